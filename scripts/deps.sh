@@ -1,0 +1,23 @@
+# Sourced by run.sh and test.sh: installs the Debian packages a build needs when they are missing.
+# Usage: velm_install_packages pkg...
+velm_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What the program itself needs to build.
+VELM_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libssl-dev
+                     libcurl4-openssl-dev)
+# What the tests need besides.
+VELM_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev python3 nkf)

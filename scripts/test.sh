@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything once with AddressSanitizer and UBSan and runs every test.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/deps.sh"
+velm_install_packages "${VELM_BUILD_PACKAGES[@]}" "${VELM_TEST_PACKAGES[@]}"
+build="$top/build-asan"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON -DVELM_TESTS=ON
+cmake --build "$build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reads and replacing writes that never leave a half-written file behind.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// The whole content of a file; nothing when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
+// Replaces `path` with `bytes`: the bytes go to a temporary file in the same folder, which is
+// flushed to disk and then renamed over the old file, so a crash or a full disk leaves either
+// the old or the new file whole. New files get mode 0600. False when the file could not be
+// written; the old file then stays as it was.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace common

@@ -1,0 +1,143 @@
+#pragma once
+// The value records that carry one mail between the parts of the program: the header of a stored
+// mail, a send item (draft, template, pending, sent or address-list item), the header of one MIME
+// part and the state of one parse.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace common {
+
+// Header flag bits the parser sets (other bits belong to the code that tests them).
+enum MailHeaderFlag : uint32_t {
+    kHeaderHasAttachment = 0x10,
+    kHeaderHasHtml = 0x20,
+    kHeaderHighPriority = 0x40,
+    kHeaderLowPriority = 0x80,
+    kHeaderEncrypted = 0x100,
+    kHeaderReceiptRequested = 0x800,
+    kHeaderHasReplyTo = 0x1000,
+    kHeaderAllAscii = 0x800000,
+    kHeaderSigned = 0x1000000,
+    kHeaderLinkMismatch = 0x40000000,
+};
+
+// The parsed header of one stored mail, filled by the mail parser or from a list row.
+struct CMailHeader {
+    uint32_t flags = 0;
+    int parserWord = 0;
+    int64_t size = 0;
+    int mark = 0;       // list mark 0-8
+    int replyState = 0; // 0-6, as in the file-name flags
+
+    std::string markText;
+    std::string date;         // sent date in the list form "%02d:%02d %02d/%02d/%04d"
+    std::string receivedDate; // received date in the list form; survives Reset()
+    std::string fromAddress;
+    std::string fromName;
+    std::string workText1; // working texts of the parser
+    std::string workText2;
+    std::string toLine; // the whole To line, "To: " included, continuation lines joined
+    std::string ccLine; // the whole Cc line, "Cc: " included
+    std::string replyTo;
+    std::string subject;
+    std::string receivedLines; // all Received lines joined with CR-LF
+    std::string filePath;
+    std::string attachmentNames; // separated by "|"
+    std::string threadTopic;
+    std::string threadIndex;
+    std::string otherLines; // header lines no other field takes, joined with CR-LF
+    std::string mailer;     // X-Mailer, else User-Agent
+    std::string callerText; // kept for the caller; survives Reset()
+    std::string messageId;
+    std::string references;
+
+    // Zeroes the integers and empties every text except the received date and the caller's text.
+    void Reset();
+};
+
+// A draft, template, pending, sent, broadcast-body or address-list item in memory. Its record file
+// keeps the texts that have a key; the others are filled while composing or sending.
+struct SendItemRecord {
+    int replyKind = 0;    // "Reply: "
+    int listId = 0;       // list the item belongs to
+    int accountIndex = 0; // account slot 0-49
+    int htmlFlag = 0;     // 1 when the body is HTML
+    int flagWord = 0;     // the redirect page flag
+    int mark = 0;         // "Mark: "
+    int composeWords[5] = {0, 0, 0, 0, 0};
+
+    std::string server;     // "Server: " (also read as "Svr: "): account used to send
+    std::string recordPath; // the record's own file
+    std::string textFile;   // "TextFile: ": whole content is the body when the body is empty
+    std::string exportPath; // when set, the finished mail is written into this file instead of sent
+    std::string from;       // "From: "
+    std::string fromHeader;
+    std::string fromQuoted;
+    std::string mailFrom; // "MailFrom: ": envelope sender
+    std::string priority; // "Priority: "
+    std::string caption;
+    std::string workText11;
+    std::string workText12;
+    std::string date;    // "Date: "
+    std::string replyTo; // "Reply-To: "
+    std::string to;      // "To: "
+    std::string toHeader;
+    std::string cc; // "Cc: "
+    std::string ccHeader;
+    std::string pcc; // "pCc: "
+    std::string bcc; // "Bcc: "
+    std::string bccHeader;
+    std::string replyToHeader;
+    std::string attachments; // "Attf: ", "Attfr: "; paths joined by "|"
+    std::string subject;     // "Subject: "
+    std::string body;        // "Text: " and the lines after it
+    std::string signature;
+    std::string quoteHeader;
+    std::string quotedText;
+    std::string workText29;
+    std::string saveHeader; // "SaveHeader: "
+    std::string forward;    // "Forward: "
+    std::string mimeBody;   // the built MIME text after its first empty line
+    std::string mailFile;   // "MailFile: "
+    std::string startFile;  // "StartFile: "
+    std::string groupList;  // "GroupList: "
+    std::string addressBookFiles;
+    std::string ftpName;    // "FtpName: "
+    std::string inReplyTo;  // "InReplyTo: "
+    std::string references; // "Reference: "
+};
+
+// The header of one MIME part.
+struct SubHeader {
+    std::string contentType;
+    std::string transferEncoding;
+    std::string disposition;
+    std::string location;
+    std::string contentId;
+    std::string boundary;
+    std::string charset;
+    std::string fileName;
+    std::string savedPath; // where the part's data was written
+    std::string workTexts[4];
+    std::string headerLines; // the part's collected header lines
+    size_t bodyOffset = 0;   // the part's body within the mail text
+    size_t bodyLength = 0;
+    int contentKind = 0;
+    int encodingKind = 0; // 3 = base64
+    int dispositionKind = 0;
+    int partFlags = 0;
+    int workWords[3] = {0, 0, 0};
+};
+
+// The state of one parse: the header being filled, the top part and every part met.
+struct CParsedMail {
+    CMailHeader header;
+    SubHeader top;
+    int currentPart = -1; // index into parts; none at start
+    std::vector<SubHeader> parts;
+    int state[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+} // namespace common

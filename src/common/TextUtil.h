@@ -1,0 +1,72 @@
+#pragma once
+// Small text routines shared by every part of the program: prefix tests, line and field
+// cutting, blank handling and a few fixed formats. Text is UTF-8; no routine splits a character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// The prefix's length when `text` begins with it (bytes compared exactly), else 0.
+// An empty prefix gives 0, so an empty key never matches a settings line.
+std::size_t MatchPrefix(std::string_view text, std::string_view prefix);
+// The same with A-Z compared as a-z; every other byte is compared exactly.
+std::size_t MatchPrefixNoCase(std::string_view text, std::string_view prefix);
+
+// Position of the first byte from `pos` on that is not a blank (space); the text's size when none.
+std::size_t SkipSpaces(std::string_view text, std::size_t pos = 0);
+// From `pos`: skips a run of digits and then the non-digits after it, giving the start of the
+// next number or the text's size. Used to walk lists of numbers such as "1, 2, 3".
+std::size_t SkipDigitsAndSeparators(std::string_view text, std::size_t pos = 0);
+
+// The text up to its first CR or LF, with every tab turned into a blank.
+std::string CutAtLineEnd(std::string_view text);
+// The text up to its first CR or LF (tabs kept). Applied to every line read from the
+// program's own text files.
+std::string CutAtLineEndDbcs(std::string_view text);
+
+// The byte length of the valid UTF-8 character that starts at `pos`; 0 when none starts there
+// (a stray continuation byte, an overlong or cut sequence, or `pos` at the end).
+std::size_t Utf8CharLengthAt(std::string_view text, std::size_t pos);
+
+// A copy with A-Z lowered; every other character (all of non-ASCII) unchanged.
+std::string LowerCaseDbcs(std::string_view text);
+// True when the text holds a byte of 0x80 or above.
+bool HasNonAscii(std::string_view text);
+
+// The text without leading blanks.
+std::string TrimLeadingSpaces(std::string_view text);
+// The text without leading and trailing blanks.
+std::string TrimSpaces(std::string_view text);
+// Each tab becomes `tabWidth` blanks (a fixed count, not a tab stop).
+std::string ExpandTabs(std::string_view text, int tabWidth = 8);
+
+struct BlankLineRemoval {
+    std::string text;
+    int crlfPairs = 0; // the CR-LF pairs met in the input
+};
+// A CR-LF that is followed by another CR-LF is kept, every other CR-LF is removed: a run of k
+// pairs becomes k - 1 pairs, so a paragraph break becomes a line break and single line breaks
+// join their lines. Lone CR or LF bytes stay.
+BlankLineRemoval RemoveBlankLines(std::string_view text);
+
+// Field n (from 0) of a text split at "|"; empty when the text has fewer fields.
+std::string GetBarField(std::string_view text, int n);
+// Field n (from 0) of a text split at the ASCII byte `separator`; empty when there are fewer.
+std::string GetSeparatedField(std::string_view text, int n, char separator);
+
+// The list with "," appended unless it is empty or already ends with ",".
+std::string AppendCommaIfMissing(std::string_view list);
+
+// True when the text begins with the HTML 4.0 document type line (letters compared without case).
+bool IsHtmlDocument(std::string_view text);
+
+// Compares two addresses without case after giving each a trailing "/" when it has none:
+// 0 when equal, else the sign of the comparison; 1 when either is empty.
+int CompareUrls(std::string_view a, std::string_view b);
+
+// "name <address>" when the name is not empty, else the address alone.
+std::string FormatDisplayAddress(std::string_view name, std::string_view address);
+
+} // namespace common
