@@ -46,7 +46,10 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path folder = path.parent_path();
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string tempName = ".";
+    tempName += path.filename().string();
+    tempName += ".XXXXXX";
+    std::string pattern = (folder / tempName).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;

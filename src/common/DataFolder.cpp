@@ -77,7 +77,7 @@ std::string AccountFolderName(std::string_view identName) {
         for (char& c : name)
             c = '_';
         if (name.empty())
-            name = "_";
+            name.assign(1, '_');
     }
     return name;
 }

@@ -10,6 +10,7 @@
 #include "common/SettingLine.h"
 #include "common/StoredPath.h"
 #include "platform/Codepage.h"
+#include "platform/Profile.h"
 
 namespace common {
 namespace {
@@ -55,6 +56,7 @@ std::string indexed(const char* prefix, int index) {
 
 class BindingList {
 public:
+    explicit BindingList(size_t expected) { m_bindings.reserve(expected); }
     void number(std::string key, int& field) { add({std::move(key), Kind::Number, &field}); }
     void word(std::string key, uint32_t& field) { add({std::move(key), Kind::Word, nullptr, &field}); }
     void byte(std::string key, int& field) { add({std::move(key), Kind::Byte, &field}); }
@@ -95,7 +97,7 @@ private:
 
 // The keys of "IniFile.txt" in the order they are written.
 BindingList iniFileBindings(AppSettings& s) {
-    BindingList list;
+    BindingList list(48 + 2 * kConditionCount + kExemptionCount + 19 * kAccountCount);
     list.special("Ver", Kind::Version);
     list.number("FirstStart", s.runCount);
     list.byte("SeqNo", s.sequenceNumber);
@@ -178,7 +180,7 @@ void addFont(BindingList& list, const char* key, FontSetting& font) {
 
 // The keys of "IniFilev.txt" in the order they are written.
 BindingList iniFilevBindings(AppSettings& s) {
-    BindingList list;
+    BindingList list(32 + DisplayItemCatalogue::kTableCount * DisplayItemCatalogue::kEntryCount);
     list.numbers("LastCond", s.lastCondition.data(), 10, Kind::LastCondition);
     addFont(list, "Fontm", s.mailFont);
     addFont(list, "Fontl", s.listFont);
@@ -444,7 +446,8 @@ std::string FormatIniFilev(const AppSettings& settings) {
 }
 
 SettingsSaveResult SaveSettings(const std::filesystem::path& dataFolder, const AppSettings& settings,
-                                const SecretBox& secrets, bool withPasswords, const std::string& computerName) {
+                                const SecretBox& secrets, bool withPasswords, const std::string& computerName,
+                                platform::Profile* profile) {
     if (settings.accounts[0].guardWord != kAccountGuardWord)
         return SettingsSaveResult::DataDamaged;
     std::string ini = FormatIniFile(settings, secrets, withPasswords, computerName);
@@ -452,6 +455,12 @@ SettingsSaveResult SaveSettings(const std::filesystem::path& dataFolder, const A
         return SettingsSaveResult::IniFileFailed;
     if (!WriteFileAtomically(GetSettingsFilePath(1, dataFolder), platform::Utf8ToCp932(FormatIniFilev(settings))))
         return SettingsSaveResult::IniFilevFailed;
+    if (profile) {
+        profile->WriteInt(kProfileSection, "Style", settings.colorStyle);
+        profile->WriteString(kProfileSection, "Start", dataFolder.string());
+        profile->WriteString(kProfileSection, "Version", kProgramVersion);
+        profile->Sync();
+    }
     return SettingsSaveResult::Saved;
 }
 

@@ -7,6 +7,10 @@
 
 #include "common/AppSettings.h"
 
+namespace platform {
+class Profile;
+}
+
 namespace common {
 
 class SecretBox;
@@ -36,9 +40,14 @@ enum class SettingsSaveResult {
 };
 
 // Writes both settings files. With `withPasswords` false the account passwords are left out.
-// `computerName` is the name of this machine, stored to notice a change of machine.
+// `computerName` is the name of this machine, stored to notice a change of machine. When a
+// profile is given, the colour style, the data folder and the version are written into it last.
 SettingsSaveResult SaveSettings(const std::filesystem::path& dataFolder, const AppSettings& settings,
-                                const SecretBox& secrets, bool withPasswords, const std::string& computerName);
+                                const SecretBox& secrets, bool withPasswords, const std::string& computerName,
+                                platform::Profile* profile = nullptr);
+
+// The profile section that holds "Style", "Start" and "Version".
+constexpr const char* kProfileSection = "Velmarquist";
 
 // The message the user sees for a failed save (empty for Saved).
 const char* SettingsSaveMessage(SettingsSaveResult result);

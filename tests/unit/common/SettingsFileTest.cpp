@@ -6,6 +6,7 @@
 
 #include "common/SecretBox.h"
 #include "platform/Codepage.h"
+#include "platform/Profile.h"
 #include "support/TempDir.h"
 
 using namespace common;
@@ -297,4 +298,17 @@ TEST(SettingsFile, WindowsPathsMapToTheDataFolderDrive) {
     EXPECT_EQ(s.backupFolder.substr(s.backupFolder.size() - 12), "/Mail/Backup");
     EXPECT_TRUE(std::filesystem::path(s.backupFolder).is_absolute());
     EXPECT_EQ(s.editor, "notepad.exe");
+}
+
+TEST(SettingsFile, SaveWritesTheProfileValuesLast) {
+    TempDir dir;
+    SecretBox secrets(dir.path());
+    AppSettings s;
+    s.colorStyle = 2;
+    platform::Profile profile((dir / "profile.ini").string());
+    ASSERT_EQ(SaveSettings(dir.path(), s, secrets, true, kHost, &profile), SettingsSaveResult::Saved);
+    platform::Profile reread((dir / "profile.ini").string());
+    EXPECT_EQ(reread.GetInt("Velmarquist", "Style", 0), 2);
+    EXPECT_EQ(reread.GetString("Velmarquist", "Start", ""), dir.path().string());
+    EXPECT_EQ(reread.GetString("Velmarquist", "Version", ""), "1.30E");
 }
