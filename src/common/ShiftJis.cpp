@@ -1,5 +1,7 @@
 #include "common/ShiftJis.h"
 
+#include "common/TextUtil.h"
+
 namespace common {
 
 bool IsSjisLeadByte(std::string_view cp932, size_t pos) {
@@ -27,15 +29,9 @@ std::string_view CutSjisBytes(std::string_view cp932, size_t maxBytes) {
 }
 
 size_t Utf8CharLength(std::string_view utf8, size_t pos) {
-    auto lead = static_cast<unsigned char>(utf8[pos]);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-    if (pos + length > utf8.size())
-        return 1;
-    for (size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(utf8[pos + i]) & 0xC0) != 0x80)
-            return 1;
-    }
-    return length;
+    // A byte that begins no valid character is stepped over on its own.
+    size_t length = Utf8CharLengthAt(utf8, pos);
+    return length ? length : 1;
 }
 
 size_t SjisWidthOfChar(std::string_view utf8, size_t pos) {

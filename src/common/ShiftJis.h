@@ -17,7 +17,8 @@ bool IsSjisLeadByte(std::string_view cp932, size_t pos);
 // double-byte character.
 std::string_view CutSjisBytes(std::string_view cp932, size_t maxBytes);
 
-// Bytes that one UTF-8 character starting at `pos` takes, and the Shift-JIS bytes it counts for.
+// Bytes that one UTF-8 character starting at `pos` takes (1 for a byte that begins no valid
+// character), and the Shift-JIS bytes it counts for.
 size_t Utf8CharLength(std::string_view utf8, size_t pos);
 size_t SjisWidthOfChar(std::string_view utf8, size_t pos);
 
