@@ -206,4 +206,22 @@ std::string FormatDisplayAddress(std::string_view name, std::string_view address
     return out;
 }
 
+bool IsNotInCommaList(std::string_view list, std::string_view address) {
+    if (list.empty() || address.empty())
+        return true;
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t end = list.find(',', pos);
+        if (end == std::string_view::npos)
+            end = list.size();
+        std::string_view item = list.substr(pos, end - pos);
+        if (item.empty())
+            break;
+        if (item == address)
+            return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
 } // namespace common

@@ -68,5 +68,8 @@ int CompareUrls(std::string_view a, std::string_view b);
 
 // "name <address>" when the name is not empty, else the address alone.
 std::string FormatDisplayAddress(std::string_view name, std::string_view address);
+// True when `address` equals no item of a comma-separated list (compared exactly; the list is read
+// up to its first empty item); also true when either is empty.
+bool IsNotInCommaList(std::string_view list, std::string_view address);
 
 } // namespace common

@@ -181,6 +181,12 @@ TEST(TextUtilTest, SmallFormats) {
     EXPECT_EQ(FormatDisplayAddress("山田", "y@example.jp"), "山田 <y@example.jp>");
     EXPECT_EQ(FormatDisplayAddress("", "y@example.jp"), "y@example.jp");
 
+    EXPECT_FALSE(IsNotInCommaList("a@x,b@x", "b@x"));
+    EXPECT_TRUE(IsNotInCommaList("a@x,b@x", "B@x")) << "compared exactly";
+    EXPECT_TRUE(IsNotInCommaList("a@x,,b@x", "b@x")) << "read up to the first empty item";
+    EXPECT_TRUE(IsNotInCommaList("", "a@x"));
+    EXPECT_TRUE(IsNotInCommaList("a@x", ""));
+
     EXPECT_TRUE(IsHtmlDocument("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"));
     EXPECT_TRUE(IsHtmlDocument("<!doctype html public \"-//w3c//dtd html 4.0 transitional//en\">"));
     EXPECT_FALSE(IsHtmlDocument("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">"));
