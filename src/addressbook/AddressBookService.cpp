@@ -1,0 +1,1 @@
+#include "addressbook/AddressBookService.h"

@@ -1,0 +1,127 @@
+#include "app/CVelmarquistApp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+#include <unistd.h>
+
+#include "addressbook/AddressBookService.h"
+#include "common/DataFolder.h"
+#include "common/SettingsFile.h"
+#include "compose/ComposeService.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "reading/ReadingService.h"
+
+namespace app {
+namespace {
+
+bool beginsWithMailto(const std::string& text) {
+    return text.size() >= 7 && strncasecmp(text.c_str(), "mailto:", 7) == 0;
+}
+
+// The data folder must exist and take files; false (with the reason shown) otherwise.
+bool prepareDataFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0)
+        return true;
+    mainwnd::ShowMessageBox(nullptr,
+                            QStringLiteral("データフォルダに書き込めません。\n%1")
+                                .arg(QString::fromStdString(folder.string())),
+                            mainwnd::MessageIcon::Critical);
+    return false;
+}
+
+// A second copy hands its command line (or a show request) to the running copy and ends.
+int handOver(platform::SingleInstance& instance, const std::string& commandLine) {
+    std::string message = beginsWithMailto(commandLine) ? commandLine : std::string("show");
+    if (!instance.SendToFirst(message))
+        std::fprintf(stderr, "Velmarquist: the running copy did not answer: %s\n", instance.errorText().c_str());
+    return 0;
+}
+
+} // namespace
+
+int ColorStyleFromProfile(int stored) { return stored == 1 || stored == 2 ? stored : 0; }
+
+CVelmarquistApp::CVelmarquistApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+
+std::string CVelmarquistApp::BuildCommandLine(const QStringList& arguments) {
+    std::string text = arguments.mid(1).join(' ').toStdString();
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '"')
+            out += c;
+    }
+    return out;
+}
+
+int CVelmarquistApp::InitInstance() {
+    QApplication application(m_argc, m_argv);
+    QApplication::setApplicationName("velmarquist");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::Profile profile;
+    int colorStyle = ColorStyleFromProfile(profile.GetInt(common::kProfileSection, "Style", 2));
+
+    std::string commandLine = BuildCommandLine(QApplication::arguments());
+    if (commandLine.size() > kMaxCommandLineBytes) {
+        std::fprintf(stderr, "Velmarquist: the command line is longer than %zu bytes and is ignored\n",
+                     kMaxCommandLineBytes);
+        commandLine.clear();
+    }
+
+    platform::SingleInstance instance;
+    switch (instance.Acquire()) {
+    case platform::SingleInstance::Role::Second:
+        return handOver(instance, commandLine);
+    case platform::SingleInstance::Role::Failed:
+        // Better one copy too many than none: run, without the hand-off.
+        std::fprintf(stderr, "Velmarquist: %s\n", instance.errorText().c_str());
+        break;
+    case platform::SingleInstance::Role::First:
+        break;
+    }
+
+    std::filesystem::path dataFolder = common::ResolveDataFolder();
+    if (!prepareDataFolder(dataFolder))
+        return 1;
+
+    reading::ReadingService readingService;
+    compose::ComposeService composeService;
+    addressbook::AddressBookService addressBookService;
+    mainwnd::StartOptions options;
+    options.dataFolder = dataFolder;
+    options.commandLine = commandLine;
+    options.services = {&readingService, &composeService, &addressBookService};
+    options.profile = &profile;
+
+    mainwnd::CMain main(options);
+    main.settings().colorStyle = colorStyle;
+    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &main,
+                     &mainwnd::CMain::HandleInstanceMessage);
+    platform::TerminationSignals termination([&main] { main.RequestEnd(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &main,
+                     [&main](QSessionManager&) { main.OnQueryEndSession(); });
+
+    if (main.OnInitDialog()) {
+        main.settings().colorStyle = colorStyle;
+        main.show();
+        // For start-up timings: end the run as soon as the window is up.
+        if (std::getenv("VELMARQUIST_QUIT_AFTER_SHOW"))
+            QTimer::singleShot(0, &main, [&main] { main.RequestEnd(); });
+    }
+    return QApplication::exec();
+}
+
+} // namespace app

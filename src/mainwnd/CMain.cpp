@@ -1,0 +1,104 @@
+#include "mainwnd/CMain.h"
+
+#include <QCloseEvent>
+#include <QMetaObject>
+
+#include <strings.h>
+
+#include "platform/ProgramPath.h"
+
+namespace mainwnd {
+namespace {
+
+CMain* g_mainWindow = nullptr;
+
+} // namespace
+
+CMain* MainWindow() { return g_mainWindow; }
+
+CMain::CMain(StartOptions options, QWidget* parent)
+    : QMainWindow(parent), m_options(std::move(options)), m_dataFolder(m_options.dataFolder),
+      m_programFolder(platform::GetProgramFolder()), m_commandLine(m_options.commandLine), m_secrets(m_dataFolder) {
+    setObjectName("mainWindow");
+    for (int i = 0; i < kFolderCount; ++i)
+        m_folders[i].listId = kFirstFolderListId + i;
+    m_closeTimer.setInterval(100);
+    connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
+    m_receiveTimer.setSingleShot(true);
+    connect(&m_receiveTimer, &QTimer::timeout, this, &CMain::OnReceiveTimer);
+    g_mainWindow = this;
+}
+
+CMain::~CMain() {
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+int CMain::FindFolderIdByPath(std::string_view path) const {
+    std::string wanted(path);
+    for (const FolderSlot& slot : m_folders) {
+        if (slot.inUse && strcasecmp(slot.folderPath.c_str(), wanted.c_str()) == 0)
+            return slot.listId;
+    }
+    return 0;
+}
+
+QString CMain::Caption() const {
+    return QStringLiteral("%1 Version %2 [%3]")
+        .arg(QString::fromUtf8(common::kProductName), QString::fromUtf8(common::kProgramVersion),
+             QString::fromStdString(m_programFolder.string()));
+}
+
+void CMain::PostCommand(int id) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            if (id == kCmdOpenHandOffFile)
+                OnOpenHandOffFile();
+            else if (id == kMsgActivateFromOtherInstance)
+                OnActivateFromOtherInstance();
+        },
+        Qt::QueuedConnection);
+}
+
+void CMain::closeEvent(QCloseEvent* event) {
+    // The window never closes by itself: the close request decides whether the run ends.
+    event->ignore();
+    if (!m_ended)
+        OnCancel();
+}
+
+void CMain::ReadViewStateFromSettings() {
+    const auto& cond = m_settings.lastCondition;
+    m_view.setupStartPage = cond[0];
+    m_view.composeLayoutFlags = cond[1];
+    m_flags.contentViewHidden = cond[3];
+    m_view.currentFolderIndex = cond[4];
+    m_view.viewTabPage = cond[5];
+    m_view.viewKind = m_settings.windowPos[7];
+}
+
+void CMain::WriteViewStateToSettings() {
+    auto& cond = m_settings.lastCondition;
+    cond[0] = m_view.setupStartPage;
+    cond[1] = m_view.composeLayoutFlags;
+    cond[3] = m_flags.contentViewHidden;
+    cond[4] = m_view.currentFolderIndex;
+    cond[5] = m_view.viewTabPage;
+    auto& pos = m_settings.windowPos;
+    // A window that never became visible keeps the stored place.
+    if (isVisible()) {
+        QRect frame = geometry();
+        pos[0] = frame.x();
+        pos[1] = frame.y();
+        pos[2] = frame.width();
+        pos[3] = frame.height();
+    }
+    pos[7] = m_view.viewKind;
+}
+
+std::filesystem::path CMain::HandOffPath() const { return m_dataFolder / kHandOffFileName; }
+
+std::filesystem::path CMain::EndMarkerPath() const { return m_dataFolder / kEndMarkerName; }
+
+} // namespace mainwnd

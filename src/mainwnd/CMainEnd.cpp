@@ -1,0 +1,127 @@
+// The end of a run: the close request, the end of the desktop session and the orderly end.
+
+#include "mainwnd/CMain.h"
+
+#include <QCoreApplication>
+
+#include "common/DataFolder.h"
+#include "common/SettingsFile.h"
+#include "mainwnd/MessageBox.h"
+#include "platform/ProgramPath.h"
+#include "transport/StartupSeams.h"
+
+namespace mainwnd {
+namespace {
+
+constexpr uint32_t kOptionCloseToTray = 0x100;
+constexpr uint32_t kOption2ReallyEnd = 0x2;
+
+} // namespace
+
+void CMain::RequestEnd() {
+    m_endRequested = true;
+    OnCancel();
+}
+
+void CMain::OnCancel() {
+    if (m_ended)
+        return;
+    ReadingServices* reading = m_options.services.reading;
+    if (reading && reading->IsMailDisplayRunning())
+        reading->StopMailDisplay();
+    m_flags.closing = 1;
+    m_webTabs.closing = 1;
+    bool reallyEnd = m_endRequested || (m_settings.optionsWord2 & kOption2ReallyEnd);
+    if (!reallyEnd && (m_settings.optionsWord & kOptionCloseToTray) && HideToTray())
+        return;
+    m_settings.optionsWord2 &= ~kOption2ReallyEnd;
+    if (!m_endRequested && m_options.services.compose && !m_options.services.compose->ConfirmDiscardDraftEdit(*this))
+        return;
+    // Workers write into this window: the run ends only after they stopped. A close from the user
+    // asks them to stop and leaves the run going; an end requested from outside retries until they
+    // are done.
+    bool waiting = false;
+    if (m_flags.receiveBusy == 1) {
+        if (m_flags.receiveCancelState == 0)
+            CancelReceive();
+        waiting = true;
+    }
+    if (m_flags.broadcastBusy == 1) {
+        if (m_options.services.addressBook)
+            m_options.services.addressBook->StopBroadcast(*this);
+        waiting = true;
+    }
+    if (m_flags.forwardBusy != 0) {
+        m_flags.forwardBusy = 2;
+        waiting = true;
+    }
+    if (waiting) {
+        if (m_endRequested && !m_closeTimer.isActive())
+            m_closeTimer.start();
+        return;
+    }
+    if (reading && reading->AreWebWorkersRunning()) {
+        m_closeTimer.start();
+        hide();
+        return;
+    }
+    if (reading && reading->IsMailDisplayRunning()) {
+        reading->StopMailDisplay();
+        m_closeTimer.start();
+        return;
+    }
+    EndDialog();
+}
+
+void CMain::EndDialog() {
+    m_closeTimer.stop();
+    m_ended = true;
+    OnDestroy();
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void CMain::OnQueryEndSession() {
+    if (m_flags.startupUnfinished == 0)
+        SaveAtEnd();
+    std::error_code ec;
+    std::filesystem::remove(EndMarkerPath(), ec);
+}
+
+void CMain::OnDestroy() {
+    RemoveTrayIcon();                                                  // 1
+    common::ClearFolderFiles(2, common::GetWorkTempFolder(m_dataFolder)); // 2, 3, 5: every work file
+    // 4: the folder tree's expanded items are stored with the tree.
+    if (m_flags.startupUnfinished == 0)                                // 6
+        SaveAtEnd();
+    std::error_code ec;
+    std::filesystem::remove(EndMarkerPath(), ec);                      // 7
+    if (m_options.services.compose && m_options.services.compose->HasComposeWindow()) // 8
+        m_options.services.compose->DestroyComposeWindow();
+    CreateChildControls(false);                                        // 9
+    CreateListPanesAndLink(false);
+    if (m_options.services.reading)
+        m_options.services.reading->CloseAllViewers(*this);
+    transport::TlsLibraryCleanup();
+}
+
+void CMain::SaveAtEnd() {
+    if (m_options.services.reading) {
+        m_options.services.reading->SaveAllListFiles(*this);
+        m_options.services.reading->UpdateUrlHistory(*this, 2, std::string());
+    }
+    ++m_settings.runCount;
+    SaveSettings();
+}
+
+bool CMain::SaveSettings() {
+    WriteViewStateToSettings();
+    common::SettingsSaveResult result = common::SaveSettings(m_dataFolder, m_settings, m_secrets, true,
+                                                             platform::GetComputerName(), m_options.profile);
+    if (result == common::SettingsSaveResult::Saved)
+        return true;
+    ShowMessageBox(this, QString::fromUtf8(common::SettingsSaveMessage(result)), MessageIcon::Warning);
+    return false;
+}
+
+} // namespace mainwnd

@@ -1,0 +1,46 @@
+// A "mailto:" command line and the show request reaching the running copy.
+
+#include "mainwnd/CMain.h"
+
+#include <fstream>
+#include <strings.h>
+
+#include "common/AtomicFile.h"
+
+namespace mainwnd {
+namespace {
+
+constexpr size_t kMailtoPrefixLength = 7;
+
+} // namespace
+
+void CMain::HandleInstanceMessage(const QString& message) {
+    std::string text = message.toStdString();
+    if (text.size() >= kMailtoPrefixLength && strncasecmp(text.c_str(), "mailto:", kMailtoPrefixLength) == 0) {
+        // The same road as a copy started with a "mailto:" command line: the file, then command 1262.
+        if (!common::WriteFileAtomically(HandOffPath(), text))
+            std::remove(HandOffPath().c_str());
+        PostCommand(kCmdOpenHandOffFile);
+    }
+    // Bring the window to the front; the desktop may still decide to only flag it.
+    if (isHidden() || isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    PostCommand(kMsgActivateFromOtherInstance);
+}
+
+void CMain::OnOpenHandOffFile() {
+    auto bytes = common::ReadFileBytes(HandOffPath());
+    if (!bytes || bytes->empty())
+        return;
+    m_commandLine = bytes->size() > kMailtoPrefixLength ? bytes->substr(kMailtoPrefixLength) : std::string();
+    if (m_options.services.compose)
+        m_options.services.compose->OpenComposeWindow(*this, 4, 5, m_commandLine, std::string());
+    // The new mail comes to the front, the main window goes behind it.
+    lower();
+}
+
+void CMain::OnActivateFromOtherInstance() { RemoveTrayIcon(); }
+
+} // namespace mainwnd

@@ -1,0 +1,35 @@
+// Steps of the start and end of a run that belong to parts of the main window not built yet.
+// Each does nothing until its part exists.
+
+#include "mainwnd/CMain.h"
+
+namespace mainwnd {
+
+// The first-run import of accounts from other mail programs.
+void CMain::ImportMailAccounts() {}
+// The help style sheet follows the interface font.
+void CMain::RewriteHelpStyleSheet() {}
+// The five fonts come from the settings with the child controls.
+void CMain::CreateMainFonts() {}
+// The list panes and the link, and the other child controls with the button bar.
+void CMain::CreateListPanesAndLink(bool) {}
+void CMain::CreateChildControls(bool) {}
+// The viewing history ring.
+void CMain::ClearViewHistory() {}
+// The start-up password dialog; until it exists the run goes on.
+bool CMain::RunStartupLogin() { return true; }
+// Registration as the desktop's mailto handler.
+void CMain::RegisterMailtoHandler() {}
+// Hiding the tool view, the search view and the main buttons.
+void CMain::ApplyHiddenViews() {}
+// Laying the panes out in the window.
+void CMain::LayoutWindow() {}
+// The tray icon: there is none yet, so a close never hides to it.
+bool CMain::HideToTray() { return false; }
+void CMain::RemoveTrayIcon() {}
+// The receive command's cancel: the receive run reads the flag between mails.
+void CMain::CancelReceive() { m_flags.receiveCancelState = 1; }
+// Timer 2 starts the receive run.
+void CMain::OnReceiveTimer() {}
+
+} // namespace mainwnd

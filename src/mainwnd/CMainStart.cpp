@@ -1,0 +1,241 @@
+// The start of a run, in its fixed order.
+
+#include "mainwnd/CMain.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <fstream>
+#include <strings.h>
+
+#include "common/DataFolder.h"
+#include "common/SettingsFile.h"
+#include "mainwnd/BroadcastSample.h"
+#include "mainwnd/MessageBox.h"
+#include "platform/Profile.h"
+#include "store/StartupSeams.h"
+#include "transport/StartupSeams.h"
+
+namespace mainwnd {
+namespace {
+
+constexpr uint32_t kOptionReceiveAtStart = 0x4;
+constexpr uint32_t kOptionReceivePeriodically = 0x2;
+constexpr uint32_t kOptionStartupPassword = 0x20;
+constexpr uint32_t kOptionBackupOnStartDrive = 0x800;
+constexpr uint32_t kOptionEditorOnStartDrive = 0x8000;
+constexpr uint32_t kOptionWebTabsAtStart = 0x10000000;
+constexpr uint32_t kOptionWebHomeAtStart = 0x8000000;
+
+bool beginsWithMailto(std::string_view text) {
+    return text.size() >= 7 && strncasecmp(text.data(), "mailto:", 7) == 0;
+}
+
+// A drive-letter path follows the drive the program started from.
+void followStartDrive(std::string& path, const std::filesystem::path& programFolder) {
+    std::string folder = programFolder.string();
+    if (path.size() > 1 && path[1] == ':' && !folder.empty() && folder[0] != '/')
+        path[0] = folder[0];
+}
+
+} // namespace
+
+bool CMain::OnInitDialog() {
+    ResetRunState();                    // 2
+    // 3, 4: icons, locale and the themed look come with the window's resources and Qt.
+    // 5-11: list-layout numbers, view fields, OS kind, catalogue and records start in their defaults.
+    m_flags.ClearBusy();                // 9
+    ApplyDefaults();                    // 10-12: the catalogue, junk rules, accounts and options
+
+    // 13, 14: the manifest and the tool-tip control belong to another platform.
+    ReadSettings();                     // 15
+    if (m_settings.previewRect[3] != 0 || m_settings.previewRect[2] < 0) // 16
+        m_settings.previewRect = {0, 0, 0, 0};
+    ApplyPortablePaths();               // 17
+    CorrectStartView();                 // 18
+    CreateMainFonts();                  // 19
+    if (m_settings.runCount == 0)       // 20
+        ImportMailAccounts();
+    if (m_listRebuildReason == 2)       // 21
+        RewriteHelpStyleSheet();
+    CreateListPanesAndLink(true);       // 22
+    CreateChildControls(true);
+    ClearViewHistory();                 // 23
+    WriteBroadcastSample();             // 24
+    ViewState remembered = m_view;      // 25
+    m_view.currentFolderListId = kFirstFolderListId + m_view.currentFolderIndex;
+    ClampWindowSize();                  // 26
+    // 27, 28: button captions, edit margins and drop targets come with the child controls.
+    for (const std::string& message :   // 29
+         common::CreateMailStoreFolders(m_dataFolder, m_settings.backupFolder, m_settings.accounts))
+        ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
+    const auto& pos = m_settings.windowPos; // 30
+    setGeometry(pos[0], pos[1], pos[2], pos[3]);
+    setWindowTitle(Caption());          // 31
+    if (m_options.profile) {
+        m_options.profile->WriteString(common::kProfileSection, "StartName", Caption().toStdString());
+        m_options.profile->Sync();
+    }
+    m_flags.bulkChange = 1;             // 32
+    CheckEndMarker();
+    store::LoadMailFolders(m_dataFolder); // 33
+    if (m_settings.displayItems.IsTreeItemShown(1632)) { // 34
+        m_startWithWebMail = (m_settings.optionsWord & kOptionWebTabsAtStart) != 0;
+        if (m_options.services.reading)
+            m_options.services.reading->StartWebMail(*this);
+    }
+    store::RebuildFolderTree();         // 35
+    if ((m_settings.optionsWord & kOptionStartupPassword) && !RunStartupLogin()) { // 36
+        // Ends the run without saving: startupUnfinished is still set.
+        m_endRequested = true;
+        QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
+        return false;
+    }
+    if (m_options.services.addressBook)  // 37
+        m_options.services.addressBook->ConvertLegacyMeibo(*this);
+    LoadStartLists();                   // 38
+    if (m_settings.displayItems.IsTreeItemShown(40004) && m_options.services.addressBook) // 39
+        m_options.services.addressBook->InitBroadcastPage(*this);
+    transport::AutoDeleteTrashAndJunk(); // 40
+    m_view.viewKind = remembered.viewKind; // 41
+    m_view.currentFolderIndex = remembered.currentFolderIndex;
+    m_flags.bulkChange = 0;
+    m_flags.startupUnfinished = 0;
+    store::SwitchToList(m_view.viewKind); // 42
+    if (m_view.viewKind != kViewWebMail && (m_settings.optionsWord & (kOptionWebHomeAtStart | kOptionWebTabsAtStart)) &&
+        m_options.services.reading) // 43
+        m_options.services.reading->ShowCurrentWebTab(*this, true);
+    ArmReceiveTimer();                  // 44
+    // 45: the search box comes with the child controls.
+    if (m_settings.optionsWord & 0x10000) // 46
+        RegisterMailtoHandler();
+    HandleCommandLine();                // 47
+    ApplyHiddenViews();                 // 48
+    std::error_code ec;                 // 49
+    std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 1), ec);
+    std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 0), ec);
+    LayoutWindow();                     // 50
+    return true;
+}
+
+void CMain::ResetRunState() {
+    m_flags.startupUnfinished = 1;
+    m_flags.toolViewHidden = 0;
+    m_flags.searchViewHidden = 0;
+    m_flags.mainButtonsHidden = 0;
+    m_flags.contentViewHidden = 0;
+    m_view = ViewState{};
+}
+
+void CMain::ApplyDefaults() {
+    m_settings = common::AppSettings{};
+    common::SetDataFolderDefaults(m_settings, m_dataFolder);
+    m_listRebuildReason = 1;
+}
+
+void CMain::ReadSettings() {
+    common::SettingsLoadResult result = common::LoadSettings(m_dataFolder, m_settings, m_secrets);
+    m_listRebuildReason = result.ListRebuildReason();
+    ReadViewStateFromSettings();
+}
+
+void CMain::ApplyPortablePaths() {
+    if ((m_settings.optionsWord & kOptionEditorOnStartDrive) && !m_settings.editor.empty())
+        followStartDrive(m_settings.editor, m_programFolder);
+    if ((m_settings.optionsWord & kOptionBackupOnStartDrive) && !m_settings.backupFolder.empty())
+        followStartDrive(m_settings.backupFolder, m_programFolder);
+}
+
+void CMain::CorrectStartView() {
+    static const std::pair<int, int> kViewOfTreeItem[] = {{40004, kViewBroadcast}, {1632, kViewWebMail},
+                                                          {40003, kViewBackup},    {1031, kViewJunk},
+                                                          {1034, kViewSent},       {1033, kViewDrafts},
+                                                          {1038, kViewPending}};
+    for (auto [item, view] : kViewOfTreeItem) {
+        if (m_view.viewKind == view && !m_settings.displayItems.IsTreeItemShown(item))
+            m_view.viewKind = kViewMailFolder;
+    }
+    if (m_view.viewKind == kViewBackup || m_view.viewKind == kViewOtherPrograms) {
+        m_view.viewKind = kViewMailFolder;
+        m_view.currentFolderIndex = 0;
+    }
+    if (m_view.viewKind < kViewMailFolder || m_view.viewKind > kViewOtherPrograms)
+        m_view.viewKind = kViewMailFolder;
+    if (m_view.currentFolderIndex < 0 || m_view.currentFolderIndex >= kFolderCount)
+        m_view.currentFolderIndex = 0;
+}
+
+void CMain::WriteBroadcastSample() {
+    std::filesystem::path broadcast = m_dataFolder / "Doho";
+    std::filesystem::path text = broadcast / "Text";
+    std::error_code ec;
+    if (std::filesystem::is_directory(text, ec))
+        return;
+    std::filesystem::create_directories(text, ec);
+    if (WriteBroadcastSampleFile(text))
+        m_settings.lastBroadcastText = kBroadcastSampleName;
+}
+
+void CMain::ClampWindowSize() {
+    auto& pos = m_settings.windowPos;
+    pos[6] = std::clamp(pos[6], 210, 500);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    int maxWidth = area.width() * 9 / 10;
+    int maxHeight = area.height() * 9 / 10;
+    if (pos[2] >= maxWidth)
+        pos[2] = maxWidth;
+    if (pos[3] >= maxHeight)
+        pos[3] = maxHeight;
+    if (pos[2] < 200)
+        pos[2] = 200;
+    if (pos[3] < 150)
+        pos[3] = 150;
+}
+
+void CMain::CheckEndMarker() {
+    std::error_code ec;
+    if (std::filesystem::exists(EndMarkerPath(), ec)) {
+        m_listRebuildReason = 1;
+        m_previousRunAbnormal = true;
+        return;
+    }
+    std::ofstream marker(EndMarkerPath(), std::ios::binary | std::ios::trunc);
+}
+
+void CMain::LoadStartLists() {
+    if (m_listRebuildReason != 0) {
+        // Holding Shift and Ctrl at start skips the rebuild.
+        Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+        if (!(held & Qt::ShiftModifier) || !(held & Qt::ControlModifier)) {
+            m_requestedRebuildReason = m_previousRunAbnormal ? 2 : 1;
+            store::RebuildMailLists(m_requestedRebuildReason);
+        }
+        m_listRebuildReason = 0;
+        return;
+    }
+    store::LoadListsFromListFiles();
+}
+
+void CMain::ArmReceiveTimer() {
+    if (m_settings.optionsWord & kOptionReceiveAtStart)
+        m_receiveTimer.start(100);
+    else if ((m_settings.optionsWord & kOptionReceivePeriodically) && m_settings.checkIntervalMinutes > 0)
+        m_receiveTimer.start(m_settings.checkIntervalMinutes * 60000);
+}
+
+void CMain::HandleCommandLine() {
+    std::error_code ec;
+    if (beginsWithMailto(m_commandLine)) {
+        std::ofstream out(HandOffPath(), std::ios::binary | std::ios::trunc);
+        out.write(m_commandLine.data(), static_cast<std::streamsize>(m_commandLine.size()));
+        out.close();
+        PostCommand(kCmdOpenHandOffFile);
+    } else if (m_commandLine.empty()) {
+        std::filesystem::remove(HandOffPath(), ec);
+    }
+}
+
+} // namespace mainwnd

@@ -1,0 +1,16 @@
+#pragma once
+// Message boxes with the product name as caption. Without a screen to show them on (the offscreen
+// and minimal platforms of tests and scripts) the text goes to standard error instead, so a run
+// without a display never waits for a click that cannot come.
+
+#include <QString>
+
+class QWidget;
+
+namespace mainwnd {
+
+enum class MessageIcon { Information, Warning, Critical };
+
+void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon);
+
+} // namespace mainwnd

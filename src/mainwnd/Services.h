@@ -1,0 +1,63 @@
+#pragma once
+// What the main window needs of the reading, composition and address-book subsystems. Those
+// subsystems build on the main window, so they reach it through these interfaces, which the
+// application fills in at start.
+
+#include <string>
+
+namespace mainwnd {
+
+class CMain;
+
+// Mail display, list files, viewer windows and web mail.
+class ReadingServices {
+public:
+    virtual ~ReadingServices() = default;
+    // Starts the web-mail history, address combo and tab strip.
+    virtual void StartWebMail(CMain& main) = 0;
+    // Creates the selected web tab's browser and, with `navigate`, loads its page.
+    virtual void ShowCurrentWebTab(CMain& main, bool navigate) = 0;
+    virtual void SaveAllListFiles(CMain& main) = 0;
+    // Operation 2 saves the web-mail history file.
+    virtual void UpdateUrlHistory(CMain& main, int operation, const std::string& text) = 0;
+    virtual void CloseAllViewers(CMain& main) = 0;
+    // True while the mail-display worker runs; StopMailDisplay asks it to stop.
+    virtual bool IsMailDisplayRunning() const = 0;
+    virtual void StopMailDisplay() = 0;
+    // True while a web-mail worker (favicon fetching, tab preloading) still runs.
+    virtual bool AreWebWorkersRunning() const = 0;
+};
+
+// The compose window.
+class ComposeServices {
+public:
+    virtual ~ComposeServices() = default;
+    // Opens the one compose window: mode 4 is a new mail; `signature` 5 takes the current folder's
+    // account's signature; an empty account name takes the default account.
+    virtual void OpenComposeWindow(CMain& main, int mode, int signature, const std::string& to,
+                                   const std::string& accountName) = 0;
+    // Asks about a changed draft; false when the user keeps editing.
+    virtual bool ConfirmDiscardDraftEdit(CMain& main) = 0;
+    // True when a compose window is open; CloseComposeWindow destroys it at the end of a run.
+    virtual bool HasComposeWindow() const = 0;
+    virtual void DestroyComposeWindow() = 0;
+};
+
+// The address book and the broadcast page.
+class AddressBookServices {
+public:
+    virtual ~AddressBookServices() = default;
+    // Converts an old "meibo.txt" into address-book entries.
+    virtual void ConvertLegacyMeibo(CMain& main) = 0;
+    virtual void InitBroadcastPage(CMain& main) = 0;
+    // Asks a running broadcast to stop.
+    virtual void StopBroadcast(CMain& main) = 0;
+};
+
+struct Services {
+    ReadingServices* reading = nullptr;
+    ComposeServices* compose = nullptr;
+    AddressBookServices* addressBook = nullptr;
+};
+
+} // namespace mainwnd

@@ -1,0 +1,195 @@
+#include "mainwnd/CMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QScreen>
+
+#include "common/SettingsFile.h"
+#include "platform/Profile.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WaitFor;
+using testsupport::WriteFile;
+
+namespace {
+
+struct ComposeRequest {
+    int mode;
+    int signature;
+    std::string to;
+};
+
+class FakeCompose : public ComposeServices {
+public:
+    void OpenComposeWindow(CMain&, int mode, int signature, const std::string& to, const std::string&) override {
+        requests.push_back({mode, signature, to});
+    }
+    bool ConfirmDiscardDraftEdit(CMain&) override { return true; }
+    bool HasComposeWindow() const override { return false; }
+    void DestroyComposeWindow() override {}
+    std::vector<ComposeRequest> requests;
+};
+
+class CMainTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::EnsureQtApp(); }
+
+    std::unique_ptr<CMain> start(const std::string& commandLine = "") {
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        fs::create_directories(options.dataFolder);
+        options.commandLine = commandLine;
+        options.services.compose = &m_compose;
+        options.profile = &m_profile;
+        auto main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        return main;
+    }
+
+    fs::path data() const { return m_dir / "data"; }
+
+    TempDir m_dir;
+    platform::Profile m_profile{(m_dir / "profile.ini").string()};
+    FakeCompose m_compose;
+};
+
+} // namespace
+
+TEST_F(CMainTest, AFirstStartTakesTheDefaultsAndAsksForAFullRebuild) {
+    auto main = start();
+    EXPECT_EQ(main->settings().optionsWord, 0x84040200u);
+    EXPECT_EQ(main->settings().optionsWord2, 1u);
+    EXPECT_EQ(main->settings().checkIntervalMinutes, 5);
+    EXPECT_EQ(main->settings().spamRules.flagWord, 0x1002u);
+    EXPECT_EQ(main->settings().accounts[0].guardWord, common::kAccountGuardWord);
+    EXPECT_EQ(main->requestedRebuildReason(), 1) << "no settings file: every list is rebuilt";
+    EXPECT_EQ(main->listRebuildReason(), 0);
+    EXPECT_FALSE(main->previousRunEndedAbnormally());
+    EXPECT_EQ(main->flags().startupUnfinished.load(), 0);
+    EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
+    EXPECT_TRUE(fs::is_directory(data() / "Mail/Recv"));
+    EXPECT_TRUE(fs::exists(data() / "Doho/Text/同報メールのサンプル.txt"));
+    EXPECT_EQ(main->settings().lastBroadcastText, "同報メールのサンプル.txt");
+    EXPECT_EQ(main->windowTitle().toStdString(),
+              "Velmarquist Version 1.30E [" + main->programFolder().string() + "]");
+    EXPECT_EQ(m_profile.GetString("Velmarquist", "StartName", ""), main->windowTitle().toStdString());
+}
+
+TEST_F(CMainTest, APartialSettingsFileKeepsTheDefaultsOfWhatIsMissing) {
+    WriteFile(data() / "IniFile.txt", "Ver=1.30E\r\nInterval=9\r\nBpFlag2=5\r\n");
+    WriteFile(data() / "IniFilev.txt", "WindowPos=10 20 800 500 300 300 250 6 580 860\r\nTList06=6 0\r\n");
+    auto main = start();
+    EXPECT_EQ(main->settings().checkIntervalMinutes, 9);
+    EXPECT_EQ(main->settings().optionsWord2, 5u);
+    EXPECT_EQ(main->settings().optionsWord, 0x84040200u) << "a missing BpFlag keeps the default word";
+    EXPECT_EQ(main->settings().readDelaySeconds, 2);
+    EXPECT_EQ(main->requestedRebuildReason(), 0) << "settings read: the lists come from their list files";
+    EXPECT_EQ(main->view().viewKind, kViewMailFolder) << "the junk view is off in the tree: start in a folder";
+}
+
+TEST_F(CMainTest, AnotherVersionsSettingsAskForARebuild) {
+    WriteFile(data() / "IniFile.txt", "Ver=1.20A\r\n");
+    auto main = start();
+    EXPECT_EQ(main->requestedRebuildReason(), 1);
+}
+
+TEST_F(CMainTest, AMarkerLeftByALastRunThatDidNotEndAsksForRebuildReasonTwo) {
+    WriteFile(data() / "IniFile.txt", "Ver=1.30E\r\n");
+    WriteFile(data() / "EndConfirm", "");
+    auto main = start();
+    EXPECT_TRUE(main->previousRunEndedAbnormally());
+    EXPECT_EQ(main->requestedRebuildReason(), 2);
+}
+
+TEST_F(CMainTest, TheOrderlyEndSavesTheSettingsAndRemovesTheMarker) {
+    auto main = start();
+    main->view().currentFolderIndex = 3;
+    main->OnCancel();
+    EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
+    common::SecretBox secrets(data());
+    common::AppSettings saved;
+    ASSERT_TRUE(common::LoadSettings(data(), saved, secrets).settingsFound);
+    EXPECT_EQ(saved.runCount, 1);
+    EXPECT_EQ(saved.lastCondition[4], 3);
+    EXPECT_EQ(m_profile.GetString("Velmarquist", "Version", ""), "1.30E");
+    // A second close after the end does nothing.
+    main->OnCancel();
+}
+
+TEST_F(CMainTest, AClosingWhileReceivingCancelsTheReceiveAndTheRunGoesOn) {
+    auto main = start();
+    main->flags().receiveBusy = 1;
+    main->OnCancel();
+    EXPECT_EQ(main->flags().receiveCancelState.load(), 1);
+    EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
+    EXPECT_FALSE(fs::exists(data() / "IniFile.txt"));
+}
+
+TEST_F(CMainTest, AnEndRequestedFromOutsideWaitsForTheReceiveToStop) {
+    auto main = start();
+    main->flags().receiveBusy = 1;
+    main->RequestEnd();
+    EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
+    main->flags().receiveBusy = 0;
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(data() / "EndConfirm"); }));
+    EXPECT_TRUE(fs::exists(data() / "IniFile.txt"));
+}
+
+TEST_F(CMainTest, SessionEndSavesAndRemovesTheMarker) {
+    auto main = start();
+    main->OnQueryEndSession();
+    EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
+    EXPECT_TRUE(fs::exists(data() / "IniFile.txt"));
+}
+
+TEST_F(CMainTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
+    auto main = start();
+    main->HandleInstanceMessage("MAILTO:someone@example.com?subject=Hi");
+    ASSERT_TRUE(WaitFor([&] { return !m_compose.requests.empty(); }));
+    EXPECT_EQ(m_compose.requests[0].mode, 4);
+    EXPECT_EQ(m_compose.requests[0].signature, 5);
+    EXPECT_EQ(m_compose.requests[0].to, "someone@example.com?subject=Hi");
+    EXPECT_EQ(ReadFile(data() / "Temp.cmd"), "MAILTO:someone@example.com?subject=Hi");
+
+    main->HandleInstanceMessage("show");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_compose.requests.size(), 1u) << "a show request opens no mail";
+}
+
+TEST_F(CMainTest, AMailtoCommandLineTakesTheSameRoad) {
+    auto main = start("mailto:a@example.jp");
+    ASSERT_TRUE(WaitFor([&] { return !m_compose.requests.empty(); }));
+    EXPECT_EQ(m_compose.requests[0].to, "a@example.jp");
+}
+
+TEST_F(CMainTest, AStartWithoutCommandLineDeletesAStaleHandOffFile) {
+    WriteFile(data() / "Temp.cmd", "mailto:old@example.jp");
+    auto main = start();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fs::exists(data() / "Temp.cmd"));
+    EXPECT_TRUE(m_compose.requests.empty());
+}
+
+TEST_F(CMainTest, FindFolderIdByPathIgnoresCase) {
+    auto main = start();
+    main->folders()[4].inUse = true;
+    main->folders()[4].folderPath = "/data/Mail/Recv/Work";
+    main->folders()[5].folderPath = "/data/Mail/Recv/Free";
+    EXPECT_EQ(main->FindFolderIdByPath("/DATA/mail/recv/work"), 21004);
+    EXPECT_EQ(main->FindFolderIdByPath("/data/Mail/Recv/Free"), 0) << "a folder not in use";
+    EXPECT_EQ(main->FindFolderIdByPath(""), 0);
+}
+
+TEST_F(CMainTest, AWindowLargerThanTheScreenIsClamped) {
+    WriteFile(data() / "IniFilev.txt", "WindowPos=0 0 5000 4000 350 350 900 0 580 860\r\n");
+    auto main = start();
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(main->settings().windowPos[2], area.width() * 9 / 10);
+    EXPECT_EQ(main->settings().windowPos[3], area.height() * 9 / 10);
+    EXPECT_EQ(main->settings().windowPos[6], 500) << "the side panel stays within 210..500";
+}

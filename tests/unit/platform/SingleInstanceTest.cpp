@@ -1,0 +1,481 @@
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/TempDir.h"
+
+extern char** environ;
+
+using platform::SingleInstance;
+using Role = platform::SingleInstance::Role;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The test program runs itself with this argument as a first copy in another process.
+constexpr const char* kFirstCopyArgument = "--single-instance-first-copy";
+constexpr uid_t kNobody = 65534;
+
+// Serves the event loop until `done` holds or `ms` pass, as QTRY_VERIFY does.
+template <class Predicate> bool WaitUntil(Predicate done, int ms = 20000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Runs a second copy's SendToFirst on another thread while this thread serves the first copy.
+bool SendWhileServing(const fs::path& folder, const std::string& message, int timeoutMs = 10000,
+                      std::string* error = nullptr) {
+    std::atomic<int> result{-1};
+    std::string text;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        SingleInstance second(folder.string());
+        result = second.SendToFirst(message, timeoutMs) ? 1 : 0;
+        text = second.errorText();
+    }));
+    thread->start();
+    WaitUntil([&] { return thread->isFinished(); }, timeoutMs + 10000);
+    thread->wait();
+    if (error != nullptr)
+        *error = text;
+    return result == 1;
+}
+
+void Collect(SingleInstance& first, QStringList& received) {
+    QObject::connect(&first, &SingleInstance::messageReceived,
+                     [&received](const QString& message) { received << message; });
+}
+
+std::string Frame(uint32_t length, std::string_view body) {
+    std::string frame{static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                      static_cast<char>(length >> 8), static_cast<char>(length)};
+    frame += body;
+    return frame;
+}
+
+std::string Frame(std::string_view body) {
+    return Frame(static_cast<uint32_t>(body.size()), body);
+}
+
+sockaddr_un SocketAddress(const fs::path& folder) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder / SingleInstance::kSocketName).string();
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+// A client that speaks to the socket byte by byte, as a careless or hostile program might.
+class RawClient {
+public:
+    explicit RawClient(const fs::path& folder) {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = SocketAddress(folder);
+        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(m_fd); }
+    bool connected() const { return m_connected; }
+    void Send(std::string_view bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void Close() { ::shutdown(m_fd, SHUT_RDWR); }
+    // Reads without blocking; true once the server has closed the connection.
+    bool PollClosed() {
+        char buffer[64];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                m_answer.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+    const std::string& answer() const { return m_answer; }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+    std::string m_answer;
+};
+
+// A first copy in another process: the test program run with kFirstCopyArgument. It prints each
+// message it receives on a line of its standard output.
+class FirstCopyProcess {
+public:
+    explicit FirstCopyProcess(const fs::path& folder) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        m_output = fds[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        const std::string program = fs::read_symlink("/proc/self/exe").string();
+        const std::string folderText = folder.string();
+        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(kFirstCopyArgument),
+                                const_cast<char*>(folderText.c_str()), nullptr};
+        if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+    }
+    ~FirstCopyProcess() {
+        Kill();
+        if (m_output >= 0)
+            ::close(m_output);
+    }
+    bool started() const { return m_pid > 0; }
+    void Kill() {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    // The next line the child printed; nothing when none came within `ms`.
+    std::optional<std::string> ReadLine(int ms) {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            if (const size_t end = m_pending.find('\n'); end != std::string::npos) {
+                std::string line = m_pending.substr(0, end);
+                m_pending.erase(0, end + 1);
+                return line;
+            }
+            pollfd wait{m_output, POLLIN, 0};
+            if (::poll(&wait, 1, static_cast<int>(deadline.remainingTime())) <= 0)
+                return std::nullopt;
+            char buffer[4096];
+            const ssize_t n = ::read(m_output, buffer, sizeof buffer);
+            if (n <= 0)
+                return std::nullopt;
+            m_pending.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+    std::string m_pending;
+};
+
+int RunFirstCopy(int argc, char** argv, const char* folder) {
+    QCoreApplication app(argc, argv);
+    SingleInstance first(folder);
+    if (first.Acquire() != Role::First) {
+        std::fprintf(stderr, "first copy: %s\n", first.errorText().c_str());
+        return 2;
+    }
+    QObject::connect(&first, &SingleInstance::messageReceived, [](const QString& message) {
+        std::printf("%s\n", message.toStdString().c_str());
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+TEST(SingleInstanceTest, FirstServesAndSecondHandsOverMessages) {
+    TempDir dir;
+    const fs::path folder = dir / "run"; // made on the first Acquire
+    SingleInstance first(folder.string());
+    ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
+    EXPECT_EQ(first.Acquire(), Role::First);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    SingleInstance second(folder.string());
+    EXPECT_EQ(second.Acquire(), Role::Second) << second.errorText();
+    EXPECT_EQ(SingleInstance(folder.string()).Acquire(), Role::Second);
+
+    QStringList received;
+    Collect(first, received);
+    const std::string japanese = "mailto:\xE5\xA4\xAA\xE9\x83\x8E <taro@example.jp>"; // 太郎
+    const std::vector<std::string> messages{japanese, "", std::string(SingleInstance::kMaxMessageBytes, 'x')};
+    for (const std::string& message : messages) {
+        std::string error;
+        EXPECT_TRUE(SendWhileServing(folder, message, 10000, &error)) << error;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return received.size() == static_cast<qsizetype>(messages.size()); }));
+    for (size_t i = 0; i < messages.size(); ++i)
+        EXPECT_EQ(received[static_cast<qsizetype>(i)].toStdString(), messages[i]) << "message " << i;
+}
+
+TEST(SingleInstanceTest, EndingTheFirstCopyLetsTheNextOneRun) {
+    TempDir dir;
+    auto first = std::make_unique<SingleInstance>(dir.path().string());
+    ASSERT_EQ(first->Acquire(), Role::First) << first->errorText();
+    first.reset();
+    EXPECT_FALSE(fs::exists(dir / SingleInstance::kSocketName));
+    SingleInstance next(dir.path().string());
+    EXPECT_EQ(next.Acquire(), Role::First) << next.errorText();
+}
+
+TEST(SingleInstanceTest, SendToFirstGivesUpInTime) {
+    TempDir dir;
+    {
+        // Nobody at all: no folder, no socket. It keeps trying until the time is up.
+        SingleInstance second((dir / "missing").string());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(second.SendToFirst("mailto:a@example.jp", 300));
+        EXPECT_GE(clock.elapsed(), 300);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_FALSE(second.errorText().empty());
+    }
+    {
+        // A first copy that hangs: the socket takes the connection but no answer ever comes.
+        int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = SocketAddress(dir.path());
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+        SingleInstance second(dir.path().string());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(second.SendToFirst("mailto:a@example.jp", 300));
+        EXPECT_LT(clock.elapsed(), 5000);
+        ::close(listener);
+        fs::remove(dir / SingleInstance::kSocketName);
+    }
+    {
+        // Too long for one message: refused before anything is sent.
+        SingleInstance first(dir.path().string());
+        ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
+        QStringList received;
+        Collect(first, received);
+        std::string error;
+        EXPECT_FALSE(SendWhileServing(dir.path(), std::string(SingleInstance::kMaxMessageBytes + 1, 'x'),
+                                      5000, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(SendWhileServing(dir.path(), "after"));
+        ASSERT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
+        EXPECT_EQ(received, QStringList{"after"});
+    }
+}
+
+TEST(SingleInstanceTest, ServerDropsBadClientsAndKeepsServing) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool closeAfterSending;
+    };
+    const std::vector<Case> cases{
+        {"whole frame over the limit",
+         Frame(SingleInstance::kMaxMessageBytes + 1, std::string(SingleInstance::kMaxMessageBytes + 1, 'x')),
+         false},
+        {"largest possible length", Frame(0xFFFFFFFFu, ""), false},
+        {"half a header, then silence", std::string("\0\0", 2), false},
+        {"part of the message, then silence", Frame(10, "abc"), false},
+        {"nothing at all", "", false},
+        {"part of the message, then hang up", Frame(10, "abc"), true},
+    };
+    TempDir dir;
+    SingleInstance first(dir.path().string());
+    first.setIdleTimeout(200);
+    ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
+    QStringList received;
+    Collect(first, received);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(dir.path());
+        ASSERT_TRUE(client.connected());
+        client.Send(c.bytes);
+        if (c.closeAfterSending)
+            client.Close();
+        EXPECT_TRUE(WaitUntil([&] { return client.PollClosed(); }));
+        EXPECT_EQ(client.answer(), "");
+    }
+    // A frame that trickles in byte by byte is whole in the end.
+    RawClient slow(dir.path());
+    for (char byte : Frame("hello")) {
+        slow.Send(std::string_view(&byte, 1));
+        WaitUntil([] { return false; }, 20);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return slow.PollClosed(); }));
+    EXPECT_EQ(slow.answer(), "OK");
+    EXPECT_TRUE(SendWhileServing(dir.path(), "still here"));
+    ASSERT_TRUE(WaitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (QStringList{"hello", "still here"}));
+}
+
+TEST(SingleInstanceTest, RuntimeFolderMustBePrivate) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const fs::path& folder, const fs::path& elsewhere);
+        bool needsRoot;
+    };
+    const std::vector<Case> cases{
+        {"open to the group",
+         [](const fs::path& f, const fs::path&) {
+             fs::create_directory(f);
+             ::chmod(f.c_str(), 0750);
+         },
+         false},
+        {"open to others",
+         [](const fs::path& f, const fs::path&) {
+             fs::create_directory(f);
+             ::chmod(f.c_str(), 0701);
+         },
+         false},
+        {"a symlink to a private folder",
+         [](const fs::path& f, const fs::path& e) {
+             fs::create_directory(e);
+             ::chmod(e.c_str(), 0700);
+             fs::create_directory_symlink(e, f);
+         },
+         false},
+        {"a plain file", [](const fs::path& f, const fs::path&) { testsupport::WriteFile(f, "x"); }, false},
+        {"owned by someone else",
+         [](const fs::path& f, const fs::path&) {
+             fs::create_directory(f);
+             ::chmod(f.c_str(), 0700);
+             if (::chown(f.c_str(), kNobody, kNobody) != 0)
+                 ADD_FAILURE() << "chown: " << std::strerror(errno);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        TempDir dir;
+        const fs::path folder = dir / "run";
+        const fs::path elsewhere = dir / "elsewhere";
+        c.prepare(folder, elsewhere);
+        SingleInstance instance(folder.string());
+        EXPECT_EQ(instance.Acquire(), Role::Failed);
+        EXPECT_FALSE(instance.errorText().empty());
+        EXPECT_FALSE(instance.SendToFirst("mailto:a@example.jp", 100));
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(folder / SingleInstance::kLockName, ec));
+        EXPECT_FALSE(fs::exists(elsewhere / SingleInstance::kLockName, ec));
+    }
+}
+
+TEST(SingleInstanceTest, DefaultRuntimeFolderFollowsXdgRuntimeDir) {
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const std::string fallback = "/tmp/velmarquist-" + std::to_string(::getuid());
+    ::setenv("XDG_RUNTIME_DIR", "/run/user/1234", 1);
+    EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), "/run/user/1234/velmarquist");
+    ::setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+    EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), fallback);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), fallback);
+    if (restore)
+        ::setenv("XDG_RUNTIME_DIR", restore->c_str(), 1);
+}
+
+TEST(SingleInstanceProcessTest, AnotherProcessReceivesAndAKilledCopyLeavesNoLock) {
+    TempDir dir;
+    FirstCopyProcess child(dir.path());
+    ASSERT_TRUE(child.started());
+    // The child is most likely still starting: SendToFirst keeps trying until it listens.
+    SingleInstance second(dir.path().string());
+    const std::string message = "mailto:\xE8\x8A\xB1\xE5\xAD\x90 <hanako@example.jp>?subject=hi"; // 花子
+    ASSERT_TRUE(second.SendToFirst(message, 20000)) << second.errorText();
+    EXPECT_EQ(child.ReadLine(20000).value_or("(nothing)"), message);
+    EXPECT_EQ(second.Acquire(), Role::Second) << second.errorText();
+
+    child.Kill();
+    EXPECT_TRUE(fs::exists(dir / SingleInstance::kSocketName)); // left behind by the killed copy
+    SingleInstance next(dir.path().string());
+    ASSERT_EQ(next.Acquire(), Role::First) << next.errorText();
+    QStringList received;
+    Collect(next, received);
+    EXPECT_TRUE(SendWhileServing(dir.path(), "after the kill"));
+    ASSERT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{"after the kill"});
+}
+
+// Exit codes of the forked other-user client.
+enum OtherUserResult { kCannotBecomeNobody = 3, kAnswered = 4, kConnectRefused = 10, kDropped = 11 };
+
+// Forks a child that becomes the "nobody" user and sends a whole frame; its exit code tells how far it got.
+int SendAsNobody(const fs::path& folder) {
+    const sockaddr_un address = SocketAddress(folder);
+    const std::string frame = Frame("mailto:x@evil.example");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here on.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(kCannotBecomeNobody);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(kConnectRefused);
+        ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        pollfd wait{fd, POLLIN, 0};
+        char answer[2];
+        if (::poll(&wait, 1, 10000) == 1 && ::recv(fd, answer, sizeof answer, 0) > 0)
+            ::_exit(kAnswered);
+        ::_exit(kDropped);
+    }
+    int status = -1;
+    WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30000);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SingleInstanceTest, AnotherUserCannotTalkToTheSocket) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    TempDir dir;
+    SingleInstance first(dir.path().string());
+    ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
+    QStringList received;
+    Collect(first, received);
+
+    // The private folder keeps the other user from reaching the socket at all.
+    EXPECT_EQ(SendAsNobody(dir.path()), kConnectRefused);
+    // Even when folder and socket are opened up, the server drops the stranger's connection.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod((dir / SingleInstance::kSocketName).c_str(), 0777), 0);
+    EXPECT_EQ(SendAsNobody(dir.path()), kDropped);
+    WaitUntil([] { return false; }, 200);
+    EXPECT_TRUE(received.isEmpty());
+
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+    EXPECT_TRUE(SendWhileServing(dir.path(), "from the same user"));
+    ASSERT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{"from the same user"});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == kFirstCopyArgument)
+        return RunFirstCopy(argc, argv, argv[2]);
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
