@@ -196,6 +196,7 @@ private:
     bool m_startWithWebMail = false;
     bool m_endRequested = false;
     bool m_ended = false;
+    bool m_runCounted = false;
     int64_t m_transferBytesExpected = 0;
     int64_t m_transferBytesDone = 0;
 

@@ -110,7 +110,11 @@ void CMain::SaveAtEnd() {
         m_options.services.reading->SaveAllListFiles(*this);
         m_options.services.reading->UpdateUrlHistory(*this, 2, std::string());
     }
-    ++m_settings.runCount;
+    // A session end and the window's end that follows it are one run ending: count it once.
+    if (!m_runCounted) {
+        ++m_settings.runCount;
+        m_runCounted = true;
+    }
     SaveSettings();
 }
 

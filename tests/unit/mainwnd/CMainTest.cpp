@@ -145,6 +145,12 @@ TEST_F(CMainTest, SessionEndSavesAndRemovesTheMarker) {
     main->OnQueryEndSession();
     EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
     EXPECT_TRUE(fs::exists(data() / "IniFile.txt"));
+    // The window's end after the session end counts the same run only once.
+    main->OnCancel();
+    common::SecretBox secrets(data());
+    common::AppSettings saved;
+    common::LoadSettings(data(), saved, secrets);
+    EXPECT_EQ(saved.runCount, 1);
 }
 
 TEST_F(CMainTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
