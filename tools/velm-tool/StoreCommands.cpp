@@ -10,6 +10,8 @@
 
 namespace tool {
 
+namespace {
+
 int RunMkstore(const Arguments& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: velm-tool mkstore DIR\n");
@@ -55,4 +57,9 @@ int RunRenameAccount(const Arguments& args) {
     return store.Save() ? 0 : 1;
 }
 
+const Command kMkstore{"mkstore", "mkstore DIR                    create the data folder layout in DIR", RunMkstore};
+const Command kRenameAccount{"rename-account", "rename-account DIR OLD NEW     rename an account and move its folders",
+                             RunRenameAccount};
+
+} // namespace
 } // namespace tool

@@ -3,27 +3,41 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <iterator>
 
 #include "Commands.h"
 
+namespace tool {
 namespace {
 
-struct Command {
-    const char* name;
-    const char* usage;
-    int (*run)(const tool::Arguments&);
-};
+std::vector<const Command*>& registry() {
+    static std::vector<const Command*> commands;
+    return commands;
+}
 
-const Command kCommands[] = {
-    {"mkstore", "mkstore DIR                    create the data folder layout in DIR", tool::RunMkstore},
-    {"rename-account", "rename-account DIR OLD NEW     rename an account and move its folders",
-     tool::RunRenameAccount},
-};
+} // namespace
+
+Command::Command(const char* name_, const char* usage_, int (*run_)(const Arguments&))
+    : name(name_), usage(usage_), run(run_) {
+    registry().push_back(this);
+}
+
+const std::vector<const Command*>& AllCommands() { return registry(); }
+
+std::string ReadStandardInput() {
+    std::ios::sync_with_stdio(false);
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+
+} // namespace tool
+
+namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: velm-tool COMMAND ARGS...\n");
-    for (const Command& command : kCommands)
-        std::fprintf(stderr, "  %s\n", command.usage);
+    for (const tool::Command* command : tool::AllCommands())
+        std::fprintf(stderr, "  %s\n", command->usage);
     return 2;
 }
 
@@ -32,9 +46,9 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2)
         return usage();
-    for (const Command& command : kCommands) {
-        if (std::strcmp(argv[1], command.name) == 0)
-            return command.run(tool::Arguments(argv + 2, argv + argc));
+    for (const tool::Command* command : tool::AllCommands()) {
+        if (std::strcmp(argv[1], command->name) == 0)
+            return command->run(tool::Arguments(argv + 2, argv + argc));
     }
     return usage();
 }
