@@ -1,5 +1,7 @@
 #include "common/SecretBox.h"
 
+#include "common/Base64.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -114,35 +116,6 @@ std::optional<std::string> Open(const std::vector<unsigned char>& key, std::stri
     return plain;
 }
 
-// Standard base64 with padding, on one line.
-std::string Base64Encode(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(Bytes(out), Bytes(bytes), static_cast<int>(bytes.size()));
-    out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-    return out;
-}
-
-bool IsBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Strict: whole quads, only the standard alphabet, padding only at the end.
-std::optional<std::string> Base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0 || text.size() > INT_MAX)
-        return std::nullopt;
-    std::size_t padding = 0;
-    if (!text.empty() && text.back() == '=')
-        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-    for (std::size_t i = 0; i < text.size() - padding; ++i)
-        if (!IsBase64Char(text[i]))
-            return std::nullopt;
-    std::string out(text.size() / 4 * 3 + 1, '\0');
-    const int n = EVP_DecodeBlock(Bytes(out), Bytes(text), static_cast<int>(text.size()));
-    if (n < 0 || static_cast<std::size_t>(n) < padding)
-        return std::nullopt;
-    out.resize(static_cast<std::size_t>(n) - padding);
-    return out;
-}
 
 // The key in a key file, or nothing when the file is missing or is no key.
 std::optional<std::vector<unsigned char>> ReadKeyFile(const std::filesystem::path& path) {
@@ -262,8 +235,8 @@ std::optional<ScryptHash> ParseHash(std::string_view stored) {
     if (h.n < 2 || (h.n & (h.n - 1)) != 0 || h.n > (1u << 20) || h.r < 1 || h.r > 32 || h.p < 1 || h.p > 16 ||
         128 * h.r * h.n > kScryptMaxMemory / 2)
         return std::nullopt;
-    auto salt = Base64Decode(fields[3]);
-    auto hash = Base64Decode(fields[4]);
+    auto salt = Base64DecodeStrict(fields[3]);
+    auto hash = Base64DecodeStrict(fields[4]);
     if (!salt || !hash || salt->size() != kSaltSize || hash->size() != kHashSize)
         return std::nullopt;
     h.salt = std::move(*salt);
@@ -331,7 +304,7 @@ std::string SecretBox::ScramblePassword(std::string_view text, int direction) co
     if (text.size() < kPasswordOpen.size() + kPasswordClose.size() || !text.starts_with(kPasswordOpen) ||
         !text.ends_with(kPasswordClose))
         return std::string(text); // typed into the file by hand
-    const auto sealed = Base64Decode(
+    const auto sealed = Base64DecodeStrict(
         text.substr(kPasswordOpen.size(), text.size() - kPasswordOpen.size() - kPasswordClose.size()));
     const auto* k = key(false);
     if (!sealed || !k)

@@ -35,8 +35,12 @@ Converter& converterFor(const std::string& to, const std::string& from) {
     thread_local std::map<std::string, std::unique_ptr<Converter>> cache;
     std::string key = to + '\n' + from;
     auto it = cache.find(key);
-    if (it == cache.end())
+    if (it == cache.end()) {
+        // Mail names any charset it likes; keep the cache from growing without bound.
+        if (cache.size() >= 64)
+            cache.clear();
         it = cache.emplace(key, std::make_unique<Converter>(to, from)).first;
+    }
     it->second->reset();
     return *it->second;
 }
