@@ -109,35 +109,49 @@ struct SendItemRecord {
     std::string references; // "Reference: "
 };
 
-// The header of one MIME part.
+// The header of one MIME part, and its body while the part is parsed.
 struct SubHeader {
-    std::string contentType;
-    std::string transferEncoding;
-    std::string disposition;
-    std::string location;
-    std::string contentId;
+    // Part kinds.
+    static constexpr int kKindUnset = 0, kKindText = 1, kKindAttachmentLike = 2, kKindHtml = 3,
+                         kKindDeliveryStatus = 4;
+    // Charsets the parser names; other charsets keep their name in `charsetName`.
+    static constexpr int kCharsetUnset = 0, kCharsetIso2022Jp = 1, kCharsetShiftJis = 2, kCharsetUtf8 = 3,
+                         kCharsetUsAscii = 4, kCharsetUtf7 = 5;
+    // Part flags.
+    static constexpr int kPartStoredAsFile = 0x01, kPartSignedData = 0x02, kPartFlowed = 0x08,
+                         kPartEnvelopedData = 0x10;
+    // Transfer encodings.
+    static constexpr int kEncodingUnset = 0, kEncoding7bit = 1, kEncodingBase64 = 2, kEncodingQuotedPrintable = 3;
+
+    std::string name;                // from "name=" (decoded, file-name safe); for inline images the saved path
+    std::string fileName;            // from "filename=" (decoded, file-name safe)
+    std::string nameSegments[8];     // RFC 2231 "filename*N" pieces (decoded, file-name safe)
+    std::string savedPath;           // the file the part was written to
     std::string boundary;
-    std::string charset;
-    std::string fileName;
-    std::string savedPath; // where the part's data was written
-    std::string workTexts[4];
-    std::string headerLines; // the part's collected header lines
-    size_t bodyOffset = 0;   // the part's body within the mail text
-    size_t bodyLength = 0;
-    int contentKind = 0;
-    int encodingKind = 0; // 3 = base64
-    int dispositionKind = 0;
+    std::string contentId;           // without "<" and ">"
+    std::string headerText;          // the part's collected header lines, joined by blanks
+    std::string body;                // the part's body as collected (raw or decoded, by kind)
+    bool hasBody = false;
+    int kind = kKindUnset;
+    int charset = kCharsetUnset;
+    std::string charsetName;         // the "charset=" value as written (lower case)
     int partFlags = 0;
-    int workWords[3] = {0, 0, 0};
+    int transferEncoding = kEncodingUnset;
+    int priority = 0;                // "X-Priority: " (top part header only)
+    int receiptRequested = 0;        // "Disposition-Notification-To: " seen (top part header only)
 };
 
 // The state of one parse: the header being filled, the top part and every part met.
 struct CParsedMail {
-    CMailHeader header;
+    CMailHeader* header = nullptr; // not owned
     SubHeader top;
-    int currentPart = -1; // index into parts; none at start
-    std::vector<SubHeader> parts;
-    int state[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<SubHeader> parts;  // part 0 is the mail's own header and body
+    int current = -1;              // index into parts; none at start
+    bool multipart = false;
+    int mode = 0;
+    int listId = 0;
+    std::string attachmentFolder;  // where this parse writes its attachment files
+    std::string smimePayloadPath;
 };
 
 } // namespace common
