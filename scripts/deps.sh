@@ -18,8 +18,8 @@ velm_install_packages() {
 
 # What the program itself needs to build.
 VELM_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libssl-dev
-                     libcurl4-openssl-dev)
+                     libcurl4-openssl-dev qt6-webengine-dev)
 # What a run on a desktop needs besides: a font with Japanese characters.
 VELM_RUN_PACKAGES=(fonts-noto-cjk)
 # What the tests need besides.
-VELM_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev python3 nkf)
+VELM_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev python3 nkf mpack ripmime)

@@ -9,5 +9,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks at exit inside fontconfig and Qt WebEngine are not ours.
+export LSAN_OPTIONS=suppressions="$top/tests/lsan.supp"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"

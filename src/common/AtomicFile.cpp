@@ -44,7 +44,9 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool durable) {
     std::filesystem::path folder = path.parent_path();
     std::string tempName = ".";
     tempName += path.filename().string();
@@ -57,14 +59,23 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(pattern.c_str(), path.c_str()) == 0) {
-        syncFolder(folder);
+        if (durable)
+            syncFolder(folder);
         return true;
     }
     ::unlink(pattern.c_str());
     return false;
 }
+
+} // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return replaceFile(path, bytes, true);
+}
+
+bool WriteWorkFile(const std::filesystem::path& path, std::string_view bytes) { return replaceFile(path, bytes, false); }
 
 } // namespace common

@@ -17,4 +17,9 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // written; the old file then stays as it was.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same replacing write for work files that a crash may lose (a decoded text, a page): the rename
+// still keeps readers from seeing half a file, but nothing is forced to disk, which would cost far
+// more than the work itself.
+bool WriteWorkFile(const std::filesystem::path& path, std::string_view bytes);
+
 } // namespace common

@@ -93,13 +93,13 @@ std::string Base64DecodeText(std::string_view text, bool fromJis) {
         uint32_t group = 0;
         for (int i = 0; i < good; ++i)
             group |= static_cast<uint32_t>(digits[i]) << (18 - 6 * i);
-        bytes += static_cast<char>(group >> 16);
-        if (good >= 3)
-            bytes += static_cast<char>((group >> 8) & 0xFF);
-        if (good == 4)
-            bytes += static_cast<char>(group & 0xFF);
+        char out[3] = {static_cast<char>(group >> 16), static_cast<char>((group >> 8) & 0xFF),
+                       static_cast<char>(group & 0xFF)};
+        bytes.append(out, static_cast<size_t>(good - 1));
     }
-    return fromJis ? JisToSjis(bytes) : bytes;
+    if (fromJis)
+        return JisToSjis(bytes);
+    return bytes; // moved, not copied
 }
 
 std::string Base64EncodeJis(std::string_view utf8) {

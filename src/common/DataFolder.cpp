@@ -159,6 +159,11 @@ std::vector<std::string> CreateMailStoreFolders(const fs::path& dataFolder, cons
         ensureFolder(backupRoot);
     ensureFolder(mailRoot / kGroupFolder);
     ClearFolderFiles(3, kAttfFolder, mailRoot);
+    // Each parse keeps its attachments in a folder of its own ("p-" and a unique suffix).
+    for (const fs::directory_entry& entry : fs::directory_iterator(attachments, ec)) {
+        if (entry.is_directory(ec) && entry.path().filename().string().rfind("p-", 0) == 0)
+            fs::remove_all(entry.path(), ec);
+    }
     return messages;
 }
 

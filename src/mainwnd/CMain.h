@@ -107,6 +107,12 @@ public:
     // Callers never skip work on its account.
     int IsBusy() const { return 0; }
 
+    // Reads a stored mail through the reading subsystem's parser (mode: LMF_... bits): fills
+    // `header`, writes `textPath` and the attachments under `attfPath`; answers the text path or
+    // an empty text (no mail, header only, or a display parse).
+    std::string LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
+                             const std::string& attfPath, common::CMailHeader& header);
+
     common::AppSettings& settings() { return m_settings; }
     const common::AppSettings& settings() const { return m_settings; }
     RunFlags& flags() { return m_flags; }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "common/MailRecords.h"
+
 namespace mainwnd {
 
 class CMain;
@@ -26,6 +28,11 @@ public:
     virtual void StopMailDisplay() = 0;
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
+    // The mail parser: reads the mail at `mailPath` (mode: LMF_... bits of reading/LoadMailMode.h)
+    // into `header`, writes `textPath` and the attachments under `attfPath`; answers the text
+    // path, or an empty text (no mail, header only, or a display parse that went to the view).
+    virtual std::string LoadMailFile(CMain& main, int mode, const std::string& mailPath, const std::string& textPath,
+                                     const std::string& attfPath, common::CMailHeader& header) = 0;
 };
 
 // The compose window.

@@ -1,1 +1,47 @@
 #include "reading/ReadingService.h"
+
+#include "common/MailItem.h"
+#include "common/PathUtil.h"
+#include "mainwnd/CMain.h"
+#include "reading/LoadMailMode.h"
+
+namespace reading {
+
+namespace {
+
+// True when the mail file's name says it is stored sealed (its third flag digit).
+bool IsMailFileScrambled(const std::string& path) {
+    std::string name = common::GetFileNameOfPath(path);
+    if (!common::HasMailFileNameFlags(name))
+        return false;
+    int replyState = 0, mark = 0;
+    return (common::DecodeMailFileNameFlags(name, 0, replyState, mark, false) & common::kMailFlagScrambled) !=
+           0;
+}
+
+} // namespace
+
+std::string ReadingService::LoadMailFile(mainwnd::CMain& main, int mode, const std::string& mailPath,
+                                         const std::string& textPath, const std::string& attfPath,
+                                         common::CMailHeader& header) {
+    MailParseRequest request;
+    request.mode = mode;
+    request.mailPath = mailPath;
+    request.textPath = textPath;
+    request.attfPath = attfPath;
+    // Seam: the list lookup by path belongs to the list panes of a later issue; until then the
+    // mail's list is the in-use folder that holds it (0 when none does).
+    request.listId = main.FindFolderIdByPath(common::GetFolderOfPath(mailPath));
+    request.page.listId = request.listId;
+    request.page.optionsWord = main.settings().optionsWord;
+    request.isScrambled = IsMailFileScrambled;
+    request.secrets = &main.secrets();
+    std::string result = reading::LoadMailFile(request, header);
+    if ((mode & LMF_DISPLAY) && result.empty() && common::FileExists(mailPath))
+        OnMailDisplayed(main, request, header);
+    return result;
+}
+
+void ReadingService::OnMailDisplayed(mainwnd::CMain&, const MailParseRequest&, common::CMailHeader&) {}
+
+} // namespace reading

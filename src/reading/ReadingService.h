@@ -1,7 +1,9 @@
 #pragma once
 // The reading subsystem's services to the main window.
 
+#include "common/MailRecords.h"
 #include "mainwnd/Services.h"
+#include "reading/MailParser.h"
 
 namespace reading {
 
@@ -17,6 +19,17 @@ public:
     bool IsMailDisplayRunning() const override { return false; }
     void StopMailDisplay() override {}
     bool AreWebWorkersRunning() const override { return false; }
+
+    // Runs the mail parser for the main window; a display parse then goes on to OnMailDisplayed.
+    std::string LoadMailFile(mainwnd::CMain& main, int mode, const std::string& mailPath,
+                             const std::string& textPath, const std::string& attfPath,
+                             common::CMailHeader& header) override;
+
+    // The display step of a parse with LMF_DISPLAY whose text or page is written: rendering a text
+    // mail's page, the information line and the navigation of the content view. Seam: it belongs
+    // to the mail display worker and does nothing until that exists.
+    virtual void OnMailDisplayed(mainwnd::CMain& main, const MailParseRequest& request,
+                                 common::CMailHeader& header);
 };
 
 } // namespace reading

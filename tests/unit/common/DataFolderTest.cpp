@@ -45,6 +45,7 @@ TEST(DataFolder, CreateMailStoreFoldersBuildsTheLayoutAndClearsWorkFiles) {
     WriteFile(dir / "Temp/LEFT2.EML", "x");
     WriteFile(dir / "Temp/keep.txt", "x");
     WriteFile(dir / "Mail/Attf/old.pdf", "x");
+    WriteFile(dir / "Mail/Attf/p-abc123/left.pdf", "x");
     fs::create_directories(dir / "Mail/Attf/sub");
     AccountTable accounts;
     accounts[0] = account("仕事");

@@ -1,0 +1,298 @@
+// The mail parser over 5,000 varied mails (scripts/make-bench-mails.py): the full parse that writes
+// the text and the attachment files (mode 0x20) and the header-only parse (0x60), against a small
+// libgmime-3.0 program (bench/gmime) doing the same work on the same mails in the same run.
+//
+// The goals: the full parse at least as fast as GMime's, the header-only parse at least 3x faster
+// than GMime's full parse. Text and attachments go to a scratch folder, on tmpfs (/dev/shm) when
+// there is one, so the file system's cost of creating files does not drown the parsers'; the folder
+// is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+#include "common/MailRecords.h"
+#include "reading/LoadMailMode.h"
+#include "reading/MailParser.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMailCount = 5000;
+constexpr int kFullMode = reading::LMF_RAWTEXT;                             // 0x20
+constexpr int kHeaderMode = reading::LMF_RAWTEXT | reading::LMF_HEADERONLY; // 0x60
+constexpr int kRounds = 5; // each side runs this often in the comparison; the fastest run counts
+
+// Runs `argv` with standard input from `input` (when not empty) and answers its standard output;
+// `ok` tells whether it ran and ended with status 0.
+std::string RunProgram(std::vector<std::string> argv, const fs::path& input, bool& ok) {
+    ok = false;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> args;
+    for (std::string& arg : argv)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    if (spawned != 0)
+        return output;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return output;
+}
+
+// The number behind "key=" in the peer's output line; -1 when absent.
+double ReadField(const std::string& output, const std::string& key) {
+    size_t at = output.find(key + "=");
+    return at == std::string::npos ? -1 : std::strtod(output.c_str() + at + key.size() + 1, nullptr);
+}
+
+fs::path MakeTempFolder(const fs::path& parent) {
+    std::string pattern = (parent / "velm-parser-bench-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? fs::path(made) : fs::path();
+}
+
+// The mails, written once per program run, and the scratch folders both parsers write into.
+struct Corpus {
+    Corpus() {
+        folder = MakeTempFolder(fs::temp_directory_path());
+        fs::path mails = folder / "mails";
+        bool ok = false;
+        RunProgram({"/usr/bin/python3", VELM_MAKE_BENCH_MAILS, mails.string(), "--count",
+                    std::to_string(kMailCount)},
+                   {}, ok);
+        if (!ok) {
+            error = "scripts/make-bench-mails.py failed";
+            return;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(mails))
+            if (entry.path().extension() == ".eml")
+                paths.push_back(entry.path().string());
+        std::sort(paths.begin(), paths.end());
+        listFile = folder / "mails.txt";
+        std::ofstream list(listFile);
+        for (const std::string& path : paths) {
+            list << path << '\n';
+            bytes += static_cast<int64_t>(fs::file_size(path));
+        }
+
+        const char* chosen = std::getenv("VELM_BENCH_SCRATCH");
+        fs::path parent = chosen && *chosen ? fs::path(chosen)
+                          : fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : folder;
+        scratch = MakeTempFolder(parent);
+        if (scratch.empty())
+            error = "cannot make the scratch folder in " + parent.string();
+    }
+    ~Corpus() {
+        std::error_code ignored;
+        if (!scratch.empty())
+            fs::remove_all(scratch, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    // An empty folder "NAME" in the scratch folder, holding "attf"; answers the folder.
+    fs::path CleanScratch(const char* name) const {
+        fs::path where = scratch / name;
+        fs::remove_all(where);
+        fs::create_directories(where / "attf");
+        return where;
+    }
+
+    fs::path folder;
+    fs::path listFile;
+    fs::path scratch;
+    std::vector<std::string> paths;
+    int64_t bytes = 0;
+    std::string error;
+};
+
+Corpus& TheCorpus() {
+    static Corpus corpus;
+    return corpus;
+}
+
+// What one run of our parser produced, to show that both sides did comparable work.
+struct OurCounts {
+    int64_t attachments = 0;
+};
+
+// Seconds of one run: elapsed, and processor time (user and system) of the parsing thread or process.
+struct Timing {
+    double wall = 1e9;
+    double cpu = 1e9;
+    void KeepFaster(const Timing& other) {
+        wall = std::min(wall, other.wall);
+        cpu = std::min(cpu, other.cpu);
+    }
+};
+
+double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Parses every mail once in `mode`, text and attachments into `where`.
+Timing ParseAll(const Corpus& corpus, int mode, const fs::path& where, OurCounts* counts = nullptr) {
+    reading::MailParseRequest request;
+    request.mode = mode;
+    request.textPath = (where / "Temp.txt").string();
+    request.attfPath = (where / "attf").string();
+    auto start = std::chrono::steady_clock::now();
+    double startCpu = CpuSeconds();
+    for (const std::string& path : corpus.paths) {
+        request.mailPath = path;
+        common::CMailHeader header;
+        benchmark::DoNotOptimize(reading::LoadMailFile(request, header));
+        if (counts && !header.attachmentNames.empty())
+            counts->attachments +=
+                1 + std::count(header.attachmentNames.begin(), header.attachmentNames.end(), '|');
+    }
+    Timing timing;
+    timing.cpu = CpuSeconds() - startCpu;
+    timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return timing;
+}
+
+void RunOurs(benchmark::State& state, int mode) {
+    const Corpus& corpus = TheCorpus();
+    if (!corpus.error.empty()) {
+        state.SkipWithError(corpus.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path where = corpus.CleanScratch("velm");
+        state.ResumeTiming();
+        ParseAll(corpus, mode, where);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(corpus.paths.size()));
+    state.SetBytesProcessed(state.iterations() * corpus.bytes);
+}
+
+void BM_ParseFull(benchmark::State& state) {
+    RunOurs(state, kFullMode);
+}
+BENCHMARK(BM_ParseFull)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ParseHeaderOnly(benchmark::State& state) {
+    RunOurs(state, kHeaderMode);
+}
+BENCHMARK(BM_ParseHeaderOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef VELM_GMIME_PEER
+// One GMime run, as the peer timed its loop over the mails; negative times when it failed.
+Timing RunPeer(const Corpus& corpus, bool headerOnly, std::string* output = nullptr) {
+    fs::path where = corpus.CleanScratch("gmime");
+    std::vector<std::string> argv = {VELM_GMIME_PEER};
+    if (headerOnly)
+        argv.push_back("--header-only");
+    argv.push_back((where / "Temp.txt").string());
+    argv.push_back((where / "attf").string());
+    bool ok = false;
+    std::string text = RunProgram(argv, corpus.listFile, ok);
+    if (output)
+        *output = text;
+    Timing timing;
+    timing.wall = ok ? ReadField(text, "ms") / 1000 : -1;
+    timing.cpu = ok ? ReadField(text, "cpu_ms") / 1000 : -1;
+    return timing;
+}
+#endif
+
+// Both parsers on the same mails in one run, alternating, the fastest of kRounds runs each.
+void BM_VersusGMime(benchmark::State& state) {
+#ifndef VELM_GMIME_PEER
+    state.SkipWithError("built without the GMime peer (install libgmime-3.0-dev and configure again)");
+    return;
+#else
+    const Corpus& corpus = TheCorpus();
+    if (!corpus.error.empty()) {
+        state.SkipWithError(corpus.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        // A first untimed run of each warms the page cache and gives the work counts.
+        std::string peerOutput;
+        if (RunPeer(corpus, false, &peerOutput).wall < 0) {
+            state.SkipWithError("the GMime peer failed");
+            return;
+        }
+        OurCounts counts;
+        ParseAll(corpus, kFullMode, corpus.CleanScratch("velm"), &counts);
+        std::printf(
+            "work: GMime wrote %.0f files (attachments and inline parts); ours listed %lld attachments "
+            "(it saves inline parts too, unlisted)\n",
+            ReadField(peerOutput, "attachments"), static_cast<long long>(counts.attachments));
+
+        Timing gmimeFull, gmimeHeader, oursFull, oursHeader;
+        for (int round = 0; round < kRounds; ++round) {
+            gmimeFull.KeepFaster(RunPeer(corpus, false));
+            oursFull.KeepFaster(ParseAll(corpus, kFullMode, corpus.CleanScratch("velm")));
+            gmimeHeader.KeepFaster(RunPeer(corpus, true));
+            oursHeader.KeepFaster(ParseAll(corpus, kHeaderMode, corpus.CleanScratch("velm")));
+        }
+        if (gmimeFull.wall <= 0 || gmimeHeader.wall <= 0 || gmimeFull.cpu <= 0) {
+            state.SkipWithError("the GMime peer failed");
+            return;
+        }
+        state.SetIterationTime(oursFull.wall);
+        state.counters["gmime_full_ms"] = gmimeFull.wall * 1000;
+        state.counters["velm_full_ms"] = oursFull.wall * 1000;
+        state.counters["gmime_header_ms"] = gmimeHeader.wall * 1000;
+        state.counters["velm_header_ms"] = oursHeader.wall * 1000;
+        state.counters["full_ratio"] = gmimeFull.wall / oursFull.wall;
+        state.counters["header_ratio"] = gmimeFull.wall / oursHeader.wall;
+        std::printf("%zu mails, %.1f MB; fastest of %d runs each; elapsed time, then processor time\n",
+                    corpus.paths.size(), static_cast<double>(corpus.bytes) / 1e6, kRounds);
+        std::printf(
+            "full parse (0x20): ours %.1f ms, GMime %.1f ms: %.2fx (goal >= 1x); cpu %.1f / %.1f ms: %.2fx\n",
+            oursFull.wall * 1000, gmimeFull.wall * 1000, gmimeFull.wall / oursFull.wall, oursFull.cpu * 1000,
+            gmimeFull.cpu * 1000, gmimeFull.cpu / oursFull.cpu);
+        std::printf(
+            "header only (0x60): ours %.1f ms against GMime's full parse %.1f ms: %.2fx (goal >= 3x); "
+            "cpu %.1f / %.1f ms: %.2fx\n",
+            oursHeader.wall * 1000, gmimeFull.wall * 1000, gmimeFull.wall / oursHeader.wall,
+            oursHeader.cpu * 1000, gmimeFull.cpu * 1000, gmimeFull.cpu / oursHeader.cpu);
+        std::printf("header only (0x60) against GMime reading the header block alone (%.1f ms): %.2fx\n",
+                    gmimeHeader.wall * 1000, gmimeHeader.wall / oursHeader.wall);
+    }
+#endif
+}
+BENCHMARK(BM_VersusGMime)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

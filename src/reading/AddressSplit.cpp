@@ -1,0 +1,94 @@
+#include "reading/AddressSplit.h"
+
+#include "common/AddressCheck.h"
+#include "common/HeaderWords.h"
+#include "common/ShiftJis.h"
+#include "common/TextUtil.h"
+
+namespace reading {
+
+namespace {
+
+// A piece holds at most 259 Shift-JIS bytes (a 260-byte buffer with its terminator).
+constexpr long kPieceRoom = 260;
+
+std::string_view Between(std::string_view text, std::size_t open, std::size_t close) {
+    if (open == std::string_view::npos || open + 1 > text.size())
+        return {};
+    if (close == std::string_view::npos || close <= open)
+        return text.substr(open + 1);
+    return text.substr(open + 1, close - open - 1);
+}
+
+std::string Piece(std::string_view text) {
+    return common::TrimSpaces(common::CopyCharsDbcs(common::TrimSpaces(text), kPieceRoom));
+}
+
+bool IsAddressStop(char c) {
+    return c == ' ' || c == '"' || c == ',' || c == '<' || c == '>' || c == '[' || c == ']';
+}
+
+// The display name of an address text: the text inside double quotes, else before "<", else all.
+std::string DisplayNameOf(std::string_view text) {
+    std::string decoded = common::DecodeHeaderText(common::TrimLeadingSpaces(text));
+    std::string_view view = decoded;
+    std::size_t quote = view.find('"');
+    if (quote != std::string_view::npos) {
+        std::size_t close = view.find('"', quote + 1);
+        return std::string(Between(view, quote, close));
+    }
+    std::size_t angle = view.find('<');
+    if (angle != std::string_view::npos)
+        return std::string(view.substr(0, angle));
+    return decoded;
+}
+
+} // namespace
+
+void SplitNameAndAddress(std::string_view text, std::string& address, std::string& name) {
+    const std::size_t firstQuote = text.find('"');
+    const std::size_t firstAngle = text.find('<');
+    const std::size_t lastQuote = text.rfind('"');
+    const std::size_t lastAngle = text.rfind('>');
+    const bool hasQuote = firstQuote != std::string_view::npos;
+    const bool hasAngle = firstAngle != std::string_view::npos;
+    std::string_view rawName, rawAddress;
+    if (hasQuote && hasAngle) {
+        rawName = Between(text, firstQuote, lastQuote);
+        rawAddress = Between(text, firstAngle, lastAngle);
+    } else if (hasQuote) {
+        rawName = Between(text, firstQuote, lastQuote);
+        rawAddress = lastQuote == firstQuote ? std::string_view() : text.substr(lastQuote + 1);
+    } else if (hasAngle) {
+        rawAddress = Between(text, firstAngle, lastAngle);
+        if (firstAngle != 0)
+            rawName = text.substr(0, firstAngle);
+    } else {
+        std::string_view rest = text.substr(common::SkipSpaces(text));
+        // The domain check tells where the first character lies that cannot belong to it.
+        std::optional<std::size_t> bad = common::CheckMailAddressDomain(rest);
+        if (bad && *bad < rest.size()) {
+            rawAddress = rest.substr(0, *bad);
+            rawName = rest.substr(*bad);
+        } else {
+            rawAddress = rest;
+        }
+    }
+    address = Piece(rawAddress);
+    name = Piece(rawName);
+    if (name.find_first_of(",;") != std::string::npos)
+        name = "\"" + name + "\"";
+    if (address.empty() && name.empty()) {
+        std::string_view rest = text.substr(common::SkipSpaces(text));
+        std::size_t end = 0;
+        while (end < rest.size() && end < kPieceRoom - 1 && static_cast<unsigned char>(rest[end]) < 0x80 &&
+               !IsAddressStop(rest[end]))
+            ++end;
+        address = std::string(rest.substr(0, end));
+        name = Piece(DisplayNameOf(rest.substr(end)));
+    }
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+}
+
+} // namespace reading
