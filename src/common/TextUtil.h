@@ -71,5 +71,7 @@ std::string FormatDisplayAddress(std::string_view name, std::string_view address
 // True when `address` equals no item of a comma-separated list (compared exactly; the list is read
 // up to its first empty item); also true when either is empty.
 bool IsNotInCommaList(std::string_view list, std::string_view address);
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
 
 } // namespace common

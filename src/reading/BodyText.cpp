@@ -12,15 +12,7 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int HexValue(char c) { return common::HexDigitValue(c); }
 
 bool HasJisEscape(std::string_view bytes) {
     for (std::size_t pos = bytes.find('\x1b'); pos != std::string_view::npos;

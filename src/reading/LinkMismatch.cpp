@@ -16,15 +16,7 @@ namespace {
 // Link texts longer than this are not read further; an address shows near the start.
 constexpr size_t kLinkTextLimit = 4096;
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int HexValue(char c) { return common::HexDigitValue(c); }
 
 // Bytes of an address's authority (user name, host, port); punctuation that ends a sentence
 // around an address is not among them.
