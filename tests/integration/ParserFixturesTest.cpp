@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/Process.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -147,21 +148,9 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& scratch,
                       const std::map<std::string, std::string>& env = {}, const fs::path& workingDir = {}) {
     fs::path out = scratch / "stdout", err = scratch / "stderr";
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!env.count(entry.substr(0, entry.find('='))))
-            environment.push_back(entry);
-    }
-    for (const auto& [key, value] : env)
-        environment.push_back(key + "=" + value);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> arguments = args;
+    std::vector<std::string> environment = testsupport::MergedEnvironment(env);
+    std::vector<char*> argv = testsupport::PointerArray(arguments), envp = testsupport::PointerArray(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

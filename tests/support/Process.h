@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,25 +18,35 @@ extern char** environ;
 
 namespace testsupport {
 
+// The current environment with `overrides` replacing or adding entries.
+inline std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& overrides) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!overrides.count(entry.substr(0, entry.find('='))))
+            environment.push_back(entry);
+    }
+    for (const auto& [key, value] : overrides)
+        environment.push_back(key + "=" + value);
+    return environment;
+}
+
+// A null-terminated array of pointers into `items`, as exec and spawn take them.
+inline std::vector<char*> PointerArray(std::vector<std::string>& items) {
+    std::vector<char*> pointers;
+    for (std::string& item : items)
+        pointers.push_back(item.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 class Process {
 public:
     Process(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
             const std::filesystem::path& outputFile) {
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            if (!env.count(entry.substr(0, entry.find('='))))
-                environment.push_back(entry);
-        }
-        for (const auto& [key, value] : env)
-            environment.push_back(key + "=" + value);
-        std::vector<char*> argv, envp;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> arguments = args;
+        std::vector<std::string> environment = MergedEnvironment(env);
+        std::vector<char*> argv = PointerArray(arguments), envp = PointerArray(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
