@@ -1,0 +1,69 @@
+#pragma once
+// The rows of one list pane: the texts of every column (the hidden file and "Flag" columns
+// included) and the row's icon. A list control that shows the rows listens through
+// ListRowsObserver; everything else changes rows only through this class, on one thread (the
+// user-interface thread once a window shows the list).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace store {
+
+struct ListRow {
+    std::vector<std::string> cells; // one text per column; missing cells read as empty
+    int image = 0;                   // index into the row image list
+    int64_t itemData = 0;            // the caller's number (the sort uses it to find rows again)
+};
+
+// Told about every change, so a view can follow (Qt's begin/end model signals map onto these).
+class ListRowsObserver {
+public:
+    virtual ~ListRowsObserver() = default;
+    virtual void BeginInsertRows(int first, int last) = 0;
+    virtual void EndInsertRows() = 0;
+    virtual void BeginRemoveRows(int first, int last) = 0;
+    virtual void EndRemoveRows() = 0;
+    // A cell text or the icon of the row changed.
+    virtual void RowChanged(int row) = 0;
+    // The rows are about to be put into another order; afterwards newIndexOfOld[old] = new.
+    virtual void BeginReorder() = 0;
+    virtual void EndReorder(const std::vector<int>& newIndexOfOld) = 0;
+    // Everything (rows and columns) is replaced.
+    virtual void BeginReset() = 0;
+    virtual void EndReset() = 0;
+};
+
+class ListRows {
+public:
+    int Count() const { return static_cast<int>(m_rows.size()); }
+    const ListRow& Row(int row) const { return m_rows.at(static_cast<size_t>(row)); }
+    // The text of a cell; an empty text for a row or column that does not exist.
+    const std::string& Cell(int row, int column) const;
+
+    // Inserts at `position` (clamped to 0..Count()); answers the new row's index.
+    int Insert(int position, ListRow row);
+    int Append(ListRow row) { return Insert(Count(), std::move(row)); }
+    // Each of these does nothing for a row that does not exist.
+    void SetCell(int row, int column, std::string text);
+    void SetImage(int row, int image);
+    void SetItemData(int row, int64_t data);
+    void Remove(int row);
+    void Clear();
+    // Puts the rows into a new order: order[new index] = old index, a permutation of 0..Count()-1.
+    void Reorder(const std::vector<int>& order);
+    // Tells the observer that everything changed (after the columns of the list were rebuilt).
+    void NotifyReset();
+
+    // Set by every change of a cell or of the row set; the list-file writer clears it.
+    bool modified = true;
+
+    void SetObserver(ListRowsObserver* observer) { m_observer = observer; }
+    ListRowsObserver* observer() const { return m_observer; }
+
+private:
+    std::vector<ListRow> m_rows;
+    ListRowsObserver* m_observer = nullptr;
+};
+
+} // namespace store
