@@ -9,6 +9,7 @@
 
 #include "common/PathUtil.h"
 #include "common/ShiftJis.h"
+#include "platform/FileMove.h"
 #include "platform/ProgramPath.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ bool ensureFolder(const fs::path& folder) {
 
 // Moves a folder to a name that must not exist yet; never replaces anything.
 bool moveFolder(const fs::path& from, const fs::path& to) {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    return platform::MoveNoReplace(from, to) == platform::MoveResult::kMoved;
 }
 
 std::string renameFailureMessage(const fs::path& from, const fs::path& to) {

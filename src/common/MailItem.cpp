@@ -13,6 +13,7 @@
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
+#include "platform/FileMove.h"
 
 namespace fs = std::filesystem;
 
@@ -93,19 +94,6 @@ bool IsAsciiAlnum(char c) {
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && MatchPrefixNoCase(text.substr(text.size() - tail.size()), tail) != 0;
-}
-
-// Moves `from` to `to` only while nothing exists at `to`, so no mail is ever replaced.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a hard link refuses an existing target as well.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -266,7 +254,7 @@ bool ResolveMailFileName(const fs::path& path) {
     }
     if (matches != 1)
         return false;
-    RenameNoReplace(found, path);
+    platform::MoveNoReplace(found, path);
     return fs::exists(path, ec);
 }
 

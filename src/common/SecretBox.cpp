@@ -1,6 +1,7 @@
 #include "common/SecretBox.h"
 
 #include "common/Base64.h"
+#include "platform/FileMove.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -156,22 +157,19 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 
 // Moves `from` to `to` unless `to` exists; true when `to` exists afterwards (ours or another's).
 bool PublishWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EEXIST)
-        return true;
-    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
-        // File systems without the no-replace rename: a hard link fails on an existing name too.
-        if (::link(from.c_str(), to.c_str()) == 0 || errno == EEXIST)
-            return true;
-        // Nor hard links (FAT on a removable drive): the last check and the rename are not one
-        // step, a race no other choice here avoids.
-        std::error_code ec;
-        if (std::filesystem::exists(to, ec))
-            return true;
-        return ::rename(from.c_str(), to.c_str()) == 0;
+    switch (platform::MoveNoReplace(from, to)) {
+    case platform::MoveResult::kMoved:
+    case platform::MoveResult::kTaken: return true;
+    case platform::MoveResult::kFailed: break;
     }
-    return false;
+    if (errno != EPERM && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // Nor hard links (FAT on a removable drive): the last check and the rename are not one
+    // step, a race no other choice here avoids.
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec))
+        return true;
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // Writes a new random key in full beside `path` and then puts it in place, so no reader ever

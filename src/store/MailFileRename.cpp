@@ -10,6 +10,7 @@
 
 #include "common/MailItem.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileMove.h"
 
 namespace fs = std::filesystem;
 
@@ -21,26 +22,8 @@ constexpr size_t kFlagFieldLength = 13; // "_", eight digits and ".eml"
 // A folder where this many names are taken is not a mail folder worth searching further.
 constexpr int kMaxClashNumber = 99999;
 
-enum class MoveResult { kMoved, kTaken, kFailed };
-
-// One attempt to move `from` to `to`, refused when anything exists at `to`.
-MoveResult MoveNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return MoveResult::kMoved;
-    if (errno == EEXIST)
-        return MoveResult::kTaken;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return MoveResult::kFailed;
-    // A file system that refuses the flag: a hard link refuses an existing target just as well.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return errno == EEXIST ? MoveResult::kTaken : MoveResult::kFailed;
-    if (::unlink(from.c_str()) != 0) {
-        // Two names for one mail would show it twice; take the new name back.
-        ::unlink(to.c_str());
-        return MoveResult::kFailed;
-    }
-    return MoveResult::kMoved;
-}
+using platform::MoveNoReplace;
+using platform::MoveResult;
 
 bool IsPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
