@@ -49,6 +49,12 @@ struct ColumnLayout {
     std::array<int, common::DisplayItemCatalogue::kEntryCount> columnOfItem; // -1 while hidden
     int fileColumn = -1;
     int flagColumn = -1;
+    // What a fresh list of this layout starts with: its sort column (-1 in the trash tables when
+    // the deleted date is hidden), the column of its mark or state symbol (-1: none) and whether
+    // every other row is shaded.
+    int initialSortColumn = 0;
+    int markColumn = -1;
+    bool stripedRows = false;
 
     ColumnLayout() { columnOfItem.fill(-1); }
     // The column that shows a catalogue entry (or kFileColumnItem, kFlagColumnItem); -1 when none.
@@ -56,7 +62,19 @@ struct ColumnLayout {
     // What column n shows; kNoItem outside the columns.
     int ItemAt(int column) const;
     int Count() const { return static_cast<int>(columns.size()); }
+    // The widths of the columns in display order, hidden columns (width 0) included.
+    std::vector<int> Widths() const;
 };
+
+// The columns of a list: for a list with a catalogue table, each shown entry in display order
+// (its heading, width and alignment), then the hidden file column "ﾌｧｲﾙ名" and, for the
+// received and trash tables, the hidden "Flag" column; the fixed columns of the junk-sender
+// list (1074), the group list (1261) and the broadcast lists (1817, 1036); no columns for other
+// ids. Also gives the initial sort column, the mark column and striping.
+ColumnLayout ColumnLayoutFor(int listId, const common::DisplayItemCatalogue& catalogue);
+// The same, and records in every used entry of the list's catalogue table its column number
+// (-1 while the entry is off), which all lists of that table share.
+ColumnLayout BuildColumnLayout(int listId, common::DisplayItemCatalogue& catalogue);
 
 // The catalogue table a list builds its columns from: received (21000-21049, 41000, 42000),
 // trash (1030, 1031), drafts (1033, 1034, 1038), address (1260); -1 for the others.

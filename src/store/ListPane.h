@@ -47,6 +47,8 @@ struct ListPane {
     // from `catalogue` (or the fixed columns of lists without a table), the rows removed, the
     // default colours and the initial sort and mark columns. List id 0 only resets the fields.
     void InitForList(int id, const common::DisplayItemCatalogue& catalogue);
+    // The same, also recording in the catalogue each entry's column number (BuildColumnLayout).
+    void InitForList(int id, common::DisplayItemCatalogue& catalogue);
 
     // Identity.
     int listId = 0;

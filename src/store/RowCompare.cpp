@@ -1,0 +1,214 @@
+#include "store/RowCompare.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "common/MailDate.h"
+#include "common/TextUtil.h"
+
+namespace store {
+
+namespace {
+
+SortKind ReceivedKind(int item) {
+    switch (item) {
+    case received::kSentDate:
+    case received::kReceivedDate:
+        return SortKind::kDate;
+    case received::kSubject:
+        return SortKind::kSubject;
+    case received::kSize:
+        return SortKind::kNumber;
+    default:
+        return SortKind::kText;
+    }
+}
+
+SortKind TrashKind(int item) {
+    switch (item) {
+    case trash::kDeletedDate:
+    case trash::kReceivedDate:
+        return SortKind::kDate;
+    case trash::kSubject:
+        return SortKind::kSubject;
+    case trash::kSize:
+    case trash::kKind:
+        return SortKind::kNumber;
+    default:
+        return SortKind::kText;
+    }
+}
+
+SortKind DraftsKind(int item) {
+    switch (item) {
+    case drafts::kKind:
+        return SortKind::kIcon;
+    case drafts::kSavedDate:
+        return SortKind::kDate;
+    case drafts::kSize:
+        return SortKind::kNumber;
+    default:
+        return SortKind::kText;
+    }
+}
+
+// The column whose date orders rows of equal subjects: the sent date in the received lists
+// (while shown), the deleted date in the trash lists (while shown).
+int SubjectDateColumn(const ColumnLayout& columns) {
+    if (columns.table == common::kReceivedListTable)
+        return columns.ColumnOf(received::kSentDate);
+    if (columns.table == common::kTrashTable)
+        return columns.ColumnOf(trash::kDeletedDate);
+    return -1;
+}
+
+// A missing cell reads as empty.
+std::string_view CellOf(const ListRow& row, int column) {
+    if (column < 0 || static_cast<size_t>(column) >= row.cells.size())
+        return {};
+    return row.cells[static_cast<size_t>(column)];
+}
+
+// Leading blanks, an optional sign and digits; 0 without digits. Saturates instead of overflowing.
+long long DecimalValue(std::string_view text) {
+    size_t pos = common::SkipSpaces(text);
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
+        negative = text[pos++] == '-';
+    constexpr long long kLimit = 1'000'000'000'000'000'000LL;
+    long long value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        value = value >= kLimit ? kLimit : value * 10 + (text[pos] - '0');
+    return negative ? -value : value;
+}
+
+// Ascending order of keys, or the reverse; rows with equal keys compare equal either way.
+struct KeyLess {
+    const std::vector<RowSortKey>& keys;
+    bool ascending;
+    bool operator()(int a, int b) const {
+        const RowSortKey& ka = keys[static_cast<size_t>(a)];
+        const RowSortKey& kb = keys[static_cast<size_t>(b)];
+        return ascending ? ka < kb : kb < ka;
+    }
+};
+
+} // namespace
+
+SortKind SortKindOf(const ListPane& pane, int column) {
+    const ColumnLayout& columns = pane.columns;
+    if (column < 0 || column >= columns.Count())
+        return SortKind::kText;
+    const int item = columns.ItemAt(column);
+    switch (columns.table) {
+    case common::kReceivedListTable:
+        return column == 0 ? SortKind::kIcon : ReceivedKind(item);
+    case common::kTrashTable:
+        return column == 0 ? SortKind::kIcon : TrashKind(item);
+    case common::kDraftsTable:
+        return DraftsKind(item);
+    default:
+        return SortKind::kText;
+    }
+}
+
+RowKeyMaker::RowKeyMaker(const ListPane& pane, int column)
+    : m_kind(SortKindOf(pane, column)), m_column(column) {
+    if (m_kind == SortKind::kSubject)
+        m_dateColumn = SubjectDateColumn(pane.columns);
+}
+
+RowSortKey RowKeyMaker::KeyOf(const ListRow& row) const {
+    RowSortKey key;
+    const std::string_view cell = CellOf(row, m_column);
+    switch (m_kind) {
+    case SortKind::kIcon:
+        key.number = row.image;
+        break;
+    case SortKind::kDate:
+        key.number = common::ListDateToMinutes(cell);
+        break;
+    case SortKind::kNumber:
+        key.number = DecimalValue(cell);
+        break;
+    case SortKind::kSubject:
+        key.text = common::LowerCaseDbcs(SkipReplyPrefixes(cell));
+        if (m_dateColumn >= 0)
+            key.number = common::ListDateToMinutes(CellOf(row, m_dateColumn));
+        break;
+    case SortKind::kText:
+        key.text = common::LowerCaseDbcs(SkipLeadingQuote(cell));
+        break;
+    }
+    return key;
+}
+
+std::string_view SkipReplyPrefixes(std::string_view subject) {
+    for (;;) {
+        if (!subject.empty() && subject.front() == ' ')
+            subject.remove_prefix(1);
+        else if (size_t n = common::MatchPrefixNoCase(subject, "FWD:"))
+            subject.remove_prefix(n);
+        else if (size_t m = common::MatchPrefixNoCase(subject, "RE:"))
+            subject.remove_prefix(m);
+        else
+            return subject;
+    }
+}
+
+std::string_view SkipLeadingQuote(std::string_view text) {
+    if (!text.empty() && text.front() == '"')
+        text.remove_prefix(1);
+    return text;
+}
+
+int CompareRows(const ListPane& pane, int rowA, int rowB) {
+    const RowKeyMaker maker(pane, pane.sortColumn());
+    const RowSortKey a = maker.KeyOf(pane.rows.Row(rowA));
+    const RowSortKey b = maker.KeyOf(pane.rows.Row(rowB));
+    if (pane.sortAscending())
+        return a > b ? 1 : 0;
+    return a <= b ? 1 : 0;
+}
+
+void SortRows(ListPane& pane, int column, bool ascending) {
+    const int count = pane.rows.Count();
+    const RowKeyMaker maker(pane, column);
+    std::vector<RowSortKey> keys;
+    keys.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        keys.push_back(maker.KeyOf(pane.rows.Row(i)));
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), KeyLess{keys, ascending});
+    pane.rows.Reorder(order);
+}
+
+int FindSortedInsertPos(const ListPane& pane, const ListRow& row, int* keysMade) {
+    const RowKeyMaker maker(pane, pane.sortColumn());
+    const RowSortKey key = maker.KeyOf(row);
+    const bool ascending = pane.sortAscending();
+    // Rows before the place: ascending those with a key not greater than the new one,
+    // descending those with a greater key.
+    auto before = [&](int i) {
+        if (keysMade)
+            ++*keysMade;
+        const RowSortKey other = maker.KeyOf(pane.rows.Row(i));
+        return ascending ? other <= key : other > key;
+    };
+    int first = 0;
+    int count = pane.rows.Count();
+    while (count > 0) {
+        const int half = count / 2;
+        if (before(first + half)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
+} // namespace store
