@@ -89,7 +89,9 @@ void FollowRename(ListPane& pane, int row, const std::string& oldPath, const std
 } // namespace
 
 uint32_t RenameMailFileFlags(common::CMailHeader& header, ListPane* pane, int row, uint32_t mask,
-                             const MailFlagsContext& context) {
+                             const MailFlagsContext& context, bool* failed) {
+    if (failed)
+        *failed = false;
     const std::string oldPath = header.filePath;
     const std::string oldName = common::GetFileNameOfPath(oldPath);
     const std::string newName =
@@ -100,6 +102,8 @@ uint32_t RenameMailFileFlags(common::CMailHeader& header, ListPane* pane, int ro
     if (!external && newName != oldName) {
         std::optional<std::filesystem::path> moved = RenameMailFile(oldPath, newName);
         if (!moved) {
+            if (failed)
+                *failed = true;
             int replyState = header.replyState;
             int mark = header.mark;
             return common::DecodeMailFileNameFlags(oldName, header.flags, replyState, mark,

@@ -34,9 +34,10 @@ struct MailFlagsContext {
 // junk), "Flag" column and file column by the mask; the pane's shown file follows the rename and
 // its rows count as modified. A file under `otherStoreDir` keeps its name while its row changes.
 // A rename that fails leaves file, header and row unchanged and answers the flags word the
-// unchanged name still codes. Otherwise answers the header's new flags word.
+// unchanged name still codes, and sets `*failed` when given. Otherwise answers the header's new
+// flags word.
 uint32_t RenameMailFileFlags(common::CMailHeader& header, ListPane* pane, int row, uint32_t mask,
-                             const MailFlagsContext& context);
+                             const MailFlagsContext& context, bool* failed = nullptr);
 
 // The full file path of a row of a pane (the list's own path rule).
 using RowFilePathFn = std::function<std::string(int row)>;

@@ -289,7 +289,9 @@ TEST_F(MailFlagsUpdateTest, AFailedRenameLeavesFileHeaderAndRowAlone) {
 
     fs::path missing = Folder() / "lost_10000000.eml";
     CMailHeader header = HeaderFor(missing, 0x40 | 0x10, 0, 2);
-    uint32_t flags = RenameMailFileFlags(header, &pane, row, 0x1 | 0x8, m_context);
+    bool failed = false;
+    uint32_t flags = RenameMailFileFlags(header, &pane, row, 0x1 | 0x8, m_context, &failed);
+    EXPECT_TRUE(failed);
     EXPECT_EQ(flags, 0x1u | 0x40u) << "what the unchanged name codes, with the kept bits";
     EXPECT_EQ(header.filePath, missing.string());
     EXPECT_EQ(header.flags, 0x50u);

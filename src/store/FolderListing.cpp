@@ -1,0 +1,270 @@
+#include "store/FolderListing.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "common/MailItem.h"
+#include "platform/FileAttributes.h"
+#include "store/RowCompare.h"
+
+namespace fs = std::filesystem;
+
+namespace store {
+
+namespace {
+
+// The first read takes this much of a file: enough for nearly every header, so most files cost
+// one open, one status and one read.
+constexpr std::size_t kFirstReadBytes = 16 * 1024;
+// Fewer files than this per extra thread are not worth the thread.
+constexpr std::size_t kFilesPerThread = 64;
+// Files a reader takes at a time from the shared counter.
+constexpr std::size_t kBatch = 16;
+
+const char* const kReasonEmpty = "empty";
+const char* const kReasonNotFile = "not a file";
+const char* const kReasonUnreadable = "unreadable";
+const char* const kReasonHidden = "hidden";
+
+struct Candidate {
+    std::string name;
+    unsigned char type = DT_UNKNOWN; // as the folder reported it
+};
+
+// What became of one file.
+struct Outcome {
+    ListRow row;
+    const char* skipReason = nullptr; // null: listed
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool HasMailExtension(std::string_view name) {
+    if (name.size() < 4)
+        return false;
+    std::string_view extension = name.substr(name.size() - 4);
+    return extension[0] == '.' && (extension[1] | 0x20) == 'e' && (extension[2] | 0x20) == 'm' &&
+           (extension[3] | 0x20) == 'l';
+}
+
+// The "*.eml" entries of the folder in the order it gives them; nothing when it cannot be opened.
+std::optional<std::vector<Candidate>> ReadMailNames(int dirFd) {
+    int listFd = ::dup(dirFd);
+    if (listFd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return std::nullopt;
+    }
+    std::vector<Candidate> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || !HasMailExtension(name))
+            continue;
+        names.push_back({std::string(name), entry->d_type});
+    }
+    ::closedir(dir);
+    return names;
+}
+
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
+    ssize_t got;
+    do
+        got = ::read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Reads the start of a mail file into `head`: up to the end of its header, at most `maxBytes`.
+// Answers why the file is left out, or null. Only a regular file is ever opened for reading,
+// and never in a way that could wait for a writer.
+const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes, std::string& head,
+                         struct stat& status) {
+    if (file.type == DT_DIR)
+        return kReasonNotFile;
+    if (file.type != DT_REG) { // a link or an unreported type: look before opening
+        if (::fstatat(dirFd, file.name.c_str(), &status, 0) != 0)
+            return kReasonUnreadable;
+        if (!S_ISREG(status.st_mode))
+            return kReasonNotFile;
+    }
+    FileDescriptor fd(::openat(dirFd, file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0)
+        return kReasonUnreadable;
+    if (::fstat(fd.get(), &status) != 0)
+        return kReasonUnreadable;
+    if (!S_ISREG(status.st_mode))
+        return kReasonNotFile;
+    if (status.st_size == 0)
+        return kReasonEmpty;
+
+    const std::size_t fileSize = static_cast<std::size_t>(status.st_size);
+    std::size_t limit = std::min(fileSize, maxBytes);
+    std::size_t want = std::min(limit, kFirstReadBytes);
+    std::size_t have = 0;
+    head.clear();
+    while (true) {
+        head.resize(want);
+        while (have < want) {
+            ssize_t got = ReadSome(fd.get(), head.data() + have, want - have);
+            if (got < 0)
+                return kReasonUnreadable;
+            if (got == 0)
+                break; // the file became shorter since its status was read
+            have += static_cast<std::size_t>(got);
+        }
+        head.resize(have);
+        const bool atEnd = have < want || have >= limit;
+        // A CR at the end of what is read may be the first half of a CR LF still to come.
+        std::string_view scanned = head;
+        if (!atEnd && !scanned.empty() && scanned.back() == '\r')
+            scanned.remove_suffix(1);
+        if (std::size_t end = FindMailHeaderEnd(scanned)) {
+            head.resize(end);
+            break;
+        }
+        if (atEnd)
+            break;
+        want = std::min(limit, want * 2);
+    }
+    return head.empty() ? kReasonEmpty : nullptr;
+}
+
+} // namespace
+
+std::size_t FindMailHeaderEnd(std::string_view text) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    auto lineEndLength = [&](std::size_t at) -> std::size_t {
+        return data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? 2 : 1;
+    };
+    auto isLineEnd = [&](std::size_t at) { return at < size && (data[at] == '\r' || data[at] == '\n'); };
+    if (isLineEnd(0))
+        return lineEndLength(0); // an empty first line: no header at all
+    std::size_t pos = 0;
+    while (pos < size) {
+        // The next CR or LF: the first LF, or a CR before it.
+        const void* lf = std::memchr(data + pos, '\n', size - pos);
+        std::size_t limit = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
+        const void* cr = limit > pos ? std::memchr(data + pos, '\r', limit - pos) : nullptr;
+        std::size_t at = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : limit;
+        if (at >= size)
+            return 0;
+        std::size_t next = at + lineEndLength(at);
+        if (isLineEnd(next))
+            return next + lineEndLength(next);
+        pos = next;
+    }
+    return 0;
+}
+
+FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane, const MailHeaderReader& reader,
+                                    const FolderListingOptions& options) {
+    FolderListingResult result;
+    FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0)
+        return result;
+    std::optional<std::vector<Candidate>> names = ReadMailNames(dirFd.get());
+    if (!names)
+        return result;
+    result.folderRead = true;
+    if (names->empty())
+        return result;
+
+    const std::string prefix = (folder / "").string();
+    std::vector<Outcome> outcomes(names->size());
+    std::atomic<std::size_t> nextIndex{0};
+    const ListPane& layoutPane = pane; // the readers only look at its list id and columns
+
+    auto work = [&]() {
+        std::string head;
+        while (true) {
+            const std::size_t first = nextIndex.fetch_add(kBatch);
+            if (first >= names->size())
+                return;
+            const std::size_t last = std::min(names->size(), first + kBatch);
+            for (std::size_t i = first; i < last; ++i) {
+                const Candidate& file = (*names)[i];
+                Outcome& outcome = outcomes[i];
+                try {
+                    std::string path = prefix + file.name;
+                    if (options.skipHiddenFiles && platform::IsFileHidden(path)) {
+                        outcome.skipReason = kReasonHidden;
+                        continue;
+                    }
+                    struct stat status {};
+                    outcome.skipReason = ReadMailHead(dirFd.get(), file, options.maxHeadBytes, head, status);
+                    if (outcome.skipReason)
+                        continue;
+                    common::CMailHeader header;
+                    header.filePath = std::move(path);
+                    header.size = static_cast<int64_t>(status.st_size);
+                    reader(header.filePath, head, header);
+                    header.flags = common::DecodeMailFileNameFlags(file.name, header.flags, header.replyState,
+                                                                   header.mark, options.otherVersionWrote);
+                    outcome.row =
+                        TakeMailRow(layoutPane, std::move(header), options.row, status.st_mtim.tv_sec);
+                } catch (const std::exception&) {
+                    outcome.skipReason = kReasonUnreadable;
+                }
+            }
+        }
+    };
+
+    unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t threadCount =
+        options.threads > 0 ? std::min<std::size_t>(options.threads, processors) : processors;
+    threadCount = std::clamp<std::size_t>(names->size() / kFilesPerThread, 1, threadCount);
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threadCount; ++t) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: the ones running do the rest
+            }
+        }
+        work();
+    } // the helpers are joined here
+
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        Outcome& outcome = outcomes[i];
+        if (outcome.skipReason) {
+            result.skipped.push_back({std::move((*names)[i].name), outcome.skipReason});
+            continue;
+        }
+        pane.rows.Append(std::move(outcome.row));
+        ++result.added;
+    }
+    if (result.added > 0) {
+        pane.lastSelectedRow = -1;
+        if (options.sort)
+            SortRows(pane, pane.sortColumn(), pane.sortAscending());
+    }
+    return result;
+}
+
+} // namespace store

@@ -1,0 +1,62 @@
+#pragma once
+// A mail list built from the mail files of one folder: every "*.eml" file becomes a row, its
+// header read through the caller's reader (the mail parser lives above the store) and its coded
+// state taken from its name. Headers are read on several threads; the rows keep the order in
+// which the folder gave the files until one sort by the pane's sort column at the end.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/MailRecords.h"
+#include "store/ListPane.h"
+#include "store/MailRowBuilder.h"
+
+namespace store {
+
+// Fills `header` from the start of a mail file: `head` holds its bytes up to and including the
+// empty line that ends the header (or the first bytes of a file without one). `header.filePath`
+// and `header.size` are already set. Runs on several threads at once, so it must not share
+// unguarded state between calls.
+using MailHeaderReader =
+    std::function<void(const std::string& path, std::string_view head, common::CMailHeader& header)>;
+
+// No real header comes near this; a file without an empty line (a binary file) is read no further.
+inline constexpr std::size_t kMaxMailHeadBytes = 1024 * 1024;
+
+struct FolderListingOptions {
+    MailRowContext row;             // how the rows are made (called on the reader threads too)
+    bool otherVersionWrote = false; // flag digits 7 and 8 are not trusted (the upgrade run)
+    bool skipHiddenFiles = false;   // an outside folder: its hidden files are deleted mails
+    int threads = 0;                // header readers at most; 0: one per processor
+    std::size_t maxHeadBytes = kMaxMailHeadBytes;
+    bool sort = true; // sort the pane once all rows are in
+};
+
+// A file the listing left out, and why.
+struct SkippedMailFile {
+    std::string name;
+    std::string reason; // "empty", "not a file", "unreadable", "hidden"
+};
+
+struct FolderListingResult {
+    bool folderRead = false; // false: the folder could not be opened
+    int added = 0;
+    std::vector<SkippedMailFile> skipped; // in the folder's order
+};
+
+// Adds a row for every "*.eml" file of `folder` (the extension in any case) to the rows already
+// in `pane`, then sorts the pane when asked. Empty files, directories, special files (never
+// opened in a way that could block), dangling links and files that cannot be read are left out
+// and reported; nothing on disk is changed.
+FolderListingResult ListFolderMails(const std::filesystem::path& folder, ListPane& pane,
+                                    const MailHeaderReader& reader, const FolderListingOptions& options = {});
+
+// The bytes of `text` up to and including the first empty line (CR LF, LF or a lone CR each end
+// a line); 0 when it holds none.
+std::size_t FindMailHeaderEnd(std::string_view text);
+
+} // namespace store

@@ -1,0 +1,279 @@
+// The rebuild of the folder table: accounts' receive folders, user folders below "Recv", then
+// the folders registered in "Folder.txt", each followed depth first by its sub-folders.
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "common/DataFolder.h"
+#include "common/PathUtil.h"
+#include "common/TextUtil.h"
+#include "store/FolderTable.h"
+
+namespace store {
+namespace fs = std::filesystem;
+
+namespace {
+
+inline constexpr const char* kOutsideFolderMissingMessage =
+    "外部メールフォルダが無効になっています、標準フォルダを使用します。\nサーバー：";
+
+// Ascending, A-Z compared as a-z; names equal that way keep a fixed order by their bytes.
+bool NameLessNoCase(const std::string& a, const std::string& b) {
+    const std::string lowerA = common::LowerCaseDbcs(a);
+    const std::string lowerB = common::LowerCaseDbcs(b);
+    return lowerA != lowerB ? lowerA < lowerB : a < b;
+}
+
+// The names of the directories in `dir`, in folder order.
+std::vector<std::string> SortedSubDirectories(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end(), NameLessNoCase);
+    return names;
+}
+
+const common::DisplayItemCatalogue& DefaultCatalogue() {
+    static const common::DisplayItemCatalogue catalogue;
+    return catalogue;
+}
+
+class Rebuild {
+public:
+    Rebuild(FolderTable& table, common::AccountTable& accounts, const FolderRebuildInput& input)
+        : m_table(table), m_accounts(accounts), m_input(input) {}
+
+    void Run(OutsideFolderSlots& registered) {
+        for (int i = 0; i < kFolderCount; ++i) {
+            ListPane& entry = m_table.Entry(i);
+            entry.rebuildState = kRebuildUnchanged;
+            entry.staleMark = entry.inUse;
+        }
+        AddReceiveFolders();
+        AddUserFolders();
+        AddOutsideFolders(registered);
+        CloseOrdinalGaps();
+        ResetStaleEntries();
+    }
+
+private:
+    bool Full() const { return m_counter >= kFolderCount; }
+
+    // Placed by this rebuild (a stale entry still counts as in use until the end).
+    static bool IsPlaced(const ListPane& entry) { return entry.inUse && !entry.staleMark; }
+
+    void AddReceiveFolders() {
+        for (int j = 0; j < common::kAccountCount; ++j) {
+            if (!m_accounts[static_cast<size_t>(j)].IsInUse())
+                continue;
+            const std::string path = ResolveReceiveFolder(m_accounts, j, m_input);
+            if (Full())
+                continue;
+            ListPane* entry = m_table.FindFolderByPath(path);
+            int state = kRebuildUnchanged;
+            if (entry) {
+                if (entry->folderKind != kFolderAccountReceive)
+                    state = kRebuildBecameReceiveFolder;
+            } else {
+                entry = m_table.FindFreeFolderSlot();
+                state = kRebuildAddedReceiveFolder;
+            }
+            if (!entry)
+                continue;
+            entry->rebuildState = state;
+            Place(*entry, path, m_accounts[static_cast<size_t>(j)].identName, kFolderAccountReceive,
+                  static_cast<uint8_t>(j));
+        }
+    }
+
+    // The directories below "Recv" that belong to no account.
+    void AddUserFolders() {
+        const fs::path recv = m_input.mailRoot / common::kRecvFolder;
+        for (const std::string& name : SortedSubDirectories(recv)) {
+            const std::string path = (recv / name).string();
+            if (BelongsToAccount(name, path))
+                continue;
+            if (Full())
+                return;
+            ListPane* entry = m_table.FindFolderByPath(path);
+            if (entry && entry->folderKind == kFolderAccountReceive)
+                entry->rebuildState = kRebuildBecameUserFolder; // its account is gone
+            if (!entry)
+                entry = m_table.FindFreeFolderSlot();
+            if (!entry)
+                return;
+            Place(*entry, path, name, kFolderUser, kNoAccount);
+        }
+    }
+
+    bool BelongsToAccount(const std::string& name, const std::string& path) const {
+        for (const common::CMailAccount& account : m_accounts) {
+            if (!account.IsInUse())
+                continue;
+            if ((account.options & common::kAccountExternalFolder) &&
+                SamePathNoCase(ResolveStoredFolderPath(account.receiveFolder, m_input.dataFolder), path))
+                return true;
+            if (SamePathNoCase(common::AccountFolderName(account.identName), name))
+                return true;
+        }
+        return false;
+    }
+
+    // Pass 1 places the lines with number 0 as kind 2, pass 2 the others as kind 3; each pass
+    // in order of the folders' names.
+    void AddOutsideFolders(OutsideFolderSlots& registered) {
+        std::optional<std::vector<OutsideFolderLine>> lines = ReadOutsideFolderFile(m_input.dataFolder);
+        if (!lines)
+            return;
+        size_t slot = 0;
+        for (int kind : {kFolderOutside, kFolderOutsideStartDrive}) {
+            struct Found {
+                std::string name;
+                std::string path;
+            };
+            std::vector<Found> found;
+            for (const OutsideFolderLine& line : *lines) {
+                if ((line.driveNumber == 0) != (kind == kFolderOutside) || IsUserFolderPath(line.path))
+                    continue;
+                if (slot < registered.size())
+                    registered[slot++] = OutsideFolderSlot{line.driveNumber, line.path};
+                found.push_back({common::GetFileNameOfPath(line.path), line.path});
+            }
+            std::stable_sort(found.begin(), found.end(),
+                             [](const Found& a, const Found& b) { return NameLessNoCase(a.name, b.name); });
+            for (const Found& folder : found) {
+                if (Full())
+                    return;
+                ListPane* entry = m_table.FindFolderByPath(folder.path);
+                // A fixed-drive line never takes an account's receive folder; a start-drive line does.
+                if (entry && kind == kFolderOutside && entry->folderKind == kFolderAccountReceive)
+                    continue;
+                if (!entry)
+                    entry = m_table.FindFreeFolderSlot();
+                if (!entry)
+                    break;
+                Place(*entry, folder.path, folder.name, kind, kNoAccount);
+            }
+        }
+    }
+
+    bool IsUserFolderPath(const std::string& path) const {
+        for (int i = 0; i < kFolderCount; ++i) {
+            const ListPane& entry = m_table.Entry(i);
+            if (IsPlaced(entry) && entry.folderKind == kFolderUser && SamePathNoCase(entry.folderPath, path))
+                return true;
+        }
+        return false;
+    }
+
+    void Place(ListPane& entry, const std::string& path, const std::string& name, int kind, uint8_t account) {
+        entry.displayName = name;
+        entry.folderPath = path;
+        entry.inUse = true;
+        entry.folderKind = kind;
+        entry.staleMark = false;
+        entry.ordinal = m_counter++;
+        entry.accountIndex = account;
+        entry.nestingLevel = 0;
+        entry.hasSubFolders = AddSubFolders(path, {}, kind, account, 1);
+    }
+
+    // Places the sub-folders of root/relative, and theirs, depth first. True when the directory
+    // has a sub-directory (also when the table filled up on the way).
+    bool AddSubFolders(const std::string& root, const std::string& relative, int kind, uint8_t account,
+                       int level) {
+        const fs::path dir = relative.empty() ? fs::path(root) : fs::path(root) / relative;
+        const std::vector<std::string> names = SortedSubDirectories(dir);
+        if (names.empty())
+            return false;
+        // Folders below "Recv" keep a twin below "Dust" for their deleted mails.
+        std::optional<std::string> mirrorBase;
+        if (kind == kFolderAccountReceive || kind == kFolderUser)
+            mirrorBase = PathBelowRecv(m_input.mailRoot, root);
+        for (const std::string& name : names) {
+            if (Full())
+                return true;
+            const std::string sub = relative.empty() ? name : relative + "/" + name;
+            const std::string path = (dir / name).string();
+            ListPane* entry = m_table.FindFolderByPath(path);
+            if (!entry)
+                entry = m_table.FindFreeFolderSlot();
+            if (!entry)
+                return true;
+            entry->displayName = name;
+            entry->folderPath = path;
+            entry->inUse = true;
+            entry->ordinal = m_counter++;
+            entry->staleMark = false;
+            entry->accountIndex = account;
+            entry->folderKind = kind;
+            entry->nestingLevel = level;
+            if (mirrorBase) {
+                std::error_code ec;
+                fs::create_directories(m_input.mailRoot / common::kDustFolder / *mirrorBase / sub, ec);
+            }
+            entry->hasSubFolders = AddSubFolders(root, sub, kind, account, level + 1);
+        }
+        return true;
+    }
+
+    // A folder placed twice (a start-drive line that takes over a receive folder, a line
+    // repeated in "Folder.txt") leaves its first ordinal empty; the folders close up in order.
+    void CloseOrdinalGaps() {
+        std::vector<ListPane*> placed;
+        for (int i = 0; i < kFolderCount; ++i)
+            if (IsPlaced(m_table.Entry(i)))
+                placed.push_back(&m_table.Entry(i));
+        std::sort(placed.begin(), placed.end(),
+                  [](const ListPane* a, const ListPane* b) { return a->ordinal < b->ordinal; });
+        for (size_t n = 0; n < placed.size(); ++n)
+            placed[n]->ordinal = static_cast<int>(n);
+    }
+
+    void ResetStaleEntries() {
+        const common::DisplayItemCatalogue& catalogue =
+            m_input.catalogue ? *m_input.catalogue : DefaultCatalogue();
+        for (int i = 0; i < kFolderCount; ++i) {
+            ListPane& entry = m_table.Entry(i);
+            if (!entry.inUse || !entry.staleMark)
+                continue;
+            entry.InitForList(entry.listId, catalogue);
+            entry.staleMark = false;
+        }
+    }
+
+    FolderTable& m_table;
+    common::AccountTable& m_accounts;
+    const FolderRebuildInput& m_input;
+    int m_counter = 0;
+};
+
+} // namespace
+
+std::string ResolveReceiveFolder(common::AccountTable& accounts, int slot, const FolderRebuildInput& input) {
+    common::CMailAccount& account = accounts.at(static_cast<size_t>(slot));
+    const std::string standard =
+        common::AccountFolderPath(input.mailRoot, common::kRecvFolder, account.identName).string();
+    if (!(account.options & common::kAccountExternalFolder))
+        return standard;
+    const std::string outside = ResolveStoredFolderPath(account.receiveFolder, input.dataFolder);
+    if (common::DirectoryExists(outside))
+        return outside;
+    // Not retried later: the account receives into its standard folder from now on.
+    account.options &= ~static_cast<uint32_t>(common::kAccountExternalFolder);
+    if (input.showMessage)
+        input.showMessage(kOutsideFolderMissingMessage + account.identName + "\nフォルダ：" + outside);
+    return standard;
+}
+
+void RebuildFolderTable(FolderTable& table, common::AccountTable& accounts, const FolderRebuildInput& input,
+                        OutsideFolderSlots& registered) {
+    Rebuild(table, accounts, input).Run(registered);
+}
+
+} // namespace store

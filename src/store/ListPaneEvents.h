@@ -1,0 +1,76 @@
+#pragma once
+// What a list control asks of and tells its owner (the main window): the owner's flags that hold
+// back the list's reports, and one call per event of a list pane (a selected row, a click, a
+// double click, a right click, a column click). A dialog's list has no owner of this kind: the
+// dialog takes the view's own signals instead.
+
+#include <QPoint>
+
+#include <cstdint>
+#include <string>
+
+namespace store {
+
+// What a double click on a received mail does, by the owner's state and options word.
+enum class DoubleClickAction {
+    kNone,
+    kOpenInViewer, // the content view is hidden
+    kFullScreen,   // option 0x40000
+    kDeleteItems,  // option 0x80000
+    kReply,        // option 0x100000
+    kReplyAll,     // option 0x200000
+};
+
+// The first action that applies: the viewer while the content view is hidden, else the first
+// option bit of 0x40000, 0x80000, 0x100000, 0x200000 that is set.
+inline DoubleClickAction ChooseDoubleClickAction(bool contentViewHidden, uint32_t optionsWord) {
+    if (contentViewHidden)
+        return DoubleClickAction::kOpenInViewer;
+    if (optionsWord & 0x40000)
+        return DoubleClickAction::kFullScreen;
+    if (optionsWord & 0x80000)
+        return DoubleClickAction::kDeleteItems;
+    if (optionsWord & 0x100000)
+        return DoubleClickAction::kReply;
+    if (optionsWord & 0x200000)
+        return DoubleClickAction::kReplyAll;
+    return DoubleClickAction::kNone;
+}
+
+// The owner of the main window's list panes. Every call has a default that does nothing, so an
+// owner implements only what it handles.
+class ListPaneEvents {
+public:
+    virtual ~ListPaneEvents() = default;
+
+    // The owner's state the list consults.
+    virtual bool IsStartupUnfinished() const { return false; } // nothing is drawn or reported yet
+    virtual bool IsBulkChange() const { return false; }        // rows change in bulk: no reports
+    virtual void SetBulkChange(bool /*on*/) {}
+    virtual bool HasInWindowDrag() const { return false; } // a row drag inside the window runs
+    virtual bool IsContentViewHidden() const { return false; }
+    virtual uint32_t OptionsWord() const { return 0; }
+    // Whether the other program's folder shown in list 42000 is one of its received-mail folders.
+    virtual bool IsExternalReceivedFolder(const std::string& /*folder*/) const { return true; }
+
+    // Selection: the full-screen marker is cleared before every selection report.
+    virtual void ClearFullScreenMarker() {}
+    virtual void NoteLastChangedList(int /*listId*/) {}
+    // A row of a broadcast list (1817, 1036) became the selected row.
+    virtual void ShowRosterSelection(int /*listId*/) {}
+    // A row of any other list became the selected row: show it.
+    virtual void UpdateItemView(int /*listId*/, int /*row*/) {}
+    // After every accepted selection change.
+    virtual void UpdateContentViewControls() {}
+
+    // A click anywhere in the list: ends an in-window row drag and the content view's followed link.
+    virtual void ListClicked(int /*listId*/) {}
+    // A right click on a received-mail list: its popup menu at `globalPos`.
+    virtual void ShowMailListMenu(int /*listId*/, const QPoint& /*globalPos*/) {}
+    // A double click on a received-mail list, once for each selected row.
+    virtual void RunDoubleClickAction(int /*listId*/, int /*row*/, DoubleClickAction /*action*/) {}
+    // A column click (not in the address and group lists): the new sort state to record.
+    virtual void SetSortColumn(int /*listId*/, int /*columnCount*/, int /*column*/, bool /*ascending*/) {}
+};
+
+} // namespace store

@@ -1,0 +1,117 @@
+#include "store/ListSet.h"
+
+#include "common/DataFolder.h"
+#include "common/TextUtil.h"
+
+namespace store {
+
+namespace {
+
+// True when `path` is `base` or lies below it, letters compared without case.
+bool LiesInNoCase(std::string_view path, std::string_view base) {
+    while (base.size() > 1 && base.back() == '/')
+        base.remove_suffix(1);
+    if (base.empty() || common::MatchPrefixNoCase(path, base) != base.size())
+        return false;
+    return path.size() == base.size() || path[base.size()] == '/' || base == "/";
+}
+
+} // namespace
+
+ListSet::ListSet() {
+    m_trash.listId = kTrashListId;
+    m_junk.listId = kJunkListId;
+    m_drafts.listId = kDraftsListId;
+    m_sent.listId = kSentListId;
+    m_pending.listId = kPendingListId;
+    m_junkSenders.listId = kJunkSenderListId;
+    m_addressList.listId = kAddressListId;
+    m_groupList.listId = kGroupListId;
+    m_backup.listId = kBackupListId;
+    m_otherPrograms.listId = kOtherProgramsListId;
+}
+
+void ListSet::SetBroadcastPanes(ListPane* roster, ListPane* sendBox) {
+    m_broadcastRoster = roster;
+    m_broadcastBox = sendBox;
+}
+
+const ListPane* ListSet::FindList(int listId) const {
+    if (IsFolderListId(listId)) {
+        const ListPane* entry = m_folders.FindInUseByListId(listId);
+        return entry ? entry : &m_folders.Entry(0);
+    }
+    switch (listId) {
+    case kTrashListId:
+        return &m_trash;
+    case kJunkListId:
+        return &m_junk;
+    case kDraftsListId:
+        return &m_drafts;
+    case kSentListId:
+        return &m_sent;
+    case kPendingListId:
+        return &m_pending;
+    case kJunkSenderListId:
+        return &m_junkSenders;
+    case kAddressListId:
+        return &m_addressList;
+    case kGroupListId:
+        return &m_groupList;
+    case kBackupListId:
+        return &m_backup;
+    case kOtherProgramsListId:
+    case kOtherProgramsListId2:
+        return &m_otherPrograms;
+    case kBroadcastRosterListId:
+        return m_broadcastRoster;
+    case kBroadcastBoxListId:
+        return m_broadcastBox;
+    case kTreeReceiveGroupId:
+        return FindList(kFirstFolderListId);
+    default:
+        return nullptr;
+    }
+}
+
+ListPane* ListSet::FindList(int listId) {
+    return const_cast<ListPane*>(static_cast<const ListSet&>(*this).FindList(listId));
+}
+
+ListPane& ListSet::FindListByPath(std::string_view folder) {
+    if (ListPane* entry = m_folders.FindFolderByPath(folder))
+        return *entry;
+    const std::filesystem::path& root = m_paths.mailRoot;
+    if (!root.empty()) {
+        // "Resv" gives the sent list, not the pending list.
+        const std::pair<const char*, ListPane*> storeFolders[] = {
+            {common::kDustFolder, &m_trash}, {common::kSpamFolder, &m_junk},   {common::kSendFolder, &m_sent},
+            {common::kResvFolder, &m_sent},  {common::kYsndFolder, &m_drafts},
+        };
+        for (const auto& [name, pane] : storeFolders)
+            if (LiesInNoCase(folder, (root / name).string()))
+                return *pane;
+    }
+    if (LiesInNoCase(folder, m_paths.backupFolder))
+        return m_backup;
+    if (LiesInNoCase(folder, m_paths.otherStoreFolder) || LiesInNoCase(folder, m_paths.otherMirrorRoot))
+        return m_otherPrograms;
+    return m_folders.Entry(0);
+}
+
+int ListSet::GetCurrentListId(ListViewState& view) const {
+    if (view.currentFolderOrdinal == -1)
+        view.currentFolderOrdinal = 0;
+    if (view.viewKind != kViewMailFolder)
+        return ViewKindListId(view.viewKind, view.currentFolderListId);
+    const ListPane* pane = FindFolderList(view.currentFolderListId);
+    return pane ? pane->listId : kFirstFolderListId;
+}
+
+bool ListSet::IsShownListImapFolder(ListViewState& view, const common::AccountTable& accounts) const {
+    const ListPane* pane = FindList(GetCurrentListId(view));
+    return pane && pane->accountIndex != kNoAccount && pane->nestingLevel == 0 &&
+           common::IsImapAccount(accounts, pane->accountIndex);
+}
+
+} // namespace store

@@ -1,0 +1,39 @@
+#pragma once
+// Where each list keeps its settings file, and loading and saving a pane's settings: the
+// folder's "custom.txt", the store folders' own, and the three files in the mail root.
+
+#include <filesystem>
+
+#include "common/AccountRecords.h"
+#include "common/SecretBox.h"
+#include "store/ListSet.h"
+
+namespace store {
+
+// The settings files in the mail root of the lists that have no folder of their own.
+inline constexpr const char* kJunkSenderSettingsFileName = "cus_spamd.txt";
+inline constexpr const char* kAddressSettingsFileName = "cus_meibo.txt";
+inline constexpr const char* kGroupSettingsFileName = "cus_meibol.txt";
+
+// The settings file of a list id: "custom.txt" in a folder's directory (FindFolderList), in
+// "Dust", "Spam", "Ysnd", "Send" or "Resv" of the mail root, in the roster, backup or mirror
+// folder; the three files above in the mail root. Empty when the folder is not known (no
+// folder, no backup folder chosen ...) and for any other id.
+std::filesystem::path GetFolderCustomPath(const ListSet& lists, int listId);
+
+// The settings file of a pane: a folder's own "custom.txt" (empty while the entry is free),
+// else the file of its list id.
+std::filesystem::path PaneSettingsFile(const ListSet& lists, const ListPane& pane);
+
+// Reads a settings file into the pane's settings: `path` empty means the pane's own file, a
+// folder means its "custom.txt", else the file named. Equal text and background colours fall
+// back to black on white. A folder of an account takes the account's name as its reply server:
+// the top-level receive folder always, its sub-folders when the file named none. False when no
+// file was read (the settings then keep their values).
+bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::AccountTable& accounts,
+                      const common::SecretBox& box, const std::filesystem::path& path = {});
+
+// Writes the pane's settings to its own file. False when it has none or it cannot be written.
+bool SavePaneSettings(const ListPane& pane, const ListSet& lists, const common::SecretBox& box);
+
+} // namespace store
