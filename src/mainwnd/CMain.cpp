@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include "mainwnd/ListPaneWidgets.h"
 #include "platform/ProgramPath.h"
 
 namespace mainwnd {
@@ -20,8 +21,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options)), m_dataFolder(m_options.dataFolder),
       m_programFolder(platform::GetProgramFolder()), m_commandLine(m_options.commandLine), m_secrets(m_dataFolder) {
     setObjectName("mainWindow");
-    for (int i = 0; i < kFolderCount; ++i)
-        m_folders[i].listId = kFirstFolderListId + i;
+    m_markTimer.setSingleShot(true);
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
     m_receiveTimer.setSingleShot(true);
@@ -35,12 +35,8 @@ CMain::~CMain() {
 }
 
 int CMain::FindFolderIdByPath(std::string_view path) const {
-    std::string wanted(path);
-    for (const FolderSlot& slot : m_folders) {
-        if (slot.inUse && strcasecmp(slot.folderPath.c_str(), wanted.c_str()) == 0)
-            return slot.listId;
-    }
-    return 0;
+    const store::ListPane* folder = m_lists.folders().FindFolderByPath(path);
+    return folder ? folder->listId : 0;
 }
 
 QString CMain::Caption() const {

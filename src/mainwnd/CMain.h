@@ -7,22 +7,37 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
 #include "common/WebTables.h"
 #include "mainwnd/RunFlags.h"
+#include "store/ListIds.h"
+#include "store/ListSet.h"
+#include "store/MailFlagsUpdate.h"
+#include "store/OutsideFolders.h"
 #include "mainwnd/Services.h"
 
 namespace platform {
 class Profile;
 }
 
+class QStackedWidget;
+
+namespace store {
+class CColorList;
+}
+
 namespace mainwnd {
+
+class ListPaneWidgets;
+class MainListEvents;
 
 // Numbers that pick a handler across copies of the program.
 constexpr int kCmdOpenHandOffFile = 1262;
@@ -33,30 +48,20 @@ constexpr const char* kHandOffFileName = "Temp.cmd";
 // Present while a run is active; found at start, the last run did not end normally.
 constexpr const char* kEndMarkerName = "EndConfirm";
 
-constexpr int kFolderCount = 50;
-constexpr int kFirstFolderListId = 21000;
-
-// What the window shows.
-enum ViewKind {
-    kViewMailFolder = 0,
-    kViewTrash = 1,
-    kViewPending = 2,
-    kViewDrafts = 3,
-    kViewSent = 4,
-    kViewAddressList = 5,
-    kViewJunk = 6,
-    kViewBackup = 7,
-    kViewBroadcast = 8,
-    kViewWebMail = 9,
-    kViewOtherPrograms = 10,
-};
-
-// One slot of the 50-entry folder table: list id 21000 + slot.
-struct FolderSlot {
-    int listId = 0;
-    bool inUse = false;
-    std::string folderPath;
-};
+// List ids and view kinds are the store's.
+using store::kFirstFolderListId;
+using store::kFolderCount;
+using store::kViewAddressList;
+using store::kViewBackup;
+using store::kViewBroadcast;
+using store::kViewDrafts;
+using store::kViewJunk;
+using store::kViewMailFolder;
+using store::kViewOtherPrograms;
+using store::kViewPending;
+using store::kViewSent;
+using store::kViewTrash;
+using store::kViewWebMail;
 
 // The view state that "LastCond" and "WindowPos" keep.
 struct ViewState {
@@ -113,11 +118,71 @@ public:
     std::string LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
                              const std::string& attfPath, common::CMailHeader& header);
 
+    // List panes and their lookups (the store keeps the panes; these apply the run's state).
+    store::ListPane* FindList(int listId) { return m_lists.FindList(listId); }
+    store::ListPane* FindFolderList(int listId) { return m_lists.FindFolderList(listId); }
+    store::ListPane& FindListByPath(const std::string& filePath);
+    int CountFolders() const { return m_lists.folders().CountFolders(); }
+    int CountServerFolders() const { return m_lists.folders().CountServerFolders(); }
+    // The list the window shows; an unset current folder becomes the first.
+    int GetCurrentListId();
+    // The shown view is a received-mail view whose list has a selected row.
+    bool HasSelectedMailItem();
+    // The shown list is the top-level receive folder of an IMAP account.
+    bool IsShownListImapFolder();
+    // The list control of a list id; null before the panes exist.
+    store::CColorList* ListControl(int listId) const;
+    // The selected rows of a list, in row order.
+    std::vector<int> SelectedRows(int listId) const;
+
+    // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
+    // refreshes; mode 0 only refreshes the shown page and the status caption.
+    void LoadMailFolders(int mode);
+    // The status caption (control 1112).
+    void SetStatusText(const std::string& text);
+    const std::string& statusText() const { return m_statusText; }
+    // Moves the account of the folder the context menu was opened for (0 top, 1 bottom, 2 one
+    // down, 3 one up), then rebuilds the table.
+    void MoveFolder(int direction);
+    int menuTargetListId = 0; // the list the last popup menu was opened for
+    const store::OutsideFolderSlots& registeredFolders() const { return m_registeredFolders; }
+
+    // Mail files and their rows.
+    // Writes the header's state digits chosen by `mask` into its file's name and updates the row;
+    // `failed`, when given, tells a rename that could not be made (file and row unchanged).
+    uint32_t RenameMailFileFlags(common::CMailHeader& header, int row, int listId, uint32_t mask,
+                                 bool* failed = nullptr);
+    std::string SetFileFlagsByPath(int listId, const std::string& path, int sendKind);
+    std::string GetRowFilePath(int listId, int row) const;
+    void SetRowFilePath(int row, int listId, const std::string& path);
+    uint32_t GetRowFlags(int listId, int row) const;
+    int AddMailRow(common::CMailHeader& header, int listId, bool sorted);
+    // Records a list's sort column and direction and marks its header.
+    void SetSortColumn(int listId, int columnCount, int sortColumn, bool ascending);
+    // The two status texts of the shown list (controls 1010 and 1011).
+    void UpdateStatusCounts();
+    bool showFolderTotals = true; // the status line shows the shown list's total size
+    const std::string& statusTotalText() const { return m_statusTotalText; }
+    const std::string& statusCountText() const { return m_statusCountText; }
+    // Shows a view kind's list (force: also when it is shown); true when the page changed.
+    bool SwitchToList(int viewKind, bool force, bool selectTree);
+    // A row of a list became the selected row: it is remembered and shown.
+    void UpdateItemView(int listId, int row);
+
+    // Commands on the selected rows of the shown list.
+    void OnMarkRead();   // 1018
+    void OnMarkUnread(); // 1028
+    void OnClearMarks(); // 1042
+    void OnMarkColumn(); // 1073: steps the mark; clicks within 2 s go on stepping
+    void SetMailMark(int mark); // 20010-20017: mark 1-8
+
     common::AppSettings& settings() { return m_settings; }
     const common::AppSettings& settings() const { return m_settings; }
     RunFlags& flags() { return m_flags; }
     ViewState& view() { return m_view; }
-    std::array<FolderSlot, kFolderCount>& folders() { return m_folders; }
+    // Every list pane: the 50 mail folders and the special lists.
+    store::ListSet& lists() { return m_lists; }
+    const store::ListSet& lists() const { return m_lists; }
     common::CUrlHistoryTable& urlHistory() { return m_urlHistory; }
     common::CWebTabTable& webTabs() { return m_webTabs; }
     const common::SecretBox& secrets() const { return m_secrets; }
@@ -183,6 +248,21 @@ private:
     void RemoveTrayIcon();
     void CancelReceive();
     void OnReceiveTimer();
+    void RebuildFolderTree();
+    void SelectTreeRowForList(int listId);
+    void RebuildMailLists(int reason);
+    void LoadListsFromListFiles();
+
+    // Lists (CMainLists.cpp, CMainMarks.cpp).
+    void CreateListPanes();
+    void LoadAllPaneSettings();
+    void FillFolderListFromFiles(store::ListPane& pane);
+    store::MailFlagsContext MailFlagsContext() const;
+    // Calls `change` for each selected row of a list that holds a mail (last row first), with a
+    // header holding the row's flags and file; row reports stay off meanwhile.
+    void ForEachSelectedMail(int listId, const std::function<void(int row, common::CMailHeader&)>& change);
+    void SetMailReadState(bool read);
+    void MarkSelectedMails(int mark);
 
     StartOptions m_options;
     std::filesystem::path m_dataFolder;
@@ -192,11 +272,19 @@ private:
     common::AppSettings m_settings;
     RunFlags m_flags;
     ViewState m_view;
-    std::array<FolderSlot, kFolderCount> m_folders;
+    store::ListSet m_lists;
+    store::OutsideFolderSlots m_registeredFolders;
+    std::unique_ptr<MainListEvents> m_listEvents;
+    QStackedWidget* m_listStack = nullptr;
+    std::unique_ptr<ListPaneWidgets> m_listWidgets;
+    std::string m_statusText;
+    std::string m_statusTotalText;
+    std::string m_statusCountText;
     common::CUrlHistoryTable m_urlHistory;
     common::CWebTabTable m_webTabs;
 
     int m_listRebuildReason = 1;
+    bool m_upgradeRun = false; // another version wrote the settings: flag digits 7 and 8 are not read
     bool m_previousRunAbnormal = false;
     int m_requestedRebuildReason = 0;
     bool m_startWithWebMail = false;

@@ -11,8 +11,11 @@ void CMain::ImportMailAccounts() {}
 void CMain::RewriteHelpStyleSheet() {}
 // The five fonts come from the settings with the child controls.
 void CMain::CreateMainFonts() {}
-// The list panes and the link, and the other child controls with the button bar.
-void CMain::CreateListPanesAndLink(bool) {}
+// The list panes now; the link and the other child controls come with the button bar.
+void CMain::CreateListPanesAndLink(bool create) {
+    if (create)
+        CreateListPanes();
+}
 void CMain::CreateChildControls(bool) {}
 // The viewing history ring.
 void CMain::ClearViewHistory() {}
@@ -31,5 +34,17 @@ void CMain::RemoveTrayIcon() {}
 void CMain::CancelReceive() { m_flags.receiveCancelState = 1; }
 // Timer 2 starts the receive run.
 void CMain::OnReceiveTimer() {}
+// The folder tree shows the folder table; until it exists there is no tree to refresh.
+void CMain::RebuildFolderTree() {}
+void CMain::SelectTreeRowForList(int) {}
+// Until the list files and the full rebuild exist, every folder's list is read from its mail
+// files at start, whatever the reason.
+void CMain::RebuildMailLists(int) {
+    LoadListsFromListFiles();
+}
+void CMain::LoadListsFromListFiles() {
+    for (int i = 0; i < kFolderCount; ++i)
+        FillFolderListFromFiles(m_lists.folders().Entry(i));
+}
 
 } // namespace mainwnd

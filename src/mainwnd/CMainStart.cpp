@@ -14,7 +14,6 @@
 #include "mainwnd/BroadcastSample.h"
 #include "mainwnd/MessageBox.h"
 #include "platform/Profile.h"
-#include "store/StartupSeams.h"
 #include "transport/StartupSeams.h"
 
 namespace mainwnd {
@@ -79,13 +78,14 @@ bool CMain::OnInitDialog() {
     }
     m_flags.bulkChange = 1;             // 32
     CheckEndMarker();
-    store::LoadMailFolders(m_dataFolder); // 33
+    LoadMailFolders(2);                 // 33
+    LoadAllPaneSettings();
     if (m_settings.displayItems.IsTreeItemShown(1632)) { // 34
         m_startWithWebMail = (m_settings.optionsWord & kOptionWebTabsAtStart) != 0;
         if (m_options.services.reading)
             m_options.services.reading->StartWebMail(*this);
     }
-    store::RebuildFolderTree();         // 35
+    RebuildFolderTree();                // 35
     if ((m_settings.optionsWord & kOptionStartupPassword) && !RunStartupLogin()) { // 36
         // Ends the run without saving: startupUnfinished is still set.
         m_endRequested = true;
@@ -102,7 +102,7 @@ bool CMain::OnInitDialog() {
     m_view.currentFolderIndex = remembered.currentFolderIndex;
     m_flags.bulkChange = 0;
     m_flags.startupUnfinished = 0;
-    store::SwitchToList(m_view.viewKind); // 42
+    SwitchToList(m_view.viewKind, true, true); // 42
     if (m_view.viewKind != kViewWebMail && (m_settings.optionsWord & (kOptionWebHomeAtStart | kOptionWebTabsAtStart)) &&
         m_options.services.reading) // 43
         m_options.services.reading->ShowCurrentWebTab(*this, true);
@@ -137,6 +137,7 @@ void CMain::ApplyDefaults() {
 void CMain::ReadSettings() {
     common::SettingsLoadResult result = common::LoadSettings(m_dataFolder, m_settings, m_secrets);
     m_listRebuildReason = result.ListRebuildReason();
+    m_upgradeRun = m_listRebuildReason == 2;
     ReadViewStateFromSettings();
 }
 
@@ -212,12 +213,12 @@ void CMain::LoadStartLists() {
         Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         if (!(held & Qt::ShiftModifier) || !(held & Qt::ControlModifier)) {
             m_requestedRebuildReason = m_previousRunAbnormal ? 2 : 1;
-            store::RebuildMailLists(m_requestedRebuildReason);
+            RebuildMailLists(m_requestedRebuildReason);
         }
         m_listRebuildReason = 0;
         return;
     }
-    store::LoadListsFromListFiles();
+    LoadListsFromListFiles();
 }
 
 void CMain::ArmReceiveTimer() {

@@ -4,6 +4,7 @@
 // application fills in at start.
 
 #include <string>
+#include <string_view>
 
 #include "common/MailRecords.h"
 
@@ -33,6 +34,10 @@ public:
     // path, or an empty text (no mail, header only, or a display parse that went to the view).
     virtual std::string LoadMailFile(CMain& main, int mode, const std::string& mailPath, const std::string& textPath,
                                      const std::string& attfPath, common::CMailHeader& header) = 0;
+    // The header of a mail for its list row, from the mail's first bytes (`head`: up to and with
+    // the empty line that ends the header); `header.filePath` and `header.size` are set. Called on
+    // several threads at once.
+    virtual void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header) = 0;
 };
 
 // The compose window.

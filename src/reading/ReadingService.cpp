@@ -4,6 +4,7 @@
 #include "common/PathUtil.h"
 #include "mainwnd/CMain.h"
 #include "reading/LoadMailMode.h"
+#include "reading/MailHeaderRead.h"
 
 namespace reading {
 
@@ -43,5 +44,9 @@ std::string ReadingService::LoadMailFile(mainwnd::CMain& main, int mode, const s
 }
 
 void ReadingService::OnMailDisplayed(mainwnd::CMain&, const MailParseRequest&, common::CMailHeader&) {}
+
+void ReadingService::ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header) {
+    reading::ReadMailHeader(path, head, header);
+}
 
 } // namespace reading

@@ -182,12 +182,14 @@ TEST_F(CMainTest, AStartWithoutCommandLineDeletesAStaleHandOffFile) {
 }
 
 TEST_F(CMainTest, FindFolderIdByPathIgnoresCase) {
+    fs::create_directories(data() / "Mail/Recv/Work");
     auto main = start();
-    main->folders()[4].inUse = true;
-    main->folders()[4].folderPath = "/data/Mail/Recv/Work";
-    main->folders()[5].folderPath = "/data/Mail/Recv/Free";
-    EXPECT_EQ(main->FindFolderIdByPath("/DATA/mail/recv/work"), 21004);
-    EXPECT_EQ(main->FindFolderIdByPath("/data/Mail/Recv/Free"), 0) << "a folder not in use";
+    std::string work = (data() / "Mail/Recv/Work").string();
+    std::string shouted = work;
+    for (char& c : shouted)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(main->FindFolderIdByPath(shouted), 21000);
+    EXPECT_EQ(main->FindFolderIdByPath((data() / "Mail/Recv/Free").string()), 0) << "no such folder";
     EXPECT_EQ(main->FindFolderIdByPath(""), 0);
 }
 

@@ -1,0 +1,273 @@
+// CMain's list panes: the folder table, the lookups from ids and paths, the rows of mail files,
+// sorting, the status texts and switching the shown list.
+
+#include <QStackedWidget>
+#include <QStatusBar>
+
+#include "common/ByteSize.h"
+#include "common/DataFolder.h"
+#include "common/MailItem.h"
+#include "common/PathUtil.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/MessageBox.h"
+#include "store/FolderListing.h"
+#include "store/FolderTable.h"
+#include "store/MailRowBuilder.h"
+#include "store/PaneSettings.h"
+#include "store/RowCompare.h"
+#include "store/RowFiles.h"
+#include "store/SortMarker.h"
+#include "store/StatusCounts.h"
+
+namespace mainwnd {
+
+
+void CMain::CreateListPanes() {
+    store::StorePaths& paths = m_lists.paths();
+    paths.dataFolder = m_dataFolder;
+    paths.mailRoot = common::MailRoot(m_dataFolder);
+    paths.backupFolder = m_settings.backupFolder;
+    paths.otherStoreFolder = m_settings.otherMailStoreDir;
+    paths.rosterFolder = (m_dataFolder / "Doho").string();
+    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
+                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId, store::kGroupListId,
+                       store::kBackupListId, store::kOtherProgramsListId})
+        m_lists.FindList(listId)->InitForList(listId, m_settings.displayItems);
+    for (int i = 0; i < kFolderCount; ++i) {
+        store::ListPane& entry = m_lists.folders().Entry(i);
+        entry.InitForList(entry.listId, m_settings.displayItems);
+    }
+    m_listEvents = std::make_unique<MainListEvents>(*this);
+    m_listStack = new QStackedWidget(this);
+    m_listStack->setObjectName("listStack");
+    m_listWidgets = std::make_unique<ListPaneWidgets>(m_lists, *m_listEvents, *m_listStack);
+    setCentralWidget(m_listStack);
+}
+
+void CMain::LoadAllPaneSettings() {
+    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
+                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId, store::kGroupListId,
+                       store::kBackupListId, store::kOtherProgramsListId})
+        store::LoadPaneSettings(*m_lists.FindList(listId), m_lists, m_settings.accounts, m_secrets);
+    for (int i = 0; i < kFolderCount; ++i) {
+        store::ListPane& entry = m_lists.folders().Entry(i);
+        if (entry.inUse)
+            store::LoadPaneSettings(entry, m_lists, m_settings.accounts, m_secrets);
+    }
+    if (m_listWidgets)
+        m_listWidgets->ApplyPaneLooks();
+}
+
+store::ListPane& CMain::FindListByPath(const std::string& folder) {
+    return m_lists.FindListByPath(folder);
+}
+
+int CMain::GetCurrentListId() {
+    store::ListViewState state{m_view.viewKind, m_view.currentFolderIndex, m_view.currentFolderListId};
+    int listId = m_lists.GetCurrentListId(state);
+    m_view.currentFolderIndex = state.currentFolderOrdinal;
+    return listId;
+}
+
+bool CMain::HasSelectedMailItem() {
+    if (!store::IsReceivedMailView(m_view.viewKind))
+        return false;
+    int listId = GetCurrentListId();
+    const store::ListPane* pane = FindList(listId);
+    return pane && pane->rows.Count() > 0 && !SelectedRows(listId).empty();
+}
+
+bool CMain::IsShownListImapFolder() {
+    store::ListViewState state{m_view.viewKind, m_view.currentFolderIndex, m_view.currentFolderListId};
+    bool imap = m_lists.IsShownListImapFolder(state, m_settings.accounts);
+    m_view.currentFolderIndex = state.currentFolderOrdinal;
+    return imap;
+}
+
+store::CColorList* CMain::ListControl(int listId) const {
+    if (!m_listWidgets)
+        return nullptr;
+    return m_listWidgets->ControlOf(m_lists.FindList(listId));
+}
+
+std::vector<int> CMain::SelectedRows(int listId) const {
+    if (!m_listWidgets)
+        return {};
+    return m_listWidgets->SelectedRows(m_lists.FindList(listId));
+}
+
+void CMain::LoadMailFolders(int mode) {
+    if (mode == 2) {
+        SetStatusText("");
+        store::FolderRebuildInput input;
+        input.dataFolder = m_dataFolder;
+        input.mailRoot = common::MailRoot(m_dataFolder);
+        input.catalogue = &m_settings.displayItems;
+        input.showMessage = [this](const std::string& message) {
+            ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
+        };
+        store::RebuildFolderTable(m_lists.folders(), m_settings.accounts, input, m_registeredFolders);
+    }
+    if (m_view.viewKind == kViewMailFolder) {
+        const store::ListPane* current = m_lists.folders().FindInUseByListId(m_view.currentFolderListId);
+        SetStatusText(current ? current->displayName : std::string());
+    } else if (m_view.viewKind == kViewBackup) {
+        std::string shown = m_lists.FindList(store::kBackupListId)->backupSubfolder;
+        const std::string& root = m_settings.backupFolder;
+        if (!root.empty() && shown.starts_with(root))
+            shown.erase(0, std::min(shown.size(), root.size() + 1));
+        SetStatusText(shown);
+    }
+    if (m_listWidgets)
+        m_listWidgets->Show(m_lists.FindList(GetCurrentListId()));
+}
+
+void CMain::SetStatusText(const std::string& text) {
+    m_statusText = text;
+}
+
+void CMain::MoveFolder(int direction) {
+    if (m_flags.receiveBusy) {
+        ShowMessageBox(this, QString::fromUtf8("メール受信が終了してからにしてください。"), MessageIcon::Critical);
+        return;
+    }
+    const store::ListPane* target = FindList(menuTargetListId);
+    if (!target || target->accountIndex == store::kNoAccount)
+        return;
+    store::MoveFolder(m_settings.accounts, target->accountIndex, direction);
+    LoadMailFolders(2);
+    RebuildFolderTree();
+    SelectTreeRowForList(m_view.currentFolderListId);
+}
+
+store::MailFlagsContext CMain::MailFlagsContext() const {
+    store::MailFlagsContext context;
+    context.otherStoreDir = m_settings.otherMailStoreDir;
+    context.otherVersionWrote = m_upgradeRun;
+    return context;
+}
+
+uint32_t CMain::RenameMailFileFlags(common::CMailHeader& header, int row, int listId, uint32_t mask,
+                                    bool* failed) {
+    // Row reports stay off while a row changes under the list.
+    const int savedBusy = m_flags.listBusy.exchange(1);
+    const int savedGuard = m_flags.bulkChange.exchange(1);
+    store::ListPane* pane = FindFolderList(listId);
+    uint32_t flags = store::RenameMailFileFlags(header, pane, pane ? row : -1, mask, MailFlagsContext(), failed);
+    if ((mask & common::kDigitMark) && pane)
+        if (store::CColorList* control = ListControl(listId))
+            control->viewport()->update();
+    m_flags.listBusy = savedBusy;
+    m_flags.bulkChange = savedGuard;
+    return flags;
+}
+
+std::string CMain::SetFileFlagsByPath(int listId, const std::string& path, int sendKind) {
+    store::ListPane* pane = store::IsFolderListId(listId) ? FindFolderList(listId)
+                                                          : &FindListByPath(common::GetFolderOfPath(path));
+    return store::SetFileFlagsByPath(
+        *pane, path, sendKind,
+        [this, pane](int row) { return store::GetListRowFilePath(m_lists, m_settings.accounts, *pane, row); },
+        MailFlagsContext());
+}
+
+std::string CMain::GetRowFilePath(int listId, int row) const {
+    return store::GetRowFilePath(m_lists, m_settings.accounts, listId, row);
+}
+
+void CMain::SetRowFilePath(int row, int listId, const std::string& path) {
+    store::SetRowFilePath(m_lists, m_settings.accounts, row, listId, path);
+}
+
+uint32_t CMain::GetRowFlags(int listId, int row) const {
+    return store::GetRowFlags(m_lists, listId, row);
+}
+
+int CMain::AddMailRow(common::CMailHeader& header, int listId, bool sorted) {
+    store::ListPane* pane = FindFolderList(listId);
+    if (!pane)
+        return -1;
+    int row = store::AddMailRow(*pane, header, sorted, store::MakeMailRowContext(m_lists, m_settings.accounts));
+    return row;
+}
+
+void CMain::SetSortColumn(int listId, int columnCount, int sortColumn, bool ascending) {
+    store::ListPane* pane = FindFolderList(listId);
+    if (!pane)
+        return;
+    pane->settings.sortColumn = sortColumn;
+    pane->settings.sortDirection = ascending ? 1 : 0;
+    pane->settingsChanged = true;
+    std::vector<std::string> titles;
+    for (int column = 0; column < columnCount && column < pane->columns.Count(); ++column)
+        titles.push_back(pane->columns.columns[static_cast<size_t>(column)].title);
+    store::SetSortMarker(titles, sortColumn, ascending ? 0 : 1);
+    for (size_t column = 0; column < titles.size(); ++column)
+        pane->columns.columns[column].title = titles[column];
+    if (store::CColorList* control = ListControl(listId))
+        control->listModel()->HeadersChanged();
+}
+
+void CMain::UpdateStatusCounts() {
+    if (m_flags.inTray || m_flags.startupUnfinished)
+        return;
+    int listId = GetCurrentListId();
+    const store::ListPane* pane = FindList(listId);
+    if (!pane) {
+        m_statusTotalText.clear();
+        m_statusCountText.clear();
+        return;
+    }
+    store::StatusCountInput input;
+    input.viewKind = m_view.viewKind;
+    input.folderSizeOption = showFolderTotals;
+    store::StatusTexts texts = store::BuildStatusTexts(*pane, input, common::FormatByteSize);
+    m_statusTotalText = texts.totalText;
+    m_statusCountText = texts.countText;
+    statusBar()->showMessage(QString::fromStdString(m_statusCountText));
+}
+
+bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
+    bool changed = false;
+    if (force || viewKind != m_view.viewKind) {
+        m_view.viewKind = viewKind;
+        changed = true;
+    }
+    LoadMailFolders(0);
+    const int listId = GetCurrentListId();
+    if (const store::ListPane* pane = FindList(listId); pane && pane->rows.Count() > 0) {
+        std::vector<int> selected = SelectedRows(listId);
+        int row = selected.empty() ? 0 : selected.front();
+        if (m_listWidgets)
+            m_listWidgets->SelectRow(pane, row);
+        UpdateItemView(listId, row);
+    }
+    if (selectTree)
+        SelectTreeRowForList(listId);
+    UpdateStatusCounts();
+    return changed;
+}
+
+void CMain::UpdateItemView(int listId, int row) {
+    if (store::ListPane* pane = FindList(listId))
+        pane->lastSelectedRow = row;
+}
+
+void CMain::FillFolderListFromFiles(store::ListPane& pane) {
+    ReadingServices* reading = m_options.services.reading;
+    if (!reading || !pane.inUse)
+        return;
+    store::FolderListingOptions options;
+    options.row = store::MakeMailRowContext(m_lists, m_settings.accounts);
+    options.otherVersionWrote = m_upgradeRun;
+    options.skipHiddenFiles = store::IsExternalFolder(&pane, m_settings.accounts);
+    pane.rows.Clear();
+    store::ListFolderMails(pane.folderPath, pane,
+                           [reading](const std::string& path, std::string_view head, common::CMailHeader& header) {
+                               reading->ReadMailHeader(path, head, header);
+                           },
+                           options);
+}
+
+} // namespace mainwnd

@@ -1,0 +1,139 @@
+// CMain's read-state and mark commands on the selected rows of the shown list. Every change of a
+// mail's state renames its file (RenameMailFileFlags); the rows follow.
+
+#include <functional>
+
+#include "common/MailItem.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/MessageBox.h"
+#include "store/CColorList.h"
+#include "store/ListColumns.h"
+#include "store/MailState.h"
+
+namespace mainwnd {
+
+namespace {
+
+constexpr int kMarkStepMilliseconds = 2000;
+
+// The column that shows a mail list's marks; -1 when it is hidden or the list has none.
+int MarkColumnOf(const store::ListPane& pane) {
+    if (pane.columns.table == common::kTrashTable)
+        return pane.columns.ColumnOf(store::trash::kMark);
+    if (pane.columns.table == common::kReceivedListTable)
+        return pane.columns.ColumnOf(store::received::kMark);
+    return -1;
+}
+
+// A trash row of a deleted item keeps its state in its record file, not in a mail file name.
+bool HoldsMail(const store::ListPane& pane, uint32_t flags) {
+    return pane.listId != store::kTrashListId || store::HasNoMoveFlags(flags);
+}
+
+} // namespace
+
+void CMain::ForEachSelectedMail(int listId, const std::function<void(int row, common::CMailHeader&)>& change) {
+    store::ListPane* pane = FindList(listId);
+    if (!pane)
+        return;
+    const int savedGuard = m_flags.bulkChange.exchange(1);
+    std::vector<int> rows = SelectedRows(listId);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        common::CMailHeader header;
+        header.flags = GetRowFlags(listId, *row);
+        if (!HoldsMail(*pane, header.flags))
+            continue; // deleted items keep their state in their record files
+        header.filePath = GetRowFilePath(listId, *row);
+        if (!header.filePath.empty())
+            change(*row, header);
+    }
+    m_flags.bulkChange = savedGuard;
+}
+
+void CMain::SetMailReadState(bool read) {
+    const int listId = GetCurrentListId();
+    if (!store::IsReceivedMailListId(listId))
+        return;
+    ForEachSelectedMail(listId, [&](int row, common::CMailHeader& header) {
+        if (((header.flags & common::kMailFlagRead) != 0) == read)
+            return;
+        header.flags = read ? header.flags | common::kMailFlagRead : header.flags & ~common::kMailFlagRead;
+        RenameMailFileFlags(header, row, listId, common::kDigitRead);
+        if (!read)
+            m_readTimer.stop(); // the read delay must not mark it read again
+    });
+    UpdateStatusCounts();
+    RebuildFolderTree();
+}
+
+void CMain::OnMarkRead() {
+    SetMailReadState(true);
+}
+
+void CMain::OnMarkUnread() {
+    SetMailReadState(false);
+}
+
+void CMain::MarkSelectedMails(int mark) {
+    const int listId = GetCurrentListId();
+    store::ListPane* pane = FindList(listId);
+    if (!pane || !store::IsReceivedMailListId(listId))
+        return;
+    const int markColumn = MarkColumnOf(*pane);
+    if (markColumn < 0)
+        return;
+    ForEachSelectedMail(listId, [&](int row, common::CMailHeader& header) {
+        int oldMark = 0;
+        common::DecodeMailFileNameFlags(header.filePath, 0, header.replyState, oldMark, false);
+        header.mark = mark;
+        bool failed = false;
+        if (oldMark != mark)
+            RenameMailFileFlags(header, row, listId, common::kDigitMark, &failed);
+        if (failed)
+            return; // the file kept its name: the row keeps its mark
+        // Only the trash writes its mark column in the rename; the mark commands write the others.
+        pane->rows.SetCell(row, markColumn, store::BuildMarkColumnText(header));
+    });
+    if (store::CColorList* control = ListControl(listId))
+        control->viewport()->update();
+}
+
+void CMain::SetMailMark(int mark) {
+    const int listId = GetCurrentListId();
+    if (listId == store::kSentListId || listId == store::kDraftsListId)
+        return;
+    // Address-list and group-list marks live in the address book's files.
+    if (listId == store::kAddressListId || !store::IsReceivedMailView(m_view.viewKind))
+        return;
+    MarkSelectedMails(mark);
+}
+
+void CMain::OnClearMarks() {
+    if (GetCurrentListId() == store::kAddressListId || !store::IsReceivedMailView(m_view.viewKind))
+        return; // the address list clears its own marks
+    MarkSelectedMails(0);
+}
+
+void CMain::OnMarkColumn() {
+    const int listId = GetCurrentListId();
+    store::ListPane* pane = FindList(listId);
+    if (!pane || !store::IsReceivedMailListId(listId))
+        return;
+    const int markColumn = MarkColumnOf(*pane);
+    if (markColumn < 0) {
+        ShowMessageBox(this, QString::fromUtf8("マークカラムが非表示設定のためマークが付加できません"),
+                       MessageIcon::Information);
+        return;
+    }
+    std::vector<int> rows = SelectedRows(listId);
+    if (rows.empty())
+        return;
+    // The first selected row decides: a first click on a marked mail clears it; clicks within the
+    // step time go on 1, 2 ... 8, 0.
+    const int current = store::MarkIndexFromSymbol(pane->rows.Cell(rows.front(), markColumn));
+    const int mark = (!m_markTimer.isActive() && current != 0) ? 0 : (current + 1) % 9;
+    MarkSelectedMails(mark);
+    m_markTimer.start(kMarkStepMilliseconds);
+}
+
+} // namespace mainwnd

@@ -1,0 +1,98 @@
+#include "mainwnd/ListPaneWidgets.h"
+
+#include <QItemSelectionModel>
+
+#include "mainwnd/CMain.h"
+#include "store/RowIcons.h"
+
+namespace mainwnd {
+
+bool MainListEvents::IsStartupUnfinished() const {
+    return m_main.flags().startupUnfinished != 0;
+}
+
+bool MainListEvents::IsBulkChange() const {
+    return m_main.flags().bulkChange != 0;
+}
+
+void MainListEvents::SetBulkChange(bool on) {
+    m_main.flags().bulkChange = on ? 1 : 0;
+}
+
+bool MainListEvents::IsContentViewHidden() const {
+    return m_main.flags().contentViewHidden != 0;
+}
+
+uint32_t MainListEvents::OptionsWord() const {
+    return m_main.settings().optionsWord;
+}
+
+void MainListEvents::UpdateItemView(int listId, int row) {
+    m_main.UpdateItemView(listId, row);
+}
+
+void MainListEvents::SetSortColumn(int listId, int columnCount, int column, bool ascending) {
+    m_main.SetSortColumn(listId, columnCount, column, ascending);
+}
+
+ListPaneWidgets::ListPaneWidgets(store::ListSet& lists, store::ListPaneEvents& events, QStackedWidget& stack)
+    : m_stack(stack), m_emptyPage(new QWidget(&stack)), m_rowIcons(store::CreateRowIcons()) {
+    m_stack.addWidget(m_emptyPage);
+    for (int i = 0; i < store::kFolderCount; ++i)
+        Add(lists.folders().Entry(i), events);
+    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
+                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId, store::kGroupListId,
+                       store::kBackupListId, store::kOtherProgramsListId}) {
+        if (store::ListPane* pane = lists.FindList(listId))
+            Add(*pane, events);
+    }
+}
+
+void ListPaneWidgets::Add(store::ListPane& pane, store::ListPaneEvents& events) {
+    auto* control = new store::CColorList(pane, &events, &m_stack);
+    control->listModel()->SetRowIcons(m_rowIcons);
+    m_stack.addWidget(control);
+    m_controls[&pane] = control;
+}
+
+store::CColorList* ListPaneWidgets::ControlOf(const store::ListPane* pane) const {
+    auto found = m_controls.find(pane);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+void ListPaneWidgets::Show(const store::ListPane* pane) {
+    store::CColorList* control = ControlOf(pane);
+    m_stack.setCurrentWidget(control ? static_cast<QWidget*>(control) : m_emptyPage);
+}
+
+void ListPaneWidgets::ApplyPaneLooks() {
+    for (auto& [pane, control] : m_controls)
+        control->ApplyPaneLook();
+}
+
+std::vector<int> ListPaneWidgets::SelectedRows(const store::ListPane* pane) const {
+    std::vector<int> rows;
+    store::CColorList* control = ControlOf(pane);
+    if (!control)
+        return rows;
+    for (const QModelIndex& index : control->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ListPaneWidgets::SelectRow(const store::ListPane* pane, int row) {
+    store::CColorList* control = ControlOf(pane);
+    if (!control)
+        return;
+    QItemSelectionModel* selection = control->selectionModel();
+    if (row < 0 || row >= control->model()->rowCount()) {
+        selection->clearSelection();
+        return;
+    }
+    QModelIndex index = control->model()->index(row, 0);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    control->scrollTo(index);
+}
+
+} // namespace mainwnd

@@ -1,0 +1,17 @@
+#pragma once
+// The header of a stored mail for its list row, read from the mail's first bytes by the mail
+// parser in its header-only mode.
+
+#include <string>
+#include <string_view>
+
+#include "common/MailRecords.h"
+
+namespace reading {
+
+// Fills `header` from `head`, the mail's bytes up to and with the empty line that ends its
+// header; `header.filePath` and `header.size` are kept as the caller set them. Each call has its
+// own parse state, so several threads may call it at once.
+void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header);
+
+} // namespace reading

@@ -1,0 +1,160 @@
+// The main window's list panes at work: the folder table built at start, a folder's mails listed
+// from its files, and the read and mark commands renaming the mail files under the rows.
+
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+
+#include "common/MailItem.h"
+#include "mainwnd/CMain.h"
+#include "store/CColorList.h"
+#include "store/ListColumns.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+// Only what listing needs of the reading side: "Subject:" and "From:" read as they stand.
+class HeaderOnlyReading : public ReadingServices {
+public:
+    void StartWebMail(CMain&) override {}
+    void ShowCurrentWebTab(CMain&, bool) override {}
+    void SaveAllListFiles(CMain&) override {}
+    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
+    void CloseAllViewers(CMain&) override {}
+    bool IsMailDisplayRunning() const override { return false; }
+    void StopMailDisplay() override {}
+    bool AreWebWorkersRunning() const override { return false; }
+    std::string LoadMailFile(CMain&, int, const std::string&, const std::string&, const std::string&,
+                             common::CMailHeader&) override {
+        return {};
+    }
+    void ReadMailHeader(const std::string&, std::string_view head, common::CMailHeader& header) override {
+        header.subject = Field(head, "Subject: ");
+        header.fromAddress = Field(head, "From: ");
+        header.date = "10:00 12/01/2026";
+    }
+
+private:
+    static std::string Field(std::string_view head, std::string_view name) {
+        size_t at = head.find(name);
+        if (at == std::string_view::npos)
+            return {};
+        size_t end = head.find("\r\n", at);
+        return std::string(head.substr(at + name.size(), end - at - name.size()));
+    }
+};
+
+class CMainListsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        box = m_dir / "data/Mail/Recv/Box";
+        WriteFile(box / "a00_00000000.eml", "From: a@example.jp\r\nSubject: first\r\n\r\nbody\r\n");
+        WriteFile(box / "b00_10000000.eml", "From: b@example.jp\r\nSubject: second\r\n\r\nbody\r\n");
+        fs::create_directories(m_dir / "data/Mail/Recv/Box/Sub");
+        fs::create_directories(m_dir / "data/Mail/Recv/Archive");
+    }
+
+    std::unique_ptr<CMain> start() {
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        options.services.reading = &m_reading;
+        auto main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        return main;
+    }
+
+    // Selects the row whose file column names `file` in the shown list; its row number.
+    static int selectFile(CMain& main, const std::string& prefix) {
+        int listId = main.GetCurrentListId();
+        store::ListPane* pane = main.FindList(listId);
+        for (int row = 0; row < pane->rows.Count(); ++row) {
+            if (pane->rows.Cell(row, pane->columns.fileColumn).starts_with(prefix)) {
+                store::CColorList* control = main.ListControl(listId);
+                control->selectionModel()->select(control->model()->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    static std::vector<std::string> mailFiles(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir m_dir;
+    fs::path box;
+    HeaderOnlyReading m_reading;
+};
+
+} // namespace
+
+TEST_F(CMainListsTest, StartBuildsTheFolderTableAndListsTheShownFolder) {
+    auto main = start();
+    ASSERT_EQ(main->CountFolders(), 3) << "Archive, Box and its sub-folder Sub";
+    EXPECT_EQ(main->lists().folders().FindFolderByOrdinal(0)->displayName, "Archive");
+    EXPECT_EQ(main->lists().folders().FindFolderByOrdinal(1)->displayName, "Box");
+    EXPECT_EQ(main->lists().folders().FindFolderByOrdinal(2)->displayName, "Sub");
+    EXPECT_TRUE(fs::is_directory(m_dir / "data/Mail/Dust/Box/Sub")) << "the trash mirror of a sub-folder";
+
+    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    ASSERT_NE(boxPane, nullptr);
+    EXPECT_EQ(boxPane->rows.Count(), 2);
+    main->view().currentFolderListId = boxPane->listId;
+    main->SwitchToList(kViewMailFolder, true, false);
+    EXPECT_EQ(main->statusText(), "Box");
+    EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、1 件が未読です");
+    EXPECT_EQ(main->GetRowFilePath(boxPane->listId, 0).rfind(box.string(), 0), 0u);
+}
+
+TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
+    auto main = start();
+    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    main->view().currentFolderListId = boxPane->listId;
+    main->SwitchToList(kViewMailFolder, true, false);
+
+    int row = selectFile(*main, "a00_");
+    ASSERT_GE(row, 0);
+    main->OnMarkRead();
+    EXPECT_EQ(mailFiles(box), (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(main->GetRowFlags(boxPane->listId, row) & common::kMailFlagRead, common::kMailFlagRead);
+    EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、全て既読です");
+
+    main->OnMarkUnread();
+    EXPECT_EQ(mailFiles(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+}
+
+TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
+    auto main = start();
+    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    main->view().currentFolderListId = boxPane->listId;
+    main->SwitchToList(kViewMailFolder, true, false);
+    const int markColumn = boxPane->columns.ColumnOf(store::received::kMark);
+
+    int row = selectFile(*main, "b00_");
+    main->OnMarkColumn();
+    main->OnMarkColumn();
+    main->OnMarkColumn();
+    EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "＃");
+    EXPECT_TRUE(fs::exists(box / "b00_10030000.eml"));
+
+    main->SetMailMark(8);
+    EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "℡");
+    // After the step time a click on a marked mail clears its mark.
+    testsupport::WaitFor([] { return false; }, 2100);
+    main->OnMarkColumn();
+    EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
+    EXPECT_EQ(mailFiles(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+}
