@@ -54,8 +54,12 @@ std::string CutAtLineEnd(std::string_view text) {
 }
 
 std::string CutAtLineEndDbcs(std::string_view text) {
-    // CR and LF never occur inside a UTF-8 character, so a byte search cuts cleanly.
-    return std::string(text.substr(0, text.find_first_of("\r\n")));
+    // CR and LF never occur inside a UTF-8 character, so a byte search cuts cleanly. A plain loop:
+    // find_first_of searches the two-byte set once per byte of the text.
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    return std::string(text.substr(0, end));
 }
 
 std::size_t Utf8CharLengthAt(std::string_view text, std::size_t pos) {

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <array>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,11 +18,11 @@
 #include "common/SecretBox.h"
 #include "common/WebTables.h"
 #include "mainwnd/RunFlags.h"
+#include "mainwnd/Services.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
 #include "store/MailFlagsUpdate.h"
 #include "store/OutsideFolders.h"
-#include "mainwnd/Services.h"
 
 namespace platform {
 class Profile;
@@ -169,11 +169,18 @@ public:
     // A row of a list became the selected row: it is remembered and shown.
     void UpdateItemView(int listId, int row);
 
+    // Drag and drop: the copy of a row's mail that a drag hands out (empty: the row stays out),
+    // emptying the drag folder after a drag, and a file or text dropped on a list (false stops
+    // the files after it).
+    std::string PrepareDragFile(int listId, int row);
+    void ClearDragFiles();
+    bool OnDropOnList(int listId, const std::string& pathOrText, bool isText);
+
     // Commands on the selected rows of the shown list.
-    void OnMarkRead();   // 1018
-    void OnMarkUnread(); // 1028
-    void OnClearMarks(); // 1042
-    void OnMarkColumn(); // 1073: steps the mark; clicks within 2 s go on stepping
+    void OnMarkRead();          // 1018
+    void OnMarkUnread();        // 1028
+    void OnClearMarks();        // 1042
+    void OnMarkColumn();        // 1073: steps the mark; clicks within 2 s go on stepping
     void SetMailMark(int mark); // 20010-20017: mark 1-8
 
     common::AppSettings& settings() { return m_settings; }

@@ -22,7 +22,6 @@
 
 namespace mainwnd {
 
-
 void CMain::CreateListPanes() {
     store::StorePaths& paths = m_lists.paths();
     paths.dataFolder = m_dataFolder;
@@ -31,8 +30,8 @@ void CMain::CreateListPanes() {
     paths.otherStoreFolder = m_settings.otherMailStoreDir;
     paths.rosterFolder = (m_dataFolder / "Doho").string();
     for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
-                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId, store::kGroupListId,
-                       store::kBackupListId, store::kOtherProgramsListId})
+                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId,
+                       store::kGroupListId, store::kBackupListId, store::kOtherProgramsListId})
         m_lists.FindList(listId)->InitForList(listId, m_settings.displayItems);
     for (int i = 0; i < kFolderCount; ++i) {
         store::ListPane& entry = m_lists.folders().Entry(i);
@@ -41,14 +40,14 @@ void CMain::CreateListPanes() {
     m_listEvents = std::make_unique<MainListEvents>(*this);
     m_listStack = new QStackedWidget(this);
     m_listStack->setObjectName("listStack");
-    m_listWidgets = std::make_unique<ListPaneWidgets>(m_lists, *m_listEvents, *m_listStack);
+    m_listWidgets = std::make_unique<ListPaneWidgets>(*this, m_lists, *m_listEvents, *m_listStack);
     setCentralWidget(m_listStack);
 }
 
 void CMain::LoadAllPaneSettings() {
     for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
-                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId, store::kGroupListId,
-                       store::kBackupListId, store::kOtherProgramsListId})
+                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId,
+                       store::kGroupListId, store::kBackupListId, store::kOtherProgramsListId})
         store::LoadPaneSettings(*m_lists.FindList(listId), m_lists, m_settings.accounts, m_secrets);
     for (int i = 0; i < kFolderCount; ++i) {
         store::ListPane& entry = m_lists.folders().Entry(i);
@@ -129,7 +128,8 @@ void CMain::SetStatusText(const std::string& text) {
 
 void CMain::MoveFolder(int direction) {
     if (m_flags.receiveBusy) {
-        ShowMessageBox(this, QString::fromUtf8("メール受信が終了してからにしてください。"), MessageIcon::Critical);
+        ShowMessageBox(this, QString::fromUtf8("メール受信が終了してからにしてください。"),
+                       MessageIcon::Critical);
         return;
     }
     const store::ListPane* target = FindList(menuTargetListId);
@@ -154,7 +154,8 @@ uint32_t CMain::RenameMailFileFlags(common::CMailHeader& header, int row, int li
     const int savedBusy = m_flags.listBusy.exchange(1);
     const int savedGuard = m_flags.bulkChange.exchange(1);
     store::ListPane* pane = FindFolderList(listId);
-    uint32_t flags = store::RenameMailFileFlags(header, pane, pane ? row : -1, mask, MailFlagsContext(), failed);
+    uint32_t flags =
+        store::RenameMailFileFlags(header, pane, pane ? row : -1, mask, MailFlagsContext(), failed);
     if ((mask & common::kDigitMark) && pane)
         if (store::CColorList* control = ListControl(listId))
             control->viewport()->update();
@@ -188,7 +189,8 @@ int CMain::AddMailRow(common::CMailHeader& header, int listId, bool sorted) {
     store::ListPane* pane = FindFolderList(listId);
     if (!pane)
         return -1;
-    int row = store::AddMailRow(*pane, header, sorted, store::MakeMailRowContext(m_lists, m_settings.accounts));
+    int row =
+        store::AddMailRow(*pane, header, sorted, store::MakeMailRowContext(m_lists, m_settings.accounts));
     return row;
 }
 
@@ -263,11 +265,35 @@ void CMain::FillFolderListFromFiles(store::ListPane& pane) {
     options.otherVersionWrote = m_upgradeRun;
     options.skipHiddenFiles = store::IsExternalFolder(&pane, m_settings.accounts);
     pane.rows.Clear();
-    store::ListFolderMails(pane.folderPath, pane,
-                           [reading](const std::string& path, std::string_view head, common::CMailHeader& header) {
-                               reading->ReadMailHeader(path, head, header);
-                           },
-                           options);
+    store::ListFolderMails(
+        pane.folderPath, pane,
+        [reading](const std::string& path, std::string_view head, common::CMailHeader& header) {
+            reading->ReadMailHeader(path, head, header);
+        },
+        options);
+}
+
+std::string CMain::PrepareDragFile(int listId, int row) {
+    // Mails go out as copies named after their subjects; items of the other lists need their
+    // export to mail files first, which the compose side brings.
+    if (!store::IsReceivedMailListId(listId))
+        return {};
+    const store::ListPane* pane = FindList(listId);
+    std::string source = GetRowFilePath(listId, row);
+    if (!pane || source.empty())
+        return {};
+    std::string subject =
+        pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
+    std::string target =
+        common::MakeMailFileName(subject, common::GetDragDropTempFolder(m_dataFolder), ".eml", "");
+    std::error_code ec;
+    if (!std::filesystem::copy_file(source, target, ec))
+        return {};
+    return target;
+}
+
+void CMain::ClearDragFiles() {
+    common::ClearFolderFiles(2, common::GetDragDropTempFolder(m_dataFolder));
 }
 
 } // namespace mainwnd

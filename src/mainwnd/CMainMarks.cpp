@@ -16,15 +16,6 @@ namespace {
 
 constexpr int kMarkStepMilliseconds = 2000;
 
-// The column that shows a mail list's marks; -1 when it is hidden or the list has none.
-int MarkColumnOf(const store::ListPane& pane) {
-    if (pane.columns.table == common::kTrashTable)
-        return pane.columns.ColumnOf(store::trash::kMark);
-    if (pane.columns.table == common::kReceivedListTable)
-        return pane.columns.ColumnOf(store::received::kMark);
-    return -1;
-}
-
 // A trash row of a deleted item keeps its state in its record file, not in a mail file name.
 bool HoldsMail(const store::ListPane& pane, uint32_t flags) {
     return pane.listId != store::kTrashListId || store::HasNoMoveFlags(flags);
@@ -32,7 +23,8 @@ bool HoldsMail(const store::ListPane& pane, uint32_t flags) {
 
 } // namespace
 
-void CMain::ForEachSelectedMail(int listId, const std::function<void(int row, common::CMailHeader&)>& change) {
+void CMain::ForEachSelectedMail(int listId,
+                                const std::function<void(int row, common::CMailHeader&)>& change) {
     store::ListPane* pane = FindList(listId);
     if (!pane)
         return;
@@ -79,7 +71,7 @@ void CMain::MarkSelectedMails(int mark) {
     store::ListPane* pane = FindList(listId);
     if (!pane || !store::IsReceivedMailListId(listId))
         return;
-    const int markColumn = MarkColumnOf(*pane);
+    const int markColumn = store::MailColumnOf(pane->columns, store::MailDatum::kMark);
     if (markColumn < 0)
         return;
     ForEachSelectedMail(listId, [&](int row, common::CMailHeader& header) {
@@ -119,7 +111,7 @@ void CMain::OnMarkColumn() {
     store::ListPane* pane = FindList(listId);
     if (!pane || !store::IsReceivedMailListId(listId))
         return;
-    const int markColumn = MarkColumnOf(*pane);
+    const int markColumn = store::MailColumnOf(pane->columns, store::MailDatum::kMark);
     if (markColumn < 0) {
         ShowMessageBox(this, QString::fromUtf8("マークカラムが非表示設定のためマークが付加できません"),
                        MessageIcon::Information);

@@ -34,6 +34,8 @@ void CMain::RemoveTrayIcon() {}
 void CMain::CancelReceive() { m_flags.receiveCancelState = 1; }
 // Timer 2 starts the receive run.
 void CMain::OnReceiveTimer() {}
+// Files and texts dropped on a list are taken in by the main window's drop handling.
+bool CMain::OnDropOnList(int, const std::string&, bool) { return false; }
 // The folder tree shows the folder table; until it exists there is no tree to refresh.
 void CMain::RebuildFolderTree() {}
 void CMain::SelectTreeRowForList(int) {}

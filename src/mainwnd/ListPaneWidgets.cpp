@@ -35,22 +35,30 @@ void MainListEvents::SetSortColumn(int listId, int columnCount, int column, bool
     m_main.SetSortColumn(listId, columnCount, column, ascending);
 }
 
-ListPaneWidgets::ListPaneWidgets(store::ListSet& lists, store::ListPaneEvents& events, QStackedWidget& stack)
+ListPaneWidgets::ListPaneWidgets(CMain& main, store::ListSet& lists, store::ListPaneEvents& events,
+                                 QStackedWidget& stack)
     : m_stack(stack), m_emptyPage(new QWidget(&stack)), m_rowIcons(store::CreateRowIcons()) {
     m_stack.addWidget(m_emptyPage);
     for (int i = 0; i < store::kFolderCount; ++i)
-        Add(lists.folders().Entry(i), events);
+        Add(main, lists.folders().Entry(i), events);
     for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
-                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId, store::kGroupListId,
-                       store::kBackupListId, store::kOtherProgramsListId}) {
+                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId,
+                       store::kGroupListId, store::kBackupListId, store::kOtherProgramsListId}) {
         if (store::ListPane* pane = lists.FindList(listId))
-            Add(*pane, events);
+            Add(main, *pane, events);
     }
 }
 
-void ListPaneWidgets::Add(store::ListPane& pane, store::ListPaneEvents& events) {
+void ListPaneWidgets::Add(CMain& main, store::ListPane& pane, store::ListPaneEvents& events) {
     auto* control = new store::CColorList(pane, &events, &m_stack);
     control->listModel()->SetRowIcons(m_rowIcons);
+    const int listId = pane.listId;
+    control->SetDragFilePreparer([&main, listId](int row) { return main.PrepareDragFile(listId, row); });
+    control->SetDragFinished([&main] { main.ClearDragFiles(); });
+    control->SetDropHandler(
+        [&main, listId](const std::string& pathOrText, bool isText, Qt::DropAction, const QPoint&) {
+            return main.OnDropOnList(listId, pathOrText, isText);
+        });
     m_stack.addWidget(control);
     m_controls[&pane] = control;
 }

@@ -34,8 +34,9 @@ private:
 
 class ListPaneWidgets {
 public:
-    // Makes a list control for every pane of `lists` as a page of `stack`.
-    ListPaneWidgets(store::ListSet& lists, store::ListPaneEvents& events, QStackedWidget& stack);
+    // Makes a list control for every pane of `lists` as a page of `stack`; rows dragged out of a
+    // mail list go out as copies made by `main`.
+    ListPaneWidgets(CMain& main, store::ListSet& lists, store::ListPaneEvents& events, QStackedWidget& stack);
 
     // The control that shows the pane with this list id (by the pane, so a folder entry's control
     // follows its entry); null when there is none.
@@ -50,7 +51,7 @@ public:
     void SelectRow(const store::ListPane* pane, int row);
 
 private:
-    void Add(store::ListPane& pane, store::ListPaneEvents& events);
+    void Add(CMain& main, store::ListPane& pane, store::ListPaneEvents& events);
 
     QStackedWidget& m_stack;
     QWidget* m_emptyPage;

@@ -1,5 +1,6 @@
 #include "store/ListColumns.h"
 
+#include <span>
 #include <utility>
 
 #include "store/ListIds.h"
@@ -155,6 +156,47 @@ ColumnLayout BuildColumnLayout(int listId, common::DisplayItemCatalogue& catalog
             entry.columnIndex = layout.ColumnOf(n);
     }
     return layout;
+}
+
+namespace {
+
+// The data of the received table by entry number, and of the trash table.
+constexpr MailDatum kReceivedData[] = {
+    MailDatum::kState,        MailDatum::kReply,    MailDatum::kMark,    MailDatum::kSentDate,
+    MailDatum::kFromAddress,  MailDatum::kFromName, MailDatum::kSubject, MailDatum::kSize,
+    MailDatum::kReceivedDate, MailDatum::kTo,       MailDatum::kMailer,
+};
+constexpr MailDatum kTrashData[] = {
+    MailDatum::kState,        MailDatum::kReply,       MailDatum::kMark,     MailDatum::kDeletedDate,
+    MailDatum::kReceivedDate, MailDatum::kFromAddress, MailDatum::kFromName, MailDatum::kTo,
+    MailDatum::kSubject,      MailDatum::kSize,        MailDatum::kMailer,   MailDatum::kFolder,
+};
+
+std::span<const MailDatum> MailDataOf(int table) {
+    if (table == common::kReceivedListTable)
+        return kReceivedData;
+    if (table == common::kTrashTable)
+        return kTrashData;
+    return {};
+}
+
+} // namespace
+
+MailDatum MailDatumAt(const ColumnLayout& columns, int column) {
+    std::span<const MailDatum> data = MailDataOf(columns.table);
+    const int item = columns.ItemAt(column);
+    if (item < 0 || item >= static_cast<int>(data.size()))
+        return MailDatum::kNone;
+    return data[static_cast<size_t>(item)];
+}
+
+int MailColumnOf(const ColumnLayout& columns, MailDatum datum) {
+    std::span<const MailDatum> data = MailDataOf(columns.table);
+    for (size_t item = 0; item < data.size(); ++item) {
+        if (data[item] == datum)
+            return columns.ColumnOf(static_cast<int>(item));
+    }
+    return -1;
 }
 
 int CatalogueTableOf(int listId) {

@@ -19,17 +19,50 @@ inline constexpr int kFlagColumnItem = 101; // hidden: the mail flags word in de
 
 // Entry numbers of the received-list table (mail folders, backup, other programs).
 namespace received {
-enum Item { kState = 0, kReply, kMark, kSentDate, kFromAddress, kFromName, kSubject, kSize, kReceivedDate, kTo, kMailer };
+enum Item {
+    kState = 0,
+    kReply,
+    kMark,
+    kSentDate,
+    kFromAddress,
+    kFromName,
+    kSubject,
+    kSize,
+    kReceivedDate,
+    kTo,
+    kMailer
+};
 }
 // Entry numbers of the trash table (trash and junk).
 namespace trash {
-enum Item { kKind = 0, kReply, kMark, kDeletedDate, kReceivedDate, kFromAddress, kFromName, kTo, kSubject, kSize,
-            kMailer, kFolder };
+enum Item {
+    kKind = 0,
+    kReply,
+    kMark,
+    kDeletedDate,
+    kReceivedDate,
+    kFromAddress,
+    kFromName,
+    kTo,
+    kSubject,
+    kSize,
+    kMailer,
+    kFolder
+};
 }
 // Entry numbers of the address-list table.
 namespace address {
-enum Item { kKind = 0, kMark, kIdentName, kIdentNameReversed, kMailAddress, kRecipientName, kCreated, kServer,
-            kUseCount };
+enum Item {
+    kKind = 0,
+    kMark,
+    kIdentName,
+    kIdentNameReversed,
+    kMailAddress,
+    kRecipientName,
+    kCreated,
+    kServer,
+    kUseCount
+};
 }
 // Entry numbers of the drafts table (drafts, sent, pending).
 namespace drafts {
@@ -75,6 +108,30 @@ ColumnLayout ColumnLayoutFor(int listId, const common::DisplayItemCatalogue& cat
 // The same, and records in every used entry of the list's catalogue table its column number
 // (-1 while the entry is off), which all lists of that table share.
 ColumnLayout BuildColumnLayout(int listId, common::DisplayItemCatalogue& catalogue);
+
+// What a column of a mail list shows, named alike for the received table and the trash table
+// (whose entry numbers differ).
+enum class MailDatum {
+    kNone,  // not a mail column (another table, a hidden column, no such column)
+    kState, // "I": the icon (received lists), the item kind (trash)
+    kReply,
+    kMark,
+    kSentDate,    // received lists only
+    kDeletedDate, // trash lists only
+    kReceivedDate,
+    kFromAddress,
+    kFromName,
+    kTo,
+    kSubject,
+    kSize,
+    kMailer,
+    kFolder, // trash lists only
+};
+
+// The mail datum that column `column` of a received or trash layout shows.
+MailDatum MailDatumAt(const ColumnLayout& columns, int column);
+// The column that shows a mail datum; -1 when it is hidden or the layout has no such datum.
+int MailColumnOf(const ColumnLayout& columns, MailDatum datum);
 
 // The catalogue table a list builds its columns from: received (21000-21049, 41000, 42000),
 // trash (1030, 1031), drafts (1033, 1034, 1038), address (1260); -1 for the others.

@@ -4,34 +4,55 @@ namespace store {
 
 int ViewKindListId(int viewKind, int currentFolderListId) {
     switch (viewKind) {
-    case kViewMailFolder: return currentFolderListId;
-    case kViewTrash: return kTrashListId;
-    case kViewPending: return kPendingListId;
-    case kViewDrafts: return kDraftsListId;
-    case kViewSent: return kSentListId;
-    case kViewAddressList: return kAddressListId;
-    case kViewJunk: return kJunkListId;
-    case kViewBackup: return kBackupListId;
-    case kViewBroadcast: return kBroadcastRosterListId;
-    case kViewWebMail: return 0;
-    case kViewOtherPrograms: return kOtherProgramsListId;
-    default: return kFirstFolderListId;
+    case kViewMailFolder:
+        return currentFolderListId;
+    case kViewTrash:
+        return kTrashListId;
+    case kViewPending:
+        return kPendingListId;
+    case kViewDrafts:
+        return kDraftsListId;
+    case kViewSent:
+        return kSentListId;
+    case kViewAddressList:
+        return kAddressListId;
+    case kViewJunk:
+        return kJunkListId;
+    case kViewBackup:
+        return kBackupListId;
+    case kViewBroadcast:
+        return kBroadcastRosterListId;
+    case kViewWebMail:
+        return 0;
+    case kViewOtherPrograms:
+        return kOtherProgramsListId;
+    default:
+        return kFirstFolderListId;
     }
 }
 
 int ListIdToViewKind(int listId) {
     switch (listId) {
-    case kTrashListId: return kViewTrash;
-    case kPendingListId: return kViewPending;
-    case kDraftsListId: return kViewDrafts;
-    case kSentListId: return kViewSent;
-    case kAddressListId: return kViewAddressList;
-    case kJunkListId: return kViewJunk;
+    case kTrashListId:
+        return kViewTrash;
+    case kPendingListId:
+        return kViewPending;
+    case kDraftsListId:
+        return kViewDrafts;
+    case kSentListId:
+        return kViewSent;
+    case kAddressListId:
+        return kViewAddressList;
+    case kJunkListId:
+        return kViewJunk;
     case kBackupListId:
-    case kTreeBackupId: return kViewBackup;
+    case kTreeBackupId:
+        return kViewBackup;
     case kOtherProgramsListId:
-    case kTreeOtherProgramsId: return kViewOtherPrograms;
-    default: break;
+    case kTreeOtherProgramsId:
+        return kViewOtherPrograms;
+    default:
+        break;
     }
     if (IsFolderListId(listId))
         return 11 + (listId - kFirstFolderListId);
@@ -47,8 +68,8 @@ bool IsFolderOrJunkListId(int listId) {
 }
 
 bool IsReceivedMailListId(int listId) {
-    return IsFolderListId(listId) || listId == kTrashListId || listId == kJunkListId || listId == kBackupListId ||
-           listId == kOtherProgramsListId;
+    return IsFolderListId(listId) || listId == kTrashListId || listId == kJunkListId ||
+           listId == kBackupListId || listId == kOtherProgramsListId;
 }
 
 bool IsMailListId(int listId) {
@@ -72,10 +93,14 @@ std::string ListDisplayName(int listId) {
     if (IsFolderListId(listId))
         return "受信リスト";
     switch (listId) {
-    case kTrashListId: return "ごみ箱";
-    case kJunkListId: return "迷惑メール";
-    case kBackupListId: return "バックアップ";
-    default: return {};
+    case kTrashListId:
+        return "ごみ箱";
+    case kJunkListId:
+        return "迷惑メール";
+    case kBackupListId:
+        return "バックアップ";
+    default:
+        return {};
     }
 }
 

@@ -11,13 +11,13 @@ namespace store {
 inline constexpr int kFirstFolderListId = 21000; // 21000-21049: the 50 mail folders
 inline constexpr int kLastFolderListId = 21049;
 inline constexpr int kFolderCount = 50;
-inline constexpr int kTrashListId = 1030;          // "Dust"
-inline constexpr int kJunkListId = 1031;           // "Spam"
-inline constexpr int kDraftsListId = 1033;         // "Ysnd": drafts and templates
-inline constexpr int kSentListId = 1034;           // "Send"
-inline constexpr int kBroadcastBoxListId = 1036;   // right list of the broadcast page
-inline constexpr int kPendingListId = 1038;        // "Resv"
-inline constexpr int kJunkSenderListId = 1074;     // registered junk senders
+inline constexpr int kTrashListId = 1030;        // "Dust"
+inline constexpr int kJunkListId = 1031;         // "Spam"
+inline constexpr int kDraftsListId = 1033;       // "Ysnd": drafts and templates
+inline constexpr int kSentListId = 1034;         // "Send"
+inline constexpr int kBroadcastBoxListId = 1036; // right list of the broadcast page
+inline constexpr int kPendingListId = 1038;      // "Resv"
+inline constexpr int kJunkSenderListId = 1074;   // registered junk senders
 inline constexpr int kAddressListId = 1260;
 inline constexpr int kGroupListId = 1261;
 inline constexpr int kBroadcastRosterListId = 1817; // left list of the broadcast page
@@ -58,12 +58,12 @@ int ViewKindListId(int viewKind, int currentFolderListId);
 // special lists from folders); any other value unchanged.
 int ListIdToViewKind(int listId);
 
-bool IsFolderListId(int listId);          // 21000-21049
-bool IsFolderOrJunkListId(int listId);    // 21000-21049 and 1031
-bool IsReceivedMailListId(int listId);    // 1030, 1031, 41000, 42000, 21000-21049
-bool IsMailListId(int listId);            // received-mail lists, 1034, 1038
-bool IsItemListId(int listId);            // mail lists, 1033, 1260
-bool IsReceivedMailView(int viewKind);    // 0, 1, 6, 7, 10
+bool IsFolderListId(int listId);       // 21000-21049
+bool IsFolderOrJunkListId(int listId); // 21000-21049 and 1031
+bool IsReceivedMailListId(int listId); // 1030, 1031, 41000, 42000, 21000-21049
+bool IsMailListId(int listId);         // received-mail lists, 1034, 1038
+bool IsItemListId(int listId);         // mail lists, 1033, 1260
+bool IsReceivedMailView(int viewKind); // 0, 1, 6, 7, 10
 // 21000 + serverFolderCount <= id <= 21049: a folder after the account receive folders.
 bool IsUserFolderId(int listId, int serverFolderCount);
 

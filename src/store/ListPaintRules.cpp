@@ -28,19 +28,10 @@ int RowMark(const ListPane& pane, int row) {
     return MarkIndexFromSymbol(pane.rows.Cell(row, pane.markColumn));
 }
 
-// The reply-state column ("R") of the tables that have one; -1 elsewhere.
-int ReplyColumn(const ColumnLayout& columns) {
-    if (columns.table == common::kReceivedListTable)
-        return columns.ColumnOf(received::kReply);
-    if (columns.table == common::kTrashTable)
-        return columns.ColumnOf(trash::kReply);
-    return -1;
-}
-
 // Text colour of a cell of a mail list row that carries no mark.
 uint32_t MailCellText(const ListPane& pane, int row, int column, uint32_t text, uint32_t optionsWord) {
     const std::string& cell = pane.rows.Cell(row, column);
-    if (column == ReplyColumn(pane.columns)) {
+    if (column == MailColumnOf(pane.columns, MailDatum::kReply)) {
         if (IsAnyOf(cell, {"→", "⇒"}))
             text = kReplySymbolColor;
         else if (IsAnyOf(cell, {"↑", "↓", "⇔"}))

@@ -16,9 +16,9 @@ namespace store {
 
 // Where a mail folder lies (a sub-folder has the kind of its top-level folder).
 enum MailFolderKind {
-    kFolderAccountReceive = 0, // an account's receive folder ("Recv/<account>") or its outside folder
-    kFolderUser = 1,           // "Recv/<name>" that belongs to no account
-    kFolderOutside = 2,        // registered in "Folder.txt", on a fixed drive
+    kFolderAccountReceive = 0,    // an account's receive folder ("Recv/<account>") or its outside folder
+    kFolderUser = 1,              // "Recv/<name>" that belongs to no account
+    kFolderOutside = 2,           // registered in "Folder.txt", on a fixed drive
     kFolderOutsideStartDrive = 3, // registered in "Folder.txt", on the drive the program runs from
 };
 

@@ -12,8 +12,8 @@ namespace store {
 
 struct ListRow {
     std::vector<std::string> cells; // one text per column; missing cells read as empty
-    int image = 0;                   // index into the row image list
-    int64_t itemData = 0;            // the caller's number (the sort uses it to find rows again)
+    int image = 0;                  // index into the row image list
+    int64_t itemData = 0;           // the caller's number (the sort uses it to find rows again)
 };
 
 // Told about every change, so a view can follow (Qt's begin/end model signals map onto these).

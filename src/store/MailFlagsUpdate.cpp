@@ -56,16 +56,12 @@ void ShowStateInRow(ListPane& pane, int row, const common::CMailHeader& header, 
         rows.SetImage(row, MailIconIndex(header, signedIcon));
 
     const bool trashLike = pane.listId == kTrashListId || pane.listId == kJunkListId;
-    int replyColumn = -1;
-    if (trashLike)
-        replyColumn = columns.ColumnOf(trash::kReply);
-    else if (IsReceivedMailListId(pane.listId))
-        replyColumn = columns.ColumnOf(received::kReply);
+    const int replyColumn = MailColumnOf(columns, MailDatum::kReply);
     if ((mask & kDigitReplyState) && replyColumn >= 0)
         rows.SetCell(row, replyColumn, ReplyStateSymbol(header.replyState).symbol);
 
     // Other lists' mark columns are written by the mark commands themselves.
-    const int markColumn = columns.ColumnOf(trash::kMark);
+    const int markColumn = MailColumnOf(columns, MailDatum::kMark);
     if (trashLike && (mask & kDigitMark) && markColumn >= 0)
         rows.SetCell(row, markColumn, BuildMarkColumnText(header));
 

@@ -90,8 +90,7 @@ ListRow MakeRow(const ListPane& pane, common::CMailHeader& header, const MailRow
     ListRow row;
     row.image = MailIconIndex(header, context.signedIcon);
     row.cells.resize(static_cast<std::size_t>(layout.Count()));
-    const bool addressShown =
-        layout.ColumnOf(trashLike ? int{trash::kFromAddress} : int{received::kFromAddress}) >= 0;
+    const bool addressShown = MailColumnOf(layout, MailDatum::kFromAddress) >= 0;
     for (int column = 0; column < layout.Count(); ++column) {
         std::string& cell = row.cells[static_cast<std::size_t>(column)];
         const int item = layout.ItemAt(column);
@@ -103,81 +102,49 @@ ListRow MakeRow(const ListPane& pane, common::CMailHeader& header, const MailRow
             cell = std::to_string(header.flags);
             continue;
         }
-        if (trashLike) {
-            switch (item) {
-            case trash::kReply:
-                cell = ReplyStateSymbol(header.replyState).symbol;
-                break;
-            case trash::kMark:
-                cell = BuildMarkColumnText(header);
-                break;
-            case trash::kDeletedDate:
-                if (auto time = fileTimeNow())
-                    cell = FormatDeletedTime(*time);
-                break;
-            case trash::kReceivedDate:
-                cell = header.receivedDate;
-                break;
-            case trash::kFromAddress:
-                cell = header.fromAddress;
-                break;
-            case trash::kFromName:
-                cell = Text<kTake>(header.fromName);
-                break;
-            case trash::kTo:
-                cell = RecipientText(header.toLine);
-                break;
-            case trash::kSubject:
-                cell = Text<kTake>(header.subject);
-                break;
-            case trash::kSize:
-                cell = std::to_string(header.size);
-                break;
-            case trash::kMailer:
-                cell = Text<kTake>(header.mailer);
-                break;
-            case trash::kFolder:
-                cell = FolderColumnText(fs::path(header.filePath), context);
-                break;
-            default:
-                break; // the item kind: the icon says it
-            }
-            continue;
-        }
-        switch (item) {
-        case received::kReply:
+        switch (MailDatumAt(layout, column)) {
+        case MailDatum::kReply:
             cell = ReplyStateSymbol(header.replyState).symbol;
             break;
-        case received::kMark:
+        case MailDatum::kMark:
             cell = BuildMarkColumnText(header);
             break;
-        case received::kSentDate:
+        case MailDatum::kSentDate:
             cell = header.date;
             break;
-        case received::kFromAddress:
-            cell = header.fromAddress;
+        case MailDatum::kDeletedDate:
+            if (auto time = fileTimeNow())
+                cell = FormatDeletedTime(*time);
             break;
-        case received::kFromName:
-            cell =
-                header.fromName.empty() && !addressShown ? header.fromAddress : Text<kTake>(header.fromName);
-            break;
-        case received::kSubject:
-            cell = Text<kTake>(header.subject);
-            break;
-        case received::kSize:
-            cell = std::to_string(header.size);
-            break;
-        case received::kReceivedDate:
+        case MailDatum::kReceivedDate:
             cell = header.receivedDate;
             break;
-        case received::kTo:
+        case MailDatum::kFromAddress:
+            cell = header.fromAddress;
+            break;
+        case MailDatum::kFromName:
+            // A folder list without the address column shows the address of a mail without a name.
+            cell = !trashLike && header.fromName.empty() && !addressShown ? header.fromAddress
+                                                                          : Text<kTake>(header.fromName);
+            break;
+        case MailDatum::kTo:
             cell = RecipientText(header.toLine);
             break;
-        case received::kMailer:
+        case MailDatum::kSubject:
+            cell = Text<kTake>(header.subject);
+            break;
+        case MailDatum::kSize:
+            cell = std::to_string(header.size);
+            break;
+        case MailDatum::kMailer:
             cell = Text<kTake>(header.mailer);
             break;
-        default:
-            break; // the state column: the icon says it
+        case MailDatum::kFolder:
+            cell = FolderColumnText(fs::path(header.filePath), context);
+            break;
+        case MailDatum::kState:
+        case MailDatum::kNone:
+            break; // the icon says it
         }
     }
     return row;

@@ -48,25 +48,39 @@ int ReplyStateFromSymbol(std::string_view text) {
 
 ReplyStateLook ReplyStateSymbol(int replyState) {
     switch (replyState) {
-    case 1: return {"→", 12};
-    case 2: return {"⇒", 13};
-    case 3: return {"↑", 14};
-    case 4: return {"↓", 22};
-    case 5: return {"⇔", 23};
-    case 6: return {"", 0};
-    default: return {"", -1};
+    case 1:
+        return {"→", 12};
+    case 2:
+        return {"⇒", 13};
+    case 3:
+        return {"↑", 14};
+    case 4:
+        return {"↓", 22};
+    case 5:
+        return {"⇔", 23};
+    case 6:
+        return {"", 0};
+    default:
+        return {"", -1};
     }
 }
 
 int ReplyStateFromSendKind(int sendKind) {
     switch (sendKind) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 3;
-    case 9: return 4;
-    case 10: return 5;
-    case 5: return 6;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 3;
+    case 9:
+        return 4;
+    case 10:
+        return 5;
+    case 5:
+        return 6;
+    default:
+        return 0;
     }
 }
 

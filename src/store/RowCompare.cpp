@@ -11,30 +11,19 @@ namespace store {
 
 namespace {
 
-SortKind ReceivedKind(int item) {
-    switch (item) {
-    case received::kSentDate:
-    case received::kReceivedDate:
+SortKind MailKind(const ColumnLayout& columns, int column) {
+    switch (MailDatumAt(columns, column)) {
+    case MailDatum::kSentDate:
+    case MailDatum::kDeletedDate:
+    case MailDatum::kReceivedDate:
         return SortKind::kDate;
-    case received::kSubject:
+    case MailDatum::kSubject:
         return SortKind::kSubject;
-    case received::kSize:
+    case MailDatum::kSize:
         return SortKind::kNumber;
-    default:
-        return SortKind::kText;
-    }
-}
-
-SortKind TrashKind(int item) {
-    switch (item) {
-    case trash::kDeletedDate:
-    case trash::kReceivedDate:
-        return SortKind::kDate;
-    case trash::kSubject:
-        return SortKind::kSubject;
-    case trash::kSize:
-    case trash::kKind:
-        return SortKind::kNumber;
+    case MailDatum::kState:
+        // The trash's item kind column sorts by number; the received lists' by icon (column 0).
+        return columns.table == common::kTrashTable ? SortKind::kNumber : SortKind::kText;
     default:
         return SortKind::kText;
     }
@@ -56,11 +45,9 @@ SortKind DraftsKind(int item) {
 // The column whose date orders rows of equal subjects: the sent date in the received lists
 // (while shown), the deleted date in the trash lists (while shown).
 int SubjectDateColumn(const ColumnLayout& columns) {
-    if (columns.table == common::kReceivedListTable)
-        return columns.ColumnOf(received::kSentDate);
     if (columns.table == common::kTrashTable)
-        return columns.ColumnOf(trash::kDeletedDate);
-    return -1;
+        return MailColumnOf(columns, MailDatum::kDeletedDate);
+    return MailColumnOf(columns, MailDatum::kSentDate);
 }
 
 // A missing cell reads as empty.
@@ -103,9 +90,8 @@ SortKind SortKindOf(const ListPane& pane, int column) {
     const int item = columns.ItemAt(column);
     switch (columns.table) {
     case common::kReceivedListTable:
-        return column == 0 ? SortKind::kIcon : ReceivedKind(item);
     case common::kTrashTable:
-        return column == 0 ? SortKind::kIcon : TrashKind(item);
+        return column == 0 ? SortKind::kIcon : MailKind(columns, column);
     case common::kDraftsTable:
         return DraftsKind(item);
     default:

@@ -10,8 +10,20 @@ namespace {
 
 // What a row image shows: an envelope (open when read) or a sheet, with an optional badge.
 enum class Base { kClosedEnvelope, kOpenEnvelope, kSheet, kPeople };
-enum class Badge { kNone, kClip, kHtml, kSeal, kLock, kArrowRight, kArrowDouble, kArrowUp, kArrowDown, kArrowBoth,
-                   kHold, kStore };
+enum class Badge {
+    kNone,
+    kClip,
+    kHtml,
+    kSeal,
+    kLock,
+    kArrowRight,
+    kArrowDouble,
+    kArrowUp,
+    kArrowDown,
+    kArrowBoth,
+    kHold,
+    kStore
+};
 
 struct Look {
     Base base;
@@ -25,22 +37,38 @@ const QColor kSheet(250, 250, 250);
 
 Look LookOf(int image) {
     switch (image) {
-    case 0: return {Base::kOpenEnvelope, Badge::kNone, kEnvelopeRead};
-    case 1: return {Base::kClosedEnvelope, Badge::kClip, kEnvelopeUnread};
-    case 2: return {Base::kOpenEnvelope, Badge::kClip, kEnvelopeRead};
-    case 3: return {Base::kOpenEnvelope, Badge::kHtml, kEnvelopeRead};
-    case 4: return {Base::kClosedEnvelope, Badge::kHtml, kEnvelopeUnread};
-    case 5: return {Base::kClosedEnvelope, Badge::kNone, kEnvelopeUnread};
-    case 7: return {Base::kPeople, Badge::kNone, QColor(120, 170, 230)};
-    case 12: return {Base::kOpenEnvelope, Badge::kArrowRight, kEnvelopeRead};
-    case 13: return {Base::kOpenEnvelope, Badge::kArrowDouble, kEnvelopeRead};
-    case 14: return {Base::kOpenEnvelope, Badge::kArrowUp, kEnvelopeRead};
-    case 20: return {Base::kClosedEnvelope, Badge::kHold, QColor(210, 210, 210)};
-    case 22: return {Base::kOpenEnvelope, Badge::kArrowDown, kEnvelopeRead};
-    case 23: return {Base::kOpenEnvelope, Badge::kArrowBoth, kEnvelopeRead};
-    case 26: return {Base::kOpenEnvelope, Badge::kStore, kEnvelopeRead};
-    case 33: return {Base::kOpenEnvelope, Badge::kSeal, kEnvelopeRead};
-    case 35: return {Base::kClosedEnvelope, Badge::kLock, QColor(200, 200, 200)};
+    case 0:
+        return {Base::kOpenEnvelope, Badge::kNone, kEnvelopeRead};
+    case 1:
+        return {Base::kClosedEnvelope, Badge::kClip, kEnvelopeUnread};
+    case 2:
+        return {Base::kOpenEnvelope, Badge::kClip, kEnvelopeRead};
+    case 3:
+        return {Base::kOpenEnvelope, Badge::kHtml, kEnvelopeRead};
+    case 4:
+        return {Base::kClosedEnvelope, Badge::kHtml, kEnvelopeUnread};
+    case 5:
+        return {Base::kClosedEnvelope, Badge::kNone, kEnvelopeUnread};
+    case 7:
+        return {Base::kPeople, Badge::kNone, QColor(120, 170, 230)};
+    case 12:
+        return {Base::kOpenEnvelope, Badge::kArrowRight, kEnvelopeRead};
+    case 13:
+        return {Base::kOpenEnvelope, Badge::kArrowDouble, kEnvelopeRead};
+    case 14:
+        return {Base::kOpenEnvelope, Badge::kArrowUp, kEnvelopeRead};
+    case 20:
+        return {Base::kClosedEnvelope, Badge::kHold, QColor(210, 210, 210)};
+    case 22:
+        return {Base::kOpenEnvelope, Badge::kArrowDown, kEnvelopeRead};
+    case 23:
+        return {Base::kOpenEnvelope, Badge::kArrowBoth, kEnvelopeRead};
+    case 26:
+        return {Base::kOpenEnvelope, Badge::kStore, kEnvelopeRead};
+    case 33:
+        return {Base::kOpenEnvelope, Badge::kSeal, kEnvelopeRead};
+    case 35:
+        return {Base::kClosedEnvelope, Badge::kLock, QColor(200, 200, 200)};
     default:
         // Items of the other lists: sheets told apart by a tint of their own.
         return {Base::kSheet, Badge::kNone, QColor::fromHsv((image * 47) % 360, 60, 250)};
@@ -91,7 +119,8 @@ void DrawArrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
 void DrawBadge(QPainter& p, Badge badge) {
     const QColor blue(0, 102, 204), red(196, 36, 33);
     switch (badge) {
-    case Badge::kNone: break;
+    case Badge::kNone:
+        break;
     case Badge::kClip:
         p.setPen(QPen(QColor(60, 60, 60), 1.5));
         p.setBrush(Qt::NoBrush);
@@ -114,13 +143,19 @@ void DrawBadge(QPainter& p, Badge badge) {
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(10, 6, 4, 7), 0, 180 * 16);
         break;
-    case Badge::kArrowRight: DrawArrow(p, {8, 12}, {15, 12}, blue); break;
+    case Badge::kArrowRight:
+        DrawArrow(p, {8, 12}, {15, 12}, blue);
+        break;
     case Badge::kArrowDouble:
         DrawArrow(p, {8, 10}, {15, 10}, blue);
         DrawArrow(p, {8, 14}, {15, 14}, blue);
         break;
-    case Badge::kArrowUp: DrawArrow(p, {12, 15}, {12, 8}, red); break;
-    case Badge::kArrowDown: DrawArrow(p, {12, 8}, {12, 15}, red); break;
+    case Badge::kArrowUp:
+        DrawArrow(p, {12, 15}, {12, 8}, red);
+        break;
+    case Badge::kArrowDown:
+        DrawArrow(p, {12, 8}, {12, 15}, red);
+        break;
     case Badge::kArrowBoth:
         DrawArrow(p, {10, 12}, {15, 12}, red);
         DrawArrow(p, {13, 12}, {8, 12}, red);

@@ -28,9 +28,11 @@ bool IsDateSortColumn(const ListPane& pane, int column) {
     const int item = pane.columns.ItemAt(column);
     switch (pane.columns.table) {
     case common::kTrashTable:
-        return item == trash::kDeletedDate || item == trash::kReceivedDate;
-    case common::kReceivedListTable:
-        return item == received::kSentDate || item == received::kReceivedDate;
+    case common::kReceivedListTable: {
+        const MailDatum datum = MailDatumAt(pane.columns, column);
+        return datum == MailDatum::kSentDate || datum == MailDatum::kDeletedDate ||
+               datum == MailDatum::kReceivedDate;
+    }
     case common::kDraftsTable:
         return pane.listId != kPendingListId && item == drafts::kSavedDate;
     default:

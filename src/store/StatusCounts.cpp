@@ -16,14 +16,6 @@ template <typename Number> Number CellNumber(const std::string& cell) {
     return value;
 }
 
-int SizeColumnOf(const ColumnLayout& columns) {
-    if (columns.table == common::kReceivedListTable)
-        return columns.ColumnOf(received::kSize);
-    if (columns.table == common::kTrashTable)
-        return columns.ColumnOf(trash::kSize);
-    return -1;
-}
-
 // The text of an empty list, by view.
 const char* EmptyListCountText(int viewKind) {
     switch (viewKind) {
@@ -54,7 +46,7 @@ StatusTexts BuildStatusTexts(const ListPane& pane, const StatusCountInput& input
     if (mailView) {
         if (!input.countingOff) {
             const int flagColumn = pane.columns.flagColumn;
-            const int sizeColumn = SizeColumnOf(pane.columns);
+            const int sizeColumn = MailColumnOf(pane.columns, MailDatum::kSize);
             for (int row = 0; row < texts.rowCount; ++row) {
                 // Written in decimal, signed when the top bit is set.
                 const auto flags =

@@ -9,8 +9,7 @@
 #include "Commands.h"
 #include "common/DisplayItems.h"
 #include "common/MailRecords.h"
-#include "reading/LoadMailMode.h"
-#include "reading/MailParser.h"
+#include "reading/MailHeaderRead.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -54,17 +53,6 @@ bool ParseOptions(const Arguments& args, ListOptions& options) {
     return !options.folder.empty();
 }
 
-// The mail parser's header-only read over the bytes the listing hands it. Each call has its own
-// parse state, so the listing's threads may call it at once.
-void ReadHeader(const std::string& path, std::string_view head, common::CMailHeader& header) {
-    reading::MailParseRequest request;
-    request.mode = reading::LMF_RAWTEXT | reading::LMF_HEADERONLY;
-    request.mailPath = path;
-    request.listId = store::kFirstFolderListId;
-    common::CParsedMail parsed;
-    reading::LoadMailText(request, head, header, parsed);
-}
-
 // A cell on one output line: tabs and line breaks become blanks.
 void AppendCell(std::string& line, std::string_view cell) {
     for (char c : cell)
@@ -97,7 +85,7 @@ int RunList(const Arguments& args) {
         pane.settings.sortColumn = options.sortColumn;
     pane.settings.sortDirection = options.descending ? 0 : 1;
 
-    store::FolderListingResult result = store::ListFolderMails(options.folder, pane, ReadHeader);
+    store::FolderListingResult result = store::ListFolderMails(options.folder, pane, reading::ReadMailHeader);
     if (!result.folderRead) {
         std::fprintf(stderr, "cannot read the folder %s\n", options.folder.c_str());
         return 1;

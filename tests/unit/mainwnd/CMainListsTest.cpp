@@ -78,7 +78,8 @@ protected:
             if (pane->rows.Cell(row, pane->columns.fileColumn).starts_with(prefix)) {
                 store::CColorList* control = main.ListControl(listId);
                 control->selectionModel()->select(control->model()->index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
                 return row;
             }
         }
@@ -157,4 +158,20 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     main->OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
     EXPECT_EQ(mailFiles(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+}
+
+TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {
+    auto main = start();
+    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    int row = -1;
+    for (int i = 0; i < boxPane->rows.Count(); ++i)
+        if (boxPane->rows.Cell(i, boxPane->columns.fileColumn).starts_with("b00_"))
+            row = i;
+    std::string copy = main->PrepareDragFile(boxPane->listId, row);
+    EXPECT_EQ(fs::path(copy).filename(), "second.eml");
+    EXPECT_EQ(testsupport::ReadFile(copy), testsupport::ReadFile(box / "b00_10000000.eml"));
+    EXPECT_TRUE(fs::exists(box / "b00_10000000.eml")) << "the mail itself stays";
+    EXPECT_EQ(main->PrepareDragFile(store::kDraftsListId, 0), "") << "items need their export first";
+    main->ClearDragFiles();
+    EXPECT_FALSE(fs::exists(copy));
 }

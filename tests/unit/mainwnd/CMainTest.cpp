@@ -26,7 +26,8 @@ struct ComposeRequest {
 
 class FakeCompose : public ComposeServices {
 public:
-    void OpenComposeWindow(CMain&, int mode, int signature, const std::string& to, const std::string&) override {
+    void OpenComposeWindow(CMain&, int mode, int signature, const std::string& to,
+                           const std::string&) override {
         requests.push_back({mode, signature, to});
     }
     bool ConfirmDiscardDraftEdit(CMain&) override { return true; }
@@ -89,7 +90,8 @@ TEST_F(CMainTest, APartialSettingsFileKeepsTheDefaultsOfWhatIsMissing) {
     EXPECT_EQ(main->settings().optionsWord, 0x84040200u) << "a missing BpFlag keeps the default word";
     EXPECT_EQ(main->settings().readDelaySeconds, 2);
     EXPECT_EQ(main->requestedRebuildReason(), 0) << "settings read: the lists come from their list files";
-    EXPECT_EQ(main->view().viewKind, kViewMailFolder) << "the junk view is off in the tree: start in a folder";
+    EXPECT_EQ(main->view().viewKind, kViewMailFolder)
+        << "the junk view is off in the tree: start in a folder";
 }
 
 TEST_F(CMainTest, AnotherVersionsSettingsAskForARebuild) {
