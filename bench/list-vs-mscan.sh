@@ -3,7 +3,7 @@
 # The goal: the list at least 2x faster than mscan.
 #
 # Usage: bench/list-vs-mscan.sh [VELM_TOOL]
-#   VELM_TOOL  a release velm-tool (default: build-hc2-rel, configured and built when missing)
+#   VELM_TOOL  a release velm-tool (default: build-rel, configured and built when missing)
 #   COUNT=N    mails (default 20000); WORK=DIR keeps the mails there between runs
 #
 # The mails come from scripts/make-bench-mails.py. Each file gets two names (hard links, so both
@@ -17,11 +17,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${COUNT:-20000}
 
-tool=${1:-$top/build-hc2-rel/tools/velm-tool/velm-tool}
+tool=${1:-$top/build-rel/tools/velm-tool/velm-tool}
 if [ ! -x "$tool" ]; then
-    cmake -S "$top" -B "$top/build-hc2-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF >/dev/null
-    cmake --build "$top/build-hc2-rel" --target velm-tool >/dev/null
-    tool=$top/build-hc2-rel/tools/velm-tool/velm-tool
+    cmake -S "$top" -B "$top/build-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF >/dev/null
+    cmake --build "$top/build-rel" --target velm-tool >/dev/null
+    tool=$top/build-rel/tools/velm-tool/velm-tool
 fi
 for program in mscan mlist; do
     if ! command -v "$program" >/dev/null; then

@@ -145,6 +145,11 @@ public:
     // down, 3 one up), then rebuilds the table.
     void MoveFolder(int direction);
     int menuTargetListId = 0; // the list the last popup menu was opened for
+    // Copies a list's columns, rows, colour, folder and selected row into the hidden work list
+    // (kept while the list is rebuilt); nothing when that list is the one copied last.
+    void CopyListToWorkList(int listId);
+    const store::ListPane& workList() const { return m_workList; }
+    int workListSelectedRow() const { return m_workListSelectedRow; }
     const store::OutsideFolderSlots& registeredFolders() const { return m_registeredFolders; }
 
     // Mail files and their rows.
@@ -281,6 +286,9 @@ private:
     ViewState m_view;
     store::ListSet m_lists;
     store::OutsideFolderSlots m_registeredFolders;
+    store::ListPane m_workList;
+    int m_workListSelectedRow = -1;
+    int m_lastCopiedListId = 0;
     std::unique_ptr<MainListEvents> m_listEvents;
     QStackedWidget* m_listStack = nullptr;
     std::unique_ptr<ListPaneWidgets> m_listWidgets;

@@ -122,6 +122,22 @@ void CMain::LoadMailFolders(int mode) {
         m_listWidgets->Show(m_lists.FindList(GetCurrentListId()));
 }
 
+void CMain::CopyListToWorkList(int listId) {
+    const store::ListPane* source = FindList(listId);
+    if (!source || listId == m_lastCopiedListId)
+        return;
+    m_workList.rows.Clear();
+    m_workList.columns = source->columns;
+    for (int row = 0; row < source->rows.Count(); ++row)
+        m_workList.rows.Append(source->rows.Row(row));
+    m_workList.settings.backColor = source->settings.backColor;
+    m_workList.folderPath = source->folderPath;
+    std::vector<int> selected = SelectedRows(listId);
+    m_workListSelectedRow = selected.empty() ? -1 : selected.front();
+    if (m_workList.rows.Count() > 0)
+        m_lastCopiedListId = listId;
+}
+
 void CMain::SetStatusText(const std::string& text) {
     m_statusText = text;
 }

@@ -9,23 +9,9 @@
 
 #include <algorithm>
 
+#include "store/DropData.h"
+
 namespace store {
-
-namespace {
-
-// The local files among the URLs, in their order.
-QStringList LocalFiles(const QMimeData* data) {
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            files.append(url.toLocalFile());
-    }
-    return files;
-}
-
-} // namespace
 
 CDragList::CDragList(QWidget* parent) : QTreeView(parent) {
     setAcceptDrops(true);

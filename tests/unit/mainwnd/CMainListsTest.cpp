@@ -175,3 +175,21 @@ TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {
     main->ClearDragFiles();
     EXPECT_FALSE(fs::exists(copy));
 }
+
+TEST_F(CMainListsTest, TheWorkListKeepsACopyOfAListOnce) {
+    auto main = start();
+    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    main->view().currentFolderListId = boxPane->listId;
+    main->SwitchToList(kViewMailFolder, true, false);
+    int row = selectFile(*main, "b00_");
+    main->CopyListToWorkList(boxPane->listId);
+    EXPECT_EQ(main->workList().rows.Count(), 2);
+    EXPECT_EQ(main->workList().columns.Count(), boxPane->columns.Count());
+    EXPECT_EQ(main->workList().folderPath, box.string());
+    EXPECT_EQ(main->workListSelectedRow(), row);
+
+    // The list changes, but a second copy of the same list does nothing.
+    boxPane->rows.Remove(0);
+    main->CopyListToWorkList(boxPane->listId);
+    EXPECT_EQ(main->workList().rows.Count(), 2);
+}
