@@ -250,15 +250,18 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane, cons
         work();
     } // the helpers are joined here
 
+    std::vector<ListRow> rows;
+    rows.reserve(outcomes.size());
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Outcome& outcome = outcomes[i];
         if (outcome.skipReason) {
             result.skipped.push_back({std::move((*names)[i].name), outcome.skipReason});
             continue;
         }
-        pane.rows.Append(std::move(outcome.row));
-        ++result.added;
+        rows.push_back(std::move(outcome.row));
     }
+    result.added = static_cast<int>(rows.size());
+    pane.rows.AppendAll(std::move(rows));
     if (result.added > 0) {
         pane.lastSelectedRow = -1;
         if (options.sort)

@@ -26,6 +26,18 @@ int ListRows::Insert(int position, ListRow row) {
     return position;
 }
 
+void ListRows::AppendAll(std::vector<ListRow> rows) {
+    if (rows.empty())
+        return;
+    const int first = Count();
+    if (m_observer)
+        m_observer->BeginInsertRows(first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    modified = true;
+    if (m_observer)
+        m_observer->EndInsertRows();
+}
+
 void ListRows::SetCell(int row, int column, std::string text) {
     if (row < 0 || row >= Count() || column < 0)
         return;
@@ -75,6 +87,12 @@ void ListRows::Clear() {
 void ListRows::Reorder(const std::vector<int>& order) {
     if (order.size() != m_rows.size())
         return;
+    std::vector<bool> seen(order.size(), false);
+    for (int old : order) {
+        if (old < 0 || old >= Count() || seen[static_cast<size_t>(old)])
+            return; // not a permutation: a row would be lost or doubled
+        seen[static_cast<size_t>(old)] = true;
+    }
     if (m_observer)
         m_observer->BeginReorder();
     std::vector<ListRow> sorted;

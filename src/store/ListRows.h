@@ -44,6 +44,8 @@ public:
     // Inserts at `position` (clamped to 0..Count()); answers the new row's index.
     int Insert(int position, ListRow row);
     int Append(ListRow row) { return Insert(Count(), std::move(row)); }
+    // Appends many rows at once (a view hears of them as one insertion).
+    void AppendAll(std::vector<ListRow> rows);
     // Each of these does nothing for a row that does not exist.
     void SetCell(int row, int column, std::string text);
     void SetImage(int row, int image);
