@@ -49,6 +49,19 @@ protected:
         option->palette.setColor(QPalette::Text, ToQColor(look.text));
     }
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_pane.settings.gridLines)
+            return;
+        // The folder's grid: a light line below and right of every cell.
+        painter->save();
+        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+
 private:
     const ListPane& m_pane;
     const ListPaneEvents* m_owner;

@@ -198,6 +198,23 @@ TEST_F(ColorListTest, EmptyListShowsItsTextBelowTheHeader) {
     EXPECT_TRUE(list->PaintedEmptyText().isEmpty());
 }
 
+TEST_F(ColorListTest, GridLinesFollowTheFoldersSetting) {
+    Show(store::kFirstFolderListId, {});
+    AddRow("one", "0");
+    AddRow("two", "0");
+    auto gridPixels = [&] {
+        const QImage image = list->viewport()->grab().toImage();
+        const int y = list->visualRect(list->model()->index(0, 0)).bottom();
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == QColor(0xD0, 0xD0, 0xD0);
+        return count;
+    };
+    EXPECT_EQ(gridPixels(), 0);
+    pane.settings.gridLines = true;
+    EXPECT_GT(gridPixels(), list->viewport()->width() / 2);
+}
+
 TEST_F(ColorListTest, DialogOwnedListReportsNothingItself) {
     owner.optionsWord = 0x100000;
     Show(store::kFirstFolderListId, {"a", "b"}, true);
