@@ -1,0 +1,61 @@
+#pragma once
+// One byte stream to a mail server: plain TCP, or TLS with the server's certificate chain and
+// host name verified against the system's trusted roots. Every connect, read and write waits at
+// most the time-out, and Cancel() from any thread ends a wait at once. The sessions (POP3, SMTP)
+// talk only to this interface, so tests can drive them with a scripted fake.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Why the last operation failed.
+enum class ConnectionError {
+    kNone,
+    kResolve,     // the host name has no address
+    kConnect,     // refused, unreachable
+    kTls,         // the TLS handshake failed
+    kCertificate, // the certificate chain or the host name did not verify
+    kTimeout,     // no progress within the time-out
+    kCancelled,   // Cancel() was called
+    kClosed,      // the peer closed the connection while data was written
+    kIo,          // any other read or write failure
+};
+
+struct ConnectionOptions {
+    std::chrono::milliseconds timeout{60000}; // each connect, read and write
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Connects to `host`:`port`, with TLS when `tls` (SNI and host-name check included). False on
+    // failure (LastError() says why); the connection is closed again then.
+    virtual bool Open(const std::string& host, int port, bool tls) = 0;
+    // One read of at most `size` bytes: the count read, 0 when the peer closed the connection,
+    // -1 on failure (time-out, cancel, error).
+    virtual long Read(char* buffer, std::size_t size) = 0;
+    // Writes all of `data`; false on failure.
+    virtual bool Write(std::string_view data) = 0;
+    // Ends the connection (a TLS close notification first); a closed connection may Open again.
+    virtual void Close() = 0;
+    // From any thread: the wait in progress and every later Open, Read and Write fail at once with
+    // kCancelled, until the connection is opened again.
+    virtual void Cancel() = 0;
+
+    virtual ConnectionError LastError() const = 0;
+    // The system's or the TLS library's words for the last failure (for the log); never a secret.
+    virtual std::string LastErrorDetail() const = 0;
+};
+
+using ConnectionFactory = std::function<std::unique_ptr<Connection>()>;
+
+// The real connection: POSIX sockets and OpenSSL.
+std::unique_ptr<Connection> MakeConnection(const ConnectionOptions& options = {});
+
+} // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// One POP3 conversation with one server: connect (TLS on port 995, plain TCP on any other),
+// USER and PASS, STAT, any further command (UIDL, LIST, RETR, DELE) with single-line and
+// multi-line replies, and QUIT. Failures are answered by result codes and kept as a Japanese
+// error text for the caller to show. Every byte goes to the communication log, passwords masked.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Connection.h"
+
+namespace transport {
+
+class CPOP3 {
+public:
+    // What a reply is read up to.
+    enum ReplyMode {
+        kSingleLine = 0,     // the first CR LF
+        kMultiLine = 1,      // CR LF "." CR LF (or a first line beginning with "-ERR")
+        kMultiLineSmall = 2, // the same, read in smaller pieces
+    };
+    // Connect() results.
+    static constexpr int kNotConnected = 0;
+    static constexpr int kPasswordRefused = 1;
+    static constexpr int kLoggedIn = 2;
+
+    // A session for `server` at `port` with `user` and `password`; nothing is connected yet.
+    // `factory` makes the connection (the real one when empty).
+    CPOP3(std::string server, int port, std::string user, std::string password,
+          platform::ConnectionFactory factory = {});
+    ~CPOP3();
+    CPOP3(const CPOP3&) = delete;
+    CPOP3& operator=(const CPOP3&) = delete;
+
+    void SetServer(const std::string& server, int port); // when the server is given
+    void SetUser(const std::string& user, const std::string& password); // when both are given
+    const std::string& GetServer() const { return m_server; }
+    const std::string& GetUser() const { return m_user; }
+    const std::string& GetPassword() const { return m_password; }
+    const std::string& GetErrorText() const { return m_errorText; }
+    int GetPort() const { return m_port; }
+
+    // 0: no connection (or the greeting or USER was refused); 1: the password was refused (the
+    // connection is closed again); 2: logged in (also when it already was).
+    int Connect();
+    // The number of mails, or -1; the total size goes to `totalSize`.
+    int Stat(int64_t& totalSize);
+    // Sends `command` as it stands (nothing when empty) and reads the reply by `mode` into
+    // `reply`. False when the reply could not be read whole (a closed connection, a time-out, a
+    // cancel); a multi-line reply whose first line is "-ERR" ends with that line and answers true.
+    // The caller judges the reply.
+    bool SendCommand(std::string_view command, std::string& reply, int mode);
+    // QUIT when logged in, then the connection is closed. 0 when the QUIT reply was "-ERR" or could
+    // not be read, else 1.
+    int Disconnect();
+    // From any thread: a wait in progress ends at once and the session fails.
+    void Cancel();
+
+    // Told the size of every reply read (the main window's transfer counter follows it).
+    std::function<void(int64_t bytes)> onTransfer;
+
+private:
+    // (see CPOP3.cpp)
+    bool Send(std::string_view bytes, bool secret);
+    bool ReadLineReply(int step);
+    bool Command(std::string_view command, int step, bool secret);
+    bool ReadMultiLine(std::string& text, int mode);
+    void CloseConnection();
+    void SetError(std::string text);
+
+    std::string m_server;
+    int m_port = 110;
+    std::string m_user;
+    std::string m_password;
+    std::string m_errorText = "未定義のエラーです";
+    std::string m_lastReply;
+    std::string m_pending; // bytes read past the reply in hand
+    bool m_loggedIn = false;
+    platform::ConnectionFactory m_factory;
+    std::unique_ptr<platform::Connection> m_connection;
+    std::atomic<platform::Connection*> m_cancelTarget{nullptr};
+    std::atomic<bool> m_cancelled{false};
+};
+
+} // namespace transport
