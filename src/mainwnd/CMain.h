@@ -201,6 +201,8 @@ public:
     const std::filesystem::path& dataFolder() const { return m_dataFolder; }
     const std::filesystem::path& programFolder() const { return m_programFolder; }
     const std::string& commandLine() const { return m_commandLine; }
+    // The application profile; none in tests.
+    platform::Profile* profile() const { return m_options.profile; }
 
     // 0 none, 1 settings missing or last run cut off, 2 another version wrote the settings.
     int listRebuildReason() const { return m_listRebuildReason; }

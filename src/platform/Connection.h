@@ -35,7 +35,7 @@ public:
     virtual ~Connection() = default;
 
     // Connects to `host`:`port`, with TLS when `tls` (SNI and host-name check included). False on
-    // failure (LastError() says why); the connection is closed again then.
+    // failure (LastError() says why); the connection is closed again then. Port 0 with TLS is 110.
     virtual bool Open(const std::string& host, int port, bool tls) = 0;
     // One read of at most `size` bytes: the count read, 0 when the peer closed the connection,
     // -1 on failure (time-out, cancel, error).
@@ -45,7 +45,8 @@ public:
     // Ends the connection (a TLS close notification first); a closed connection may Open again.
     virtual void Close() = 0;
     // From any thread: the wait in progress and every later Open, Read and Write fail at once with
-    // kCancelled, until the connection is opened again.
+    // kCancelled, until the connection is opened again: the first Open after a cancel fails and
+    // clears it, so a cancel raised just before an Open is not lost.
     virtual void Cancel() = 0;
 
     virtual ConnectionError LastError() const = 0;

@@ -5,9 +5,11 @@
 // error text for the caller to show. Every byte goes to the communication log, passwords masked.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -36,7 +38,7 @@ public:
     CPOP3(const CPOP3&) = delete;
     CPOP3& operator=(const CPOP3&) = delete;
 
-    void SetServer(const std::string& server, int port); // when the server is given
+    void SetServer(const std::string& server, int port);                // when the server is given
     void SetUser(const std::string& user, const std::string& password); // when both are given
     const std::string& GetServer() const { return m_server; }
     const std::string& GetUser() const { return m_user; }
@@ -57,19 +59,31 @@ public:
     // QUIT when logged in, then the connection is closed. 0 when the QUIT reply was "-ERR" or could
     // not be read, else 1.
     int Disconnect();
-    // From any thread: a wait in progress ends at once and the session fails.
+    // From any thread: a wait in progress ends at once and the session fails, now and from then on.
     void Cancel();
 
     // Told the size of every reply read (the main window's transfer counter follows it).
     std::function<void(int64_t bytes)> onTransfer;
 
 private:
-    // (see CPOP3.cpp)
-    bool Send(std::string_view bytes, bool secret);
+    // Writes `bytes`, logging `logged` in their place; false on a write failure.
+    bool Send(std::string_view bytes, std::string_view logged);
+    // Reads one reply by `mode` into `reply`, taking up any bytes left from the last read first;
+    // bytes after the reply's end are kept for the next one. False on a closed connection, a
+    // failure or a cancel (`reply` is then empty).
+    bool ReadReply(std::string& reply, int mode);
+    // Reads more bytes onto the end of `into`; false when none came.
+    bool ReadMore(std::string& into, std::size_t pieceSize);
+    // A single-line reply for `step`; false (with the step's error text) on "-ERR" or a failure.
     bool ReadLineReply(int step);
-    bool Command(std::string_view command, int step, bool secret);
-    bool ReadMultiLine(std::string& text, int mode);
+    // Sends `command` and reads its single-line reply for `step`.
+    bool Command(std::string_view command, std::string_view logged, int step);
+    bool OpenConnection();
     void CloseConnection();
+    // Writes the connection's own words for its last failure to the log.
+    void LogConnectionFailure();
+    // A failed Connect(): the error text goes to the log and the connection is closed.
+    int FailConnect(int result);
     void SetError(std::string text);
 
     std::string m_server;
@@ -80,9 +94,12 @@ private:
     std::string m_lastReply;
     std::string m_pending; // bytes read past the reply in hand
     bool m_loggedIn = false;
+    bool m_open = false; // the connection is open
     platform::ConnectionFactory m_factory;
     std::unique_ptr<platform::Connection> m_connection;
-    std::atomic<platform::Connection*> m_cancelTarget{nullptr};
+    // Cancel() reaches the connection under this lock, so it never meets one being destroyed.
+    std::mutex m_cancelMutex;
+    platform::Connection* m_cancelTarget = nullptr;
     std::atomic<bool> m_cancelled{false};
 };
 

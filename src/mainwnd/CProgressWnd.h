@@ -1,0 +1,74 @@
+#pragma once
+// The progress popup of a long operation that runs on the user-interface thread (list rebuild,
+// taking the mail environment out or back, folder imports): a top-most window with a centred text
+// and a progress bar. The operation drives it and lets pending events run through PumpMessages,
+// where Esc cancels; the window remembers where the user left it.
+
+#include <QString>
+#include <QWidget>
+
+class QEvent;
+class QLabel;
+class QProgressBar;
+
+namespace platform {
+class Profile;
+}
+
+namespace mainwnd {
+
+class CProgressWnd : public QWidget {
+    Q_OBJECT
+public:
+    // The profile keeps the window's position; without one it is always centred and nothing is saved.
+    explicit CProgressWnd(platform::Profile* profile = nullptr);
+    ~CProgressWnd() override;
+
+    // Shows the window with `caption` over `parent` (the main window when null); smooth asks for
+    // a continuous bar. False when it was made already.
+    bool Create(QWidget* parent, const QString& caption, bool smooth = false);
+    void SetRange(int lower, int upper, int step = 1);
+    // The text above the bar, cut to 511 Shift-JIS bytes.
+    void SetText(const QString& text);
+    // Moves the bar (showing a window hidden by a cancel again); answers the previous position.
+    int SetPos(int position);
+    // Lets the pending events run; with `escCancels` an Esc among them cancels the operation.
+    void PumpMessages(bool escCancels = true);
+    // The user cancelled: the caller stops its work.
+    bool Cancelled() const { return m_cancelled; }
+    // Saves the position and closes the window; also done by the destructor.
+    void DestroyWindow();
+
+    // Whether the position is restored from and saved to the profile (on by default).
+    void SetSavePosition(bool on) { m_savePosition = on; }
+    QString text() const;
+    int position() const { return m_position; }
+
+    // The profile section and keys of the saved position.
+    static constexpr const char* kProfileSection = "Settings";
+    static constexpr int kMaxTextBytes = 511;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Cancel();
+    void LayoutControls();
+    void PlaceWindow(QWidget* parent);
+
+    platform::Profile* m_profile;
+    bool m_created = false;
+    bool m_cancelled = false;
+    bool m_savePosition = true;
+    bool m_escCancels = false; // true only while PumpMessages runs with its Esc flag
+    int m_position = 0;
+    int m_step = 1;
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_textLines = 4;
+    QLabel* m_text;
+    QProgressBar* m_bar;
+};
+
+} // namespace mainwnd

@@ -1,0 +1,72 @@
+#include "mainwnd/ThemedButtonLook.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QWidget>
+
+#include "common/Colors.h"
+#include "mainwnd/CMain.h"
+
+namespace mainwnd {
+
+int CurrentColorStyle() {
+    CMain* main = MainWindow();
+    return main ? main->settings().colorStyle : 0;
+}
+
+QColor DialogBackColor(int style) {
+    const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
+    const common::Rgb systemFace{static_cast<std::uint8_t>(face.red()),
+                                 static_cast<std::uint8_t>(face.green()),
+                                 static_cast<std::uint8_t>(face.blue())};
+    const common::Rgb back = common::GetDialogBackColor(style, systemFace);
+    return QColor(back.r, back.g, back.b);
+}
+
+void ApplyDialogColors(QWidget* window, int style) {
+    if (window->isWindow())
+        window->setAttribute(Qt::WA_WindowPropagation);
+    QPalette palette = window->palette();
+    // Window and WindowText only: edit fields and buttons keep their own colours.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, DialogBackColor(style));
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, DialogBackColor(style));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+QColor ThemedButtonFill(const ThemedButtonState& state) {
+    if (state.mouseOver || state.pressed)
+        return state.inColor;
+    return state.focused ? state.focusColor : state.outColor;
+}
+
+void DrawThemedButtonBackground(QPainter& painter, const QRect& rect, const ThemedButtonState& state) {
+    const QColor fill = ThemedButtonFill(state);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Corners of 5 x 5 pixels: radius 2.5 on each axis.
+    constexpr qreal kCornerRadius = 2.5;
+    const QRect outlineRect = rect.adjusted(0, 0, -1, -1); // a one-pixel pen draws inside the rectangle
+    if (state.rounded && !state.iconAboveText && state.outline) {
+        QColor outline = state.mouseOver      ? QColor(kThemedHoverOutline)
+                         : state.visualThemes ? QColor(190, 190, 190)
+                                              : QColor(150, 150, 150);
+        painter.setPen(QPen(outline, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(outlineRect, kCornerRadius, kCornerRadius);
+    } else {
+        painter.fillRect(rect, fill);
+        if (state.iconAboveText && state.mouseOver) {
+            painter.setPen(QPen(QColor(kThemedHoverOutline), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(outlineRect, kCornerRadius, kCornerRadius);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace mainwnd

@@ -1,0 +1,47 @@
+// The full-screen page window: it fills the screen less 20 pixels, keeps its browser inset after a
+// resize, takes the caption it is given and shows the page address in the safe mail view.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebEnginePage>
+
+#include <unistd.h>
+
+#include "reading/CFullSrcreen.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+TEST(FullScreen, FillsTheScreenShowsThePageAndKeepsTheBrowserInset) {
+    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    testsupport::EnsureQtApp();
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "page.htm", "<html><body><p>本文</p></body></html>");
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdString((dir / "page.htm").string()));
+
+    reading::CFullSrcreen window;
+    window.SetAddress(address);
+    window.SetCaption(QStringLiteral("件名: 会議の件"));
+    bool loaded = false, ok = false;
+    QObject::connect(window.view()->page(), &QWebEnginePage::loadFinished, [&](bool success) {
+        loaded = true;
+        ok = success;
+    });
+    window.show();
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.size(), screen.size() - QSize(20, 20));
+    EXPECT_EQ(window.QWidget::pos(), screen.topLeft());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("件名: 会議の件"));
+    EXPECT_EQ(window.view()->geometry(), QRect(10, 10, window.width() - 25, window.height() - 40));
+
+    window.resize(400, 300);
+    EXPECT_EQ(window.view()->geometry(), QRect(10, 10, 375, 260));
+
+    ASSERT_TRUE(testsupport::WaitFor([&] { return loaded; }, 60000));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(window.view()->url(), address);
+}
