@@ -1,0 +1,393 @@
+#include "transport/Pop3Session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "common/DataFolder.h"
+#include "common/MailDate.h"
+#include "common/MailItem.h"
+#include "common/PathUtil.h"
+#include "common/TextUtil.h"
+#include "store/ListIds.h"
+
+namespace fs = std::filesystem;
+
+namespace transport {
+
+namespace {
+
+constexpr uint32_t kTrashItemOrigins = 0x530000; // trash rows of deleted items, not received mails
+constexpr uint32_t kRowFlagDigits = common::kDigitHtml | common::kDigitAttachment;
+
+const char* const kFolderMissingText = "メール受信環境(1)のエラーです。プログラムを終了させてください。\n";
+const char* const kJunkMoveFailedText = "メール受信環境(2)のエラーです。プログラムを終了させてください";
+const char* const kSortMoveFailedText = "メール受信環境(4)のエラーです。プログラムを終了させてください";
+const char* const kStoreFailedText =
+    "受信したメールを保存できませんでした。メールはサーバーに残っています。\n";
+const char* const kCancelledText = "受信をキャンセルしました";
+
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+bool IsOkReply(std::string_view reply) {
+    return common::MatchPrefixNoCase(reply, "+OK") != 0;
+}
+
+std::string Command(const char* verb, int number) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %d\r\n", verb, number);
+    return text;
+}
+
+// How a mail's handling ends the walk.
+enum class Next {
+    kMail,  // go on with the next line
+    kAbort, // an error box was shown: the session body ends, the status line stays
+};
+
+class SessionWalk {
+public:
+    SessionWalk(Pop3SessionContext& c, int total, ReceivedMailIndex& index,
+                const ReceivedMailSnapshot& snapshot)
+        : m_c(c), m_total(total), m_index(index), m_receiveListId(snapshot.receiveListId),
+          m_receiveFolder(snapshot.receiveFolder),
+          m_account(c.settings.accounts.at(static_cast<std::size_t>(c.account))),
+          m_junkFolder(
+              common::AccountFolderPath(c.settings.mailRoot, common::kSpamFolder, m_account.identName)) {}
+
+    // Walks the lines of the UIDL reply.
+    void Run(std::string_view reply) {
+        const bool deletionMode = m_c.seams.IsServerDeletionMode();
+        int count = 0;
+        std::size_t pos = 0;
+        while (pos < reply.size() && m_c.cancelState.load() == 0) {
+            const std::size_t cr = reply.find('\r', pos);
+            const std::size_t next =
+                cr == std::string_view::npos ? reply.size() : std::min(reply.size(), cr + 2);
+            const std::string_view line = reply.substr(pos, next - pos);
+            if (IsOkReply(line) || line.starts_with('.')) {
+                pos = next;
+                continue;
+            }
+            if (!deletionMode)
+                ShowProgress(++count);
+            std::string uid;
+            int number = 0;
+            ParseUidlLine(pos, reply, uid, number);
+            const std::string storedId = EncodeUidForFileName(uid);
+            pos = next;
+            if (deletionMode) {
+                if (m_c.seams.TakeFromDeletionQueue(m_c.account, storedId)) {
+                    std::string answer;
+                    m_c.pop.SendCommand(Command("DELE", number), answer, CPOP3::kSingleLine);
+                }
+                if (!m_c.seams.HasQueuedDeletions(m_c.account))
+                    break;
+                continue;
+            }
+            if (HandleMail(number, storedId) == Next::kAbort)
+                return;
+        }
+        m_c.host.SetStatusText(m_c.cancelState.load() != 0 ? kCancelledText : "");
+    }
+
+private:
+    void ShowProgress(int n) {
+        if (!m_c.state.statusSwitch)
+            return;
+        char text[64];
+        std::snprintf(text, sizeof text, "%d/%d [", n, m_total);
+        m_c.host.ShowProgress(text + m_account.popServer + "]を読み込み中...",
+                              m_total > 0 ? static_cast<int>(n * 100LL / m_total) : -1);
+    }
+
+    ReceiveCounters& counters() { return m_c.state.account.counters; }
+
+    // Sends a command and reads its reply; false when the reply could not be read.
+    bool Send(const std::string& command, std::string& reply, int mode) {
+        return m_c.pop.SendCommand(command, reply, mode);
+    }
+
+    Next HandleMail(int number, const std::string& storedId) {
+        const std::time_t now = m_c.clock();
+        const ReceivedMailMatch match = FindReceivedMail(
+            m_index, storedId, m_account, m_c.settings.junkFlagWord, LocalTimeToListMinutes(now));
+        if (match.found) {
+            if (match.deleteNow)
+                DeleteEarlierMail(number, match.row);
+            return Next::kMail;
+        }
+        if (m_c.seams.IsHeldOnServer(m_c.account, storedId)) {
+            ++counters().held;
+            return Next::kMail;
+        }
+        std::string reply;
+        if (!Send(Command("LIST", number), reply, CPOP3::kSingleLine)) {
+            m_c.reportError("LIST Error");
+            return Next::kAbort;
+        }
+        if (!Send(Command("RETR", number), reply, CPOP3::kMultiLine)) {
+            m_c.reportError("RETR Error");
+            return Next::kAbort;
+        }
+        if (reply.empty() || !IsOkReply(reply))
+            return Next::kMail;
+
+        const std::string receivedLine = "Received: " + common::FormatRfc822Date(true, now) + "\r\n";
+        StoredMailFile stored = StoreReceivedMail(m_receiveFolder, storedId, receivedLine, reply,
+                                                  match.caseTwin, m_c.state.twinCounter, m_c.write);
+        std::string().swap(reply);
+        if (!stored.stored) {
+            // The mail stays on the server; the next mails would meet the same disk.
+            m_c.reportError(kStoreFailedText + stored.error + "\n\n" + m_receiveFolder.string());
+            return Next::kAbort;
+        }
+        m_index.Add({m_receiveListId, stored.path.string(), 0, storedId, LocalTimeToListDate(now)});
+        ++counters().fetched;
+        counters().fetchedBytes += static_cast<int64_t>(stored.size);
+        return PlaceMail(number, storedId, stored);
+    }
+
+    // A mail fetched in an earlier run whose rules now delete it on the server; the row shows it
+    // only once the server confirmed.
+    void DeleteEarlierMail(int number, const StoredMailRow& row) {
+        std::string reply;
+        if (!Send(Command("DELE", number), reply, CPOP3::kSingleLine)) {
+            m_c.reportError("DELE3 Error");
+            return;
+        }
+        if (IsOkReply(reply)) {
+            ServerDeletion deletion;
+            deletion.earlierMail = true;
+            deletion.storedRow = row;
+            m_c.state.serverDeletions.push_back(std::move(deletion));
+        }
+    }
+
+    // Where a stored mail goes, its row, and its deletion on the server.
+    Next PlaceMail(int number, const std::string& storedId, const StoredMailFile& stored) {
+        common::CMailHeader header;
+        header.filePath = stored.path.string();
+        header.size = static_cast<int64_t>(stored.size);
+        const std::string body = m_c.host.ReadReceivedMail(header.filePath, header);
+        int target = m_receiveListId;
+        bool deleteOnServer = false;
+        if (body.empty())
+            deleteOnServer = m_c.seams.ApplyRemoteSwitching(header, target);
+
+        bool junk = false;
+        bool stays = false;
+        int row = -1;
+        if (const std::optional<SortTarget> sort = m_c.seams.FindSortFolder(header, m_c.account)) {
+            target = sort->listId;
+            m_c.seams.MarkOwnAddressRecipients(header, target);
+            const std::optional<fs::path> moved =
+                MoveToSortFolder(header.filePath, sort->folderPath, storedId);
+            if (!moved) {
+                m_c.reportError(kSortMoveFailedText);
+                return Next::kAbort;
+            }
+            header.filePath = moved->string();
+            row = AddRow(header, target);
+            if (sort->sortFlagWord & kSortMarkRead)
+                MarkRead(header, target, row);
+            else
+                m_c.host.UnreadMailArrived();
+            deleteOnServer = deleteOnServer || (sort->sortFlagWord & kSortDeleteOnServer);
+        } else if (const int reason = m_c.seams.TestJunkMail(header, body); reason != 0) {
+            const std::optional<fs::path> moved =
+                MoveToJunkFolder(header.filePath, m_junkFolder, storedId, reason);
+            if (!moved) {
+                m_c.reportError(kJunkMoveFailedText);
+                return Next::kAbort;
+            }
+            header.filePath = moved->string();
+            target = store::kJunkListId;
+            row = AddRow(header, target);
+            ++counters().junk;
+            junk = true;
+            if (m_c.settings.junkFlagWord & kJunkMarkRead)
+                MarkRead(header, target, row);
+        } else {
+            m_c.seams.MarkOwnAddressRecipients(header, target);
+            row = AddRow(header, target);
+            m_c.host.UnreadMailArrived();
+            stays = true;
+        }
+
+        if (m_c.seams.ProtectStoredMail(header)) {
+            header.flags |= common::kMailFlagScrambled;
+            m_c.host.RenameMailFlags(header, target, row, common::kDigitScrambled);
+        }
+        if ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) || deleteOnServer ||
+            (m_account.options & common::kAccountDeleteReceived)) {
+            // The file carries the id under its final name by now, so the mail cannot be lost.
+            std::string reply;
+            if (!Send(Command("DELE", number), reply, CPOP3::kSingleLine)) {
+                m_c.reportError("DELE2 Error");
+                return Next::kAbort;
+            }
+            if (IsOkReply(reply))
+                m_c.state.serverDeletions.push_back({header, target, row, false, {}});
+        }
+        m_c.seams.QueueForward(header, target);
+        if (stays && !m_treeRepainted) {
+            m_treeRepainted = true;
+            m_c.host.NewMailInReceiveFolder();
+        }
+        return Next::kMail;
+    }
+
+    int AddRow(common::CMailHeader& header, int listId) {
+        const int row = m_c.host.AddReceivedMailRow(header, listId);
+        m_c.host.RenameMailFlags(header, listId, row, kRowFlagDigits);
+        return row;
+    }
+
+    void MarkRead(common::CMailHeader& header, int listId, int row) {
+        header.flags |= common::kMailFlagRead;
+        m_c.host.RenameMailFlags(header, listId, row, common::kDigitRead);
+        ++counters().markedRead;
+    }
+
+    Pop3SessionContext& m_c;
+    const int m_total;
+    ReceivedMailIndex& m_index;
+    const int m_receiveListId;
+    const fs::path m_receiveFolder;
+    const common::CMailAccount& m_account;
+    const fs::path m_junkFolder;
+    bool m_treeRepainted = false;
+};
+
+} // namespace
+
+std::size_t ParseUidlLine(std::size_t position, std::string_view text, std::string& uid, int& number) {
+    uid.clear();
+    number = 0;
+    std::size_t pos = position;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
+    long long value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (value < 1000000000)
+            value = value * 10 + (text[pos] - '0');
+        ++pos;
+    }
+    number = static_cast<int>(value);
+    auto endsLine = [&](std::size_t at) { return at >= text.size() || text[at] == '\r' || text[at] == '\n'; };
+    while (!endsLine(pos) && !IsBlank(text[pos]))
+        ++pos;
+    if (endsLine(pos))
+        return pos;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
+    const std::size_t start = pos;
+    while (!endsLine(pos) && !IsBlank(text[pos]))
+        ++pos;
+    uid.assign(text.substr(start, pos - start));
+    return pos;
+}
+
+long long LocalTimeToListMinutes(std::time_t when) {
+    return common::ListDateToMinutes(LocalTimeToListDate(when));
+}
+
+std::string LocalTimeToListDate(std::time_t when) {
+    std::tm local{};
+    if (!localtime_r(&when, &local))
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d:%02d %02d/%02d/%04d", local.tm_hour, local.tm_min,
+                  local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+    return text;
+}
+
+bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view rowDate,
+                          long long nowMinutes) {
+    if (account.options & common::kAccountDeleteReceived)
+        return true;
+    if (!(account.options & common::kAccountKeepDays))
+        return false;
+    return nowMinutes - common::ListDateToMinutes(rowDate) >
+           static_cast<long long>(account.serverDeleteDays) * 1440;
+}
+
+ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows) {
+    for (const StoredMailRow& row : rows) {
+        if (row.flags & common::kMailFlagDeletedOnServer)
+            continue;
+        if (row.listId == store::kTrashListId && (row.flags & kTrashItemOrigins))
+            continue;
+        if (row.filePath.empty())
+            continue;
+        Add(row);
+    }
+}
+
+void ReceivedMailIndex::Add(StoredMailRow row) {
+    m_rows.push_back(std::move(row));
+    const StoredMailRow& added = m_rows.back();
+    m_exact.try_emplace(added.storedId, &added);
+    m_folded.insert(common::LowerCaseDbcs(added.storedId));
+}
+
+ReceivedMailIndex::Match ReceivedMailIndex::Find(const std::string& storedId) const {
+    Match match;
+    if (auto it = m_exact.find(storedId); it != m_exact.end()) {
+        match.row = it->second;
+        return match;
+    }
+    match.caseTwin = m_folded.count(common::LowerCaseDbcs(storedId)) != 0;
+    return match;
+}
+
+ReceivedMailMatch FindReceivedMail(const ReceivedMailIndex& index, const std::string& storedId,
+                                   const common::CMailAccount& account, uint32_t junkFlagWord,
+                                   long long nowMinutes) {
+    ReceivedMailMatch result;
+    const ReceivedMailIndex::Match match = index.Find(storedId);
+    result.caseTwin = match.caseTwin;
+    if (!match.row)
+        return result;
+    result.found = true;
+    result.row = *match.row;
+    result.deleteNow = (match.row->listId == store::kJunkListId && (junkFlagWord & kJunkDeleteOnServer)) ||
+                       IsPastServerKeepDays(account, match.row->date, nowMinutes);
+    return result;
+}
+
+void MarkServerDeletions(ReceiveHost& host, std::vector<ServerDeletion>& deletions) {
+    for (ServerDeletion& deletion : deletions) {
+        if (deletion.earlierMail) {
+            host.MarkDeletedOnServer(deletion.storedRow);
+        } else {
+            deletion.header.flags |= common::kMailFlagDeletedOnServer;
+            host.RenameMailFlags(deletion.header, deletion.listId, deletion.row,
+                                 common::kDigitDeletedOnServer);
+        }
+    }
+    deletions.clear();
+}
+
+void RunPop3Session(Pop3SessionContext& context, int total) {
+    const ReceivedMailSnapshot snapshot = context.host.TakeReceivedMailSnapshot(context.account);
+    if (snapshot.receiveListId == 0)
+        return;
+    if (!common::DirectoryExists(snapshot.receiveFolder)) {
+        context.reportError(kFolderMissingText + snapshot.receiveFolder);
+        return;
+    }
+    RemoveLeftoverReceiveFiles(snapshot.receiveFolder);
+    ReceivedMailIndex index(snapshot.rows);
+    std::string reply;
+    if (!context.pop.SendCommand("UIDL\r\n", reply, CPOP3::kMultiLine)) {
+        context.reportError("UIDL Error");
+        return;
+    }
+    SessionWalk(context, total, index, snapshot).Run(reply);
+}
+
+} // namespace transport

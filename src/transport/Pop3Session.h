@@ -1,0 +1,119 @@
+#pragma once
+// The body of one account's POP3 session in a receive run, entered after login and a STAT that
+// found mail: the UIDL walk, the search for mails received before, fetching and storing each new
+// mail, the steps it then meets (ReceiveSeams) and deletion on the server by the account's rules.
+// A mail counts as received while a searched list has a row whose file name begins with its id.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/AccountRecords.h"
+#include "transport/CPOP3.h"
+#include "transport/ReceiveHost.h"
+#include "transport/ReceiveSeams.h"
+#include "transport/ReceivedMailStore.h"
+
+namespace transport {
+
+// Reads one UIDL line at `position` of `text`: blanks skipped, the message number (decimal), the
+// rest of that word and the blanks after it skipped, then the unique id up to a blank, CR, LF or
+// the end. A line without a blank after the number gives an empty id. Answers where it stopped.
+std::size_t ParseUidlLine(std::size_t position, std::string_view text, std::string& uid, int& number);
+
+// A local time in the minute scale of list dates (ListDateToMinutes).
+long long LocalTimeToListMinutes(std::time_t when);
+// A local time as a list date "hh:mm mm/dd/yyyy".
+std::string LocalTimeToListDate(std::time_t when);
+
+// True when a mail received earlier is to be deleted on the server now: always with "delete after
+// receiving" (0x2); with "delete after N days" (0x8) when the row's date lies more than SvrDelDay
+// days before `nowMinutes`.
+bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view rowDate,
+                          long long nowMinutes);
+
+// The received-mail memory of one session: the rows of the host's snapshot that count (not
+// deleted on the server, in the trash no deleted items) and the mails this session stored.
+class ReceivedMailIndex {
+public:
+    explicit ReceivedMailIndex(const std::vector<StoredMailRow>& rows);
+
+    struct Match {
+        const StoredMailRow* row = nullptr; // the first row with exactly this id; null: none
+        bool caseTwin = false;              // a row's id equals it except for letter case
+    };
+    Match Find(const std::string& storedId) const;
+    // A mail stored in this session.
+    void Add(StoredMailRow row);
+
+private:
+    std::deque<StoredMailRow> m_rows; // stable addresses for the matches
+    std::unordered_map<std::string, const StoredMailRow*> m_exact;
+    std::unordered_set<std::string> m_folded; // ids with ASCII letters in lower case
+};
+
+// What the search for an earlier copy of a mail found.
+struct ReceivedMailMatch {
+    bool found = false;
+    bool caseTwin = false;
+    bool deleteNow = false; // delete it on the server now (junk rule or keep days)
+    StoredMailRow row;
+};
+
+// Searches the memory for `storedId` (an encoded id) of `account`.
+ReceivedMailMatch FindReceivedMail(const ReceivedMailIndex& index, const std::string& storedId,
+                                   const common::CMailAccount& account, uint32_t junkFlagWord,
+                                   long long nowMinutes);
+
+// A mail the server confirmed to delete. POP3 deletes only when the session ends with QUIT, so
+// its row is marked only after that: a run cut short before leaves the mail listed and unmarked,
+// and it is found again instead of being fetched twice.
+struct ServerDeletion {
+    common::CMailHeader header; // a mail of this session, its path and flags as they stand
+    int listId = 0;
+    int row = -1;
+    bool earlierMail = false; // a mail of an earlier run: `storedRow` names it
+    StoredMailRow storedRow;
+};
+
+// The state a receive run keeps across its accounts.
+struct ReceiveRunState {
+    AccountOutcome account;                      // the account in hand
+    std::vector<ServerDeletion> serverDeletions; // of the session in hand, awaiting QUIT
+    bool statusSwitch = true;                    // progress texts are written
+    bool errorSwitch = true;                     // connection and protocol failures are reported
+    uint8_t twinCounter = 0;                     // the case-twin counter of the file names
+};
+
+// Everything one session works with.
+struct Pop3SessionContext {
+    CPOP3& pop;
+    ReceiveHost& host;
+    ReceiveSeams& seams;
+    const ReceiveRunSettings& settings;
+    int account = 0;
+    const std::atomic<int>& cancelState;
+    ReceiveRunState& state;
+    std::function<std::time_t()> clock;
+    MailWriteFn write; // empty: plain writes
+    // Shows a failure as the run shows message boxes and records it for the account.
+    std::function<void(const std::string& text)> reportError;
+};
+
+// Runs the session body for `context.account` after its STAT reported `total` mails (the
+// progress total). Counts go to context.state.account.counters.
+void RunPop3Session(Pop3SessionContext& context, int total);
+
+// After a QUIT the server confirmed: the rows of the mails it deleted get the deleted-on-the-server
+// flag. The list is emptied.
+void MarkServerDeletions(ReceiveHost& host, std::vector<ServerDeletion>& deletions);
+
+} // namespace transport

@@ -1,0 +1,265 @@
+#include "transport/ReceivedMailStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/Md5.h"
+#include "common/PathUtil.h"
+#include "platform/FileMove.h"
+
+namespace fs = std::filesystem;
+
+namespace transport {
+
+namespace {
+
+constexpr std::size_t kMaxEncodedIdBytes = 200;
+constexpr std::string_view kNewMailFlags = "_00000000.eml";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr int kMaxTwinNames = 254;
+constexpr int kMaxSortNumber = 9999;
+constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsKeptIdByte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    out += '=';
+    out += kHexDigits[c >> 4];
+    out += kHexDigits[c & 0xF];
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Forces a folder's entries (a new name) to disk.
+bool SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// A temporary file of the folder, removed again unless it was given its final name.
+class TempMailFile {
+public:
+    explicit TempMailFile(const fs::path& folder) {
+        std::string pattern =
+            (folder / (std::string(kReceiveTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).string();
+        m_fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+        if (m_fd >= 0)
+            m_path = pattern;
+    }
+    ~TempMailFile() {
+        Close();
+        if (!m_path.empty()) {
+            std::error_code ec;
+            fs::remove(m_path, ec);
+        }
+    }
+    TempMailFile(const TempMailFile&) = delete;
+    TempMailFile& operator=(const TempMailFile&) = delete;
+
+    int fd() const { return m_fd; }
+    const fs::path& path() const { return m_path; }
+    bool Close() {
+        if (m_fd < 0)
+            return true;
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        return closed;
+    }
+    // The file lives on under another name: nothing to remove.
+    void Release() { m_path.clear(); }
+
+private:
+    int m_fd = -1;
+    fs::path m_path;
+};
+
+// Writes the mail with its dot-stuffing undone: a line that begins with "." loses that ".".
+bool WriteUnstuffed(int fd, std::string_view mail, const MailWriteFn& write) {
+    std::string chunk;
+    chunk.reserve(kWriteChunk);
+    bool lineStart = true;
+    for (std::size_t pos = 0; pos < mail.size();) {
+        if (lineStart && mail[pos] == '.')
+            ++pos;
+        const std::size_t lineEnd = mail.find('\n', pos);
+        const std::size_t end = lineEnd == std::string_view::npos ? mail.size() : lineEnd + 1;
+        chunk.append(mail.substr(pos, end - pos));
+        lineStart = lineEnd != std::string_view::npos;
+        pos = end;
+        if (chunk.size() >= kWriteChunk) {
+            if (!write(fd, chunk))
+                return false;
+            chunk.clear();
+        }
+    }
+    return chunk.empty() || write(fd, chunk);
+}
+
+std::string TwoHex(uint8_t value) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02x", value);
+    return text;
+}
+
+std::string ErrorText() {
+    return common::GetLastErrorText();
+}
+
+} // namespace
+
+std::string EncodeUidForFileName(std::string_view uid) {
+    std::string out;
+    out.reserve(uid.size());
+    for (char c : uid) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsKeptIdByte(byte))
+            out += c;
+        else
+            AppendEscaped(out, byte);
+    }
+    if (out.size() <= kMaxEncodedIdBytes)
+        return out;
+    out.resize(kMaxEncodedIdBytes);
+    out += '=';
+    for (unsigned char byte : common::Md5(uid)) {
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 0xF];
+    }
+    return out;
+}
+
+std::optional<std::string> StoredIdOfFileName(std::string_view path) {
+    const std::string title = common::GetFileTitleOfPath(path);
+    const std::size_t underscore = title.rfind('_');
+    if (underscore == std::string::npos || title.size() - underscore - 1 < 2 || underscore < 2)
+        return std::nullopt;
+    return title.substr(0, underscore - 2);
+}
+
+std::string_view RetrMailBytes(std::string_view reply) {
+    const std::size_t statusEnd = reply.find('\n');
+    if (statusEnd == std::string_view::npos)
+        return {};
+    std::string_view mail = reply.substr(statusEnd + 1);
+    // The closing line is "." CR LF; the CR LF before it ends the mail's last line.
+    if (mail == ".\r\n")
+        return {};
+    if (mail.ends_with("\r\n.\r\n"))
+        mail.remove_suffix(3);
+    return mail;
+}
+
+StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view storedId,
+                                 std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
+                                 uint8_t& twinCounter, const MailWriteFn& write) {
+    StoredMailFile result;
+    const MailWriteFn& writer = write ? write : MailWriteFn(WriteAll);
+    TempMailFile temp(folder);
+    if (temp.fd() < 0) {
+        result.error = ErrorText();
+        return result;
+    }
+    if (!writer(temp.fd(), receivedLine) || !WriteUnstuffed(temp.fd(), RetrMailBytes(retrReply), writer) ||
+        ::fsync(temp.fd()) != 0 || !temp.Close()) {
+        result.error = ErrorText();
+        return result;
+    }
+    std::error_code ec;
+    result.size = fs::file_size(temp.path(), ec);
+
+    auto tryName = [&](std::string_view number) {
+        const fs::path target =
+            folder / (std::string(storedId) + std::string(number) + std::string(kNewMailFlags));
+        const platform::MoveResult moved = platform::MoveNoReplace(temp.path(), target);
+        if (moved == platform::MoveResult::kMoved)
+            result.path = target;
+        return moved;
+    };
+    platform::MoveResult moved = platform::MoveResult::kTaken;
+    if (!caseTwin)
+        moved = tryName("00");
+    for (int tries = 0; moved == platform::MoveResult::kTaken && tries < kMaxTwinNames; ++tries) {
+        ++twinCounter;
+        moved = tryName(TwoHex(twinCounter));
+    }
+    if (moved != platform::MoveResult::kMoved) {
+        result.error = moved == platform::MoveResult::kTaken ? "同じ名前のファイルが多すぎます" : ErrorText();
+        return result;
+    }
+    temp.Release();
+    if (!SyncFolder(folder)) {
+        // Not known to last: the mail must stay on the server, so the file must not count.
+        result.error = ErrorText();
+        fs::remove(result.path, ec);
+        result.path.clear();
+        return result;
+    }
+    result.stored = true;
+    return result;
+}
+
+std::optional<fs::path> MoveToSortFolder(const fs::path& source, const fs::path& folder,
+                                         std::string_view storedId) {
+    for (int n = 0; n <= kMaxSortNumber; ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", n);
+        const fs::path target = folder / (std::string(storedId) + number + std::string(kNewMailFlags));
+        const platform::MoveResult moved = platform::MoveNoReplace(source, target);
+        if (moved == platform::MoveResult::kMoved) {
+            SyncFolder(folder);
+            return target;
+        }
+        if (moved == platform::MoveResult::kFailed)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> MoveToJunkFolder(const fs::path& source, const fs::path& folder,
+                                         std::string_view storedId, int reason) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", reason);
+    const fs::path target = folder / (std::string(storedId) + number + std::string(kNewMailFlags));
+    std::error_code ec;
+    fs::remove(target, ec);
+    if (platform::MoveNoReplace(source, target) != platform::MoveResult::kMoved)
+        return std::nullopt;
+    SyncFolder(folder);
+    return target;
+}
+
+void RemoveLeftoverReceiveFiles(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(kReceiveTempPrefix) && name.ends_with(kTempSuffix) && it->is_regular_file(ec)) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
+}
+
+} // namespace transport

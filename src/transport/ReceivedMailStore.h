@@ -1,0 +1,70 @@
+#pragma once
+// Writing one received mail into its folder so that no mail is ever lost or stored twice: the
+// mail goes to a temporary file, is forced to disk, and only then takes its final name, which
+// carries the server's unique id. The id in the name is what makes the mail count as received,
+// so a mail may be deleted on the server only after this has succeeded.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace transport {
+
+// The unique id as it stands in a file name: ASCII letters, digits and "-" kept, every other byte
+// written as "=" and two upper-case hex digits, so no two ids give one name and no id reaches
+// outside its folder. An encoded id longer than 200 bytes is cut to 200 and followed by "=" and
+// the MD5 of the whole id, so long ids stay apart too. Ids that differ only in letter case give
+// names that differ only in letter case.
+std::string EncodeUidForFileName(std::string_view uid);
+
+// The unique-id part of a stored mail's file name (a path or a name): the name without extension,
+// up to its last "_" (which must be followed by 2 characters or more), without the 2 characters
+// before that "_". Nothing for a name without such a "_" or too short.
+std::optional<std::string> StoredIdOfFileName(std::string_view path);
+
+// The mail in a RETR reply, still dot-stuffed: what follows the status line (up to and with its
+// LF), without the closing "." line. The mail's own last CR LF stays.
+std::string_view RetrMailBytes(std::string_view reply);
+
+// Writes all of `bytes` to the open file `fd`; false (errno set) on failure. Tests pass one that
+// fails part-way to show what a full disk does.
+using MailWriteFn = std::function<bool(int fd, std::string_view bytes)>;
+
+// The prefix of the temporary files of mails being received; a start of a receive deletes them.
+inline constexpr std::string_view kReceiveTempPrefix = ".rcv-";
+
+struct StoredMailFile {
+    bool stored = false;
+    std::filesystem::path path; // the final path
+    std::uintmax_t size = 0;
+    std::string error; // the system's words when not stored
+};
+
+// Stores a RETR reply as "<folder>/<storedId>NN_00000000.eml": `receivedLine` (with its CR LF),
+// then the mail with its dot-stuffing undone, byte for byte as the server sent it. NN is "00";
+// for a case twin (or when that name is taken) the two lower-case hex digits of `twinCounter`,
+// which is increased before each try and wraps, for at most 254 names. A name that exists is
+// never replaced. On failure nothing is left in the folder.
+StoredMailFile StoreReceivedMail(const std::filesystem::path& folder, std::string_view storedId,
+                                 std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
+                                 uint8_t& twinCounter, const MailWriteFn& write = {});
+
+// Moves a stored mail into a sorting folder as "<storedId>NN_00000000.eml", NN the first of
+// "00", "01" ... that no file has. The new path, or nothing when it could not be moved.
+std::optional<std::filesystem::path> MoveToSortFolder(const std::filesystem::path& source,
+                                                      const std::filesystem::path& folder,
+                                                      std::string_view storedId);
+
+// Moves a stored mail into the junk folder as "<storedId>NN_00000000.eml", NN the junk reason
+// (1-6); a file of that name is deleted first. The new path, or nothing.
+std::optional<std::filesystem::path> MoveToJunkFolder(const std::filesystem::path& source,
+                                                      const std::filesystem::path& folder,
+                                                      std::string_view storedId, int reason);
+
+// Deletes the temporary files a receive that was cut short left in `folder`.
+void RemoveLeftoverReceiveFiles(const std::filesystem::path& folder);
+
+} // namespace transport

@@ -1,0 +1,373 @@
+#include "transport/Pop3Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "ReceiveTestHost.h"
+#include "store/RowFiles.h"
+#include "support/FakeConnection.h"
+#include "transport/ReceiveRun.h"
+
+using namespace transport;
+using testsupport::FakeServer;
+using testsupport::ReadFile;
+using testsupport::ReceiveTestHost;
+using testsupport::RetrReply;
+using testsupport::ScriptLogin;
+using testsupport::SimpleMail;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct UidlCase {
+    const char* name;
+    const char* line;
+    int number;
+    const char* uid;
+};
+
+TEST(ParseUidlLine, ReadsNumberAndId) {
+    const std::vector<UidlCase> cases = {
+        {"plain", "1 abc\r\n", 1, "abc"},
+        {"blanks around", "  12   xyz  \r\n", 12, "xyz"},
+        {"no blank after the number", "3\r\n", 3, ""},
+        {"path characters kept", "4 a.b/c\r\n", 4, "a.b/c"},
+        {"letters after the number belong to it", "5abc def\r\n", 5, "def"},
+        {"end of text", "7 id", 7, "id"},
+        {"LF alone ends the id", "8 id\n9 next\n", 8, "id"},
+    };
+    for (const UidlCase& c : cases) {
+        std::string uid = "stale";
+        int number = -1;
+        ParseUidlLine(0, c.line, uid, number);
+        EXPECT_EQ(number, c.number) << c.name;
+        EXPECT_EQ(uid, c.uid) << c.name;
+    }
+    std::string uid;
+    int number = 0;
+    const std::string text = "+OK\r\n1 first\r\n2 second\r\n";
+    EXPECT_EQ(ParseUidlLine(14, text, uid, number), 22u);
+    EXPECT_EQ(uid, "second");
+}
+
+TEST(IsPastServerKeepDays, FollowsTheAccountsDeletionOptions) {
+    const long long now = common::ListDateToMinutes("10:00 01/10/2024");
+    common::CMailAccount account;
+    EXPECT_FALSE(IsPastServerKeepDays(account, "10:00 01/01/2020", now));
+    account.options = common::kAccountDeleteReceived;
+    EXPECT_TRUE(IsPastServerKeepDays(account, "10:00 01/10/2024", now));
+    account.options = common::kAccountKeepDays;
+    account.serverDeleteDays = 3;
+    EXPECT_TRUE(IsPastServerKeepDays(account, "10:00 01/06/2024", now));  // 4 days
+    EXPECT_FALSE(IsPastServerKeepDays(account, "10:00 01/07/2024", now)); // exactly 3 days
+    EXPECT_FALSE(IsPastServerKeepDays(account, "09:00 01/09/2024", now));
+}
+
+TEST(FindReceivedMail, SearchesTheRowsThatCount) {
+    const std::vector<StoredMailRow> rows = {
+        {store::kFirstFolderListId, "/m/abc00_00000000.eml", 0, "abc", "10:00 01/09/2024"},
+        {store::kFirstFolderListId, "/m/gone00_00000100.eml", common::kMailFlagDeletedOnServer, "gone", ""},
+        {store::kTrashListId, "/m/Dust/item00_00000000.eml", 0x400000, "item", ""},
+        {store::kTrashListId, "/m/Dust/trashed00_00000000.eml", 0, "trashed", "10:00 01/09/2024"},
+        {store::kJunkListId, "/m/Spam/junk06_00000000.eml", 0, "junk", "10:00 01/09/2024"},
+        {store::kFirstFolderListId, "", 0, "nofile", ""},
+    };
+    ReceivedMailIndex index(rows);
+    common::CMailAccount account;
+    const long long now = common::ListDateToMinutes("10:00 01/10/2024");
+    auto find = [&](const char* id, uint32_t junkFlags = 0) {
+        return FindReceivedMail(index, id, account, junkFlags, now);
+    };
+    EXPECT_TRUE(find("abc").found);
+    EXPECT_EQ(find("abc").row.filePath, "/m/abc00_00000000.eml");
+    EXPECT_FALSE(find("gone").found);
+    EXPECT_FALSE(find("item").found) << "a deleted item in the trash is no received mail";
+    EXPECT_TRUE(find("trashed").found);
+    EXPECT_FALSE(find("nofile").found);
+    EXPECT_FALSE(find("ABC").found);
+    EXPECT_TRUE(find("ABC").caseTwin);
+    EXPECT_FALSE(find("abd").caseTwin);
+
+    EXPECT_FALSE(find("junk").deleteNow);
+    EXPECT_TRUE(find("junk", kJunkDeleteOnServer).deleteNow);
+    EXPECT_FALSE(find("abc", kJunkDeleteOnServer).deleteNow);
+    account.options = common::kAccountKeepDays; // 0 days kept
+    EXPECT_TRUE(find("abc").deleteNow);
+
+    index.Add({store::kFirstFolderListId, "/m/new00_00000000.eml", 0, "new", ""});
+    EXPECT_TRUE(find("new").found);
+}
+
+// A sorting rule and junk test that claim the mails the test names.
+class ScriptedSeams : public ReceiveSeams {
+public:
+    std::optional<SortTarget> FindSortFolder(const common::CMailHeader& header, int) override {
+        if (header.subject == "sort me")
+            return sortTarget;
+        return std::nullopt;
+    }
+    int TestJunkMail(const common::CMailHeader& header, const std::string&) override {
+        return header.subject == "junk" ? 6 : 0;
+    }
+    SortTarget sortTarget;
+};
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() {
+        m_host.AddAccount(0, "main");
+        m_options.connectionFactory = m_server.Factory();
+        m_options.clock = [this] { return m_now; };
+    }
+
+    fs::path inbox() const { return m_host.receiveFolder("main"); }
+    common::CMailAccount& account() { return m_host.accounts[0]; }
+
+    // Login, STAT of `count` mails and the UIDL reply of `lines`.
+    void ScriptListing(int count, const std::string& lines) {
+        ScriptLogin(m_server)
+            .Reply("+OK " + std::to_string(count) + " 1000\r\n")
+            .Reply("+OK\r\n" + lines + ".\r\n");
+    }
+    void ScriptFetch(const std::string& mail) { m_server.Reply("+OK 1 100\r\n").Reply(RetrReply(mail)); }
+    void ScriptQuit() { m_server.Reply("+OK bye\r\n"); }
+
+    void Run() {
+        ReceiveRunner runner(m_host, m_flags.flags(), m_options);
+        runner.RunReceive(0);
+    }
+    // What the client sent after logging in.
+    std::string Commands() const {
+        const std::string written = m_server.Written();
+        const std::size_t stat = written.find("STAT\r\n");
+        return stat == std::string::npos ? written : written.substr(stat);
+    }
+    std::string ResultText() const { return m_host.finished.back().resultText; }
+
+    ReceiveTestHost m_host;
+    testsupport::TestFlags m_flags;
+    FakeServer m_server;
+    ReceiveRunnerOptions m_options;
+    std::time_t m_now = 1704848400; // 2024-01-10 01:00 UTC
+};
+
+TEST_F(SessionTest, FetchesNewMailsAndASecondRunFetchesNothing) {
+    ScriptListing(2, "1 abc.def\r\n2 abc.xyz\r\n");
+    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(SimpleMail("two"));
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nQUIT\r\n");
+    // Once cut at ".", these two ids were one mail; they are two now.
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
+              (std::vector<std::string>{"abc=2Edef00_00000000.eml", "abc=2Exyz00_00000000.eml"}));
+    EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 2);
+    EXPECT_NE(ResultText().find("2 件の新規メールを受信しました"), std::string::npos) << ResultText();
+    EXPECT_EQ(m_host.progress, (std::vector<std::string>{"1/2 [pop.example.jp]を読み込み中... 50",
+                                                         "2/2 [pop.example.jp]を読み込み中... 100"}));
+    EXPECT_TRUE(m_host.messages.empty());
+
+    FakeServer second;
+    m_options.connectionFactory = second.Factory();
+    ScriptLogin(second)
+        .Reply("+OK 2 1000\r\n")
+        .Reply("+OK\r\n1 abc.def\r\n2 abc.xyz\r\n.\r\n")
+        .Reply("+OK\r\n");
+    Run();
+    EXPECT_EQ(second.Written(), "USER user0\r\nPASS secret\r\nSTAT\r\nUIDL\r\nQUIT\r\n");
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()).size(), 2u);
+    EXPECT_EQ(ResultText(), "新しく到着したメールはありません");
+}
+
+TEST_F(SessionTest, CaseTwinsAreBothFetchedOnce) {
+    ScriptListing(2, "1 AbC\r\n2 abc\r\n");
+    ScriptFetch(SimpleMail("upper"));
+    ScriptFetch(SimpleMail("lower"));
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
+              (std::vector<std::string>{"AbC00_00000000.eml", "abc01_00000000.eml"}));
+
+    FakeServer second;
+    m_options.connectionFactory = second.Factory();
+    ScriptLogin(second).Reply("+OK 2 1000\r\n").Reply("+OK\r\n1 AbC\r\n2 abc\r\n.\r\n").Reply("+OK\r\n");
+    Run();
+    EXPECT_EQ(second.Written().find("RETR"), std::string::npos);
+}
+
+TEST_F(SessionTest, ATrashRowKeepsAMailReceivedAndARemovedRowDoesNot) {
+    const fs::path dust = common::AccountFolderPath(m_host.mailRoot(), common::kDustFolder, "main");
+    testsupport::WriteFile(dust / "old00_00000000.eml", SimpleMail("old"));
+    m_host.AddStoredRow(store::kTrashListId, dust / "old00_00000000.eml", "10:00 01/09/2024");
+    testsupport::WriteFile(inbox() / "dropped00_00000000.eml", SimpleMail("dropped")); // no row
+    ScriptListing(2, "1 old\r\n2 dropped\r\n");
+    ScriptFetch(SimpleMail("dropped"));
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 2\r\nRETR 2\r\nQUIT\r\n");
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
+              (std::vector<std::string>{"dropped00_00000000.eml", "dropped01_00000000.eml"}));
+}
+
+TEST_F(SessionTest, DeletesOnTheServerOnlyOnceTheFileIsFinalAndMarksItAfterQuit) {
+    account().options |= common::kAccountDeleteReceived;
+    std::string sentBeforeRow;
+    m_host.onAddRow = [&](const common::CMailHeader& header) {
+        sentBeforeRow = m_server.Written();
+        EXPECT_EQ(ReadFile(header.filePath).substr(0, 10), "Received: ");
+        EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
+    };
+    ScriptListing(1, "1 abc\r\n");
+    ScriptFetch(SimpleMail("one"));
+    m_server.Reply("+OK deleted\r\n");
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(sentBeforeRow.find("DELE"), std::string::npos);
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nDELE 1\r\nQUIT\r\n");
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000100.eml"}));
+    EXPECT_EQ(store::GetRowFlags(m_host.lists(), m_host.ReceiveList(0).listId, 0) &
+                  common::kMailFlagDeletedOnServer,
+              common::kMailFlagDeletedOnServer);
+}
+
+TEST_F(SessionTest, ARefusedDeleteLeavesTheMailUnmarked) {
+    account().options |= common::kAccountDeleteReceived;
+    ScriptListing(1, "1 abc\r\n");
+    ScriptFetch(SimpleMail("one"));
+    m_server.Reply("-ERR locked\r\n");
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+TEST_F(SessionTest, ASessionCutShortBeforeQuitNeitherLosesNorDoublesTheMail) {
+    account().options |= common::kAccountDeleteReceived;
+    ScriptListing(1, "1 abc\r\n");
+    ScriptFetch(SimpleMail("one"));
+    m_server.Reply("+OK deleted\r\n").Close(); // the connection drops before QUIT is answered
+    Run();
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
+
+    // The server kept the mail, as POP3 does without QUIT: it is found, not fetched again.
+    FakeServer second;
+    m_options.connectionFactory = second.Factory();
+    ScriptLogin(second)
+        .Reply("+OK 1 100\r\n")
+        .Reply("+OK\r\n1 abc\r\n.\r\n")
+        .Reply("+OK\r\n")
+        .Reply("+OK\r\n");
+    Run();
+    EXPECT_EQ(second.Written(), "USER user0\r\nPASS secret\r\nSTAT\r\nUIDL\r\nDELE 1\r\nQUIT\r\n");
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000100.eml"}));
+}
+
+TEST_F(SessionTest, AFailedWriteKeepsTheMailOnTheServerAndSaysSo) {
+    account().options |= common::kAccountDeleteReceived;
+    m_options.write = [](int, std::string_view) {
+        errno = ENOSPC;
+        return false;
+    };
+    ScriptListing(2, "1 abc\r\n2 def\r\n");
+    ScriptFetch(SimpleMail("one"));
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nQUIT\r\n");
+    EXPECT_TRUE(ReceiveTestHost::FilesIn(inbox()).empty());
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_NE(m_host.messages[0].find("保存できませんでした"), std::string::npos);
+    EXPECT_NE(m_host.messages[0].find(std::strerror(ENOSPC)), std::string::npos) << m_host.messages[0];
+    ASSERT_EQ(m_host.outcomes.size(), 1u);
+    EXPECT_TRUE(m_host.outcomes[0].second.failed);
+    EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 0);
+}
+
+TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {
+    account().options |= common::kAccountKeepDays;
+    account().serverDeleteDays = 3;
+    const std::string fourDaysAgo = LocalTimeToListDate(m_now - 4 * 86400);
+    const std::string yesterday = LocalTimeToListDate(m_now - 86400);
+    testsupport::WriteFile(inbox() / "old00_00000000.eml", SimpleMail("old"));
+    testsupport::WriteFile(inbox() / "recent00_10000000.eml", SimpleMail("recent"));
+    m_host.AddStoredRow(m_host.ReceiveList(0).listId, inbox() / "old00_00000000.eml", fourDaysAgo);
+    m_host.AddStoredRow(m_host.ReceiveList(0).listId, inbox() / "recent00_10000000.eml", yesterday);
+    ScriptListing(3, "1 old\r\n2 recent\r\n3 fresh\r\n");
+    m_server.Reply("+OK deleted\r\n");
+    ScriptFetch(SimpleMail("fresh"));
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nDELE 1\r\nLIST 3\r\nRETR 3\r\nQUIT\r\n");
+    EXPECT_EQ(
+        ReceiveTestHost::FilesIn(inbox()),
+        (std::vector<std::string>{"fresh00_00000000.eml", "old00_00000100.eml", "recent00_10000000.eml"}));
+    EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 3);
+}
+
+TEST_F(SessionTest, ACancelFinishesTheMailInHandAndEndsTheWalk) {
+    m_host.onAddRow = [this](const common::CMailHeader&) { m_flags.cancel = 1; };
+    ScriptListing(2, "1 abc\r\n2 def\r\n");
+    ScriptFetch(SimpleMail("one"));
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nQUIT\r\n");
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
+    EXPECT_EQ(m_host.statusTexts.back(), "受信をキャンセルしました");
+    EXPECT_EQ(ResultText(), "受信をキャンセルしました");
+    EXPECT_EQ(m_flags.cancel, 0);
+}
+
+TEST_F(SessionTest, ProtocolFailuresEndTheSessionWithTheirBox) {
+    ScriptListing(1, "1 abc\r\n");
+    m_server.Reply("+OK 1 100\r\n").Close(); // RETR unanswered
+    Run();
+    ASSERT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.messages[0], "RETR Error");
+    EXPECT_EQ(m_host.messages[1].rfind("切断に失敗しました。\nソケットエラー", 0), 0u) << m_host.messages[1];
+    EXPECT_TRUE(ReceiveTestHost::FilesIn(inbox()).empty());
+
+    FakeServer refused;
+    m_options.connectionFactory = refused.Factory();
+    ScriptLogin(refused).Reply("+OK 1 100\r\n").Reply("+OK\r\n1 abc\r\n.\r\n").Reply("+OK 1 100\r\n");
+    refused.Reply("-ERR no such message\r\n").Reply("+OK\r\n");
+    Run();
+    EXPECT_EQ(m_host.messages.size(), 2u) << "a refused RETR goes on quietly";
+    EXPECT_TRUE(ReceiveTestHost::FilesIn(inbox()).empty());
+}
+
+TEST_F(SessionTest, JunkAndSortedMailsGoToTheirFoldersUnderTheirIds) {
+    fs::create_directories(m_host.mailRoot() / "Recv" / "Sorted");
+    m_host.Rebuild();
+    const store::ListPane* sorted =
+        m_host.lists().folders().FindFolderByPath((m_host.mailRoot() / "Recv" / "Sorted").string());
+    ASSERT_NE(sorted, nullptr);
+    ScriptedSeams seams;
+    seams.sortTarget = {sorted->listId, sorted->folderPath, kSortMarkRead};
+    m_options.seams = &seams;
+
+    ScriptListing(3, "1 junkid\r\n2 sortid\r\n3 plain\r\n");
+    ScriptFetch(SimpleMail("junk"));
+    ScriptFetch(SimpleMail("sort me"));
+    ScriptFetch(SimpleMail("plain"));
+    ScriptQuit();
+    Run();
+    const fs::path spam = common::AccountFolderPath(m_host.mailRoot(), common::kSpamFolder, "main");
+    // The default junk flags mark junk read on arrival.
+    EXPECT_EQ(ReceiveTestHost::FilesIn(spam), (std::vector<std::string>{"junkid06_10000000.eml"}));
+    EXPECT_EQ(ReceiveTestHost::FilesIn(sorted->folderPath),
+              (std::vector<std::string>{"sortid00_10000000.eml"}));
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"plain00_00000000.eml"}));
+    EXPECT_EQ(m_host.List(store::kJunkListId).rows.Count(), 1);
+    EXPECT_EQ(sorted->rows.Count(), 1);
+    const ReceiveRunEnd& end = m_host.finished.back();
+    EXPECT_EQ(end.counters.fetched, 3);
+    EXPECT_EQ(end.counters.junk, 1);
+    EXPECT_EQ(end.counters.markedRead, 2);
+    EXPECT_NE(end.resultText.find("3 件の新規メールを受信しました(1 件は迷惑メール)"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "transport/ReceiveRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ReceiveTestHost.h"
+#include "support/FakeConnection.h"
+
+using namespace transport;
+using testsupport::FakeServer;
+using testsupport::ReceiveTestHost;
+using testsupport::RetrReply;
+using testsupport::ScriptLogin;
+using testsupport::SimpleMail;
+
+namespace {
+
+struct ResultCase {
+    const char* name;
+    int fetched;
+    int junk;
+    const char* text;
+};
+
+TEST(FormatReceiveResult, NamesNewAndJunkMails) {
+    const std::vector<ResultCase> cases = {
+        {"no junk", 3, 0, " 9時 5分に3 件の新規メールを受信しました"},
+        {"all junk", 2, 2, " 9時 5分に2 件の迷惑メールを受信しました"},
+        {"some junk", 3, 1, " 9時 5分に3 件の新規メールを受信しました(1 件は迷惑メール)"},
+    };
+    for (const ResultCase& c : cases) {
+        ReceiveCounters counters;
+        counters.fetched = c.fetched;
+        counters.junk = c.junk;
+        EXPECT_EQ(FormatReceiveResult(counters, 9, 5), c.text) << c.name;
+    }
+    ReceiveCounters counters;
+    counters.fetched = 1;
+    EXPECT_EQ(FormatReceiveResult(counters, 23, 59), "23時59分に1 件の新規メールを受信しました");
+}
+
+TEST(ReceiveResultText, SaysWhatTheRunCameTo) {
+    ReceiveCounters counters;
+    EXPECT_EQ(ReceiveResultText(counters, false, 0), "") << "no account connected";
+    EXPECT_EQ(ReceiveResultText(counters, true, 0), "受信をキャンセルしました");
+    counters.accountsConnected = 1;
+    EXPECT_EQ(ReceiveResultText(counters, false, 0), "新しく到着したメールはありません");
+    counters.held = 2;
+    EXPECT_EQ(ReceiveResultText(counters, false, 0), "新しく到着したメールはありません(受信保留は 2 件)");
+    counters.fetched = 1;
+    EXPECT_NE(ReceiveResultText(counters, false, 0).find("1 件の新規メールを受信しました"),
+              std::string::npos);
+}
+
+TEST(ClaimReceive, LetsOneRunStart) {
+    std::atomic<int> busy{0};
+    EXPECT_TRUE(ClaimReceive(busy));
+    EXPECT_EQ(busy, 1);
+    EXPECT_FALSE(ClaimReceive(busy));
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    RunTest() { m_options.connectionFactory = m_server.Factory(); }
+
+    void Run(int accountPlusOne = 0) {
+        ReceiveRunner runner(m_host, m_flags.flags(), m_options);
+        runner.RunReceive(accountPlusOne);
+    }
+    // An account that is logged in and finds no mail.
+    void ScriptEmptyAccount() { ScriptLogin(m_server).Reply("+OK 0 0\r\n").Reply("+OK bye\r\n"); }
+
+    ReceiveTestHost m_host;
+    testsupport::TestFlags m_flags;
+    FakeServer m_server;
+    ReceiveRunnerOptions m_options;
+};
+
+TEST_F(RunTest, NoReceivingAccountIsReportedUnlessTheWindowIsAway) {
+    m_host.AddAccount(0, "main").options = 0; // receiving switched off
+    Run();
+    EXPECT_EQ(m_host.messages, (std::vector<std::string>{"有効なサーバーがありません"}));
+    ASSERT_EQ(m_host.finished.size(), 1u);
+    EXPECT_EQ(m_host.finished[0].resultText, "");
+    EXPECT_EQ(m_host.events, (std::vector<std::string>{"begin", "finish", "ended"}));
+    EXPECT_EQ(m_flags.busy, 0);
+
+    m_host.look.minimised = true;
+    Run();
+    EXPECT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_server.Made(), 0);
+}
+
+TEST_F(RunTest, APasswordIsAskedForUntilTheServerTakesIt) {
+    m_host.AddAccount(0, "main", "pop.example.jp", "");
+    m_host.passwordAnswers = {{PasswordAnswer::kConfirmed, "", false},
+                              {PasswordAnswer::kConfirmed, "wrong", false},
+                              {PasswordAnswer::kConfirmed, "right", true}};
+    // The first login is refused at PASS, which closes the connection; the second gets in.
+    m_server.Reply("+OK ready\r\n").Reply("+OK\r\n").Reply("-ERR authentication failed\r\n");
+    ScriptEmptyAccount();
+    Run();
+    EXPECT_EQ(m_host.prompts.size(), 3u) << "an empty password is asked for again";
+    EXPECT_EQ(m_server.Written(), "USER user0\r\nPASS wrong\r\nUSER user0\r\nPASS right\r\nSTAT\r\nQUIT\r\n");
+    EXPECT_EQ(m_host.storedPasswords, (std::vector<std::string>{"right"}));
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+TEST_F(RunTest, ATypedPasswordIsKeptForTheNextRunButNotSaved) {
+    m_host.AddAccount(0, "main", "pop.example.jp", "");
+    m_host.passwordAnswers = {{PasswordAnswer::kConfirmed, "typed", false}};
+    ScriptEmptyAccount();
+    ScriptEmptyAccount();
+    ReceiveRunner runner(m_host, m_flags.flags(), m_options);
+    runner.RunReceive(0);
+    runner.RunReceive(1);
+    EXPECT_EQ(m_host.prompts.size(), 1u);
+    EXPECT_TRUE(m_host.storedPasswords.empty());
+    EXPECT_EQ(m_server.Written(), "USER user0\r\nPASS typed\r\nSTAT\r\nQUIT\r\n"
+                                  "USER user0\r\nPASS typed\r\nSTAT\r\nQUIT\r\n");
+}
+
+TEST_F(RunTest, AnAbortedPromptEndsTheRun) {
+    m_host.AddAccount(0, "main", "pop.example.jp", "");
+    m_host.AddAccount(1, "second", "pop2.example.jp", "");
+    m_host.passwordAnswers = {{PasswordAnswer::kAborted, "", false}};
+    Run();
+    EXPECT_EQ(m_host.prompts, (std::vector<std::string>{"pop.example.jp"}));
+    EXPECT_EQ(m_server.Made(), 0);
+    ASSERT_EQ(m_host.outcomes.size(), 1u);
+    EXPECT_TRUE(m_host.outcomes[0].second.failed);
+}
+
+TEST_F(RunTest, AFailedConnectionAsksWhetherToGoOn) {
+    m_host.AddAccount(0, "main", "pop.example.jp");
+    m_host.AddAccount(1, "second", "pop2.example.jp");
+    m_server.FailNextOpen();
+    ScriptEmptyAccount();
+    Run();
+    EXPECT_EQ(m_host.questions,
+              (std::vector<std::string>{"接続に失敗しました。\nサーバーへの接続ができません "
+                                        "\npop.example.jp\n\n以降の受信を継続しますか？"}));
+    EXPECT_EQ(m_server.Written(), "USER user1\r\nPASS secret\r\nSTAT\r\nQUIT\r\n");
+    EXPECT_EQ(m_host.finished.back().resultText, "新しく到着したメールはありません");
+
+    // Cancel at the question ends the run.
+    m_host.continueAnswer = false;
+    m_host.questions.clear();
+    FakeServer refused;
+    refused.FailNextOpen();
+    m_options.connectionFactory = refused.Factory();
+    Run();
+    EXPECT_EQ(m_host.questions.size(), 1u);
+    EXPECT_EQ(refused.Opens().size(), 1u);
+}
+
+TEST_F(RunTest, TheLastAccountsFailureIsAWarningAndATimersRunShowsNothing) {
+    m_host.AddAccount(0, "main", "pop.example.jp");
+    m_server.FailNextOpen();
+    Run();
+    EXPECT_TRUE(m_host.questions.empty());
+    EXPECT_EQ(m_host.messages, (std::vector<std::string>{
+                                   "接続に失敗しました。\nサーバーへの接続ができません \n\npop.example.jp"}));
+
+    m_host.messages.clear();
+    m_host.AddAccount(1, "second", "pop2.example.jp");
+    m_flags.timer = 1;
+    m_server.FailNextOpen();
+    m_server.FailNextOpen();
+    Run();
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_TRUE(m_host.questions.empty());
+    EXPECT_EQ(m_server.Opens().size(), 3u) << "an automatic run goes on with the next account";
+    EXPECT_EQ(m_flags.timer, 0);
+}
+
+TEST_F(RunTest, AStatFailureDoesNotStopTheNextAccount) {
+    m_host.AddAccount(0, "main", "pop.example.jp");
+    m_host.AddAccount(1, "second", "pop2.example.jp");
+    ScriptLogin(m_server).Reply("-ERR busy\r\n").Reply("+OK\r\n");
+    ScriptEmptyAccount();
+    Run();
+    EXPECT_EQ(m_host.messages,
+              (std::vector<std::string>{"通信に失敗しました。\nステータスが不正です \n\npop.example.jp"}));
+    EXPECT_EQ(m_server.Opens().size(), 2u);
+    ASSERT_EQ(m_host.outcomes.size(), 2u);
+    EXPECT_TRUE(m_host.outcomes[0].second.failed);
+    EXPECT_FALSE(m_host.outcomes[1].second.failed);
+}
+
+TEST_F(RunTest, MailsArrivingWhileTheWindowIsAwayCountAsUnseen) {
+    m_host.AddAccount(0, "main");
+    m_host.look.minimised = true;
+    ScriptLogin(m_server).Reply("+OK 2 100\r\n").Reply("+OK\r\n1 a\r\n2 b\r\n.\r\n");
+    m_server.Reply("+OK\r\n")
+        .Reply(RetrReply(SimpleMail("a")))
+        .Reply("+OK\r\n")
+        .Reply(RetrReply(SimpleMail("b")));
+    m_server.Reply("+OK\r\n");
+    Run();
+    ASSERT_EQ(m_host.finished.size(), 1u);
+    EXPECT_EQ(m_host.finished[0].newMailsAdded, 2);
+    EXPECT_TRUE(m_host.finished[0].newMailArrived);
+    EXPECT_EQ(m_flags.hidden, 2);
+    EXPECT_EQ(m_host.finished[0].counters.fetchedBytes,
+              static_cast<int64_t>(
+                  testsupport::ReadFile(m_host.receiveFolder("main") / "a00_00000000.eml").size() +
+                  testsupport::ReadFile(m_host.receiveFolder("main") / "b00_00000000.eml").size()));
+}
+
+TEST_F(RunTest, ASecondCancelBreaksOffAServerThatKeepsSilent) {
+    m_host.AddAccount(0, "main");
+    ScriptLogin(m_server).Reply("+OK 1 100\r\n").Stall();
+    ReceiveRunner runner(m_host, m_flags.flags(), m_options);
+    std::thread worker([&] { runner.RunReceive(0); });
+    ASSERT_TRUE(m_server.WaitUntilStalled());
+    EXPECT_FALSE(runner.RequestCancel());
+    EXPECT_EQ(m_flags.cancel, 1);
+    EXPECT_TRUE(runner.RequestCancel());
+    worker.join();
+    EXPECT_GE(m_server.Cancels(), 1);
+    EXPECT_TRUE(m_host.messages.empty()) << m_host.messages.front();
+    ASSERT_EQ(m_host.finished.size(), 1u);
+    EXPECT_EQ(m_host.finished[0].resultText, "受信をキャンセルしました");
+    EXPECT_EQ(m_flags.cancel, 0);
+    EXPECT_EQ(m_flags.busy, 0);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// velm-tool receive against a real POP3 server: a private dovecot on loopback with a maildir of
+// its own, started for each test.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Codepage.h"
+#include "support/Dovecot.h"
+#include "support/TempDir.h"
+#include "support/TestCa.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class ReceiveToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::Dovecot::Available())
+            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
+        ASSERT_TRUE(m_ca.ok());
+        m_server = std::make_unique<testsupport::Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        m_server->AddUser("u1", "pw1");
+    }
+
+    void StartServer() { ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log"); }
+
+    fs::path data() const { return m_dir / "data"; }
+    fs::path inbox() const { return data() / "Mail" / "Recv" / "main"; }
+
+    // The settings file of one account "main" on the private server.
+    void WriteSettings(const std::string& password, int options = 1, int port = 0) {
+        std::string ini = "SrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
+                          "SvrPopPort00=" +
+                          std::to_string(port ? port : m_server->plainPort()) +
+                          "\r\nSrvFlag00=" + std::to_string(options) + "\r\n";
+        if (!password.empty())
+            ini += "SvrPopPass00=" + password + "\r\n";
+        WriteFile(data() / "IniFile.txt", platform::Utf8ToCp932(ini));
+    }
+
+    ToolRun Receive(const std::string& input = "") {
+        WriteFile(m_dir / "stdin", input);
+        const std::string command = std::string(VELM_TOOL) + " receive '" + data().string() + "' <'" +
+                                    (m_dir / "stdin").string() + "' >'" + (m_dir / "stdout").string() +
+                                    "' 2>'" + (m_dir / "stderr").string() + "'";
+        const int status = std::system(command.c_str());
+        ToolRun run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadFile(m_dir / "stdout");
+        run.err = ReadFile(m_dir / "stderr");
+        return run;
+    }
+
+    std::vector<std::string> InboxFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(inbox()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir m_dir;
+    testsupport::TestCa m_ca;
+    std::unique_ptr<testsupport::Dovecot> m_server;
+};
+
+const std::string kFirstMail =
+    "From: a@example.jp\r\nSubject: first\r\n\r\n.starts with a dot\r\n..two\r\n.\r\nend\r\n";
+const std::string kSecondMail = "From: b@example.jp\r\nSubject: second\r\n\r\nbody\r\n";
+
+TEST_F(ReceiveToolTest, StoresEachMailOnceAndByteForByte) {
+    m_server->AddMail("u1", kFirstMail);
+    m_server->AddMail("u1", kSecondMail);
+    StartServer();
+    WriteSettings("pw1");
+
+    ToolRun first = Receive();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    const std::vector<std::string> files = InboxFiles();
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<std::string> mails;
+    std::size_t bytes = 0;
+    for (const std::string& name : files) {
+        const std::string text = ReadFile(inbox() / name);
+        bytes += text.size();
+        ASSERT_EQ(text.rfind("Received: ", 0), 0u) << name;
+        mails.push_back(text.substr(text.find("\r\n") + 2));
+        EXPECT_TRUE(name.ends_with("00_00000000.eml")) << name;
+    }
+    std::sort(mails.begin(), mails.end());
+    EXPECT_EQ(mails, (std::vector<std::string>{kFirstMail, kSecondMail}));
+    EXPECT_EQ(first.out.rfind("main\t2\t" + std::to_string(bytes) + "\t", 0), 0u) << first.out;
+    EXPECT_NE(first.out.find("2 件の新規メールを受信しました"), std::string::npos) << first.out;
+
+    ToolRun second = Receive();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
+    EXPECT_EQ(InboxFiles(), files);
+}
+
+TEST_F(ReceiveToolTest, DeletesOnTheServerAfterStoringWhenTheAccountSaysSo) {
+    m_server->AddMail("u1", kFirstMail);
+    StartServer();
+    WriteSettings("pw1", 0x1 | 0x2);
+    ToolRun run = Receive();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<std::string> files = InboxFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files[0].ends_with("00_00000100.eml")) << files[0];
+    EXPECT_EQ(m_server->CountMails("u1"), 0);
+}
+
+TEST_F(ReceiveToolTest, AsksForAMissingPasswordOnStandardInputAndPrintsNoSecret) {
+    m_server->AddMail("u1", kSecondMail);
+    StartServer();
+    WriteSettings("");
+    ToolRun run = Receive("wrong\npw1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(InboxFiles().size(), 1u);
+    EXPECT_EQ(run.err, "password for 127.0.0.1: password for 127.0.0.1: ");
+    EXPECT_EQ(run.out.find("pw1"), std::string::npos);
+
+    ToolRun aborted = Receive("");
+    EXPECT_EQ(aborted.exitCode, 1);
+}
+
+TEST_F(ReceiveToolTest, AFailedConnectionFailsTheCommand) {
+    WriteSettings("pw1", 1, testsupport::Dovecot::FreePort()); // nothing listens there
+    ToolRun run = Receive();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.rfind("main\t0\t0\t接続に失敗しました。", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find("pw1"), std::string::npos);
+}
+
+} // namespace

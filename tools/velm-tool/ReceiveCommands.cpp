@@ -1,0 +1,246 @@
+// velm-tool receive: the receive run of the program over a data folder, without a window. The
+// lists are read from the mail files as the program reads them at start; a missing password is
+// read from standard input, one line, in place of the prompt.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Commands.h"
+#include "DataStore.h"
+#include "common/DataFolder.h"
+#include "reading/MailHeaderRead.h"
+#include "store/FolderListing.h"
+#include "store/FolderTable.h"
+#include "store/ListIds.h"
+#include "store/ListSet.h"
+#include "store/RowFiles.h"
+#include "transport/ReceiveLists.h"
+#include "transport/ReceiveRun.h"
+
+namespace tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage = "usage: velm-tool receive DATA_DIR [ACCOUNT]\n";
+
+// One line for output: line breaks and tabs become blanks.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+    }
+    return text;
+}
+
+// The program's lists as its start builds them: the folder table, each folder's mails, and the
+// trash and junk mails of every folder below "Dust" and "Spam".
+class ToolLists {
+public:
+    explicit ToolLists(DataStore& store) : m_store(store) {
+        common::AppSettings& settings = store.settings;
+        store::StorePaths& paths = m_lists.paths();
+        paths.dataFolder = store.folder;
+        paths.mailRoot = common::MailRoot(store.folder);
+        paths.backupFolder = settings.backupFolder;
+        paths.otherStoreFolder = settings.otherMailStoreDir;
+        for (int listId : {store::kTrashListId, store::kJunkListId})
+            m_lists.FindList(listId)->InitForList(listId, settings.displayItems);
+        for (int i = 0; i < store::kFolderCount; ++i) {
+            store::ListPane& entry = m_lists.folders().Entry(i);
+            entry.InitForList(entry.listId, settings.displayItems);
+        }
+        store::FolderRebuildInput input;
+        input.dataFolder = store.folder;
+        input.mailRoot = paths.mailRoot;
+        input.catalogue = &settings.displayItems;
+        input.showMessage = [](const std::string& message) {
+            std::fprintf(stderr, "%s\n", OneLine(message).c_str());
+        };
+        store::OutsideFolderSlots registered;
+        store::RebuildFolderTable(m_lists.folders(), settings.accounts, input, registered);
+
+        for (int i = 0; i < store::kFolderCount; ++i) {
+            store::ListPane& entry = m_lists.folders().Entry(i);
+            if (entry.inUse)
+                Fill(entry.folderPath, entry, store::IsExternalFolder(&entry, settings.accounts));
+        }
+        FillTree(paths.mailRoot / common::kDustFolder, *m_lists.FindList(store::kTrashListId));
+        FillTree(paths.mailRoot / common::kSpamFolder, *m_lists.FindList(store::kJunkListId));
+    }
+
+    store::ListSet& lists() { return m_lists; }
+
+private:
+    void Fill(const fs::path& folder, store::ListPane& pane, bool skipHidden) {
+        store::FolderListingOptions options;
+        options.row = store::MakeMailRowContext(m_lists, m_store.settings.accounts);
+        options.skipHiddenFiles = skipHidden;
+        store::ListFolderMails(folder, pane, reading::ReadMailHeader, options);
+    }
+
+    void FillTree(const fs::path& root, store::ListPane& pane) {
+        std::error_code ec;
+        if (!fs::is_directory(root, ec))
+            return;
+        Fill(root, pane, false);
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_directory(typeError))
+                Fill(it->path(), pane, false);
+        }
+    }
+
+    DataStore& m_store;
+    store::ListSet m_lists;
+};
+
+// The host of the run in this one thread: texts go to standard error, the question is answered
+// with OK, and each account's result is kept for the summary.
+class ToolReceiveHost : public transport::ReceiveHost {
+public:
+    ToolReceiveHost(DataStore& store, ToolLists& lists) : m_store(store), m_lists(lists.lists()) {}
+
+    transport::ReceiveRunSettings GetRunSettings() override {
+        transport::ReceiveRunSettings settings;
+        settings.accounts = m_store.settings.accounts;
+        settings.receiveOrder = transport::ListReceiveAccounts(m_lists.folders(), m_store.settings.accounts);
+        settings.junkFlagWord = m_store.settings.spamRules.flagWord;
+        settings.mailRoot = m_lists.paths().mailRoot;
+        return settings;
+    }
+    transport::WindowLook GetWindowLook() override { return {}; }
+    void FinishRun(const transport::ReceiveRunEnd&) override {}
+    void SetStatusText(const std::string&) override {}
+    void ShowProgress(const std::string&, int) override {}
+    void ShowMessage(transport::MessageKind, const std::string& text) override {
+        std::fprintf(stderr, "%s\n", OneLine(text).c_str());
+    }
+    bool AskToContinue(const std::string& text) override {
+        std::fprintf(stderr, "%s\n", OneLine(text).c_str());
+        return true;
+    }
+    transport::PasswordAnswer AskPassword(const std::string& server, bool) override {
+        std::fprintf(stderr, "password for %s: ", server.c_str());
+        std::fflush(stderr);
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            std::fputc('\n', stderr);
+            return {transport::PasswordAnswer::kAborted, "", false};
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return {transport::PasswordAnswer::kConfirmed, line, false};
+    }
+    void StorePopPassword(int account, const std::string& password) override {
+        m_store.settings.accounts[static_cast<std::size_t>(account)].popPassword = password;
+        m_store.Save();
+    }
+    transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override {
+        return transport::BuildReceivedMailSnapshot(
+            m_lists, m_store.settings.accounts, account, true, [](const std::string& path) {
+                common::CMailHeader header;
+                transport::ReadStoredMailHeader(path, header, reading::ReadMailHeader);
+                return header.date;
+            });
+    }
+    std::string ReadReceivedMail(const std::string& path, common::CMailHeader& header) override {
+        return transport::ReadStoredMailHeader(path, header, reading::ReadMailHeader);
+    }
+    int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
+        return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);
+    }
+    bool RenameMailFlags(common::CMailHeader& header, int listId, int row, uint32_t mask) override {
+        return transport::RenameReceivedMailFlags(m_lists, m_store.settings.accounts, header, listId, row,
+                                                  mask, FlagsContext());
+    }
+    bool MarkDeletedOnServer(const transport::StoredMailRow& row) override {
+        return transport::MarkRowDeletedOnServer(m_lists, m_store.settings.accounts, row, FlagsContext());
+    }
+    void AccountFinished(int account, const transport::AccountOutcome& outcome) override {
+        m_outcomes.emplace_back(account, outcome);
+    }
+
+    const std::vector<std::pair<int, transport::AccountOutcome>>& outcomes() const { return m_outcomes; }
+
+private:
+    store::MailFlagsContext FlagsContext() const {
+        store::MailFlagsContext context;
+        context.otherStoreDir = m_store.settings.otherMailStoreDir;
+        return context;
+    }
+
+    DataStore& m_store;
+    store::ListSet& m_lists;
+    std::vector<std::pair<int, transport::AccountOutcome>> m_outcomes;
+};
+
+int RunReceive(const Arguments& args) {
+    if (args.empty() || args.size() > 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(args[0], ec)) {
+        std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
+        return 2;
+    }
+    DataStore store(args[0]);
+    int accountPlusOne = 0;
+    if (args.size() == 2) {
+        for (int i = 0; i < common::kAccountCount && accountPlusOne == 0; ++i) {
+            if (store.settings.accounts[static_cast<std::size_t>(i)].IsInUse() &&
+                store.settings.accounts[static_cast<std::size_t>(i)].identName == args[1])
+                accountPlusOne = i + 1;
+        }
+        if (accountPlusOne == 0) {
+            std::fprintf(stderr, "no account named %s\n", args[1].c_str());
+            return 2;
+        }
+        if (store.settings.accounts[static_cast<std::size_t>(accountPlusOne - 1)].popServer.empty()) {
+            std::fprintf(stderr, "受信サーバーが未設定です\n");
+            return 1;
+        }
+    }
+    // The program makes its store folders at every start; a data folder holding only its
+    // settings file receives as well.
+    for (const std::string& message :
+         common::CreateMailStoreFolders(store.folder, store.settings.backupFolder, store.settings.accounts))
+        std::fprintf(stderr, "%s\n", OneLine(message).c_str());
+    ToolLists lists(store);
+    ToolReceiveHost host(store, lists);
+    std::atomic<int> busy{0}, cancel{0}, timer{0}, hidden{0};
+    transport::ReceiveRunner runner(host, {busy, cancel, timer, hidden});
+    runner.RunReceive(accountPlusOne);
+
+    bool failed = host.outcomes().empty();
+    std::string out;
+    for (const auto& [account, outcome] : host.outcomes()) {
+        transport::ReceiveCounters counters = outcome.counters;
+        const std::string result = outcome.failed
+                                       ? outcome.errorText
+                                       : transport::ReceiveResultText(counters, false, std::time(nullptr));
+        out += OneLine(store.settings.accounts[static_cast<std::size_t>(account)].identName) + "\t" +
+               std::to_string(counters.fetched) + "\t" + std::to_string(counters.fetchedBytes) + "\t" +
+               OneLine(result) + "\n";
+        failed = failed || outcome.failed;
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return 1;
+    return failed ? 1 : 0;
+}
+
+const Command kReceive{
+    "receive",
+    "receive DATA_DIR [ACCOUNT]     receive the mail of every receiving account (or of one) "
+    "into DATA_DIR; one line per account: name, mails received, bytes, result text",
+    RunReceive};
+
+} // namespace
+} // namespace tool
