@@ -6,6 +6,8 @@
 #include <strings.h>
 
 #include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/MainReceiveHost.h"
+#include "transport/ReceiveRun.h"
 #include "platform/ProgramPath.h"
 
 namespace mainwnd {
@@ -26,10 +28,12 @@ CMain::CMain(StartOptions options, QWidget* parent)
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
     m_receiveTimer.setSingleShot(true);
     connect(&m_receiveTimer, &QTimer::timeout, this, &CMain::OnReceiveTimer);
+    CreateReceiveRunner();
     g_mainWindow = this;
 }
 
 CMain::~CMain() {
+    StopReceiveWorker();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }

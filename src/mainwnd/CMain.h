@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/AppSettings.h"
@@ -28,7 +30,12 @@ namespace platform {
 class Profile;
 }
 
+class QProgressBar;
 class QStackedWidget;
+
+namespace transport {
+class ReceiveRunner;
+}
 
 namespace store {
 class CColorList;
@@ -38,6 +45,7 @@ namespace mainwnd {
 
 class ListPaneWidgets;
 class MainListEvents;
+class MainReceiveHost;
 
 // Numbers that pick a handler across copies of the program.
 constexpr int kCmdOpenHandOffFile = 1262;
@@ -181,6 +189,29 @@ public:
     void ClearDragFiles();
     bool OnDropOnList(int listId, const std::string& pathOrText, bool isText);
 
+    // The receive run (CMainReceive.cpp): command 1021 starts a run of every account, or cancels
+    // the one under way (a second press breaks off the server wait); one account's run; the
+    // status line (1009), the progress bar (1015) and the receive button's caption it drives.
+    void OnReceive();
+    void ReceiveFromAccount(int account);
+    void StopReceiveTimer();
+    void RearmReceiveTimer();
+    void SetStatusLine(const std::string& text);
+    const std::string& statusLine() const { return m_statusLine; }
+    void ShowReceiveProgress(int percent); // -1 hides the bar
+    void SetReceivingLook(bool receiving);
+    const std::string& receiveButtonCaption() const { return m_receiveButtonCaption; }
+    // Waits for a running receive worker to end (asking it to stop first).
+    void StopReceiveWorker();
+    // The new-mail sound and the queued automatic forwards at the end of a run.
+    void PlayNewMailSound();
+    void SendQueuedForwardMails();
+    // Saves the settings files now.
+    bool SaveSettings();
+    // What a rename of a mail's state needs to know of the run.
+    store::MailFlagsContext MailFlagsContext() const;
+    Services& services() { return m_options.services; }
+
     // Commands on the selected rows of the shown list.
     void OnMarkRead();          // 1018
     void OnMarkUnread();        // 1028
@@ -240,7 +271,6 @@ private:
     void EndDialog();
     void OnDestroy();
     void SaveAtEnd();
-    bool SaveSettings();
 
     void ReadViewStateFromSettings();
     void WriteViewStateToSettings();
@@ -262,6 +292,9 @@ private:
     void RemoveTrayIcon();
     void CancelReceive();
     void OnReceiveTimer();
+    void CreateReceiveRunner();
+    bool StartReceive(int accountPlusOne);
+    void JoinReceiveWorker();
     void RebuildFolderTree();
     void SelectTreeRowForList(int listId);
     void RebuildMailLists(int reason);
@@ -271,7 +304,6 @@ private:
     void CreateListPanes();
     void LoadAllPaneSettings();
     void FillFolderListFromFiles(store::ListPane& pane);
-    store::MailFlagsContext MailFlagsContext() const;
     // Calls `change` for each selected row of a list that holds a mail (last row first), with a
     // header holding the row's flags and file; row reports stay off meanwhile.
     void ForEachSelectedMail(int listId, const std::function<void(int row, common::CMailHeader&)>& change);
@@ -295,6 +327,13 @@ private:
     QStackedWidget* m_listStack = nullptr;
     std::unique_ptr<ListPaneWidgets> m_listWidgets;
     std::string m_statusText;
+    std::string m_statusLine;
+    std::string m_receiveButtonCaption = "受信&R";
+    QProgressBar* m_progressBar = nullptr;
+    std::unique_ptr<MainReceiveHost> m_receiveHost;
+    std::unique_ptr<transport::ReceiveRunner> m_receiveRunner;
+    std::thread m_receiveWorker;
+    std::atomic<bool> m_receiveWorkerDone{true};
     std::string m_statusTotalText;
     std::string m_statusCountText;
     common::CUrlHistoryTable m_urlHistory;

@@ -30,10 +30,9 @@ void CMain::LayoutWindow() {}
 // The tray icon: there is none yet, so a close never hides to it.
 bool CMain::HideToTray() { return false; }
 void CMain::RemoveTrayIcon() {}
-// The receive command's cancel: the receive run reads the flag between mails.
-void CMain::CancelReceive() { m_flags.receiveCancelState = 1; }
-// Timer 2 starts the receive run.
-void CMain::OnReceiveTimer() {}
+// The new-mail sound comes with the sounds; the queued automatic forwards with forwarding.
+void CMain::PlayNewMailSound() {}
+void CMain::SendQueuedForwardMails() {}
 // Files and texts dropped on a list are taken in by the main window's drop handling.
 bool CMain::OnDropOnList(int, const std::string&, bool) { return false; }
 // The folder tree shows the folder table; until it exists there is no tree to refresh.

@@ -7,9 +7,13 @@
 
 namespace mainwnd {
 
-void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) {
+bool IsHeadless() {
     QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal" || platform.isEmpty()) {
+    return platform == "offscreen" || platform == "minimal" || platform.isEmpty();
+}
+
+void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) {
+    if (IsHeadless()) {
         std::fprintf(stderr, "Velmarquist: %s\n", text.toUtf8().constData());
         return;
     }
@@ -18,6 +22,16 @@ void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) {
                                                                  : QMessageBox::Critical;
     QMessageBox box(boxIcon, QStringLiteral("Velmarquist"), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool AskOkCancel(QWidget* parent, const QString& text) {
+    if (IsHeadless()) {
+        std::fprintf(stderr, "Velmarquist: %s\n", text.toUtf8().constData());
+        return false;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmarquist"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    return box.exec() == QMessageBox::Ok;
 }
 
 } // namespace mainwnd

@@ -9,6 +9,7 @@
 #include "mainwnd/CMain.h"
 #include "store/CColorList.h"
 #include "store/ListColumns.h"
+#include "support/HeaderOnlyReading.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -18,37 +19,6 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
-
-// Only what listing needs of the reading side: "Subject:" and "From:" read as they stand.
-class HeaderOnlyReading : public ReadingServices {
-public:
-    void StartWebMail(CMain&) override {}
-    void ShowCurrentWebTab(CMain&, bool) override {}
-    void SaveAllListFiles(CMain&) override {}
-    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
-    void CloseAllViewers(CMain&) override {}
-    bool IsMailDisplayRunning() const override { return false; }
-    void StopMailDisplay() override {}
-    bool AreWebWorkersRunning() const override { return false; }
-    std::string LoadMailFile(CMain&, int, const std::string&, const std::string&, const std::string&,
-                             common::CMailHeader&) override {
-        return {};
-    }
-    void ReadMailHeader(const std::string&, std::string_view head, common::CMailHeader& header) override {
-        header.subject = Field(head, "Subject: ");
-        header.fromAddress = Field(head, "From: ");
-        header.date = "10:00 12/01/2026";
-    }
-
-private:
-    static std::string Field(std::string_view head, std::string_view name) {
-        size_t at = head.find(name);
-        if (at == std::string_view::npos)
-            return {};
-        size_t end = head.find("\r\n", at);
-        return std::string(head.substr(at + name.size(), end - at - name.size()));
-    }
-};
 
 class CMainListsTest : public ::testing::Test {
 protected:
@@ -97,7 +67,7 @@ protected:
 
     TempDir m_dir;
     fs::path box;
-    HeaderOnlyReading m_reading;
+    testsupport::HeaderOnlyReading m_reading;
 };
 
 } // namespace

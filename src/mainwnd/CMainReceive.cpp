@@ -1,0 +1,143 @@
+// CMain's side of the receive run: the start commands, the worker thread, the cancel, timer 2,
+// and the status line, progress bar and receive button that the run's host drives.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include "mainwnd/CMain.h"
+#include "mainwnd/MainReceiveHost.h"
+#include "mainwnd/MessageBox.h"
+#include "transport/ReceiveRun.h"
+
+namespace mainwnd {
+
+namespace {
+
+constexpr uint32_t kOptionReceivePeriodically = 0x2;
+constexpr int kShiftJisCharset = 128;
+
+} // namespace
+
+void CMain::CreateReceiveRunner() {
+    m_receiveHost = std::make_unique<MainReceiveHost>(*this);
+    m_receiveRunner = std::make_unique<transport::ReceiveRunner>(
+        *m_receiveHost, transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState,
+                                                m_flags.receiveStartedByTimer, m_flags.newMailsWhileHidden});
+}
+
+bool CMain::StartReceive(int accountPlusOne) {
+    if (!m_receiveRunner || !transport::ClaimReceive(m_flags.receiveBusy))
+        return false;
+    JoinReceiveWorker();
+    m_receiveWorkerDone = false;
+    m_receiveWorker = std::thread([this, accountPlusOne] {
+        // The run is background work: it gives way to everything else.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+        m_receiveRunner->RunReceive(accountPlusOne);
+        m_receiveWorkerDone = true;
+    });
+    return true;
+}
+
+void CMain::StopReceiveWorker() {
+    if (!m_receiveWorker.joinable())
+        return;
+    if (m_flags.receiveBusy) {
+        m_flags.receiveCancelState = 1;
+        m_receiveRunner->RequestCancel();
+        m_receiveRunner->RequestCancel(); // the second cancel breaks off the server wait
+    }
+    JoinReceiveWorker();
+}
+
+void CMain::JoinReceiveWorker() {
+    if (!m_receiveWorker.joinable())
+        return;
+    // The last steps of a run still wait for this thread: let them run until the worker is done.
+    while (!m_receiveWorkerDone)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_receiveWorker.join();
+}
+
+void CMain::OnReceive() {
+    if (m_flags.receiveBusy) {
+        if (m_receiveRunner && m_receiveRunner->RequestCancel())
+            ShowReceiveProgress(-1);
+        SetStatusLine(transport::kReceiveCancellingText);
+        return;
+    }
+    StartReceive(0);
+}
+
+void CMain::ReceiveFromAccount(int account) {
+    if (m_flags.receiveBusy) {
+        m_flags.receiveCancelState = 1;
+        SetStatusLine(transport::kReceiveCancellingText);
+        return;
+    }
+    if (account < 0 || account >= common::kAccountCount ||
+        m_settings.accounts[static_cast<size_t>(account)].popServer.empty()) {
+        ShowMessageBox(this, QString::fromUtf8("受信サーバーが未設定です"), MessageIcon::Warning);
+        return;
+    }
+    StartReceive(account + 1);
+}
+
+void CMain::CancelReceive() {
+    m_flags.receiveCancelState = 1;
+    if (m_receiveRunner)
+        m_receiveRunner->RequestCancel();
+}
+
+void CMain::OnReceiveTimer() {
+    // While anything is busy the timer only waits for its next turn.
+    if (m_flags.receiveBusy || m_flags.sendBusy || m_flags.broadcastBusy || m_flags.listBusy) {
+        RearmReceiveTimer();
+        return;
+    }
+    m_flags.receiveStartedByTimer = 1;
+    if (!StartReceive(0))
+        m_flags.receiveStartedByTimer = 0;
+}
+
+void CMain::StopReceiveTimer() {
+    m_receiveTimer.stop();
+}
+
+void CMain::RearmReceiveTimer() {
+    if ((m_settings.optionsWord & kOptionReceivePeriodically) && m_settings.checkIntervalMinutes > 0)
+        m_receiveTimer.start(m_settings.checkIntervalMinutes * 60000);
+}
+
+void CMain::SetStatusLine(const std::string& text) {
+    m_statusLine = text;
+    statusBar()->showMessage(QString::fromStdString(text));
+}
+
+void CMain::ShowReceiveProgress(int percent) {
+    if (!m_progressBar) {
+        m_progressBar = new QProgressBar(this);
+        m_progressBar->setObjectName("progress1015");
+        m_progressBar->setRange(0, 100);
+        m_progressBar->setMaximumWidth(130);
+        m_progressBar->setTextVisible(false);
+        statusBar()->addPermanentWidget(m_progressBar);
+    }
+    m_progressBar->setVisible(percent >= 0);
+    if (percent >= 0)
+        m_progressBar->setValue(percent);
+}
+
+void CMain::SetReceivingLook(bool receiving) {
+    const bool japanese = m_settings.listFont.charset == kShiftJisCharset;
+    if (receiving)
+        m_receiveButtonCaption = japanese ? "中止(&R)" : "Stop(&R)";
+    else
+        m_receiveButtonCaption = japanese ? "受信&R" : "Recv(&R)";
+}
+
+} // namespace mainwnd

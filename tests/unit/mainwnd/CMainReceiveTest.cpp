@@ -1,0 +1,95 @@
+// The receive command of the main window against a private dovecot: the run works on its own
+// thread, the rows of the new mails reach the receive folder's list on the window's thread, the
+// status line reports, and a second run finds nothing new.
+
+#include <gtest/gtest.h>
+
+#include "common/AppSettings.h"
+#include "mainwnd/CMain.h"
+#include "platform/Codepage.h"
+#include "support/Dovecot.h"
+#include "support/HeaderOnlyReading.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "support/TestCa.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WaitFor;
+using testsupport::WriteFile;
+
+namespace {
+
+class CMainReceiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        if (!testsupport::Dovecot::Available())
+            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
+        ASSERT_TRUE(m_ca.ok());
+        m_server = std::make_unique<testsupport::Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        m_server->AddUser("u1", "pw1");
+        m_server->AddMail("u1", "From: a@example.jp\r\nSubject: first\r\n\r\none\r\n");
+        m_server->AddMail("u1", "From: b@example.jp\r\nSubject: second\r\n\r\ntwo\r\n");
+        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+        WriteFile(m_dir / "data/IniFile.txt",
+                  platform::Utf8ToCp932(
+                      "Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
+                      "SvrPopPass00=pw1\r\nSrvFlag00=1\r\nSvrPopPort00=" +
+                      std::to_string(m_server->plainPort()) + "\r\n"));
+    }
+
+    std::unique_ptr<CMain> start() {
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        options.services.reading = &m_reading;
+        auto main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        return main;
+    }
+
+    // Runs the receive command and waits for the run to end.
+    static bool receive(CMain& main) {
+        main.OnReceive();
+        return WaitFor([&] { return main.flags().receiveBusy == 0; }, 20000);
+    }
+
+    testsupport::TestCa m_ca;
+    std::unique_ptr<testsupport::Dovecot> m_server;
+    testsupport::TempDir m_dir;
+    testsupport::HeaderOnlyReading m_reading;
+};
+
+} // namespace
+
+TEST_F(CMainReceiveTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
+    auto main = start();
+    ASSERT_TRUE(receive(*main));
+    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_EQ(inbox->rows.Count(), 2);
+    EXPECT_NE(main->statusLine().find("2 件の新規メールを受信しました"), std::string::npos)
+        << main->statusLine();
+    EXPECT_EQ(main->receiveButtonCaption(), "受信&R");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(inbox->folderPath))
+        files += entry.path().extension() == ".eml";
+    EXPECT_EQ(files, 2);
+
+    ASSERT_TRUE(receive(*main));
+    EXPECT_EQ(inbox->rows.Count(), 2) << "a second run fetches nothing";
+    EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
+}
+
+TEST_F(CMainReceiveTest, ANewStartFindsTheMailsItReceivedBefore) {
+    {
+        auto main = start();
+        ASSERT_TRUE(receive(*main));
+        main->OnCancel();
+    }
+    auto main = start();
+    ASSERT_TRUE(receive(*main));
+    EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 2);
+    EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
+}
