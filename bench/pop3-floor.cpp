@@ -48,6 +48,16 @@ bool Command(const std::string& line, std::string& reply) {
     return SendLine(line) && ReadUntil("\r\n", reply) && reply.rfind("+OK", 0) == 0;
 }
 
+// The mail after a RETR status line, without its closing "." line. The CR LF of the status line
+// is put back first, as it is the line end before that "." when the mail is empty.
+bool ReadMail(std::string& mail) {
+    g_buffer.insert(0, "\r\n");
+    if (!ReadUntil("\r\n.\r\n", mail))
+        return false;
+    mail = mail.substr(2, mail.size() - 5);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,14 +81,15 @@ int main(int argc, char** argv) {
     const int count = std::atoi(reply.c_str() + 4);
     for (int n = 1; n <= count; ++n) {
         std::string mail;
-        if (!Command("RETR " + std::to_string(n), reply) || !ReadUntil("\r\n.\r\n", mail))
+        if (!Command("RETR " + std::to_string(n), reply) || !ReadMail(mail))
             return 1;
         std::string path = std::string(argv[5]) + "/" + std::to_string(n) + ".eml";
         FILE* out = std::fopen(path.c_str(), "wb");
         if (!out)
             return 1;
-        std::fwrite(mail.data(), 1, mail.size() - 3, out);
-        std::fclose(out);
+        const bool written = std::fwrite(mail.data(), 1, mail.size(), out) == mail.size();
+        if (std::fclose(out) != 0 || !written)
+            return 1;
     }
     Command("QUIT", reply);
     ::close(g_socket);

@@ -1,5 +1,6 @@
 #include "common/PathUtil.h"
 
+#include "common/AtomicFile.h"
 #include "common/TextUtil.h"
 
 #include <array>
@@ -77,9 +78,8 @@ std::uintmax_t GetFileSizeOf(const fs::path& path) {
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     if (!FileExists(path))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || content.empty())
+    std::optional<std::string> content = ReadFileBytes(path);
+    if (!content || content->empty())
         return std::nullopt;
     return content;
 }

@@ -152,11 +152,7 @@ transport::ReceivedMailSnapshot MainReceiveHost::TakeReceivedMailSnapshot(int ac
 std::string MainReceiveHost::ReadReceivedMail(const std::string& path, common::CMailHeader& header) {
     // The parser keeps no shared state: it runs on the worker.
     ReadingServices* reading = m_main.services().reading;
-    return transport::ReadStoredMailHeader(
-        path, header, [reading](const std::string& file, std::string_view head, common::CMailHeader& out) {
-            if (reading)
-                reading->ReadMailHeader(file, head, out);
-        });
+    return reading ? reading->ReadReceivedMail(m_main, path, header) : std::string();
 }
 
 int MainReceiveHost::AddReceivedMailRow(common::CMailHeader& header, int listId) {

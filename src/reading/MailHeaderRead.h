@@ -2,6 +2,7 @@
 // The header of a stored mail for its list row, read from the mail's first bytes by the mail
 // parser in its header-only mode.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,12 @@ namespace reading {
 // header; `header.filePath` and `header.size` are kept as the caller set them. Each call has its
 // own parse state, so several threads may call it at once.
 void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header);
+
+// Parses a just received mail whole into `header` (only its parts tell whether it has an HTML
+// part or an attachment, states its file name keeps from now on) and answers its decoded text.
+// The work files of the parse live in `dataFolder`'s work folder under names of their own and
+// are removed again, so a receive never meets the display's work files.
+std::string ReadReceivedMail(const std::filesystem::path& dataFolder, const std::string& path,
+                             common::CMailHeader& header);
 
 } // namespace reading

@@ -49,4 +49,9 @@ void ReadingService::ReadMailHeader(const std::string& path, std::string_view he
     reading::ReadMailHeader(path, head, header);
 }
 
+std::string ReadingService::ReadReceivedMail(mainwnd::CMain& main, const std::string& path,
+                                             common::CMailHeader& header) {
+    return reading::ReadReceivedMail(main.dataFolder(), path, header);
+}
+
 } // namespace reading

@@ -15,8 +15,6 @@ constexpr int kStepPass = 2;
 constexpr int kStepStat = 3;
 constexpr int kStepQuit = 6;
 
-constexpr int kTlsPort = 995;
-
 // How much one read asks for: replies are assembled from as many reads as they take.
 constexpr std::size_t kPieceSize = 10000;
 constexpr std::size_t kSmallPieceSize = 2000;
@@ -98,7 +96,7 @@ void CPOP3::SetError(std::string text) {
 int CPOP3::Connect() {
     if (m_loggedIn)
         return kLoggedIn;
-    const bool tls = m_port == kTlsPort;
+    const bool tls = m_port == m_tlsPort;
     if (!OpenConnection())
         return FailConnect(kNotConnected);
     common::WriteCommLog(common::kCommLogConnect, m_server);
@@ -147,7 +145,7 @@ bool CPOP3::OpenConnection() {
         if (m_cancelled)
             m_connection->Cancel();
     }
-    const bool tls = m_port == kTlsPort;
+    const bool tls = m_port == m_tlsPort;
     if (!m_connection->Open(m_server, m_port, tls)) {
         const bool unresolved = m_connection->LastError() == platform::ConnectionError::kResolve;
         SetError(tls && unresolved ? kPrepareFailedText : kConnectFailedText);

@@ -45,6 +45,8 @@ public:
     const std::string& GetPassword() const { return m_password; }
     const std::string& GetErrorText() const { return m_errorText; }
     int GetPort() const { return m_port; }
+    // The port that means TLS (995 unless set); any other port is plain TCP.
+    void SetTlsPort(int port) { m_tlsPort = port; }
 
     // 0: no connection (or the greeting or USER was refused); 1: the password was refused (the
     // connection is closed again); 2: logged in (also when it already was).
@@ -88,6 +90,7 @@ private:
 
     std::string m_server;
     int m_port = 110;
+    int m_tlsPort = 995;
     std::string m_user;
     std::string m_password;
     std::string m_errorText = "未定義のエラーです";

@@ -114,11 +114,8 @@ private:
         const std::time_t now = m_c.clock();
         const ReceivedMailMatch match = FindReceivedMail(
             m_index, storedId, m_account, m_c.settings.junkFlagWord, LocalTimeToListMinutes(now));
-        if (match.found) {
-            if (match.deleteNow)
-                DeleteEarlierMail(number, match.row);
-            return Next::kMail;
-        }
+        if (match.found)
+            return match.deleteNow ? DeleteEarlierMail(number, match.row) : Next::kMail;
         if (m_c.seams.IsHeldOnServer(m_c.account, storedId)) {
             ++counters().held;
             return Next::kMail;
@@ -136,14 +133,18 @@ private:
             return Next::kMail;
 
         const std::string receivedLine = "Received: " + common::FormatRfc822Date(true, now) + "\r\n";
+        // The folder is forced to disk once, before a deletion on the server needs it (or at
+        // the end), not once for every mail: for a mailbox kept on the server that sync would
+        // cost more than all the rest of the storing.
         StoredMailFile stored = StoreReceivedMail(m_receiveFolder, storedId, receivedLine, reply,
-                                                  match.caseTwin, m_c.state.twinCounter, m_c.write);
+                                                  match.caseTwin, m_c.state.twinCounter, m_c.write, false);
         std::string().swap(reply);
         if (!stored.stored) {
             // The mail stays on the server; the next mails would meet the same disk.
             m_c.reportError(kStoreFailedText + stored.error + "\n\n" + m_receiveFolder.string());
             return Next::kAbort;
         }
+        m_namesUnsynced = true;
         m_index.Add({m_receiveListId, stored.path.string(), 0, storedId, LocalTimeToListDate(now)});
         ++counters().fetched;
         counters().fetchedBytes += static_cast<int64_t>(stored.size);
@@ -151,12 +152,14 @@ private:
     }
 
     // A mail fetched in an earlier run whose rules now delete it on the server; the row shows it
-    // only once the server confirmed.
-    void DeleteEarlierMail(int number, const StoredMailRow& row) {
+    // only once the server confirmed. (It may be a copy of this session under the same id.)
+    Next DeleteEarlierMail(int number, const StoredMailRow& row) {
+        if (!SyncStoredNames())
+            return Next::kAbort;
         std::string reply;
         if (!Send(Command("DELE", number), reply, CPOP3::kSingleLine)) {
             m_c.reportError("DELE3 Error");
-            return;
+            return Next::kMail;
         }
         if (IsOkReply(reply)) {
             ServerDeletion deletion;
@@ -164,6 +167,7 @@ private:
             deletion.storedRow = row;
             m_c.state.serverDeletions.push_back(std::move(deletion));
         }
+        return Next::kMail;
     }
 
     // Where a stored mail goes, its row, and its deletion on the server.
@@ -223,7 +227,10 @@ private:
         }
         if ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) || deleteOnServer ||
             (m_account.options & common::kAccountDeleteReceived)) {
-            // The file carries the id under its final name by now, so the mail cannot be lost.
+            // The file carries the id under its final name by now, so the mail cannot be lost
+            // once that name is on disk.
+            if (!SyncStoredNames())
+                return Next::kAbort;
             std::string reply;
             if (!Send(Command("DELE", number), reply, CPOP3::kSingleLine)) {
                 m_c.reportError("DELE2 Error");
@@ -240,6 +247,25 @@ private:
         return Next::kMail;
     }
 
+public:
+    // Forces the names of the mails stored since the last call to disk; one sync serves them all.
+    // A failure is reported (no mail may then be deleted on the server) when `report` is set.
+    bool SyncStoredNames(bool report = true) {
+        if (!m_namesUnsynced)
+            return true;
+        const bool synced =
+            m_c.syncFolder ? m_c.syncFolder(m_receiveFolder) : SyncMailFolder(m_receiveFolder);
+        if (!synced) {
+            if (report)
+                m_c.reportError(kStoreFailedText + common::GetLastErrorText() + "\n\n" +
+                                m_receiveFolder.string());
+            return false;
+        }
+        m_namesUnsynced = false;
+        return true;
+    }
+
+private:
     int AddRow(common::CMailHeader& header, int listId) {
         const int row = m_c.host.AddReceivedMailRow(header, listId);
         m_c.host.RenameMailFlags(header, listId, row, kRowFlagDigits);
@@ -260,6 +286,7 @@ private:
     const common::CMailAccount& m_account;
     const fs::path m_junkFolder;
     bool m_treeRepainted = false;
+    bool m_namesUnsynced = false; // mails were stored since the folder was last forced to disk
 };
 
 } // namespace
@@ -387,7 +414,11 @@ void RunPop3Session(Pop3SessionContext& context, int total) {
         context.reportError("UIDL Error");
         return;
     }
-    SessionWalk(context, total, index, snapshot).Run(reply);
+    SessionWalk walk(context, total, index, snapshot);
+    walk.Run(reply);
+    // Mails kept on the server: the names are forced to disk once for the whole session. A
+    // failure loses nothing, as the server still has every mail whose name might not last.
+    walk.SyncStoredNames(false);
 }
 
 } // namespace transport

@@ -106,6 +106,7 @@ struct Pop3SessionContext {
     MailWriteFn write; // empty: plain writes
     // Shows a failure as the run shows message boxes and records it for the account.
     std::function<void(const std::string& text)> reportError;
+    FolderSyncFn syncFolder; // empty: SyncMailFolder
 };
 
 // Runs the session body for `context.account` after its STAT reported `total` mails (the

@@ -168,6 +168,7 @@ int ReceiveRunner::ReceiveAccount(int account, bool askToContinue) {
     const std::string password =
         record.popPassword.empty() ? m_typedPasswords[static_cast<std::size_t>(account)] : record.popPassword;
     CPOP3 pop(server, record.popPort, record.popAccount, password, m_options.connectionFactory);
+    pop.SetTlsPort(m_options.tlsPort);
     {
         std::lock_guard lock(m_sessionMutex);
         m_session = &pop;
@@ -273,7 +274,8 @@ int ReceiveRunner::ReceiveLoggedIn(CPOP3& pop, int account) {
             m_state,
             [this] { return Now(); },
             m_options.write,
-            [this](const std::string& text) { ReportFailure(MessageKind::kError, text, false); }};
+            [this](const std::string& text) { ReportFailure(MessageKind::kError, text, false); },
+            m_options.syncFolder};
         RunPop3Session(context, count);
     }
     return -1;

@@ -34,6 +34,8 @@ struct ReceiveRunnerOptions {
     ReceiveSeams* seams = nullptr;                 // null: every mail let through
     std::function<std::time_t()> clock;            // empty: the system clock
     MailWriteFn write;                             // empty: plain writes
+    FolderSyncFn syncFolder;                       // empty: SyncMailFolder
+    int tlsPort = 995;                             // the POP3 port that means TLS
 };
 
 // Status line text of a cancel asked for while a run is under way.

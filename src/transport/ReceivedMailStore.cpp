@@ -49,16 +49,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Forces a folder's entries (a new name) to disk.
-bool SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // A temporary file of the folder, removed again unless it was given its final name.
 class TempMailFile {
 public:
@@ -130,6 +120,17 @@ std::string ErrorText() {
 
 } // namespace
 
+bool SyncMailFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    ::close(fd);
+    errno = syncError;
+    return synced;
+}
+
 std::string EncodeUidForFileName(std::string_view uid) {
     std::string out;
     out.reserve(uid.size());
@@ -174,7 +175,7 @@ std::string_view RetrMailBytes(std::string_view reply) {
 
 StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view storedId,
                                  std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
-                                 uint8_t& twinCounter, const MailWriteFn& write) {
+                                 uint8_t& twinCounter, const MailWriteFn& write, bool syncFolder) {
     StoredMailFile result;
     const MailWriteFn& writer = write ? write : MailWriteFn(WriteAll);
     TempMailFile temp(folder);
@@ -210,7 +211,7 @@ StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view stored
         return result;
     }
     temp.Release();
-    if (!SyncFolder(folder)) {
+    if (syncFolder && !SyncMailFolder(folder)) {
         // Not known to last: the mail must stay on the server, so the file must not count.
         result.error = ErrorText();
         fs::remove(result.path, ec);
@@ -229,7 +230,7 @@ std::optional<fs::path> MoveToSortFolder(const fs::path& source, const fs::path&
         const fs::path target = folder / (std::string(storedId) + number + std::string(kNewMailFlags));
         const platform::MoveResult moved = platform::MoveNoReplace(source, target);
         if (moved == platform::MoveResult::kMoved) {
-            SyncFolder(folder);
+            SyncMailFolder(folder);
             return target;
         }
         if (moved == platform::MoveResult::kFailed)
@@ -247,7 +248,7 @@ std::optional<fs::path> MoveToJunkFolder(const fs::path& source, const fs::path&
     fs::remove(target, ec);
     if (platform::MoveNoReplace(source, target) != platform::MoveResult::kMoved)
         return std::nullopt;
-    SyncFolder(folder);
+    SyncMailFolder(folder);
     return target;
 }
 

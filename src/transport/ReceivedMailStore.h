@@ -33,6 +33,10 @@ std::string_view RetrMailBytes(std::string_view reply);
 // fails part-way to show what a full disk does.
 using MailWriteFn = std::function<bool(int fd, std::string_view bytes)>;
 
+// Forces the names in a folder to disk; false (errno set) on failure. Tests pass one that fails or
+// records when it was called.
+using FolderSyncFn = std::function<bool(const std::filesystem::path& folder)>;
+
 // The prefix of the temporary files of mails being received; a start of a receive deletes them.
 inline constexpr std::string_view kReceiveTempPrefix = ".rcv-";
 
@@ -47,10 +51,18 @@ struct StoredMailFile {
 // then the mail with its dot-stuffing undone, byte for byte as the server sent it. NN is "00";
 // for a case twin (or when that name is taken) the two lower-case hex digits of `twinCounter`,
 // which is increased before each try and wraps, for at most 254 names. A name that exists is
-// never replaced. On failure nothing is left in the folder.
+// never replaced. On failure nothing is left in the folder. The file is forced to disk before it
+// takes its name, so a name never stands for part of a mail. With `syncFolder` false the name
+// itself is not forced to disk here: the caller calls SyncMailFolder before it deletes the mail on
+// the server, once for all the mails stored since, as a name that is lost only makes the mail be
+// fetched again.
 StoredMailFile StoreReceivedMail(const std::filesystem::path& folder, std::string_view storedId,
                                  std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
-                                 uint8_t& twinCounter, const MailWriteFn& write = {});
+                                 uint8_t& twinCounter, const MailWriteFn& write = {}, bool syncFolder = true);
+
+// Forces the entries of `folder` (the names of the files stored in it) to disk; false (errno set)
+// on failure.
+bool SyncMailFolder(const std::filesystem::path& folder);
 
 // Moves a stored mail into a sorting folder as "<storedId>NN_00000000.eml", NN the first of
 // "00", "01" ... that no file has. The new path, or nothing when it could not be moved.

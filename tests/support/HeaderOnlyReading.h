@@ -2,6 +2,8 @@
 // A reading side for main-window tests: only the header read that the lists need, with
 // "Subject: " and "From: " taken as they stand and a fixed sent date.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,20 @@ public:
         header.date = "10:00 12/01/2026";
     }
 
+    std::string ReadReceivedMail(mainwnd::CMain&, const std::string& path,
+                                 common::CMailHeader& header) override {
+        std::string text = ReadWholeText(path);
+        size_t end = text.find("\r\n\r\n");
+        ReadMailHeader(
+            path, std::string_view(text).substr(0, end == std::string::npos ? text.size() : end + 4), header);
+        return end == std::string::npos ? std::string() : text.substr(end + 4);
+    }
+
 private:
+    static std::string ReadWholeText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     static std::string Field(std::string_view head, std::string_view name) {
         size_t at = head.find(name);
         if (at == std::string_view::npos)

@@ -65,7 +65,11 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool started() const { return m_pid > 0; }
-    void Signal(int signal) { ::kill(m_pid, signal); }
+    // A process that never started has no pid: kill(-1) would signal every process we own.
+    void Signal(int signal) {
+        if (m_pid > 0)
+            ::kill(m_pid, signal);
+    }
 
     // The exit code, -signal when killed, nothing when still running after `timeoutMs`.
     std::optional<int> WaitExit(int timeoutMs) {

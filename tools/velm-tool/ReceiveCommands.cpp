@@ -1,7 +1,10 @@
 // velm-tool receive: the receive run of the program over a data folder, without a window. The
 // lists are read from the mail files as the program reads them at start; a missing password is
-// read from standard input, one line, in place of the prompt.
+// read from standard input, one line, in place of the prompt. Options for tests come before the
+// positional arguments: the port that means TLS, the connection time-out and the communication log.
 
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,8 +14,12 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "common/CommLog.h"
 #include "common/DataFolder.h"
+#include "common/PathUtil.h"
+#include "reading/LoadMailMode.h"
 #include "reading/MailHeaderRead.h"
+#include "reading/MailParser.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
@@ -27,7 +34,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "usage: velm-tool receive DATA_DIR [ACCOUNT]\n";
+constexpr const char* kUsage =
+    "usage: velm-tool receive [--tls-port N] [--timeout-ms N] [--log] DATA_DIR [ACCOUNT]\n";
+
+// The options before the positional arguments.
+struct ReceiveOptions {
+    int tlsPort = 995;
+    int timeoutMs = 0; // 0: the connection's own default
+    bool log = false;  // the communication log "Log.txt" of the data folder, as Shift+Ctrl starts it
+    Arguments positional;
+};
+
+// A whole decimal number in 1..max.
+bool ParsePositive(const std::string& text, int max, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value > 0 && value <= max;
+}
+
+// False (with the usage on standard error) for an unknown option or a bad value.
+bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
+    std::size_t i = 0;
+    for (; i < args.size() && args[i].starts_with("--"); ++i) {
+        const std::string& option = args[i];
+        if (option == "--log") {
+            options.log = true;
+            continue;
+        }
+        const bool tlsPort = option == "--tls-port";
+        if ((!tlsPort && option != "--timeout-ms") || i + 1 == args.size() ||
+            !ParsePositive(args[i + 1], tlsPort ? 65535 : 86400000,
+                           tlsPort ? options.tlsPort : options.timeoutMs)) {
+            std::fputs(kUsage, stderr);
+            return false;
+        }
+        ++i;
+    }
+    options.positional.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return true;
+}
 
 // One line for output: line breaks and tabs become blanks.
 std::string OneLine(std::string text) {
@@ -130,8 +174,10 @@ public:
         std::fflush(stderr);
         std::string line;
         if (!std::getline(std::cin, line)) {
+            // No one is there to answer: this account goes without a password (and fails), the
+            // run goes on with the next one.
             std::fputc('\n', stderr);
-            return {transport::PasswordAnswer::kAborted, "", false};
+            return {transport::PasswordAnswer::kClosed, "", false};
         }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -150,7 +196,7 @@ public:
             });
     }
     std::string ReadReceivedMail(const std::string& path, common::CMailHeader& header) override {
-        return transport::ReadStoredMailHeader(path, header, reading::ReadMailHeader);
+        return reading::ReadReceivedMail(m_store.folder, path, header);
     }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);
@@ -180,7 +226,11 @@ private:
     std::vector<std::pair<int, transport::AccountOutcome>> m_outcomes;
 };
 
-int RunReceive(const Arguments& args) {
+int RunReceive(const Arguments& arguments) {
+    ReceiveOptions options;
+    if (!ParseReceiveOptions(arguments, options))
+        return 2;
+    const Arguments& args = options.positional;
     if (args.empty() || args.size() > 2) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -215,8 +265,18 @@ int RunReceive(const Arguments& args) {
     ToolLists lists(store);
     ToolReceiveHost host(store, lists);
     std::atomic<int> busy{0}, cancel{0}, timer{0}, hidden{0};
-    transport::ReceiveRunner runner(host, {busy, cancel, timer, hidden});
+    transport::ReceiveRunnerOptions runnerOptions;
+    runnerOptions.tlsPort = options.tlsPort;
+    if (options.timeoutMs > 0) {
+        platform::ConnectionOptions connection;
+        connection.timeout = std::chrono::milliseconds(options.timeoutMs);
+        runnerOptions.connectionFactory = [connection] { return platform::MakeConnection(connection); };
+    }
+    if (options.log && !common::BeginCommLog(store.folder, true))
+        std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
+    transport::ReceiveRunner runner(host, {busy, cancel, timer, hidden}, runnerOptions);
     runner.RunReceive(accountPlusOne);
+    common::EndCommLog();
 
     bool failed = host.outcomes().empty();
     std::string out;
@@ -238,8 +298,10 @@ int RunReceive(const Arguments& args) {
 
 const Command kReceive{
     "receive",
-    "receive DATA_DIR [ACCOUNT]     receive the mail of every receiving account (or of one) "
-    "into DATA_DIR; one line per account: name, mails received, bytes, result text",
+    "receive [--tls-port N] [--timeout-ms N] [--log] DATA_DIR [ACCOUNT]   receive the mail of every "
+    "receiving account (or of one) into DATA_DIR; one line per account: name, mails received, bytes, "
+    "result text. --tls-port: the port that means TLS (995); --timeout-ms: the connection time-out; "
+    "--log: write Log.txt",
     RunReceive};
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include <string>
@@ -285,6 +286,61 @@ TEST_F(SessionTest, AFailedWriteKeepsTheMailOnTheServerAndSaysSo) {
     ASSERT_EQ(m_host.outcomes.size(), 1u);
     EXPECT_TRUE(m_host.outcomes[0].second.failed);
     EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 0);
+}
+
+TEST_F(SessionTest, MailsKeptOnTheServerPutTheFolderOnDiskOnceForTheWholeSession) {
+    std::vector<std::string> syncs; // what the client had sent at each sync
+    m_options.syncFolder = [&](const fs::path& folder) {
+        EXPECT_EQ(folder, inbox());
+        syncs.push_back(Commands());
+        return true;
+    };
+    ScriptListing(3, "1 a\r\n2 b\r\n3 c\r\n");
+    for (const char* subject : {"one", "two", "three"})
+        ScriptFetch(SimpleMail(subject));
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(syncs, (std::vector<std::string>{
+                         "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nLIST 3\r\nRETR 3\r\n"}));
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()).size(), 3u);
+}
+
+TEST_F(SessionTest, EachDeleteWaitsForTheNamesOnDiskAndAFailedSyncDeletesNothing) {
+    account().options |= common::kAccountDeleteReceived;
+    std::vector<std::string> syncs;
+    m_options.syncFolder = [&](const fs::path&) {
+        syncs.push_back(Commands());
+        return true;
+    };
+    ScriptListing(2, "1 a\r\n2 b\r\n");
+    ScriptFetch(SimpleMail("one"));
+    m_server.Reply("+OK deleted\r\n");
+    ScriptFetch(SimpleMail("two"));
+    m_server.Reply("+OK deleted\r\n");
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(syncs, (std::vector<std::string>{
+                         "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\n",
+                         "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nDELE 1\r\nLIST 2\r\nRETR 2\r\n"}));
+    EXPECT_EQ(Commands(),
+              "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nDELE 1\r\nLIST 2\r\nRETR 2\r\nDELE 2\r\nQUIT\r\n");
+
+    // The names might not last: the mail stays on the server, its file where it is.
+    FakeServer failing;
+    m_options.connectionFactory = failing.Factory();
+    m_options.syncFolder = [](const fs::path&) {
+        errno = EIO;
+        return false;
+    };
+    ScriptLogin(failing).Reply("+OK 1 100\r\n").Reply("+OK\r\n1 c\r\n.\r\n");
+    failing.Reply("+OK 1 100\r\n").Reply(RetrReply(SimpleMail("three"))).Reply("+OK bye\r\n");
+    Run();
+    EXPECT_EQ(failing.Written().find("DELE"), std::string::npos) << failing.Written();
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_NE(m_host.messages[0].find("保存できませんでした"), std::string::npos);
+    EXPECT_NE(m_host.messages[0].find(std::strerror(EIO)), std::string::npos) << m_host.messages[0];
+    EXPECT_TRUE(m_host.outcomes.back().second.failed);
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()).size(), 3u);
 }
 
 TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {

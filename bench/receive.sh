@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# Times `velm-tool receive` over plain POP3 from a private dovecot on loopback and prints three
+# comparisons with their ratios:
+#   1. 5,000 mails into an empty data folder against pop3-floor (RETR of every mail into files, the
+#      least any client does). Goal: velm-tool at most 1.5x the floor's time.
+#   2. The same 5,000 mails against getmail6 (SimplePOP3Retriever into a Maildir, read_all, no
+#      delete, run as the unprivileged user "velmbench", since getmail refuses root). Goal:
+#      velm-tool at least 10x faster.
+#   3. A receive with nothing new over 20,000 mails, all fetched by a receive before. Goal: under 1 s.
+#
+# Usage: bench/receive.sh [VELM_TOOL]
+#   VELM_TOOL     a release velm-tool (default: build-rel, configured and built as needed, with
+#                 pop3-floor beside it)
+#   COUNT=N       mails of comparisons 1 and 2 (default 5000); IDLE_COUNT=N those of 3 (20000)
+#   RUNS=N        timed runs of comparison 1 (default 10); GETMAIL_RUNS=N of comparison 2 (3)
+#   WORK=DIR      keeps the mails and the server's Maildirs there between runs (DIR must be
+#                 reachable by the users nobody and velmbench)
+# Needs root (a private dovecot as the integration tests run it, useradd) and the Debian packages
+# dovecot-core, dovecot-pop3d, getmail6 and python3; hyperfine when installed, else timed loops.
+#
+# The mails come from scripts/make-bench-mails.py with every line end made CR LF. The server keeps
+# no flags, and the account keeps its mails on the server (SrvFlag 1), so every run of every client
+# meets the same mailbox; each timed run starts from an empty data folder, output folder or
+# Maildir, with the page cache written out first (`sync`) so no run pays for its predecessor.
+# The output of a run is moved aside, not deleted, until the end: ext4 passes over the inodes
+# freed in the last 5 to 35 seconds when it makes a file, so thousands of files deleted just before
+# a run make each of its new files cost a scan (seconds in all), whichever program runs. For the
+# same reason each comparison starts 35 seconds after the last deletion before it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+count=${COUNT:-5000}
+idle_count=${IDLE_COUNT:-20000}
+runs=${RUNS:-10}
+getmail_runs=${GETMAIL_RUNS:-3}
+[ "$idle_count" -lt "$count" ] && idle_count=$count
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "run as root: the private dovecot and the getmail user need it" >&2
+    exit 1
+fi
+for program in /usr/sbin/dovecot getmail python3 runuser; do
+    if ! command -v "$program" >/dev/null; then
+        echo "$program not found: install the Debian packages dovecot-core dovecot-pop3d getmail6 python3" >&2
+        exit 1
+    fi
+done
+
+build=$top/build-rel
+tool=${1:-$build/tools/velm-tool/velm-tool}
+floor=$build/bench/pop3-floor
+if [ -z "${1:-}" ] || [ ! -x "$floor" ]; then
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELM_BENCH=ON -DVELM_TESTS=OFF >/dev/null
+    elif ! grep -q '^VELM_BENCH:BOOL=ON' "$build/CMakeCache.txt"; then
+        cmake -S "$top" -B "$build" -DVELM_BENCH=ON >/dev/null # the floor client is a benchmark target
+    fi
+    targets=(pop3-floor)
+    [ -z "${1:-}" ] && targets+=(velm-tool)
+    cmake --build "$build" --target "${targets[@]}" >/dev/null
+fi
+
+if [ -n "${WORK:-}" ]; then
+    work=$WORK
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+fi
+work=$(cd "$work" && pwd)
+chmod 755 "$work"
+server=$work/dovecot
+source "$top/bench/dovecot-bench.sh"
+cleanup() {
+    dovecot_bench_stop "$server"
+    if [ -z "${WORK:-}" ]; then
+        rm -rf "$work"
+    else
+        rm -rf "$work/trash"
+    fi
+}
+trap cleanup EXIT
+
+# The mails and the server.
+if [ ! -f "$work/gen/ready-$idle_count" ]; then
+    rm -rf "$work/gen"
+    python3 "$top/scripts/make-bench-mails.py" "$work/gen" --count "$idle_count" >/dev/null
+    touch "$work/gen/ready-$idle_count"
+fi
+dovecot_bench_init "$server"
+dovecot_bench_add_user "$server" fetch pw-fetch "$work/gen" "$count"
+dovecot_bench_add_user "$server" idle pw-idle "$work/gen" "$idle_count"
+dovecot_bench_start "$server"
+port=$(dovecot_bench_port "$server")
+
+# A data folder holding only the settings of one account on the server; SrvFlag 1: receive, and
+# keep the mails on the server.
+write_settings() { # FOLDER USER PASSWORD
+    mkdir -p "$1"
+    printf 'SrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=%s\r\nSvrPopPort00=%s\r\nSrvFlag00=1\r\nSvrPopPass00=%s\r\n' \
+        "$2" "$port" "$3" >"$1/IniFile.txt"
+}
+write_settings "$work/settings" fetch pw-fetch
+
+# getmail as an unprivileged user, its state and Maildir in a folder of that user.
+if ! id velmbench >/dev/null 2>&1; then
+    useradd --system --no-create-home --shell /usr/sbin/nologin velmbench
+fi
+mkdir -p "$work/getmail"
+cat >"$work/getmail/getmailrc" <<EOF
+[retriever]
+type = SimplePOP3Retriever
+server = 127.0.0.1
+port = $port
+username = fetch
+password = pw-fetch
+
+[destination]
+type = Maildir
+path = $work/getmail/maildir/
+
+[options]
+read_all = true
+delete = false
+verbose = 0
+EOF
+chown -R velmbench "$work/getmail"
+
+# Commands, each with the preparation that gives it an empty start: the folder of the run before
+# goes into a fresh folder of the trash.
+mkdir -p "$work/trash"
+aside() { # the shell words that move the paths aside, when they exist
+    local path words=""
+    for path in "$@"; do
+        words+="{ [ ! -e '$path' ] || mv '$path' \"\$(mktemp -d -p '$work/trash')/\"; } && "
+    done
+    echo "$words"
+}
+velm_prepare="$(aside "$work/velm")mkdir '$work/velm' && cp '$work/settings/IniFile.txt' '$work/velm/' && sync"
+velm_command="'$tool' receive '$work/velm' >/dev/null"
+floor_prepare="$(aside "$work/floor")mkdir '$work/floor' && sync"
+floor_command="'$floor' 127.0.0.1 $port fetch pw-fetch '$work/floor'"
+getmail_prepare="$(aside "$work/getmail/maildir" "$work/getmail/oldmail-127.0.0.1-$port-fetch")\
+runuser -u velmbench -- mkdir -p '$work/getmail/maildir/cur' '$work/getmail/maildir/new' '$work/getmail/maildir/tmp' && sync"
+getmail_command="runuser -u velmbench -- getmail --getmaildir='$work/getmail' --rcfile=getmailrc --quiet"
+idle_command="'$tool' receive '$work/idle' >/dev/null"
+
+# One untimed run of each: every client must get every mail (and the server builds its indexes).
+check_count() { # WHAT FOUND
+    if [ "$2" -ne "$count" ]; then
+        echo "$1 got $2 mails, not $count" >&2
+        exit 1
+    fi
+}
+eval "$floor_prepare" && eval "$floor_command"
+check_count pop3-floor "$(find "$work/floor" -type f | wc -l)"
+eval "$velm_prepare"
+velm_line=$("$tool" receive "$work/velm")
+check_count "velm-tool receive" "$(echo "$velm_line" | cut -f2)"
+check_count "velm-tool receive (files)" "$(find "$work/velm/Mail/Recv/main" -name '*.eml' | wc -l)"
+eval "$getmail_prepare" && eval "$getmail_command"
+check_count getmail "$(find "$work/getmail/maildir/new" -type f | wc -l)"
+# The idle receive's data folder: everything on the server fetched once.
+eval "$(aside "$work/idle")true"
+write_settings "$work/idle" idle pw-idle
+idle_line=$("$tool" receive "$work/idle")
+if [ "$(echo "$idle_line" | cut -f2)" -ne "$idle_count" ]; then
+    echo "the first receive of the idle account got: $idle_line" >&2
+    exit 1
+fi
+idle_line=$("$tool" receive "$work/idle")
+if [ "$(echo "$idle_line" | cut -f2)" -ne 0 ]; then
+    echo "a receive with nothing new got: $idle_line" >&2
+    exit 1
+fi
+echo "mails: $count ($(du -sb "$work/floor" | cut -f1) bytes) to fetch, $idle_count already fetched; dovecot on 127.0.0.1:$port"
+
+# Median seconds of each timed command, by "GROUP/NAME" (blanks in NAME made "_").
+declare -A median
+if command -v hyperfine >/dev/null; then
+    time_commands() { # GROUP RUNS WARMUP NAME PREPARE COMMAND [NAME PREPARE COMMAND ...]
+        local group=$1 runs=$2 warmup=$3 arguments=() name value
+        shift 3
+        while [ $# -gt 0 ]; do
+            arguments+=(-n "$1" --prepare "$2" "$3")
+            shift 3
+        done
+        hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$work/$group.json" \
+            "${arguments[@]}"
+        while read -r name value; do
+            median[$group/$name]=$value
+        done < <(python3 -c '
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print(r["command"].replace(" ", "_"), r["median"])' "$work/$group.json")
+    }
+else
+    time_commands() {
+        local group=$1 runs=$2 warmup=$3 i start end times key
+        shift 3
+        while [ $# -gt 0 ]; do
+            times=()
+            for ((i = 0; i < warmup + runs; i++)); do
+                eval "$2"
+                start=$(date +%s%N)
+                eval "$3"
+                end=$(date +%s%N)
+                [ "$i" -ge "$warmup" ] && times+=($((end - start)))
+            done
+            key=$group/${1// /_}
+            median[$key]=$(printf '%s\n' "${times[@]}" |
+                python3 -c 'import statistics, sys; print(statistics.median(int(l) for l in sys.stdin) / 1e9)')
+            echo "$1: median of $runs runs $(python3 -c "print('%.3f' % ${median[$key]})") s"
+            shift 3
+        done
+    }
+fi
+
+# Lets the file system forget the files deleted before (velm-tool deletes the attachment files
+# that its parse of each mail writes), so they burden no other program's run.
+settle() {
+    sync
+    sleep 35
+}
+
+echo
+echo "== 1. velm-tool receive against the floor client, $count mails"
+settle
+time_commands floor "$runs" 1 \
+    "pop3-floor" "$floor_prepare" "$floor_command" \
+    "velm-tool receive" "$velm_prepare" "$velm_command"
+echo
+echo "== 2. velm-tool receive against getmail, $count mails"
+settle
+time_commands getmail "$getmail_runs" 1 \
+    "getmail" "$getmail_prepare" "$getmail_command" \
+    "velm-tool receive" "$velm_prepare" "$velm_command"
+echo
+echo "== 3. velm-tool receive with nothing new, $idle_count mails on the server"
+settle
+time_commands idle 10 2 "velm-tool receive" "true" "$idle_command"
+
+echo
+echo "== results (medians)"
+python3 - "${median[floor/velm-tool_receive]}" "${median[floor/pop3-floor]}" \
+    "${median[getmail/velm-tool_receive]}" "${median[getmail/getmail]}" "${median[idle/velm-tool_receive]}" \
+    "$count" "$idle_count" <<'EOF'
+import sys
+velm, floor, velm2, getmail, idle = map(float, sys.argv[1:6])
+count, idle_count = sys.argv[6:8]
+def verdict(ok):
+    return "met" if ok else "MISSED"
+print("1. %s mails: velm-tool receive %.0f ms, pop3-floor %.0f ms; velm-tool / floor = %.2f "
+      "(goal: at most 1.5, %s)" % (count, velm * 1000, floor * 1000, velm / floor, verdict(velm / floor <= 1.5)))
+print("2. %s mails: velm-tool receive %.0f ms, getmail %.0f ms; getmail / velm-tool = %.1f "
+      "(goal: at least 10, %s)" % (count, velm2 * 1000, getmail * 1000, getmail / velm2,
+                                   verdict(getmail / velm2 >= 10)))
+print("3. nothing new over %s mails: velm-tool receive %.0f ms (goal: under 1000 ms, %s)"
+      % (idle_count, idle * 1000, verdict(idle < 1.0)))
+EOF
