@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "support/Ports.h"
+
 namespace testsupport {
 
 class Dovecot {
@@ -140,17 +142,7 @@ public:
     std::filesystem::path Maildir(const std::string& user) const { return m_root / "mail" / user; }
 
     // A port nothing listens on now.
-    static int FreePort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
+    static int FreePort() { return UnusedPort(); }
 
 private:
     static bool Accepts(int port) {

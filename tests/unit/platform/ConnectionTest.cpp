@@ -18,6 +18,7 @@
 
 #include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/Ports.h"
 #include "support/TestCa.h"
 
 namespace {
@@ -37,18 +38,7 @@ std::unique_ptr<Connection> Make(std::chrono::milliseconds timeout = kRelaxed) {
     return platform::MakeConnection({timeout});
 }
 
-// A loopback port with nothing listening on it.
-int UnusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using testsupport::UnusedPort;
 
 // A TCP server on 127.0.0.1 that hands each accepted connection to `serve` on its own thread.
 class LoopbackServer {
