@@ -121,7 +121,7 @@ public:
             return false;
         m_started = true;
         for (int i = 0; i < 100; ++i) {
-            if (Accepts(m_plainPort) && Accepts(m_tlsPort))
+            if (PortAnswers(m_plainPort) && PortAnswers(m_tlsPort))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -145,17 +145,6 @@ public:
     static int FreePort() { return UnusedPort(); }
 
 private:
-    static bool Accepts(int port) {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        return ok;
-    }
-
     // The mail files belong to the user dovecot runs the mail processes as.
     static void Chown(const std::filesystem::path& path) {
         const passwd* user = ::getpwnam("nobody");

@@ -21,4 +21,16 @@ inline int UnusedPort() {
     return ntohs(address.sin_port);
 }
 
+// True when something accepts connections on the loopback port.
+inline bool PortAnswers(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace testsupport

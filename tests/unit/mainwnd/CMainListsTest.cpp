@@ -56,14 +56,6 @@ protected:
         return -1;
     }
 
-    static std::vector<std::string> mailFiles(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file())
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     TempDir m_dir;
     fs::path box;
@@ -99,12 +91,12 @@ TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
     int row = selectFile(*main, "a00_");
     ASSERT_GE(row, 0);
     main->OnMarkRead();
-    EXPECT_EQ(mailFiles(box), (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(testsupport::FileNamesIn(box), (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
     EXPECT_EQ(main->GetRowFlags(boxPane->listId, row) & common::kMailFlagRead, common::kMailFlagRead);
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、全て既読です");
 
     main->OnMarkUnread();
-    EXPECT_EQ(mailFiles(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(testsupport::FileNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
 TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
@@ -127,7 +119,7 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     testsupport::WaitFor([] { return false; }, 2100);
     main->OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
-    EXPECT_EQ(mailFiles(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(testsupport::FileNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
 TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Ports.h"
+
 extern char** environ;
 
 using namespace platform;
@@ -45,25 +47,8 @@ int BindLoopback(bool listening, int& port) {
     return fd;
 }
 
-// A port nobody listens on.
-int FreePort() {
-    int port = 0;
-    int fd = BindLoopback(false, port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
-
-bool Answers(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
+using testsupport::PortAnswers;
+using testsupport::UnusedPort;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -88,7 +73,7 @@ protected:
         ::setenv("no_proxy", "127.0.0.1", 1);
         if (::access("/usr/bin/python3", X_OK) != 0)
             return;
-        s_port = FreePort();
+        s_port = UnusedPort();
         const std::string port = std::to_string(s_port);
         const std::string root = (s_dir / "www").string();
         const char* argv[] = {"/usr/bin/python3", "-m",          "http.server", "--bind", "127.0.0.1",
@@ -101,7 +86,7 @@ protected:
             s_server = 0;
         posix_spawn_file_actions_destroy(&actions);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (s_server != 0 && !Answers(s_port) && std::chrono::steady_clock::now() < deadline)
+        while (s_server != 0 && !PortAnswers(s_port) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
@@ -116,7 +101,7 @@ protected:
     }
 
     void SetUp() override {
-        if (s_server == 0 || !Answers(s_port))
+        if (s_server == 0 || !PortAnswers(s_port))
             GTEST_SKIP() << "no local HTTP server (/usr/bin/python3 -m http.server)";
     }
 
@@ -164,7 +149,7 @@ TEST_F(DownloadTest, ErrorRemovesAnOldFileOfTheSameName) {
 
 TEST_F(DownloadTest, RefusedAndForbiddenAddresses) {
     const fs::path target = s_dir / "out" / "refused";
-    EXPECT_EQ(DownloadUrlToFile("http://127.0.0.1:" + std::to_string(FreePort()) + "/x", target), 0);
+    EXPECT_EQ(DownloadUrlToFile("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/x", target), 0);
     EXPECT_FALSE(fs::exists(target));
     // Only network addresses are fetched, never local files.
     EXPECT_EQ(DownloadUrlToFile("file://" + (s_dir / "www" / "page.html").string(), target), 0);

@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 } // namespace
 
@@ -37,7 +30,7 @@ TEST(RenameMailFile, MovesTheFileAndKeepsItsBytes) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(*moved, dir / "abc12_10000000.eml");
     EXPECT_EQ(ReadFile(*moved), "mail\r\n");
-    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"abc12_10000000.eml"});
+    EXPECT_EQ(testsupport::FileNamesIn(dir.path()), std::vector<std::string>{"abc12_10000000.eml"});
 
     // The name it already has: nothing to do, the path comes back.
     EXPECT_EQ(RenameMailFile(*moved, "abc12_10000000.eml"), *moved);
@@ -104,7 +97,7 @@ TEST(RenameMailFile, AllTwoDigitNumbersTakenGoesOnToThree) {
     auto moved = RenameMailFile(dir / "idxy_00000000.eml", "idxy_01000000.eml");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->filename(), "id100_01000000.eml");
-    EXPECT_EQ(NamesIn(dir.path()).size(), 101u);
+    EXPECT_EQ(testsupport::FileNamesIn(dir.path()).size(), 101u);
 }
 
 TEST(RenameMailFile, AHiddenFileStaysHiddenUnderItsNewName) {
@@ -135,12 +128,12 @@ TEST(RenameMailFile, FailuresLeaveEverythingAsItWas) {
         SCOPED_TRACE(badName);
         EXPECT_FALSE(RenameMailFile(dir / "a1_00000000.eml", badName));
     }
-    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"a1_00000000.eml"});
+    EXPECT_EQ(testsupport::FileNamesIn(dir.path()), std::vector<std::string>{"a1_00000000.eml"});
 
     if (::geteuid() != 0) { // root writes into any folder
         fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
         EXPECT_FALSE(RenameMailFile(dir / "a1_00000000.eml", "a1_10000000.eml"));
         fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
-        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"a1_00000000.eml"});
+        EXPECT_EQ(testsupport::FileNamesIn(dir.path()), std::vector<std::string>{"a1_00000000.eml"});
     }
 }

@@ -23,13 +23,6 @@ namespace {
 
 constexpr const char* kMailBytes = "From: a@example.jp\r\nSubject: x\r\n\r\nbody\r\n";
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A layout with the given catalogue entries in order, then the hidden file and "Flag" columns.
 ColumnLayout Layout(int table, const std::vector<int>& items) {
@@ -126,7 +119,7 @@ TEST_F(MailFlagsUpdateTest, EveryDigitRoundTripsThroughTheFileName) {
         RenameMailFileFlags(header, nullptr, -1, c.mask, m_context);
         const std::string expected = std::string("m1_") + c.digits + ".eml";
         EXPECT_EQ(header.filePath, (Folder() / expected).string());
-        EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{expected});
+        EXPECT_EQ(testsupport::FileNamesIn(Folder()), std::vector<std::string>{expected});
 
         int replyState = -1, mark = -1;
         uint32_t decoded = common::DecodeMailFileNameFlags(expected, 0, replyState, mark, false);
@@ -146,7 +139,7 @@ TEST_F(MailFlagsUpdateTest, EachStateChangeRenamesExactlyOneFileAndKeepsItsBytes
         const std::string before = header.filePath;
         RenameMailFileFlags(header, nullptr, -1, mask, m_context);
         EXPECT_EQ(ReadFile(header.filePath), kMailBytes);
-        std::vector<std::string> names = NamesIn(Folder());
+        std::vector<std::string> names = testsupport::FileNamesIn(Folder());
         EXPECT_EQ(names.size(), 2u);
         EXPECT_TRUE(std::find(names.begin(), names.end(), fs::path(header.filePath).filename()) !=
                     names.end());
@@ -180,7 +173,7 @@ TEST_F(MailFlagsUpdateTest, AClashKeepsBothFilesAndTheReceivedId) {
     EXPECT_EQ(header.filePath, (Folder() / "uid4201_10000000.eml").string());
     EXPECT_EQ(ReadFile(header.filePath), kMailBytes);
     EXPECT_EQ(ReadFile(Folder() / "uid42xy_10000000.eml"), "another mail");
-    EXPECT_EQ(NamesIn(Folder()).size(), 2u);
+    EXPECT_EQ(testsupport::FileNamesIn(Folder()).size(), 2u);
 }
 
 TEST_F(MailFlagsUpdateTest, HiddenStaysHiddenAndANameWithoutFlagsGetsTheField) {

@@ -121,12 +121,7 @@ public:
 
     // Names of the files in a folder, sorted.
     static std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.is_regular_file())
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return testsupport::FileNamesIn(folder);
     }
 
     // --- ReceiveHost
