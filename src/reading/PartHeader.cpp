@@ -9,7 +9,7 @@
 #include "common/MailDate.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
-#include "reading/AddressSplit.h"
+#include "common/AddressSplit.h"
 #include "reading/BodyText.h"
 #include "reading/LoadMailMode.h"
 
@@ -274,7 +274,7 @@ void StorePendingField(MailParse& parse) {
         switch (parse.pending) {
         case PendingField::From: {
             std::size_t length = MatchPrefixNoCase(decoded, "From:");
-            SplitNameAndAddress(std::string_view(decoded).substr(length), header.fromAddress,
+            common::SplitNameAndAddress(std::string_view(decoded).substr(length), header.fromAddress,
                                 header.fromName);
             break;
         }

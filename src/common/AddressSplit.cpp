@@ -1,11 +1,11 @@
-#include "reading/AddressSplit.h"
+#include "common/AddressSplit.h"
 
 #include "common/AddressCheck.h"
 #include "common/HeaderWords.h"
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 
-namespace reading {
+namespace common {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string_view Between(std::string_view text, std::size_t open, std::size_t cl
 }
 
 std::string Piece(std::string_view text) {
-    return common::TrimSpaces(common::CopyCharsDbcs(common::TrimSpaces(text), kPieceRoom));
+    return TrimSpaces(CopyCharsDbcs(TrimSpaces(text), kPieceRoom));
 }
 
 bool IsAddressStop(char c) {
@@ -30,7 +30,7 @@ bool IsAddressStop(char c) {
 
 // The display name of an address text: the text inside double quotes, else before "<", else all.
 std::string DisplayNameOf(std::string_view text) {
-    std::string decoded = common::DecodeHeaderText(common::TrimLeadingSpaces(text));
+    std::string decoded = DecodeHeaderText(TrimLeadingSpaces(text));
     std::string_view view = decoded;
     std::size_t quote = view.find('"');
     if (quote != std::string_view::npos) {
@@ -64,9 +64,9 @@ void SplitNameAndAddress(std::string_view text, std::string& address, std::strin
         if (firstAngle != 0)
             rawName = text.substr(0, firstAngle);
     } else {
-        std::string_view rest = text.substr(common::SkipSpaces(text));
+        std::string_view rest = text.substr(SkipSpaces(text));
         // The domain check tells where the first character lies that cannot belong to it.
-        std::optional<std::size_t> bad = common::CheckMailAddressDomain(rest);
+        std::optional<std::size_t> bad = CheckMailAddressDomain(rest);
         if (bad && *bad < rest.size()) {
             rawAddress = rest.substr(0, *bad);
             rawName = rest.substr(*bad);
@@ -79,7 +79,7 @@ void SplitNameAndAddress(std::string_view text, std::string& address, std::strin
     if (name.find_first_of(",;") != std::string::npos)
         name = "\"" + name + "\"";
     if (address.empty() && name.empty()) {
-        std::string_view rest = text.substr(common::SkipSpaces(text));
+        std::string_view rest = text.substr(SkipSpaces(text));
         std::size_t end = 0;
         while (end < rest.size() && end < kPieceRoom - 1 && static_cast<unsigned char>(rest[end]) < 0x80 &&
                !IsAddressStop(rest[end]))
@@ -91,4 +91,39 @@ void SplitNameAndAddress(std::string_view text, std::string& address, std::strin
         name.pop_back();
 }
 
-} // namespace reading
+std::vector<AddressListItem> SplitAddressList(std::string_view list) {
+    std::vector<AddressListItem> items;
+    auto addPiece = [&items](std::string_view piece) {
+        if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            return;
+        AddressListItem item;
+        SplitNameAndAddress(piece, item.address, item.name);
+        items.push_back(std::move(item));
+    };
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && (list[i] == ',' || list[i] == ';')) {
+            addPiece(list.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    addPiece(list.substr(start));
+    return items;
+}
+
+bool GetAddressListItem(std::string_view list, std::size_t index, std::string& address, std::string& name) {
+    std::vector<AddressListItem> items = SplitAddressList(list);
+    if (index >= items.size()) {
+        address.clear();
+        name.clear();
+        return false;
+    }
+    address = std::move(items[index].address);
+    name = std::move(items[index].name);
+    return true;
+}
+
+} // namespace common

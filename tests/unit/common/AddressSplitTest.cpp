@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "reading/AddressSplit.h"
+#include "common/AddressSplit.h"
 
 TEST(AddressSplit, EveryFormOfAnAddressText) {
     struct Case {
@@ -27,7 +28,7 @@ TEST(AddressSplit, EveryFormOfAnAddressText) {
     };
     for (const Case& c : cases) {
         std::string address = "old", name = "old";
-        reading::SplitNameAndAddress(c.text, address, name);
+        common::SplitNameAndAddress(c.text, address, name);
         EXPECT_EQ(address, c.address) << c.name;
         EXPECT_EQ(name, c.display) << c.name;
     }
@@ -38,7 +39,22 @@ TEST(AddressSplit, PiecesAreCutBetweenCharacters) {
     for (int i = 0; i < 200; ++i)
         longName += "名";
     std::string address, name;
-    reading::SplitNameAndAddress(longName + " <a@example.jp>", address, name);
+    common::SplitNameAndAddress(longName + " <a@example.jp>", address, name);
     EXPECT_EQ(address, "a@example.jp");
     EXPECT_EQ(name.size(), 129u * 3); // 259 Shift-JIS bytes hold 129 double-byte characters
+}
+
+TEST(AddressSplit, ListsSplitAtCommaAndSemicolonOutsideQuotes) {
+    std::vector<common::AddressListItem> items =
+        common::SplitAddressList("\"Yamada, Taro\" <taro@example.jp>; hanako@example.jp,, 次郎 <jiro@example.jp>,");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].address, "taro@example.jp");
+    EXPECT_EQ(items[0].name, "\"Yamada, Taro\"");
+    EXPECT_EQ(items[1].address, "hanako@example.jp");
+    EXPECT_EQ(items[2].name, "次郎");
+    std::string address, name;
+    EXPECT_TRUE(common::GetAddressListItem("a@x.jp,b@x.jp", 1, address, name));
+    EXPECT_EQ(address, "b@x.jp");
+    EXPECT_FALSE(common::GetAddressListItem("a@x.jp,b@x.jp", 2, address, name));
+    EXPECT_TRUE(address.empty());
 }
