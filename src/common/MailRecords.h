@@ -127,6 +127,7 @@ struct SubHeader {
     std::string fileName;            // from "filename=" (decoded, file-name safe)
     std::string nameSegments[8];     // RFC 2231 "filename*N" pieces (decoded, file-name safe)
     std::string savedPath;           // the file the part was written to
+    bool counted = false;            // an attachment only counted, not saved (see countAttachmentsOnly)
     std::string boundary;
     std::string contentId;           // without "<" and ">"
     std::string headerText;          // the part's collected header lines, joined by blanks

@@ -149,10 +149,11 @@ transport::ReceivedMailSnapshot MainReceiveHost::TakeReceivedMailSnapshot(int ac
     });
 }
 
-std::string MainReceiveHost::ReadReceivedMail(const std::string& path, common::CMailHeader& header) {
+std::string MainReceiveHost::ReadReceivedMail(const std::string& path, std::string_view mail,
+                                              common::CMailHeader& header) {
     // The parser keeps no shared state: it runs on the worker.
     ReadingServices* reading = m_main.services().reading;
-    return reading ? reading->ReadReceivedMail(m_main, path, header) : std::string();
+    return reading ? reading->ReadReceivedMail(path, mail, header) : std::string();
 }
 
 int MainReceiveHost::AddReceivedMailRow(common::CMailHeader& header, int listId) {

@@ -1,11 +1,5 @@
 #include "reading/MailHeaderRead.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include "common/DataFolder.h"
-#include "common/PathUtil.h"
-
 #include "reading/LoadMailMode.h"
 #include "reading/MailParser.h"
 #include "store/ListIds.h"
@@ -21,29 +15,16 @@ void ReadMailHeader(const std::string& path, std::string_view head, common::CMai
     LoadMailText(request, head, header, parsed);
 }
 
-std::string ReadReceivedMail(const std::filesystem::path& dataFolder, const std::string& path,
-                             common::CMailHeader& header) {
-    namespace fs = std::filesystem;
-    std::string textPath = (common::GetWorkTempFolder(dataFolder) / "rcv-XXXXXX").string();
-    const int fd = ::mkstemp(textPath.data());
-    if (fd < 0)
-        return {};
-    ::close(fd);
+std::string ReadReceivedMail(const std::string& path, std::string_view mail, common::CMailHeader& header) {
+    std::string text;
     MailParseRequest request;
     request.mode = LMF_RAWTEXT;
     request.mailPath = path;
-    request.textPath = textPath;
-    request.attfPath = GetAttfFolderPath(dataFolder).string();
+    request.textOut = &text;
+    request.countAttachmentsOnly = true;
     request.listId = store::kFirstFolderListId;
     common::CParsedMail parsed;
-    const std::string written = LoadMailFile(request, header, parsed);
-    std::string text =
-        written.empty() ? std::string() : common::ReadWholeFile(written).value_or(std::string());
-    // The attachments were written to be counted, not to be opened: no window shows them.
-    std::error_code ec;
-    if (!parsed.attachmentFolder.empty() && fs::path(parsed.attachmentFolder) != fs::path(request.attfPath))
-        fs::remove_all(parsed.attachmentFolder, ec);
-    fs::remove(textPath, ec);
+    LoadMailText(request, mail, header, parsed);
     return text;
 }
 

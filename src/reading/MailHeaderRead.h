@@ -15,11 +15,10 @@ namespace reading {
 // own parse state, so several threads may call it at once.
 void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header);
 
-// Parses a just received mail whole into `header` (only its parts tell whether it has an HTML
-// part or an attachment, states its file name keeps from now on) and answers its decoded text.
-// The work files of the parse live in `dataFolder`'s work folder under names of their own and
-// are removed again, so a receive never meets the display's work files.
-std::string ReadReceivedMail(const std::filesystem::path& dataFolder, const std::string& path,
-                             common::CMailHeader& header);
+// Parses a just received mail, `mail` being the bytes of its file at `path`, whole into `header`
+// (only its parts tell whether it has an HTML part or an attachment, states its file name keeps
+// from now on) and answers its decoded text. Everything stays in memory: attachments are counted,
+// not written, so several threads may call it at once.
+std::string ReadReceivedMail(const std::string& path, std::string_view mail, common::CMailHeader& header);
 
 } // namespace reading

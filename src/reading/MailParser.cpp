@@ -225,7 +225,7 @@ void ApplyPartsToHeader(MailParse& parse) {
         }
         if (part.partFlags & SubHeader::kPartStoredAsFile) {
             if (!(header.flags & (common::kHeaderEncrypted | common::kHeaderSigned)) &&
-                (parse.Mode(LMF_HEADERONLY) || !part.savedPath.empty()))
+                (parse.Mode(LMF_HEADERONLY) || !part.savedPath.empty() || part.counted))
                 header.flags |= common::kHeaderHasAttachment;
         } else if (part.kind == SubHeader::kKindHtml) {
             header.flags |= common::kHeaderHasHtml;
@@ -260,7 +260,8 @@ std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, c
     if (page.listId == 0)
         page.listId = request.listId;
     std::string out;
-    const bool writeOutput = !parse.Mode(LMF_HEADERONLY) && !parse.superseded && !request.textPath.empty();
+    const bool writeOutput =
+        !parse.Mode(LMF_HEADERONLY) && !parse.superseded && (request.textOut || !request.textPath.empty());
     if (writeOutput)
         out = BuildOutput(parse, page);
     ApplyPartsToHeader(parse);
@@ -268,7 +269,9 @@ std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, c
         header.flags |= common::kHeaderLinkMismatch;
     // The text file is replaced whole, so a reader never sees half of it; an empty one (a
     // header-only parse) has no half to see and is only truncated.
-    if (!request.textPath.empty()) {
+    if (request.textOut) {
+        *request.textOut = std::move(out);
+    } else if (!request.textPath.empty()) {
         if (!out.empty())
             common::WriteWorkFile(request.textPath, out);
         else if (std::FILE* file = std::fopen(request.textPath.c_str(), "wb"))

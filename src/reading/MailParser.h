@@ -21,6 +21,11 @@ struct MailParseRequest {
     std::string mailPath;
     std::string textPath; // the text file written whole at the end; none when empty
     std::string attfPath; // the attachment folder; this parse writes into a fresh folder in it
+    // When set, the text is left here instead of in the text file (textPath is not used).
+    std::string* textOut = nullptr;
+    // Attachments are only counted: nothing is decoded or saved (a receive needs to know that a
+    // mail has them, not their bytes). S/MIME parts are still decoded, as they decide flags.
+    bool countAttachmentsOnly = false;
     int listId = 0;       // the list that holds the mail (42000: other programs' folders)
     // The display request's state (0 idle, 1 running, 2 superseded); read in LMF_DISPLAY mode.
     const std::atomic<int>* displayState = nullptr;

@@ -77,6 +77,13 @@ std::string AttachmentName(MailParse& parse, SubHeader& part) {
 }
 
 void SaveAttachment(MailParse& parse, SubHeader& part) {
+    if (parse.request.countAttachmentsOnly &&
+        !(part.partFlags & (SubHeader::kPartSignedData | SubHeader::kPartEnvelopedData))) {
+        part.counted = !part.body.empty();
+        ReleaseBody(part);
+        part.hasBody = false;
+        return;
+    }
     std::string bytes = DecodeTransferEncoding(std::move(part.body), part.transferEncoding);
     ReleaseBody(part);
     part.hasBody = false;
@@ -156,6 +163,13 @@ void AddPartBodyLine(MailParse& parse, std::string_view line) {
         if (part.transferEncoding == SubHeader::kEncodingUnset)
             return;
         part.hasBody = true;
+        if (parse.request.countAttachmentsOnly &&
+            !(part.partFlags & (SubHeader::kPartSignedData | SubHeader::kPartEnvelopedData))) {
+            // One byte of content is enough to count the attachment.
+            if (part.body.empty() && line.find_first_not_of(" \t\r\n") != std::string_view::npos)
+                part.body.assign(1, 'x');
+            return;
+        }
         part.body.append(line);
         if (part.transferEncoding != SubHeader::kEncodingBase64)
             part.body += "\r\n";

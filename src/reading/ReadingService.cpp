@@ -49,9 +49,9 @@ void ReadingService::ReadMailHeader(const std::string& path, std::string_view he
     reading::ReadMailHeader(path, head, header);
 }
 
-std::string ReadingService::ReadReceivedMail(mainwnd::CMain& main, const std::string& path,
+std::string ReadingService::ReadReceivedMail(const std::string& path, std::string_view mail,
                                              common::CMailHeader& header) {
-    return reading::ReadReceivedMail(main.dataFolder(), path, header);
+    return reading::ReadReceivedMail(path, mail, header);
 }
 
 } // namespace reading

@@ -309,6 +309,14 @@ bool CPOP3::SendCommand(std::string_view command, std::string& reply, int mode) 
     return true;
 }
 
+bool CPOP3::SendCommandOnly(std::string_view command) {
+    if (!Send(command, {})) {
+        SetError(kSocketErrorText);
+        return false;
+    }
+    return true;
+}
+
 int CPOP3::Disconnect() {
     int result = 1;
     if (m_loggedIn) {

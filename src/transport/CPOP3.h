@@ -40,6 +40,11 @@ public:
 
     void SetServer(const std::string& server, int port);                // when the server is given
     void SetUser(const std::string& user, const std::string& password); // when both are given
+    // Sets user and password as given, empty ones too (a login tried without a password).
+    void SetLogin(const std::string& user, const std::string& password) {
+        m_user = user;
+        m_password = password;
+    }
     const std::string& GetServer() const { return m_server; }
     const std::string& GetUser() const { return m_user; }
     const std::string& GetPassword() const { return m_password; }
@@ -58,6 +63,10 @@ public:
     // cancel); a multi-line reply whose first line is "-ERR" ends with that line and answers true.
     // The caller judges the reply.
     bool SendCommand(std::string_view command, std::string& reply, int mode);
+    // Sends `command` without reading its reply, so the server works on it while the caller does
+    // something else; the reply is read later by SendCommand with an empty command. False on a
+    // write failure.
+    bool SendCommandOnly(std::string_view command);
     // QUIT when logged in, then the connection is closed. 0 when the QUIT reply was "-ERR" or could
     // not be read, else 1.
     int Disconnect();

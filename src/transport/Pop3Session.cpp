@@ -2,7 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/DataFolder.h"
 #include "common/MailDate.h"
@@ -10,6 +15,7 @@
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "store/ListIds.h"
+#include "transport/ReceiveBatch.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +54,19 @@ enum class Next {
 };
 
 class SessionWalk {
+    // One line of the UIDL reply.
+    struct UidlEntry {
+        int number = 0;
+        std::string storedId;
+    };
+    // The replies of a mail asked for ahead, read before another command needed the connection.
+    struct TakenReplies {
+        std::string list;
+        std::string retr;
+        bool listRead = false;
+        bool retrRead = false;
+    };
+
 public:
     SessionWalk(Pop3SessionContext& c, int total, ReceivedMailIndex& index,
                 const ReceivedMailSnapshot& snapshot)
@@ -55,42 +74,48 @@ public:
           m_receiveFolder(snapshot.receiveFolder),
           m_account(c.settings.accounts.at(static_cast<std::size_t>(c.account))),
           m_junkFolder(
-              common::AccountFolderPath(c.settings.mailRoot, common::kSpamFolder, m_account.identName)) {}
+              common::AccountFolderPath(c.settings.mailRoot, common::kSpamFolder, m_account.identName)),
+          m_batch(m_receiveFolder, c.write,
+                  [&host = c.host](const std::string& path, std::string_view bytes, common::CMailHeader& header) {
+                      return host.ReadReceivedMail(path, bytes, header);
+                  }) {}
 
     // Walks the lines of the UIDL reply.
     void Run(std::string_view reply) {
         const bool deletionMode = m_c.seams.IsServerDeletionMode();
-        int count = 0;
-        std::size_t pos = 0;
-        while (pos < reply.size() && m_c.cancelState.load() == 0) {
-            const std::size_t cr = reply.find('\r', pos);
-            const std::size_t next =
-                cr == std::string_view::npos ? reply.size() : std::min(reply.size(), cr + 2);
-            const std::string_view line = reply.substr(pos, next - pos);
-            if (IsOkReply(line) || line.starts_with('.')) {
-                pos = next;
-                continue;
-            }
-            if (!deletionMode)
-                ShowProgress(++count);
-            std::string uid;
-            int number = 0;
-            ParseUidlLine(pos, reply, uid, number);
-            const std::string storedId = EncodeUidForFileName(uid);
-            pos = next;
+        m_entries = ParseUidlReply(reply);
+        for (std::size_t i = 0; i < m_entries.size() && m_c.cancelState.load() == 0; ++i) {
+            const UidlEntry& entry = m_entries[i];
             if (deletionMode) {
-                if (m_c.seams.TakeFromDeletionQueue(m_c.account, storedId)) {
+                if (m_c.seams.TakeFromDeletionQueue(m_c.account, entry.storedId)) {
                     std::string answer;
-                    m_c.pop.SendCommand(Command("DELE", number), answer, CPOP3::kSingleLine);
+                    m_c.pop.SendCommand(Command("DELE", entry.number), answer, CPOP3::kSingleLine);
                 }
                 if (!m_c.seams.HasQueuedDeletions(m_c.account))
                     break;
                 continue;
             }
-            if (HandleMail(number, storedId) == Next::kAbort)
+            ShowProgress(static_cast<int>(i) + 1);
+            if (HandleMail(i) == Next::kAbort) {
+                // The mails received whole before a broken connection are kept all the same.
+                if (m_connectionBroken)
+                    FlushBatch();
                 return;
+            }
         }
+        // Mails received before a cancel are whole: they are stored too.
+        if (FlushBatch() == Next::kAbort)
+            return;
         m_c.host.SetStatusText(m_c.cancelState.load() != 0 ? kCancelledText : "");
+    }
+
+    // Reads the replies of the mails asked for ahead and not taken, so that the next command
+    // (QUIT) meets its own reply.
+    void DrainRequestedMails() {
+        while (!m_requested.empty() && TakeRequestedReplies()) {
+        }
+        m_requested.clear();
+        m_taken.clear();
     }
 
 private:
@@ -105,50 +130,161 @@ private:
 
     ReceiveCounters& counters() { return m_c.state.account.counters; }
 
-    // Sends a command and reads its reply; false when the reply could not be read.
+    // Sends a command and reads its reply; false when the reply could not be read. The replies
+    // of a mail asked for ahead are read first and kept for it.
     bool Send(const std::string& command, std::string& reply, int mode) {
+        while (!m_requested.empty()) {
+            if (!TakeRequestedReplies())
+                return false;
+        }
         return m_c.pop.SendCommand(command, reply, mode);
     }
 
-    Next HandleMail(int number, const std::string& storedId) {
+    // The lines of the UIDL reply: message number and the id as it stands in a file name.
+    static std::vector<UidlEntry> ParseUidlReply(std::string_view reply) {
+        std::vector<UidlEntry> entries;
+        std::size_t pos = 0;
+        std::string uid;
+        while (pos < reply.size()) {
+            const std::size_t cr = reply.find('\r', pos);
+            const std::size_t next =
+                cr == std::string_view::npos ? reply.size() : std::min(reply.size(), cr + 2);
+            const std::string_view line = reply.substr(pos, next - pos);
+            if (!IsOkReply(line) && !line.starts_with('.')) {
+                UidlEntry entry;
+                ParseUidlLine(pos, reply, uid, entry.number);
+                entry.storedId = EncodeUidForFileName(uid);
+                entries.push_back(std::move(entry));
+            }
+            pos = next;
+        }
+        return entries;
+    }
+
+    // True when the line's mail is new and would be fetched now.
+    bool WouldFetch(const UidlEntry& entry) const {
+        return !m_index.Find(entry.storedId).row && !m_batch.Contains(entry.storedId) &&
+               !m_c.seams.IsHeldOnServer(m_c.account, entry.storedId);
+    }
+
+    // Asks the server for the next mails after line `i` that will be fetched, before the mail in
+    // hand is written and stored: the server sends them meanwhile.
+    void RequestNextMails(std::size_t i) {
+        m_lookahead = std::max(m_lookahead, i + 1);
+        while (m_requested.size() < kMailsAhead && m_lookahead < m_entries.size()) {
+            const UidlEntry& entry = m_entries[m_lookahead++];
+            if (!WouldFetch(entry))
+                continue;
+            if (!AskForMail(entry.number))
+                return;
+            m_requested.push_back(entry.number);
+        }
+    }
+
+    // Sends LIST and RETR of a mail without waiting for the replies (two writes, so the log shows
+    // each command on its own).
+    bool AskForMail(int number) {
+        return m_c.pop.SendCommandOnly(Command("LIST", number)) && m_c.pop.SendCommandOnly(Command("RETR", number));
+    }
+
+    // Reads the LIST and RETR replies of the first mail asked for ahead into m_taken; false when
+    // they could not be read whole.
+    bool TakeRequestedReplies() {
+        TakenReplies& taken = m_taken[m_requested.front()];
+        m_requested.pop_front();
+        taken.listRead = m_c.pop.SendCommand({}, taken.list, CPOP3::kSingleLine);
+        taken.retrRead = taken.listRead && m_c.pop.SendCommand({}, taken.retr, CPOP3::kMultiLine);
+        return taken.retrRead;
+    }
+
+    // The RETR reply of mail `number`: asked for ahead, or asked for now.
+    Next FetchMail(int number, std::string& reply) {
+        if (m_taken.count(number) == 0) {
+            if (std::find(m_requested.begin(), m_requested.end(), number) == m_requested.end()) {
+                if (!AskForMail(number)) {
+                    m_c.reportError("LIST Error");
+                    return Next::kAbort;
+                }
+                m_requested.push_back(number);
+            }
+            while (m_taken.count(number) == 0) {
+                if (!TakeRequestedReplies())
+                    break;
+            }
+        }
+        const auto it = m_taken.find(number);
+        if (it == m_taken.end() || !it->second.retrRead) {
+            m_c.reportError(it != m_taken.end() && !it->second.listRead ? "LIST Error" : "RETR Error");
+            return Next::kAbort;
+        }
+        reply = std::move(it->second.retr);
+        m_taken.erase(it);
+        return Next::kMail;
+    }
+
+    Next HandleMail(std::size_t i) {
+        const int number = m_entries[i].number;
+        const std::string& storedId = m_entries[i].storedId;
         const std::time_t now = m_c.clock();
         const ReceivedMailMatch match = FindReceivedMail(
             m_index, storedId, m_account, m_c.settings.junkFlagWord, LocalTimeToListMinutes(now));
         if (match.found)
             return match.deleteNow ? DeleteEarlierMail(number, match.row) : Next::kMail;
+        if (m_batch.Contains(storedId))
+            return Next::kMail; // listed twice by the server: one copy is on its way to the folder
         if (m_c.seams.IsHeldOnServer(m_c.account, storedId)) {
             ++counters().held;
             return Next::kMail;
         }
         std::string reply;
-        if (!Send(Command("LIST", number), reply, CPOP3::kSingleLine)) {
-            m_c.reportError("LIST Error");
-            return Next::kAbort;
-        }
-        if (!Send(Command("RETR", number), reply, CPOP3::kMultiLine)) {
-            m_c.reportError("RETR Error");
+        if (FetchMail(number, reply) == Next::kAbort) {
+            m_connectionBroken = true;
             return Next::kAbort;
         }
         if (reply.empty() || !IsOkReply(reply))
             return Next::kMail;
+        RequestNextMails(i);
 
-        const std::string receivedLine = "Received: " + common::FormatRfc822Date(true, now) + "\r\n";
-        // The folder is forced to disk once, before a deletion on the server needs it (or at
-        // the end), not once for every mail: for a mailbox kept on the server that sync would
-        // cost more than all the rest of the storing.
-        StoredMailFile stored = StoreReceivedMail(m_receiveFolder, storedId, receivedLine, reply,
-                                                  match.caseTwin, m_c.state.twinCounter, m_c.write, false);
-        std::string().swap(reply);
-        if (!stored.stored) {
+        m_batch.Add(number, storedId, match.caseTwin || m_batch.ContainsCaseTwin(storedId), now,
+                    "Received: " + common::FormatRfc822Date(true, now) + "\r\n", std::move(reply));
+        return m_batch.Full() ? FlushBatch() : Next::kMail;
+    }
+
+    // Stores the mails received since the last flush, whose bytes are on disk by now: each takes
+    // its name (the id in the name makes it count as received), then is placed. A mail is deleted
+    // on the server only in its placing, after its name.
+    Next FlushBatch() {
+        if (m_batch.Empty())
+            return Next::kMail;
+        std::string error;
+        std::vector<ReceiveBatch::Mail> mails = m_batch.Finish(error);
+        for (ReceiveBatch::Mail& mail : mails) {
+            // The folder is forced to disk once, before a deletion on the server needs it (or at
+            // the end), not once for every mail: for a mailbox kept on the server that sync
+            // would cost more than all the rest of the storing.
+            const StoredMailFile stored = CommitReceivedMail(*mail.temp, m_receiveFolder, mail.storedId,
+                                                             mail.caseTwin, m_c.state.twinCounter, false,
+                                                             mail.header.flags);
+            if (!stored.stored) {
+                error = stored.error;
+                break;
+            }
+            m_namesUnsynced = true;
+            m_index.Add(
+                {m_receiveListId, stored.path.string(), 0, mail.storedId, LocalTimeToListDate(mail.receivedAt)});
+            ++counters().fetched;
+            counters().fetchedBytes += static_cast<int64_t>(stored.size);
+            mail.header.filePath = stored.path.string();
+            if (PlaceMail(mail.number, mail.storedId, mail.header, mail.body) == Next::kAbort)
+                return Next::kAbort;
+            mail.temp.reset();
+        }
+        if (!error.empty()) {
             // The mail stays on the server; the next mails would meet the same disk.
-            m_c.reportError(kStoreFailedText + stored.error + "\n\n" + m_receiveFolder.string());
+            m_c.reportError(kStoreFailedText + error + "\n\n" + m_receiveFolder.string());
             return Next::kAbort;
         }
-        m_namesUnsynced = true;
-        m_index.Add({m_receiveListId, stored.path.string(), 0, storedId, LocalTimeToListDate(now)});
-        ++counters().fetched;
-        counters().fetchedBytes += static_cast<int64_t>(stored.size);
-        return PlaceMail(number, storedId, stored);
+        return Next::kMail;
     }
 
     // A mail fetched in an earlier run whose rules now delete it on the server; the row shows it
@@ -171,11 +307,8 @@ private:
     }
 
     // Where a stored mail goes, its row, and its deletion on the server.
-    Next PlaceMail(int number, const std::string& storedId, const StoredMailFile& stored) {
-        common::CMailHeader header;
-        header.filePath = stored.path.string();
-        header.size = static_cast<int64_t>(stored.size);
-        const std::string body = m_c.host.ReadReceivedMail(header.filePath, header);
+    // `header` and `body` come from the parse of the mail stored at header.filePath.
+    Next PlaceMail(int number, const std::string& storedId, common::CMailHeader& header, const std::string& body) {
         int target = m_receiveListId;
         bool deleteOnServer = false;
         if (body.empty())
@@ -225,8 +358,8 @@ private:
             header.flags |= common::kMailFlagScrambled;
             m_c.host.RenameMailFlags(header, target, row, common::kDigitScrambled);
         }
-        if ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) || deleteOnServer ||
-            (m_account.options & common::kAccountDeleteReceived)) {
+        if (!m_connectionBroken && ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) || deleteOnServer ||
+                                    (m_account.options & common::kAccountDeleteReceived))) {
             // The file carries the id under its final name by now, so the mail cannot be lost
             // once that name is on disk.
             if (!SyncStoredNames())
@@ -287,6 +420,17 @@ private:
     const fs::path m_junkFolder;
     bool m_treeRepainted = false;
     bool m_namesUnsynced = false; // mails were stored since the folder was last forced to disk
+
+    ReceiveBatch m_batch;
+    bool m_connectionBroken = false; // a reply could not be read: no further command is sent
+    std::vector<UidlEntry> m_entries;
+    // Mails asked for ahead: at most this many wait on the server's side.
+    static constexpr std::size_t kMailsAhead = 4;
+    std::size_t m_lookahead = 0;           // the lines before it were looked at for mails to ask for
+    std::deque<int> m_requested;           // mails whose LIST and RETR were sent, replies unread
+    std::map<int, TakenReplies> m_taken;   // replies read, not yet taken by their mail
+    std::unordered_set<std::string> m_batchIds;
+    std::size_t m_batchBytes = 0;
 };
 
 } // namespace
@@ -416,6 +560,7 @@ void RunPop3Session(Pop3SessionContext& context, int total) {
     }
     SessionWalk walk(context, total, index, snapshot);
     walk.Run(reply);
+    walk.DrainRequestedMails();
     // Mails kept on the server: the names are forced to disk once for the whole session. A
     // failure loses nothing, as the server still has every mail whose name might not last.
     walk.SyncStoredNames(false);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/MailItem.h"
 #include "common/Md5.h"
 #include "common/PathUtil.h"
 #include "platform/FileMove.h"
@@ -49,63 +50,31 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// A temporary file of the folder, removed again unless it was given its final name.
-class TempMailFile {
-public:
-    explicit TempMailFile(const fs::path& folder) {
-        std::string pattern =
-            (folder / (std::string(kReceiveTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).string();
-        m_fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
-        if (m_fd >= 0)
-            m_path = pattern;
-    }
-    ~TempMailFile() {
-        Close();
-        if (!m_path.empty()) {
-            std::error_code ec;
-            fs::remove(m_path, ec);
-        }
-    }
-    TempMailFile(const TempMailFile&) = delete;
-    TempMailFile& operator=(const TempMailFile&) = delete;
-
-    int fd() const { return m_fd; }
-    const fs::path& path() const { return m_path; }
-    bool Close() {
-        if (m_fd < 0)
-            return true;
-        const bool closed = ::close(m_fd) == 0;
-        m_fd = -1;
-        return closed;
-    }
-    // The file lives on under another name: nothing to remove.
-    void Release() { m_path.clear(); }
-
-private:
-    int m_fd = -1;
-    fs::path m_path;
-};
-
-// Writes the mail with its dot-stuffing undone: a line that begins with "." loses that ".".
-bool WriteUnstuffed(int fd, std::string_view mail, const MailWriteFn& write) {
-    std::string chunk;
-    chunk.reserve(kWriteChunk);
+// The mail with its dot-stuffing undone (a line that begins with "." loses that "."), after `prefix`.
+std::string Unstuffed(std::string_view prefix, std::string_view mail) {
+    std::string out;
+    out.reserve(prefix.size() + mail.size());
+    out.append(prefix);
     bool lineStart = true;
     for (std::size_t pos = 0; pos < mail.size();) {
         if (lineStart && mail[pos] == '.')
             ++pos;
         const std::size_t lineEnd = mail.find('\n', pos);
         const std::size_t end = lineEnd == std::string_view::npos ? mail.size() : lineEnd + 1;
-        chunk.append(mail.substr(pos, end - pos));
+        out.append(mail.substr(pos, end - pos));
         lineStart = lineEnd != std::string_view::npos;
         pos = end;
-        if (chunk.size() >= kWriteChunk) {
-            if (!write(fd, chunk))
-                return false;
-            chunk.clear();
-        }
     }
-    return chunk.empty() || write(fd, chunk);
+    return out;
+}
+
+// Writes in pieces, so a test's writer that fails part-way meets a mail of several writes.
+bool WriteInChunks(int fd, std::string_view bytes, const MailWriteFn& write) {
+    for (std::size_t pos = 0; pos < bytes.size(); pos += kWriteChunk) {
+        if (!write(fd, bytes.substr(pos, kWriteChunk)))
+            return false;
+    }
+    return true;
 }
 
 std::string TwoHex(uint8_t value) {
@@ -173,27 +142,67 @@ std::string_view RetrMailBytes(std::string_view reply) {
     return mail;
 }
 
-StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view storedId,
-                                 std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
-                                 uint8_t& twinCounter, const MailWriteFn& write, bool syncFolder) {
+ReceivedMailTemp::ReceivedMailTemp(const fs::path& folder, std::string_view receivedLine,
+                                   std::string_view retrReply, const MailWriteFn& write) {
+    std::string pattern =
+        (folder / (std::string(kReceiveTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).string();
+    m_fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = ErrorText();
+        return;
+    }
+    m_path = pattern;
+    m_bytes = Unstuffed(receivedLine, RetrMailBytes(retrReply));
+    if (!WriteInChunks(m_fd, m_bytes, write ? write : MailWriteFn(WriteAll))) {
+        m_error = ErrorText();
+        return;
+    }
+    // The disk starts on the bytes now, so the later forcing finds them written.
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_written = true;
+}
+
+ReceivedMailTemp::~ReceivedMailTemp() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_path.empty()) {
+        std::error_code ec;
+        fs::remove(m_path, ec);
+    }
+}
+
+bool ReceivedMailTemp::Sync() {
+    if (!m_written)
+        return false;
+    if (m_synced)
+        return true;
+    const bool synced = ::fdatasync(m_fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!synced || !closed) {
+        errno = synced ? errno : syncError;
+        m_error = ErrorText();
+        m_written = false;
+        return false;
+    }
+    m_synced = true;
+    return true;
+}
+
+StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder, std::string_view storedId,
+                                  bool caseTwin, uint8_t& twinCounter, bool syncFolder, uint32_t headerFlags) {
     StoredMailFile result;
-    const MailWriteFn& writer = write ? write : MailWriteFn(WriteAll);
-    TempMailFile temp(folder);
-    if (temp.fd() < 0) {
-        result.error = ErrorText();
+    if (!temp.Sync()) {
+        result.error = temp.error();
         return result;
     }
-    if (!writer(temp.fd(), receivedLine) || !WriteUnstuffed(temp.fd(), RetrMailBytes(retrReply), writer) ||
-        ::fsync(temp.fd()) != 0 || !temp.Close()) {
-        result.error = ErrorText();
-        return result;
-    }
-    std::error_code ec;
-    result.size = fs::file_size(temp.path(), ec);
+    result.size = temp.bytes().size();
 
     auto tryName = [&](std::string_view number) {
         const fs::path target =
-            folder / (std::string(storedId) + std::string(number) + std::string(kNewMailFlags));
+            folder / common::SetMailFileNameFlags(std::string(storedId) + std::string(number) + std::string(kNewMailFlags),
+                                                  headerFlags, 0, 0, common::kDigitHtml | common::kDigitAttachment);
         const platform::MoveResult moved = platform::MoveNoReplace(temp.path(), target);
         if (moved == platform::MoveResult::kMoved)
             result.path = target;
@@ -211,6 +220,7 @@ StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view stored
         return result;
     }
     temp.Release();
+    std::error_code ec;
     if (syncFolder && !SyncMailFolder(folder)) {
         // Not known to last: the mail must stay on the server, so the file must not count.
         result.error = ErrorText();
@@ -220,6 +230,18 @@ StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view stored
     }
     result.stored = true;
     return result;
+}
+
+StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view storedId, std::string_view receivedLine,
+                                 std::string_view retrReply, bool caseTwin, uint8_t& twinCounter,
+                                 const MailWriteFn& write, bool syncFolder) {
+    ReceivedMailTemp temp(folder, receivedLine, retrReply, write);
+    if (!temp.written()) {
+        StoredMailFile result;
+        result.error = temp.error();
+        return result;
+    }
+    return CommitReceivedMail(temp, folder, storedId, caseTwin, twinCounter, syncFolder);
 }
 
 std::optional<fs::path> MoveToSortFolder(const fs::path& source, const fs::path& folder,

@@ -47,15 +47,51 @@ struct StoredMailFile {
     std::string error; // the system's words when not stored
 };
 
-// Stores a RETR reply as "<folder>/<storedId>NN_00000000.eml": `receivedLine` (with its CR LF),
-// then the mail with its dot-stuffing undone, byte for byte as the server sent it. NN is "00";
-// for a case twin (or when that name is taken) the two lower-case hex digits of `twinCounter`,
-// which is increased before each try and wraps, for at most 254 names. A name that exists is
-// never replaced. On failure nothing is left in the folder. The file is forced to disk before it
-// takes its name, so a name never stands for part of a mail. With `syncFolder` false the name
-// itself is not forced to disk here: the caller calls SyncMailFolder before it deletes the mail on
-// the server, once for all the mails stored since, as a name that is lost only makes the mail be
-// fetched again.
+// A received mail written into a temporary file of its folder ("<folder>/.rcv-XXXXXX.tmp"):
+// `receivedLine` then the mail with its dot-stuffing undone, byte for byte as the server sent it.
+// The file is not yet forced to disk and has no name that counts; it is removed again unless
+// CommitReceivedMail gives it its name. Writing several and forcing them to disk together costs
+// one journal commit instead of one a mail.
+class ReceivedMailTemp {
+public:
+    ReceivedMailTemp(const std::filesystem::path& folder, std::string_view receivedLine,
+                     std::string_view retrReply, const MailWriteFn& write = {});
+    ~ReceivedMailTemp();
+    ReceivedMailTemp(const ReceivedMailTemp&) = delete;
+    ReceivedMailTemp& operator=(const ReceivedMailTemp&) = delete;
+
+    bool written() const { return m_written; }
+    const std::string& error() const { return m_error; }
+    // The bytes of the file, kept for the parse that follows.
+    const std::string& bytes() const { return m_bytes; }
+    const std::filesystem::path& path() const { return m_path; }
+    // Forces the file's bytes to disk and closes it; false (with error()) on failure.
+    bool Sync();
+    // The file lives on under another name: nothing to remove.
+    void Release() { m_path.clear(); }
+
+private:
+    int m_fd = -1;
+    std::filesystem::path m_path;
+    std::string m_bytes;
+    bool m_written = false;
+    bool m_synced = false;
+    std::string m_error;
+};
+
+// Gives a written temporary file its final name "<folder>/<storedId>NN_00000000.eml" (forcing it
+// to disk first unless Sync() did), with the HTML and attachment digits of `headerFlags` when the
+// mail was parsed before, so its row needs no second rename. NN is "00"; for a case twin (or when that name is taken) the
+// two lower-case hex digits of `twinCounter`, which is increased before each try and wraps, for
+// at most 254 names. A name that exists is never replaced. On failure nothing is left in the
+// folder. With `syncFolder` false the name itself is not forced to disk here: the caller calls
+// SyncMailFolder before it deletes the mail on the server, once for all the mails stored since,
+// as a name that is lost only makes the mail be fetched again.
+StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const std::filesystem::path& folder,
+                                  std::string_view storedId, bool caseTwin, uint8_t& twinCounter,
+                                  bool syncFolder = true, uint32_t headerFlags = 0);
+
+// Writes, forces to disk and names one mail: ReceivedMailTemp, then CommitReceivedMail.
 StoredMailFile StoreReceivedMail(const std::filesystem::path& folder, std::string_view storedId,
                                  std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
                                  uint8_t& twinCounter, const MailWriteFn& write = {}, bool syncFolder = true);

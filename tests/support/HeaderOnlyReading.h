@@ -32,9 +32,9 @@ public:
         header.date = "10:00 12/01/2026";
     }
 
-    std::string ReadReceivedMail(mainwnd::CMain&, const std::string& path,
+    std::string ReadReceivedMail(const std::string& path, std::string_view mail,
                                  common::CMailHeader& header) override {
-        std::string text = ReadWholeText(path);
+        std::string text(mail);
         size_t end = text.find("\r\n\r\n");
         ReadMailHeader(
             path, std::string_view(text).substr(0, end == std::string::npos ? text.size() : end + 4), header);
@@ -42,10 +42,6 @@ public:
     }
 
 private:
-    static std::string ReadWholeText(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     static std::string Field(std::string_view head, std::string_view name) {
         size_t at = head.find(name);
         if (at == std::string_view::npos)

@@ -195,8 +195,9 @@ public:
                 return header.date;
             });
     }
-    std::string ReadReceivedMail(const std::string& path, common::CMailHeader& header) override {
-        return reading::ReadReceivedMail(m_store.folder, path, header);
+    std::string ReadReceivedMail(const std::string& path, std::string_view mail,
+                                 common::CMailHeader& header) override {
+        return reading::ReadReceivedMail(path, mail, header);
     }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);

@@ -276,9 +276,11 @@ TEST_F(SessionTest, AFailedWriteKeepsTheMailOnTheServerAndSaysSo) {
     };
     ScriptListing(2, "1 abc\r\n2 def\r\n");
     ScriptFetch(SimpleMail("one"));
+    ScriptFetch(SimpleMail("two"));
     ScriptQuit();
     Run();
-    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nQUIT\r\n");
+    // Both mails were asked for before the first was written; neither is deleted.
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nQUIT\r\n");
     EXPECT_TRUE(ReceiveTestHost::FilesIn(inbox()).empty());
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_NE(m_host.messages[0].find("保存できませんでした"), std::string::npos);
@@ -314,16 +316,17 @@ TEST_F(SessionTest, EachDeleteWaitsForTheNamesOnDiskAndAFailedSyncDeletesNothing
     };
     ScriptListing(2, "1 a\r\n2 b\r\n");
     ScriptFetch(SimpleMail("one"));
-    m_server.Reply("+OK deleted\r\n");
     ScriptFetch(SimpleMail("two"));
+    m_server.Reply("+OK deleted\r\n");
     m_server.Reply("+OK deleted\r\n");
     ScriptQuit();
     Run();
+    // The mails are fetched ahead and stored together; each DELE follows its mail's name on disk.
     EXPECT_EQ(syncs, (std::vector<std::string>{
-                         "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\n",
-                         "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nDELE 1\r\nLIST 2\r\nRETR 2\r\n"}));
+                         "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\n",
+                         "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nDELE 1\r\n"}));
     EXPECT_EQ(Commands(),
-              "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nDELE 1\r\nLIST 2\r\nRETR 2\r\nDELE 2\r\nQUIT\r\n");
+              "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nDELE 1\r\nDELE 2\r\nQUIT\r\n");
 
     // The names might not last: the mail stays on the server, its file where it is.
     FakeServer failing;
@@ -364,14 +367,19 @@ TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {
     EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 3);
 }
 
-TEST_F(SessionTest, ACancelFinishesTheMailInHandAndEndsTheWalk) {
+TEST_F(SessionTest, ACancelKeepsTheMailsReceivedWholeAndEndsTheWalk) {
     m_host.onAddRow = [this](const common::CMailHeader&) { m_flags.cancel = 1; };
-    ScriptListing(2, "1 abc\r\n2 def\r\n");
+    ScriptListing(3, "1 abc\r\n2 def\r\n3 ghi\r\n");
     ScriptFetch(SimpleMail("one"));
+    ScriptFetch(SimpleMail("two"));
+    ScriptFetch(SimpleMail("three"));
     ScriptQuit();
     Run();
-    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nQUIT\r\n");
-    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
+    // All three were received before the first was stored; the cancel during storing keeps them.
+    EXPECT_EQ(Commands(),
+              "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nLIST 3\r\nRETR 3\r\nQUIT\r\n");
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
+              (std::vector<std::string>{"abc00_00000000.eml", "def00_00000000.eml", "ghi00_00000000.eml"}));
     EXPECT_EQ(m_host.statusTexts.back(), "受信をキャンセルしました");
     EXPECT_EQ(ResultText(), "受信をキャンセルしました");
     EXPECT_EQ(m_flags.cancel, 0);
@@ -393,6 +401,21 @@ TEST_F(SessionTest, ProtocolFailuresEndTheSessionWithTheirBox) {
     Run();
     EXPECT_EQ(m_host.messages.size(), 2u) << "a refused RETR goes on quietly";
     EXPECT_TRUE(ReceiveTestHost::FilesIn(inbox()).empty());
+}
+
+TEST_F(SessionTest, MailsReceivedWholeBeforeABrokenConnectionAreStoredAndNotDeleted) {
+    account().options |= common::kAccountDeleteReceived;
+    ScriptListing(3, "1 abc\r\n2 def\r\n3 ghi\r\n");
+    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(SimpleMail("two"));
+    m_server.Reply("+OK 1 100\r\n").Reply("+OK\r\nSubject: thr").Close(); // cut inside mail 3
+    Run();
+    EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
+              (std::vector<std::string>{"abc00_00000000.eml", "def00_00000000.eml"}));
+    EXPECT_EQ(m_server.Written().find("DELE"), std::string::npos) << "nothing more is said to a lost server";
+    ASSERT_FALSE(m_host.messages.empty());
+    EXPECT_EQ(m_host.messages[0], "RETR Error");
+    EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 2);
 }
 
 TEST_F(SessionTest, JunkAndSortedMailsGoToTheirFoldersUnderTheirIds) {

@@ -164,7 +164,7 @@ public:
     transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override {
         return transport::BuildReceivedMailSnapshot(m_lists, accounts, account, junkListShown);
     }
-    std::string ReadReceivedMail(const std::string& path, common::CMailHeader& header) override {
+    std::string ReadReceivedMail(const std::string& path, std::string_view, common::CMailHeader& header) override {
         return transport::ReadStoredMailHeader(
             path, header, [](const std::string&, std::string_view head, common::CMailHeader& h) {
                 const std::size_t subject = head.find("Subject: ");

@@ -1,0 +1,92 @@
+#pragma once
+// The mails of a POP3 session received in a row and not yet stored. Each is written to its
+// temporary file on a thread of its own while the session reads the next ones from the server;
+// at the end of the batch the files are forced to disk together (one journal commit rather than
+// one a mail) while other threads parse them. Naming the files and placing the mails stays with
+// the session, in order, so a mail never counts as received before its bytes are on disk.
+
+#include <condition_variable>
+#include <cstddef>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "common/MailRecords.h"
+#include "transport/ReceivedMailStore.h"
+
+namespace transport {
+
+class ReceiveBatch {
+public:
+    // One mail of the batch.
+    struct Mail {
+        int number = 0; // its message number in the session
+        std::string storedId;
+        bool caseTwin = false;
+        std::time_t receivedAt = 0;
+        std::unique_ptr<ReceivedMailTemp> temp;
+        common::CMailHeader header; // the parse's (filePath: the temporary file)
+        std::string body;
+    };
+    // Parses a mail: its path, the bytes of its file, the header to fill; answers the text.
+    using ParseFn = std::function<std::string(const std::string&, std::string_view, common::CMailHeader&)>;
+
+    // A batch ends after this many mails or bytes, whichever comes first.
+    static constexpr std::size_t kMaxMails = 64;
+    static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+
+    ReceiveBatch(std::filesystem::path folder, MailWriteFn write, ParseFn parse);
+    ~ReceiveBatch();
+    ReceiveBatch(const ReceiveBatch&) = delete;
+    ReceiveBatch& operator=(const ReceiveBatch&) = delete;
+
+    // Hands over a RETR reply; its file is written in the background.
+    void Add(int number, std::string storedId, bool caseTwin, std::time_t receivedAt,
+             std::string receivedLine, std::string retrReply);
+    bool Contains(const std::string& storedId) const { return m_ids.count(storedId) != 0; }
+    // True when a mail of the batch has the id in other letter case.
+    bool ContainsCaseTwin(const std::string& storedId) const;
+    bool Full() const { return m_count >= kMaxMails || m_bytes >= kMaxBytes; }
+    bool Empty() const { return m_count == 0; }
+
+    // Waits for the writes, forces the files to disk and parses them, and empties the batch.
+    // Answers the mails in the order they were added, up to the first whose file could not be
+    // written or forced to disk; then `error` holds the system's words for that failure (that
+    // mail and the ones after it are dropped: they stay on the server).
+    std::vector<Mail> Finish(std::string& error);
+
+private:
+    struct Job {
+        Mail mail;
+        std::string receivedLine;
+        std::string retrReply;
+    };
+    void WriteLoop();
+    void ParseInParallel(std::vector<Mail>& mails);
+
+    const std::filesystem::path m_folder;
+    const MailWriteFn m_write;
+    const ParseFn m_parse;
+
+    std::unordered_set<std::string> m_ids;
+    std::unordered_set<std::string> m_foldedIds; // the ids in lower case
+    std::size_t m_count = 0;
+    std::size_t m_bytes = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_queue;  // waiting to be written
+    std::vector<Mail> m_done; // written (or failed), in order
+    bool m_stopping = false;
+    std::thread m_writer;
+};
+
+} // namespace transport
