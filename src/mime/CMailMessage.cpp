@@ -68,23 +68,29 @@ CMailMessage::CMailMessage() : m_xMailer(std::string(kProductName) + " " + kProd
 
 CMailMessage::~CMailMessage() = default;
 
-void CMailMessage::FormatMessage() {
+bool CMailMessage::FormatMessage() {
+    m_errorText.clear();
     if (m_messageId.empty())
         m_messageId = MakeMessageId(m_envelopeSender.empty() ? m_from : m_envelopeSender);
     StartHeader();
     PrepareHeader();
     EndHeader();
     PrepareBody();
+    return m_errorText.empty();
 }
 
-void CMailMessage::StartHeader() { m_header.clear(); }
+void CMailMessage::StartHeader() {
+    m_header.clear();
+}
 
 void CMailMessage::AddHeaderLine(std::string_view line) {
     m_header += KeepOneHeaderLine(line);
     m_header += "\r\n";
 }
 
-void CMailMessage::EndHeader() { m_header += "\r\n"; }
+void CMailMessage::EndHeader() {
+    m_header += "\r\n";
+}
 
 void CMailMessage::PrepareBody() {
     if (m_body.size() < 2 || m_body.compare(m_body.size() - 2, 2, "\r\n") != 0)

@@ -15,8 +15,10 @@ public:
     CMailMessage(const CMailMessage&) = delete;
     CMailMessage& operator=(const CMailMessage&) = delete;
 
-    // Builds the header and the body: StartHeader, PrepareHeader, EndHeader, PrepareBody.
-    void FormatMessage();
+    // Builds the header and the body: StartHeader, PrepareHeader, EndHeader, PrepareBody. False
+    // when some content could not be had (an attachment that does not read); m_errorText says
+    // which, and the message must not be sent.
+    bool FormatMessage();
 
     virtual void PrepareHeader();
     virtual void PrepareBody();
@@ -54,6 +56,8 @@ public:
 
     std::string m_header; // built by the operations above
     std::string m_body;   // the caller's body; PrepareBody ends it with CR-LF
+    // Why the last FormatMessage failed (a Japanese text for the user); empty after success.
+    std::string m_errorText;
     // When not empty the SMTP session writes the message into this file instead of sending it.
     std::string m_outputFile;
     int m_lineWidth = 76;

@@ -1,0 +1,487 @@
+#include "transport/CSMTP.h"
+
+#include "common/AddressSplit.h"
+#include "common/Base64.h"
+#include "common/CommLog.h"
+#include "common/Md5.h"
+#include "mime/CMailMessage.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace transport {
+
+namespace {
+
+// Reply steps: each has the code it expects and the words its error text carries.
+constexpr int kStepOk = 0;
+constexpr int kStepGreeting = 1;
+constexpr int kStepData = 2;
+constexpr int kStepQuit = 3;
+
+struct ReplyStep {
+    int expected;
+    const char* text;
+};
+constexpr ReplyStep kReplySteps[] = {
+    {250, "SMTPｻｰﾊﾞｰｴﾗｰ"},
+    {220, "SMTPｻｰﾊﾞｰが有効でありません"},
+    {354, "SMTPｻｰﾊﾞｰがﾃﾞｰﾀ受信の準備ができていません"},
+    {221, "SMTPｻｰﾊﾞ-の接続が終了しませんでした"},
+};
+
+// How much one read asks for: a reply is assembled from as many reads as it takes.
+constexpr std::size_t kReadSize = 1023;
+// The body goes out (and into an output file) in pieces of this size, stuffed on the way.
+constexpr std::size_t kBodyPieceSize = 64 * 1024;
+// Only this much of an EHLO reply line is looked at for the AUTH keyword.
+constexpr std::size_t kEhloLineLimit = 256;
+constexpr std::size_t kHostNameLimit = 80;
+
+// A reading failure of a command's reply, and of the greeting, QUIT and authentication replies.
+const char* const kCommandReadFailedText = "ソケットエラー";
+const char* const kReadFailedText = "ｿｹｯﾄｴﾗｰ";
+const char* const kAuthFailedText = "SMTP認証に失敗しました";
+const char* const kNoAnswerText = "サーバーが応答を返しませんでした";
+const char* const kTlsConnectFailedText = "サーバーへの接続ができません";
+
+// A secret line appears in the log as this, whatever its length.
+const std::string kMaskedLine = std::string(common::kCommLogMask) + "\r\n";
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+    return text.size() >= word.size() &&
+           std::equal(word.begin(), word.end(), text.begin(),
+                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The first line of `text` without its line end.
+std::string_view FirstLine(std::string_view text) {
+    text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string FormatCodeError(int code, const char* stepText, const std::string& reply) {
+    const int size = std::snprintf(nullptr, 0, "%d:%s \n", code, stepText);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%d:%s \n", code, stepText);
+    return text + reply;
+}
+
+} // namespace
+
+unsigned ParseAuthMechanisms(std::string_view line) {
+    if (!line.starts_with("250"))
+        return 0;
+    std::string_view rest = line.substr(3);
+    // "250-AUTH ..." or "250 AUTH ...": the separator goes, a letter right after the code stays.
+    if (!rest.empty() && rest.front() != 'a' && rest.front() != 'A')
+        rest.remove_prefix(1);
+    // The keyword and the blank or "=" of the older "AUTH=LOGIN" form.
+    if (StartsWithNoCase(rest, "AUTH"))
+        rest.remove_prefix(std::min<std::size_t>(5, rest.size()));
+    unsigned mechanisms = 0;
+    while (!rest.empty()) {
+        const std::size_t blank = rest.find(' ');
+        const std::string_view word = rest.substr(0, blank);
+        rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+        if (StartsWithNoCase(word, "CRAM-MD5"))
+            mechanisms |= kSmtpAuthCramMd5;
+        else if (StartsWithNoCase(word, "PLAIN"))
+            mechanisms |= kSmtpAuthPlain;
+        else if (StartsWithNoCase(word, "LOGIN"))
+            mechanisms |= kSmtpAuthLogin;
+    }
+    return mechanisms;
+}
+
+std::string SmtpLocalHostName() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return "localhost";
+    const std::string_view name(host);
+    // A name a server could refuse as a HELO argument is not sent.
+    const bool plain = !name.empty() && name.size() <= kHostNameLimit && name.front() != '-' &&
+                       name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9') || c == '-' || c == '.';
+                       });
+    return plain ? std::string(name) : std::string("localhost");
+}
+
+CSMTP::CSMTP(std::string server, int port, platform::ConnectionFactory factory)
+    : m_port(port), m_server(std::move(server)), m_factory(std::move(factory)) {}
+
+CSMTP::~CSMTP() {
+    Disconnect();
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_cancelTarget = nullptr;
+    }
+    m_connection.reset();
+}
+
+void CSMTP::SetAccount(const std::string& server, int port, const std::string& user,
+                       const std::string& password) {
+    if (server.empty())
+        return;
+    m_server = server;
+    m_port = port;
+    m_user = user;
+    m_password = password;
+}
+
+int CSMTP::Connect(bool authenticate) {
+    if (m_connected)
+        return kAlreadyConnected;
+    const bool tls = m_port == m_tlsPort;
+    if (!OpenConnection(tls))
+        return FailConnect(m_errorText);
+    // The greeting is read and checked over TLS as well: the connection layer leaves it to us.
+    if (!ReadReply())
+        return FailConnect(tls ? kTlsConnectFailedText : kNoAnswerText);
+    if (!CheckReplyCode(kStepGreeting, false))
+        return FailConnect(kNoAnswerText);
+    common::WriteCommLog(common::kCommLogConnect, m_server);
+
+    if (m_localHostName.empty())
+        m_localHostName = SmtpLocalHostName();
+    const std::string hello = (authenticate ? "EHLO " : "HELO ") + m_localHostName + "\r\n";
+    if (!Command(hello, kStepOk)) {
+        CloseConnection();
+        return kFailed;
+    }
+    m_connected = true;
+    if (!authenticate)
+        return kConnected;
+
+    // The first line of the EHLO reply that offers a mechanism decides.
+    unsigned mechanisms = 0;
+    for (std::string_view rest = m_lastReply; !rest.empty() && mechanisms == 0;) {
+        const std::size_t lf = rest.find('\n');
+        mechanisms = ParseAuthMechanisms(FirstLine(rest).substr(0, kEhloLineLimit));
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    }
+    if (!Authenticate(mechanisms)) {
+        Disconnect();
+        SetError(kAuthFailedText);
+        return kFailed;
+    }
+    return kConnected;
+}
+
+bool CSMTP::Authenticate(unsigned mechanisms) {
+    // Exactly one mechanism is tried: a server that refuses it is not asked for another.
+    if (mechanisms & kSmtpAuthCramMd5) {
+        if (!AuthStep("AUTH CRAM-MD5\r\n", false, "334"))
+            return false;
+        std::string_view challenge = FirstLine(m_lastReply);
+        challenge.remove_prefix(std::min<std::size_t>(4, challenge.size()));
+        const std::optional<std::string> response = common::CramMd5Response(m_user, m_password, challenge);
+        return response && AuthStep(*response + "\r\n", true, "235");
+    }
+    if (mechanisms & kSmtpAuthLogin) {
+        // Both credentials go as base64 of their ISO-2022-JP form (plain ASCII stays as it is).
+        return AuthStep("AUTH LOGIN\r\n", false, "334") &&
+               AuthStep(common::Base64EncodeJis(m_user) + "\r\n", true, "334") &&
+               AuthStep(common::Base64EncodeJis(m_password) + "\r\n", true, "235");
+    }
+    if (mechanisms & kSmtpAuthPlain) {
+        std::string credentials;
+        credentials.reserve(m_user.size() + m_password.size() + 2);
+        credentials += '\0';
+        credentials += m_user;
+        credentials += '\0';
+        credentials += m_password;
+        return AuthStep("AUTH PLAIN " + common::Base64Encode(credentials) + "\r\n", true, "235");
+    }
+    return false;
+}
+
+bool CSMTP::AuthStep(std::string_view line, bool secret, std::string_view expected) {
+    if (!Send(line, secret ? std::string_view(kMaskedLine) : std::string_view()) || !ReadReply()) {
+        SetError(kReadFailedText);
+        return false;
+    }
+    return m_lastReply.starts_with(expected);
+}
+
+bool CSMTP::SendMail(mime::CMailMessage& message) {
+    // A mail that could not be built whole (an attachment that does not read) is not sent.
+    if (!message.FormatMessage()) {
+        SetError(message.m_errorText);
+        return false;
+    }
+    return Transmit(message) != 0;
+}
+
+int CSMTP::Transmit(mime::CMailMessage& message) {
+    if (!message.m_outputFile.empty())
+        return WriteMessageFile(message) ? 1 : 0;
+
+    // Every address is checked before anything is sent: a CR or LF in one would let the text
+    // after it reach the server as a command of its own.
+    if (HasLineBreak(message.m_envelopeSender)) {
+        SetError("差出人のアドレスに改行が含まれています");
+        return 0;
+    }
+    std::vector<std::string> recipients;
+    for (const std::string* list : {&message.m_cc, &message.m_bcc, &message.m_to}) {
+        for (common::AddressListItem& item : common::SplitAddressList(*list)) {
+            if (item.address.empty())
+                continue;
+            if (HasLineBreak(item.address)) {
+                SetError("宛先のアドレスに改行が含まれています");
+                return 0;
+            }
+            recipients.push_back(std::move(item.address));
+        }
+    }
+    if (recipients.empty()) {
+        SetError("宛先が指定されていません");
+        return 0;
+    }
+
+    if (!Command("MAIL FROM:<" + message.m_envelopeSender + ">\r\n", kStepOk))
+        return 0;
+    for (const std::string& recipient : recipients) {
+        // 251 (forwarded) accepts a recipient as well as 250 does.
+        if (!Command("RCPT TO:<" + recipient + ">\r\n", kStepOk, true))
+            return 0;
+    }
+    if (!Command("DATA\r\n", kStepData))
+        return 0;
+    const auto send = [this](std::string_view piece) { return Send(piece); };
+    if (!Send(message.m_header) || !WriteDotStuffed(message.m_body, send)) {
+        SetError(kCommandReadFailedText);
+        return 0;
+    }
+    return Command("\r\n.\r\n", kStepOk) ? 1 : 0;
+}
+
+bool CSMTP::WriteMessageFile(const mime::CMailMessage& message) {
+    const std::filesystem::path path = message.m_outputFile;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        SetError("ファイルを作成できませんでした\n" + message.m_outputFile);
+        return false;
+    }
+    out.write(message.m_header.data(), static_cast<std::streamsize>(message.m_header.size()));
+    const bool written = WriteDotStuffed(message.m_body, [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return out.good();
+    });
+    out.close();
+    if (written && !out.fail())
+        return true;
+    SetError("ファイルの書き込みに失敗しました\n" + message.m_outputFile);
+    // A cut-off mail file must not pass for a whole one; a device or other special file stays.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        std::filesystem::remove(path, ec);
+    return false;
+}
+
+bool CSMTP::WriteDotStuffed(std::string_view body, const std::function<bool(std::string_view)>& write) {
+    std::string piece;
+    piece.reserve(kBodyPieceSize + 1);
+    bool atLineStart = true;
+    std::size_t pos = 0;
+    while (pos < body.size()) {
+        if (piece.size() >= kBodyPieceSize) {
+            if (!write(piece))
+                return false;
+            piece.clear();
+        }
+        if (atLineStart && body[pos] == '.')
+            piece += '.';
+        atLineStart = false;
+        // A line starts after every LF, so a lone "." after a bare LF cannot end the data early
+        // on a server that takes LF for a line end.
+        const std::string_view window =
+            body.substr(pos, kBodyPieceSize - std::min(piece.size(), kBodyPieceSize));
+        const std::size_t lf = window.find('\n');
+        const std::size_t take = lf == std::string_view::npos ? window.size() : lf + 1;
+        piece.append(window.substr(0, take));
+        pos += take;
+        atLineStart = lf != std::string_view::npos;
+    }
+    return piece.empty() || write(piece);
+}
+
+int CSMTP::Disconnect() {
+    int result = 1;
+    if (m_connected) {
+        if (!Send("QUIT\r\n")) {
+            SetError(kReadFailedText);
+            result = 0;
+        } else if (!ReadReplyCode(kStepQuit)) {
+            result = 0;
+        }
+        common::WriteCommLog(common::kCommLogDisconnect, m_server);
+    }
+    CloseConnection();
+    m_connected = false;
+    return result;
+}
+
+void CSMTP::Cancel() {
+    // The flag first: a connection made after this sees it when it is registered.
+    m_cancelled = true;
+    std::lock_guard lock(m_cancelMutex);
+    if (m_cancelTarget)
+        m_cancelTarget->Cancel();
+}
+
+int CSMTP::FailConnect(std::string text) {
+    SetError(std::move(text));
+    common::WriteCommLog(common::kCommLogConnect, m_errorText);
+    CloseConnection();
+    return kFailed;
+}
+
+bool CSMTP::OpenConnection(bool tls) {
+    CloseConnection();
+    const char* const connectFailed = tls ? kTlsConnectFailedText : "サーバーに接続できませんでした";
+    if (m_cancelled) {
+        SetError(connectFailed);
+        return false;
+    }
+    if (!m_connection) {
+        std::unique_ptr<platform::Connection> made = m_factory ? m_factory() : platform::MakeConnection();
+        if (!made) {
+            SetError(tls ? "ソケットの作成に失敗しました" : "ソケット作成に失敗しました");
+            return false;
+        }
+        m_connection = std::move(made);
+        {
+            std::lock_guard lock(m_cancelMutex);
+            m_cancelTarget = m_connection.get();
+        }
+        // A Cancel() that came before the connection was reachable still reaches it.
+        if (m_cancelled)
+            m_connection->Cancel();
+    }
+    if (!m_connection->Open(m_server, m_port, tls)) {
+        const bool unresolved = m_connection->LastError() == platform::ConnectionError::kResolve;
+        SetError(tls && unresolved ? "サーバーへの接続に失敗しました" : connectFailed);
+        LogConnectionFailure();
+        return false;
+    }
+    m_open = true;
+    // Opening may clear the connection's own cancel state; ours stays.
+    if (m_cancelled) {
+        SetError(connectFailed);
+        return false;
+    }
+    return true;
+}
+
+void CSMTP::CloseConnection() {
+    m_pending.clear();
+    if (!m_open)
+        return;
+    m_connection->Close();
+    m_open = false;
+}
+
+void CSMTP::LogConnectionFailure() {
+    const std::string detail = m_connection->LastErrorDetail();
+    if (!detail.empty())
+        common::WriteCommLog(common::kCommLogOther, detail);
+}
+
+bool CSMTP::Send(std::string_view bytes, std::string_view logged) {
+    if (!m_open || m_cancelled)
+        return false;
+    common::WriteCommLog(common::kCommLogSend, logged.empty() ? bytes : logged);
+    if (!m_connection->Write(bytes)) {
+        LogConnectionFailure();
+        return false;
+    }
+    return true;
+}
+
+bool CSMTP::ReadMore() {
+    if (!m_open || m_cancelled)
+        return false;
+    const std::size_t before = m_lastReply.size();
+    m_lastReply.resize(before + kReadSize);
+    const long count = m_connection->Read(m_lastReply.data() + before, kReadSize);
+    m_lastReply.resize(before + static_cast<std::size_t>(count > 0 ? count : 0));
+    if (count < 0)
+        LogConnectionFailure();
+    if (count <= 0)
+        return false;
+    common::WriteCommLog(common::kCommLogReceive, std::string_view(m_lastReply).substr(before));
+    return true;
+}
+
+bool CSMTP::ReadReply() {
+    m_lastReply = std::move(m_pending);
+    m_pending.clear();
+    // "250-..." lines continue the reply; the first line without the "-" after its code ends it.
+    std::size_t lineStart = 0;
+    while (true) {
+        const std::size_t lf = m_lastReply.find('\n', lineStart);
+        if (lf == std::string::npos) {
+            if (!ReadMore()) {
+                m_lastReply.clear();
+                return false;
+            }
+            continue;
+        }
+        const bool continued = lf - lineStart >= 4 && m_lastReply[lineStart + 3] == '-';
+        lineStart = lf + 1;
+        if (!continued)
+            break;
+    }
+    m_pending.assign(m_lastReply, lineStart);
+    m_lastReply.resize(lineStart);
+    return true;
+}
+
+bool CSMTP::CheckReplyCode(int step, bool anySuccess) {
+    int code = 0;
+    const std::string_view digits = std::string_view(m_lastReply).substr(0, 3);
+    std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    const ReplyStep& expected = kReplySteps[step];
+    if (anySuccess ? code / 100 == 2 : code == expected.expected)
+        return true;
+    SetError(FormatCodeError(code, expected.text, m_lastReply));
+    return false;
+}
+
+bool CSMTP::ReadReplyCode(int step) {
+    if (!ReadReply()) {
+        SetError(kReadFailedText);
+        return false;
+    }
+    return CheckReplyCode(step, false);
+}
+
+bool CSMTP::Command(std::string_view command, int step, bool anySuccess) {
+    if (!Send(command) || !ReadReply()) {
+        SetError(kCommandReadFailedText);
+        return false;
+    }
+    return CheckReplyCode(step, anySuccess);
+}
+
+} // namespace transport

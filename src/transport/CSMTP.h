@@ -1,0 +1,127 @@
+#pragma once
+// One SMTP conversation with one send server: connect (TLS on port 465, plain TCP on any other),
+// greet with HELO, or with EHLO and one SASL mechanism (CRAM-MD5, LOGIN or PLAIN), send mails
+// (MAIL FROM, RCPT TO, DATA) and QUIT. Failures are answered by result codes and kept as a
+// Japanese error text for the caller to show. Every byte goes to the communication log, with
+// every secret line masked. Plain C++: usable from any thread, Cancel() from any other.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/Connection.h"
+
+namespace mime {
+class CMailMessage;
+}
+
+namespace transport {
+
+// The authentication mechanisms a server offers (a bit set).
+enum SmtpAuthMechanism : unsigned {
+    kSmtpAuthLogin = 1,
+    kSmtpAuthCramMd5 = 2,
+    kSmtpAuthPlain = 4,
+};
+
+// The mechanisms one line of an EHLO reply offers ("250-AUTH LOGIN PLAIN", "250 AUTH=LOGIN");
+// 0 for a line that offers none.
+unsigned ParseAuthMechanisms(std::string_view line);
+
+// The name this host gives itself in HELO and EHLO: the system's host name when it is a plain
+// domain name (letters, digits, "-" and "." only, at most 80 characters), else "localhost".
+std::string SmtpLocalHostName();
+
+class CSMTP {
+public:
+    // Connect() results.
+    static constexpr int kFailed = 0;
+    static constexpr int kAlreadyConnected = 1;
+    static constexpr int kConnected = 2;
+
+    // A session for `server` at `port`; nothing is connected yet. `factory` makes the connection
+    // (the real one when empty).
+    explicit CSMTP(std::string server = {}, int port = 25, platform::ConnectionFactory factory = {});
+    virtual ~CSMTP();
+    CSMTP(const CSMTP&) = delete;
+    CSMTP& operator=(const CSMTP&) = delete;
+
+    // Sets server, port, user and password when the server name is given.
+    void SetAccount(const std::string& server, int port, const std::string& user,
+                    const std::string& password);
+    const std::string& GetServer() const { return m_server; }
+    const std::string& GetErrorText() const { return m_errorText; }
+    // The port that means TLS (465 unless set); any other port is plain TCP.
+    void SetTlsPort(int port) { m_tlsPort = port; }
+    // The name sent with HELO and EHLO (SmtpLocalHostName() unless set).
+    void SetLocalHostName(std::string name) { m_localHostName = std::move(name); }
+
+    // 0: failed (the connection is closed again); 1: connected already, nothing sent; 2: connected
+    // now. With `authenticate` the greeting is EHLO and one mechanism must succeed; without it
+    // the greeting is HELO.
+    int Connect(bool authenticate);
+    // Has the message build its text, then Transmit(); true on success. A message that cannot
+    // be built is not sent, and its error text becomes the session's.
+    bool SendMail(mime::CMailMessage& message);
+    // The mail transaction for a built message, or the writing of it into its output file; 1 on
+    // success, 0 with the error text set. A failed transaction leaves the connection open.
+    virtual int Transmit(mime::CMailMessage& message);
+    // QUIT when connected, then the connection is closed. 0 when the QUIT reply was not 221 or
+    // could not be read, else 1.
+    int Disconnect();
+    // From any thread: a wait in progress ends at once and the session fails, now and from then on.
+    void Cancel();
+
+private:
+    // Writes `bytes`, logging `logged` in their place (the bytes themselves when empty).
+    bool Send(std::string_view bytes, std::string_view logged = {});
+    // Reads one whole reply (every "ddd-" line up to the last "ddd " line) into m_lastReply,
+    // taking up bytes left from the last read first and keeping any that follow it.
+    bool ReadReply();
+    bool ReadMore();
+    // Reads a reply and checks its code against `step`'s; "ｿｹｯﾄｴﾗｰ" when it cannot be read.
+    bool ReadReplyCode(int step);
+    // Sends `command` and checks its reply against `step`; "ソケットエラー" when it cannot be read.
+    bool Command(std::string_view command, int step, bool anySuccess = false);
+    // Checks the code of m_lastReply against `step`'s (any 2xx with `anySuccess`); on a mismatch
+    // the error text names the code, the step and the reply.
+    bool CheckReplyCode(int step, bool anySuccess);
+    bool Authenticate(unsigned mechanisms);
+    // Sends a secret line (logged as the mask) and reads the reply; its first three characters
+    // must be `expected`.
+    bool AuthStep(std::string_view line, bool secret, std::string_view expected);
+    bool WriteMessageFile(const mime::CMailMessage& message);
+    // Writes the body with every line that begins with "." given one more, in pieces, through
+    // `write`; the body is never copied whole.
+    bool WriteDotStuffed(std::string_view body, const std::function<bool(std::string_view)>& write);
+    bool OpenConnection(bool tls);
+    void CloseConnection();
+    void LogConnectionFailure();
+    // A failed Connect(): the error text goes to the log and the connection is closed.
+    int FailConnect(std::string text);
+    void SetError(std::string text) { m_errorText = std::move(text); }
+
+    bool m_connected = false;
+    bool m_open = false; // the connection is open
+    std::string m_errorText = "OK";
+    std::string m_lastReply;
+    std::string m_pending; // bytes read past the reply in hand
+    int m_port = 25;
+    int m_tlsPort = 465;
+    std::string m_server;
+    std::string m_password;
+    std::string m_user;
+    std::string m_localHostName;
+    platform::ConnectionFactory m_factory;
+    std::unique_ptr<platform::Connection> m_connection;
+    // Cancel() reaches the connection under this lock, so it never meets one being destroyed.
+    std::mutex m_cancelMutex;
+    platform::Connection* m_cancelTarget = nullptr;
+    std::atomic<bool> m_cancelled{false};
+};
+
+} // namespace transport
