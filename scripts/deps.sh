@@ -23,4 +23,4 @@ VELM_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev l
 VELM_RUN_PACKAGES=(fonts-noto-cjk)
 # What the tests need besides.
 VELM_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev python3 nkf mpack ripmime openssl dovecot-core
-                    dovecot-pop3d)
+                    dovecot-pop3d dovecot-submissiond python3-aiosmtpd)

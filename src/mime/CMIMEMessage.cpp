@@ -23,10 +23,6 @@ std::string MakeBoundary() {
     return kBoundaryPrefix + std::string(text);
 }
 
-bool EndsWithLineEnd(const std::string& text) {
-    return text.ends_with("\r\n");
-}
-
 } // namespace
 
 void CMIMEMessage::CMIMETypeManager::RegisterAgent(std::unique_ptr<CMIMEContentAgent> agent) {
@@ -56,7 +52,9 @@ CMIMEMessage::~CMIMEMessage() = default;
 
 bool CMIMEMessage::AddMIMEPart(std::string_view content, int kind, std::string_view parameters,
                                int callerValue, int callerValue2) {
-    CMIMEPart part{callerValue, kind, std::string(parameters), callerValue2, common::TrimSpaces(content)};
+    // A file path is trimmed of blanks; the text is what the user wrote, its first indent included.
+    CMIMEPart part{callerValue, kind, std::string(parameters), callerValue2,
+                   kind == kTextPart ? std::string(content) : common::TrimSpaces(content)};
     const bool readable = kind != kFilePart || common::FileExists(part.m_content);
     if (kind == kTextPart)
         m_parts.insert(m_parts.begin(), std::move(part));
@@ -107,8 +105,9 @@ void CMIMEMessage::AppendParts() {
 }
 
 void CMIMEMessage::AppendBoundary(bool closing) {
-    if (!EndsWithLineEnd(m_body))
-        m_body += "\r\n";
+    // The line end before a boundary belongs to the boundary (RFC 2046), so the part before it
+    // keeps its own last line end only when one more is written.
+    m_body += "\r\n";
     m_body += "--" + m_boundary + (closing ? "--\r\n" : "\r\n");
 }
 

@@ -71,27 +71,28 @@ TEST_F(CMIMEMessageTest, LaysOutTextAndFilesBehindTheirBoundaries) {
     EXPECT_TRUE(message.m_header.ends_with(
         "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=" + b + "\r\n\r\n"));
     EXPECT_THAT(message.m_header, HasSubstr("\r\nX-Mailer: Velmarquist 1.30E\r\n"));
+    // Each boundary line brings its own line end, so every part keeps its last one.
     EXPECT_EQ(message.m_body, "This is a multi-part message in MIME format.\r\n\r\n"
-                              "--" +
+                              "\r\n--" +
                                   b +
                                   "\r\n"
                                   "Content-Type: text/plain\r\nContent-Transfer-Encoding: 7Bit\r\n\r\n"
                                   "Hello\r\n"
-                                  "--" +
+                                  "\r\n--" +
                                   b +
                                   "\r\n"
                                   "Content-Type: text/plain; name=\"a.txt\"\r\n"
                                   "Content-Transfer-Encoding: base64\r\n"
                                   "Content-Disposition: attachment; filename=\"a.txt\"\r\n\r\n"
                                   "YWJj\r\n\r\n"
-                                  "--" +
+                                  "\r\n--" +
                                   b +
                                   "\r\n"
                                   "Content-Type: application/octet-stream; file=\"b.qqq\"\r\n"
                                   "Content-Transfer-Encoding: base64\r\n"
                                   "Content-Disposition: attachment; filename=\"b.qqq\"\r\n\r\n"
                                   "\r\n"
-                                  "--" +
+                                  "\r\n--" +
                                   b + "--\r\n");
 
     // Formatting again builds the same message, not a second text part.
@@ -100,7 +101,7 @@ TEST_F(CMIMEMessageTest, LaysOutTextAndFilesBehindTheirBoundaries) {
     EXPECT_EQ(message.m_body, first);
 }
 
-TEST_F(CMIMEMessageTest, TextPartsGoFirstAndContentIsTrimmedOfBlanks) {
+TEST_F(CMIMEMessageTest, TextPartsGoFirstAndOnlyFilePathsAreTrimmed) {
     CMIMEMessage message;
     const fs::path file = MakeFile("x.pdf", "%PDF");
     EXPECT_TRUE(message.AddMIMEPart("  " + file.string() + "  ", mime::kFilePart));
@@ -110,7 +111,7 @@ TEST_F(CMIMEMessageTest, TextPartsGoFirstAndContentIsTrimmedOfBlanks) {
 
     ASSERT_EQ(message.Parts().size(), 3u);
     EXPECT_EQ(message.Parts()[0].m_content, "main text");
-    EXPECT_EQ(message.Parts()[1].m_content, "note");
+    EXPECT_EQ(message.Parts()[1].m_content, " note ") << "the text is sent as written";
     EXPECT_EQ(message.Parts()[2].m_content, file.string());
     EXPECT_THAT(message.m_body,
                 HasSubstr("Content-Type: text/plain; charset=\"ISO-2022-JP\"; format=flowed\r\n"));
@@ -146,7 +147,7 @@ TEST_F(CMIMEMessageTest, TextPartStatesItsCharset) {
         message.m_body = "5pel5pys\r\n";
         message.FormatMessage();
         EXPECT_THAT(message.m_body,
-                    HasSubstr("--" + message.m_boundary + "\r\n" + row.header + "5pel5pys\r\n--"));
+                    HasSubstr("--" + message.m_boundary + "\r\n" + row.header + "5pel5pys\r\n\r\n--"));
     }
 }
 
@@ -231,10 +232,10 @@ TEST_F(CMIMEMessageTest, UnreadableAttachmentFailsTheMessageAndIsNamed) {
     EXPECT_EQ(message.m_errorText, "添付ファイルを読み込めませんでした\n" + missing.string() + "\n" +
                                        vanishing.string() + "\n" + folder.string());
     // Each unreadable file keeps its boundary line but no part; the readable one is complete.
-    const std::string line = "--" + message.m_boundary + "\r\n";
+    const std::string line = "\r\n--" + message.m_boundary + "\r\n";
     EXPECT_THAT(message.m_body,
-                HasSubstr("text\r\n" + line + line + line + line + "Content-Type: application/pdf"));
-    EXPECT_TRUE(message.m_body.ends_with("YWJj\r\n\r\n--" + message.m_boundary + "--\r\n"));
+                HasSubstr("text" + line + line + line + line + "Content-Type: application/pdf"));
+    EXPECT_TRUE(message.m_body.ends_with("YWJj\r\n\r\n\r\n--" + message.m_boundary + "--\r\n"));
 
     // A message whose files all read formats cleanly again: the error is not left over.
     CMIMEMessage clean;

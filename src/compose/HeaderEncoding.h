@@ -1,0 +1,40 @@
+#pragma once
+// Header values of an outgoing mail from UTF-8 text: RFC 2047 words in ISO-2022-JP, as Japanese
+// mail expects, or in UTF-8 for text that ISO-2022-JP cannot carry (emoji, accented Latin,
+// Hangul), so no character the user wrote is lost. CR and LF are taken out of every value first:
+// a name, subject or address from outside can never add a header line.
+
+#include <string>
+#include <string_view>
+
+namespace compose {
+
+// The text without any CR or LF byte.
+std::string RemoveLineBreaks(std::string_view text);
+
+// A Subject (or other free text) value. Pure ASCII is returned as it stands. Otherwise the text
+// is cut into pieces of 25 Shift-JIS bytes (a double-byte character is never split, so a piece
+// can hold 26), each written as "=?ISO-2022-JP?B?...?=", or, when ISO-2022-JP cannot carry the
+// piece, as "=?UTF-8?B?...?=" words of at most 45 bytes each; the words after the first are
+// preceded by "\r\n " (a folded continuation line).
+std::string EncodeHeaderText(std::string_view utf8);
+
+// A display name as one header word: ASCII as it stands, else one "=?ISO-2022-JP?B?...?=" word, or
+// one "=?UTF-8?B?...?=" word when ISO-2022-JP cannot carry it (double quotes around a non-ASCII
+// name are left out of the word).
+std::string EncodeDisplayName(std::string_view utf8);
+
+// A recipient list ("name <address>, address; ...") as a header value: each entry with an address
+// becomes "name <address>" (the name through EncodeDisplayName) or the address alone; entries
+// without an address are dropped; entries are joined by "," without blanks. A line that would
+// pass the 998 characters a header line may hold is folded after a comma.
+std::string EncodeAddressHeader(std::string_view list);
+
+// The From header of a sender text, and the address it names.
+struct FromHeader {
+    std::string value;   // "name <address>" or the address alone
+    std::string address; // the bare address, for the envelope sender
+};
+FromHeader EncodeFromHeader(std::string_view from);
+
+} // namespace compose

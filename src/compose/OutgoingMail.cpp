@@ -1,0 +1,231 @@
+#include "compose/OutgoingMail.h"
+
+#include <optional>
+#include <vector>
+
+#include "common/Base64.h"
+#include "common/BodyEncoding.h"
+#include "common/KanaWidth.h"
+#include "common/PathUtil.h"
+#include "common/SecretBox.h"
+#include "common/ShiftJis.h"
+#include "common/StoredPath.h"
+#include "common/TextUtil.h"
+#include "compose/HeaderEncoding.h"
+#include "mime/CMIMEMessage.h"
+#include "store/MailState.h"
+
+namespace compose {
+namespace {
+
+constexpr std::size_t kBase64LineLength = 76;
+
+// Every line end (CR-LF, CR or LF) as CR-LF: the form mail text travels in, and the one the
+// blank-line removal looks for.
+std::string WithCrLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        out += "\r\n";
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
+// The wrapping of the Shift-JIS body (WrapText) on UTF-8 text with CR-LF line ends: tabs expanded,
+// a break before a character that would take the line past `width` Shift-JIS bytes, never before
+// a line's first character.
+std::string WrapUtf8(std::string_view utf8, int width) {
+    const std::string text = common::ExpandTabs(utf8);
+    if (width < 1)
+        return text;
+    const auto limit = static_cast<std::size_t>(width);
+    std::string out;
+    out.reserve(text.size() + text.size() / limit * 2);
+    std::size_t lineBytes = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += text[i++];
+            lineBytes = 0;
+            continue;
+        }
+        const std::size_t width = common::SjisWidthOfChar(text, i);
+        const std::size_t length = common::Utf8CharLength(text, i);
+        if (lineBytes > 0 && lineBytes + width > limit) {
+            out += "\r\n";
+            lineBytes = 0;
+        }
+        out.append(text, i, length);
+        lineBytes += width;
+        i += length;
+    }
+    return out;
+}
+
+// Base64 in lines of 76 characters, each ended by CR-LF.
+std::string Base64Lines(std::string_view bytes) {
+    const std::string encoded = common::Base64Encode(bytes);
+    std::string out;
+    out.reserve(encoded.size() + encoded.size() / kBase64LineLength * 2 + 2);
+    for (std::size_t i = 0; i < encoded.size(); i += kBase64LineLength) {
+        out.append(encoded, i, kBase64LineLength);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The body after the header of a pending-folder copy of a redirected mail, opened first when it
+// was stored sealed; nothing when it cannot be read.
+std::optional<std::string> ReadRedirectBody(const std::string& storedPath,
+                                            const OutgoingMailSettings& settings) {
+    const std::string path = common::MapStoredPath(storedPath, settings.dataFolder);
+    std::optional<std::string> text = common::ReadWholeFile(path);
+    if (!text)
+        return std::nullopt;
+    if (store::IsMailFileScrambled(path) && common::SecretBox::IsScrambledText(*text)) {
+        if (!settings.secrets)
+            return std::nullopt;
+        text = settings.secrets->UnscrambleText(*text);
+        if (!text)
+            return std::nullopt;
+    }
+    const std::size_t headerEnd = text->find("\r\n\r\n");
+    return headerEnd == std::string::npos ? std::string() : text->substr(headerEnd + 4);
+}
+
+// The attachment paths of a "|"-separated list, mapped from their stored form; empty fields
+// (a trailing "|") name no file.
+std::vector<std::string> AttachmentPaths(std::string_view list, const std::filesystem::path& dataFolder) {
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find('|', start);
+        if (end == std::string_view::npos)
+            end = list.size();
+        const std::string path = common::TrimSpaces(RemoveLineBreaks(list.substr(start, end - start)));
+        if (!path.empty())
+            paths.push_back(common::MapStoredPath(path, dataFolder));
+        start = end + 1;
+    }
+    return paths;
+}
+
+// The header values every kind of message shares.
+void FillHeader(mime::CMailMessage& message, const common::SendItemRecord& record) {
+    message.m_inReplyTo = RemoveLineBreaks(record.inReplyTo);
+    message.m_references = RemoveLineBreaks(record.references);
+    message.m_to = EncodeAddressHeader(record.to);
+    message.m_cc = EncodeAddressHeader(record.cc);
+    message.m_bcc = EncodeAddressHeader(record.bcc);
+    message.m_replyTo = EncodeAddressHeader(record.replyTo);
+    message.m_secondCc = RemoveLineBreaks(record.pcc);
+    const FromHeader from = EncodeFromHeader(record.from);
+    message.m_from = from.value;
+    // The envelope sender goes into the MAIL FROM command: a line break there would start a
+    // command of its own.
+    const std::string mailFrom = common::TrimSpaces(RemoveLineBreaks(record.mailFrom));
+    message.m_envelopeSender = mailFrom.empty() ? from.address : mailFrom;
+    message.m_subject = EncodeHeaderText(record.subject);
+    message.m_extraHeaderLine = RemoveLineBreaks(record.priority);
+    message.m_outputFile = record.exportPath;
+}
+
+} // namespace
+
+OutgoingMailSettings MakeOutgoingMailSettings(const common::AppSettings& settings,
+                                              const std::filesystem::path& dataFolder,
+                                              const common::SecretBox* secrets) {
+    OutgoingMailSettings out;
+    out.autoWrap = (settings.optionsWord & kOptionAutoWrap) != 0;
+    out.wrapWidth = settings.wrapColumn;
+    out.removeBlankLines = (settings.optionsWord & kOptionRemoveBlankLines) != 0;
+    out.dataFolder = dataFolder;
+    out.secrets = secrets;
+    return out;
+}
+
+PlainBody EncodePlainBody(std::string_view utf8, int replyKind, const OutgoingMailSettings& settings) {
+    PlainBody body;
+    body.hasNonAscii = common::HasNonAscii(utf8);
+    const bool unwrapped = replyKind == kUnwrappedBodyKind;
+    const bool removeBlankLines = !unwrapped && settings.removeBlankLines;
+    const bool wrap = !unwrapped && settings.autoWrap;
+    std::string text = WithCrLfLineEnds(utf8);
+    bool lossless = true;
+    std::string cp932 = common::Utf8ToCp932ForJis(text, &lossless);
+    if (lossless) {
+        cp932 = common::HalfWidthKanaToFullWidth(cp932);
+        if (removeBlankLines)
+            cp932 = common::RemoveBlankLines(cp932).text;
+        body.text = common::EncodeBodyToJis(cp932, wrap, settings.wrapWidth, true);
+        return body;
+    }
+    if (removeBlankLines)
+        text = common::RemoveBlankLines(text).text;
+    if (wrap)
+        text = WrapUtf8(text, settings.wrapWidth);
+    body.utf8 = true;
+    body.text = Base64Lines(text);
+    return body;
+}
+
+OutgoingMail BuildOutgoingMail(const common::SendItemRecord& record, const OutgoingMailSettings& settings) {
+    OutgoingMail mail;
+    mail.bodyHasNonAscii = common::HasNonAscii(record.body);
+    const bool redirect = !record.forward.empty();
+    const bool html = !redirect && !record.mimeBody.empty();
+    const std::vector<std::string> attachments =
+        redirect ? std::vector<std::string>() : AttachmentPaths(record.attachments, settings.dataFolder);
+
+    if (redirect || html) {
+        // The body and its MIME header lines were made before: they go as they are.
+        auto message = std::make_unique<mime::CMailMessage>();
+        if (redirect) {
+            std::optional<std::string> body = ReadRedirectBody(record.forward, settings);
+            if (!body) {
+                mail.errorText = "回送するメールを読み込めませんでした\n" + record.forward;
+                return mail;
+            }
+            message->m_body = std::move(*body);
+        } else {
+            message->m_body = record.mimeBody;
+        }
+        mail.bodyHasNonAscii = common::HasNonAscii(message->m_body);
+        message->m_mimeLines = true;
+        message->m_customMimeHeader = true;
+        message->m_customMimeHeaderText = record.saveHeader;
+        FillHeader(*message, record);
+        mail.message = std::move(message);
+        return mail;
+    }
+
+    PlainBody body = EncodePlainBody(record.body, record.replyKind, settings);
+    if (attachments.empty()) {
+        auto message = std::make_unique<mime::CMailMessage>();
+        message->m_mimeLines = true;
+        message->m_bodyCharset = body.utf8 ? "UTF-8" : "ISO-2022-JP";
+        message->m_body = std::move(body.text);
+        FillHeader(*message, record);
+        mail.message = std::move(message);
+        return mail;
+    }
+
+    auto message = std::make_unique<mime::CMIMEMessage>();
+    message->m_bodyCharset = body.utf8 ? "UTF-8" : "ISO-2022-JP";
+    message->m_textHasNonAscii = mail.bodyHasNonAscii;
+    message->m_body = std::move(body.text);
+    // A file that cannot be read now makes FormatMessage fail, so the mail never leaves without it.
+    for (const std::string& path : attachments)
+        message->AddMIMEPart(path, mime::kFilePart, "", 4, 1);
+    FillHeader(*message, record);
+    mail.message = std::move(message);
+    return mail;
+}
+
+} // namespace compose

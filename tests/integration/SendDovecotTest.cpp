@@ -1,0 +1,494 @@
+// velm-tool send against a private dovecot submission server on loopback that relays to a sink:
+// a Japanese mail with Cc, Bcc and attachments of 0 B, 54 B and 1 MB sent with each
+// authentication mechanism, plain and over TLS, and read back from the sink with Python's email
+// package; a 30 MB attachment; a body ISO-2022-JP cannot carry; the failures a user meets (wrong
+// password, refused recipient, unknown CA, a server that says nothing), each reported in time and
+// leaving the mail unsent; and POP before SMTP against dovecot's POP3.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Codepage.h"
+#include "support/Process.h"
+#include "support/Submission.h"
+#include "support/TempDir.h"
+#include "support/TestCa.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+const fs::path kIntegrationDir = fs::path(VELM_FIXTURES).parent_path() / "integration";
+
+// What a finished velm-tool run came to.
+struct SendRun {
+    int exitCode = -1; // -1 also when it did not end within the wait
+    std::string out;
+    std::string err;
+    double seconds = 0;
+};
+
+// Runs velm-tool with `arguments`, standard input from `input`, output into files of `work`.
+SendRun RunTool(const fs::path& work, std::vector<std::string> arguments,
+                const std::map<std::string, std::string>& env, const std::string& input = "") {
+    WriteFile(work / "stdin", input);
+    arguments.insert(arguments.begin(), VELM_TOOL);
+    std::vector<std::string> environment = MergedEnvironment(env);
+    std::vector<char*> argv = PointerArray(arguments), envp = PointerArray(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (work / "stdin").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (work / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (work / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = -1;
+    const auto started = std::chrono::steady_clock::now();
+    SendRun run;
+    if (posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid > 0) {
+        const auto deadline = started + std::chrono::minutes(2);
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) != pid) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (status != -1 && WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    run.out = ReadFile(work / "stdout");
+    run.err = ReadFile(work / "stderr");
+    return run;
+}
+
+// The account of the data folder's settings file (slot 0, name "main").
+struct SendAccount {
+    std::string server = "127.0.0.1";
+    int port = 0;
+    int flags = 0x10;   // "SrvFlag": 0x10 the send server needs authentication
+    int authKind = 0x1; // "AuthKind": 0x1 SMTP AUTH; 0x2 POP before SMTP on the receive server
+    std::string user = "u1";
+    std::string password = "pw1";
+    int popPort = 0;
+    std::string popPassword;
+};
+
+void WriteSettings(const fs::path& data, const SendAccount& a) {
+    std::string ini = "SrvIdent00=main\r\nSrvName00=山田 太郎\r\nSrvMail00=taro@example.jp\r\n"
+                      "SvrSmtpName00=" +
+                      a.server + "\r\nSvrSmtpPort00=" + std::to_string(a.port) +
+                      "\r\nSrvFlag00=" + std::to_string(a.flags) +
+                      "\r\nAuthKind00=" + std::to_string(a.authKind) + "\r\nAuthAcc00=" + a.user + "\r\n";
+    if (!a.password.empty())
+        ini += "SvrSmtpPass00=" + a.password + "\r\n";
+    if (a.popPort) {
+        ini += "SvrPopName00=127.0.0.1\r\nSvrPopPort00=" + std::to_string(a.popPort) +
+               "\r\nSvrPopAcc00=" + a.user + "\r\n";
+        if (!a.popPassword.empty())
+            ini += "SvrPopPass00=" + a.popPassword + "\r\n";
+    }
+    WriteFile(data / "IniFile.txt", platform::Utf8ToCp932(ini));
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; i += 4) {
+        const uint32_t word = random();
+        std::memcpy(bytes.data() + i, &word, std::min<std::size_t>(4, size - i));
+    }
+    return bytes;
+}
+
+// A file's bytes in one read (the large mails are read in tests under the sanitizers).
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// A text with every line end made LF (the sink's copy may keep CR LF) and none at its end: the
+// line break before a MIME boundary belongs to the boundary, so a text part ends without one.
+std::string WithLf(std::string text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    while (out.ends_with("\n"))
+        out.pop_back();
+    return out;
+}
+
+// What read_delivered.py found in one delivered mail.
+struct Delivered {
+    std::multimap<std::string, std::string> facts; // key -> the rest of the line
+    std::string body;
+    std::vector<std::string> attachments; // bytes, in order
+    std::string header;                   // the header as the sink stored it
+
+    std::string Fact(const std::string& key) const {
+        auto it = facts.find(key);
+        return it == facts.end() ? "(none)" : it->second;
+    }
+    std::vector<std::string> All(const std::string& key) const {
+        std::vector<std::string> values;
+        for (auto [it, end] = facts.equal_range(key); it != end; ++it)
+            values.push_back(it->second);
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+};
+
+Delivered ReadDelivered(const fs::path& mail, const fs::path& out) {
+    Delivered delivered;
+    Process reader(
+        {"/usr/bin/python3", (kIntegrationDir / "read_delivered.py").string(), mail.string(), out.string()},
+        {}, out.parent_path() / "reader.log");
+    EXPECT_EQ(reader.WaitExit(60000), 0) << ReadFile(out.parent_path() / "reader.log");
+    const std::string summary = ReadFile(out / "summary.txt");
+    for (std::size_t start = 0, end; (end = summary.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string line = summary.substr(start, end - start);
+        const std::size_t tab = line.find('\t');
+        delivered.facts.emplace(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+    }
+    delivered.body = WithLf(ReadFile(out / "body.txt"));
+    for (int i = 0; fs::exists(out / ("attachment-" + std::to_string(i))); ++i)
+        delivered.attachments.push_back(ReadBytes(out / ("attachment-" + std::to_string(i))));
+    const std::string raw = ReadBytes(mail);
+    delivered.header = raw.substr(0, raw.find("\n\n"));
+    return delivered;
+}
+
+// A listener that accepts connections (the system does it for it) and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_fd, 8) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+const std::string kSubject =
+    "【会議】来週の打ち合わせについて ｶﾀｶﾅ ①㈱ のご案内（長めの件名で折り返しを確かめます）";
+const std::string kSubjectReceived =
+    "【会議】来週の打ち合わせについて カタカナ ①㈱ のご案内（長めの件名で折り返しを確かめます）";
+// Lines that begin with "." and a line of one "." must arrive as they are.
+const std::string kBody = "山田です。\n"
+                          "ｶﾀｶﾅと①㈱、髙橋さんの件です。\n"
+                          ".\n"
+                          "..two dots\n"
+                          ".leading dot\n"
+                          "\n"
+                          "最後の行\n";
+const std::string kBodyReceived = "山田です。\n"
+                                  "カタカナと①㈱、髙橋さんの件です。\n"
+                                  ".\n"
+                                  "..two dots\n"
+                                  ".leading dot\n"
+                                  "\n"
+                                  "最後の行\n";
+
+// One dovecot (submission and POP3) and its sink for the whole program: every suite below uses it.
+class SubmissionEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!Submission::Available())
+            return;
+        ca = std::make_unique<TestCa>();
+        server = std::make_unique<Submission>(ca->serverCert(), ca->serverKey());
+        server->AddUser("u1", "pw1");
+        started = ca->ok() && server->Start("plain login cram-md5", "smtp_sink.RefusingMailbox",
+                                            kIntegrationDir.string());
+    }
+    void TearDown() override {
+        server.reset();
+        ca.reset();
+    }
+
+    std::unique_ptr<TestCa> ca;
+    std::unique_ptr<Submission> server;
+    bool started = false;
+};
+
+SubmissionEnvironment* const g_environment =
+    static_cast<SubmissionEnvironment*>(::testing::AddGlobalTestEnvironment(new SubmissionEnvironment));
+
+class SendDovecotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Submission::Available())
+            GTEST_SKIP() << "dovecot submission or aiosmtpd is not installed, or this is no run as root";
+        m_ca = g_environment->ca.get();
+        m_server = g_environment->server.get();
+        ASSERT_TRUE(g_environment->started) << m_server->DovecotLog() << m_server->SinkLog();
+        m_server->ClearDelivered();
+    }
+
+    fs::path data() const { return m_dir / "data"; }
+
+    // A description file of the Japanese mail with the given attachments (name -> bytes).
+    fs::path Describe(const std::vector<std::pair<std::string, std::string>>& attachments,
+                      const std::string& to = "花子 <hanako@example.jp>, jiro@example.jp",
+                      const std::string& body = kBody, const std::string& subject = kSubject) {
+        WriteFile(m_dir / "mail" / "body.txt", body);
+        std::string description = "To: " + to +
+                                  "\nCc: 佐藤 一郎 <ichiro@example.jp>\n"
+                                  "Bcc: 秘密の人 <secret@example.jp>\nSubject: " +
+                                  subject + "\nBody: body.txt\n";
+        for (const auto& [name, bytes] : attachments) {
+            WriteFile(m_dir / "mail" / name, bytes);
+            description += "Attach: " + name + "\n";
+        }
+        WriteFile(m_dir / "mail" / "description.txt", description);
+        return m_dir / "mail" / "description.txt";
+    }
+
+    SendRun Send(const fs::path& description, std::vector<std::string> options = {},
+                 const std::string& trusted = "", const std::string& input = "") {
+        options.push_back(data().string());
+        options.push_back("main");
+        options.push_back(description.string());
+        options.insert(options.begin(), "send");
+        return RunTool(m_dir.path(), options,
+                       {{"SSL_CERT_FILE", trusted.empty() ? m_ca->caCert().string() : trusted}}, input);
+    }
+
+    // The one mail the sink got, read back.
+    Delivered TheDeliveredMail() {
+        const std::vector<fs::path> files = m_server->Delivered();
+        EXPECT_EQ(files.size(), 1u) << m_server->SinkLog();
+        if (files.empty())
+            return {};
+        return ReadDelivered(files[0], m_dir / "read");
+    }
+
+    // The header and body facts every copy of the Japanese mail must show.
+    void ExpectJapaneseMail(const Delivered& mail) {
+        EXPECT_EQ(mail.Fact("subject"), kSubjectReceived);
+        EXPECT_EQ(mail.Fact("from"), "山田 太郎\ttaro@example.jp");
+        EXPECT_EQ(mail.All("to"), (std::vector<std::string>{"\tjiro@example.jp", "花子\thanako@example.jp"}));
+        EXPECT_EQ(mail.All("cc"), (std::vector<std::string>{"佐藤 一郎\tichiro@example.jp"}));
+        EXPECT_EQ(mail.All("rcpt"), (std::vector<std::string>{"hanako@example.jp", "ichiro@example.jp",
+                                                              "jiro@example.jp", "secret@example.jp"}));
+        EXPECT_EQ(mail.Fact("bcc-headers"), "0");
+        // Only the sink's own note of the envelope may name the Bcc recipient.
+        std::string header = mail.header;
+        const std::size_t note = header.find("\nX-RcptTo: ");
+        if (note != std::string::npos)
+            header.erase(note, header.find('\n', note + 1) - note);
+        EXPECT_EQ(header.find("secret@example.jp"), std::string::npos) << "Bcc in the delivered header";
+        EXPECT_EQ(mail.Fact("body-charset"), "iso-2022-jp");
+        EXPECT_EQ(mail.body, WithLf(kBodyReceived));
+    }
+
+    TempDir m_dir;
+    TestCa* m_ca = nullptr;
+    Submission* m_server = nullptr;
+};
+
+struct ModeCase {
+    const char* name;
+    const char* mechanism; // dovecot's auth_mechanisms: the only one it offers
+    const char* logged;    // the method in dovecot's login line
+    bool tls;
+};
+
+class SendModeTest : public SendDovecotTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SendModeTest, JapaneseMailWithAttachmentsArrivesWhole) {
+    const ModeCase& c = GetParam();
+    ASSERT_TRUE(m_server->SetMechanisms(c.mechanism)) << m_server->EhloReply();
+    SendAccount account;
+    account.port = c.tls ? m_server->tlsPort() : m_server->plainPort();
+    WriteSettings(data(), account);
+    const std::vector<std::pair<std::string, std::string>> attachments = {
+        {"空.dat", ""}, {"資料①.bin", RandomBytes(54, 1)}, {"big file.bin", RandomBytes(1024 * 1024, 2)}};
+    const std::string loginLine = std::string("method=") + c.logged;
+    const std::size_t loginsBefore = m_server->DovecotLog().rfind(loginLine);
+
+    const SendRun run = Send(Describe(attachments), {"--tls-port", std::to_string(m_server->tlsPort())});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err << m_server->DovecotLog();
+    EXPECT_EQ(run.out, "ﾒｰﾙ送信しました\t1\n");
+    const std::string log = m_server->DovecotLog();
+    const std::size_t login = log.rfind(loginLine);
+    EXPECT_TRUE(login != std::string::npos && login != loginsBefore) << "no login with " << c.logged;
+
+    const Delivered mail = TheDeliveredMail();
+    ExpectJapaneseMail(mail);
+    EXPECT_EQ(mail.Fact("content-type"), "multipart/mixed");
+    EXPECT_EQ(mail.All("attachment"),
+              (std::vector<std::string>{"0\t空.dat\t0", "1\t資料①.bin\t54", "2\tbig file.bin\t1048576"}));
+    ASSERT_EQ(mail.attachments.size(), attachments.size());
+    for (std::size_t i = 0; i < attachments.size(); ++i)
+        EXPECT_TRUE(mail.attachments[i] == attachments[i].second) << "attachment " << i << " differs";
+}
+
+// Grouped by mechanism: the server changes its mechanisms only between groups.
+INSTANTIATE_TEST_SUITE_P(Modes, SendModeTest,
+                         ::testing::Values(ModeCase{"CramMd5Plain", "cram-md5", "CRAM-MD5", false},
+                                           ModeCase{"CramMd5Tls", "cram-md5", "CRAM-MD5", true},
+                                           ModeCase{"LoginPlain", "login", "LOGIN", false},
+                                           ModeCase{"LoginTls", "login", "LOGIN", true},
+                                           ModeCase{"PlainPlain", "plain", "PLAIN", false},
+                                           ModeCase{"PlainTls", "plain", "PLAIN", true}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SendDovecotTest, AThirtyMegabyteAttachmentArrivesWhole) {
+    SendAccount account;
+    account.port = m_server->plainPort();
+    WriteSettings(data(), account);
+    const std::string big = RandomBytes(30 * 1024 * 1024, 3);
+    const SendRun run = Send(Describe({{"thirty.bin", big}}));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err << m_server->DovecotLog();
+    const Delivered mail = TheDeliveredMail();
+    ExpectJapaneseMail(mail);
+    ASSERT_EQ(mail.attachments.size(), 1u);
+    EXPECT_EQ(mail.attachments[0].size(), big.size());
+    EXPECT_TRUE(mail.attachments[0] == big) << "the 30 MB attachment differs";
+}
+
+TEST_F(SendDovecotTest, TextIso2022JpCannotCarryArrivesAsUtf8Unchanged) {
+    SendAccount account;
+    account.port = m_server->plainPort();
+    WriteSettings(data(), account);
+    const std::string subject = "打ち上げ🍻のお知らせ Crème brûlée 한국어 ｶﾀｶﾅ";
+    const std::string body = "乾杯🍻！\nCrème brûlée と 한국어 と ｶﾀｶﾅ\n.\n..\n";
+    const SendRun run = Send(Describe({}, "hanako@example.jp", body, subject));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Delivered mail = TheDeliveredMail();
+    EXPECT_EQ(mail.Fact("subject"), subject);
+    EXPECT_EQ(mail.Fact("body-charset"), "utf-8");
+    EXPECT_EQ(mail.body, WithLf(body));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* errorText; // a part of the error the tool reports
+};
+
+class SendFailureTest : public SendDovecotTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SendFailureTest, ReportsTheReasonInTimeAndLeavesTheMailUnsent) {
+    const std::string name = GetParam().name;
+    ASSERT_TRUE(m_server->SetMechanisms("plain login cram-md5"));
+    SendAccount account;
+    account.port = m_server->plainPort();
+    std::vector<std::string> options = {"--timeout-ms", "3000", "--tls-port",
+                                        std::to_string(m_server->tlsPort())};
+    std::string trusted;
+    std::string to = "hanako@example.jp";
+    std::unique_ptr<SilentServer> silent;
+    if (name == "WrongPassword") {
+        account.password = "wrong";
+    } else if (name == "RefusedRecipient") {
+        to = "hanako@example.jp, refused@example.jp";
+    } else if (name == "CertificateOfAnUnknownCa") {
+        account.port = m_server->tlsPort();
+        trusted = m_ca->unknownCert().string();
+    } else {
+        silent = std::make_unique<SilentServer>();
+        ASSERT_NE(silent->port(), 0);
+        account.port = silent->port();
+        options = {"--timeout-ms", "1000"};
+        if (name == "SilentServerTls")
+            options.insert(options.end(), {"--tls-port", std::to_string(silent->port())});
+    }
+    WriteSettings(data(), account);
+    const SendRun run = Send(Describe({}, to), options, trusted);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_LT(run.seconds, 10) << "the send waited past its time-out";
+    EXPECT_NE(run.err.find(GetParam().errorText), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "unsent\t1\n");
+    EXPECT_EQ(run.err.find("pw1"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // what the relay might still deliver
+    EXPECT_TRUE(m_server->Delivered().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SendFailureTest,
+    ::testing::Values(FailureCase{"RefusedRecipient", "送信に失敗しました。 550:SMTPｻｰﾊﾞｰｴﾗｰ"},
+                      FailureCase{"CertificateOfAnUnknownCa", "サーバーへの接続ができません"},
+                      FailureCase{"SilentServer", "サーバーが応答を返しませんでした"},
+                      FailureCase{"SilentServerTls", "サーバーへの接続ができません"},
+                      // Last: dovecot holds back the logins of an address after a refused password.
+                      FailureCase{"WrongPassword", "SMTP認証に失敗しました"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendDovecotTest, PopBeforeSmtpLogsInToPop3ThenSendsWithoutAuth) {
+    // The POP3 login at dovecot; the mail then goes by HELO straight to the sink, which asks for
+    // no authentication (dovecot's submission always does). The POP password comes from the
+    // prompt, here standard input.
+    SendAccount account;
+    account.port = m_server->sinkPort();
+    account.authKind = 0x2;
+    account.password.clear();
+    account.popPort = m_server->pop3Port();
+    WriteSettings(data(), account);
+    const std::size_t popLoginsBefore = m_server->DovecotLog().rfind("pop3-login: Info: Login: user=<u1>");
+
+    const SendRun run = Send(Describe({{"資料.bin", RandomBytes(54, 4)}}), {}, "", "pw1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err << m_server->DovecotLog();
+    EXPECT_NE(run.err.find("password for 127.0.0.1: "), std::string::npos) << run.err;
+    const std::size_t popLogin = m_server->DovecotLog().rfind("pop3-login: Info: Login: user=<u1>");
+    EXPECT_TRUE(popLogin != std::string::npos && popLogin != popLoginsBefore) << m_server->DovecotLog();
+    ExpectJapaneseMail(TheDeliveredMail());
+}
+
+} // namespace
