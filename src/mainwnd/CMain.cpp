@@ -7,7 +7,9 @@
 
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainReceiveHost.h"
+#include "mainwnd/MainSendHost.h"
 #include "transport/ReceiveRun.h"
+#include "transport/TypedPasswords.h"
 #include "platform/ProgramPath.h"
 
 namespace mainwnd {

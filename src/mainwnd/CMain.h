@@ -35,6 +35,8 @@ class QStackedWidget;
 
 namespace transport {
 class ReceiveRunner;
+class SendServerHost;
+class TypedPasswords;
 }
 
 namespace store {
@@ -46,6 +48,7 @@ namespace mainwnd {
 class ListPaneWidgets;
 class MainListEvents;
 class MainReceiveHost;
+class MainSendHost;
 
 // Numbers that pick a handler across copies of the program.
 constexpr int kCmdOpenHandOffFile = 1262;
@@ -222,6 +225,9 @@ public:
     common::AppSettings& settings() { return m_settings; }
     const common::AppSettings& settings() const { return m_settings; }
     RunFlags& flags() { return m_flags; }
+    // What opening an account's send server needs of the window (the password prompt, the
+    // passwords typed in this run, which the receive run shares, and the settings); for any thread.
+    transport::SendServerHost& sendServerHost();
     ViewState& view() { return m_view; }
     // Every list pane: the 50 mail folders and the special lists.
     store::ListSet& lists() { return m_lists; }
@@ -293,6 +299,8 @@ private:
     void CancelReceive();
     void OnReceiveTimer();
     void CreateReceiveRunner();
+    // The passwords typed in this run, made on first use.
+    transport::TypedPasswords& TypedPasswordStore();
     bool StartReceive(int accountPlusOne);
     void JoinReceiveWorker();
     void RebuildFolderTree();
@@ -330,7 +338,9 @@ private:
     std::string m_statusLine;
     std::string m_receiveButtonCaption = "受信&R";
     QProgressBar* m_progressBar = nullptr;
+    std::unique_ptr<transport::TypedPasswords> m_typedPasswords;
     std::unique_ptr<MainReceiveHost> m_receiveHost;
+    std::unique_ptr<MainSendHost> m_sendHost;
     std::unique_ptr<transport::ReceiveRunner> m_receiveRunner;
     std::thread m_receiveWorker;
     std::atomic<bool> m_receiveWorkerDone{true};

@@ -10,6 +10,8 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/MainReceiveHost.h"
+#include "mainwnd/MainSendHost.h"
+#include "transport/TypedPasswords.h"
 #include "mainwnd/MessageBox.h"
 #include "transport/ReceiveRun.h"
 
@@ -24,9 +26,26 @@ constexpr int kShiftJisCharset = 128;
 
 void CMain::CreateReceiveRunner() {
     m_receiveHost = std::make_unique<MainReceiveHost>(*this);
+    transport::ReceiveRunnerOptions options;
+    options.typedPasswords = &TypedPasswordStore();
     m_receiveRunner = std::make_unique<transport::ReceiveRunner>(
-        *m_receiveHost, transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState,
-                                                m_flags.receiveStartedByTimer, m_flags.newMailsWhileHidden});
+        *m_receiveHost,
+        transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState, m_flags.receiveStartedByTimer,
+                                m_flags.newMailsWhileHidden},
+        std::move(options));
+    sendServerHost(); // made here, on this thread, so other threads only ever read the pointer
+}
+
+transport::TypedPasswords& CMain::TypedPasswordStore() {
+    if (!m_typedPasswords)
+        m_typedPasswords = std::make_unique<transport::TypedPasswords>();
+    return *m_typedPasswords;
+}
+
+transport::SendServerHost& CMain::sendServerHost() {
+    if (!m_sendHost)
+        m_sendHost = std::make_unique<MainSendHost>(*this, TypedPasswordStore());
+    return *m_sendHost;
 }
 
 bool CMain::StartReceive(int accountPlusOne) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mainwnd/MessageBox.h"
 #include "mainwnd/ThemedButtonLook.h"
 
 namespace mainwnd {
@@ -76,6 +77,26 @@ void CPopPass::accept() {
 void CPopPass::reject() {
     m_aborted = true;
     QDialog::reject();
+}
+
+transport::PasswordAnswer AskPopPassword(QWidget* parent, const std::string& server, bool corner) {
+    transport::PasswordAnswer answer;
+    if (IsHeadless()) {
+        answer.choice = transport::PasswordAnswer::kAborted; // nobody could type one
+        return answer;
+    }
+    CPopPass prompt(parent);
+    prompt.SetServerName(QString::fromStdString(server));
+    prompt.SetCornerFlag(corner);
+    prompt.exec();
+    if (prompt.aborted()) {
+        answer.choice = transport::PasswordAnswer::kAborted;
+    } else {
+        answer.choice = transport::PasswordAnswer::kConfirmed;
+        answer.password = prompt.password().toStdString();
+        answer.store = prompt.saveChoice();
+    }
+    return answer;
 }
 
 } // namespace mainwnd

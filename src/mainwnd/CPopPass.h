@@ -5,6 +5,10 @@
 
 #include <QDialog>
 
+#include <string>
+
+#include "transport/ReceiveHost.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -44,5 +48,9 @@ private:
     QPushButton* m_ok;
     QPushButton* m_abort;
 };
+
+// Shows the prompt for `server` modally to `parent` (in the screen's corner with `corner`) and
+// answers how it was left. Without a screen nobody could answer: the answer is an abort.
+transport::PasswordAnswer AskPopPassword(QWidget* parent, const std::string& server, bool corner);
 
 } // namespace mainwnd

@@ -2,8 +2,6 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QMetaObject>
-#include <QThread>
 #include <QUrl>
 
 #include "common/CommLog.h"
@@ -11,21 +9,13 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/CPopPass.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/UiThreadCall.h"
 #include "transport/ReceiveLists.h"
 
 namespace mainwnd {
 
 template <typename Work> auto MainReceiveHost::OnUiThread(Work work) -> decltype(work()) {
-    if (QThread::currentThread() == m_main.thread())
-        return work();
-    if constexpr (std::is_void_v<decltype(work())>) {
-        QMetaObject::invokeMethod(&m_main, work, Qt::BlockingQueuedConnection);
-    } else {
-        decltype(work()) result{};
-        QMetaObject::invokeMethod(
-            &m_main, [&] { result = work(); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
+    return CallOnUiThread(m_main, std::move(work));
 }
 
 transport::ReceiveRunSettings MainReceiveHost::GetRunSettings() {
@@ -113,25 +103,7 @@ bool MainReceiveHost::AskToContinue(const std::string& text) {
 }
 
 transport::PasswordAnswer MainReceiveHost::AskPassword(const std::string& server, bool iconic) {
-    return OnUiThread([this, &server, iconic] {
-        transport::PasswordAnswer answer;
-        if (IsHeadless()) {
-            answer.choice = transport::PasswordAnswer::kAborted; // nobody could type one
-            return answer;
-        }
-        CPopPass prompt(&m_main);
-        prompt.SetServerName(QString::fromStdString(server));
-        prompt.SetCornerFlag(iconic);
-        prompt.exec();
-        if (prompt.aborted()) {
-            answer.choice = transport::PasswordAnswer::kAborted;
-        } else {
-            answer.choice = transport::PasswordAnswer::kConfirmed;
-            answer.password = prompt.password().toStdString();
-            answer.store = prompt.saveChoice();
-        }
-        return answer;
-    });
+    return OnUiThread([this, &server, iconic] { return AskPopPassword(&m_main, server, iconic); });
 }
 
 void MainReceiveHost::StorePopPassword(int account, const std::string& password) {

@@ -78,7 +78,8 @@ bool ClaimReceive(std::atomic<int>& receiveBusy) {
 
 ReceiveRunner::ReceiveRunner(ReceiveHost& host, ReceiveFlags flags, ReceiveRunnerOptions options)
     : m_host(host), m_flags(flags), m_options(std::move(options)),
-      m_seams(m_options.seams ? *m_options.seams : m_defaultSeams) {}
+      m_seams(m_options.seams ? *m_options.seams : m_defaultSeams),
+      m_typedPasswords(m_options.typedPasswords ? *m_options.typedPasswords : m_ownTypedPasswords) {}
 
 std::time_t ReceiveRunner::Now() const {
     return m_options.clock ? m_options.clock() : std::time(nullptr);
@@ -166,7 +167,7 @@ int ReceiveRunner::ReceiveAccount(int account, bool askToContinue) {
 
     const std::string& server = record.popServer;
     const std::string password =
-        record.popPassword.empty() ? m_typedPasswords[static_cast<std::size_t>(account)] : record.popPassword;
+        record.popPassword.empty() ? m_typedPasswords.Get(account) : record.popPassword;
     CPOP3 pop(server, record.popPort, record.popAccount, password, m_options.connectionFactory);
     pop.SetTlsPort(m_options.tlsPort);
     {
@@ -202,7 +203,7 @@ int ReceiveRunner::ReceiveAccount(int account, bool askToContinue) {
         }
         if (confirmed) {
             pop.SetUser(record.popAccount, answer.password);
-            m_typedPasswords[static_cast<std::size_t>(account)] = answer.password;
+            m_typedPasswords.Keep(account, answer.password);
             storePassword = answer.store;
         }
         return true;
@@ -282,7 +283,7 @@ int ReceiveRunner::ReceiveLoggedIn(CPOP3& pop, int account) {
 }
 
 int ReceiveRunner::ConnectionFailed(CPOP3& pop, int account, bool askToContinue) {
-    m_typedPasswords[static_cast<std::size_t>(account)].clear();
+    m_typedPasswords.Keep(account, {});
     const std::string& server = m_settings.accounts[static_cast<std::size_t>(account)].popServer;
     const std::string error = pop.GetErrorText();
     m_state.account.failed = true;

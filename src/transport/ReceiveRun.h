@@ -15,6 +15,7 @@
 #include "transport/CPOP3.h"
 #include "transport/Pop3Session.h"
 #include "transport/ReceiveHost.h"
+#include "transport/TypedPasswords.h"
 #include "transport/ReceiveSeams.h"
 #include "transport/ReceivedMailStore.h"
 
@@ -36,6 +37,7 @@ struct ReceiveRunnerOptions {
     MailWriteFn write;                             // empty: plain writes
     FolderSyncFn syncFolder;                       // empty: SyncMailFolder
     int tlsPort = 995;                             // the POP3 port that means TLS
+    TypedPasswords* typedPasswords = nullptr;      // null: the runner keeps its own
 };
 
 // Status line text of a cancel asked for while a run is under way.
@@ -90,7 +92,8 @@ private:
     ReceiveCounters m_counters;
     ReceiveRunState m_state;
     // Passwords typed at the prompt, kept for later runs of this program run and never saved.
-    std::array<std::string, common::kAccountCount> m_typedPasswords;
+    TypedPasswords m_ownTypedPasswords;
+    TypedPasswords& m_typedPasswords;
     // The session in hand, for a second cancel from the other thread.
     std::mutex m_sessionMutex;
     CPOP3* m_session = nullptr;

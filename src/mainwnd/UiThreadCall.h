@@ -1,0 +1,28 @@
+#pragma once
+// Running a piece of work on the user-interface thread from any thread and waiting for its result,
+// so a worker (receive, send, broadcast) never touches a widget itself.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include <type_traits>
+
+namespace mainwnd {
+
+// Runs `work` on the thread of `context` (the main window) and answers its result: at once when
+// called on that thread, else through a blocking queued call.
+template <typename Work> auto CallOnUiThread(QObject& context, Work work) -> decltype(work()) {
+    if (QThread::currentThread() == context.thread())
+        return work();
+    if constexpr (std::is_void_v<decltype(work())>) {
+        QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
+    } else {
+        decltype(work()) result{};
+        QMetaObject::invokeMethod(
+            &context, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+}
+
+} // namespace mainwnd

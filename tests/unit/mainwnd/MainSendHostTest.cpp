@@ -1,0 +1,80 @@
+// The main window as the host of opening a send server, called from a worker thread as the
+// broadcast sender does: the prompt and the settings are reached on the window's thread, and the
+// passwords typed in this run are the ones the receive run keeps.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "mainwnd/CMain.h"
+#include "platform/Codepage.h"
+#include "support/HeaderOnlyReading.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "transport/SendServer.h"
+
+using namespace mainwnd;
+using testsupport::ReadFile;
+using testsupport::WaitFor;
+using testsupport::WriteFile;
+
+namespace {
+
+class MainSendHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        WriteFile(m_dir / "data/IniFile.txt",
+                  platform::Utf8ToCp932("Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=pop.example.invalid\r\n"
+                                        "SvrPopAcc00=u1\r\nSvrSmtpName00=smtp.example.invalid\r\n"
+                                        "SrvFlag00=16\r\nAuthKind00=2\r\n"));
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        options.services.reading = &m_reading;
+        m_main = std::make_unique<CMain>(options);
+        m_main->OnInitDialog();
+    }
+
+    // Runs `work` on a worker thread while this thread keeps the window's events going.
+    void OnWorker(const std::function<void()>& work) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            work();
+            done = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return done.load(); }, 10000));
+        worker.join();
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::HeaderOnlyReading m_reading;
+    std::unique_ptr<CMain> m_main;
+};
+
+} // namespace
+
+TEST_F(MainSendHostTest, APromptNobodyCanAnswerStopsTheSendWithoutConnecting) {
+    transport::SendServerHost& host = m_main->sendServerHost();
+    std::string answer;
+    OnWorker([&] {
+        const common::CMailAccount record = m_main->settings().accounts[0];
+        transport::CSMTP smtp(record.smtpServer, 25);
+        transport::CPOP3 pop(record.popServer, 110, record.popAccount, "");
+        answer = transport::ConnectSendServer(transport::kOpenSendServer, false, 0, record, smtp, &pop, host);
+    });
+    EXPECT_EQ(answer, transport::kSendAbortedText);
+}
+
+TEST_F(MainSendHostTest, TypedPasswordsAreSharedAndAStoredOneIsSavedSealed) {
+    transport::SendServerHost& host = m_main->sendServerHost();
+    OnWorker([&] {
+        host.KeepTypedPassword(0, "typed-secret");
+        host.StorePopPassword(0, "kept-secret");
+    });
+    EXPECT_EQ(host.GetTypedPassword(0), "typed-secret");
+    EXPECT_EQ(m_main->settings().accounts[0].popPassword, "kept-secret");
+    const std::string saved = ReadFile(m_dir / "data/IniFile.txt");
+    EXPECT_NE(saved.find("SvrPopPass00=#S#"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("kept-secret"), std::string::npos);
+}
