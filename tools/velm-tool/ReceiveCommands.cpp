@@ -14,6 +14,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "ToolText.h"
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
@@ -45,11 +46,6 @@ struct ReceiveOptions {
     Arguments positional;
 };
 
-// A whole decimal number in 1..max.
-bool ParsePositive(const std::string& text, int max, int& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value > 0 && value <= max;
-}
 
 // False (with the usage on standard error) for an unknown option or a bad value.
 bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
@@ -73,14 +69,6 @@ bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
     return true;
 }
 
-// One line for output: line breaks and tabs become blanks.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n' || c == '\t')
-            c = ' ';
-    }
-    return text;
-}
 
 // The program's lists as its start builds them: the folder table, each folder's mails, and the
 // trash and junk mails of every folder below "Dust" and "Spam".

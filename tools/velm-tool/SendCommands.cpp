@@ -14,6 +14,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "ToolText.h"
 #include "common/CommLog.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
@@ -42,20 +43,7 @@ constexpr const char* kSendUsage =
     "usage: velm-tool send [--tls-port N] [--timeout-ms N] [--log] [--count N] "
     "DATA_DIR ACCOUNT DESCRIPTION_FILE\n";
 
-// A whole decimal number in 1..max.
-bool ParsePositive(const std::string& text, int max, int& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value > 0 && value <= max;
-}
 
-// One line for output: line breaks and tabs become blanks.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n' || c == '\t')
-            c = ' ';
-    }
-    return text;
-}
 
 // Appends an address list to a list, joined by ",".
 void AppendList(std::string& list, const std::string& more) {
