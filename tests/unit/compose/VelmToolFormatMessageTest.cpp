@@ -52,7 +52,14 @@ TEST(VelmToolFormatMessage, PrintsTheMailTheDescriptionDescribes) {
     EXPECT_NE(header.find("\r\nTo: a@example.jp,b@example.jp\r\n"), std::string::npos) << header;
     EXPECT_NE(header.find("\r\nX-Priority: 4\r\n"), std::string::npos);
     EXPECT_NE(header.find("Content-Type: multipart/mixed; boundary="), std::string::npos);
-    EXPECT_EQ(header.find("c@example.jp"), std::string::npos);
+    // The Bcc address is nowhere in the header (the Message-ID, whose random part may end in "c",
+    // is left out of the search).
+    std::string withoutId = header;
+    const std::size_t id = withoutId.find("\r\nMessage-ID: ");
+    ASSERT_NE(id, std::string::npos);
+    withoutId.erase(id, withoutId.find("\r\n", id + 2) - id);
+    EXPECT_EQ(withoutId.find("c@example.jp"), std::string::npos) << withoutId;
+    EXPECT_EQ(withoutId.find("Bcc"), std::string::npos);
     const std::size_t subject = header.find("\r\nSubject: ") + 11;
     EXPECT_EQ(common::DecodeHeaderText(header.substr(subject, header.find("\r\n", subject) - subject)),
               "件名");
