@@ -61,18 +61,13 @@ template <typename Number> bool ParseNumber(std::string_view text, Number& value
 CPOP3::CPOP3(std::string server, int port, std::string user, std::string password,
              platform::ConnectionFactory factory)
     : m_server(std::move(server)), m_port(port), m_user(std::move(user)), m_password(std::move(password)),
-      m_factory(std::move(factory)) {}
+      m_link(std::move(factory)) {}
 
 CPOP3::~CPOP3() {
     if (m_loggedIn)
         Disconnect();
     else
         CloseConnection();
-    {
-        std::lock_guard lock(m_cancelMutex);
-        m_cancelTarget = nullptr;
-    }
-    m_connection.reset();
 }
 
 void CPOP3::SetServer(const std::string& server, int port) {
@@ -126,81 +121,35 @@ int CPOP3::FailConnect(int result) {
 
 bool CPOP3::OpenConnection() {
     CloseConnection();
-    if (m_cancelled) {
-        SetError(kConnectFailedText);
-        return false;
-    }
-    if (!m_connection) {
-        std::unique_ptr<platform::Connection> made = m_factory ? m_factory() : platform::MakeConnection();
-        if (!made) {
-            SetError(kSocketCreateFailedText);
-            return false;
-        }
-        m_connection = std::move(made);
-        {
-            std::lock_guard lock(m_cancelMutex);
-            m_cancelTarget = m_connection.get();
-        }
-        // A Cancel() that came before the connection was reachable still reaches it.
-        if (m_cancelled)
-            m_connection->Cancel();
-    }
     const bool tls = m_port == m_tlsPort;
-    if (!m_connection->Open(m_server, m_port, tls)) {
-        const bool unresolved = m_connection->LastError() == platform::ConnectionError::kResolve;
-        SetError(tls && unresolved ? kPrepareFailedText : kConnectFailedText);
-        LogConnectionFailure();
+    switch (m_link.Open(m_server, m_port, tls)) {
+    case SessionLink::OpenResult::kOpened:
+        return true;
+    case SessionLink::OpenResult::kNotMade:
+        SetError(kSocketCreateFailedText);
         return false;
-    }
-    m_open = true;
-    // Opening may clear the connection's own cancel state; ours stays.
-    if (m_cancelled) {
-        SetError(kConnectFailedText);
+    case SessionLink::OpenResult::kUnresolved:
+        SetError(tls ? kPrepareFailedText : kConnectFailedText);
         return false;
+    case SessionLink::OpenResult::kCancelled:
+    case SessionLink::OpenResult::kFailed:
+        break;
     }
-    return true;
+    SetError(kConnectFailedText);
+    return false;
 }
 
 void CPOP3::CloseConnection() {
     m_pending.clear();
-    if (!m_open)
-        return;
-    m_connection->Close();
-    m_open = false;
-}
-
-void CPOP3::LogConnectionFailure() {
-    const std::string detail = m_connection->LastErrorDetail();
-    if (!detail.empty())
-        common::WriteCommLog(common::kCommLogOther, detail);
+    m_link.Close();
 }
 
 bool CPOP3::Send(std::string_view bytes, std::string_view logged) {
-    if (!m_open || m_cancelled)
-        return false;
-    common::WriteCommLog(common::kCommLogSend, logged.empty() ? bytes : logged);
-    if (!m_connection->Write(bytes)) {
-        LogConnectionFailure();
-        return false;
-    }
-    return true;
+    return m_link.Send(bytes, logged);
 }
 
 bool CPOP3::ReadMore(std::string& into, std::size_t pieceSize) {
-    if (!m_open || m_cancelled)
-        return false;
-    // Read straight onto the end of the reply: a long reply grows in place, copied only when
-    // the string's storage doubles.
-    const std::size_t before = into.size();
-    into.resize(before + pieceSize);
-    const long count = m_connection->Read(into.data() + before, pieceSize);
-    into.resize(before + static_cast<std::size_t>(count > 0 ? count : 0));
-    if (count < 0)
-        LogConnectionFailure();
-    if (count <= 0)
-        return false;
-    common::WriteCommLog(common::kCommLogReceive, std::string_view(into).substr(before));
-    return true;
+    return m_link.ReadMore(into, pieceSize);
 }
 
 bool CPOP3::ReadReply(std::string& reply, int mode) {
@@ -334,11 +283,7 @@ int CPOP3::Disconnect() {
 }
 
 void CPOP3::Cancel() {
-    // The flag first: a connection made after this sees it when it is registered.
-    m_cancelled = true;
-    std::lock_guard lock(m_cancelMutex);
-    if (m_cancelTarget)
-        m_cancelTarget->Cancel();
+    m_link.Cancel();
 }
 
 } // namespace transport

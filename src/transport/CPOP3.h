@@ -4,16 +4,14 @@
 // multi-line replies, and QUIT. Failures are answered by result codes and kept as a Japanese
 // error text for the caller to show. Every byte goes to the communication log, passwords masked.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/Connection.h"
+#include "transport/SessionLink.h"
 
 namespace transport {
 
@@ -91,8 +89,6 @@ private:
     bool Command(std::string_view command, std::string_view logged, int step);
     bool OpenConnection();
     void CloseConnection();
-    // Writes the connection's own words for its last failure to the log.
-    void LogConnectionFailure();
     // A failed Connect(): the error text goes to the log and the connection is closed.
     int FailConnect(int result);
     void SetError(std::string text);
@@ -106,13 +102,7 @@ private:
     std::string m_lastReply;
     std::string m_pending; // bytes read past the reply in hand
     bool m_loggedIn = false;
-    bool m_open = false; // the connection is open
-    platform::ConnectionFactory m_factory;
-    std::unique_ptr<platform::Connection> m_connection;
-    // Cancel() reaches the connection under this lock, so it never meets one being destroyed.
-    std::mutex m_cancelMutex;
-    platform::Connection* m_cancelTarget = nullptr;
-    std::atomic<bool> m_cancelled{false};
+    SessionLink m_link;
 };
 
 } // namespace transport

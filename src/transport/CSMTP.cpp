@@ -126,15 +126,10 @@ std::string SmtpLocalHostName() {
 }
 
 CSMTP::CSMTP(std::string server, int port, platform::ConnectionFactory factory)
-    : m_port(port), m_server(std::move(server)), m_factory(std::move(factory)) {}
+    : m_port(port), m_server(std::move(server)), m_link(std::move(factory)) {}
 
 CSMTP::~CSMTP() {
     Disconnect();
-    {
-        std::lock_guard lock(m_cancelMutex);
-        m_cancelTarget = nullptr;
-    }
-    m_connection.reset();
 }
 
 void CSMTP::SetAccount(const std::string& server, int port, const std::string& user,
@@ -342,11 +337,7 @@ int CSMTP::Disconnect() {
 }
 
 void CSMTP::Cancel() {
-    // The flag first: a connection made after this sees it when it is registered.
-    m_cancelled = true;
-    std::lock_guard lock(m_cancelMutex);
-    if (m_cancelTarget)
-        m_cancelTarget->Cancel();
+    m_link.Cancel();
 }
 
 int CSMTP::FailConnect(std::string text) {
@@ -359,78 +350,34 @@ int CSMTP::FailConnect(std::string text) {
 bool CSMTP::OpenConnection(bool tls) {
     CloseConnection();
     const char* const connectFailed = tls ? kTlsConnectFailedText : "サーバーに接続できませんでした";
-    if (m_cancelled) {
-        SetError(connectFailed);
+    switch (m_link.Open(m_server, m_port, tls)) {
+    case SessionLink::OpenResult::kOpened:
+        return true;
+    case SessionLink::OpenResult::kNotMade:
+        SetError(tls ? "ソケットの作成に失敗しました" : "ソケット作成に失敗しました");
         return false;
-    }
-    if (!m_connection) {
-        std::unique_ptr<platform::Connection> made = m_factory ? m_factory() : platform::MakeConnection();
-        if (!made) {
-            SetError(tls ? "ソケットの作成に失敗しました" : "ソケット作成に失敗しました");
-            return false;
-        }
-        m_connection = std::move(made);
-        {
-            std::lock_guard lock(m_cancelMutex);
-            m_cancelTarget = m_connection.get();
-        }
-        // A Cancel() that came before the connection was reachable still reaches it.
-        if (m_cancelled)
-            m_connection->Cancel();
-    }
-    if (!m_connection->Open(m_server, m_port, tls)) {
-        const bool unresolved = m_connection->LastError() == platform::ConnectionError::kResolve;
-        SetError(tls && unresolved ? "サーバーへの接続に失敗しました" : connectFailed);
-        LogConnectionFailure();
+    case SessionLink::OpenResult::kUnresolved:
+        SetError(tls ? "サーバーへの接続に失敗しました" : connectFailed);
         return false;
+    case SessionLink::OpenResult::kCancelled:
+    case SessionLink::OpenResult::kFailed:
+        break;
     }
-    m_open = true;
-    // Opening may clear the connection's own cancel state; ours stays.
-    if (m_cancelled) {
-        SetError(connectFailed);
-        return false;
-    }
-    return true;
+    SetError(connectFailed);
+    return false;
 }
 
 void CSMTP::CloseConnection() {
     m_pending.clear();
-    if (!m_open)
-        return;
-    m_connection->Close();
-    m_open = false;
-}
-
-void CSMTP::LogConnectionFailure() {
-    const std::string detail = m_connection->LastErrorDetail();
-    if (!detail.empty())
-        common::WriteCommLog(common::kCommLogOther, detail);
+    m_link.Close();
 }
 
 bool CSMTP::Send(std::string_view bytes, std::string_view logged) {
-    if (!m_open || m_cancelled)
-        return false;
-    common::WriteCommLog(common::kCommLogSend, logged.empty() ? bytes : logged);
-    if (!m_connection->Write(bytes)) {
-        LogConnectionFailure();
-        return false;
-    }
-    return true;
+    return m_link.Send(bytes, logged);
 }
 
 bool CSMTP::ReadMore() {
-    if (!m_open || m_cancelled)
-        return false;
-    const std::size_t before = m_lastReply.size();
-    m_lastReply.resize(before + kReadSize);
-    const long count = m_connection->Read(m_lastReply.data() + before, kReadSize);
-    m_lastReply.resize(before + static_cast<std::size_t>(count > 0 ? count : 0));
-    if (count < 0)
-        LogConnectionFailure();
-    if (count <= 0)
-        return false;
-    common::WriteCommLog(common::kCommLogReceive, std::string_view(m_lastReply).substr(before));
-    return true;
+    return m_link.ReadMore(m_lastReply, kReadSize);
 }
 
 bool CSMTP::ReadReply() {

@@ -5,15 +5,13 @@
 // Japanese error text for the caller to show. Every byte goes to the communication log, with
 // every secret line masked. Plain C++: usable from any thread, Cancel() from any other.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/Connection.h"
+#include "transport/SessionLink.h"
 
 namespace mime {
 class CMailMessage;
@@ -100,13 +98,11 @@ private:
     bool WriteDotStuffed(std::string_view body, const std::function<bool(std::string_view)>& write);
     bool OpenConnection(bool tls);
     void CloseConnection();
-    void LogConnectionFailure();
     // A failed Connect(): the error text goes to the log and the connection is closed.
     int FailConnect(std::string text);
     void SetError(std::string text) { m_errorText = std::move(text); }
 
     bool m_connected = false;
-    bool m_open = false; // the connection is open
     std::string m_errorText = "OK";
     std::string m_lastReply;
     std::string m_pending; // bytes read past the reply in hand
@@ -116,12 +112,7 @@ private:
     std::string m_password;
     std::string m_user;
     std::string m_localHostName;
-    platform::ConnectionFactory m_factory;
-    std::unique_ptr<platform::Connection> m_connection;
-    // Cancel() reaches the connection under this lock, so it never meets one being destroyed.
-    std::mutex m_cancelMutex;
-    platform::Connection* m_cancelTarget = nullptr;
-    std::atomic<bool> m_cancelled{false};
+    SessionLink m_link;
 };
 
 } // namespace transport

@@ -1,0 +1,94 @@
+#include "transport/SessionLink.h"
+
+#include "common/CommLog.h"
+
+namespace transport {
+
+SessionLink::SessionLink(platform::ConnectionFactory factory) : m_factory(std::move(factory)) {}
+
+SessionLink::~SessionLink() {
+    Close();
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_cancelTarget = nullptr;
+    }
+    m_connection.reset();
+}
+
+SessionLink::OpenResult SessionLink::Open(const std::string& host, int port, bool tls) {
+    Close();
+    if (m_cancelled)
+        return OpenResult::kCancelled;
+    if (!m_connection) {
+        std::unique_ptr<platform::Connection> made = m_factory ? m_factory() : platform::MakeConnection();
+        if (!made)
+            return OpenResult::kNotMade;
+        m_connection = std::move(made);
+        {
+            std::lock_guard lock(m_cancelMutex);
+            m_cancelTarget = m_connection.get();
+        }
+        // A Cancel() that came before the connection was reachable still reaches it.
+        if (m_cancelled)
+            m_connection->Cancel();
+    }
+    if (!m_connection->Open(host, port, tls)) {
+        const bool unresolved = m_connection->LastError() == platform::ConnectionError::kResolve;
+        LogFailure();
+        return unresolved ? OpenResult::kUnresolved : OpenResult::kFailed;
+    }
+    m_open = true;
+    // Opening may clear the connection's own cancel state; ours stays.
+    return m_cancelled ? OpenResult::kCancelled : OpenResult::kOpened;
+}
+
+void SessionLink::Close() {
+    if (!m_open)
+        return;
+    m_connection->Close();
+    m_open = false;
+}
+
+bool SessionLink::Send(std::string_view bytes, std::string_view logged) {
+    if (!m_open || m_cancelled)
+        return false;
+    common::WriteCommLog(common::kCommLogSend, logged.empty() ? bytes : logged);
+    if (!m_connection->Write(bytes)) {
+        LogFailure();
+        return false;
+    }
+    return true;
+}
+
+bool SessionLink::ReadMore(std::string& into, std::size_t size) {
+    if (!m_open || m_cancelled)
+        return false;
+    // Read straight onto the end of the reply: a long reply grows in place, copied only when
+    // the string's storage doubles.
+    const std::size_t before = into.size();
+    into.resize(before + size);
+    const long count = m_connection->Read(into.data() + before, size);
+    into.resize(before + static_cast<std::size_t>(count > 0 ? count : 0));
+    if (count < 0)
+        LogFailure();
+    if (count <= 0)
+        return false;
+    common::WriteCommLog(common::kCommLogReceive, std::string_view(into).substr(before));
+    return true;
+}
+
+void SessionLink::Cancel() {
+    // The flag first: a connection made after this sees it when it is registered.
+    m_cancelled = true;
+    std::lock_guard lock(m_cancelMutex);
+    if (m_cancelTarget)
+        m_cancelTarget->Cancel();
+}
+
+void SessionLink::LogFailure() {
+    const std::string detail = m_connection->LastErrorDetail();
+    if (!detail.empty())
+        common::WriteCommLog(common::kCommLogOther, detail);
+}
+
+} // namespace transport

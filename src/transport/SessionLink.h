@@ -1,0 +1,60 @@
+#pragma once
+// The connection of one protocol session (POP3, SMTP): made by the factory on the first open,
+// reachable by Cancel() from any thread, and every byte written or read, and the connection's own
+// words for a failure, written to the communication log.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/Connection.h"
+
+namespace transport {
+
+class SessionLink {
+public:
+    // How an Open() ended; each session turns it into its own error text.
+    enum class OpenResult {
+        kOpened,
+        kCancelled,  // Cancel() came before or during the open
+        kNotMade,    // the factory made no connection
+        kUnresolved, // the host name has no address
+        kFailed,     // any other failure
+    };
+
+    // `factory` makes the connection (the real one when empty).
+    explicit SessionLink(platform::ConnectionFactory factory);
+    ~SessionLink();
+    SessionLink(const SessionLink&) = delete;
+    SessionLink& operator=(const SessionLink&) = delete;
+
+    // Closes what is open, then connects to `host`:`port` (with TLS when `tls`). A cancelled open
+    // can leave the link open; the session closes it.
+    OpenResult Open(const std::string& host, int port, bool tls);
+    void Close();
+    bool IsOpen() const { return m_open; }
+    bool Cancelled() const { return m_cancelled; }
+
+    // Writes `bytes`, logging `logged` in their place when it is not empty; false on a failure.
+    bool Send(std::string_view bytes, std::string_view logged = {});
+    // Reads at most `size` more bytes onto the end of `into`; false when none came.
+    bool ReadMore(std::string& into, std::size_t size);
+    // From any thread: the wait in progress ends at once and the link fails from now on.
+    void Cancel();
+
+private:
+    void LogFailure();
+
+    platform::ConnectionFactory m_factory;
+    std::unique_ptr<platform::Connection> m_connection;
+    bool m_open = false;
+    // Cancel() reaches the connection under this lock, so it never meets one being destroyed.
+    std::mutex m_cancelMutex;
+    platform::Connection* m_cancelTarget = nullptr;
+    std::atomic<bool> m_cancelled{false};
+};
+
+} // namespace transport
