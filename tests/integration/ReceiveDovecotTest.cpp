@@ -22,6 +22,7 @@
 #include "common/DataFolder.h"
 #include "integration/ReceiveToolRun.h"
 #include "support/Dovecot.h"
+#include "support/Ports.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -248,34 +249,6 @@ TEST_F(DovecotTest, TheLogHoldsTheSessionButNoPassword) {
 }
 
 // --- Failures: the failing account comes first, a working one second.
-
-// A listener that accepts connections (the system does it for it) and never says a word.
-class SilentServer {
-public:
-    SilentServer() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_fd, 8) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 enum class Fault { kWrongPassword, kUnknownHost, kRefusedPort, kUnknownCa, kOtherHostName, kSilentServer };
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/Codepage.h"
+#include "support/Ports.h"
 #include "support/Process.h"
 #include "support/Submission.h"
 #include "support/TempDir.h"
@@ -194,34 +195,6 @@ Delivered ReadDelivered(const fs::path& mail, const fs::path& out) {
     delivered.header = raw.substr(0, raw.find("\n\n"));
     return delivered;
 }
-
-// A listener that accepts connections (the system does it for it) and never says a word.
-class SilentServer {
-public:
-    SilentServer() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_fd, 8) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 const std::string kSubject =
     "【会議】来週の打ち合わせについて ｶﾀｶﾅ ①㈱ のご案内（長めの件名で折り返しを確かめます）";

@@ -6,8 +6,6 @@
 // Needs root and the Debian packages dovecot-core, dovecot-pop3d, dovecot-submissiond and
 // python3-aiosmtpd (Debian's /usr/bin/python3).
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/DovecotSetup.h"
 #include "support/Ports.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -32,20 +31,10 @@ namespace testsupport {
 class Submission {
 public:
     // Prepares the folder; `certificate` and `key` (PEM) serve the TLS listener.
-    Submission(const std::filesystem::path& certificate, const std::filesystem::path& key) {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "velm-submission-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+    Submission(const std::filesystem::path& certificate, const std::filesystem::path& key)
+        : m_root(MakeDovecotRoot("velm-submission", certificate, key, {"sink/cur", "sink/new", "sink/tmp"})) {
+        if (m_root.empty())
             return;
-        m_root = pattern;
-        fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-        for (const char* folder : {"run", "state", "mail", "home", "sink/cur", "sink/new", "sink/tmp"})
-            fs::create_directories(m_root / folder);
-        fs::copy_file(certificate, m_root / "server.crt");
-        fs::copy_file(key, m_root / "server.key");
-        fs::permissions(m_root / "server.key", fs::perms::owner_read | fs::perms::owner_write);
-        std::ofstream(m_root / "passwd").close();
         m_plainPort = UnusedPort();
         m_tlsPort = UnusedPort();
         m_pop3Port = UnusedPort();
@@ -70,12 +59,7 @@ public:
     }
 
     // A user with a plain password (and an empty Maildir for POP3); before or after Start.
-    void AddUser(const std::string& name, const std::string& password) {
-        std::ofstream(m_root / "passwd", std::ios::app) << name << ":{PLAIN}" << password << "\n";
-        for (const char* folder : {"cur", "new", "tmp"})
-            std::filesystem::create_directories(m_root / "mail" / name / folder);
-        Chown(m_root / "mail");
-    }
+    void AddUser(const std::string& name, const std::string& password) { AddDovecotUser(m_root, name, password); }
 
     // Starts the sink and dovecot offering `mechanisms` ("plain login cram-md5" or any part of
     // it); true when every port answers. The sink runs `sinkHandler` ("module.Class" of a
@@ -83,15 +67,14 @@ public:
     bool Start(const std::string& mechanisms, const std::string& sinkHandler = "aiosmtpd.handlers.Mailbox",
                const std::string& pythonPath = "") {
         WriteConfig(mechanisms);
-        Chown(m_root / "home");
+        ChownToMailUser(m_root / "home");
         // The sink takes mails far larger than the 32 MiB it allows by default.
         m_sink = std::make_unique<Process>(
             std::vector<std::string>{"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-s", "209715200", "-l",
                                      "127.0.0.1:" + std::to_string(m_sinkPort), "-c", sinkHandler,
                                      (m_root / "sink").string()},
             std::map<std::string, std::string>{{"PYTHONPATH", pythonPath}}, m_root / "sink.log");
-        const std::string command = "/usr/sbin/dovecot -c '" + m_root.string() + "/dovecot.conf'";
-        if (!m_sink->started() || std::system(command.c_str()) != 0)
+        if (!m_sink->started() || !DovecotControl(m_root))
             return false;
         m_started = true;
         return Eventually(
@@ -108,8 +91,7 @@ public:
         if (mechanisms == m_mechanisms)
             return true;
         WriteConfig(mechanisms);
-        const std::string command = "/usr/sbin/dovecot -c '" + m_root.string() + "/dovecot.conf' reload";
-        if (std::system(command.c_str()) != 0)
+        if (!DovecotControl(m_root, "reload"))
             return false;
         std::string expected = "AUTH ";
         for (char c : mechanisms)
@@ -119,9 +101,7 @@ public:
 
     void Stop() {
         if (m_started) {
-            const std::string command =
-                "/usr/sbin/dovecot -c '" + m_root.string() + "/dovecot.conf' stop >/dev/null 2>&1";
-            (void)std::system(command.c_str());
+            DovecotControl(m_root, "stop");
             m_started = false;
         }
         m_sink.reset();
@@ -175,39 +155,18 @@ public:
 private:
     void WriteConfig(const std::string& mechanisms) {
         m_mechanisms = mechanisms;
-        const std::string root = m_root.string();
-        std::ofstream conf(m_root / "dovecot.conf");
-        conf << "base_dir = " << root << "/run\n"
-             << "state_dir = " << root << "/state\n"
-             << "log_path = " << root << "/dovecot.log\n"
-             << "protocols = submission pop3\n"
-             << "listen = 127.0.0.1\n"
-             << "hostname = localhost\n"
-             << "ssl = yes\n"
-             << "ssl_cert = <" << root << "/server.crt\n"
-             << "ssl_key = <" << root << "/server.key\n"
-             << "default_internal_user = nobody\n"
-             << "default_internal_group = nogroup\n"
-             << "default_login_user = nobody\n"
-             << "disable_plaintext_auth = no\n"
-             << "auth_mechanisms = " << mechanisms << "\n"
-             << "mail_location = maildir:" << root << "/mail/%u\n"
-             << "first_valid_uid = 1\n"
-             << "submission_relay_host = 127.0.0.1\n"
-             << "submission_relay_port = " << m_sinkPort
-             << "\n"
-             // Past the 40 MB that dovecot takes at most without it.
-             << "submission_max_mail_size = 200M\n"
-             << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << root
-             << "/passwd\n}\n"
-             << "userdb {\n  driver = static\n  args = uid=nobody gid=nogroup home=" << root
-             << "/home/%u\n}\n"
-             << "service submission-login {\n  chroot =\n  inet_listener submission {\n    port = "
-             << m_plainPort << "\n  }\n  inet_listener submissions {\n    port = " << m_tlsPort
-             << "\n    ssl = yes\n  }\n}\n"
-             << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << m_pop3Port
-             << "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n"
-             << "service anvil {\n  chroot =\n}\n";
+        std::ofstream(m_root / "dovecot.conf")
+            << DovecotCommonConfig(m_root, "submission pop3", mechanisms) << "hostname = localhost\n"
+            << "submission_relay_host = 127.0.0.1\n"
+            << "submission_relay_port = " << m_sinkPort
+            << "\n"
+            // Past the 40 MB that dovecot takes at most without it.
+            << "submission_max_mail_size = 200M\n"
+            << "service submission-login {\n  chroot =\n  inet_listener submission {\n    port = "
+            << m_plainPort << "\n  }\n  inet_listener submissions {\n    port = " << m_tlsPort
+            << "\n    ssl = yes\n  }\n}\n"
+            << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << m_pop3Port
+            << "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n";
     }
 
     // One SMTP reply, all its lines (up to the line with a blank after the code).
@@ -223,19 +182,6 @@ private:
             const std::size_t start = lastLine == std::string::npos ? 0 : lastLine + 2;
             if (reply.ends_with("\r\n") && reply.size() > start + 3 && reply[start + 3] == ' ')
                 return reply;
-        }
-    }
-
-    // The files dovecot's mail processes use belong to the user they run as.
-    static void Chown(const std::filesystem::path& path) {
-        const passwd* user = ::getpwnam("nobody");
-        const group* group = ::getgrnam("nogroup");
-        if (!user || !group)
-            return;
-        ::chown(path.c_str(), user->pw_uid, group->gr_gid);
-        if (std::filesystem::is_directory(path)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-                ::chown(entry.path().c_str(), user->pw_uid, group->gr_gid);
         }
     }
 
