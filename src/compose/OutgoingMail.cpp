@@ -13,30 +13,13 @@
 #include "common/TextUtil.h"
 #include "compose/HeaderEncoding.h"
 #include "mime/CMIMEMessage.h"
+#include "reading/BodyText.h"
 #include "store/MailState.h"
 
 namespace compose {
 namespace {
 
 constexpr std::size_t kBase64LineLength = 76;
-
-// Every line end (CR-LF, CR or LF) as CR-LF: the form mail text travels in, and the one the
-// blank-line removal looks for.
-std::string WithCrLfLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 32);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            out += c;
-            continue;
-        }
-        out += "\r\n";
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-    }
-    return out;
-}
 
 // The wrapping of the Shift-JIS body (WrapText) on UTF-8 text with CR-LF line ends: tabs expanded,
 // a break before a character that would take the line past `width` Shift-JIS bytes, never before
@@ -156,7 +139,8 @@ PlainBody EncodePlainBody(std::string_view utf8, int replyKind, const OutgoingMa
     const bool unwrapped = replyKind == kUnwrappedBodyKind;
     const bool removeBlankLines = !unwrapped && settings.removeBlankLines;
     const bool wrap = !unwrapped && settings.autoWrap;
-    std::string text = WithCrLfLineEnds(utf8);
+    // CR-LF throughout: the form mail text travels in, and the one the blank-line removal looks for.
+    std::string text = reading::NormalizeLineEnds(std::string(utf8));
     bool lossless = true;
     std::string cp932 = common::Utf8ToCp932ForJis(text, &lossless);
     if (lossless) {
