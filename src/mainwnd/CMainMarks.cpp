@@ -6,9 +6,9 @@
 #include "common/MailItem.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
-#include "store/CColorList.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
+#include "store/widgets/CColorList.h"
 
 namespace mainwnd {
 

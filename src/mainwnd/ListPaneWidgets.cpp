@@ -3,7 +3,7 @@
 #include <QItemSelectionModel>
 
 #include "mainwnd/CMain.h"
-#include "store/RowIcons.h"
+#include "store/widgets/RowIcons.h"
 
 namespace mainwnd {
 

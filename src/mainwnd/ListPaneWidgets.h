@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "store/CColorList.h"
 #include "store/ListSet.h"
+#include "store/widgets/CColorList.h"
 
 namespace mainwnd {
 

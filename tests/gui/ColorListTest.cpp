@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "common/DisplayItems.h"
-#include "store/CColorList.h"
 #include "store/ListIds.h"
-#include "store/ListPaneModel.h"
 #include "store/MailState.h"
+#include "store/widgets/CColorList.h"
+#include "store/widgets/ListPaneModel.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "store/CDragEdit.h"
+#include "store/widgets/CDragEdit.h"
 #include "support/QtApp.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "common/DisplayItems.h"
 #include "reading/MailHeaderRead.h"
-#include "store/CColorList.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 

@@ -7,8 +7,8 @@
 
 #include "common/MailItem.h"
 #include "mainwnd/CMain.h"
-#include "store/CColorList.h"
 #include "store/ListColumns.h"
+#include "store/widgets/CColorList.h"
 #include "support/HeaderOnlyReading.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"

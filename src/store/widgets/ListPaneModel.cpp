@@ -1,4 +1,4 @@
-#include "store/ListPaneModel.h"
+#include "store/widgets/ListPaneModel.h"
 
 #include <QMetaObject>
 

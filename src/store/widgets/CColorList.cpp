@@ -1,4 +1,4 @@
-#include "store/CColorList.h"
+#include "store/widgets/CColorList.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

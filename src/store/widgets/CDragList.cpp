@@ -1,4 +1,4 @@
-#include "store/CDragList.h"
+#include "store/widgets/CDragList.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "store/DropData.h"
+#include "store/widgets/DropData.h"
 
 namespace store {
 

@@ -1,8 +1,8 @@
-#include "store/CDragEdit.h"
+#include "store/widgets/CDragEdit.h"
 
 #include <QDropEvent>
 
-#include "store/DropData.h"
+#include "store/widgets/DropData.h"
 
 namespace store {
 

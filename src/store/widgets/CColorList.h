@@ -9,10 +9,10 @@
 
 #include <optional>
 
-#include "store/CDragList.h"
 #include "store/ListPane.h"
-#include "store/ListPaneEvents.h"
-#include "store/ListPaneModel.h"
+#include "store/widgets/CDragList.h"
+#include "store/widgets/ListPaneEvents.h"
+#include "store/widgets/ListPaneModel.h"
 
 namespace store {
 

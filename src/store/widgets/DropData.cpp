@@ -1,4 +1,4 @@
-#include "store/DropData.h"
+#include "store/widgets/DropData.h"
 
 #include <QMimeData>
 #include <QUrl>

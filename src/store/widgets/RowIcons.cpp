@@ -1,4 +1,4 @@
-#include "store/RowIcons.h"
+#include "store/widgets/RowIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
