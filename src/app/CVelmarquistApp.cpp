@@ -13,7 +13,7 @@
 #include "addressbook/AddressBookService.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
-#include "compose/ComposeService.h"
+#include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
 #include "platform/Profile.h"

@@ -1,4 +1,4 @@
-#include "compose/ComposeService.h"
+#include "compose/widgets/ComposeService.h"
 
 #include <cstdio>
 
