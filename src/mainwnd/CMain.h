@@ -311,7 +311,8 @@ private:
     // Lists (CMainLists.cpp, CMainMarks.cpp).
     void CreateListPanes();
     void LoadAllPaneSettings();
-    void FillFolderListFromFiles(store::ListPane& pane);
+    // The lists of the start read from the mail files: every folder, the trash and the junk list.
+    void FillListsFromMailFiles();
     // Calls `change` for each selected row of a list that holds a mail (last row first), with a
     // header holding the row's flags and file; row reports stay off meanwhile.
     void ForEachSelectedMail(int listId, const std::function<void(int row, common::CMailHeader&)>& change);

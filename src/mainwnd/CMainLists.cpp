@@ -18,6 +18,7 @@
 #include "store/RowCompare.h"
 #include "store/RowFiles.h"
 #include "store/SortMarker.h"
+#include "store/StartLists.h"
 #include "store/StatusCounts.h"
 
 namespace mainwnd {
@@ -29,14 +30,7 @@ void CMain::CreateListPanes() {
     paths.backupFolder = m_settings.backupFolder;
     paths.otherStoreFolder = m_settings.otherMailStoreDir;
     paths.rosterFolder = (m_dataFolder / "Doho").string();
-    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
-                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId,
-                       store::kGroupListId, store::kBackupListId, store::kOtherProgramsListId})
-        m_lists.FindList(listId)->InitForList(listId, m_settings.displayItems);
-    for (int i = 0; i < kFolderCount; ++i) {
-        store::ListPane& entry = m_lists.folders().Entry(i);
-        entry.InitForList(entry.listId, m_settings.displayItems);
-    }
+    store::InitListPanes(m_lists, m_settings.displayItems);
     m_listEvents = std::make_unique<MainListEvents>(*this);
     m_listStack = new QStackedWidget(this);
     m_listStack->setObjectName("listStack");
@@ -45,9 +39,7 @@ void CMain::CreateListPanes() {
 }
 
 void CMain::LoadAllPaneSettings() {
-    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
-                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId,
-                       store::kGroupListId, store::kBackupListId, store::kOtherProgramsListId})
+    for (int listId : store::kSpecialListIds)
         store::LoadPaneSettings(*m_lists.FindList(listId), m_lists, m_settings.accounts, m_secrets);
     for (int i = 0; i < kFolderCount; ++i) {
         store::ListPane& entry = m_lists.folders().Entry(i);
@@ -272,17 +264,14 @@ void CMain::UpdateItemView(int listId, int row) {
         pane->lastSelectedRow = row;
 }
 
-void CMain::FillFolderListFromFiles(store::ListPane& pane) {
+void CMain::FillListsFromMailFiles() {
     ReadingServices* reading = m_options.services.reading;
-    if (!reading || !pane.inUse)
+    if (!reading)
         return;
-    store::FolderListingOptions options;
-    options.row = store::MakeMailRowContext(m_lists, m_settings.accounts);
+    store::StartListsOptions options;
     options.otherVersionWrote = m_upgradeRun;
-    options.skipHiddenFiles = store::IsExternalFolder(&pane, m_settings.accounts);
-    pane.rows.Clear();
-    store::ListFolderMails(
-        pane.folderPath, pane,
+    store::FillStartLists(
+        m_lists, m_settings.accounts,
         [reading](const std::string& path, std::string_view head, common::CMailHeader& header) {
             reading->ReadMailHeader(path, head, header);
         },

@@ -38,14 +38,13 @@ bool CMain::OnDropOnList(int, const std::string&, bool) { return false; }
 // The folder tree shows the folder table; until it exists there is no tree to refresh.
 void CMain::RebuildFolderTree() {}
 void CMain::SelectTreeRowForList(int) {}
-// Until the list files and the full rebuild exist, every folder's list is read from its mail
-// files at start, whatever the reason.
+// Until the list files and the full rebuild exist, the lists are read from the mail files at
+// start, whatever the reason.
 void CMain::RebuildMailLists(int) {
     LoadListsFromListFiles();
 }
 void CMain::LoadListsFromListFiles() {
-    for (int i = 0; i < kFolderCount; ++i)
-        FillFolderListFromFiles(m_lists.folders().Entry(i));
+    FillListsFromMailFiles();
 }
 
 } // namespace mainwnd

@@ -41,9 +41,7 @@ ListPaneWidgets::ListPaneWidgets(CMain& main, store::ListSet& lists, store::List
     m_stack.addWidget(m_emptyPage);
     for (int i = 0; i < store::kFolderCount; ++i)
         Add(main, lists.folders().Entry(i), events);
-    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
-                       store::kPendingListId, store::kJunkSenderListId, store::kAddressListId,
-                       store::kGroupListId, store::kBackupListId, store::kOtherProgramsListId}) {
+    for (int listId : store::kSpecialListIds) {
         if (store::ListPane* pane = lists.FindList(listId))
             Add(main, *pane, events);
     }

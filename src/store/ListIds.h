@@ -3,6 +3,7 @@
 // and the small questions the program asks about them. The values are stored in files and sent
 // between copies of the program, so they never change.
 
+#include <array>
 #include <string>
 
 namespace store {
@@ -24,6 +25,12 @@ inline constexpr int kBroadcastRosterListId = 1817; // left list of the broadcas
 inline constexpr int kBackupListId = 41000;
 inline constexpr int kOtherProgramsListId = 42000;
 inline constexpr int kOtherProgramsListId2 = 43000; // FindList's second name for 42000
+
+// The special lists: every pane of a run besides the folders and the two broadcast lists, in the
+// order their panes are set up and their controls made.
+inline constexpr std::array<int, 10> kSpecialListIds = {
+    kTrashListId,      kJunkListId,    kDraftsListId, kSentListId,   kPendingListId,
+    kJunkSenderListId, kAddressListId, kGroupListId,  kBackupListId, kOtherProgramsListId};
 
 // Folder-tree rows that carry no list of their own.
 inline constexpr int kTreeRootId = 40000;

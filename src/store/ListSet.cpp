@@ -19,16 +19,8 @@ bool LiesInNoCase(std::string_view path, std::string_view base) {
 } // namespace
 
 ListSet::ListSet() {
-    m_trash.listId = kTrashListId;
-    m_junk.listId = kJunkListId;
-    m_drafts.listId = kDraftsListId;
-    m_sent.listId = kSentListId;
-    m_pending.listId = kPendingListId;
-    m_junkSenders.listId = kJunkSenderListId;
-    m_addressList.listId = kAddressListId;
-    m_groupList.listId = kGroupListId;
-    m_backup.listId = kBackupListId;
-    m_otherPrograms.listId = kOtherProgramsListId;
+    for (int listId : kSpecialListIds)
+        FindList(listId)->listId = listId;
 }
 
 void ListSet::SetBroadcastPanes(ListPane* roster, ListPane* sendBox) {

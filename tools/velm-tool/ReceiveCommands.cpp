@@ -21,11 +21,9 @@
 #include "reading/LoadMailMode.h"
 #include "reading/MailHeaderRead.h"
 #include "reading/MailParser.h"
-#include "store/FolderListing.h"
 #include "store/FolderTable.h"
-#include "store/ListIds.h"
 #include "store/ListSet.h"
-#include "store/RowFiles.h"
+#include "store/StartLists.h"
 #include "transport/ReceiveLists.h"
 #include "transport/ReceiveRun.h"
 
@@ -69,24 +67,18 @@ bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
     return true;
 }
 
-
-// The program's lists as its start builds them: the folder table, each folder's mails, and the
-// trash and junk mails of every folder below "Dust" and "Spam".
+// The program's lists as its start builds them: the folder table, then each folder's mails and
+// the trash and junk mails (store/StartLists.h).
 class ToolLists {
 public:
-    explicit ToolLists(DataStore& store) : m_store(store) {
+    explicit ToolLists(DataStore& store) {
         common::AppSettings& settings = store.settings;
         store::StorePaths& paths = m_lists.paths();
         paths.dataFolder = store.folder;
         paths.mailRoot = common::MailRoot(store.folder);
         paths.backupFolder = settings.backupFolder;
         paths.otherStoreFolder = settings.otherMailStoreDir;
-        for (int listId : {store::kTrashListId, store::kJunkListId})
-            m_lists.FindList(listId)->InitForList(listId, settings.displayItems);
-        for (int i = 0; i < store::kFolderCount; ++i) {
-            store::ListPane& entry = m_lists.folders().Entry(i);
-            entry.InitForList(entry.listId, settings.displayItems);
-        }
+        store::InitListPanes(m_lists, settings.displayItems);
         store::FolderRebuildInput input;
         input.dataFolder = store.folder;
         input.mailRoot = paths.mailRoot;
@@ -96,39 +88,12 @@ public:
         };
         store::OutsideFolderSlots registered;
         store::RebuildFolderTable(m_lists.folders(), settings.accounts, input, registered);
-
-        for (int i = 0; i < store::kFolderCount; ++i) {
-            store::ListPane& entry = m_lists.folders().Entry(i);
-            if (entry.inUse)
-                Fill(entry.folderPath, entry, store::IsExternalFolder(&entry, settings.accounts));
-        }
-        FillTree(paths.mailRoot / common::kDustFolder, *m_lists.FindList(store::kTrashListId));
-        FillTree(paths.mailRoot / common::kSpamFolder, *m_lists.FindList(store::kJunkListId));
+        store::FillStartLists(m_lists, settings.accounts, reading::ReadMailHeader);
     }
 
     store::ListSet& lists() { return m_lists; }
 
 private:
-    void Fill(const fs::path& folder, store::ListPane& pane, bool skipHidden) {
-        store::FolderListingOptions options;
-        options.row = store::MakeMailRowContext(m_lists, m_store.settings.accounts);
-        options.skipHiddenFiles = skipHidden;
-        store::ListFolderMails(folder, pane, reading::ReadMailHeader, options);
-    }
-
-    void FillTree(const fs::path& root, store::ListPane& pane) {
-        std::error_code ec;
-        if (!fs::is_directory(root, ec))
-            return;
-        Fill(root, pane, false);
-        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code typeError;
-            if (it->is_directory(typeError))
-                Fill(it->path(), pane, false);
-        }
-    }
-
-    DataStore& m_store;
     store::ListSet m_lists;
 };
 

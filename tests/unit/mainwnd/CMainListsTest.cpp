@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QItemSelectionModel>
 
 #include "common/MailItem.h"
@@ -80,6 +82,25 @@ TEST_F(CMainListsTest, StartBuildsTheFolderTableAndListsTheShownFolder) {
     EXPECT_EQ(main->statusText(), "Box");
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、1 件が未読です");
     EXPECT_EQ(main->GetRowFilePath(boxPane->listId, 0).rfind(box.string(), 0), 0u);
+}
+
+TEST_F(CMainListsTest, StartFillsTheTrashAndJunkListsFromTheirFolders) {
+    const fs::path mail = m_dir / "data/Mail";
+    WriteFile(mail / "Dust/Box/t00_00000000.eml", "From: t@example.jp\r\nSubject: thrown\r\n\r\nbody\r\n");
+    WriteFile(mail / "Dust/Box/Sub/u00_00000000.eml", "From: u@example.jp\r\nSubject: below\r\n\r\nbody\r\n");
+    WriteFile(mail / "Spam/Box/j00_00000000.eml", "From: j@example.jp\r\nSubject: junk\r\n\r\nbody\r\n");
+    auto main = start();
+
+    std::vector<std::string> trash;
+    for (int row = 0; row < main->FindList(store::kTrashListId)->rows.Count(); ++row)
+        trash.push_back(fs::path(main->GetRowFilePath(store::kTrashListId, row)).filename());
+    std::sort(trash.begin(), trash.end());
+    EXPECT_EQ(trash, (std::vector<std::string>{"t00_00000000.eml", "u00_00000000.eml"}));
+    ASSERT_EQ(main->FindList(store::kJunkListId)->rows.Count(), 1);
+    EXPECT_EQ(main->GetRowFilePath(store::kJunkListId, 0), (mail / "Spam/Box/j00_00000000.eml").string());
+    main->SwitchToList(kViewTrash, true, false);
+    EXPECT_EQ(main->ListControl(store::kTrashListId)->model()->rowCount(), 2)
+        << "the list control shows them";
 }
 
 TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {

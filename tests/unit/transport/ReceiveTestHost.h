@@ -18,6 +18,7 @@
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
+#include "store/StartLists.h"
 #include "support/FakeConnection.h"
 #include "support/TempDir.h"
 #include "transport/ReceiveHost.h"
@@ -52,13 +53,8 @@ inline FakeServer& ScriptLogin(FakeServer& server) {
 class ReceiveTestHost : public transport::ReceiveHost {
 public:
     ReceiveTestHost() {
-        for (int listId : {store::kTrashListId, store::kJunkListId})
-            m_lists.FindList(listId)->InitForList(listId, m_catalogue);
         // As the main window does before its first rebuild, which keeps the entries' columns.
-        for (int i = 0; i < store::kFolderCount; ++i) {
-            store::ListPane& entry = m_lists.folders().Entry(i);
-            entry.InitForList(entry.listId, m_catalogue);
-        }
+        store::InitListPanes(m_lists, m_catalogue);
         m_lists.paths().dataFolder = dataFolder();
         m_lists.paths().mailRoot = mailRoot();
         std::filesystem::create_directories(mailRoot() / common::kDustFolder);
