@@ -251,8 +251,19 @@ std::optional<std::string> Scrypt(std::string_view password, const std::string& 
     return out;
 }
 
+// In constant time for texts of one length (digests): CRYPTO_memcmp reads every byte wherever
+// they differ.
 bool SameBytes(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::optional<std::string> Sha256(std::string_view text) {
+    std::string out(EVP_MAX_MD_SIZE, '\0');
+    unsigned int size = 0;
+    if (EVP_Digest(text.data(), text.size(), Bytes(out), &size, EVP_sha256(), nullptr) != 1)
+        return std::nullopt;
+    out.resize(size);
+    return out;
 }
 
 } // namespace
@@ -364,8 +375,13 @@ std::string HashStartupPassword(std::string_view password) {
 }
 
 bool CheckStartupPassword(std::string_view typed, std::string_view stored) {
-    if (!stored.starts_with(kHashPrefix))
-        return SameBytes(typed, stored);
+    if (!stored.starts_with(kHashPrefix)) {
+        // Compared through digests, so the time taken tells neither the stored text's length
+        // nor how much of it was typed right.
+        const auto typedDigest = Sha256(typed);
+        const auto storedDigest = Sha256(stored);
+        return typedDigest && storedDigest && SameBytes(*typedDigest, *storedDigest);
+    }
     const auto parsed = ParseHash(stored);
     if (!parsed)
         return false;

@@ -274,8 +274,13 @@ void readLine(const Binding& b, std::string_view value, ReadState& state) {
             *b.text = state.secrets.ScramblePassword(value, 0);
         break;
     case Kind::StartupPassword:
-        if (takesText(value))
-            *b.text = IsStartupPasswordHash(value) ? std::string(value) : HashStartupPassword(value);
+        if (takesText(value)) {
+            // A password typed into the file by hand is hashed; when it cannot be, it is kept as
+            // it stands rather than lost, which would open the start to anyone.
+            std::string hashed =
+                IsStartupPasswordHash(value) ? std::string(value) : HashStartupPassword(value);
+            *b.text = hashed.empty() ? std::string(value) : std::move(hashed);
+        }
         break;
     case Kind::Numbers:
     case Kind::FontNumbers:

@@ -45,6 +45,7 @@ class CColorList;
 
 namespace mainwnd {
 
+class CLogin;
 class ListPaneWidgets;
 class MainListEvents;
 class MainReceiveHost;
@@ -93,6 +94,9 @@ struct StartOptions {
     std::string commandLine; // without double quotes
     Services services;
     platform::Profile* profile = nullptr; // the application profile; none in tests
+    // Without a screen nobody can answer the start-up password dialog, so such a start ends
+    // there; a test that answers the dialog itself sets this, called once the dialog shows.
+    std::function<void(CLogin&)> answerLoginWithoutScreen;
 };
 
 class CMain : public QMainWindow {
@@ -269,6 +273,8 @@ private:
     void WriteBroadcastSample();
     void ClampWindowSize();
     void CheckEndMarker();
+    // Asks for the start-up password; true when the right one was typed.
+    bool RunStartupLogin();
     void LoadStartLists();
     void ArmReceiveTimer();
     void HandleCommandLine();
@@ -282,6 +288,7 @@ private:
     void WriteViewStateToSettings();
     std::filesystem::path HandOffPath() const;
     std::filesystem::path EndMarkerPath() const;
+    void RemoveEndMarker();
 
     // Steps of later parts of the main window (CMainSeams.cpp); each does nothing yet.
     void ImportMailAccounts();
@@ -290,7 +297,6 @@ private:
     void CreateListPanesAndLink(bool create);
     void CreateChildControls(bool create);
     void ClearViewHistory();
-    bool RunStartupLogin();
     void RegisterMailtoHandler();
     void ApplyHiddenViews();
     void LayoutWindow();
@@ -353,6 +359,8 @@ private:
     int m_listRebuildReason = 1;
     bool m_upgradeRun = false; // another version wrote the settings: flag digits 7 and 8 are not read
     bool m_previousRunAbnormal = false;
+    bool m_madeEndMarker = false; // this run's start made the marker
+    CLogin* m_login = nullptr;    // the start-up password dialog while it is shown
     int m_requestedRebuildReason = 0;
     bool m_startWithWebMail = false;
     bool m_endRequested = false;

@@ -6,6 +6,7 @@
 
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
+#include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
 #include "platform/ProgramPath.h"
 #include "transport/StartupSeams.h"
@@ -26,6 +27,11 @@ void CMain::RequestEnd() {
 void CMain::OnCancel() {
     if (m_ended)
         return;
+    // A close while the start-up password is asked refuses it; the start then ends the run.
+    if (m_login) {
+        m_login->reject();
+        return;
+    }
     ReadingServices* reading = m_options.services.reading;
     if (reading && reading->IsMailDisplayRunning())
         reading->StopMailDisplay();
@@ -84,8 +90,7 @@ void CMain::EndDialog() {
 void CMain::OnQueryEndSession() {
     if (m_flags.startupUnfinished == 0)
         SaveAtEnd();
-    std::error_code ec;
-    std::filesystem::remove(EndMarkerPath(), ec);
+    RemoveEndMarker();
 }
 
 void CMain::OnDestroy() {
@@ -94,8 +99,7 @@ void CMain::OnDestroy() {
     // 4: the folder tree's expanded items are stored with the tree.
     if (m_flags.startupUnfinished == 0)                                // 6
         SaveAtEnd();
-    std::error_code ec;
-    std::filesystem::remove(EndMarkerPath(), ec);                      // 7
+    RemoveEndMarker();                                                 // 7
     if (m_options.services.compose && m_options.services.compose->HasComposeWindow()) // 8
         m_options.services.compose->DestroyComposeWindow();
     CreateChildControls(false);                                        // 9
@@ -103,6 +107,16 @@ void CMain::OnDestroy() {
     if (m_options.services.reading)
         m_options.services.reading->CloseAllViewers(*this);
     transport::TlsLibraryCleanup();
+}
+
+// A run whose start did not finish (the start-up password was refused) saved nothing, and so
+// leaves the data folder as it found it: it removes only a marker it made itself, and a marker of
+// an earlier run that was cut off stays for the next start to find.
+void CMain::RemoveEndMarker() {
+    if (m_flags.startupUnfinished != 0 && !m_madeEndMarker)
+        return;
+    std::error_code ec;
+    std::filesystem::remove(EndMarkerPath(), ec);
 }
 
 void CMain::SaveAtEnd() {

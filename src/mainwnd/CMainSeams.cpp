@@ -19,8 +19,6 @@ void CMain::CreateListPanesAndLink(bool create) {
 void CMain::CreateChildControls(bool) {}
 // The viewing history ring.
 void CMain::ClearViewHistory() {}
-// The start-up password dialog; until it exists the run goes on.
-bool CMain::RunStartupLogin() { return true; }
 // Registration as the desktop's mailto handler.
 void CMain::RegisterMailtoHandler() {}
 // Hiding the tool view, the search view and the main buttons.

@@ -12,6 +12,7 @@
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
 #include "mainwnd/BroadcastSample.h"
+#include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
 #include "platform/Profile.h"
 #include "transport/StartupSeams.h"
@@ -129,7 +130,11 @@ void CMain::ResetRunState() {
 }
 
 void CMain::ApplyDefaults() {
+    // The colour style is the application profile's, set before the start; the dialogs of the
+    // start (the start-up password) are drawn in it.
+    const int colorStyle = m_settings.colorStyle;
     m_settings = common::AppSettings{};
+    m_settings.colorStyle = colorStyle;
     common::SetDataFolderDefaults(m_settings, m_dataFolder);
     m_listRebuildReason = 1;
 }
@@ -205,6 +210,7 @@ void CMain::CheckEndMarker() {
         return;
     }
     std::ofstream marker(EndMarkerPath(), std::ios::binary | std::ios::trunc);
+    m_madeEndMarker = true;
 }
 
 void CMain::LoadStartLists() {
@@ -238,6 +244,23 @@ void CMain::HandleCommandLine() {
     } else if (m_commandLine.empty()) {
         std::filesystem::remove(HandOffPath(), ec);
     }
+}
+
+bool CMain::RunStartupLogin() {
+    CLogin login(m_settings.startupPassword, this);
+    if (IsHeadless()) {
+        if (!m_options.answerLoginWithoutScreen) {
+            ShowMessageBox(this, QStringLiteral("起動時のパスワードを入力する画面がないため、終了します"),
+                           MessageIcon::Warning);
+            return false;
+        }
+        QMetaObject::invokeMethod(
+            &login, [this, &login] { m_options.answerLoginWithoutScreen(login); }, Qt::QueuedConnection);
+    }
+    m_login = &login;
+    const bool accepted = login.exec() == QDialog::Accepted;
+    m_login = nullptr;
+    return accepted;
 }
 
 } // namespace mainwnd

@@ -1,6 +1,7 @@
 // The small shared controls drawn on the offscreen platform and read back pixel by pixel: the
 // confirmation's check box answer, the colour button's embossed disabled text, the icon list's
-// empty focus and indented items, the separator's etched line, and the themed button background.
+// empty focus and indented items, the separator's etched line, the themed button background and
+// the themed button's colours.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "mainwnd/CConfirm.h"
 #include "mainwnd/CIconListBox.h"
 #include "mainwnd/CSeparator.h"
+#include "mainwnd/ThemedButton.h"
 #include "mainwnd/ThemedButtonLook.h"
 #include "support/QtApp.h"
 
@@ -271,4 +273,26 @@ TEST(ThemedButtonLook, FillAndOutlineFollowTheButtonsState) {
         EXPECT_EQ(image.pixelColor(20, 10), c.fill) << c.name;
         EXPECT_EQ(image.pixelColor(20, 0), c.edge) << c.name;
     }
+}
+
+TEST(ThemedButton, RestsOnTheDialogColourOfItsColourStyle) {
+    testsupport::EnsureQtApp();
+    ThemedButton button(QStringLiteral("OK"));
+    button.resize(80, 24);
+    struct Case {
+        int style;
+        QColor resting, hover, focus;
+    } cases[] = {
+        {1, QColor(240, 248, 255), QColor(255, 238, 194), QColor(225, 233, 240)},
+        {2, QColor(203, 220, 249), QColor(255, 238, 194), QColor(188, 205, 234)},
+    };
+    for (const Case& c : cases) {
+        button.ApplyStyleColors(c.style);
+        EXPECT_EQ(button.hoverColor(), c.hover) << c.style;
+        EXPECT_EQ(button.focusColor(), c.focus) << c.style;
+        EXPECT_EQ(Pixel(Grab(button), 4, 12), c.resting.rgb()) << c.style;
+    }
+    button.ApplyStyleColors(0);
+    EXPECT_EQ(button.hoverColor(), QColor(194, 211, 238)) << "the system's colours hover in light blue";
+    EXPECT_EQ(button.restingColor(), DialogBackColor(0));
 }

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <map>
 
 #include "common/SettingsFile.h"
+#include "mainwnd/CLogin.h"
 #include "platform/Profile.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -47,8 +53,9 @@ protected:
         options.commandLine = commandLine;
         options.services.compose = &m_compose;
         options.profile = &m_profile;
+        options.answerLoginWithoutScreen = m_answerLogin;
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        m_started = main->OnInitDialog();
         return main;
     }
 
@@ -57,6 +64,8 @@ protected:
     TempDir m_dir;
     platform::Profile m_profile{(m_dir / "profile.ini").string()};
     FakeCompose m_compose;
+    std::function<void(CLogin&)> m_answerLogin; // answers the start-up password dialog
+    bool m_started = false;                     // what the start answered
 };
 
 } // namespace
@@ -202,4 +211,99 @@ TEST_F(CMainTest, AWindowLargerThanTheScreenIsClamped) {
     EXPECT_EQ(main->settings().windowPos[2], area.width() * 9 / 10);
     EXPECT_EQ(main->settings().windowPos[3], area.height() * 9 / 10);
     EXPECT_EQ(main->settings().windowPos[6], 500) << "the side panel stays within 210..500";
+}
+
+namespace {
+
+// Every file below `folder` with its bytes.
+std::map<fs::path, std::string> FilesBelow(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder)] = ReadFile(entry.path());
+    return files;
+}
+
+void TypeIntoLogin(CLogin& login, const char* password) {
+    login.findChild<QLineEdit*>("password")->setText(QString::fromUtf8(password));
+    login.findChild<QPushButton*>("okButton")->click();
+}
+
+} // namespace
+
+class CMainLoginTest : public CMainTest {
+protected:
+    void SetUp() override {
+        CMainTest::SetUp();
+        ClearQuitRequest(); // left by a run that ended in an earlier test of this program
+    }
+
+    // A data folder whose settings ask for the start-up password "right" (typed into the file by
+    // hand, so a save would show as its hash), optionally with the marker of a cut-off run.
+    void SetUpDataFolder(bool earlierMarker) {
+        WriteFile(data() / "IniFile.txt", "Ver=1.30E\r\nBpFlag=32\r\nMaxDsp=right\r\n");
+        WriteFile(data() / "IniFilev.txt", "WindowPos=10 20 800 500 300 300 250 6 580 860\r\n");
+        if (earlierMarker)
+            WriteFile(data() / "EndConfirm", "");
+    }
+
+    // The end of a run asks the application to quit, which would stop every later event loop of
+    // this test program at once; an application loop of its own clears that request again.
+    static void ClearQuitRequest() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+TEST_F(CMainLoginTest, TheRightPasswordLetsTheStartGoOn) {
+    SetUpDataFolder(false);
+    m_answerLogin = [](CLogin& login) { TypeIntoLogin(login, "right"); };
+    auto main = start();
+    EXPECT_TRUE(m_started);
+    EXPECT_EQ(main->flags().startupUnfinished.load(), 0);
+    EXPECT_EQ(main->flags().closing.load(), 0);
+    EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
+}
+
+TEST_F(CMainLoginTest, ARefusedStartEndsTheRunAndLeavesTheDataFolderAsItWas) {
+    struct Case {
+        const char* name;
+        bool earlierMarker;
+        std::function<void(CLogin&)> answer;
+    } cases[] = {
+        {"closed", false, [](CLogin& login) { login.close(); }},
+        {"closed after a wrong try, with a marker of a cut-off run", true,
+         [](CLogin& login) {
+             TypeIntoLogin(login, "Right");
+             login.close();
+         }},
+        {"an end requested from outside", false,
+         [](CLogin& login) {
+             MainWindow()->RequestEnd();
+             EXPECT_FALSE(login.isVisible()) << "the request refuses the password at once";
+         }},
+        {"no screen and nobody to answer", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data());
+        fs::create_directories(data());
+        SetUpDataFolder(c.earlierMarker);
+        const auto before = FilesBelow(data());
+        m_answerLogin = c.answer;
+        auto main = start();
+        EXPECT_FALSE(m_started) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return main->flags().closing.load() == 1; })) << c.name;
+        EXPECT_EQ(main->flags().startupUnfinished.load(), 1) << c.name;
+        EXPECT_EQ(main->requestedRebuildReason(), 0) << c.name << ": the lists were not touched";
+        const auto after = FilesBelow(data());
+        for (const auto& [path, bytes] : before) {
+            ASSERT_TRUE(after.count(path)) << c.name << ": " << path;
+            EXPECT_EQ(after.at(path), bytes) << c.name << ": " << path;
+        }
+        EXPECT_EQ(after.count("EndConfirm"), before.count("EndConfirm")) << c.name;
+        for (const auto& [path, bytes] : after)
+            EXPECT_TRUE(before.count(path) || path.begin()->string() == "Doho")
+                << c.name << ": only the broadcast sample comes before the password, not " << path;
+        ClearQuitRequest();
+    }
 }
