@@ -60,7 +60,7 @@ inline std::vector<std::string> ReceiveArguments(const std::vector<std::string>&
     return arguments;
 }
 
-// Runs velm-tool receive to its end (at most two minutes).
+// Runs velm-tool receive to its end.
 inline ProcessRun RunReceiveTool(const std::vector<std::string>& options, const std::filesystem::path& data,
                                  const std::map<std::string, std::string>& env = {},
                                  const std::string& input = "") {

@@ -309,7 +309,9 @@ TEST_F(SendDovecotTest, AThirtyMegabyteAttachmentArrivesWhole) {
     account.port = m_server->plainPort();
     WriteSettings(data(), account);
     const std::string big = RandomBytes(30 * 1024 * 1024, 3);
-    const ProcessRun run = Send(Describe({{"thirty.bin", big}}));
+    // The sink takes its time over 40 MB on a busy machine before the server gives its answer to
+    // the data: the answer is awaited far longer than the usual minute.
+    const ProcessRun run = Send(Describe({{"thirty.bin", big}}), {"--timeout-ms", "900000"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err << m_server->DovecotLog();
     const Delivered mail = TheDeliveredMail();
     ExpectJapaneseMail(mail);

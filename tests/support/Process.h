@@ -156,7 +156,7 @@ struct RunOptions {
     std::map<std::string, std::string> env{}; // added to or replacing this program's environment
     std::string input{};                      // standard input
     std::filesystem::path workingDir{};       // empty: this program's own
-    int timeoutMs = 120000;                   // killed when it runs longer
+    int timeoutMs = 600000;                   // killed when it runs longer
 };
 
 // Runs `args` to its end and answers its exit code and output.

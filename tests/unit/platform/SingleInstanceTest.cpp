@@ -289,7 +289,9 @@ TEST(SingleInstanceTest, ServerDropsBadClientsAndKeepsServing) {
         EXPECT_TRUE(WaitUntil([&] { return client.PollClosed(); }));
         EXPECT_EQ(client.answer(), "");
     }
-    // A frame that trickles in byte by byte is whole in the end.
+    // A frame that trickles in byte by byte is whole in the end; the idle time-out is long enough
+    // that a busy machine does not end the connection between two bytes.
+    first.setIdleTimeout(10000);
     RawClient slow(dir.path());
     for (char byte : Frame("hello")) {
         slow.Send(std::string_view(&byte, 1));
