@@ -225,6 +225,8 @@ public:
     void OnClearMarks();        // 1042
     void OnMarkColumn();        // 1073: steps the mark; clicks within 2 s go on stepping
     void SetMailMark(int mark); // 20010-20017: mark 1-8
+    // True within the step time after a mark command, while clicks go on stepping.
+    bool markStepRunning() const { return m_markTimer.isActive(); }
 
     common::AppSettings& settings() { return m_settings; }
     const common::AppSettings& settings() const { return m_settings; }

@@ -89,7 +89,7 @@ TEST(ProgressWnd, EscCancelsOnlyWhileMessagesArePumpedWithTheEscFlag) {
 
     QKeyEvent direct(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &direct);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
     EXPECT_FALSE(window.Cancelled()) << "Esc outside PumpMessages";
 
     PostEsc(window);

@@ -7,25 +7,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <csignal>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "support/Process.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -147,41 +139,20 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& scratch,
                       const std::map<std::string, std::string>& env = {}, const fs::path& workingDir = {}) {
-    fs::path out = scratch / "stdout", err = scratch / "stderr";
-    std::vector<std::string> arguments = args;
-    std::vector<std::string> environment = testsupport::MergedEnvironment(env);
-    std::vector<char*> argv = testsupport::PointerArray(arguments), envp = testsupport::PointerArray(environment);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    if (!workingDir.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-    pid_t pid = -1;
+    const fs::path out = scratch / "stdout", err = scratch / "stderr";
+    testsupport::Process process(args, {.env = env, .output = out, .errors = err, .workingDir = workingDir});
     ProgramRun run;
-    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
+    if (!process.started()) {
         run.errors = "cannot start " + args[0];
         return run;
     }
-    posix_spawn_file_actions_destroy(&actions);
     // A parser that hangs on a fixture fails the test instead of holding up the run.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            run.errors = "timed out: " + args[0];
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::optional<int> exitCode = process.WaitExit(120000);
+    if (!exitCode) {
+        run.errors = "timed out: " + args[0];
+        return run;
     }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    run.exitCode = *exitCode;
     run.output = ReadFile(out);
     run.errors = ReadFile(err);
     return run;

@@ -58,15 +58,6 @@ std::vector<std::string> SortedContents(const std::map<std::string, std::string>
     return contents;
 }
 
-// The lines of the tool's output.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 // An RFC 822 date `daysAgo` days before now.
 std::string DateHeader(int daysAgo) {
     const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400;
@@ -94,9 +85,8 @@ protected:
     ToolAccount MainAccount(int flags = kReceive) const {
         return {"main", "127.0.0.1", m_server->plainPort(), "u1", "pw1", flags, 0};
     }
-    ToolRun Receive(const std::vector<std::string>& options = {}, const std::string& input = "") {
-        return RunReceiveTool(m_dir.path(), options, data(), {{"SSL_CERT_FILE", m_ca.caCert().string()}},
-                              input);
+    ProcessRun Receive(const std::vector<std::string>& options = {}, const std::string& input = "") {
+        return RunReceiveTool(options, data(), {{"SSL_CERT_FILE", m_ca.caCert().string()}}, input);
     }
 
     TempDir m_dir;
@@ -142,7 +132,7 @@ TEST_P(ReceiveMailboxTest, StoresEveryMailByteForByteOnceAndDeletesWhenTold) {
     }
     WriteAccounts(data(), {account});
 
-    const ToolRun first = Receive(options);
+    const ProcessRun first = Receive(options);
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     const std::map<std::string, std::string> stored = StoredMails(inbox());
     std::vector<std::string> expected = mails;
@@ -166,7 +156,7 @@ TEST_P(ReceiveMailboxTest, StoresEveryMailByteForByteOnceAndDeletesWhenTold) {
         first.out.rfind("main\t" + std::to_string(mails.size()) + "\t" + std::to_string(bytes) + "\t", 0), 0u)
         << first.out;
 
-    const ToolRun second = Receive(options);
+    const ProcessRun second = Receive(options);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
     EXPECT_EQ(StoredMails(inbox()), stored);
@@ -175,7 +165,7 @@ TEST_P(ReceiveMailboxTest, StoresEveryMailByteForByteOnceAndDeletesWhenTold) {
     // "Delete after receiving" also deletes the mails received before.
     account.flags = kReceive | kDeleteAfterReceiving;
     WriteAccounts(data(), {account});
-    const ToolRun third = Receive(options);
+    const ProcessRun third = Receive(options);
     ASSERT_EQ(third.exitCode, 0) << third.err;
     EXPECT_EQ(third.out, "main\t0\t0\t新しく到着したメールはありません\n");
     EXPECT_EQ(m_server->CountMails("u1"), 0);
@@ -200,19 +190,19 @@ TEST_F(DovecotTest, DeleteAfterDaysRemovesOnlyMailsOlderThanTheLimitOnALaterRun)
     account.deleteDays = 3;
     WriteAccounts(data(), {account});
 
-    const ToolRun first = Receive();
+    const ProcessRun first = Receive();
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_EQ(SortedContents(StoredMails(inbox())), (std::vector<std::string>{old, recent}));
     EXPECT_EQ(m_server->CountMails("u1"), 2) << "the limit counts from a later run";
 
-    const ToolRun second = Receive();
+    const ProcessRun second = Receive();
     ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
     EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
     EXPECT_EQ(ServerMails(*m_server, "u1"), (std::vector<std::string>{recent}));
     for (const auto& [file, content] : StoredMails(inbox()))
         EXPECT_EQ(file.substr(file.find('_') + 6, 1), content == old ? "1" : "0") << file;
 
-    const ToolRun third = Receive();
+    const ProcessRun third = Receive();
     EXPECT_EQ(third.out, "main\t0\t0\t新しく到着したメールはありません\n");
     EXPECT_EQ(m_server->CountMails("u1"), 1);
     EXPECT_EQ(StoredMails(inbox()).size(), 2u);
@@ -230,7 +220,7 @@ TEST_F(DovecotTest, TheLogHoldsTheSessionButNoPassword) {
     second.password = "wrong-Secret1";
     WriteAccounts(data(), {MainAccount(), second});
 
-    const ToolRun run = Receive({"--log"}, "right-Secret2\n");
+    const ProcessRun run = Receive({"--log"}, "right-Secret2\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(StoredMails(ReceiveFolder(data(), "second")).size(), 1u);
     const std::string log = ReadFile(data() / "Log.txt");
@@ -313,6 +303,7 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
     std::unique_ptr<TestCa> otherCa;
     std::unique_ptr<Dovecot> otherServer;
     std::unique_ptr<SilentServer> silent;
+    std::unique_ptr<ClosedPort> closed;
     auto useTls = [&](int port) {
         bad.port = port;
         options.insert(options.end(), {"--tls-port", std::to_string(port)});
@@ -325,7 +316,8 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
         bad.server = "pop.velm-test.invalid";
         break;
     case Fault::kRefusedPort:
-        bad.port = Dovecot::FreePort();
+        closed = std::make_unique<ClosedPort>();
+        bad.port = closed->port();
         break;
     case Fault::kUnknownCa:
         otherCa = std::make_unique<TestCa>();
@@ -354,7 +346,7 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
     ToolAccount good{"good", "127.0.0.1", s_server->plainPort(), goodUser, "pw-good", kReceive, 0};
     WriteAccounts(dir / "data", {bad, good});
 
-    const ToolRun run = RunReceiveTool(dir.path(), options, dir / "data", {{"SSL_CERT_FILE", trusted}});
+    const ProcessRun run = RunReceiveTool(options, dir / "data", {{"SSL_CERT_FILE", trusted}});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_LT(run.seconds, maxSeconds) << "the failing account waited past its time-out";
     const std::vector<std::string> lines = Lines(run.out);

@@ -80,10 +80,10 @@ TEST(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
     // received before and deletes it on the server.
     const fs::path timingData = dir / "timing";
     WriteAccounts(timingData, {{"main", "127.0.0.1", server.plainPort(), "timing", "pw1", 0x1, 0}});
-    const ToolRun fetching = RunReceiveTool(dir.path(), {}, timingData);
+    const ProcessRun fetching = RunReceiveTool({}, timingData);
     ASSERT_EQ(fetching.exitCode, 0) << fetching.out << fetching.err;
     WriteAccounts(timingData, {{"main", "127.0.0.1", server.plainPort(), "timing", "pw1", 0x1 | 0x2, 0}});
-    const ToolRun deleting = RunReceiveTool(dir.path(), {}, timingData);
+    const ProcessRun deleting = RunReceiveTool({}, timingData);
     ASSERT_EQ(deleting.exitCode, 0) << deleting.out << deleting.err;
     const double fetchMs = std::max(0.0, (fetching.seconds - deleting.seconds) * 1000);
     const double deleteMs = std::max(50.0, deleting.seconds * 1000);
@@ -101,16 +101,16 @@ TEST(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
         const double left = 1.0 - std::min(1.0, static_cast<double>(StoredBytes(inbox)) / mailBytes);
         const int delayMs =
             std::uniform_int_distribution<int>(0, static_cast<int>(deleteMs + fetchMs * left))(random);
-        ReceiveToolProcess process(dir.path(), {}, data, {});
+        Process process(VelmToolCommand(ReceiveArguments({}, data)));
         ASSERT_TRUE(process.started());
-        const bool endedFirst = process.Wait(delayMs).has_value();
+        const bool endedFirst = process.WaitExit(delayMs).has_value();
         process.Kill();
-        ASSERT_TRUE(process.Wait(10000).has_value());
+        ASSERT_TRUE(process.WaitExit(60000).has_value());
         history += " " + std::to_string(delayMs) + (endedFirst ? "ms(ended)" : "ms");
     }
     SCOPED_TRACE("kill after:" + history);
 
-    const ToolRun last = RunReceiveTool(dir.path(), {}, data);
+    const ProcessRun last = RunReceiveTool({}, data);
     ASSERT_EQ(last.exitCode, 0) << last.out << last.err;
     EXPECT_EQ(server.CountMails("u1"), 0) << "mails left on the server";
     std::vector<std::string> stored;

@@ -1,31 +1,22 @@
 #pragma once
-// Helpers of the receive integration tests: a data folder's accounts, velm-tool receive as a child
-// process (its own standard input, output files, environment and a SIGKILL), the mails that a
-// server holds and the mails a receive folder stored.
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// Helpers of the receive integration tests: a data folder's accounts, velm-tool receive, the mails
+// that a server holds and the mails a receive folder stored.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "common/Base64.h"
+#include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
-#include "support/Process.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -60,97 +51,20 @@ inline void WriteAccounts(const std::filesystem::path& data, const std::vector<T
     WriteFile(data / "IniFile.txt", platform::Utf8ToCp932(ini));
 }
 
-// velm-tool receive as a child process: standard input from a file, standard output and error
-// into files of `work`.
-class ReceiveToolProcess {
-public:
-    ReceiveToolProcess(const std::filesystem::path& work, const std::vector<std::string>& options,
-                       const std::filesystem::path& data, const std::map<std::string, std::string>& env,
-                       const std::string& input = "")
-        : m_work(work) {
-        WriteFile(work / "stdin", input);
-        std::vector<std::string> arguments = {VELM_TOOL, "receive"};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        arguments.push_back(data.string());
-        std::vector<std::string> environment = MergedEnvironment(env);
-        std::vector<char*> argv = PointerArray(arguments), envp = PointerArray(environment);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, (work / "stdin").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (work / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (work / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawn(&m_pid, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        m_started = std::chrono::steady_clock::now();
-    }
-    ~ReceiveToolProcess() {
-        if (m_pid > 0 && !m_status) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    ReceiveToolProcess(const ReceiveToolProcess&) = delete;
-    ReceiveToolProcess& operator=(const ReceiveToolProcess&) = delete;
+// The arguments of velm-tool receive with `options` on the data folder `data`.
+inline std::vector<std::string> ReceiveArguments(const std::vector<std::string>& options,
+                                                 const std::filesystem::path& data) {
+    std::vector<std::string> arguments = {"receive"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(data.string());
+    return arguments;
+}
 
-    bool started() const { return m_pid > 0; }
-    void Kill() {
-        if (m_pid > 0 && !m_status)
-            ::kill(m_pid, SIGKILL);
-    }
-    // The exit code, -signal when killed; nothing while it still runs after `timeoutMs`.
-    std::optional<int> Wait(int timeoutMs) {
-        if (!m_status && m_pid > 0) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-            while (true) {
-                int status = 0;
-                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-                    m_ended = std::chrono::steady_clock::now();
-                    break;
-                }
-                if (std::chrono::steady_clock::now() > deadline)
-                    return std::nullopt;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
-        return m_status;
-    }
-    // Seconds from the start to the exit.
-    double seconds() const { return std::chrono::duration<double>(m_ended - m_started).count(); }
-    std::string out() const { return ReadFile(m_work / "stdout"); }
-    std::string err() const { return ReadFile(m_work / "stderr"); }
-
-private:
-    std::filesystem::path m_work;
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-    std::chrono::steady_clock::time_point m_started, m_ended;
-};
-
-// What a finished velm-tool receive came to.
-struct ToolRun {
-    int exitCode = -1; // -1 also when it did not end within the wait
-    std::string out;
-    std::string err;
-    double seconds = 0;
-};
-
-// Runs velm-tool receive to its end (at most two minutes).
-inline ToolRun RunReceiveTool(const std::filesystem::path& work, const std::vector<std::string>& options,
-                              const std::filesystem::path& data,
-                              const std::map<std::string, std::string>& env = {},
-                              const std::string& input = "") {
-    ReceiveToolProcess process(work, options, data, env, input);
-    ToolRun run;
-    const std::optional<int> status = process.Wait(120000);
-    run.exitCode = status.value_or(-1);
-    run.out = process.out();
-    run.err = process.err();
-    run.seconds = process.seconds();
-    return run;
+// Runs velm-tool receive to its end.
+inline ProcessRun RunReceiveTool(const std::vector<std::string>& options, const std::filesystem::path& data,
+                                 const std::map<std::string, std::string>& env = {},
+                                 const std::string& input = "") {
+    return RunVelmTool(ReceiveArguments(options, data), {.env = env, .input = input});
 }
 
 // The text with every line ending CR LF, a last line included.

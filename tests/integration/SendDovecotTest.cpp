@@ -7,16 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +18,9 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
 #include "support/Ports.h"
 #include "support/Process.h"
@@ -43,55 +34,6 @@ using namespace testsupport;
 namespace {
 
 const fs::path kIntegrationDir = fs::path(VELM_FIXTURES).parent_path() / "integration";
-
-// What a finished velm-tool run came to.
-struct SendRun {
-    int exitCode = -1; // -1 also when it did not end within the wait
-    std::string out;
-    std::string err;
-    double seconds = 0;
-};
-
-// Runs velm-tool with `arguments`, standard input from `input`, output into files of `work`.
-SendRun RunTool(const fs::path& work, std::vector<std::string> arguments,
-                const std::map<std::string, std::string>& env, const std::string& input = "") {
-    WriteFile(work / "stdin", input);
-    arguments.insert(arguments.begin(), VELM_TOOL);
-    std::vector<std::string> environment = MergedEnvironment(env);
-    std::vector<char*> argv = PointerArray(arguments), envp = PointerArray(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, (work / "stdin").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (work / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (work / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = -1;
-    const auto started = std::chrono::steady_clock::now();
-    SendRun run;
-    if (posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid > 0) {
-        const auto deadline = started + std::chrono::minutes(2);
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) != pid) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (status != -1 && WIFEXITED(status))
-            run.exitCode = WEXITSTATUS(status);
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    run.out = ReadFile(work / "stdout");
-    run.err = ReadFile(work / "stderr");
-    return run;
-}
 
 // The account of the data folder's settings file (slot 0, name "main").
 struct SendAccount {
@@ -177,10 +119,9 @@ struct Delivered {
 
 Delivered ReadDelivered(const fs::path& mail, const fs::path& out) {
     Delivered delivered;
-    Process reader(
-        {"/usr/bin/python3", (kIntegrationDir / "read_delivered.py").string(), mail.string(), out.string()},
-        {}, out.parent_path() / "reader.log");
-    EXPECT_EQ(reader.WaitExit(60000), 0) << ReadFile(out.parent_path() / "reader.log");
+    const ProcessRun reader = RunProcess(
+        {"/usr/bin/python3", (kIntegrationDir / "read_delivered.py").string(), mail.string(), out.string()});
+    EXPECT_EQ(reader.exitCode, 0) << reader.out << reader.err;
     const std::string summary = ReadFile(out / "summary.txt");
     for (std::size_t start = 0, end; (end = summary.find('\n', start)) != std::string::npos;
          start = end + 1) {
@@ -225,8 +166,7 @@ public:
         ca = std::make_unique<TestCa>();
         server = std::make_unique<Submission>(ca->serverCert(), ca->serverKey());
         server->AddUser("u1", "pw1");
-        started = ca->ok() && server->Start("plain login cram-md5", "smtp_sink.RefusingMailbox",
-                                            kIntegrationDir.string());
+        started = ca->ok() && server->Start("plain login cram-md5");
     }
     void TearDown() override {
         server.reset();
@@ -271,14 +211,15 @@ protected:
         return m_dir / "mail" / "description.txt";
     }
 
-    SendRun Send(const fs::path& description, std::vector<std::string> options = {},
-                 const std::string& trusted = "", const std::string& input = "") {
+    ProcessRun Send(const fs::path& description, std::vector<std::string> options = {},
+                    const std::string& trusted = "", const std::string& input = "") {
         options.push_back(data().string());
         options.push_back("main");
         options.push_back(description.string());
         options.insert(options.begin(), "send");
-        return RunTool(m_dir.path(), options,
-                       {{"SSL_CERT_FILE", trusted.empty() ? m_ca->caCert().string() : trusted}}, input);
+        return RunVelmTool(options,
+                           {.env = {{"SSL_CERT_FILE", trusted.empty() ? m_ca->caCert().string() : trusted}},
+                            .input = input});
     }
 
     // The one mail the sink got, read back.
@@ -325,7 +266,7 @@ class SendModeTest : public SendDovecotTest, public ::testing::WithParamInterfac
 
 TEST_P(SendModeTest, JapaneseMailWithAttachmentsArrivesWhole) {
     const ModeCase& c = GetParam();
-    ASSERT_TRUE(m_server->SetMechanisms(c.mechanism)) << m_server->EhloReply();
+    ASSERT_TRUE(m_server->SetMechanisms(c.mechanism)) << m_server->DovecotLog();
     SendAccount account;
     account.port = c.tls ? m_server->tlsPort() : m_server->plainPort();
     WriteSettings(data(), account);
@@ -334,7 +275,7 @@ TEST_P(SendModeTest, JapaneseMailWithAttachmentsArrivesWhole) {
     const std::string loginLine = std::string("method=") + c.logged;
     const std::size_t loginsBefore = m_server->DovecotLog().rfind(loginLine);
 
-    const SendRun run = Send(Describe(attachments), {"--tls-port", std::to_string(m_server->tlsPort())});
+    const ProcessRun run = Send(Describe(attachments), {"--tls-port", std::to_string(m_server->tlsPort())});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err << m_server->DovecotLog();
     EXPECT_EQ(run.out, "ﾒｰﾙ送信しました\t1\n");
     const std::string log = m_server->DovecotLog();
@@ -368,7 +309,9 @@ TEST_F(SendDovecotTest, AThirtyMegabyteAttachmentArrivesWhole) {
     account.port = m_server->plainPort();
     WriteSettings(data(), account);
     const std::string big = RandomBytes(30 * 1024 * 1024, 3);
-    const SendRun run = Send(Describe({{"thirty.bin", big}}));
+    // The sink takes its time over 40 MB on a busy machine before the server gives its answer to
+    // the data: the answer is awaited far longer than the usual minute.
+    const ProcessRun run = Send(Describe({{"thirty.bin", big}}), {"--timeout-ms", "900000"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err << m_server->DovecotLog();
     const Delivered mail = TheDeliveredMail();
     ExpectJapaneseMail(mail);
@@ -383,7 +326,7 @@ TEST_F(SendDovecotTest, TextIso2022JpCannotCarryArrivesAsUtf8Unchanged) {
     WriteSettings(data(), account);
     const std::string subject = "打ち上げ🍻のお知らせ Crème brûlée 한국어 ｶﾀｶﾅ";
     const std::string body = "乾杯🍻！\nCrème brûlée と 한국어 と ｶﾀｶﾅ\n.\n..\n";
-    const SendRun run = Send(Describe({}, "hanako@example.jp", body, subject));
+    const ProcessRun run = Send(Describe({}, "hanako@example.jp", body, subject));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const Delivered mail = TheDeliveredMail();
     EXPECT_EQ(mail.Fact("subject"), subject);
@@ -400,7 +343,7 @@ class SendFailureTest : public SendDovecotTest, public ::testing::WithParamInter
 
 TEST_P(SendFailureTest, ReportsTheReasonInTimeAndLeavesTheMailUnsent) {
     const std::string name = GetParam().name;
-    ASSERT_TRUE(m_server->SetMechanisms("plain login cram-md5"));
+    ASSERT_TRUE(m_server->SetMechanisms("plain login cram-md5")) << m_server->DovecotLog();
     SendAccount account;
     account.port = m_server->plainPort();
     std::vector<std::string> options = {"--timeout-ms", "3000", "--tls-port",
@@ -424,13 +367,14 @@ TEST_P(SendFailureTest, ReportsTheReasonInTimeAndLeavesTheMailUnsent) {
             options.insert(options.end(), {"--tls-port", std::to_string(silent->port())});
     }
     WriteSettings(data(), account);
-    const SendRun run = Send(Describe({}, to), options, trusted);
+    const ProcessRun run = Send(Describe({}, to), options, trusted);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_LT(run.seconds, 10) << "the send waited past its time-out";
     EXPECT_NE(run.err.find(GetParam().errorText), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "unsent\t1\n");
     EXPECT_EQ(run.err.find("pw1"), std::string::npos);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // what the relay might still deliver
+    // What a session had sent would reach the sink before the session ends.
+    EXPECT_TRUE(m_server->WaitUntilSessionsEnded()) << m_server->DovecotLog();
     EXPECT_TRUE(m_server->Delivered().empty());
 }
 
@@ -456,7 +400,7 @@ TEST_F(SendDovecotTest, PopBeforeSmtpLogsInToPop3ThenSendsWithoutAuth) {
     WriteSettings(data(), account);
     const std::size_t popLoginsBefore = m_server->DovecotLog().rfind("pop3-login: Info: Login: user=<u1>");
 
-    const SendRun run = Send(Describe({{"資料.bin", RandomBytes(54, 4)}}), {}, "", "pw1\n");
+    const ProcessRun run = Send(Describe({{"資料.bin", RandomBytes(54, 4)}}), {}, "", "pw1\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err << m_server->DovecotLog();
     EXPECT_NE(run.err.find("password for 127.0.0.1: "), std::string::npos) << run.err;
     const std::size_t popLogin = m_server->DovecotLog().rfind("pop3-login: Info: Login: user=<u1>");

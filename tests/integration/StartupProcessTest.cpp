@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -16,6 +20,16 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 
 namespace {
+
+// Generous bounds for a start or an end on a busy machine.
+constexpr int kWaitMs = 60000;
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 class StartupProcess : public ::testing::Test {
 protected:
@@ -38,7 +52,8 @@ protected:
         auto merged = environment();
         for (auto& [key, value] : env)
             merged[key] = value;
-        auto process = std::make_unique<Process>(args, merged, m_dir / log);
+        auto process = std::make_unique<Process>(
+            args, testsupport::ProcessOptions{.env = merged, .output = m_dir / log});
         EXPECT_TRUE(process->started());
         return process;
     }
@@ -46,8 +61,31 @@ protected:
     // Starts the first copy and waits until its run is up (the marker is written during start).
     std::unique_ptr<Process> runFirst() {
         auto first = run({}, "first.log");
-        EXPECT_TRUE(Eventually([&] { return fs::exists(data() / "EndConfirm"); }, 10000)) << log("first.log");
+        EXPECT_TRUE(Eventually([&] { return fs::exists(data() / "EndConfirm"); }, kWaitMs))
+            << log("first.log");
         return first;
+    }
+
+    // True when a running copy listens on the socket of the session.
+    bool RunningCopyAnswers() const {
+        const std::string path = (m_dir / "runtime" / "velmarquist" / "instance.sock").string();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return answers;
+    }
+
+    // Hands a mailto to the running copy (whose output goes to `runningLog`) and waits until that
+    // copy opened its mail: everything handed over before has been handled by then.
+    void HandOffProbe(const std::string& runningLog) {
+        auto probe = run({"mailto:probe@example.com"}, "probe.log");
+        EXPECT_EQ(probe->WaitExit(kWaitMs), 0) << log("probe.log");
+        EXPECT_TRUE(Eventually(
+            [&] { return log(runningLog).find("to \"probe@example.com\"") != std::string::npos; }, kWaitMs))
+            << log(runningLog);
     }
 
     fs::path data() const { return m_dir / "data"; }
@@ -63,7 +101,7 @@ TEST_F(StartupProcess, StartsWithTheLayoutAndEndsCleanlyOnSigterm) {
     for (const char* folder : {"Mail/Recv", "Mail/Dust", "Mail/Attf", "Temp", "Backup"})
         EXPECT_TRUE(fs::is_directory(data() / folder)) << folder;
     first->Signal(SIGTERM);
-    EXPECT_EQ(first->WaitExit(5000), 0) << log("first.log");
+    EXPECT_EQ(first->WaitExit(kWaitMs), 0) << log("first.log");
     EXPECT_TRUE(fs::exists(data() / "IniFile.txt"));
     EXPECT_TRUE(fs::exists(data() / "IniFilev.txt"));
     EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
@@ -72,50 +110,53 @@ TEST_F(StartupProcess, StartsWithTheLayoutAndEndsCleanlyOnSigterm) {
 TEST_F(StartupProcess, AKilledCopyLeavesTheMarkerAndTheNextStartRunsAtOnce) {
     auto first = runFirst();
     first->Signal(SIGKILL);
-    EXPECT_EQ(first->WaitExit(5000), -SIGKILL);
+    EXPECT_EQ(first->WaitExit(kWaitMs), -SIGKILL);
     EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
 
     // The lock died with the copy: the next start is a first copy again, not a hand-off.
     auto next = run({}, "next.log");
-    EXPECT_FALSE(next->WaitExit(1500).has_value()) << "the next start must run, not hand over and end";
+    ASSERT_TRUE(Eventually([&] { return RunningCopyAnswers() || !next->Running(); }, kWaitMs));
+    EXPECT_TRUE(next->Running()) << "the next start must run, not hand over and end";
+    // Its run is up (its end on SIGTERM is in place) once it has handled a hand-off.
+    HandOffProbe("next.log");
     next->Signal(SIGTERM);
-    EXPECT_EQ(next->WaitExit(5000), 0) << log("next.log");
+    EXPECT_EQ(next->WaitExit(kWaitMs), 0) << log("next.log");
     EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
 }
 
 TEST_F(StartupProcess, ASecondStartHandsItsMailtoToTheRunningCopy) {
     auto first = runFirst();
     auto second = run({"\"mailto:someone@example.com\""}, "second.log");
-    EXPECT_EQ(second->WaitExit(2000), 0) << log("second.log");
-    EXPECT_TRUE(Eventually([&] { return log("first.log").find("to \"someone@example.com\"") != std::string::npos; }))
+    EXPECT_EQ(second->WaitExit(kWaitMs), 0) << log("second.log");
+    EXPECT_TRUE(Eventually(
+        [&] { return log("first.log").find("to \"someone@example.com\"") != std::string::npos; }, kWaitMs))
         << log("first.log");
 
     auto third = run({}, "third.log");
-    EXPECT_EQ(third->WaitExit(2000), 0) << log("third.log");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::string firstLog = log("first.log");
-    size_t compose = firstLog.find("compose window");
-    EXPECT_EQ(firstLog.find("compose window", compose + 1), std::string::npos)
+    EXPECT_EQ(third->WaitExit(kWaitMs), 0) << log("third.log");
+    HandOffProbe("first.log");
+    // Two mails: the first hand-off's and the probe's.
+    EXPECT_EQ(Count(log("first.log"), "compose window"), 2u)
         << "a start without a mailto only raises the running copy";
 
     first->Signal(SIGTERM);
-    EXPECT_EQ(first->WaitExit(5000), 0);
+    EXPECT_EQ(first->WaitExit(kWaitMs), 0);
 }
 
 TEST_F(StartupProcess, AnOverLongMailtoIsRefusedWithAMessage) {
     auto first = runFirst();
     auto second = run({"mailto:" + std::string(40000, 'a') + "@example.com"}, "second.log");
-    EXPECT_EQ(second->WaitExit(2000), 0);
+    EXPECT_EQ(second->WaitExit(kWaitMs), 0);
     EXPECT_NE(log("second.log").find("longer than"), std::string::npos) << log("second.log");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(log("first.log").find("compose window"), std::string::npos);
+    HandOffProbe("first.log");
+    EXPECT_EQ(Count(log("first.log"), "compose window"), 1u) << "only the probe's mail: " << log("first.log");
     first->Signal(SIGTERM);
-    EXPECT_EQ(first->WaitExit(5000), 0);
+    EXPECT_EQ(first->WaitExit(kWaitMs), 0);
 }
 
 TEST_F(StartupProcess, AnUnusableDataFolderGivesAMessageNotAHang) {
     auto process = run({}, "bad.log", {{"VELMARQUIST_DATA", "/proc/velmarquist-cannot-exist"}});
-    EXPECT_EQ(process->WaitExit(5000), 1);
+    EXPECT_EQ(process->WaitExit(kWaitMs), 1);
     EXPECT_NE(log("bad.log").find("データフォルダに書き込めません"), std::string::npos) << log("bad.log");
 }
 
@@ -123,5 +164,5 @@ TEST_F(StartupProcess, AnUnsafeRuntimeFolderStillStartsOneCopy) {
     fs::permissions(m_dir / "runtime", fs::perms::all, fs::perm_options::replace);
     auto first = runFirst();
     first->Signal(SIGTERM);
-    EXPECT_EQ(first->WaitExit(5000), 0) << log("first.log");
+    EXPECT_EQ(first->WaitExit(kWaitMs), 0) << log("first.log");
 }

@@ -6,23 +6,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "common/MailDate.h"
-#include "support/Process.h"
+#include "integration/VelmToolRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -31,47 +25,9 @@ using testsupport::WriteFile;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-    std::string errors;
-};
-
-// Runs velm-tool with the arguments, standard output and error each in a file of `scratch`, in UTC.
-ToolRun RunTool(std::vector<std::string> args, const fs::path& scratch) {
-    args.insert(args.begin(), VELM_TOOL);
-    const fs::path out = scratch / "stdout", err = scratch / "stderr";
-    std::vector<std::string> environment = testsupport::MergedEnvironment({{"TZ", "UTC"}});
-    std::vector<char*> argv = testsupport::PointerArray(args), envp = testsupport::PointerArray(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = -1;
-    ToolRun run;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    // A listing that hangs fails the test instead of holding up the run.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            run.errors = "timed out";
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    run.output = testsupport::ReadFile(out);
-    run.errors = testsupport::ReadFile(err);
-    return run;
+// Runs velm-tool with the arguments in UTC.
+testsupport::ProcessRun RunTool(const std::vector<std::string>& args) {
+    return testsupport::RunVelmTool(args, {.env = {{"TZ", "UTC"}}});
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -192,10 +148,10 @@ protected:
 };
 
 TEST_F(VelmToolListTest, RowsShowSenderSubjectDatesSizesMarksAndIcons) {
-    ToolRun run = RunTool({"list", "--icons", m_mails.string()}, m_dir.path());
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors, "skipped empty.eml: empty\n");
-    auto rows = Rows(run.output);
+    testsupport::ProcessRun run = RunTool({"list", "--icons", m_mails.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "skipped empty.eml: empty\n");
+    auto rows = Rows(run.out);
     ASSERT_EQ(rows.size(), MailCount());
     std::map<std::string, std::vector<std::string>> byFile;
     for (const auto& row : rows) {
@@ -242,9 +198,9 @@ std::string TextKey(std::string text, bool skipReplyPrefixes) {
 }
 
 TEST_F(VelmToolListTest, SortsOnEveryColumnBothWays) {
-    ToolRun unsorted = RunTool({"list", "--icons", m_mails.string()}, m_dir.path());
+    testsupport::ProcessRun unsorted = RunTool({"list", "--icons", m_mails.string()});
     ASSERT_EQ(unsorted.exitCode, 0);
-    auto baseline = Rows(unsorted.output);
+    auto baseline = Rows(unsorted.out);
     std::sort(baseline.begin(), baseline.end());
 
     // Column N of the list is printed column N + 1 (the icon comes first); column 0 sorts by icon.
@@ -255,9 +211,9 @@ TEST_F(VelmToolListTest, SortsOnEveryColumnBothWays) {
             if (descending)
                 args.push_back("--descending");
             args.push_back(m_mails.string());
-            ToolRun run = RunTool(args, m_dir.path());
-            ASSERT_EQ(run.exitCode, 0) << run.errors;
-            auto rows = Rows(run.output);
+            testsupport::ProcessRun run = RunTool(args);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            auto rows = Rows(run.out);
             auto same = rows;
             std::sort(same.begin(), same.end());
             EXPECT_EQ(same, baseline); // the same rows, only reordered
@@ -295,12 +251,12 @@ TEST_F(VelmToolListTest, SortsOnEveryColumnBothWays) {
 }
 
 TEST_F(VelmToolListTest, RefusesBadArgumentsAndMissingFolders) {
-    EXPECT_EQ(RunTool({"list"}, m_dir.path()).exitCode, 2);
-    EXPECT_EQ(RunTool({"list", "--sort", "x", m_mails.string()}, m_dir.path()).exitCode, 2);
-    EXPECT_EQ(RunTool({"list", "--sort", "99", m_mails.string()}, m_dir.path()).exitCode, 2);
-    ToolRun missing = RunTool({"list", (m_dir / "gone").string()}, m_dir.path());
+    EXPECT_EQ(RunTool({"list"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"list", "--sort", "x", m_mails.string()}).exitCode, 2);
+    EXPECT_EQ(RunTool({"list", "--sort", "99", m_mails.string()}).exitCode, 2);
+    testsupport::ProcessRun missing = RunTool({"list", (m_dir / "gone").string()});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.errors.find("cannot read the folder"), std::string::npos);
+    EXPECT_NE(missing.err.find("cannot read the folder"), std::string::npos);
 }
 
 } // namespace

@@ -1,23 +1,19 @@
 #pragma once
 // A private dovecot POP3 server on loopback for integration tests: its own configuration, users
 // (passwd-file, plain passwords), Maildirs and TLS certificate in a temporary folder, plain POP3
-// and POP3S on free ports. Started by the test, stopped with the object. Needs the Debian
+// and POP3S on ports of its own. Started by the test, stopped with the object. Needs the Debian
 // packages dovecot-core and dovecot-pop3d (the test command installs them) and root, as CI has.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "support/DovecotProcess.h"
 #include "support/DovecotSetup.h"
-#include "support/Ports.h"
 
 namespace testsupport {
 
@@ -25,12 +21,7 @@ class Dovecot {
 public:
     // Prepares the folder; `certificate` and `key` (PEM) serve POP3S.
     Dovecot(const std::filesystem::path& certificate, const std::filesystem::path& key)
-        : m_root(MakeDovecotRoot("velm-dovecot", certificate, key)) {
-        if (m_root.empty())
-            return;
-        m_plainPort = FreePort();
-        m_tlsPort = FreePort();
-    }
+        : m_root(MakeDovecotRoot("velm-dovecot", certificate, key)) {}
 
     ~Dovecot() {
         Stop();
@@ -71,43 +62,26 @@ public:
 
     // Writes the configuration and starts the server; true when both ports accept connections.
     bool Start() {
-        std::ofstream(m_root / "dovecot.conf")
-            << DovecotCommonConfig(m_root, "pop3", "plain") << "pop3_uidl_format = %08Xu%08Xv\n"
-            << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << m_plainPort
-            << "\n  }\n  inet_listener pop3s {\n    port = " << m_tlsPort << "\n    ssl = yes\n  }\n}\n";
         ChownToMailUser(m_root / "home");
-        if (!DovecotControl(m_root))
-            return false;
-        m_started = true;
-        for (int i = 0; i < 100; ++i) {
-            if (PortAnswers(m_plainPort) && PortAnswers(m_tlsPort))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return m_process.Start([this](const std::vector<int>& ports) {
+            std::ofstream(m_root / "dovecot.conf")
+                << DovecotCommonConfig(m_root, "pop3", "plain") << "pop3_uidl_format = %08Xu%08Xv\n"
+                << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << ports[0]
+                << "\n  }\n  inet_listener pop3s {\n    port = " << ports[1] << "\n    ssl = yes\n  }\n}\n";
+        });
     }
 
-    void Stop() {
-        if (!m_started)
-            return;
-        DovecotControl(m_root, "stop");
-        m_started = false;
-    }
+    void Stop() { m_process.Stop(); }
 
-    int plainPort() const { return m_plainPort; }
-    int tlsPort() const { return m_tlsPort; }
+    int plainPort() const { return m_process.port(0); }
+    int tlsPort() const { return m_process.port(1); }
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path Maildir(const std::string& user) const { return m_root / "mail" / user; }
 
-    // A port nothing listens on now.
-    static int FreePort() { return UnusedPort(); }
-
 private:
     std::filesystem::path m_root;
-    int m_plainPort = 0;
-    int m_tlsPort = 0;
+    DovecotProcess m_process{m_root, 2};
     int m_mailCount = 0;
-    bool m_started = false;
 };
 
 } // namespace testsupport

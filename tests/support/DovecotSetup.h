@@ -78,13 +78,4 @@ inline std::string DovecotCommonConfig(const std::filesystem::path& folder, cons
            "/home/%u\n}\n" + "service anvil {\n  chroot =\n}\n";
 }
 
-// Runs dovecot with the instance's configuration: started with an empty `verb`, else "stop" or
-// "reload". True when the command succeeded.
-inline bool DovecotControl(const std::filesystem::path& root, const std::string& verb = "") {
-    std::string command = "/usr/sbin/dovecot -c '" + root.string() + "/dovecot.conf'";
-    if (!verb.empty())
-        command += " " + verb + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 } // namespace testsupport

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -20,12 +21,21 @@ inline QApplication& EnsureQtApp() {
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; answers `done()`.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Runs the event loop until every call queued on this thread before has run: a queued call of
+// its own comes after them.
+inline bool WaitForQueuedCalls(int timeoutMs = 30000) {
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return WaitFor([&] { return *reached; }, timeoutMs);
 }
 
 } // namespace testsupport

@@ -1,8 +1,9 @@
 #pragma once
 // A private dovecot on loopback for send tests: SMTP submission (plain, and implicit TLS on a
 // second port) with AUTH, and POP3 for POP before SMTP; submission relays every mail to a sink,
-// an aiosmtpd server that keeps each mail it gets in a Maildir. Users live in a passwd-file with
-// plain passwords, so CRAM-MD5 works. The authentication mechanisms can be changed while it runs.
+// an aiosmtpd server (smtp_sink.py) that keeps each mail it gets in a Maildir. Users live in a
+// passwd-file with plain passwords, so CRAM-MD5 works. The authentication mechanisms can be
+// changed between tests.
 // Needs root and the Debian packages dovecot-core, dovecot-pop3d, dovecot-submissiond and
 // python3-aiosmtpd (Debian's /usr/bin/python3).
 
@@ -11,18 +12,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/DovecotProcess.h"
 #include "support/DovecotSetup.h"
-#include "support/Ports.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -33,12 +32,6 @@ public:
     // Prepares the folder; `certificate` and `key` (PEM) serve the TLS listener.
     Submission(const std::filesystem::path& certificate, const std::filesystem::path& key)
         : m_root(MakeDovecotRoot("velm-submission", certificate, key, {"sink/cur", "sink/new", "sink/tmp"})) {
-        if (m_root.empty())
-            return;
-        m_plainPort = UnusedPort();
-        m_tlsPort = UnusedPort();
-        m_pop3Port = UnusedPort();
-        m_sinkPort = UnusedPort();
     }
 
     ~Submission() {
@@ -62,54 +55,55 @@ public:
     void AddUser(const std::string& name, const std::string& password) { AddDovecotUser(m_root, name, password); }
 
     // Starts the sink and dovecot offering `mechanisms` ("plain login cram-md5" or any part of
-    // it); true when every port answers. The sink runs `sinkHandler` ("module.Class" of a
-    // handler that takes the Maildir as its one argument) with `pythonPath` on the module path.
-    bool Start(const std::string& mechanisms, const std::string& sinkHandler = "aiosmtpd.handlers.Mailbox",
-               const std::string& pythonPath = "") {
-        WriteConfig(mechanisms);
+    // it); true when every port answers.
+    bool Start(const std::string& mechanisms) {
         ChownToMailUser(m_root / "home");
-        // The sink takes mails far larger than the 32 MiB it allows by default.
         m_sink = std::make_unique<Process>(
-            std::vector<std::string>{"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-s", "209715200", "-l",
-                                     "127.0.0.1:" + std::to_string(m_sinkPort), "-c", sinkHandler,
-                                     (m_root / "sink").string()},
-            std::map<std::string, std::string>{{"PYTHONPATH", pythonPath}}, m_root / "sink.log");
-        if (!m_sink->started() || !DovecotControl(m_root))
+            std::vector<std::string>{"/usr/bin/python3", kSinkScript.string(), (m_root / "sink").string()},
+            ProcessOptions{.output = m_root / "sink.log"});
+        const std::optional<std::string> sinkPort =
+            WaitForOutput(*m_sink, m_root / "sink.log", std::regex("port ([0-9]+)\n"));
+        if (!sinkPort)
             return false;
-        m_started = true;
-        return Eventually(
-            [this] {
-                return PortAnswers(m_plainPort) && PortAnswers(m_tlsPort) && PortAnswers(m_pop3Port) &&
-                       PortAnswers(m_sinkPort);
-            },
-            10000);
+        m_sinkPort = std::stoi(*sinkPort);
+        m_mechanisms = mechanisms;
+        return m_dovecot.Start([this](const std::vector<int>& ports) { WriteConfig(ports); });
     }
 
-    // Offers other mechanisms from now on: the configuration is written again and dovecot
-    // reloads it; true once a new connection's EHLO reply names exactly those.
+    // Offers other mechanisms from now on: dovecot starts again with the new configuration (a
+    // reload cannot be awaited: logins already under way keep the old one). The ports may change.
     bool SetMechanisms(const std::string& mechanisms) {
         if (mechanisms == m_mechanisms)
             return true;
-        WriteConfig(mechanisms);
-        if (!DovecotControl(m_root, "reload"))
-            return false;
-        std::string expected = "AUTH ";
-        for (char c : mechanisms)
-            expected += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        return Eventually([&] { return EhloReply().find(expected + "\r\n") != std::string::npos; }, 10000);
+        m_mechanisms = mechanisms;
+        return m_dovecot.Stop() &&
+               m_dovecot.Start([this](const std::vector<int>& ports) { WriteConfig(ports); });
     }
 
     void Stop() {
-        if (m_started) {
-            DovecotControl(m_root, "stop");
-            m_started = false;
-        }
+        m_dovecot.Stop();
         m_sink.reset();
     }
 
-    int plainPort() const { return m_plainPort; }
-    int tlsPort() const { return m_tlsPort; }
-    int pop3Port() const { return m_pop3Port; }
+    // Waits until every submission session that logged in has ended, so that nothing it sent is
+    // still on its way to the sink.
+    bool WaitUntilSessionsEnded() const {
+        return Eventually(
+            [this] {
+                std::size_t logins = 0, ends = 0;
+                for (const std::string& line : Lines(DovecotLog())) {
+                    logins += line.find(" submission-login: Info: Login: ") != std::string::npos;
+                    ends += line.find(" submission(") != std::string::npos &&
+                            line.find(": Info: Disconnected") != std::string::npos;
+                }
+                return logins == ends;
+            },
+            60000);
+    }
+
+    int plainPort() const { return m_dovecot.port(0); }
+    int tlsPort() const { return m_dovecot.port(1); }
+    int pop3Port() const { return m_dovecot.port(2); }
     int sinkPort() const { return m_sinkPort; }
     const std::filesystem::path& root() const { return m_root; }
     std::string DovecotLog() const { return ReadFile(m_root / "dovecot.log"); }
@@ -135,7 +129,7 @@ public:
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(m_plainPort));
+        address.sin_port = htons(static_cast<uint16_t>(plainPort()));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         timeval timeout{2, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -153,19 +147,18 @@ public:
     }
 
 private:
-    void WriteConfig(const std::string& mechanisms) {
-        m_mechanisms = mechanisms;
+    // The configuration for the listeners submission, submissions (TLS) and POP3 on `ports`.
+    void WriteConfig(const std::vector<int>& ports) const {
         std::ofstream(m_root / "dovecot.conf")
-            << DovecotCommonConfig(m_root, "submission pop3", mechanisms) << "hostname = localhost\n"
+            << DovecotCommonConfig(m_root, "submission pop3", m_mechanisms) << "hostname = localhost\n"
             << "submission_relay_host = 127.0.0.1\n"
             << "submission_relay_port = " << m_sinkPort
             << "\n"
             // Past the 40 MB that dovecot takes at most without it.
             << "submission_max_mail_size = 200M\n"
-            << "service submission-login {\n  chroot =\n  inet_listener submission {\n    port = "
-            << m_plainPort << "\n  }\n  inet_listener submissions {\n    port = " << m_tlsPort
-            << "\n    ssl = yes\n  }\n}\n"
-            << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << m_pop3Port
+            << "service submission-login {\n  chroot =\n  inet_listener submission {\n    port = " << ports[0]
+            << "\n  }\n  inet_listener submissions {\n    port = " << ports[1] << "\n    ssl = yes\n  }\n}\n"
+            << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << ports[2]
             << "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n";
     }
 
@@ -185,13 +178,14 @@ private:
         }
     }
 
+    // The sink's script lies beside this header.
+    inline static const std::filesystem::path kSinkScript =
+        std::filesystem::path(VELM_FIXTURES).parent_path() / "support" / "smtp_sink.py";
+
     std::filesystem::path m_root;
-    int m_plainPort = 0;
-    int m_tlsPort = 0;
-    int m_pop3Port = 0;
+    DovecotProcess m_dovecot{m_root, 3};
     int m_sinkPort = 0;
     std::string m_mechanisms;
-    bool m_started = false;
     std::unique_ptr<Process> m_sink;
 };
 

@@ -4,6 +4,7 @@
 // one trusts. Point SSL_CERT_FILE at caCert() to make a client trust the test CA.
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,8 +71,9 @@ private:
     bool Run(std::vector<std::string> args, const std::vector<std::string>& more) {
         args.insert(args.begin(), "/usr/bin/openssl");
         args.insert(args.end(), more.begin(), more.end());
-        Process openssl(args, {}, m_dir / "openssl.log");
-        return openssl.started() && openssl.WaitExit(30000) == 0;
+        const ProcessRun openssl = RunProcess(args);
+        std::ofstream(m_dir / "openssl.log", std::ios::app) << openssl.out << openssl.err;
+        return openssl.exitCode == 0;
     }
 
     TempDir m_dir;

@@ -3,18 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
-#include <sys/wait.h>
 
 #include "common/HeaderWords.h"
 #include "common/TextUtil.h"
-#include "support/TempDir.h"
+#include "support/Process.h"
 
 using common::DecodeHeaderText;
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
 
 namespace {
 
@@ -28,21 +23,17 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-// Runs `program` with `input` on standard input; its standard output, or nothing when it failed.
-std::optional<std::string> RunWithInput(const std::string& program, std::string_view input) {
-    TempDir dir;
-    WriteFile(dir / "in", input);
-    std::string command = program + " <'" + (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>/dev/null";
-    int status = std::system(command.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+// Python's email.header reading of `text`; nothing when Python failed.
+std::optional<std::string> PythonDecode(std::string_view text) {
+    const testsupport::ProcessRun run =
+        testsupport::RunProcess({"/usr/bin/python3", "-c",
+                                 "import sys; from email.header import decode_header, make_header; "
+                                 "print(str(make_header(decode_header(sys.stdin.read()))), end='')"},
+                                {.input = std::string(text)});
+    if (run.exitCode != 0)
         return std::nullopt;
-    return ReadFile(dir / "out");
+    return run.out;
 }
-
-constexpr const char* kPython = "/usr/bin/python3";
-const std::string kPythonDecode = std::string(kPython) +
-                                  " -c 'import sys; from email.header import decode_header, make_header; "
-                                  "print(str(make_header(decode_header(sys.stdin.read()))), end=\"\")'";
 
 struct HeaderCase {
     const char* name;
@@ -122,7 +113,7 @@ TEST_P(HeaderWordsCase, Decodes) {
     EXPECT_TRUE(IsValidUtf8(decoded));
     if (c.pythonDiffers)
         return;
-    std::optional<std::string> python = RunWithInput(kPythonDecode, c.text);
+    std::optional<std::string> python = PythonDecode(c.text);
     ASSERT_TRUE(python.has_value()) << "python failed";
     EXPECT_EQ(decoded, *python);
 }
@@ -202,13 +193,4 @@ TEST(HeaderWords, EveryByteStringGivesValidUtf8) {
             }
         }
     }
-}
-
-TEST(HeaderWords, VelmToolDecodesStandardInput) {
-    auto run = [](std::string_view input) { return RunWithInput(std::string(VELM_TOOL) + " decode-header", input); };
-    EXPECT_EQ(run("Re: =?ISO-2022-JP?B?GyRCMnE1RCROJCpDTiRpJDsbKEI=?=\n"), "Re: 会議のお知らせ");
-    EXPECT_EQ(run("=?utf-8?q?a?=\r\n"), "a");
-    EXPECT_EQ(run("x\n\n"), "x\n");
-    EXPECT_EQ(run(""), "");
-    EXPECT_EQ(RunWithInput(std::string(VELM_TOOL) + " decode-header extra", "x"), std::nullopt);
 }

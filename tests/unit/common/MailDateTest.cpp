@@ -2,19 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/Process.h"
-#include "support/TempDir.h"
 
 using namespace common;
 
@@ -52,17 +47,11 @@ private:
 // Runs /usr/bin/python3 with a script and arguments (no shell) and answers its output lines.
 std::vector<std::string> RunPython(const std::string& script, const std::vector<std::string>& arguments,
                                    const std::map<std::string, std::string>& env = {}) {
-    testsupport::TempDir dir;
     std::vector<std::string> args = {"/usr/bin/python3", "-c", script};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    testsupport::Process python(args, env, dir / "out.txt");
-    EXPECT_TRUE(python.started());
-    EXPECT_EQ(python.WaitExit(30000), 0);
-    std::ifstream in(dir / "out.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    const testsupport::ProcessRun python = testsupport::RunProcess(args, {.env = env});
+    EXPECT_EQ(python.exitCode, 0) << python.err;
+    return testsupport::Lines(python.out);
 }
 
 struct DateRow {

@@ -4,9 +4,9 @@
 #include <openssl/evp.h>
 
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include "support/Process.h"
 
 using common::CramMd5Response;
 using common::HmacMd5;
@@ -34,40 +34,13 @@ std::string Encode64(std::string_view bytes) {
     return out;
 }
 
-// Runs /usr/bin/python3 -c `script` with `args` (an argument vector, no shell) and answers the
-// lines it printed.
+// Runs /usr/bin/python3 -c `script` with `args` and answers the lines it printed.
 std::vector<std::string> RunPython(const std::string& script, const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>("-c"),
-                                const_cast<char*>(script.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv("/usr/bin/python3", argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "python3 failed";
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
+    std::vector<std::string> command = {"/usr/bin/python3", "-c", script};
+    command.insert(command.end(), args.begin(), args.end());
+    const testsupport::ProcessRun python = testsupport::RunProcess(command);
+    EXPECT_EQ(python.exitCode, 0) << "python3 failed: " << python.err;
+    return testsupport::Lines(python.out);
 }
 
 TEST(Md5Test, Rfc1321TestSuite) {

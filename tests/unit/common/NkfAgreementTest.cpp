@@ -6,18 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/BodyEncoding.h"
 #include "common/JisConvert.h"
 #include "platform/Codepage.h"
-
-extern char** environ;
+#include "support/Process.h"
 
 using namespace common;
 
@@ -84,43 +79,11 @@ std::string halfWidthKana() {
 }
 
 // Runs nkf with `options` on the bytes and answers what it wrote.
-std::string runNkf(const std::string& input, const std::vector<std::string>& options) {
-    std::string path = (std::filesystem::temp_directory_path() / "velm-nkf-XXXXXX").string();
-    int fd = ::mkstemp(path.data());
-    EXPECT_GE(fd, 0);
-    ::close(fd);
-    std::ofstream(path, std::ios::binary) << input;
-
-    int pipeEnds[2];
-    EXPECT_EQ(::pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> args = {kNkf};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back(path);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, kNkf, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    std::string output;
-    char buffer[65536];
-    ssize_t n;
-    while (spawned == 0 && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(pid, &status, 0);
-    std::filesystem::remove(path);
-    EXPECT_EQ(spawned, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return output;
+std::string runNkf(const std::string& input, std::vector<std::string> options) {
+    options.insert(options.begin(), kNkf);
+    const testsupport::ProcessRun nkf = testsupport::RunProcess(options, {.input = input});
+    EXPECT_EQ(nkf.exitCode, 0) << nkf.err;
+    return nkf.out;
 }
 
 // One character of an ISO-2022-JP text with the character set it is in: "A 61", "K 2522", "H 5E".

@@ -137,7 +137,7 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     main->SetMailMark(8);
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "℡");
     // After the step time a click on a marked mail clears its mark.
-    testsupport::WaitFor([] { return false; }, 2100);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->markStepRunning(); }, 60000));
     main->OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
     EXPECT_EQ(testsupport::FileNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));

@@ -174,7 +174,7 @@ TEST_F(CMainTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
     EXPECT_EQ(ReadFile(data() / "Temp.cmd"), "MAILTO:someone@example.com?subject=Hi");
 
     main->HandleInstanceMessage("show");
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
     EXPECT_EQ(m_compose.requests.size(), 1u) << "a show request opens no mail";
 }
 
@@ -187,7 +187,7 @@ TEST_F(CMainTest, AMailtoCommandLineTakesTheSameRoad) {
 TEST_F(CMainTest, AStartWithoutCommandLineDeletesAStaleHandOffFile) {
     WriteFile(data() / "Temp.cmd", "mailto:old@example.jp");
     auto main = start();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
     EXPECT_FALSE(fs::exists(data() / "Temp.cmd"));
     EXPECT_TRUE(m_compose.requests.empty());
 }

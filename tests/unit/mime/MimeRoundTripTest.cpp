@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,16 +79,10 @@ protected:
         const fs::path out = m_dir / "out";
         fs::remove_all(out);
         fs::create_directories(out);
-        const fs::path log = m_dir / "reader.log";
-        testsupport::Process reader(
-            {"/usr/bin/python3", (m_dir / "reader.py").string(), mail.string(), out.string()}, {}, log);
-        EXPECT_EQ(reader.WaitExit(60000), std::optional<int>(0)) << ReadFile(log);
-
-        std::vector<std::string> lines;
-        std::istringstream result(ReadFile(out / "result.txt"));
-        for (std::string line; std::getline(result, line);)
-            lines.push_back(line);
-        return lines;
+        const testsupport::ProcessRun reader = testsupport::RunProcess(
+            {"/usr/bin/python3", (m_dir / "reader.py").string(), mail.string(), out.string()});
+        EXPECT_EQ(reader.exitCode, 0) << reader.out << reader.err;
+        return testsupport::Lines(ReadFile(out / "result.txt"));
     }
 
     // Every attachment came back with its name and bytes, in the order added.

@@ -16,9 +16,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/Ports.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
-#include "support/Ports.h"
 #include "support/TestCa.h"
 
 namespace {
@@ -37,8 +37,6 @@ constexpr auto kAtOnce = 5s;
 std::unique_ptr<Connection> Make(std::chrono::milliseconds timeout = kRelaxed) {
     return platform::MakeConnection({timeout});
 }
-
-using testsupport::UnusedPort;
 
 // A TCP server on 127.0.0.1 that hands each accepted connection to `serve` on its own thread.
 class LoopbackServer {
@@ -97,15 +95,10 @@ public:
     TlsServer(const std::filesystem::path& cert, const std::filesystem::path& key)
         : m_server({"/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert.string(), "-key",
                     key.string(), "-rev"},
-                   {}, m_dir / "s_server.log") {
-        std::regex accepted("ACCEPT 127\\.0\\.0\\.1:([0-9]+)");
-        testsupport::Eventually([&] {
-            std::smatch match;
-            std::string log = testsupport::ReadFile(m_dir / "s_server.log");
-            if (std::regex_search(log, match, accepted))
-                m_port = std::stoi(match[1]);
-            return m_port != 0;
-        });
+                   {.output = m_dir / "s_server.log"}) {
+        const std::optional<std::string> port = testsupport::WaitForOutput(
+            m_server, m_dir / "s_server.log", std::regex("ACCEPT 127\\.0\\.0\\.1:([0-9]+)"));
+        m_port = port ? std::stoi(*port) : 0;
     }
     int port() const { return m_port; }
     testsupport::Process& process() { return m_server; }
@@ -218,6 +211,7 @@ TEST_F(ConnectionTest, CertificateThatDoesNotVerifyFailsTheOpen) {
 }
 
 TEST_F(ConnectionTest, OpenFailuresSayWhy) {
+    testsupport::ClosedPort closed;
     struct Case {
         const char* name;
         std::string host;
@@ -225,8 +219,8 @@ TEST_F(ConnectionTest, OpenFailuresSayWhy) {
         bool tls;
         ConnectionError error;
     } cases[] = {
-        {"refused", "127.0.0.1", UnusedPort(), false, ConnectionError::kConnect},
-        {"refused before TLS", "localhost", UnusedPort(), true, ConnectionError::kConnect},
+        {"refused", "127.0.0.1", closed.port(), false, ConnectionError::kConnect},
+        {"refused before TLS", "localhost", closed.port(), true, ConnectionError::kConnect},
         {"port out of range", "127.0.0.1", 70000, false, ConnectionError::kConnect},
         {"unknown host", "no-such-host.invalid", 110, false, ConnectionError::kResolve},
         {"no host", "", 110, false, ConnectionError::kResolve},
@@ -295,13 +289,14 @@ TEST_F(ConnectionTest, CancelEndsATlsHandshakeInProgress) {
 }
 
 // Writes until a write fails, then once more (the first failure may be the reset, the next one
-// the broken pipe); false when a write succeeded where it should not.
+// the broken pipe); false when writes still succeed after a generous while.
 bool WriteUntilFailure(Connection& connection) {
     const std::string chunk(64 * 1024, 'x');
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = Clock::now() + 60s;
+    while (Clock::now() < deadline) {
         if (!connection.Write(chunk))
             return !connection.Write(chunk);
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(5ms); // room for the peer's reset to arrive
     }
     return false;
 }
@@ -320,7 +315,7 @@ TEST_F(ConnectionTest, WritingToAClosedPeerFailsWithoutSigpipe) {
         auto connection = Make();
         ASSERT_TRUE(connection->Open("localhost", server.port(), true)) << connection->LastErrorDetail();
         server.process().Signal(SIGKILL);
-        server.process().WaitExit(5000);
+        ASSERT_TRUE(server.process().WaitExit(60000).has_value());
         EXPECT_TRUE(WriteUntilFailure(*connection));
         EXPECT_EQ(connection->LastError(), ConnectionError::kClosed) << connection->LastErrorDetail();
         connection->Close(); // no close notification into the dead socket, and no signal

@@ -2,53 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <optional>
+#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/Ports.h"
-
-extern char** environ;
+#include "support/Process.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A loopback socket bound to a port the system picked; listening when asked.
-int BindLoopback(bool listening, int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        (listening && ::listen(fd, 8) != 0)) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-using testsupport::PortAnswers;
-using testsupport::UnusedPort;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,35 +45,24 @@ protected:
         ::setenv("no_proxy", "127.0.0.1", 1);
         if (::access("/usr/bin/python3", X_OK) != 0)
             return;
-        s_port = UnusedPort();
-        const std::string port = std::to_string(s_port);
-        const std::string root = (s_dir / "www").string();
-        const char* argv[] = {"/usr/bin/python3", "-m",          "http.server", "--bind", "127.0.0.1",
-                              port.c_str(),       "--directory", root.c_str(),  nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&s_server, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            s_server = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (s_server != 0 && !PortAnswers(s_port) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // On port 0: the server says the port it got ("Serving HTTP on 127.0.0.1 port N ...").
+        s_server = new testsupport::Process({"/usr/bin/python3", "-u", "-m", "http.server", "--bind",
+                                             "127.0.0.1", "--directory", (s_dir / "www").string(), "0"},
+                                            {.output = s_dir / "server.log"});
+        const std::optional<std::string> port =
+            testsupport::WaitForOutput(*s_server, s_dir / "server.log", std::regex(" port ([0-9]+) "));
+        s_port = port ? std::stoi(*port) : 0;
     }
 
     static void TearDownTestSuite() {
-        if (s_server != 0) {
-            ::kill(s_server, SIGTERM);
-            ::waitpid(s_server, nullptr, 0);
-            s_server = 0;
-        }
+        delete s_server;
+        s_server = nullptr;
         std::error_code ec;
         fs::remove_all(s_dir, ec);
     }
 
     void SetUp() override {
-        if (s_server == 0 || !PortAnswers(s_port))
+        if (s_port == 0)
             GTEST_SKIP() << "no local HTTP server (/usr/bin/python3 -m http.server)";
     }
 
@@ -110,7 +71,7 @@ protected:
     }
 
     static inline fs::path s_dir;
-    static inline pid_t s_server = 0;
+    static inline testsupport::Process* s_server = nullptr;
     static inline int s_port = 0;
 };
 
@@ -149,7 +110,8 @@ TEST_F(DownloadTest, ErrorRemovesAnOldFileOfTheSameName) {
 
 TEST_F(DownloadTest, RefusedAndForbiddenAddresses) {
     const fs::path target = s_dir / "out" / "refused";
-    EXPECT_EQ(DownloadUrlToFile("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/x", target), 0);
+    const testsupport::ClosedPort closed;
+    EXPECT_EQ(DownloadUrlToFile("http://127.0.0.1:" + std::to_string(closed.port()) + "/x", target), 0);
     EXPECT_FALSE(fs::exists(target));
     // Only network addresses are fetched, never local files.
     EXPECT_EQ(DownloadUrlToFile("file://" + (s_dir / "www" / "page.html").string(), target), 0);
@@ -160,27 +122,24 @@ TEST_F(DownloadTest, RefusedAndForbiddenAddresses) {
 
 TEST_F(DownloadTest, OneAtATimeAndClosingStops) {
     // A server that takes the connection and never answers keeps the first download running.
-    int port = 0;
-    int silent = BindLoopback(true, port);
-    ASSERT_GE(silent, 0);
+    auto silent = std::make_unique<testsupport::SilentServer>();
+    const int port = silent->port();
+    ASSERT_NE(port, 0);
     std::atomic<int> closing{0};
     const fs::path first = s_dir / "out" / "stalled";
     auto running = std::async(std::launch::async, [&] {
         return DownloadUrlToFile("http://127.0.0.1:" + std::to_string(port) + "/slow", first, &closing);
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IsDownloadRunning() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(IsDownloadRunning());
+    ASSERT_TRUE(testsupport::Eventually([] { return IsDownloadRunning(); }, 60000));
 
     const fs::path second = s_dir / "out" / "second";
     EXPECT_EQ(DownloadUrlToFile(Url("page.html"), second), 0);
     EXPECT_FALSE(fs::exists(second));
 
     closing = 1;
-    ASSERT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(running.get(), 1); // stopped with nothing received
-    ::close(silent);
+    silent.reset();
 
     EXPECT_FALSE(IsDownloadRunning());
     EXPECT_EQ(DownloadUrlToFile(Url("page.html"), second), 2);

@@ -22,20 +22,15 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/Process.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 using platform::SingleInstance;
 using Role = platform::SingleInstance::Role;
@@ -44,8 +39,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The test program runs itself with this argument as a first copy in another process.
+// The test program runs itself with these arguments as a first copy, or as a client of another
+// user, in another process.
 constexpr const char* kFirstCopyArgument = "--single-instance-first-copy";
+constexpr const char* kSendAsNobodyArgument = "--single-instance-send-as-nobody";
 constexpr uid_t kNobody = 65534;
 
 // Serves the event loop until `done` holds or `ms` pass, as QTRY_VERIFY does.
@@ -135,63 +132,39 @@ private:
 };
 
 // A first copy in another process: the test program run with kFirstCopyArgument. It prints each
-// message it receives on a line of its standard output.
+// message it receives on a line of its standard output, which goes to a file.
 class FirstCopyProcess {
 public:
-    explicit FirstCopyProcess(const fs::path& folder) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        m_output = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        const std::string program = fs::read_symlink("/proc/self/exe").string();
-        const std::string folderText = folder.string();
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(kFirstCopyArgument),
-                                const_cast<char*>(folderText.c_str()), nullptr};
-        if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-    }
-    ~FirstCopyProcess() {
-        Kill();
-        if (m_output >= 0)
-            ::close(m_output);
-    }
-    bool started() const { return m_pid > 0; }
+    explicit FirstCopyProcess(const fs::path& folder)
+        : m_process({fs::read_symlink("/proc/self/exe").string(), kFirstCopyArgument, folder.string()},
+                    {.output = m_output}) {}
+    bool started() const { return m_process.started(); }
     void Kill() {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
+        m_process.Kill();
+        m_process.WaitExit(60000);
     }
     // The next line the child printed; nothing when none came within `ms`.
     std::optional<std::string> ReadLine(int ms) {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            if (const size_t end = m_pending.find('\n'); end != std::string::npos) {
-                std::string line = m_pending.substr(0, end);
-                m_pending.erase(0, end + 1);
-                return line;
-            }
-            pollfd wait{m_output, POLLIN, 0};
-            if (::poll(&wait, 1, static_cast<int>(deadline.remainingTime())) <= 0)
-                return std::nullopt;
-            char buffer[4096];
-            const ssize_t n = ::read(m_output, buffer, sizeof buffer);
-            if (n <= 0)
-                return std::nullopt;
-            m_pending.append(buffer, static_cast<size_t>(n));
-        }
+        std::optional<std::string> line;
+        testsupport::Eventually(
+            [&] {
+                const std::string text = testsupport::ReadFile(m_output);
+                const size_t end = text.find('\n', m_read);
+                if (end == std::string::npos)
+                    return false;
+                line = text.substr(m_read, end - m_read);
+                m_read = end + 1;
+                return true;
+            },
+            ms);
+        return line;
     }
 
 private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-    std::string m_pending;
+    TempDir m_dir;
+    fs::path m_output = m_dir / "output";
+    testsupport::Process m_process;
+    size_t m_read = 0;
 };
 
 int RunFirstCopy(int argc, char** argv, const char* folder) {
@@ -316,7 +289,9 @@ TEST(SingleInstanceTest, ServerDropsBadClientsAndKeepsServing) {
         EXPECT_TRUE(WaitUntil([&] { return client.PollClosed(); }));
         EXPECT_EQ(client.answer(), "");
     }
-    // A frame that trickles in byte by byte is whole in the end.
+    // A frame that trickles in byte by byte is whole in the end; the idle time-out is long enough
+    // that a busy machine does not end the connection between two bytes.
+    first.setIdleTimeout(10000);
     RawClient slow(dir.path());
     for (char byte : Frame("hello")) {
         slow.Send(std::string_view(&byte, 1));
@@ -422,28 +397,31 @@ TEST(SingleInstanceProcessTest, AnotherProcessReceivesAndAKilledCopyLeavesNoLock
 // Exit codes of the forked other-user client.
 enum OtherUserResult { kCannotBecomeNobody = 3, kAnswered = 4, kConnectRefused = 10, kDropped = 11 };
 
-// Forks a child that becomes the "nobody" user and sends a whole frame; its exit code tells how far it got.
-int SendAsNobody(const fs::path& folder) {
+// The child run by SendAsNobody: it becomes the "nobody" user and sends a whole frame; its exit
+// code tells how far it got.
+int RunSendAsNobody(const fs::path& folder) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        return kCannotBecomeNobody;
     const sockaddr_un address = SocketAddress(folder);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return kConnectRefused;
     const std::string frame = Frame("mailto:x@evil.example");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls from here on.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(kCannotBecomeNobody);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            ::_exit(kConnectRefused);
-        ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
-        pollfd wait{fd, POLLIN, 0};
-        char answer[2];
-        if (::poll(&wait, 1, 10000) == 1 && ::recv(fd, answer, sizeof answer, 0) > 0)
-            ::_exit(kAnswered);
-        ::_exit(kDropped);
-    }
-    int status = -1;
-    WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30000);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    pollfd wait{fd, POLLIN, 0};
+    char answer[2];
+    if (::poll(&wait, 1, 60000) == 1 && ::recv(fd, answer, sizeof answer, 0) > 0)
+        return kAnswered;
+    return kDropped;
+}
+
+// Runs the test program as RunSendAsNobody while this thread serves the first copy.
+int SendAsNobody(const fs::path& folder) {
+    testsupport::Process child(
+        {fs::read_symlink("/proc/self/exe").string(), kSendAsNobodyArgument, folder.string()});
+    std::optional<int> exitCode;
+    WaitUntil([&] { return (exitCode = child.WaitExit(0)).has_value(); }, 120000);
+    return exitCode.value_or(-1);
 }
 
 TEST(SingleInstanceTest, AnotherUserCannotTalkToTheSocket) {
@@ -461,7 +439,6 @@ TEST(SingleInstanceTest, AnotherUserCannotTalkToTheSocket) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
     ASSERT_EQ(::chmod((dir / SingleInstance::kSocketName).c_str(), 0777), 0);
     EXPECT_EQ(SendAsNobody(dir.path()), kDropped);
-    WaitUntil([] { return false; }, 200);
     EXPECT_TRUE(received.isEmpty());
 
     ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
@@ -475,6 +452,8 @@ TEST(SingleInstanceTest, AnotherUserCannotTalkToTheSocket) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == kFirstCopyArgument)
         return RunFirstCopy(argc, argv, argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == kSendAsNobodyArgument)
+        return RunSendAsNobody(argv[2]);
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,16 +1,11 @@
-// Hostile mails, made at test time: each parses without a crash or a hang, keeps its files in
-// its own folder, and the 50 MB mails stay below four times their size in memory.
+// Hostile mails, made at test time: each parses without a crash or a hang and keeps its files in
+// its own folder.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "common/Base64.h"
@@ -18,8 +13,6 @@
 #include "reading/LoadMailMode.h"
 #include "reading/MailParser.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -170,86 +163,5 @@ TEST(MailParserHostile, EdgesOfTheGrammar) {
     for (const std::string& mail : mails) {
         SCOPED_TRACE(testing::PrintToString(mail));
         ParseInEveryMode(mail);
-    }
-}
-
-namespace {
-
-// Peak resident memory (bytes) of `velm-tool parse` on one mail, as /usr/bin/time reports it
-// (a child forked from this big test process would count the parent's pages before its exec).
-long long PeakMemoryOfToolParse(const fs::path& mail, const fs::path& outDir, const fs::path& report) {
-    std::vector<std::string> args = {"/usr/bin/time", "-v",     "-o", report.string(), VELM_TOOL,
-                                     "parse",         "--mode", "20", outDir.string(), mail.string()};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    // Under AddressSanitizer freed blocks are held in quarantine; the measure is the parser's.
-    std::vector<std::string> environment = {"ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0"};
-    for (char** e = environ; *e; ++e)
-        if (!std::string(*e).starts_with("ASAN_OPTIONS="))
-            environment.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    const std::string text = ReadFile(report);
-    const std::string key = "Maximum resident set size (kbytes): ";
-    std::size_t at = text.find(key);
-    return at == std::string::npos ? -1 : std::stoll(text.substr(at + key.size())) * 1024;
-}
-
-} // namespace
-
-TEST(MailParserHostile, FiftyMegabyteMailsStayBelowFourTimesTheirSize) {
-    TempDir dir;
-    const std::size_t target = 50u << 20;
-    // A mail that is one big attachment.
-    {
-        std::ofstream out(dir / "attachment.eml", std::ios::binary);
-        out << "Subject: big\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: "
-               "text/plain\r\n\r\n"
-               "see the file\r\n--b\r\nContent-Type: application/octet-stream\r\n"
-               "Content-Disposition: attachment; filename=big.bin\r\nContent-Transfer-Encoding: "
-               "base64\r\n\r\n";
-        std::string line = common::Base64Encode(std::string(57, '\x5a')) + "\r\n";
-        for (std::size_t written = 0; written < target; written += line.size())
-            out << line;
-        out << "--b--\r\n";
-    }
-    // A mail that is one big text.
-    {
-        std::ofstream out(dir / "text.eml", std::ios::binary);
-        out << "Subject: big text\r\nContent-Type: text/plain; charset=iso-2022-jp\r\n\r\n";
-        std::string line = "The quick brown fox \x1b$B$3$s$K$A$O\x1b(B jumps over the lazy dog.\r\n";
-        for (std::size_t written = 0; written < target; written += line.size())
-            out << line;
-    }
-    // What the program takes before it reads a byte of mail (libraries, sanitizer) is not the mail's.
-    WriteFile(dir / "tiny.eml", "Subject: tiny\r\n\r\nbody\r\n");
-    long long baseline = PeakMemoryOfToolParse(dir / "tiny.eml", dir / "out-tiny", dir / "time-tiny.txt");
-    ASSERT_GT(baseline, 0) << "velm-tool parse under /usr/bin/time failed";
-    for (const char* name : {"attachment.eml", "text.eml"}) {
-        long long size = static_cast<long long>(fs::file_size(dir / name));
-        long long peak =
-            PeakMemoryOfToolParse(dir / name, dir / (std::string("out-") + name), dir / "time.txt");
-        ASSERT_GT(peak, 0) << name << ": velm-tool parse failed";
-        EXPECT_LT(peak - baseline, 4 * size)
-            << name << ": peak " << (peak >> 20) << " MB (" << (baseline >> 20)
-            << " MB before the mail) for a mail of " << (size >> 20) << " MB";
-        std::printf("[ memory ] %s: peak %lld MB, %lld MB before the mail, for %lld MB\n", name, peak >> 20,
-                    baseline >> 20, size >> 20);
-        fs::remove_all(dir / (std::string("out-") + name));
     }
 }

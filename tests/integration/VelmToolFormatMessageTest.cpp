@@ -6,12 +6,11 @@
 #include <string>
 
 #include "common/HeaderWords.h"
-#include "support/Process.h"
+#include "integration/VelmToolRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using testsupport::Process;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -23,11 +22,9 @@ struct ToolRun {
 
 ToolRun FormatMessage(const TempDir& dir, const std::string& description) {
     WriteFile(dir / "description.txt", description);
-    Process tool({VELM_TOOL, "format-message", (dir / "description.txt").string()}, {}, dir / "output");
-    ToolRun run;
-    run.exitCode = tool.WaitExit(30000).value_or(-1);
-    run.output = ReadFile(dir / "output");
-    return run;
+    const testsupport::ProcessRun tool =
+        testsupport::RunVelmTool({"format-message", (dir / "description.txt").string()});
+    return {tool.exitCode, tool.out + tool.err};
 }
 
 TEST(VelmToolFormatMessage, PrintsTheMailTheDescriptionDescribes) {

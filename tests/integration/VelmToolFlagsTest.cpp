@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "integration/VelmToolRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -17,26 +15,9 @@ using testsupport::WriteFile;
 
 namespace {
 
-struct ToolResult {
-    int exitCode = -1;
-    std::string output; // standard output only
-};
-
-ToolResult RunSetFlags(const std::vector<std::string>& args) {
-    std::string command = std::string(VELM_TOOL) + " set-flags";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " 2>/dev/null";
-    ToolResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        result.output.append(buffer, n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+testsupport::ProcessRun RunSetFlags(std::vector<std::string> args) {
+    args.insert(args.begin(), "set-flags");
+    return testsupport::RunVelmTool(args);
 }
 
 } // namespace
@@ -64,9 +45,9 @@ TEST(VelmToolSetFlags, ChangesOneStateAndPrintsTheNewPath) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir / c.start, "mail bytes");
-        ToolResult result = RunSetFlags({(dir / c.start).string(), c.mask, c.value});
+        testsupport::ProcessRun result = RunSetFlags({(dir / c.start).string(), c.mask, c.value});
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.output, (dir / c.result).string() + "\n");
+        EXPECT_EQ(result.out, (dir / c.result).string() + "\n");
         EXPECT_EQ(ReadFile(dir / c.result), "mail bytes");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     }
@@ -76,9 +57,9 @@ TEST(VelmToolSetFlags, AClashKeepsBothFiles) {
     TempDir dir;
     WriteFile(dir / "uid7ab_00000000.eml", "first");
     WriteFile(dir / "uid7ab_10000000.eml", "second");
-    ToolResult result = RunSetFlags({(dir / "uid7ab_00000000.eml").string(), "1", "1"});
+    testsupport::ProcessRun result = RunSetFlags({(dir / "uid7ab_00000000.eml").string(), "1", "1"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, (dir / "uid701_10000000.eml").string() + "\n");
+    EXPECT_EQ(result.out, (dir / "uid701_10000000.eml").string() + "\n");
     EXPECT_EQ(ReadFile(dir / "uid701_10000000.eml"), "first");
     EXPECT_EQ(ReadFile(dir / "uid7ab_10000000.eml"), "second");
 }
@@ -93,9 +74,9 @@ TEST(VelmToolSetFlags, RefusesBadArgumentsAndMissingFiles) {
         {mail, "0x1000", "7"}, {mail, "99999999999", "1"},
     };
     for (const auto& args : usage) {
-        ToolResult result = RunSetFlags(args);
+        testsupport::ProcessRun result = RunSetFlags(args);
         EXPECT_EQ(result.exitCode, 2) << args[1] << " " << (args.size() > 2 ? args[2] : "");
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(RunSetFlags({(dir / "missing_00000000.eml").string(), "1", "1"}).exitCode, 1);
     EXPECT_TRUE(fs::exists(mail)) << "nothing was renamed";

@@ -3,32 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
 #include "support/Dovecot.h"
+#include "support/Ports.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
 namespace fs = std::filesystem;
+using testsupport::ProcessRun;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 class ReceiveToolTest : public ::testing::Test {
 protected:
@@ -56,17 +50,8 @@ protected:
         WriteFile(data() / "IniFile.txt", platform::Utf8ToCp932(ini));
     }
 
-    ToolRun Receive(const std::string& input = "") {
-        WriteFile(m_dir / "stdin", input);
-        const std::string command = std::string(VELM_TOOL) + " receive '" + data().string() + "' <'" +
-                                    (m_dir / "stdin").string() + "' >'" + (m_dir / "stdout").string() +
-                                    "' 2>'" + (m_dir / "stderr").string() + "'";
-        const int status = std::system(command.c_str());
-        ToolRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(m_dir / "stdout");
-        run.err = ReadFile(m_dir / "stderr");
-        return run;
+    ProcessRun Receive(const std::string& input = "") {
+        return testsupport::RunVelmTool({"receive", data().string()}, {.input = input});
     }
 
     std::vector<std::string> InboxFiles() const {
@@ -92,7 +77,7 @@ TEST_F(ReceiveToolTest, StoresEachMailOnceAndByteForByte) {
     StartServer();
     WriteSettings("pw1");
 
-    ToolRun first = Receive();
+    ProcessRun first = Receive();
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     const std::vector<std::string> files = InboxFiles();
     ASSERT_EQ(files.size(), 2u);
@@ -110,7 +95,7 @@ TEST_F(ReceiveToolTest, StoresEachMailOnceAndByteForByte) {
     EXPECT_EQ(first.out.rfind("main\t2\t" + std::to_string(bytes) + "\t", 0), 0u) << first.out;
     EXPECT_NE(first.out.find("2 件の新規メールを受信しました"), std::string::npos) << first.out;
 
-    ToolRun second = Receive();
+    ProcessRun second = Receive();
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
     EXPECT_EQ(InboxFiles(), files);
@@ -120,7 +105,7 @@ TEST_F(ReceiveToolTest, DeletesOnTheServerAfterStoringWhenTheAccountSaysSo) {
     m_server->AddMail("u1", kFirstMail);
     StartServer();
     WriteSettings("pw1", 0x1 | 0x2);
-    ToolRun run = Receive();
+    ProcessRun run = Receive();
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::vector<std::string> files = InboxFiles();
     ASSERT_EQ(files.size(), 1u);
@@ -132,19 +117,20 @@ TEST_F(ReceiveToolTest, AsksForAMissingPasswordOnStandardInputAndPrintsNoSecret)
     m_server->AddMail("u1", kSecondMail);
     StartServer();
     WriteSettings("");
-    ToolRun run = Receive("wrong\npw1\n");
+    ProcessRun run = Receive("wrong\npw1\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(InboxFiles().size(), 1u);
     EXPECT_EQ(run.err, "password for 127.0.0.1: password for 127.0.0.1: ");
     EXPECT_EQ(run.out.find("pw1"), std::string::npos);
 
-    ToolRun aborted = Receive("");
+    ProcessRun aborted = Receive("");
     EXPECT_EQ(aborted.exitCode, 1);
 }
 
 TEST_F(ReceiveToolTest, AFailedConnectionFailsTheCommand) {
-    WriteSettings("pw1", 1, testsupport::Dovecot::FreePort()); // nothing listens there
-    ToolRun run = Receive();
+    testsupport::ClosedPort closed;
+    WriteSettings("pw1", 1, closed.port());
+    ProcessRun run = Receive();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.rfind("main\t0\t0\t接続に失敗しました。", 0), 0u) << run.out;
     EXPECT_EQ(run.out.find("pw1"), std::string::npos);

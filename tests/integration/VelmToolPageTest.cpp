@@ -2,35 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 
-#include "support/Process.h"
+#include "integration/VelmToolRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct PageRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-PageRun RunPage(const std::string& mail, const std::filesystem::path& outDir, const testsupport::TempDir& dir) {
-    auto log = dir / "output.txt";
-    std::filesystem::remove(log);
-    testsupport::Process tool({VELM_TOOL, "page", mail, outDir.string()}, {}, log);
-    PageRun run;
-    run.exitCode = tool.WaitExit(60000).value_or(-100);
-    run.output = testsupport::ReadFile(log);
+// velm-tool page with its standard output and error together.
+testsupport::ProcessRun RunPage(const std::string& mail, const std::filesystem::path& outDir) {
+    testsupport::ProcessRun run = testsupport::RunVelmTool({"page", mail, outDir.string()});
+    run.out += run.err;
     return run;
 }
 
 TEST(VelmToolPage, HtmlMailGivesItsPageWithTheSavedImage) {
     testsupport::TempDir dir;
-    PageRun run = RunPage(VELM_FIXTURES "/mail/py-html-cid.eml", dir / "out", dir);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, (dir / "out/Temph0.htm").string() + "\n");
+    testsupport::ProcessRun run = RunPage(VELM_FIXTURES "/mail/py-html-cid.eml", dir / "out");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, (dir / "out/Temph0.htm").string() + "\n");
     std::string page = testsupport::ReadFile(dir / "out/Temph0.htm");
     EXPECT_NE(page.find("charset=UTF-8"), std::string::npos);
     EXPECT_NE(page.find("<I>Subject</I></TD><TD>: New logo</TD>"), std::string::npos) << page;
@@ -44,9 +35,9 @@ TEST(VelmToolPage, HtmlMailGivesItsPageWithTheSavedImage) {
 
 TEST(VelmToolPage, TextMailGivesThePageOfATextMail) {
     testsupport::TempDir dir;
-    PageRun run = RunPage(VELM_FIXTURES "/mail/nkf-jis.eml", dir / "out", dir);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, (dir / "out/Tempn0.htm").string() + "\n");
+    testsupport::ProcessRun run = RunPage(VELM_FIXTURES "/mail/nkf-jis.eml", dir / "out");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, (dir / "out/Tempn0.htm").string() + "\n");
     std::string page = testsupport::ReadFile(dir / "out/Tempn0.htm");
     EXPECT_NE(page.find("<div>議事録をお送りします。</div>"), std::string::npos) << page;
     EXPECT_NE(page.find("Re: 会議の議事録 (第2回)"), std::string::npos) << page;
@@ -54,9 +45,9 @@ TEST(VelmToolPage, TextMailGivesThePageOfATextMail) {
 
 TEST(VelmToolPage, MissingMailFails) {
     testsupport::TempDir dir;
-    PageRun run = RunPage((dir / "none.eml").string(), dir / "out", dir);
+    testsupport::ProcessRun run = RunPage((dir / "none.eml").string(), dir / "out");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("cannot read"), std::string::npos);
+    EXPECT_NE(run.out.find("cannot read"), std::string::npos);
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
 #include "common/SettingsFile.h"
+#include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
 #include "support/TempDir.h"
 
@@ -18,12 +17,7 @@ using testsupport::WriteFile;
 namespace {
 
 int runTool(const std::vector<std::string>& args) {
-    std::string command = VELM_TOOL;
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::RunVelmTool(args).exitCode;
 }
 
 } // namespace
