@@ -12,8 +12,8 @@
 
 #include "common/MailRecords.h"
 #include "common/TextUtil.h"
-#include "reading/LoadMailMode.h"
-#include "reading/MailParser.h"
+#include "parser/LoadMailMode.h"
+#include "parser/MailParser.h"
 
 namespace fs = std::filesystem;
 
@@ -51,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view mail(reinterpret_cast<const char*>(data) + 1, size - 1);
     const fs::path& work = WorkFolder();
     const fs::path attf = work / "Attf";
-    reading::MailParseRequest request;
+    parser::MailParseRequest request;
     request.mode = mode;
     request.mailPath = (work / "mail.eml").string();
     request.textPath = (work / "Temp.txt").string();
     request.attfPath = attf.string();
     common::CMailHeader header;
     common::CParsedMail parsed;
-    reading::LoadMailText(request, mail, header, parsed);
+    parser::LoadMailText(request, mail, header, parsed);
 
     for (const std::string* field :
          {&header.subject, &header.fromAddress, &header.fromName, &header.toLine, &header.ccLine,

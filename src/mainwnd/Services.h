@@ -29,7 +29,7 @@ public:
     virtual void StopMailDisplay() = 0;
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
-    // The mail parser: reads the mail at `mailPath` (mode: LMF_... bits of reading/LoadMailMode.h)
+    // The mail parser: reads the mail at `mailPath` (mode: LMF_... bits of parser/LoadMailMode.h)
     // into `header`, writes `textPath` and the attachments under `attfPath`; answers the text
     // path, or an empty text (no mail, header only, or a display parse that went to the view).
     virtual std::string LoadMailFile(CMain& main, int mode, const std::string& mailPath, const std::string& textPath,

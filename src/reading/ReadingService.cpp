@@ -3,8 +3,9 @@
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "mainwnd/CMain.h"
-#include "reading/LoadMailMode.h"
-#include "reading/MailHeaderRead.h"
+#include "parser/LoadMailMode.h"
+#include "parser/MailHeaderRead.h"
+#include "store/ListIds.h"
 
 namespace reading {
 
@@ -25,33 +26,36 @@ bool IsMailFileScrambled(const std::string& path) {
 std::string ReadingService::LoadMailFile(mainwnd::CMain& main, int mode, const std::string& mailPath,
                                          const std::string& textPath, const std::string& attfPath,
                                          common::CMailHeader& header) {
-    MailParseRequest request;
+    parser::MailParseRequest request;
     request.mode = mode;
     request.mailPath = mailPath;
     request.textPath = textPath;
     request.attfPath = attfPath;
     // Seam: the list lookup by path belongs to the list panes of a later issue; until then the
     // mail's list is the in-use folder that holds it (0 when none does).
-    request.listId = main.FindFolderIdByPath(common::GetFolderOfPath(mailPath));
-    request.page.listId = request.listId;
+    const int listId = main.FindFolderIdByPath(common::GetFolderOfPath(mailPath));
+    if (listId == store::kOtherProgramsListId)
+        request.headerOnlyLineCap = parser::kOtherProgramsHeaderLines;
+    request.page.listId = listId;
     request.page.optionsWord = main.settings().optionsWord;
     request.isScrambled = IsMailFileScrambled;
     request.secrets = &main.secrets();
-    std::string result = reading::LoadMailFile(request, header);
-    if ((mode & LMF_DISPLAY) && result.empty() && common::FileExists(mailPath))
+    std::string result = parser::LoadMailFile(request, header);
+    if ((mode & parser::LMF_DISPLAY) && result.empty() && common::FileExists(mailPath))
         OnMailDisplayed(main, request, header);
     return result;
 }
 
-void ReadingService::OnMailDisplayed(mainwnd::CMain&, const MailParseRequest&, common::CMailHeader&) {}
+void ReadingService::OnMailDisplayed(mainwnd::CMain&, const parser::MailParseRequest&, common::CMailHeader&) {
+}
 
 void ReadingService::ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header) {
-    reading::ReadMailHeader(path, head, header);
+    parser::ReadMailHeader(path, head, header);
 }
 
 std::string ReadingService::ReadReceivedMail(const std::string& path, std::string_view mail,
                                              common::CMailHeader& header) {
-    return reading::ReadReceivedMail(path, mail, header);
+    return parser::ReadReceivedMail(path, mail, header);
 }
 
 } // namespace reading

@@ -3,7 +3,7 @@
 
 #include "common/MailRecords.h"
 #include "mainwnd/Services.h"
-#include "reading/MailParser.h"
+#include "parser/MailParser.h"
 
 namespace reading {
 
@@ -30,7 +30,7 @@ public:
     // The display step of a parse with LMF_DISPLAY whose text or page is written: rendering a text
     // mail's page, the information line and the navigation of the content view. Seam: it belongs
     // to the mail display worker and does nothing until that exists.
-    virtual void OnMailDisplayed(mainwnd::CMain& main, const MailParseRequest& request,
+    virtual void OnMailDisplayed(mainwnd::CMain& main, const parser::MailParseRequest& request,
                                  common::CMailHeader& header);
 };
 

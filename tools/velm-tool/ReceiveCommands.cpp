@@ -18,9 +18,9 @@
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "reading/LoadMailMode.h"
-#include "reading/MailHeaderRead.h"
-#include "reading/MailParser.h"
+#include "parser/LoadMailMode.h"
+#include "parser/MailHeaderRead.h"
+#include "parser/MailParser.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
@@ -113,7 +113,7 @@ private:
         store::FolderListingOptions options;
         options.row = store::MakeMailRowContext(m_lists, m_store.settings.accounts);
         options.skipHiddenFiles = skipHidden;
-        store::ListFolderMails(folder, pane, reading::ReadMailHeader, options);
+        store::ListFolderMails(folder, pane, parser::ReadMailHeader, options);
     }
 
     void FillTree(const fs::path& root, store::ListPane& pane) {
@@ -179,13 +179,13 @@ public:
         return transport::BuildReceivedMailSnapshot(
             m_lists, m_store.settings.accounts, account, true, [](const std::string& path) {
                 common::CMailHeader header;
-                transport::ReadStoredMailHeader(path, header, reading::ReadMailHeader);
+                transport::ReadStoredMailHeader(path, header, parser::ReadMailHeader);
                 return header.date;
             });
     }
     std::string ReadReceivedMail(const std::string& path, std::string_view mail,
                                  common::CMailHeader& header) override {
-        return reading::ReadReceivedMail(path, mail, header);
+        return parser::ReadReceivedMail(path, mail, header);
     }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);

@@ -9,7 +9,7 @@
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "mainwnd/CMain.h"
-#include "reading/LoadMailMode.h"
+#include "parser/LoadMailMode.h"
 #include "reading/ReadingService.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -22,7 +22,7 @@ namespace {
 
 class DisplayCounter : public reading::ReadingService {
 public:
-    void OnMailDisplayed(mainwnd::CMain&, const reading::MailParseRequest& request,
+    void OnMailDisplayed(mainwnd::CMain&, const parser::MailParseRequest& request,
                          common::CMailHeader&) override {
         ++displayed;
         lastText = request.textPath;
@@ -49,7 +49,7 @@ TEST(ReadingService, CMainLoadsMailThroughTheParser) {
     common::CMailHeader header;
     std::string text = (dir / "Temp.txt").string();
     EXPECT_EQ(
-        main->LoadMailFile(reading::LMF_RAWTEXT, plainPath.string(), text, (dir / "Attf").string(), header),
+        main->LoadMailFile(parser::LMF_RAWTEXT, plainPath.string(), text, (dir / "Attf").string(), header),
         text);
     EXPECT_EQ(header.subject, "plain");
     EXPECT_EQ(ReadFile(text), "plain body\r\n");
@@ -59,7 +59,7 @@ TEST(ReadingService, CMainLoadsMailThroughTheParser) {
         dir / ("b_" + common::EncodeMailFileNameFlags(common::kMailFlagScrambled, 0, 0) + ".eml");
     WriteFile(sealedPath, main->secrets().ScrambleText("Subject: sealed\r\n\r\nsealed body\r\n"));
     common::CMailHeader sealed;
-    main->LoadMailFile(reading::LMF_RAWTEXT, sealedPath.string(), text, (dir / "Attf").string(), sealed);
+    main->LoadMailFile(parser::LMF_RAWTEXT, sealedPath.string(), text, (dir / "Attf").string(), sealed);
     EXPECT_EQ(sealed.subject, "sealed");
     EXPECT_EQ(ReadFile(text), "sealed body\r\n");
 
