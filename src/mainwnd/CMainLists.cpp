@@ -273,20 +273,14 @@ void CMain::UpdateItemView(int listId, int row) {
 }
 
 void CMain::FillFolderListFromFiles(store::ListPane& pane) {
-    ReadingServices* reading = m_options.services.reading;
-    if (!reading || !pane.inUse)
+    if (!pane.inUse)
         return;
     store::FolderListingOptions options;
     options.row = store::MakeMailRowContext(m_lists, m_settings.accounts);
     options.otherVersionWrote = m_upgradeRun;
     options.skipHiddenFiles = store::IsExternalFolder(&pane, m_settings.accounts);
     pane.rows.Clear();
-    store::ListFolderMails(
-        pane.folderPath, pane,
-        [reading](const std::string& path, std::string_view head, common::CMailHeader& header) {
-            reading->ReadMailHeader(path, head, header);
-        },
-        options);
+    store::ListFolderMails(pane.folderPath, pane, options);
 }
 
 std::string CMain::PrepareDragFile(int listId, int row) {

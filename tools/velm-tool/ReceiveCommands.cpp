@@ -113,7 +113,7 @@ private:
         store::FolderListingOptions options;
         options.row = store::MakeMailRowContext(m_lists, m_store.settings.accounts);
         options.skipHiddenFiles = skipHidden;
-        store::ListFolderMails(folder, pane, parser::ReadMailHeader, options);
+        store::ListFolderMails(folder, pane, options);
     }
 
     void FillTree(const fs::path& root, store::ListPane& pane) {
@@ -179,7 +179,7 @@ public:
         return transport::BuildReceivedMailSnapshot(
             m_lists, m_store.settings.accounts, account, true, [](const std::string& path) {
                 common::CMailHeader header;
-                transport::ReadStoredMailHeader(path, header, parser::ReadMailHeader);
+                transport::ReadStoredMailHeader(path, header);
                 return header.date;
             });
     }
