@@ -38,11 +38,6 @@ public:
     // the empty line that ends the header); `header.filePath` and `header.size` are set. Called on
     // several threads at once.
     virtual void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header) = 0;
-    // Parses a just received mail (`mail`: the bytes of its file at `path`) whole into `header`
-    // and answers its decoded text; its parts give the HTML and attachment states. Called on the
-    // receive worker.
-    virtual std::string ReadReceivedMail(const std::string& path, std::string_view mail,
-                                         common::CMailHeader& header) = 0;
 };
 
 // The compose window.

@@ -53,9 +53,4 @@ void ReadingService::ReadMailHeader(const std::string& path, std::string_view he
     parser::ReadMailHeader(path, head, header);
 }
 
-std::string ReadingService::ReadReceivedMail(const std::string& path, std::string_view mail,
-                                             common::CMailHeader& header) {
-    return parser::ReadReceivedMail(path, mail, header);
-}
-
 } // namespace reading

@@ -25,7 +25,6 @@ public:
                              const std::string& textPath, const std::string& attfPath,
                              common::CMailHeader& header) override;
     void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header) override;
-    std::string ReadReceivedMail(const std::string& path, std::string_view mail, common::CMailHeader& header) override;
 
     // The display step of a parse with LMF_DISPLAY whose text or page is written: rendering a text
     // mail's page, the information line and the navigation of the content view. Seam: it belongs

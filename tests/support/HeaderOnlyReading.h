@@ -32,15 +32,6 @@ public:
         header.date = "10:00 12/01/2026";
     }
 
-    std::string ReadReceivedMail(const std::string& path, std::string_view mail,
-                                 common::CMailHeader& header) override {
-        std::string text(mail);
-        size_t end = text.find("\r\n\r\n");
-        ReadMailHeader(
-            path, std::string_view(text).substr(0, end == std::string::npos ? text.size() : end + 4), header);
-        return end == std::string::npos ? std::string() : text.substr(end + 4);
-    }
-
 private:
     static std::string Field(std::string_view head, std::string_view name) {
         size_t at = head.find(name);

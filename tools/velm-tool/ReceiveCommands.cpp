@@ -183,10 +183,6 @@ public:
                 return header.date;
             });
     }
-    std::string ReadReceivedMail(const std::string& path, std::string_view mail,
-                                 common::CMailHeader& header) override {
-        return parser::ReadReceivedMail(path, mail, header);
-    }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);
     }

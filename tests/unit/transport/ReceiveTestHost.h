@@ -164,9 +164,6 @@ public:
     transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override {
         return transport::BuildReceivedMailSnapshot(m_lists, accounts, account, junkListShown);
     }
-    std::string ReadReceivedMail(const std::string& path, std::string_view, common::CMailHeader& header) override {
-        return transport::ReadStoredMailHeader(path, header);
-    }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         if (onAddRow)
             onAddRow(header);
