@@ -71,7 +71,8 @@ std::string MakeAttachmentFileName(std::string_view name) {
     return CutKeepingExtension(safe, kMaxAttachmentNameBytes);
 }
 
-std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> ClaimAttachmentPath(const fs::path& folder, std::string_view name,
+                                            const std::function<NameClaim(const fs::path&)>& claim) {
     std::string safe = MakeAttachmentFileName(name);
     std::size_t dot = ExtensionStart(safe);
     std::string stem = safe.substr(0, dot == std::string::npos ? safe.size() : dot);
@@ -87,15 +88,27 @@ std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::strin
         fs::path path = folder / candidate;
         if (!IsDirectlyInside(path, folder))
             return std::nullopt;
+        switch (claim(path)) {
+        case NameClaim::kClaimed:
+            return path;
+        case NameClaim::kFailed:
+            return std::nullopt;
+        case NameClaim::kTaken:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::string_view name) {
+    return ClaimAttachmentPath(folder, name, [](const fs::path& path) {
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
-            return path;
+            return NameClaim::kClaimed;
         }
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
-    return std::nullopt;
+        return errno == EEXIST ? NameClaim::kTaken : NameClaim::kFailed;
+    });
 }
 
 std::optional<fs::path> MakePrivateFolder(const fs::path& parent) {

@@ -3,6 +3,7 @@
 // harmless file name, a path that stays inside its folder, and a free name for every part.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +19,19 @@ inline constexpr std::size_t kMaxAttachmentNameBytes = 200;
 // between characters with the extension kept.
 std::string MakeAttachmentFileName(std::string_view name);
 
-// The path in `folder` for `name` (sanitised first) that no file takes yet: the second of a name
-// gets " (2)" before its extension, the third " (3)" and so on. The file is created empty, so two
-// parts never get the same path. Nothing when the name would leave the folder or nothing could
-// be created.
+// What a claim of a candidate path came to.
+enum class NameClaim { kClaimed, kTaken, kFailed };
+
+// The path in `folder` for `name` (sanitised first) that `claim` takes: the name itself, then with
+// " (2)" before its extension, " (3)" and so on while the claim answers kTaken. Nothing when the
+// name would leave the folder, a claim failed or no number was free.
+std::optional<std::filesystem::path>
+ClaimAttachmentPath(const std::filesystem::path& folder, std::string_view name,
+                    const std::function<NameClaim(const std::filesystem::path&)>& claim);
+
+// The path in `folder` for `name` that no file takes yet, numbered as ClaimAttachmentPath numbers
+// it. The file is created empty, so two parts never get the same path. Nothing when the name
+// would leave the folder or nothing could be created.
 std::optional<std::filesystem::path> ReserveAttachmentPath(const std::filesystem::path& folder,
                                                            std::string_view name);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/TextUtil.h"
-#include "parser/AttachmentNames.h"
 #include "parser/LoadMailMode.h"
 
 namespace parser {
@@ -62,7 +61,8 @@ bool BoundarySet::Matches(std::string_view line) const {
     return false;
 }
 
-MailParse::MailParse(const MailParseRequest& request_, common::CMailHeader& header) : request(request_) {
+MailParse::MailParse(const MailParseRequest& request_, common::CMailHeader& header)
+    : request(request_), ownParts(request_.attfPath) {
     mail.header = &header;
     mail.mode = request.mode;
     mail.attachmentFolder = request.attfPath;
@@ -80,17 +80,6 @@ bool MailParse::BeginPart() {
 
 bool MailParse::Superseded() const {
     return (mail.mode & LMF_DISPLAY) && request.displayState && request.displayState->load() == 2;
-}
-
-const std::filesystem::path* MailParse::AttachmentFolder() {
-    if (!partFolder && !partFolderFailed) {
-        if (!request.attfPath.empty())
-            partFolder = MakePrivateFolder(request.attfPath);
-        partFolderFailed = !partFolder;
-        if (partFolder)
-            mail.attachmentFolder = partFolder->string();
-    }
-    return partFolder ? &*partFolder : nullptr;
 }
 
 } // namespace parser

@@ -2,8 +2,6 @@
 // The private state of one run of the mail parser, shared by its header, part and body steps.
 
 #include <cstddef>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -11,6 +9,7 @@
 
 #include "common/MailRecords.h"
 #include "parser/MailParser.h"
+#include "parser/PartFolder.h"
 
 namespace parser {
 
@@ -54,6 +53,8 @@ private:
 
 struct MailParse {
     MailParse(const MailParseRequest& request, common::CMailHeader& header);
+    MailParse(const MailParse&) = delete;
+    MailParse& operator=(const MailParse&) = delete;
 
     const MailParseRequest& request;
     common::CParsedMail mail;
@@ -71,9 +72,8 @@ struct MailParse {
     bool superseded = false; // a newer display request replaced this one
     bool tooManyParts = false;
 
-    // The folder this parse writes its attachments into, made on the first one.
-    std::optional<std::filesystem::path> partFolder;
-    bool partFolderFailed = false;
+    // The parse's own attachment folder, for a request that names no part sink.
+    PartFolder ownParts;
 
     bool Mode(int bits) const { return (mail.mode & bits) == bits; }
     common::CMailHeader& header() { return *mail.header; }
@@ -82,8 +82,8 @@ struct MailParse {
     // Appends a new part and makes it current; false when the mail has too many parts.
     bool BeginPart();
     bool Superseded() const;
-    // The folder for this parse's attachments, made on first use; nothing without one.
-    const std::filesystem::path* AttachmentFolder();
+    // Where the decoded parts go.
+    PartSink& parts() { return request.parts ? *request.parts : ownParts; }
 };
 
 } // namespace parser

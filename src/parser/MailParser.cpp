@@ -214,7 +214,7 @@ std::string BuildOutput(MailParse& parse, const PageContext& page) {
 void ApplyPartsToHeader(MailParse& parse) {
     common::CMailHeader& header = parse.header();
     for (const SubHeader& part : parse.mail.parts) {
-        if (!part.savedPath.empty() && common::FileExists(part.savedPath)) {
+        if (!part.savedPath.empty() && parse.parts().Holds(part.savedPath)) {
             if (!header.attachmentNames.empty())
                 header.attachmentNames += '|';
             header.attachmentNames += part.savedPath;

@@ -12,6 +12,7 @@
 #include "common/SecretBox.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
+#include "parser/PartSink.h"
 
 namespace parser {
 
@@ -21,6 +22,8 @@ struct MailParseRequest {
     std::string mailPath;
     std::string textPath; // the text file written whole at the end; none when empty
     std::string attfPath; // the attachment folder; this parse writes into a fresh folder in it
+    // Where the decoded parts go instead of the attachment folder (attfPath is then not used).
+    PartSink* parts = nullptr;
     // When set, the text is left here instead of in the text file (textPath is not used).
     std::string* textOut = nullptr;
     // Attachments are only counted: nothing is decoded or saved (a receive needs to know that a

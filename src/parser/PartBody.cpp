@@ -1,17 +1,9 @@
 #include "parser/PartBody.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-
 #include "common/Base64.h"
-#include "common/PathUtil.h"
 #include "common/TextUtil.h"
-#include "parser/AttachmentNames.h"
 #include "parser/BodyText.h"
 #include "parser/LoadMailMode.h"
-
-namespace fs = std::filesystem;
 
 namespace parser {
 
@@ -29,29 +21,14 @@ void ReleaseBody(SubHeader& part) {
     std::string().swap(part.body);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Writes `bytes` under `name` into this parse's folder; the path, or empty when nothing could be
-// written (no folder, no free name). A failed write leaves no file but keeps its path.
+// Hands `bytes` under `name` to this parse's part sink; the path, or empty when the part got none.
+// The folder the sink keeps parts in from then on is where the page's "file:" links point.
 std::string SaveBytes(MailParse& parse, std::string_view name, std::string_view bytes) {
-    const fs::path* folder = parse.AttachmentFolder();
-    if (!folder)
-        return {};
-    std::optional<fs::path> path = ReserveAttachmentPath(*folder, name);
-    if (!path)
-        return {};
-    bool written = false;
-    if (std::unique_ptr<std::FILE, FileCloser> file{std::fopen(path->c_str(), "wb")}) {
-        written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-        written = std::fflush(file.get()) == 0 && written;
-    }
-    if (!written) {
-        std::error_code ec;
-        fs::remove(*path, ec);
-    }
-    return path->string();
+    PartSink& parts = parse.parts();
+    std::string path = parts.Keep(name, bytes);
+    if (std::string folder = parts.Folder(); !folder.empty())
+        parse.mail.attachmentFolder = std::move(folder);
+    return path;
 }
 
 // The name an attachment is saved under: its file name, else its name, else its RFC 2231 name,

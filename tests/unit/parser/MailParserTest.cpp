@@ -16,6 +16,7 @@
 #include "common/SecretBox.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
+#include "parser/PartMemory.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -477,6 +478,53 @@ TEST_F(MailParser, EachParseWritesIntoAFolderOfItsOwn) {
     EXPECT_EQ(b.filename(), "same.txt");
     EXPECT_EQ(ReadFile(a), "one");
     EXPECT_EQ(first.mail.attachmentFolder, a.parent_path().string());
+}
+
+TEST_F(MailParser, PartsKeptInMemoryAreNamedAsFilesAndNothingIsWritten) {
+    const std::string mail =
+        Multipart("--b\r\nContent-Type: text/html; charset=us-ascii\r\n\r\n"
+                  "<html><body><p>logo <img src=\"cid:logo@x\"></p></body></html>\r\n"
+                  "--b\r\nContent-Type: image/png\r\nContent-ID: <logo@x>\r\n"
+                  "Content-Transfer-Encoding: base64\r\n\r\niVBORw0KGgo=\r\n" +
+                  Attachment("attachment; filename=memo.txt", "base64", "Zmlyc3Q=") +
+                  Attachment("attachment; filename=memo.txt", "base64", "c2Vjb25k") + "--b--\r\n");
+    Parsed onDisk = Parse(mail, parser::LMF_HTMLPAGE);
+    ASSERT_EQ(onDisk.attachments().size(), 2u);
+    const std::string diskFolder = onDisk.mail.attachmentFolder;
+
+    TempDir empty;
+    const fs::path memoryFolder = empty / "Attf/p-memory";
+    parser::PartMemory parts(memoryFolder);
+    std::string page;
+    parser::MailParseRequest request;
+    request.mode = parser::LMF_HTMLPAGE;
+    request.mailPath = (empty / "mail.eml").string();
+    request.textOut = &page;
+    request.parts = &parts;
+    common::CMailHeader header;
+    common::CParsedMail parsed;
+    parser::LoadMailText(request, mail, header, parsed);
+
+    EXPECT_TRUE(fs::is_empty(empty.path())) << "nothing is written";
+    EXPECT_EQ(parsed.attachmentFolder, memoryFolder.string());
+    EXPECT_EQ(header.flags, onDisk.header.flags);
+    // The same names, the same page, in another folder.
+    auto inDiskFolder = [&](std::string text) {
+        for (std::size_t at; (at = text.find(memoryFolder.string())) != std::string::npos;)
+            text.replace(at, memoryFolder.string().size(), diskFolder);
+        return text;
+    };
+    EXPECT_EQ(inDiskFolder(header.attachmentNames), onDisk.header.attachmentNames);
+    // The link list reads each part's size from its file, which a part in memory does not have.
+    std::string diskPage = onDisk.text;
+    for (const std::string size : {"(5 ﾊﾞｲﾄ)", "(6 ﾊﾞｲﾄ)"})
+        diskPage.replace(diskPage.find(size), size.size(), "(オープン中)");
+    EXPECT_EQ(inDiskFolder(page), diskPage);
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& [path, bytes] : parts.parts())
+        kept.emplace_back(fs::path(path).filename().string(), bytes);
+    EXPECT_EQ(kept, (std::vector<std::pair<std::string, std::string>>{
+                        {"logo@x", "\x89PNG\r\n\x1a\n"}, {"memo (2).txt", "second"}, {"memo.txt", "first"}}));
 }
 
 TEST_F(MailParser, HostileNamesStayInsideTheFolder) {
