@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "common/MailRecords.h"
-#include "reading/LoadMailMode.h"
-#include "reading/MailParser.h"
+#include "parser/LoadMailMode.h"
+#include "parser/MailParser.h"
 
 extern char** environ;
 
@@ -34,8 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMailCount = 5000;
-constexpr int kFullMode = reading::LMF_RAWTEXT;                             // 0x20
-constexpr int kHeaderMode = reading::LMF_RAWTEXT | reading::LMF_HEADERONLY; // 0x60
+constexpr int kFullMode = parser::LMF_RAWTEXT;                            // 0x20
+constexpr int kHeaderMode = parser::LMF_RAWTEXT | parser::LMF_HEADERONLY; // 0x60
 constexpr int kRounds = 5; // each side runs this often in the comparison; the fastest run counts
 
 // Runs `argv` with standard input from `input` (when not empty) and answers its standard output;
@@ -168,7 +168,7 @@ double CpuSeconds() {
 
 // Parses every mail once in `mode`, text and attachments into `where`.
 Timing ParseAll(const Corpus& corpus, int mode, const fs::path& where, OurCounts* counts = nullptr) {
-    reading::MailParseRequest request;
+    parser::MailParseRequest request;
     request.mode = mode;
     request.textPath = (where / "Temp.txt").string();
     request.attfPath = (where / "attf").string();
@@ -177,7 +177,7 @@ Timing ParseAll(const Corpus& corpus, int mode, const fs::path& where, OurCounts
     for (const std::string& path : corpus.paths) {
         request.mailPath = path;
         common::CMailHeader header;
-        benchmark::DoNotOptimize(reading::LoadMailFile(request, header));
+        benchmark::DoNotOptimize(parser::LoadMailFile(request, header));
         if (counts && !header.attachmentNames.empty())
             counts->attachments +=
                 1 + std::count(header.attachmentNames.begin(), header.attachmentNames.end(), '|');

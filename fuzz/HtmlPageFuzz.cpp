@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "common/MailRecords.h"
-#include "reading/HtmlSanitizer.h"
-#include "reading/HtmlTokens.h"
-#include "reading/MailPage.h"
+#include "parser/HtmlSanitizer.h"
+#include "parser/HtmlTokens.h"
+#include "parser/MailPage.h"
 
 namespace {
 
@@ -23,18 +23,18 @@ namespace {
 // Every tag of a built page is one the sanitizer keeps, with attributes it writes.
 void CheckPage(std::string_view page) {
     size_t pos = 0;
-    reading::HtmlToken token;
-    while (reading::ReadHtmlToken(page, pos, token)) {
-        if (token.kind != reading::HtmlTokenKind::StartTag)
+    parser::HtmlToken token;
+    while (parser::ReadHtmlToken(page, pos, token)) {
+        if (token.kind != parser::HtmlTokenKind::StartTag)
             continue;
-        bool ownMeta = token.lowerName == "meta" && token.raw == reading::kUtf8Meta;
-        if (!ownMeta && reading::RuleForElement(token.lowerName) != reading::ElementRule::Keep)
+        bool ownMeta = token.lowerName == "meta" && token.raw == parser::kUtf8Meta;
+        if (!ownMeta && parser::RuleForElement(token.lowerName) != parser::ElementRule::Keep)
             Fail("element kept", page);
-        for (const reading::HtmlAttribute& attribute : token.attributes) {
+        for (const parser::HtmlAttribute& attribute : token.attributes) {
             if (attribute.lowerName.rfind("on", 0) == 0)
                 Fail("event attribute kept", page);
-            std::string url = reading::CanonicalUrl(attribute.value);
-            std::string scheme = reading::UrlScheme(url);
+            std::string url = parser::CanonicalUrl(attribute.value);
+            std::string scheme = parser::UrlScheme(url);
             if (scheme == "javascript" || scheme == "vbscript")
                 Fail("script address kept", page);
             if ((attribute.lowerName == "src" || attribute.lowerName == "background") &&
@@ -47,16 +47,16 @@ void CheckPage(std::string_view page) {
 // Escaped text holds only the links the link maker writes.
 void CheckText(std::string_view html) {
     size_t pos = 0;
-    reading::HtmlToken token;
-    while (reading::ReadHtmlToken(html, pos, token)) {
-        if (token.kind == reading::HtmlTokenKind::StartTag) {
+    parser::HtmlToken token;
+    while (parser::ReadHtmlToken(html, pos, token)) {
+        if (token.kind == parser::HtmlTokenKind::StartTag) {
             bool link = token.lowerName == "a" && token.Find("href") &&
                         token.attributes.size() <= 2 && (token.attributes.size() == 1 || token.Find("target"));
             bool lineBreak = token.lowerName == "br" || token.lowerName == "div";
             if (!link && !lineBreak)
                 Fail("markup from text", html);
         }
-        if (token.kind == reading::HtmlTokenKind::Stray || token.kind == reading::HtmlTokenKind::Comment)
+        if (token.kind == parser::HtmlTokenKind::Stray || token.kind == parser::HtmlTokenKind::Comment)
             Fail("stray markup from text", html);
     }
 }
@@ -75,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mail.parts.resize(2);
     mail.parts[1].name = "/tmp/attf/logo.png";
     mail.parts[1].contentId = "logo";
-    reading::PageContext context;
-    std::string page = reading::BuildHtmlPage(input, mail, context);
+    parser::PageContext context;
+    std::string page = parser::BuildHtmlPage(input, mail, context);
     CheckPage(page);
-    reading::HasLinkMismatch(page);
-    reading::HasLinkMismatch(input);
-    reading::HtmlToText(input, mail, false);
-    CheckText(reading::HtmlToText(input, mail, true));
-    CheckText(reading::EscapeTextForHtml(input, true, true));
-    CheckText(reading::ConvertTextToHtml(input, reading::kOptionMailtoLinks));
+    parser::HasLinkMismatch(page);
+    parser::HasLinkMismatch(input);
+    parser::HtmlToText(input, mail, false);
+    CheckText(parser::HtmlToText(input, mail, true));
+    CheckText(parser::EscapeTextForHtml(input, true, true));
+    CheckText(parser::ConvertTextToHtml(input, parser::kOptionMailtoLinks));
     return 0;
 }

@@ -150,7 +150,6 @@ struct CParsedMail {
     int current = -1;              // index into parts; none at start
     bool multipart = false;
     int mode = 0;
-    int listId = 0;
     std::string attachmentFolder;  // where this parse writes its attachment files
     std::string smimePayloadPath;
 };

@@ -13,7 +13,7 @@
 #include "common/TextUtil.h"
 #include "compose/HeaderEncoding.h"
 #include "mime/CMIMEMessage.h"
-#include "reading/BodyText.h"
+#include "parser/BodyText.h"
 #include "store/MailState.h"
 
 namespace compose {
@@ -140,7 +140,7 @@ PlainBody EncodePlainBody(std::string_view utf8, int replyKind, const OutgoingMa
     const bool removeBlankLines = !unwrapped && settings.removeBlankLines;
     const bool wrap = !unwrapped && settings.autoWrap;
     // CR-LF throughout: the form mail text travels in, and the one the blank-line removal looks for.
-    std::string text = reading::NormalizeLineEnds(std::string(utf8));
+    std::string text = parser::NormalizeLineEnds(std::string(utf8));
     bool lossless = true;
     std::string cp932 = common::Utf8ToCp932ForJis(text, &lossless);
     if (lossless) {

@@ -127,9 +127,9 @@ public:
     // Callers never skip work on its account.
     int IsBusy() const { return 0; }
 
-    // Reads a stored mail through the reading subsystem's parser (mode: LMF_... bits): fills
-    // `header`, writes `textPath` and the attachments under `attfPath`; answers the text path or
-    // an empty text (no mail, header only, or a display parse).
+    // Reads a stored mail with the mail parser (mode: LMF_... bits): fills `header`, writes
+    // `textPath` and the attachments under `attfPath`; answers the text path or an empty text (no
+    // mail, header only, or a display parse, which goes on to the reading services' display step).
     std::string LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
                              const std::string& attfPath, common::CMailHeader& header);
 

@@ -265,17 +265,9 @@ void CMain::UpdateItemView(int listId, int row) {
 }
 
 void CMain::FillListsFromMailFiles() {
-    ReadingServices* reading = m_options.services.reading;
-    if (!reading)
-        return;
     store::StartListsOptions options;
     options.otherVersionWrote = m_upgradeRun;
-    store::FillStartLists(
-        m_lists, m_settings.accounts,
-        [reading](const std::string& path, std::string_view head, common::CMailHeader& header) {
-            reading->ReadMailHeader(path, head, header);
-        },
-        options);
+    store::FillStartLists(m_lists, m_settings.accounts, options);
 }
 
 std::string CMain::PrepareDragFile(int listId, int row) {

@@ -121,13 +121,6 @@ transport::ReceivedMailSnapshot MainReceiveHost::TakeReceivedMailSnapshot(int ac
     });
 }
 
-std::string MainReceiveHost::ReadReceivedMail(const std::string& path, std::string_view mail,
-                                              common::CMailHeader& header) {
-    // The parser keeps no shared state: it runs on the worker.
-    ReadingServices* reading = m_main.services().reading;
-    return reading ? reading->ReadReceivedMail(path, mail, header) : std::string();
-}
-
 int MainReceiveHost::AddReceivedMailRow(common::CMailHeader& header, int listId) {
     return OnUiThread([this, &header, listId] {
         return transport::AddReceivedMailRow(m_main.lists(), m_main.settings().accounts, header, listId);

@@ -27,8 +27,6 @@ public:
     transport::PasswordAnswer AskPassword(const std::string& server, bool iconic) override;
     void StorePopPassword(int account, const std::string& password) override;
     transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override;
-    std::string ReadReceivedMail(const std::string& path, std::string_view mail,
-                                 common::CMailHeader& header) override;
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override;
     bool RenameMailFlags(common::CMailHeader& header, int listId, int row, uint32_t mask) override;
     bool MarkDeletedOnServer(const transport::StoredMailRow& row) override;

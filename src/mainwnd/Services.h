@@ -4,9 +4,9 @@
 // application fills in at start.
 
 #include <string>
-#include <string_view>
 
 #include "common/MailRecords.h"
+#include "parser/MailParser.h"
 
 namespace mainwnd {
 
@@ -29,20 +29,10 @@ public:
     virtual void StopMailDisplay() = 0;
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
-    // The mail parser: reads the mail at `mailPath` (mode: LMF_... bits of reading/LoadMailMode.h)
-    // into `header`, writes `textPath` and the attachments under `attfPath`; answers the text
-    // path, or an empty text (no mail, header only, or a display parse that went to the view).
-    virtual std::string LoadMailFile(CMain& main, int mode, const std::string& mailPath, const std::string& textPath,
-                                     const std::string& attfPath, common::CMailHeader& header) = 0;
-    // The header of a mail for its list row, from the mail's first bytes (`head`: up to and with
-    // the empty line that ends the header); `header.filePath` and `header.size` are set. Called on
-    // several threads at once.
-    virtual void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header) = 0;
-    // Parses a just received mail (`mail`: the bytes of its file at `path`) whole into `header`
-    // and answers its decoded text; its parts give the HTML and attachment states. Called on the
-    // receive worker.
-    virtual std::string ReadReceivedMail(const std::string& path, std::string_view mail,
-                                         common::CMailHeader& header) = 0;
+    // The display step of a display parse (LMF_DISPLAY) of CMain::LoadMailFile whose text or page
+    // was written: rendering a text mail's page, the information line and the content view.
+    virtual void OnMailDisplayed(CMain& main, const parser::MailParseRequest& request,
+                                 common::CMailHeader& header) = 0;
 };
 
 // The compose window.

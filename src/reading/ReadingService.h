@@ -3,7 +3,7 @@
 
 #include "common/MailRecords.h"
 #include "mainwnd/Services.h"
-#include "reading/MailParser.h"
+#include "parser/MailParser.h"
 
 namespace reading {
 
@@ -20,18 +20,8 @@ public:
     void StopMailDisplay() override {}
     bool AreWebWorkersRunning() const override { return false; }
 
-    // Runs the mail parser for the main window; a display parse then goes on to OnMailDisplayed.
-    std::string LoadMailFile(mainwnd::CMain& main, int mode, const std::string& mailPath,
-                             const std::string& textPath, const std::string& attfPath,
-                             common::CMailHeader& header) override;
-    void ReadMailHeader(const std::string& path, std::string_view head, common::CMailHeader& header) override;
-    std::string ReadReceivedMail(const std::string& path, std::string_view mail, common::CMailHeader& header) override;
-
-    // The display step of a parse with LMF_DISPLAY whose text or page is written: rendering a text
-    // mail's page, the information line and the navigation of the content view. Seam: it belongs
-    // to the mail display worker and does nothing until that exists.
-    virtual void OnMailDisplayed(mainwnd::CMain& main, const MailParseRequest& request,
-                                 common::CMailHeader& header);
+    // Seam: the display step belongs to the mail display worker and does nothing until that exists.
+    void OnMailDisplayed(mainwnd::CMain&, const parser::MailParseRequest&, common::CMailHeader&) override {}
 };
 
 } // namespace reading

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "common/MailItem.h"
+#include "parser/MailHeaderRead.h"
 #include "platform/FileAttributes.h"
 #include "store/RowCompare.h"
 
@@ -181,7 +182,7 @@ std::size_t FindMailHeaderEnd(std::string_view text) {
     return 0;
 }
 
-FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane, const MailHeaderReader& reader,
+FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                                     const FolderListingOptions& options) {
     FolderListingResult result;
     FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -222,7 +223,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane, cons
                     common::CMailHeader header;
                     header.filePath = std::move(path);
                     header.size = static_cast<int64_t>(status.st_size);
-                    reader(header.filePath, head, header);
+                    parser::ReadMailHeader(header.filePath, head, header);
                     header.flags = common::DecodeMailFileNameFlags(file.name, header.flags, header.replyState,
                                                                    header.mark, options.otherVersionWrote);
                     outcome.row =

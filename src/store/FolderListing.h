@@ -1,12 +1,11 @@
 #pragma once
 // A mail list built from the mail files of one folder: every "*.eml" file becomes a row, its
-// header read through the caller's reader (the mail parser lives above the store) and its coded
-// state taken from its name. Headers are read on several threads; the rows keep the order in
-// which the folder gave the files until one sort by the pane's sort column at the end.
+// header read by the mail parser in its header-only mode and its coded state taken from its name.
+// Headers are read on several threads; the rows keep the order in which the folder gave the files
+// until one sort by the pane's sort column at the end.
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +15,6 @@
 #include "store/MailRowBuilder.h"
 
 namespace store {
-
-// Fills `header` from the start of a mail file: `head` holds its bytes up to and including the
-// empty line that ends the header (or the first bytes of a file without one). `header.filePath`
-// and `header.size` are already set. Runs on several threads at once, so it must not share
-// unguarded state between calls.
-using MailHeaderReader =
-    std::function<void(const std::string& path, std::string_view head, common::CMailHeader& header)>;
 
 // No real header comes near this; a file without an empty line (a binary file) is read no further.
 inline constexpr std::size_t kMaxMailHeadBytes = 1024 * 1024;
@@ -53,7 +45,7 @@ struct FolderListingResult {
 // opened in a way that could block), dangling links and files that cannot be read are left out
 // and reported; nothing on disk is changed.
 FolderListingResult ListFolderMails(const std::filesystem::path& folder, ListPane& pane,
-                                    const MailHeaderReader& reader, const FolderListingOptions& options = {});
+                                    const FolderListingOptions& options = {});
 
 // The bytes of `text` up to and including the first empty line (CR LF, LF or a lone CR each end
 // a line); 0 when it holds none.

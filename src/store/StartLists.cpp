@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // The mails of `root` and of every folder below it, sorted once at the end. Nothing when there
 // is no such folder.
-void FillFromTree(const fs::path& root, ListPane& pane, const MailHeaderReader& reader,
+void FillFromTree(const fs::path& root, ListPane& pane,
                   FolderListingOptions options) {
     pane.rows.Clear();
     std::error_code ec;
@@ -24,11 +24,11 @@ void FillFromTree(const fs::path& root, ListPane& pane, const MailHeaderReader& 
         return;
     options.skipHiddenFiles = false;
     options.sort = false;
-    ListFolderMails(root, pane, reader, options);
+    ListFolderMails(root, pane, options);
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (it->is_directory(typeError))
-            ListFolderMails(it->path(), pane, reader, options);
+            ListFolderMails(it->path(), pane, options);
     }
     SortRows(pane, pane.sortColumn(), pane.sortAscending());
 }
@@ -44,7 +44,7 @@ void InitListPanes(ListSet& lists, const common::DisplayItemCatalogue& catalogue
     }
 }
 
-void FillStartLists(ListSet& lists, const common::AccountTable& accounts, const MailHeaderReader& reader,
+void FillStartLists(ListSet& lists, const common::AccountTable& accounts,
                     const StartListsOptions& options) {
     FolderListingOptions listing;
     listing.row = MakeMailRowContext(lists, accounts);
@@ -56,13 +56,13 @@ void FillStartLists(ListSet& lists, const common::AccountTable& accounts, const 
             continue;
         entry.rows.Clear();
         listing.skipHiddenFiles = IsExternalFolder(&entry, accounts);
-        ListFolderMails(entry.folderPath, entry, reader, listing);
+        ListFolderMails(entry.folderPath, entry, listing);
     }
     const fs::path& mailRoot = lists.paths().mailRoot;
     if (mailRoot.empty())
         return;
-    FillFromTree(mailRoot / common::kDustFolder, *lists.FindList(kTrashListId), reader, listing);
-    FillFromTree(mailRoot / common::kSpamFolder, *lists.FindList(kJunkListId), reader, listing);
+    FillFromTree(mailRoot / common::kDustFolder, *lists.FindList(kTrashListId), listing);
+    FillFromTree(mailRoot / common::kSpamFolder, *lists.FindList(kJunkListId), listing);
 }
 
 } // namespace store

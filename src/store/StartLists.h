@@ -23,7 +23,7 @@ struct StartListsOptions {
 // own folder (the hidden files of an outside folder are its deleted mails and stay out), the
 // trash from "<mail root>/Dust" and every folder below it, the junk list from "<mail root>/Spam"
 // and every folder below it (neither without a mail root). Each list ends in its sort order.
-void FillStartLists(ListSet& lists, const common::AccountTable& accounts, const MailHeaderReader& reader,
+void FillStartLists(ListSet& lists, const common::AccountTable& accounts,
                     const StartListsOptions& options = {});
 
 } // namespace store

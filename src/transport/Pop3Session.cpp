@@ -75,10 +75,7 @@ public:
           m_account(c.settings.accounts.at(static_cast<std::size_t>(c.account))),
           m_junkFolder(
               common::AccountFolderPath(c.settings.mailRoot, common::kSpamFolder, m_account.identName)),
-          m_batch(m_receiveFolder, c.write,
-                  [&host = c.host](const std::string& path, std::string_view bytes, common::CMailHeader& header) {
-                      return host.ReadReceivedMail(path, bytes, header);
-                  }) {}
+          m_batch(m_receiveFolder, c.write) {}
 
     // Walks the lines of the UIDL reply.
     void Run(std::string_view reply) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "common/TextUtil.h"
+#include "parser/MailHeaderRead.h"
 
 namespace transport {
 
-ReceiveBatch::ReceiveBatch(std::filesystem::path folder, MailWriteFn write, ParseFn parse)
-    : m_folder(std::move(folder)), m_write(std::move(write)), m_parse(std::move(parse)),
-      m_writer([this] { WriteLoop(); }) {}
+ReceiveBatch::ReceiveBatch(std::filesystem::path folder, MailWriteFn write)
+    : m_folder(std::move(folder)), m_write(std::move(write)), m_writer([this] { WriteLoop(); }) {}
 
 ReceiveBatch::~ReceiveBatch() {
     {
@@ -72,7 +72,7 @@ void ReceiveBatch::ParseInParallel(std::vector<Mail>& mails) {
                 Mail& mail = mails[i];
                 mail.header.filePath = mail.temp->path().string();
                 mail.header.size = static_cast<int64_t>(mail.temp->bytes().size());
-                mail.body = m_parse(mail.header.filePath, mail.temp->bytes(), mail.header);
+                mail.body = parser::ReadReceivedMail(mail.header.filePath, mail.temp->bytes(), mail.header);
             }
         });
     }
@@ -80,8 +80,8 @@ void ReceiveBatch::ParseInParallel(std::vector<Mail>& mails) {
     // all, the others find little left to do.
     for (Mail& mail : mails)
         mail.temp->Sync();
-    for (std::thread& parser : parsers)
-        parser.join();
+    for (std::thread& worker : parsers)
+        worker.join();
 }
 
 std::vector<ReceiveBatch::Mail> ReceiveBatch::Finish(std::string& error) {

@@ -36,14 +36,11 @@ public:
         common::CMailHeader header; // the parse's (filePath: the temporary file)
         std::string body;
     };
-    // Parses a mail: its path, the bytes of its file, the header to fill; answers the text.
-    using ParseFn = std::function<std::string(const std::string&, std::string_view, common::CMailHeader&)>;
-
     // A batch ends after this many mails or bytes, whichever comes first.
     static constexpr std::size_t kMaxMails = 64;
     static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
 
-    ReceiveBatch(std::filesystem::path folder, MailWriteFn write, ParseFn parse);
+    ReceiveBatch(std::filesystem::path folder, MailWriteFn write);
     ~ReceiveBatch();
     ReceiveBatch(const ReceiveBatch&) = delete;
     ReceiveBatch& operator=(const ReceiveBatch&) = delete;
@@ -74,7 +71,6 @@ private:
 
     const std::filesystem::path m_folder;
     const MailWriteFn m_write;
-    const ParseFn m_parse;
 
     std::unordered_set<std::string> m_ids;
     std::unordered_set<std::string> m_foldedIds; // the ids in lower case

@@ -128,10 +128,6 @@ public:
 
     // The rows that name received mails, for `account`'s session.
     virtual ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) = 0;
-    // Fills `header` (its filePath and size are set) from the stored mail and answers the body text.
-    // `mail` is the bytes of the file. May be called on another thread than the run's.
-    virtual std::string ReadReceivedMail(const std::string& path, std::string_view mail,
-                                         common::CMailHeader& header) = 0;
     // Adds the mail's row to list `listId` (the file's times set to now first) and answers its row.
     virtual int AddReceivedMailRow(common::CMailHeader& header, int listId) = 0;
     // Renames the mail file with the flag digits of `mask` from the header, and its row follows.

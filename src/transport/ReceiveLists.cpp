@@ -4,6 +4,8 @@
 
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
+#include "parser/MailHeaderRead.h"
+#include "store/FolderListing.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailRowBuilder.h"
@@ -111,13 +113,12 @@ ReceivedMailSnapshot BuildReceivedMailSnapshot(const store::ListSet& lists,
     return snapshot;
 }
 
-std::string ReadStoredMailHeader(const std::string& path, common::CMailHeader& header,
-                                 const store::MailHeaderReader& reader) {
+std::string ReadStoredMailHeader(const std::string& path, common::CMailHeader& header) {
     std::string text = common::ReadWholeFile(path).value_or(std::string());
     std::size_t headEnd = store::FindMailHeaderEnd(text);
     if (headEnd == 0)
         headEnd = text.size();
-    reader(path, std::string_view(text).substr(0, headEnd), header);
+    parser::ReadMailHeader(path, std::string_view(text).substr(0, headEnd), header);
     return text.substr(headEnd);
 }
 

@@ -11,7 +11,6 @@
 
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
-#include "store/FolderListing.h"
 #include "store/ListSet.h"
 #include "store/MailFlagsUpdate.h"
 #include "transport/ReceiveHost.h"
@@ -33,10 +32,8 @@ ReceivedMailSnapshot BuildReceivedMailSnapshot(const store::ListSet& lists,
                                                const common::AccountTable& accounts, int account,
                                                bool junkListShown, const SentDateReader& readSentDate = {});
 
-// Reads a stored mail's header into `header` with `reader` and answers the rest of the file (the
-// undecoded body).
-std::string ReadStoredMailHeader(const std::string& path, common::CMailHeader& header,
-                                 const store::MailHeaderReader& reader);
+// Reads a stored mail's header into `header` and answers the rest of the file (the undecoded body).
+std::string ReadStoredMailHeader(const std::string& path, common::CMailHeader& header);
 
 // Adds the row of a received mail to list `listId` at its sorted place (the file of a trash or
 // junk mail touched first, so its age counts from now). The row, or -1 when there is no such list.

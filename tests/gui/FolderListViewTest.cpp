@@ -7,7 +7,6 @@
 #include <QHeaderView>
 
 #include "common/DisplayItems.h"
-#include "reading/MailHeaderRead.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -31,7 +30,7 @@ protected:
     // The header titles and, per row, the cells of the shown columns, as the view gives them.
     std::vector<std::vector<QString>> ShowFolder(common::DisplayItemCatalogue& catalogue) {
         m_pane.InitForList(store::kFirstFolderListId, catalogue);
-        store::ListFolderMails(m_dir.path(), m_pane, reading::ReadMailHeader);
+        store::ListFolderMails(m_dir.path(), m_pane);
         store::CColorList list(m_pane);
         list.resize(900, 300);
         list.show();

@@ -19,8 +19,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "reading/LoadMailMode.h"
-#include "reading/MailPage.h"
+#include "parser/LoadMailMode.h"
+#include "parser/MailPage.h"
 #include "reading/MailView.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -154,17 +154,17 @@ TEST_F(MailViewFixture, HtmlMailShowsItsCidImageAndTheHeaderTable) {
     header.subject = "ロゴ <b>&</b> の件";
     common::CParsedMail mail;
     mail.header = &header;
-    mail.mode = reading::LMF_HTMLPAGE | reading::LMF_DISPLAY;
+    mail.mode = parser::LMF_HTMLPAGE | parser::LMF_DISPLAY;
     mail.attachmentFolder = (dir / "Attf/1").string();
     mail.parts.resize(3);
     mail.parts[1].kind = common::SubHeader::kKindHtml;
     mail.parts[2].name = logo.string();
     mail.parts[2].contentId = "logo@example.jp";
-    reading::PageContext context;
-    std::string page = reading::BuildHtmlPage(
-        "<html><head><meta charset=iso-2022-jp></head><body><p>本文です</p>"
-        "<img id=logo src=\"cid:logo@example.jp\" alt=logo></body></html>",
-        mail, context);
+    parser::PageContext context;
+    std::string page =
+        parser::BuildHtmlPage("<html><head><meta charset=iso-2022-jp></head><body><p>本文です</p>"
+                              "<img id=logo src=\"cid:logo@example.jp\" alt=logo></body></html>",
+                              mail, context);
 
     ASSERT_TRUE(Load(*view, WritePage("Temph0.htm", page)));
     QString imageState = "(() => { const i = document.getElementById('logo');"
@@ -206,9 +206,9 @@ TEST_F(MailViewFixture, HostileMailRunsAndLoadsNothing) {
     header.subject = "hostile";
     common::CParsedMail mail;
     mail.header = &header;
-    mail.mode = reading::LMF_HTMLPAGE | reading::LMF_DISPLAY;
-    reading::PageContext context;
-    std::string built = reading::BuildHtmlPage(HostileMail(server.port()), mail, context);
+    mail.mode = parser::LMF_HTMLPAGE | parser::LMF_DISPLAY;
+    parser::PageContext context;
+    std::string built = parser::BuildHtmlPage(HostileMail(server.port()), mail, context);
 
     // The built page, and the raw mail with nothing removed: the view alone must hold too.
     for (const std::string& page : {built, HostileMail(server.port())}) {
@@ -305,10 +305,10 @@ TEST_F(MailViewFixture, BuiltPageHoldsNothingActiveAsTheBrowserReadsIt) {
         return bad.join(' ');
     })())JS";
     common::CParsedMail mail;
-    reading::PageContext context;
+    parser::PageContext context;
     for (const std::string& snippet : snippets) {
         std::string html = "<html><body>" + snippet + "</body></html>";
-        ASSERT_TRUE(Load(*view, WritePage("tricky.htm", reading::BuildHtmlPage(html, mail, context))));
+        ASSERT_TRUE(Load(*view, WritePage("tricky.htm", parser::BuildHtmlPage(html, mail, context))));
         EXPECT_EQ(Evaluate(view->page(), check).toString().toStdString(), "") << snippet;
         EXPECT_FALSE(PwnedState(view->page()).startsWith("pwned")) << snippet;
     }
@@ -336,8 +336,8 @@ TEST_F(MailViewFixture, LinksGoToTheOpener) {
     common::CParsedMail mail;
     mail.parts.resize(2);
     mail.parts[1].savedPath = file.string();
-    reading::PageContext context;
-    std::string page = reading::BuildHtmlPage(
+    parser::PageContext context;
+    std::string page = parser::BuildHtmlPage(
         "<body><a id=web href=\"https://example.com/x?y=1\">web</a></body>", mail, context);
     auto path = WritePage("links.htm", page);
     ASSERT_TRUE(Load(*view, path));

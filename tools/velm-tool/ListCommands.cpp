@@ -9,7 +9,6 @@
 #include "Commands.h"
 #include "common/DisplayItems.h"
 #include "common/MailRecords.h"
-#include "reading/MailHeaderRead.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -85,7 +84,7 @@ int RunList(const Arguments& args) {
         pane.settings.sortColumn = options.sortColumn;
     pane.settings.sortDirection = options.descending ? 0 : 1;
 
-    store::FolderListingResult result = store::ListFolderMails(options.folder, pane, reading::ReadMailHeader);
+    store::FolderListingResult result = store::ListFolderMails(options.folder, pane);
     if (!result.folderRead) {
         std::fprintf(stderr, "cannot read the folder %s\n", options.folder.c_str());
         return 1;

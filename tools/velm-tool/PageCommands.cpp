@@ -8,16 +8,16 @@
 #include "Commands.h"
 #include "common/MailRecords.h"
 #include "common/PathUtil.h"
-#include "reading/LoadMailMode.h"
-#include "reading/MailPage.h"
-#include "reading/MailParser.h"
+#include "parser/LoadMailMode.h"
+#include "parser/MailPage.h"
+#include "parser/MailParser.h"
 
 namespace tool {
 
 namespace {
 
 // The display worker's two requests: the HTML page of an HTML mail, the preview lines of a text mail.
-constexpr int kHtmlDisplayMode = reading::LMF_DISPLAY | reading::LMF_HTMLPAGE;
+constexpr int kHtmlDisplayMode = parser::LMF_DISPLAY | parser::LMF_HTMLPAGE;
 constexpr int kTextDisplayMode = 0x81B;
 
 int RunPage(const Arguments& args) {
@@ -37,23 +37,24 @@ int RunPage(const Arguments& args) {
         std::fprintf(stderr, "cannot create %s\n", outDir.c_str());
         return 1;
     }
-    reading::MailParseRequest request;
+    parser::MailParseRequest request;
     request.mode = kHtmlDisplayMode;
     request.mailPath = mailPath;
     request.textPath = (outDir / "Temph0.htm").string();
     request.attfPath = (outDir / "Attf").string();
     common::CMailHeader header;
-    reading::LoadMailFile(request, header);
+    parser::LoadMailFile(request, header);
     std::filesystem::path page = request.textPath;
     if (!(header.flags & common::kHeaderHasHtml)) {
         // A text mail is shown as its preview lines in the page of a text mail.
         request.mode = kTextDisplayMode;
         request.textPath = (outDir / "Temp.txt").string();
         header = common::CMailHeader();
-        reading::LoadMailFile(request, header);
+        parser::LoadMailFile(request, header);
         auto text = common::ReadWholeFile(request.textPath);
         int counter = -1;
-        page = reading::RenderTextMailAsHtml(text ? *text : std::string(), header, -1, request.page, outDir, counter);
+        page = parser::RenderTextMailAsHtml(text ? *text : std::string(), header, -1, request.page, outDir,
+                                            counter);
     }
     if (!common::FileExists(page)) {
         std::fprintf(stderr, "cannot write the page of %s\n", mailPath.c_str());
@@ -61,7 +62,7 @@ int RunPage(const Arguments& args) {
     }
     std::printf("%s\n", page.c_str());
     if (header.flags & common::kHeaderLinkMismatch)
-        std::printf("%s\n", std::string(reading::kLinkMismatchInfo).c_str());
+        std::printf("%s\n", std::string(parser::kLinkMismatchInfo).c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

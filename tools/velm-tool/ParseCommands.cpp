@@ -9,7 +9,7 @@
 
 #include "Commands.h"
 #include "common/MailRecords.h"
-#include "reading/MailParser.h"
+#include "parser/MailParser.h"
 
 namespace tool {
 
@@ -64,7 +64,7 @@ void PrintHeader(const common::CMailHeader& h) {
 }
 
 int RunParse(const Arguments& args) {
-    int mode = reading::LMF_RAWTEXT;
+    int mode = parser::LMF_RAWTEXT;
     std::size_t first = 0;
     if (!args.empty() && args[0] == "--mode") {
         if (args.size() < 2) {
@@ -93,13 +93,13 @@ int RunParse(const Arguments& args) {
             std::fprintf(stderr, "cannot create %s\n", folder.c_str());
             return 1;
         }
-        reading::MailParseRequest request;
+        parser::MailParseRequest request;
         request.mode = mode;
         request.mailPath = args[i];
         request.textPath = (folder / "Temp.txt").string();
         request.attfPath = folder.string();
         common::CMailHeader header;
-        reading::LoadMailFile(request, header);
+        parser::LoadMailFile(request, header);
         if (!std::filesystem::is_regular_file(args[i], ec)) {
             std::fprintf(stderr, "cannot read %s\n", args[i].c_str());
             ++failures;

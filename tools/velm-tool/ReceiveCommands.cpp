@@ -18,9 +18,6 @@
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "reading/LoadMailMode.h"
-#include "reading/MailHeaderRead.h"
-#include "reading/MailParser.h"
 #include "store/FolderTable.h"
 #include "store/ListSet.h"
 #include "store/StartLists.h"
@@ -88,7 +85,7 @@ public:
         };
         store::OutsideFolderSlots registered;
         store::RebuildFolderTable(m_lists.folders(), settings.accounts, input, registered);
-        store::FillStartLists(m_lists, settings.accounts, reading::ReadMailHeader);
+        store::FillStartLists(m_lists, settings.accounts);
     }
 
     store::ListSet& lists() { return m_lists; }
@@ -144,13 +141,9 @@ public:
         return transport::BuildReceivedMailSnapshot(
             m_lists, m_store.settings.accounts, account, true, [](const std::string& path) {
                 common::CMailHeader header;
-                transport::ReadStoredMailHeader(path, header, reading::ReadMailHeader);
+                transport::ReadStoredMailHeader(path, header);
                 return header.date;
             });
-    }
-    std::string ReadReceivedMail(const std::string& path, std::string_view mail,
-                                 common::CMailHeader& header) override {
-        return reading::ReadReceivedMail(path, mail, header);
     }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);

@@ -11,7 +11,6 @@
 #include "mainwnd/CMain.h"
 #include "store/ListColumns.h"
 #include "store/widgets/CColorList.h"
-#include "support/HeaderOnlyReading.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -36,7 +35,6 @@ protected:
     std::unique_ptr<CMain> start() {
         StartOptions options;
         options.dataFolder = m_dir / "data";
-        options.services.reading = &m_reading;
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         return main;
@@ -61,7 +59,6 @@ protected:
 
     TempDir m_dir;
     fs::path box;
-    testsupport::HeaderOnlyReading m_reading;
 };
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
 #include "support/Dovecot.h"
-#include "support/HeaderOnlyReading.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -43,7 +42,6 @@ protected:
     std::unique_ptr<CMain> start() {
         StartOptions options;
         options.dataFolder = m_dir / "data";
-        options.services.reading = &m_reading;
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         return main;
@@ -58,7 +56,6 @@ protected:
     testsupport::TestCa m_ca;
     std::unique_ptr<testsupport::Dovecot> m_server;
     testsupport::TempDir m_dir;
-    testsupport::HeaderOnlyReading m_reading;
 };
 
 } // namespace

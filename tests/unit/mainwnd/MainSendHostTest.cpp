@@ -9,7 +9,6 @@
 
 #include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
-#include "support/HeaderOnlyReading.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "transport/SendServer.h"
@@ -31,7 +30,6 @@ protected:
                                         "SrvFlag00=16\r\nAuthKind00=2\r\n"));
         StartOptions options;
         options.dataFolder = m_dir / "data";
-        options.services.reading = &m_reading;
         m_main = std::make_unique<CMain>(options);
         m_main->OnInitDialog();
     }
@@ -48,7 +46,6 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    testsupport::HeaderOnlyReading m_reading;
     std::unique_ptr<CMain> m_main;
 };
 

@@ -1,5 +1,4 @@
-// CMain::LoadMailFile through the reading service: the parser with the main window's secrets,
-// sealed mails found by their file name.
+// The reading service behind CMain::LoadMailFile: a display parse goes on to its display step.
 
 #include <gtest/gtest.h>
 
@@ -9,31 +8,32 @@
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "mainwnd/CMain.h"
-#include "reading/LoadMailMode.h"
+#include "parser/LoadMailMode.h"
 #include "reading/ReadingService.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
-using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
 
 class DisplayCounter : public reading::ReadingService {
 public:
-    void OnMailDisplayed(mainwnd::CMain&, const reading::MailParseRequest& request,
-                         common::CMailHeader&) override {
+    void OnMailDisplayed(mainwnd::CMain&, const parser::MailParseRequest& request,
+                         common::CMailHeader& header) override {
         ++displayed;
         lastText = request.textPath;
+        lastSubject = header.subject;
     }
     int displayed = 0;
     std::string lastText;
+    std::string lastSubject;
 };
 
 } // namespace
 
-TEST(ReadingService, CMainLoadsMailThroughTheParser) {
+TEST(ReadingService, ADisplayParseGoesOnToTheDisplayStep) {
     testsupport::EnsureQtApp();
     testsupport::TempDir dir;
     DisplayCounter service;
@@ -43,43 +43,22 @@ TEST(ReadingService, CMainLoadsMailThroughTheParser) {
     options.services.reading = &service;
     auto main = std::make_unique<mainwnd::CMain>(options);
 
-    const std::string mail = "Subject: plain\r\n\r\nplain body\r\n";
-    fs::path plainPath = dir / ("a_" + common::EncodeMailFileNameFlags(0, 0, 0) + ".eml");
-    WriteFile(plainPath, mail);
+    fs::path mailPath = dir / ("a_" + common::EncodeMailFileNameFlags(0, 0, 0) + ".eml");
+    WriteFile(mailPath, "Subject: plain\r\n\r\nplain body\r\n");
+    const std::string text = (dir / "Temp.txt").string();
+    const std::string attf = (dir / "Attf").string();
     common::CMailHeader header;
-    std::string text = (dir / "Temp.txt").string();
-    EXPECT_EQ(
-        main->LoadMailFile(reading::LMF_RAWTEXT, plainPath.string(), text, (dir / "Attf").string(), header),
-        text);
-    EXPECT_EQ(header.subject, "plain");
-    EXPECT_EQ(ReadFile(text), "plain body\r\n");
+    EXPECT_EQ(main->LoadMailFile(parser::LMF_RAWTEXT, mailPath.string(), text, attf, header), text);
+    EXPECT_EQ(service.displayed, 0) << "only a display parse is displayed";
 
-    // A mail whose name says "sealed" is opened with the data folder's key.
-    fs::path sealedPath =
-        dir / ("b_" + common::EncodeMailFileNameFlags(common::kMailFlagScrambled, 0, 0) + ".eml");
-    WriteFile(sealedPath, main->secrets().ScrambleText("Subject: sealed\r\n\r\nsealed body\r\n"));
-    common::CMailHeader sealed;
-    main->LoadMailFile(reading::LMF_RAWTEXT, sealedPath.string(), text, (dir / "Attf").string(), sealed);
-    EXPECT_EQ(sealed.subject, "sealed");
-    EXPECT_EQ(ReadFile(text), "sealed body\r\n");
-
-    // A display parse goes on to the display step and answers nothing.
     common::CMailHeader shown;
-    EXPECT_EQ(main->LoadMailFile(0x81B, plainPath.string(), text, (dir / "Attf").string(), shown), "");
+    EXPECT_EQ(main->LoadMailFile(0x81B, mailPath.string(), text, attf, shown), "");
     EXPECT_EQ(service.displayed, 1);
     EXPECT_EQ(service.lastText, text);
-}
+    EXPECT_EQ(service.lastSubject, "plain");
 
-TEST(ReadingService, WithoutAReadingServiceNothingIsRead) {
-    testsupport::EnsureQtApp();
-    testsupport::TempDir dir;
-    mainwnd::StartOptions options;
-    options.dataFolder = dir / "data";
-    fs::create_directories(options.dataFolder);
-    mainwnd::CMain main(options);
-    WriteFile(dir / "m.eml", "Subject: x\r\n\r\nbody\r\n");
-    common::CMailHeader header;
-    EXPECT_EQ(main.LoadMailFile(0x20, (dir / "m.eml").string(), (dir / "t.txt").string(),
-                                (dir / "Attf").string(), header),
-              "");
+    // A mail that is not there has nothing to display.
+    common::CMailHeader missing;
+    main->LoadMailFile(0x81B, (dir / "gone.eml").string(), text, attf, missing);
+    EXPECT_EQ(service.displayed, 1);
 }

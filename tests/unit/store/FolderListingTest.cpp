@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -23,50 +22,6 @@ using testsupport::WriteFile;
 
 namespace {
 
-// Stands in for the mail parser: takes "Subject: ", "From: ", "Date: " (already in the list
-// form) and "X-Priority: 1" from the head, and keeps every head it was given.
-class FakeReader {
-public:
-    MailHeaderReader Function() {
-        return [this](const std::string& path, std::string_view head, common::CMailHeader& header) {
-            Read(path, head, header);
-        };
-    }
-    std::string HeadOf(const std::string& name) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const auto& [path, head] : m_heads)
-            if (fs::path(path).filename() == name)
-                return head;
-        return "<not read>";
-    }
-
-private:
-    void Read(const std::string& path, std::string_view head, common::CMailHeader& header) {
-        size_t pos = 0;
-        while (pos < head.size()) {
-            size_t end = head.find('\n', pos);
-            std::string_view line =
-                head.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-            pos = end == std::string_view::npos ? head.size() : end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (line.starts_with("Subject: "))
-                header.subject = line.substr(9);
-            else if (line.starts_with("From: "))
-                header.fromAddress = line.substr(6);
-            else if (line.starts_with("Date: "))
-                header.date = line.substr(6);
-            else if (line == "X-Priority: 1")
-                header.flags |= 0x40;
-        }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_heads[path] = std::string(head);
-    }
-
-    std::mutex m_mutex;
-    std::map<std::string, std::string> m_heads;
-};
-
 ListPane FolderPane() {
     common::DisplayItemCatalogue catalogue;
     ListPane pane;
@@ -74,8 +29,17 @@ ListPane FolderPane() {
     return pane;
 }
 
+// The Date field of a list-form date "hh:mm MM/DD/YYYY", in Japan time as the list shows it.
+std::string DateField(const std::string& listDate) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int month = std::stoi(listDate.substr(6, 2));
+    return listDate.substr(9, 2) + " " + kMonths[month - 1] + " " + listDate.substr(12, 4) + " " +
+           listDate.substr(0, 5) + ":00 +0900";
+}
+
 std::string Mail(const std::string& date, const std::string& subject, const std::string& extra = "") {
-    return "From: a@example.jp\r\nDate: " + date + "\r\nSubject: " + subject + "\r\n" + extra +
+    return "From: a@example.jp\r\nDate: " + DateField(date) + "\r\nSubject: " + subject + "\r\n" + extra +
            "\r\nbody\r\n";
 }
 
@@ -107,11 +71,10 @@ TEST(FolderListingTest, ListsEveryMailFileWithItsStateFromTheName) {
     };
     for (bool otherVersion : {false, true}) {
         SCOPED_TRACE(otherVersion ? "other version wrote the settings" : "same version");
-        FakeReader reader;
         ListPane pane = FolderPane();
         FolderListingOptions options;
         options.otherVersionWrote = otherVersion;
-        FolderListingResult result = ListFolderMails(dir.path(), pane, reader.Function(), options);
+        FolderListingResult result = ListFolderMails(dir.path(), pane, options);
         EXPECT_TRUE(result.folderRead);
         EXPECT_TRUE(result.skipped.empty());
         ASSERT_EQ(result.added, 4);
@@ -155,11 +118,10 @@ TEST(FolderListingTest, BadFilesAreListedOrSkippedNeverFatal) {
 
     for (bool outsideFolder : {false, true}) {
         SCOPED_TRACE(outsideFolder ? "outside folder" : "store folder");
-        FakeReader reader;
         ListPane pane = FolderPane();
         FolderListingOptions options;
         options.skipHiddenFiles = outsideFolder;
-        FolderListingResult result = ListFolderMails(dir.path(), pane, reader.Function(), options);
+        FolderListingResult result = ListFolderMails(dir.path(), pane, options);
 
         std::set<std::pair<std::string, std::string>> skipped;
         for (const SkippedMailFile& file : result.skipped)
@@ -187,11 +149,13 @@ TEST(FolderListingTest, BadFilesAreListedOrSkippedNeverFatal) {
         EXPECT_EQ(subjects, expectedRows);
         EXPECT_EQ(result.added, pane.rows.Count());
 
-        // What the reader saw: the header only, never more than the cap.
-        EXPECT_EQ(reader.HeadOf("noend.eml"), "Subject: no end\r\nFrom: x@example.jp");
-        EXPECT_EQ(reader.HeadOf("lf.eml"), "From: lf@example.jp\nSubject: lf only\n\n");
-        EXPECT_EQ(reader.HeadOf("long.eml").size(), kMaxMailHeadBytes);
-        EXPECT_LE(reader.HeadOf("binary.eml").size(), binary.size());
+        // A header without its empty line is read to its last byte, an LF-only one like any
+        // other; "long.eml" has no subject above because its subject lies beyond the cap.
+        std::map<std::string, std::string> senders; // file -> sender address
+        for (int row = 0; row < pane.rows.Count(); ++row)
+            senders[Cell(pane, row, kFileColumnItem)] = Cell(pane, row, received::kFromAddress);
+        EXPECT_EQ(senders["noend.eml"], "x@example.jp");
+        EXPECT_EQ(senders["lf.eml"], "lf@example.jp");
     }
 }
 
@@ -216,8 +180,8 @@ TEST(FolderListingTest, HeaderEndIsTheFirstEmptyLine) {
 }
 
 TEST(FolderListingTest, HeaderEndAcrossTheFirstReadIsFound) {
-    // The empty line's CR LF is split by the end of the first read (16 KB): the head must still
-    // end after its LF, and a header longer than one read is read on.
+    // The empty line's CR LF is split by the end of the first read (16 KB), and a header longer
+    // than one read is read on: both mails are listed with their subjects.
     TempDir dir;
     const size_t firstRead = 16 * 1024;
     std::string start = "Subject: long header\r\nX-Pad: ";
@@ -228,11 +192,13 @@ TEST(FolderListingTest, HeaderEndAcrossTheFirstReadIsFound) {
     std::string longer = "X-Pad: " + std::string(40000, 'q') + "\r\nSubject: far\r\n\r\n";
     WriteFile(dir / "longer.eml", longer + "body\r\n");
 
-    FakeReader reader;
     ListPane pane = FolderPane();
-    ASSERT_EQ(ListFolderMails(dir.path(), pane, reader.Function()).added, 2);
-    EXPECT_EQ(reader.HeadOf("split.eml"), head);
-    EXPECT_EQ(reader.HeadOf("longer.eml"), longer);
+    ASSERT_EQ(ListFolderMails(dir.path(), pane).added, 2);
+    std::map<std::string, std::string> subjects; // file -> subject
+    for (int row = 0; row < pane.rows.Count(); ++row)
+        subjects[Cell(pane, row, kFileColumnItem)] = Cell(pane, row, received::kSubject);
+    EXPECT_EQ(subjects,
+              (std::map<std::string, std::string>{{"split.eml", "long header"}, {"longer.eml", "far"}}));
 }
 
 TEST(FolderListingTest, RowsAreTheSameWhateverTheThreadCount) {
@@ -245,12 +211,11 @@ TEST(FolderListingTest, RowsAreTheSameWhateverTheThreadCount) {
                   Mail(date, "subject " + std::to_string(i)));
     }
     auto list = [&](int threads, bool sort) {
-        FakeReader reader;
         ListPane pane = FolderPane();
         FolderListingOptions options;
         options.threads = threads;
         options.sort = sort;
-        EXPECT_EQ(ListFolderMails(dir.path(), pane, reader.Function(), options).added, 500);
+        EXPECT_EQ(ListFolderMails(dir.path(), pane, options).added, 500);
         std::vector<std::vector<std::string>> rows;
         for (int row = 0; row < pane.rows.Count(); ++row)
             rows.push_back(pane.rows.Row(row).cells);
@@ -267,9 +232,8 @@ TEST(FolderListingTest, RowsAreTheSameWhateverTheThreadCount) {
 
 TEST(FolderListingTest, MissingFolderListsNothing) {
     TempDir dir;
-    FakeReader reader;
     ListPane pane = FolderPane();
-    FolderListingResult result = ListFolderMails(dir / "gone", pane, reader.Function());
+    FolderListingResult result = ListFolderMails(dir / "gone", pane);
     EXPECT_FALSE(result.folderRead);
     EXPECT_EQ(pane.rows.Count(), 0);
 }

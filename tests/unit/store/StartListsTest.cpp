@@ -51,12 +51,7 @@ protected:
         Fill();
     }
     void Fill() {
-        store::FillStartLists(m_lists, m_accounts,
-                              [](const std::string&, std::string_view head, common::CMailHeader& header) {
-                                  const std::size_t at = head.find("Subject: ");
-                                  if (at != std::string_view::npos)
-                                      header.subject = head.substr(at + 9, head.find('\r', at) - at - 9);
-                              });
+        store::FillStartLists(m_lists, m_accounts);
     }
 
     // The names of the files under the rows of `pane`.

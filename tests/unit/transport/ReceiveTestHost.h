@@ -160,15 +160,6 @@ public:
     transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override {
         return transport::BuildReceivedMailSnapshot(m_lists, accounts, account, junkListShown);
     }
-    std::string ReadReceivedMail(const std::string& path, std::string_view, common::CMailHeader& header) override {
-        return transport::ReadStoredMailHeader(
-            path, header, [](const std::string&, std::string_view head, common::CMailHeader& h) {
-                const std::size_t subject = head.find("Subject: ");
-                if (subject != std::string_view::npos)
-                    h.subject = std::string(head.substr(subject + 9, head.find('\r', subject) - subject - 9));
-                h.fromAddress = "a@example.jp";
-            });
-    }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         if (onAddRow)
             onAddRow(header);

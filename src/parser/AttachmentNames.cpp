@@ -1,0 +1,123 @@
+#include "parser/AttachmentNames.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/PathUtil.h"
+#include "common/TextUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace parser {
+
+namespace {
+
+// The longest extension that is kept whole when a name is cut; a longer "extension" is just text.
+constexpr std::size_t kMaxExtensionBytes = 32;
+
+// The longest prefix of `text` of at most `maxBytes` bytes that ends between two characters.
+std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t length = common::Utf8CharLengthAt(text, end);
+        if (length == 0)
+            length = 1;
+        if (end + length > maxBytes)
+            break;
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+// Where the extension of a name begins (its dot), or npos; a leading dot begins none.
+std::size_t ExtensionStart(std::string_view name) {
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot > kMaxExtensionBytes)
+        return std::string_view::npos;
+    return dot;
+}
+
+std::string CutKeepingExtension(std::string_view name, std::size_t maxBytes) {
+    if (name.size() <= maxBytes)
+        return std::string(name);
+    std::size_t dot = ExtensionStart(name);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+    std::string_view stem = name.substr(0, name.size() - extension.size());
+    std::string cut(CutAtCharBoundary(stem, maxBytes - extension.size()));
+    cut += extension;
+    return cut;
+}
+
+// True when `path` names an entry directly inside `folder`.
+bool IsDirectlyInside(const fs::path& path, const fs::path& folder) {
+    return path.lexically_normal().parent_path() == folder.lexically_normal() && path.filename() != "." &&
+           path.filename() != "..";
+}
+
+} // namespace
+
+std::string MakeAttachmentFileName(std::string_view name) {
+    std::string safe = common::MakeSafeFileName(name);
+    // A name made only of dots became underscores above; one that begins with a dot would be a
+    // hidden file, one with a dash an option to a program it is handed to.
+    if (!safe.empty() && (safe[0] == '.' || safe[0] == '-'))
+        safe.insert(0, "_");
+    if (safe.empty())
+        safe = "_";
+    return CutKeepingExtension(safe, kMaxAttachmentNameBytes);
+}
+
+std::optional<fs::path> ClaimAttachmentPath(const fs::path& folder, std::string_view name,
+                                            const std::function<NameClaim(const fs::path&)>& claim) {
+    std::string safe = MakeAttachmentFileName(name);
+    std::size_t dot = ExtensionStart(safe);
+    std::string stem = safe.substr(0, dot == std::string::npos ? safe.size() : dot);
+    std::string extension = dot == std::string::npos ? std::string() : safe.substr(dot);
+    for (int number = 1; number < 10000; ++number) {
+        std::string candidate = safe;
+        if (number > 1) {
+            std::string suffix = " (" + std::to_string(number) + ")";
+            candidate = std::string(CutAtCharBoundary(stem, kMaxAttachmentNameBytes - suffix.size() -
+                                                                extension.size())) +
+                        suffix + extension;
+        }
+        fs::path path = folder / candidate;
+        if (!IsDirectlyInside(path, folder))
+            return std::nullopt;
+        switch (claim(path)) {
+        case NameClaim::kClaimed:
+            return path;
+        case NameClaim::kFailed:
+            return std::nullopt;
+        case NameClaim::kTaken:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::string_view name) {
+    return ClaimAttachmentPath(folder, name, [](const fs::path& path) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return NameClaim::kClaimed;
+        }
+        return errno == EEXIST ? NameClaim::kTaken : NameClaim::kFailed;
+    });
+}
+
+std::optional<fs::path> MakePrivateFolder(const fs::path& parent) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    std::string pattern = (parent / "p-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return std::nullopt;
+    return fs::path(pattern);
+}
+
+} // namespace parser

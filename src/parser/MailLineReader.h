@@ -1,0 +1,42 @@
+#pragma once
+// Reads a mail line by line from a file (buffered, so a parse can stop early and never holds the
+// whole file) or from a text in memory. CR LF, a lone LF and a lone CR each end a line.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace parser {
+
+class MailLineReader {
+public:
+    // Reads the text; it must outlive the reader.
+    explicit MailLineReader(std::string_view text);
+    // Reads the file; `ok()` tells whether it opened.
+    explicit MailLineReader(const std::filesystem::path& path);
+    ~MailLineReader();
+    MailLineReader(const MailLineReader&) = delete;
+    MailLineReader& operator=(const MailLineReader&) = delete;
+
+    bool ok() const { return m_file != nullptr || m_fromText; }
+    // The next line without its line end; false at the end of the input (or a read error). The
+    // view stays valid until the next call.
+    bool Next(std::string_view& line);
+    // The byte offset of the start of the line last returned.
+    std::size_t lineOffset() const { return m_lineOffset; }
+
+private:
+    bool Fill();
+
+    std::FILE* m_file = nullptr;
+    bool m_fromText = false;
+    bool m_eof = false;
+    std::string m_buffer;    // file bytes read and not yet handed out (from m_pos on)
+    std::string_view m_text; // the bytes lines are cut from
+    std::size_t m_pos = 0;
+    std::size_t m_consumed = 0; // bytes dropped from the front of m_buffer so far
+    std::size_t m_lineOffset = 0;
+};
+
+} // namespace parser

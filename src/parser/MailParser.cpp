@@ -1,0 +1,319 @@
+#include "parser/MailParser.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "common/AtomicFile.h"
+#include "common/DataFolder.h"
+#include "common/MailDate.h"
+#include "common/PathUtil.h"
+#include "common/TextUtil.h"
+#include "parser/BodyText.h"
+#include "parser/MailLineReader.h"
+#include "parser/MailParseState.h"
+#include "parser/PartBody.h"
+#include "parser/PartHeader.h"
+
+namespace fs = std::filesystem;
+
+namespace parser {
+
+namespace {
+
+using common::SubHeader;
+
+// LMF_FIRSTLINES reads this many lines.
+constexpr long long kFirstLines = 500;
+
+constexpr std::string_view kEncryptedNoText = "\r\n\r\n...\r\n";
+
+// Opens the mail for reading line by line. A sealed mail is read whole and opened in memory
+// (`plain` then holds its text). Nothing for a missing, unreadable or empty mail.
+std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::string& plain) {
+    std::error_code ec;
+    if (!fs::is_regular_file(request.mailPath, ec) || fs::file_size(request.mailPath, ec) == 0 || ec)
+        return nullptr;
+    if (request.isScrambled && request.isScrambled(request.mailPath)) {
+        std::optional<std::string> bytes = common::ReadWholeFile(request.mailPath);
+        if (!bytes)
+            return nullptr;
+        if (common::SecretBox::IsScrambledText(*bytes)) {
+            std::optional<std::string> opened =
+                request.secrets ? request.secrets->UnscrambleText(*bytes) : std::nullopt;
+            if (!opened)
+                return nullptr;
+            plain = std::move(*opened);
+        } else {
+            plain = std::move(*bytes); // marked sealed but stored plain: read it as it is
+        }
+        if (plain.empty())
+            return nullptr;
+        return std::make_unique<MailLineReader>(std::string_view(plain));
+    }
+    auto reader = std::make_unique<MailLineReader>(fs::path(request.mailPath));
+    if (!reader->ok())
+        return nullptr;
+    return reader;
+}
+
+// True for a date in the list form "hh:mm mm/dd/yyyy".
+bool IsListDate(std::string_view date) {
+    if (date.size() != 16)
+        return false;
+    for (std::size_t i = 0; i < date.size(); ++i) {
+        char c = date[i];
+        bool ok = i == 2                ? c == ':'
+                  : i == 5              ? c == ' '
+                  : (i == 8 || i == 11) ? c == '/'
+                                        : (c >= '0' && c <= '9');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The received date: the date that ends a first line "Received: ...; <date>", else now.
+std::string ReceivedDateOf(std::string_view firstLine) {
+    if (std::size_t length = common::MatchPrefix(firstLine, "Received: ")) {
+        std::string_view value = firstLine.substr(length);
+        std::size_t semicolon = value.rfind(';');
+        if (semicolon != std::string_view::npos)
+            value.remove_prefix(semicolon + 1);
+        std::string date = common::ParseMailDate(common::TrimLeadingSpaces(value));
+        if (IsListDate(date))
+            return date;
+    }
+    return common::ParseMailDate(common::FormatRfc822Date(true));
+}
+
+// Runs the line loop over the whole mail (or up to where the mode stops it).
+void ReadLines(MailParse& parse, MailLineReader& reader) {
+    common::CMailHeader& header = parse.header();
+    std::string_view raw;
+    bool first = true;
+    std::string line;
+    while (reader.Next(raw)) {
+        if (first) {
+            header.receivedDate = ReceivedDateOf(raw);
+            first = false;
+        }
+        if (parse.Superseded()) {
+            parse.superseded = true;
+            break;
+        }
+        ++parse.lineCount;
+        // A separator or closing boundary ends the header or body it meets and begins a part.
+        if (parse.boundaries.Matches(raw)) {
+            if (parse.state == kStatePartHeader)
+                EndPartHeader(parse);
+            else if (parse.state == kStatePartBody)
+                EndPartBody(parse);
+            parse.state = kStatePartHeader;
+            if (!parse.BeginPart())
+                break;
+            continue;
+        }
+        if (parse.state == kStateMailHeader) {
+            if (raw.empty()) {
+                EndMailHeader(parse);
+                if (parse.mail.multipart) {
+                    parse.state = kStatePartHeader;
+                    if (!parse.BeginPart())
+                        break;
+                } else {
+                    parse.state = kStatePartBody;
+                    BeginPartBody(parse);
+                }
+            } else {
+                line = common::CutAtLineEnd(raw);
+                ParseMailHeaderLine(parse, line);
+            }
+        } else if (parse.state == kStatePartHeader) {
+            if (raw.empty()) {
+                EndPartHeader(parse);
+                parse.state = kStatePartBody;
+                BeginPartBody(parse);
+            } else {
+                line = common::CutAtLineEnd(raw);
+                AddPartHeaderLine(parse, line);
+            }
+        } else {
+            if (parse.Mode(LMF_HEADERONLY) && parse.lineCount >= parse.request.headerOnlyLineCap)
+                break;
+            if (parse.Mode(LMF_FIRSTLINES) && parse.lineCount > kFirstLines)
+                break;
+            AddPartBodyLine(parse, raw);
+        }
+        // A delivery-status report ends the read: what follows it is not stored.
+        if (const SubHeader* part = parse.current(); part && part->kind == SubHeader::kKindDeliveryStatus)
+            break;
+    }
+    // The end of the text ends what it meets; a header cut off without its empty line still
+    // counts with its last field.
+    if (parse.state == kStatePartBody)
+        EndPartBody(parse);
+    else if (parse.state == kStateMailHeader)
+        EndMailHeader(parse);
+    else
+        EndPartHeader(parse);
+}
+
+// The text file's content: the HTML page of the HTML parts, or the text of the text parts.
+std::string BuildOutput(MailParse& parse, const PageContext& page) {
+    common::CParsedMail& mail = parse.mail;
+    common::CMailHeader& header = parse.header();
+    std::string out;
+    if (parse.Mode(LMF_HTMLPAGE)) {
+        std::size_t count = mail.multipart ? mail.parts.size() : std::min<std::size_t>(1, mail.parts.size());
+        for (std::size_t i = 0; i < count && !page.Superseded(); ++i) {
+            if (mail.parts[i].kind != SubHeader::kKindHtml || !mail.parts[i].hasBody)
+                continue;
+            if (mail.top.receiptRequested)
+                header.flags |= common::kHeaderReceiptRequested;
+            // The builder gets the body apart from the part list it also reads.
+            std::string body = std::move(mail.parts[i].body);
+            out += BuildHtmlPage(body, mail, page);
+            mail.parts[i].body = std::move(body);
+        }
+        return out;
+    }
+    bool wroteText = false;
+    const bool flowed = (mail.top.partFlags & SubHeader::kPartFlowed) != 0;
+    for (std::size_t i = 0; i < mail.parts.size(); ++i) {
+        SubHeader& part = mail.parts[i];
+        if ((part.kind != SubHeader::kKindUnset && part.kind != SubHeader::kKindText) || !part.hasBody ||
+            !IsNonBlankText(part.body))
+            continue;
+        std::string text = FinishPlainText(std::move(part.body), flowed, parse.delSp);
+        std::string().swap(part.body); // the text is all that is wanted of it now
+        if (!parse.Mode(LMF_RAWTEXT))
+            text = BuildPreviewFile(text, mail, page);
+        if (out.empty())
+            out = std::move(text);
+        else
+            out += text;
+        wroteText = true;
+    }
+    if (!wroteText) {
+        if (header.flags & common::kHeaderEncrypted) {
+            out += kEncryptedNoText;
+        } else {
+            for (SubHeader& part : mail.parts) {
+                if (part.kind == SubHeader::kKindHtml && part.hasBody)
+                    out += HtmlToText(part.body, mail, parse.Mode(LMF_HTMLBREAKS));
+            }
+        }
+    }
+    if (parse.Mode(LMF_LINKLIST))
+        out += AppendLinkList(mail);
+    return out;
+}
+
+// Header fields that come from the parts: the attachment list and the flags.
+void ApplyPartsToHeader(MailParse& parse) {
+    common::CMailHeader& header = parse.header();
+    for (const SubHeader& part : parse.mail.parts) {
+        if (!part.savedPath.empty() && parse.parts().Holds(part.savedPath)) {
+            if (!header.attachmentNames.empty())
+                header.attachmentNames += '|';
+            header.attachmentNames += part.savedPath;
+        }
+        if (part.partFlags & SubHeader::kPartStoredAsFile) {
+            if (!(header.flags & (common::kHeaderEncrypted | common::kHeaderSigned)) &&
+                (parse.Mode(LMF_HEADERONLY) || !part.savedPath.empty() || part.counted))
+                header.flags |= common::kHeaderHasAttachment;
+        } else if (part.kind == SubHeader::kKindHtml) {
+            header.flags |= common::kHeaderHasHtml;
+        }
+    }
+    const SubHeader& top = parse.mail.top;
+    if (top.priority == 1 || top.priority == 2)
+        header.flags |= common::kHeaderHighPriority;
+    else if (top.priority > 3)
+        header.flags |= common::kHeaderLowPriority;
+    if (top.receiptRequested)
+        header.flags |= common::kHeaderReceiptRequested;
+    if (!header.replyTo.empty())
+        header.flags |= common::kHeaderHasReplyTo;
+}
+
+// The parse proper: the line loop, the text file, the header fields of the parts.
+std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, common::CMailHeader& header,
+                      common::CParsedMail& parsed) {
+    MailParse parse(request, header);
+    parse.BeginPart(); // part 0: the mail's own header and body
+    ReadLines(parse, reader);
+
+    if (parse.Mode(LMF_SIGNED))
+        header.flags |= common::kHeaderSigned;
+    if (parse.Mode(LMF_ENCRYPTED))
+        header.flags |= common::kHeaderEncrypted;
+
+    PageContext page = request.page;
+    if (!page.displayState)
+        page.displayState = request.displayState;
+    std::string out;
+    const bool writeOutput =
+        !parse.Mode(LMF_HEADERONLY) && !parse.superseded && (request.textOut || !request.textPath.empty());
+    if (writeOutput)
+        out = BuildOutput(parse, page);
+    ApplyPartsToHeader(parse);
+    if ((header.flags & common::kHeaderHasHtml) && parse.Mode(LMF_HTMLPAGE) && HasLinkMismatch(out))
+        header.flags |= common::kHeaderLinkMismatch;
+    // The text file is replaced whole, so a reader never sees half of it; an empty one (a
+    // header-only parse) has no half to see and is only truncated.
+    if (request.textOut) {
+        *request.textOut = std::move(out);
+    } else if (!request.textPath.empty()) {
+        if (!out.empty())
+            common::WriteWorkFile(request.textPath, out);
+        else if (std::FILE* file = std::fopen(request.textPath.c_str(), "wb"))
+            std::fclose(file);
+    }
+
+    parsed = std::move(parse.mail);
+    if (request.mode & LMF_HEADERONLY)
+        return {};
+    if ((request.mode & LMF_DISPLAY) && common::FileExists(request.mailPath))
+        return {};
+    return request.textPath;
+}
+
+} // namespace
+
+fs::path GetTempTextPath(const fs::path& dataFolder) {
+    return common::GetWorkTempPath(dataFolder, "Temp.txt");
+}
+
+fs::path GetAttfFolderPath(const fs::path& dataFolder) {
+    return common::MailRoot(dataFolder) / common::kAttfFolder;
+}
+
+std::string LoadMailFile(const MailParseRequest& request, common::CMailHeader& header) {
+    common::CParsedMail parsed;
+    return LoadMailFile(request, header, parsed);
+}
+
+std::string LoadMailFile(const MailParseRequest& request, common::CMailHeader& header,
+                         common::CParsedMail& parsed) {
+    if (request.mailPath.empty())
+        return {};
+    // Seam: the list that holds the mail is looked up by the caller, who passes its id; the
+    // display worker passes its request state (and sets it back to idle after a failed read).
+    std::string plain;
+    std::unique_ptr<MailLineReader> reader = OpenMail(request, plain);
+    if (!reader)
+        return {};
+    return ParseMail(request, *reader, header, parsed);
+}
+
+std::string LoadMailText(const MailParseRequest& request, std::string_view text, common::CMailHeader& header,
+                         common::CParsedMail& parsed) {
+    if (text.empty())
+        return {};
+    MailLineReader reader(text);
+    return ParseMail(request, reader, header, parsed);
+}
+
+} // namespace parser

@@ -1,0 +1,194 @@
+#include "parser/PartBody.h"
+
+#include "common/Base64.h"
+#include "common/TextUtil.h"
+#include "parser/BodyText.h"
+#include "parser/LoadMailMode.h"
+
+namespace parser {
+
+namespace {
+
+using common::SubHeader;
+
+// Seam: S/MIME viewing (a later issue) tells whether a saved part carries a signer certificate.
+// Until it exists no part does.
+bool HasSignerCertificate(std::string_view /*bytes*/) {
+    return false;
+}
+
+void ReleaseBody(SubHeader& part) {
+    std::string().swap(part.body);
+}
+
+// Hands `bytes` under `name` to this parse's part sink; the path, or empty when the part got none.
+// The folder the sink keeps parts in from then on is where the page's "file:" links point.
+std::string SaveBytes(MailParse& parse, std::string_view name, std::string_view bytes) {
+    PartSink& parts = parse.parts();
+    std::string path = parts.Keep(name, bytes);
+    if (std::string folder = parts.Folder(); !folder.empty())
+        parse.mail.attachmentFolder = std::move(folder);
+    return path;
+}
+
+// The name an attachment is saved under: its file name, else its name, else its RFC 2231 name,
+// else "Temp<number of parts>.txt" (which then becomes its name too).
+std::string AttachmentName(MailParse& parse, SubHeader& part) {
+    std::string name = part.fileName;
+    if (name.empty())
+        name = part.name;
+    if (name.empty()) {
+        for (const std::string& segment : part.nameSegments)
+            name += segment;
+    }
+    if (name.empty()) {
+        name = "Temp" + std::to_string(parse.mail.parts.size()) + ".txt";
+        part.name = name;
+    }
+    // "file:" and a path: only the file's own name counts.
+    if (common::MatchPrefixNoCase(name, "file:")) {
+        std::size_t slash = name.find_last_of("/\\");
+        name = name.substr(slash == std::string::npos ? 5 : slash + 1);
+    }
+    return name;
+}
+
+void SaveAttachment(MailParse& parse, SubHeader& part) {
+    if (parse.request.countAttachmentsOnly &&
+        !(part.partFlags & (SubHeader::kPartSignedData | SubHeader::kPartEnvelopedData))) {
+        part.counted = !part.body.empty();
+        ReleaseBody(part);
+        part.hasBody = false;
+        return;
+    }
+    std::string bytes = DecodeTransferEncoding(std::move(part.body), part.transferEncoding);
+    ReleaseBody(part);
+    part.hasBody = false;
+    if (bytes.empty())
+        return;
+    std::string name = AttachmentName(parse, part);
+    uint32_t& flags = parse.header().flags;
+    if (part.partFlags & SubHeader::kPartEnvelopedData)
+        flags |= common::kHeaderEncrypted;
+    if (HasSignerCertificate(bytes))
+        flags |= common::kHeaderSigned;
+    part.savedPath = SaveBytes(parse, name, bytes);
+    if (part.partFlags & (SubHeader::kPartSignedData | SubHeader::kPartEnvelopedData)) {
+        // The S/MIME payload is opened by the S/MIME step, not listed as an attachment.
+        if (part.partFlags & SubHeader::kPartSignedData)
+            flags |= common::kHeaderSigned;
+        parse.mail.smimePayloadPath = part.savedPath;
+        part.partFlags &= ~(SubHeader::kPartStoredAsFile | SubHeader::kPartEnvelopedData);
+        part.savedPath.clear();
+    }
+}
+
+// An inline image or other attachment-like part without a disposition: saved under its name, its
+// content id or "dummy.gif"; the saved path becomes its name for the page's "cid:" sources.
+void SaveInlinePart(MailParse& parse, SubHeader& part) {
+    std::string bytes = DecodeTransferEncoding(std::move(part.body), part.transferEncoding);
+    ReleaseBody(part);
+    part.hasBody = false;
+    std::string name = !part.name.empty()        ? part.name
+                       : !part.contentId.empty() ? part.contentId
+                                                 : "dummy.gif";
+    std::string path = SaveBytes(parse, name, bytes);
+    if (!path.empty())
+        part.name = path;
+}
+
+} // namespace
+
+std::string DecodeTransferEncoding(std::string&& body, int transferEncoding) {
+    std::string bytes;
+    switch (transferEncoding) {
+    case SubHeader::kEncodingBase64:
+        bytes = common::Base64DecodeText(body);
+        break;
+    case SubHeader::kEncodingQuotedPrintable:
+        bytes = DecodeQuotedPrintable(body);
+        break;
+    default:
+        return std::move(body);
+    }
+    std::string().swap(body);
+    return bytes;
+}
+
+bool LooksLikeHtml(std::string_view firstLine) {
+    for (std::string_view start : {"<HTML", "<!DOCTYPE HTML", "<BODY", "<!-"}) {
+        if (common::MatchPrefixNoCase(firstLine, start))
+            return true;
+    }
+    return false;
+}
+
+void BeginPartBody(MailParse& parse) {
+    if (!parse.current())
+        parse.BeginPart();
+}
+
+void AddPartBodyLine(MailParse& parse, std::string_view line) {
+    if (parse.Mode(LMF_HEADERONLY))
+        return;
+    SubHeader* current = parse.current();
+    if (!current)
+        return;
+    SubHeader& part = *current;
+    if (part.partFlags & SubHeader::kPartStoredAsFile) {
+        // An attachment in an encoding the parser does not read (none, 8bit, binary) yields no file.
+        if (part.transferEncoding == SubHeader::kEncodingUnset)
+            return;
+        part.hasBody = true;
+        if (parse.request.countAttachmentsOnly &&
+            !(part.partFlags & (SubHeader::kPartSignedData | SubHeader::kPartEnvelopedData))) {
+            // One byte of content is enough to count the attachment.
+            if (part.body.empty() && line.find_first_not_of(" \t\r\n") != std::string_view::npos)
+                part.body.assign(1, 'x');
+            return;
+        }
+        part.body.append(line);
+        if (part.transferEncoding != SubHeader::kEncodingBase64)
+            part.body += "\r\n";
+        return;
+    }
+    if (!part.hasBody) {
+        part.hasBody = true;
+        if (part.kind == SubHeader::kKindText && LooksLikeHtml(line)) {
+            part.kind = SubHeader::kKindHtml;
+            if (!parse.mail.multipart)
+                parse.mail.top.kind = SubHeader::kKindHtml;
+        }
+    }
+    part.body.append(line);
+    if (part.transferEncoding != SubHeader::kEncodingBase64)
+        part.body += "\r\n";
+}
+
+void EndPartBody(MailParse& parse) {
+    if (parse.Mode(LMF_HEADERONLY))
+        return;
+    SubHeader* current = parse.current();
+    if (!current || !current->hasBody)
+        return;
+    SubHeader& part = *current;
+    if (part.partFlags & SubHeader::kPartStoredAsFile) {
+        SaveAttachment(parse, part);
+        return;
+    }
+    if (common::MatchPrefixNoCase(part.body, "This is a multi-part message in MIME format.")) {
+        ReleaseBody(part);
+        part.hasBody = false;
+        return;
+    }
+    if (part.kind == SubHeader::kKindAttachmentLike) {
+        SaveInlinePart(parse, part);
+        return;
+    }
+    // Text of kinds 0, 1 and 3: decoded, converted to UTF-8, with CR LF line ends.
+    std::string bytes = DecodeTransferEncoding(std::move(part.body), part.transferEncoding);
+    ReleaseBody(part);
+    part.body = NormalizeLineEnds(ConvertToUtf8(std::move(bytes), part.charsetName));
+}
+
+} // namespace parser

@@ -1,0 +1,26 @@
+#pragma once
+// The body steps of the mail parser: collecting the lines of a part, and at its end decoding it
+// into text or saving it as a file.
+
+#include <string>
+#include <string_view>
+
+#include "parser/MailParseState.h"
+
+namespace parser {
+
+// Phase 0: the current part (part 0 for a single-part mail) receives the body lines that follow.
+void BeginPartBody(MailParse& parse);
+// Phase 1: one body line, without its line end.
+void AddPartBodyLine(MailParse& parse, std::string_view line);
+// Phase 2: the end of the current part's body.
+void EndPartBody(MailParse& parse);
+
+// The bytes of a body as collected (taken over), by its transfer encoding: base64 is decoded whole
+// (whatever its line lengths and blanks), quoted-printable unescaped, anything else kept as it is.
+std::string DecodeTransferEncoding(std::string&& body, int transferEncoding);
+
+// True when the first body line of a text part shows an HTML document.
+bool LooksLikeHtml(std::string_view firstLine);
+
+} // namespace parser

@@ -1,0 +1,53 @@
+#include "parser/PartFolder.h"
+
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "common/PathUtil.h"
+#include "parser/AttachmentNames.h"
+
+namespace fs = std::filesystem;
+
+namespace parser {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+std::string PartFolder::Keep(std::string_view name, std::string_view bytes) {
+    if (!m_folder && !m_folderFailed) {
+        if (!m_parent.empty())
+            m_folder = MakePrivateFolder(m_parent);
+        m_folderFailed = !m_folder;
+    }
+    if (!m_folder)
+        return {};
+    std::optional<fs::path> path = ReserveAttachmentPath(*m_folder, name);
+    if (!path)
+        return {};
+    bool written = false;
+    if (std::unique_ptr<std::FILE, FileCloser> file{std::fopen(path->c_str(), "wb")}) {
+        written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+        written = std::fflush(file.get()) == 0 && written;
+    }
+    if (!written) {
+        std::error_code ec;
+        fs::remove(*path, ec);
+    }
+    return path->string();
+}
+
+bool PartFolder::Holds(const std::string& path) const {
+    return common::FileExists(path);
+}
+
+std::string PartFolder::Folder() const {
+    return m_folder ? m_folder->string() : std::string();
+}
+
+} // namespace parser
