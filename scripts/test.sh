@@ -4,9 +4,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
 velm_install_packages "${VELM_BUILD_PACKAGES[@]}" "${VELM_TEST_PACKAGES[@]}"
+# The layers and the format are checked before anything is built.
+python3 "$top/scripts/check-layers.py" "$top"
+"$top/scripts/check-format.sh"
 build="$top/build-asan"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON -DVELM_TESTS=ON
 cmake --build "$build"
+"$top/scripts/check-links.sh" "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Leaks at exit inside fontconfig and Qt WebEngine are not ours.
