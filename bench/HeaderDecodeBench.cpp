@@ -26,13 +26,15 @@ namespace {
 
 constexpr int kLineCount = 100000;
 
-const char* const kJapanese[] = {"会議", "お知らせ", "ご確認", "お願い", "請求書", "見積もり", "打ち合わせ",
-                                 "日程", "変更", "資料", "送付", "株式会社", "営業部", "新製品", "発表会",
-                                 "ご案内", "セミナー", "開催", "キャンペーン", "締め切り", "報告", "来週"};
+const char* const kJapanese[] = {"会議",         "お知らせ", "ご確認", "お願い", "請求書",   "見積もり",
+                                 "打ち合わせ",   "日程",     "変更",   "資料",   "送付",     "株式会社",
+                                 "営業部",       "新製品",   "発表会", "ご案内", "セミナー", "開催",
+                                 "キャンペーン", "締め切り", "報告",   "来週"};
 const char* const kNames[] = {"山田 太郎", "佐藤 花子", "鈴木 一郎", "高橋 美咲", "田中 健", "伊藤 直子"};
 const char* const kLatin[] = {"Grüße", "café", "naïve", "Zürich", "smörgåsbord", "déjà vu", "piñata"};
-const char* const kAscii[] = {"Weekly report", "Meeting notes", "Invoice 2024-03", "Your order has shipped",
-                              "Re: project plan", "Lunch on Friday?", "Build failed on main"};
+const char* const kAscii[] = {"Weekly report",          "Meeting notes",    "Invoice 2024-03",
+                              "Your order has shipped", "Re: project plan", "Lunch on Friday?",
+                              "Build failed on main"};
 
 std::string QEncode(std::string_view bytes) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -51,9 +53,15 @@ std::string QEncode(std::string_view bytes) {
     return out;
 }
 
-std::string JisWord(std::string_view utf8) { return "=?ISO-2022-JP?B?" + common::Base64EncodeJis(utf8) + "?="; }
-std::string Utf8BWord(std::string_view utf8) { return "=?UTF-8?B?" + common::Base64Encode(utf8) + "?="; }
-std::string Utf8QWord(std::string_view utf8) { return "=?utf-8?q?" + QEncode(utf8) + "?="; }
+std::string JisWord(std::string_view utf8) {
+    return "=?ISO-2022-JP?B?" + common::Base64EncodeJis(utf8) + "?=";
+}
+std::string Utf8BWord(std::string_view utf8) {
+    return "=?UTF-8?B?" + common::Base64Encode(utf8) + "?=";
+}
+std::string Utf8QWord(std::string_view utf8) {
+    return "=?utf-8?q?" + QEncode(utf8) + "?=";
+}
 std::string SjisWord(std::string_view utf8) {
     return "=?Shift_JIS?B?" + common::Base64Encode(platform::Utf8ToCp932(utf8)) + "?=";
 }
@@ -185,7 +193,8 @@ void BM_VersusPython(benchmark::State& state) {
         for (int round = 0; round < 3; ++round) {
             auto start = std::chrono::steady_clock::now();
             DecodeAll(corpus);
-            ours = std::min(ours, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            ours = std::min(ours,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         state.SetIterationTime(python);
         state.counters["python_ms"] = python * 1000;

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (*position == 0 || *position >= size)
             std::abort();
         char c = address[*position];
-        bool domainChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.';
+        bool domainChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.';
         bool firstOfDomain = address[*position - 1] == '@';
         if (domainChar && !(firstOfDomain && (c == '-' || c == '.')))
             std::abort();

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     bool needsNextLine = false;
     RequireValidUtf8(common::DecodeHeaderText(text), "DecodeHeaderText");
-    RequireValidUtf8(common::DecodeHeaderText(text, true, &needsNextLine), "DecodeHeaderText, quoted-printable first");
+    RequireValidUtf8(common::DecodeHeaderText(text, true, &needsNextLine),
+                     "DecodeHeaderText, quoted-printable first");
     if (needsNextLine != (!text.empty() && text.back() == '='))
         std::abort();
     common::Base64DecodeText(text);

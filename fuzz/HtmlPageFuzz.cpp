@@ -50,8 +50,8 @@ void CheckText(std::string_view html) {
     parser::HtmlToken token;
     while (parser::ReadHtmlToken(html, pos, token)) {
         if (token.kind == parser::HtmlTokenKind::StartTag) {
-            bool link = token.lowerName == "a" && token.Find("href") &&
-                        token.attributes.size() <= 2 && (token.attributes.size() == 1 || token.Find("target"));
+            bool link = token.lowerName == "a" && token.Find("href") && token.attributes.size() <= 2 &&
+                        (token.attributes.size() == 1 || token.Find("target"));
             bool lineBreak = token.lowerName == "br" || token.lowerName == "div";
             if (!link && !lineBreak)
                 Fail("markup from text", html);

@@ -20,9 +20,10 @@ void CheckListForm(std::string_view value, const std::string& listDate) {
     int hour = -1, minute = -1, month = -1, day = -1;
     long long year = -1;
     char end = 0;
-    if (std::sscanf(listDate.c_str(), "%2d:%2d %2d/%2d/%4lld%c", &hour, &minute, &month, &day, &year, &end) != 5 ||
-        listDate.size() != 16 || hour > 23 || minute > 59 || month < 1 || month > 12 || day < 1 || year > kCurrentYear ||
-        day > common::DaysInMonth(static_cast<int>(year), month))
+    if (std::sscanf(listDate.c_str(), "%2d:%2d %2d/%2d/%4lld%c", &hour, &minute, &month, &day, &year, &end) !=
+            5 ||
+        listDate.size() != 16 || hour > 23 || minute > 59 || month < 1 || month > 12 || day < 1 ||
+        year > kCurrentYear || day > common::DaysInMonth(static_cast<int>(year), month))
         std::abort();
 }
 

@@ -34,10 +34,10 @@ bool prepareDataFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, ec);
     if (std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0)
         return true;
-    mainwnd::ShowMessageBox(nullptr,
-                            QStringLiteral("データフォルダに書き込めません。\n%1")
-                                .arg(QString::fromStdString(folder.string())),
-                            mainwnd::MessageIcon::Critical);
+    mainwnd::ShowMessageBox(
+        nullptr,
+        QStringLiteral("データフォルダに書き込めません。\n%1").arg(QString::fromStdString(folder.string())),
+        mainwnd::MessageIcon::Critical);
     return false;
 }
 
@@ -45,13 +45,16 @@ bool prepareDataFolder(const std::filesystem::path& folder) {
 int handOver(platform::SingleInstance& instance, const std::string& commandLine) {
     std::string message = beginsWithMailto(commandLine) ? commandLine : std::string("show");
     if (!instance.SendToFirst(message))
-        std::fprintf(stderr, "Velmarquist: the running copy did not answer: %s\n", instance.errorText().c_str());
+        std::fprintf(stderr, "Velmarquist: the running copy did not answer: %s\n",
+                     instance.errorText().c_str());
     return 0;
 }
 
 } // namespace
 
-int ColorStyleFromProfile(int stored) { return stored == 1 || stored == 2 ? stored : 0; }
+int ColorStyleFromProfile(int stored) {
+    return stored == 1 || stored == 2 ? stored : 0;
+}
 
 CVelmarquistApp::CVelmarquistApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
 

@@ -28,29 +28,29 @@ enum AccountOption : uint32_t {
 
 // One of the 50 mail accounts. Passwords are held in clear in memory and sealed on disk.
 struct CMailAccount {
-    std::string identName;       // "SrvIdent": empty marks a free slot
+    std::string identName; // "SrvIdent": empty marks a free slot
     int guardWord = kAccountGuardWord;
-    uint32_t options = 0;        // "SrvFlag"
-    uint32_t authKind = 0;       // "AuthKind": 0x1 SMTP authentication, 0x2 POP before SMTP on the receive server
-    int serverDeleteDays = 0;    // "SvrDelDay"
-    int signatureNumber = 0;     // "SrvSignNo"
-    int popPort = 0;             // "SvrPopPort"
-    int smtpPort = 0;            // "SvrSmtpPort"
-    int authPort = 0;            // "AuthPortNo"
+    uint32_t options = 0;  // "SrvFlag"
+    uint32_t authKind = 0; // "AuthKind": 0x1 SMTP authentication, 0x2 POP before SMTP on the receive server
+    int serverDeleteDays = 0; // "SvrDelDay"
+    int signatureNumber = 0;  // "SrvSignNo"
+    int popPort = 0;          // "SvrPopPort"
+    int smtpPort = 0;         // "SvrSmtpPort"
+    int authPort = 0;         // "AuthPortNo"
     int workValue = 0;
-    std::string previousName;    // the identifying name before the last edit
-    std::string senderName;      // "SrvName"
-    std::string senderAddress;   // "SrvMail"
-    std::string replyAddress;    // "SrvReply"
-    std::string popServer;       // "SvrPopName"
-    std::string popAccount;      // "SvrPopAcc"
-    std::string popPassword;     // "SvrPopPass"
+    std::string previousName;  // the identifying name before the last edit
+    std::string senderName;    // "SrvName"
+    std::string senderAddress; // "SrvMail"
+    std::string replyAddress;  // "SrvReply"
+    std::string popServer;     // "SvrPopName"
+    std::string popAccount;    // "SvrPopAcc"
+    std::string popPassword;   // "SvrPopPass"
     std::string workText;
-    std::string smtpServer;      // "SvrSmtpName"
-    std::string authServer;      // "AuthServer"
-    std::string authAccount;     // "AuthAcc"
-    std::string smtpPassword;    // "SvrSmtpPass"
-    std::string receiveFolder;   // "SrvFolder"
+    std::string smtpServer;    // "SvrSmtpName"
+    std::string authServer;    // "AuthServer"
+    std::string authAccount;   // "AuthAcc"
+    std::string smtpPassword;  // "SvrSmtpPass"
+    std::string receiveFolder; // "SrvFolder"
 
     bool IsInUse() const { return !identName.empty(); }
 };
@@ -93,9 +93,9 @@ struct CSpamExemptions {
 
 // The FTP block of a folder's automatic forwarding.
 struct CFtpSettings {
-    std::string host;              // "FtpHost"
-    std::string account;           // "FtpAccount"
-    std::string password;          // "FtpPass", sealed on disk
+    std::string host;     // "FtpHost"
+    std::string account;  // "FtpAccount"
+    std::string password; // "FtpPass", sealed on disk
     std::string workText;
     std::string folder;            // "FtpDir"
     std::string anonymousPassword; // sent with the user "anonymous"; nothing stores it
@@ -105,16 +105,16 @@ struct CFtpSettings {
 
 // A folder's automatic forwarding.
 struct CAutoForwardSettings {
-    uint32_t options = 0;                   // "ForwardFlag"
-    int countLimit = 20;                    // "ForwardLimitCr"
-    int sizeLimit = 200;                    // "ForwardLimitSz"
-    std::string forwardTo;                  // "ForwardTo"
-    std::string forwardCc;                  // "ForwardCc"
+    uint32_t options = 0;                       // "ForwardFlag"
+    int countLimit = 20;                        // "ForwardLimitCr"
+    int sizeLimit = 200;                        // "ForwardLimitSz"
+    std::string forwardTo;                      // "ForwardTo"
+    std::string forwardCc;                      // "ForwardCc"
     std::string forwardText = "_auto_forward_"; // "ForwardStr"
-    std::string sender;                     // "ForwardFrom"
+    std::string sender;                         // "ForwardFrom"
     CFtpSettings ftp;
-    std::string stopKeyword;                // "ForwardStopStr"
-    std::string startKeyword;               // "ForwardStartStr"
+    std::string stopKeyword;  // "ForwardStopStr"
+    std::string startKeyword; // "ForwardStartStr"
 };
 
 constexpr int kSignatureCount = 3;

@@ -16,16 +16,26 @@ struct AddressResult {
     std::optional<std::size_t> badDomainPos;
 };
 
-bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlnum(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // atext of RFC 5322.
-bool IsAtext(char c) { return IsAlnum(c) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr); }
+bool IsAtext(char c) {
+    return IsAlnum(c) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
+}
 
 // What a quoted string holds without a backslash before it: atext, the dot and the specials.
-bool IsQuotedText(char c) { return IsAtext(c) || (c != '\0' && std::strchr(".()<>[]:;@,", c) != nullptr); }
+bool IsQuotedText(char c) {
+    return IsAtext(c) || (c != '\0' && std::strchr(".()<>[]:;@,", c) != nullptr);
+}
 
-bool IsDomainChar(char c) { return IsAlnum(c) || c == '-' || c == '.'; }
+bool IsDomainChar(char c) {
+    return IsAlnum(c) || c == '-' || c == '.';
+}
 
 // Position of the first "@" outside quoted strings. A quoted string ends at the next double quote
 // that no backslash escapes; a doubled backslash is a backslash and escapes nothing, the same
@@ -146,7 +156,9 @@ AddressResult CheckAddress(std::string_view address) {
 
 } // namespace
 
-int CheckMailAddress(std::string_view address) { return CheckAddress(address).code; }
+int CheckMailAddress(std::string_view address) {
+    return CheckAddress(address).code;
+}
 
 std::optional<std::size_t> CheckMailAddressDomain(std::string_view address) {
     return CheckAddress(address).badDomainPos;

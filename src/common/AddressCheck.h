@@ -10,13 +10,13 @@ namespace common {
 
 // Result codes of CheckMailAddress.
 constexpr int kAddressGood = 0;
-constexpr int kAddressTooLong = 1;         // 257 bytes or more
-constexpr int kAddressNoAt = 2;            // no "@" outside a quoted string, or "@" first
-constexpr int kAddressLocalTooLong = 3;    // more than 64 bytes before the "@"
+constexpr int kAddressTooLong = 1;      // 257 bytes or more
+constexpr int kAddressNoAt = 2;         // no "@" outside a quoted string, or "@" first
+constexpr int kAddressLocalTooLong = 3; // more than 64 bytes before the "@"
 constexpr int kAddressBadLocalPart = 4;
 constexpr int kAddressBadDomainChar = 5;
-constexpr int kAddressBadLiteral = 6;      // not "[n.n.n.n]"
-constexpr int kAddressNoDomain = 7;        // nothing after the "@"
+constexpr int kAddressBadLiteral = 6; // not "[n.n.n.n]"
+constexpr int kAddressNoDomain = 7;   // nothing after the "@"
 
 // One of the codes above. Lengths are counted in Shift-JIS bytes (SjisByteCount), which for
 // ASCII is the byte length.

@@ -2,7 +2,9 @@
 
 namespace common {
 
-AppSettings::AppSettings() { spamRules.flagWord = kDefaultSpamFlag; }
+AppSettings::AppSettings() {
+    spamRules.flagWord = kDefaultSpamFlag;
+}
 
 void SetDataFolderDefaults(AppSettings& settings, const std::filesystem::path& dataFolder) {
     settings.backupFolder = (dataFolder / "Backup").string();

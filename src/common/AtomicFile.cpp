@@ -92,6 +92,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     return replaceFile(path, bytes, true);
 }
 
-bool WriteWorkFile(const std::filesystem::path& path, std::string_view bytes) { return replaceFile(path, bytes, false); }
+bool WriteWorkFile(const std::filesystem::path& path, std::string_view bytes) {
+    return replaceFile(path, bytes, false);
+}
 
 } // namespace common

@@ -43,14 +43,17 @@ uint8_t Base64DigitValue2(char c) {
     return value < 64 ? value : kBad;
 }
 
-char Base64EncodeDigit(int value) { return kAlphabet[static_cast<unsigned>(value) & 63]; }
+char Base64EncodeDigit(int value) {
+    return kAlphabet[static_cast<unsigned>(value) & 63];
+}
 
 std::string Base64Encode(std::string_view bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        uint32_t group = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+        uint32_t group = static_cast<unsigned char>(bytes[i]) << 16 |
+                         static_cast<unsigned char>(bytes[i + 1]) << 8 |
                          static_cast<unsigned char>(bytes[i + 2]);
         out += kAlphabet[group >> 18];
         out += kAlphabet[(group >> 12) & 63];

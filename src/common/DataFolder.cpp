@@ -69,7 +69,9 @@ fs::path ResolveDataFolder() {
     return fs::path(home ? home : "/tmp") / ".local/share/velmarquist";
 }
 
-fs::path MailRoot(const fs::path& dataFolder) { return dataFolder / kMailRootName; }
+fs::path MailRoot(const fs::path& dataFolder) {
+    return dataFolder / kMailRootName;
+}
 
 std::string AccountFolderName(std::string_view identName) {
     std::string name = CopyCharsDbcs(MakeSafeFileName(identName), kMaxFolderNameBytes + 1);
@@ -196,7 +198,9 @@ fs::path GetWorkTempPath(const fs::path& dataFolder, std::string_view name) {
     return GetWorkTempFolder(dataFolder) / name;
 }
 
-fs::path GetSystemTempPath(std::string_view name) { return GetWorkTempFolder({}) / name; }
+fs::path GetSystemTempPath(std::string_view name) {
+    return GetWorkTempFolder({}) / name;
+}
 
 fs::path GetDragDropTempFolder(const fs::path& dataFolder) {
     fs::path folder = dataFolder / "Temp" / "DD";

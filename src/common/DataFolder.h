@@ -42,7 +42,8 @@ std::filesystem::path AccountFolderPath(const std::filesystem::path& mailRoot, c
 // "*.eml" files deleted), an emptied "Attf", the per-account folders, "Group" and the backup root.
 // Returns the messages the user is to see (failed account folder renames).
 std::vector<std::string> CreateMailStoreFolders(const std::filesystem::path& dataFolder,
-                                                const std::filesystem::path& backupRoot, AccountTable& accounts);
+                                                const std::filesystem::path& backupRoot,
+                                                AccountTable& accounts);
 
 // Brings the per-account folders under "Recv", "Spam" and "Dust" in line with the accounts'
 // names: the folder of an account's previous name moves to its new name, a missing one is made.

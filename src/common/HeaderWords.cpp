@@ -38,11 +38,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 bool IsCharsetChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == ':' || c == '+' || c == '(' || c == ')' || c == '*';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':' || c == '+' || c == '(' || c == ')' || c == '*';
 }
 
-bool IsBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlankOrLineEnd(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 WordCharset ClassifyCharset(std::string_view charset) {
     for (std::string_view name : {"iso-2022-jp", "iso-2202-jp", "shift_jis", "x-sjis", "us-ascii"}) {
@@ -105,8 +107,12 @@ size_t JisRunEnd(std::string_view s, size_t pos) {
     return s.size();
 }
 
-bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsCp932Trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+bool IsCp932Lead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+bool IsCp932Trail(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
 
 class HeaderDecoder {
 public:
@@ -153,7 +159,8 @@ private:
     void AppendWord() {
         const EncodedWord& w = m_word;
         bool fromJis = w.kind == WordCharset::Japanese;
-        std::string bytes = w.base64 ? Base64DecodeText(w.text, fromJis) : DecodeQuotedPrintableWord(w.text, fromJis);
+        std::string bytes =
+            w.base64 ? Base64DecodeText(w.text, fromJis) : DecodeQuotedPrintableWord(w.text, fromJis);
         if (w.kind == WordCharset::Utf8) {
             m_pendingUtf8 += bytes;
             return;
@@ -218,7 +225,8 @@ private:
         while (pos < bytes.size()) {
             size_t start = pos;
             while (pos < bytes.size()) {
-                size_t length = static_cast<unsigned char>(bytes[pos]) < 0x80 ? 1 : Utf8CharLengthAt(bytes, pos);
+                size_t length =
+                    static_cast<unsigned char>(bytes[pos]) < 0x80 ? 1 : Utf8CharLengthAt(bytes, pos);
                 if (length == 0)
                     break;
                 pos += length;
@@ -244,7 +252,9 @@ private:
     EncodedWord m_word;
 };
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 // The quoted-printable pass over a whole header text: "=" and two hexadecimal digits become the
 // byte, "=" before a line end goes with the line end. Stops at an "=" that ends the text (a soft

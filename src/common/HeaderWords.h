@@ -20,6 +20,7 @@ namespace common {
 //    become the byte, "=" before a line end goes). When the text ends with "=" (a soft line break:
 //    the caller must join the next line and decode again) `*needsNextLine` is set and the result
 //    is the decoding of the text before it.
-std::string DecodeHeaderText(std::string_view text, bool quotedPrintableFirst = false, bool* needsNextLine = nullptr);
+std::string DecodeHeaderText(std::string_view text, bool quotedPrintableFirst = false,
+                             bool* needsNextLine = nullptr);
 
 } // namespace common

@@ -24,10 +24,16 @@ constexpr std::string_view kYearMark = "年";
 constexpr std::string_view kMonthMark = "月";
 constexpr std::string_view kDayMark = "日";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 // Header values may still hold the blanks of a folded line.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 size_t SkipBlanks(std::string_view text, size_t pos) {
     while (pos < text.size() && IsBlank(text[pos]))
@@ -94,9 +100,13 @@ CivilDate CivilFromDays(long long days) {
 }
 
 // 0 for Sunday ... 6 for Saturday; 1970-01-01 was a Thursday.
-int WeekdayFromDays(long long days) { return static_cast<int>(((days + 4) % 7 + 7) % 7); }
+int WeekdayFromDays(long long days) {
+    return static_cast<int>(((days + 4) % 7 + 7) % 7);
+}
 
-long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+long long FloorDiv(long long a, long long b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 int DaysInMonthOf(long long year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -179,7 +189,8 @@ int LocalYearNow() {
 std::string OffsetText(long offsetSeconds) {
     long minutes = (offsetSeconds < 0 ? -offsetSeconds : offsetSeconds) / 60;
     char text[32];
-    std::snprintf(text, sizeof text, "%c%02ld%02ld", offsetSeconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    std::snprintf(text, sizeof text, "%c%02ld%02ld", offsetSeconds < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
     return text;
 }
 
@@ -213,7 +224,9 @@ bool ReadMark(std::string_view text, size_t& pos, std::string_view mark) {
 
 } // namespace
 
-std::string FormatRfc822Date(bool withoutPrefix) { return FormatRfc822Date(withoutPrefix, std::time(nullptr)); }
+std::string FormatRfc822Date(bool withoutPrefix) {
+    return FormatRfc822Date(withoutPrefix, std::time(nullptr));
+}
 
 std::string FormatRfc822Date(bool withoutPrefix, std::time_t when) {
     std::tm local{};
@@ -224,13 +237,16 @@ std::string FormatRfc822Date(bool withoutPrefix, std::time_t when) {
     }
     int weekday = (local.tm_wday >= 0 && local.tm_wday < 7) ? local.tm_wday : 0;
     char text[128];
-    std::snprintf(text, sizeof text, "%s%s, %d %s %d %02d:%02d:%02d %s", withoutPrefix ? "" : "Date: ",
-                  kDayNames[weekday], local.tm_mday, kMonthNames[local.tm_mon], local.tm_year + 1900,
-                  local.tm_hour, local.tm_min, local.tm_sec, OffsetText(local.tm_gmtoff).c_str());
+    std::snprintf(text, sizeof text, "%s%s, %d %s %d %02d:%02d:%02d %s",
+                  withoutPrefix ? "" : "Date: ", kDayNames[weekday], local.tm_mday, kMonthNames[local.tm_mon],
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  OffsetText(local.tm_gmtoff).c_str());
     return text;
 }
 
-std::string GetTimeZoneText() { return GetTimeZoneText(std::time(nullptr)); }
+std::string GetTimeZoneText() {
+    return GetTimeZoneText(std::time(nullptr));
+}
 
 std::string GetTimeZoneText(std::time_t when) {
     std::tm local{};
@@ -239,7 +255,9 @@ std::string GetTimeZoneText(std::time_t when) {
     return OffsetText(local.tm_gmtoff);
 }
 
-std::string ParseMailDate(std::string_view value) { return ParseMailDate(value, LocalYearNow()); }
+std::string ParseMailDate(std::string_view value) {
+    return ParseMailDate(value, LocalYearNow());
+}
 
 std::string ParseMailDate(std::string_view value, int currentYear) {
     size_t pos = 0;
@@ -300,7 +318,9 @@ int MonthNameToNumber(std::string_view text) {
     return static_cast<int>(negative ? -number : number);
 }
 
-int DaysInMonth(int year, int month) { return DaysInMonthOf(year, month); }
+int DaysInMonth(int year, int month) {
+    return DaysInMonthOf(year, month);
+}
 
 std::string StoredDateToListDate(std::string_view stored) {
     return ListForm(NumberAt(stored, 11), NumberAt(stored, 14), NumberAt(stored, 5), NumberAt(stored, 8),
@@ -345,13 +365,15 @@ bool JapaneseDateToRfc822(std::string_view text, std::string& out) {
     int day = 0;
     int hour = 0;
     int minute = 0;
-    if (!ReadMark(text, pos, kYearMark) || !ReadShortNumber(text, pos, month) || !ReadMark(text, pos, kMonthMark) ||
-        !ReadShortNumber(text, pos, day) || !ReadMark(text, pos, kDayMark))
+    if (!ReadMark(text, pos, kYearMark) || !ReadShortNumber(text, pos, month) ||
+        !ReadMark(text, pos, kMonthMark) || !ReadShortNumber(text, pos, day) ||
+        !ReadMark(text, pos, kDayMark))
         return false;
     pos = SkipBlanks(text, pos);
     if (!ReadShortNumber(text, pos, hour) || !ReadMark(text, pos, ":") || !ReadShortNumber(text, pos, minute))
         return false;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonthOf(year.value, month) || hour > 23 || minute > 59)
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonthOf(year.value, month) || hour > 23 ||
+        minute > 59)
         return false;
     int weekday = WeekdayFromDays(DaysFromCivil(year.value, month, day));
     char result[96];

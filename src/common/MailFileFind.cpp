@@ -54,7 +54,9 @@ bool CMailFileFind::IsDirectory() const {
     return !stopped && m_onEntry && m_it->is_directory(ec);
 }
 
-std::string CMailFileFind::GetFilePath() const { return stopped || !m_onEntry ? std::string() : m_it->path().string(); }
+std::string CMailFileFind::GetFilePath() const {
+    return stopped || !m_onEntry ? std::string() : m_it->path().string();
+}
 
 std::string CMailFileFind::GetFileName() const {
     return stopped || !m_onEntry ? std::string() : m_it->path().filename().string();

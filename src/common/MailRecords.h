@@ -121,36 +121,37 @@ struct SubHeader {
     static constexpr int kPartStoredAsFile = 0x01, kPartSignedData = 0x02, kPartFlowed = 0x08,
                          kPartEnvelopedData = 0x10;
     // Transfer encodings.
-    static constexpr int kEncodingUnset = 0, kEncoding7bit = 1, kEncodingBase64 = 2, kEncodingQuotedPrintable = 3;
+    static constexpr int kEncodingUnset = 0, kEncoding7bit = 1, kEncodingBase64 = 2,
+                         kEncodingQuotedPrintable = 3;
 
-    std::string name;                // from "name=" (decoded, file-name safe); for inline images the saved path
-    std::string fileName;            // from "filename=" (decoded, file-name safe)
-    std::string nameSegments[8];     // RFC 2231 "filename*N" pieces (decoded, file-name safe)
-    std::string savedPath;           // the file the part was written to
-    bool counted = false;            // an attachment only counted, not saved (see countAttachmentsOnly)
+    std::string name;            // from "name=" (decoded, file-name safe); for inline images the saved path
+    std::string fileName;        // from "filename=" (decoded, file-name safe)
+    std::string nameSegments[8]; // RFC 2231 "filename*N" pieces (decoded, file-name safe)
+    std::string savedPath;       // the file the part was written to
+    bool counted = false;        // an attachment only counted, not saved (see countAttachmentsOnly)
     std::string boundary;
-    std::string contentId;           // without "<" and ">"
-    std::string headerText;          // the part's collected header lines, joined by blanks
-    std::string body;                // the part's body as collected (raw or decoded, by kind)
+    std::string contentId;  // without "<" and ">"
+    std::string headerText; // the part's collected header lines, joined by blanks
+    std::string body;       // the part's body as collected (raw or decoded, by kind)
     bool hasBody = false;
     int kind = kKindUnset;
     int charset = kCharsetUnset;
-    std::string charsetName;         // the "charset=" value as written (lower case)
+    std::string charsetName; // the "charset=" value as written (lower case)
     int partFlags = 0;
     int transferEncoding = kEncodingUnset;
-    int priority = 0;                // "X-Priority: " (top part header only)
-    int receiptRequested = 0;        // "Disposition-Notification-To: " seen (top part header only)
+    int priority = 0;         // "X-Priority: " (top part header only)
+    int receiptRequested = 0; // "Disposition-Notification-To: " seen (top part header only)
 };
 
 // The state of one parse: the header being filled, the top part and every part met.
 struct CParsedMail {
     CMailHeader* header = nullptr; // not owned
     SubHeader top;
-    std::vector<SubHeader> parts;  // part 0 is the mail's own header and body
-    int current = -1;              // index into parts; none at start
+    std::vector<SubHeader> parts; // part 0 is the mail's own header and body
+    int current = -1;             // index into parts; none at start
     bool multipart = false;
     int mode = 0;
-    std::string attachmentFolder;  // where this parse writes its attachment files
+    std::string attachmentFolder; // where this parse writes its attachment files
     std::string smimePayloadPath;
 };
 

@@ -117,7 +117,6 @@ std::optional<std::string> Open(const std::vector<unsigned char>& key, std::stri
     return plain;
 }
 
-
 // The key in a key file, or nothing when the file is missing or is no key.
 std::optional<std::vector<unsigned char>> ReadKeyFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -159,8 +158,10 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 bool PublishWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     switch (platform::MoveNoReplace(from, to)) {
     case platform::MoveResult::kMoved:
-    case platform::MoveResult::kTaken: return true;
-    case platform::MoveResult::kFailed: break;
+    case platform::MoveResult::kTaken:
+        return true;
+    case platform::MoveResult::kFailed:
+        break;
     }
     if (errno != EPERM && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;

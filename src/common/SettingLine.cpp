@@ -85,7 +85,8 @@ int ParseSettingNumbers(std::string_view text, int* out, int count) {
 }
 
 bool MatchSettingLine(std::string_view line, std::string_view key, int* number, std::string* text) {
-    if (key.empty() || line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != '=')
+    if (key.empty() || line.size() <= key.size() || line.substr(0, key.size()) != key ||
+        line[key.size()] != '=')
         return false;
     std::string_view value = line.substr(key.size() + 1);
     if (number) {

@@ -207,7 +207,9 @@ BindingList iniFilevBindings(AppSettings& s) {
     return list;
 }
 
-bool takesText(std::string_view value) { return !value.empty() && value.substr(0, 6) != "(null)"; }
+bool takesText(std::string_view value) {
+    return !value.empty() && value.substr(0, 6) != "(null)";
+}
 
 void readComposite(const Binding& b, std::string_view value) {
     if (b.kind == Kind::DisplayItem) {
@@ -458,7 +460,8 @@ SettingsSaveResult SaveSettings(const std::filesystem::path& dataFolder, const A
     std::string ini = FormatIniFile(settings, secrets, withPasswords, computerName);
     if (!WriteFileAtomically(GetSettingsFilePath(0, dataFolder), platform::Utf8ToCp932(ini)))
         return SettingsSaveResult::IniFileFailed;
-    if (!WriteFileAtomically(GetSettingsFilePath(1, dataFolder), platform::Utf8ToCp932(FormatIniFilev(settings))))
+    if (!WriteFileAtomically(GetSettingsFilePath(1, dataFolder),
+                             platform::Utf8ToCp932(FormatIniFilev(settings))))
         return SettingsSaveResult::IniFilevFailed;
     if (profile) {
         profile->WriteInt(kProfileSection, "Style", settings.colorStyle);

@@ -34,7 +34,7 @@ SettingsLoadResult LoadSettings(const std::filesystem::path& dataFolder, AppSett
 
 enum class SettingsSaveResult {
     Saved,
-    DataDamaged,  // the account guard word changed: nothing was written
+    DataDamaged, // the account guard word changed: nothing was written
     IniFileFailed,
     IniFilevFailed,
 };

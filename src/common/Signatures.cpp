@@ -43,7 +43,8 @@ void loadOne(const std::filesystem::path& path, std::string& name, std::string& 
 
 } // namespace
 
-bool LoadSaveSignatures(SignatureMode mode, CSignatureSet& signatures, const std::filesystem::path& mailRoot) {
+bool LoadSaveSignatures(SignatureMode mode, CSignatureSet& signatures,
+                        const std::filesystem::path& mailRoot) {
     switch (mode) {
     case SignatureMode::Load:
         signatures.defaultChoice = 0;

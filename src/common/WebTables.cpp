@@ -29,7 +29,9 @@ void CUrlHistoryTable::CopyEntry(int i, int j) {
     comboRows[i] = comboRows[j];
 }
 
-void CopyUrlHistoryTable(CUrlHistoryTable& target, const CUrlHistoryTable& source) { target = source; }
+void CopyUrlHistoryTable(CUrlHistoryTable& target, const CUrlHistoryTable& source) {
+    target = source;
+}
 
 void CWebTabTable::ClearTab(int i) {
     browsers[i].reset();

@@ -8,9 +8,9 @@
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainReceiveHost.h"
 #include "mainwnd/MainSendHost.h"
+#include "platform/ProgramPath.h"
 #include "transport/ReceiveRun.h"
 #include "transport/TypedPasswords.h"
-#include "platform/ProgramPath.h"
 
 namespace mainwnd {
 namespace {
@@ -19,11 +19,14 @@ CMain* g_mainWindow = nullptr;
 
 } // namespace
 
-CMain* MainWindow() { return g_mainWindow; }
+CMain* MainWindow() {
+    return g_mainWindow;
+}
 
 CMain::CMain(StartOptions options, QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options)), m_dataFolder(m_options.dataFolder),
-      m_programFolder(platform::GetProgramFolder()), m_commandLine(m_options.commandLine), m_secrets(m_dataFolder) {
+      m_programFolder(platform::GetProgramFolder()), m_commandLine(m_options.commandLine),
+      m_secrets(m_dataFolder) {
     setObjectName("mainWindow");
     m_markTimer.setSingleShot(true);
     m_closeTimer.setInterval(100);
@@ -99,8 +102,12 @@ void CMain::WriteViewStateToSettings() {
     pos[7] = m_view.viewKind;
 }
 
-std::filesystem::path CMain::HandOffPath() const { return m_dataFolder / kHandOffFileName; }
+std::filesystem::path CMain::HandOffPath() const {
+    return m_dataFolder / kHandOffFileName;
+}
 
-std::filesystem::path CMain::EndMarkerPath() const { return m_dataFolder / kEndMarkerName; }
+std::filesystem::path CMain::EndMarkerPath() const {
+    return m_dataFolder / kEndMarkerName;
+}
 
 } // namespace mainwnd

@@ -37,7 +37,7 @@ namespace transport {
 class ReceiveRunner;
 class SendServerHost;
 class TypedPasswords;
-}
+} // namespace transport
 
 namespace store {
 class CColorList;

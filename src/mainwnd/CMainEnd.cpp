@@ -41,7 +41,8 @@ void CMain::OnCancel() {
     if (!reallyEnd && (m_settings.optionsWord & kOptionCloseToTray) && HideToTray())
         return;
     m_settings.optionsWord2 &= ~kOption2ReallyEnd;
-    if (!m_endRequested && m_options.services.compose && !m_options.services.compose->ConfirmDiscardDraftEdit(*this))
+    if (!m_endRequested && m_options.services.compose &&
+        !m_options.services.compose->ConfirmDiscardDraftEdit(*this))
         return;
     // Workers write into this window: the run ends only after they stopped. A close from the user
     // asks them to stop and leaves the run going; an end requested from outside retries until they
@@ -94,15 +95,15 @@ void CMain::OnQueryEndSession() {
 }
 
 void CMain::OnDestroy() {
-    RemoveTrayIcon();                                                  // 1
+    RemoveTrayIcon();                                                     // 1
     common::ClearFolderFiles(2, common::GetWorkTempFolder(m_dataFolder)); // 2, 3, 5: every work file
     // 4: the folder tree's expanded items are stored with the tree.
-    if (m_flags.startupUnfinished == 0)                                // 6
+    if (m_flags.startupUnfinished == 0) // 6
         SaveAtEnd();
-    RemoveEndMarker();                                                 // 7
+    RemoveEndMarker();                                                                // 7
     if (m_options.services.compose && m_options.services.compose->HasComposeWindow()) // 8
         m_options.services.compose->DestroyComposeWindow();
-    CreateChildControls(false);                                        // 9
+    CreateChildControls(false); // 9
     CreateListPanesAndLink(false);
     if (m_options.services.reading)
         m_options.services.reading->CloseAllViewers(*this);

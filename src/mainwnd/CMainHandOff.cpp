@@ -16,7 +16,8 @@ constexpr size_t kMailtoPrefixLength = 7;
 
 void CMain::HandleInstanceMessage(const QString& message) {
     std::string text = message.toStdString();
-    if (text.size() >= kMailtoPrefixLength && strncasecmp(text.c_str(), "mailto:", kMailtoPrefixLength) == 0) {
+    if (text.size() >= kMailtoPrefixLength &&
+        strncasecmp(text.c_str(), "mailto:", kMailtoPrefixLength) == 0) {
         // The same road as a copy started with a "mailto:" command line: the file, then command 1262.
         if (!common::WriteFileAtomically(HandOffPath(), text))
             std::remove(HandOffPath().c_str());
@@ -41,6 +42,8 @@ void CMain::OnOpenHandOffFile() {
     lower();
 }
 
-void CMain::OnActivateFromOtherInstance() { RemoveTrayIcon(); }
+void CMain::OnActivateFromOtherInstance() {
+    RemoveTrayIcon();
+}
 
 } // namespace mainwnd

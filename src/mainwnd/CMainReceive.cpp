@@ -11,9 +11,9 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/MainReceiveHost.h"
 #include "mainwnd/MainSendHost.h"
-#include "transport/TypedPasswords.h"
 #include "mainwnd/MessageBox.h"
 #include "transport/ReceiveRun.h"
+#include "transport/TypedPasswords.h"
 
 namespace mainwnd {
 
@@ -30,8 +30,8 @@ void CMain::CreateReceiveRunner() {
     options.typedPasswords = &TypedPasswordStore();
     m_receiveRunner = std::make_unique<transport::ReceiveRunner>(
         *m_receiveHost,
-        transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState, m_flags.receiveStartedByTimer,
-                                m_flags.newMailsWhileHidden},
+        transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState,
+                                m_flags.receiveStartedByTimer, m_flags.newMailsWhileHidden},
         std::move(options));
     sendServerHost(); // made here, on this thread, so other threads only ever read the pointer
 }

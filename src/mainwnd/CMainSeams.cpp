@@ -26,13 +26,17 @@ void CMain::ApplyHiddenViews() {}
 // Laying the panes out in the window.
 void CMain::LayoutWindow() {}
 // The tray icon: there is none yet, so a close never hides to it.
-bool CMain::HideToTray() { return false; }
+bool CMain::HideToTray() {
+    return false;
+}
 void CMain::RemoveTrayIcon() {}
 // The new-mail sound comes with the sounds; the queued automatic forwards with forwarding.
 void CMain::PlayNewMailSound() {}
 void CMain::SendQueuedForwardMails() {}
 // Files and texts dropped on a list are taken in by the main window's drop handling.
-bool CMain::OnDropOnList(int, const std::string&, bool) { return false; }
+bool CMain::OnDropOnList(int, const std::string&, bool) {
+    return false;
+}
 // The folder tree shows the folder table; until it exists there is no tree to refresh.
 void CMain::RebuildFolderTree() {}
 void CMain::SelectTreeRowForList(int) {}

@@ -29,8 +29,8 @@ bool AskOkCancel(QWidget* parent, const QString& text) {
         std::fprintf(stderr, "Velmarquist: %s\n", text.toUtf8().constData());
         return false;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmarquist"), text, QMessageBox::Ok | QMessageBox::Cancel,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmarquist"), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -7,13 +7,13 @@
 namespace mainwnd {
 
 struct RunFlags {
-    std::atomic<int> listBusy{0};       // 1 a list operation runs; 2 it is asked to stop
+    std::atomic<int> listBusy{0}; // 1 a list operation runs; 2 it is asked to stop
     std::atomic<int> loadRowsExpected{0};
     std::atomic<int> loadRowsDone{0};
     std::atomic<int> sendBusy{0};
     std::atomic<int> receiveBusy{0};
     std::atomic<int> broadcastBusy{0};
-    std::atomic<int> forwardBusy{0};    // 1 sending queued forwards; 2 stop requested
+    std::atomic<int> forwardBusy{0}; // 1 sending queued forwards; 2 stop requested
     std::atomic<int> receiveCancelState{0};
     std::atomic<int> receiveStartedByTimer{0};
     std::atomic<int> startupUnfinished{0}; // while set, nothing is saved at the end

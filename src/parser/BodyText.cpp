@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-int HexValue(char c) { return common::HexDigitValue(c); }
+int HexValue(char c) {
+    return common::HexDigitValue(c);
+}
 
 bool HasJisEscape(std::string_view bytes) {
     for (std::size_t pos = bytes.find('\x1b'); pos != std::string_view::npos;

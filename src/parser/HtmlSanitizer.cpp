@@ -27,13 +27,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
-int HexValue(char c) { return common::HexDigitValue(c); }
+int HexValue(char c) {
+    return common::HexDigitValue(c);
+}
 
 std::string PercentDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
@@ -65,11 +68,21 @@ std::string EscapeRawAttributeValue(std::string_view value) {
     out.reserve(value.size());
     for (char c : value) {
         switch (c) {
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\0': out += "\xEF\xBF\xBD"; break; // as browsers read it
-        default: out += c; break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\0':
+            out += "\xEF\xBF\xBD";
+            break; // as browsers read it
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -124,9 +137,11 @@ std::optional<std::string> SourceValue(const HtmlAttribute& attribute, const com
 ElementRule RuleForElement(std::string_view name) {
     if (IsOneOf(name, {"script", "style", "title", "iframe", "noembed", "noframes", "template", "xml"}))
         return ElementRule::DropWithContent;
-    if (IsOneOf(name, {"meta", "link", "base", "object", "embed", "applet", "param", "frame", "frameset",
-                       "form", "portal", "fencedframe", "bgsound", "keygen", "isindex", "animate", "set",
-                       "animatemotion", "animatetransform", "animatecolor", "handler", "listener"}))
+    if (IsOneOf(name, {"meta",    "link",        "base",          "object",           "embed",
+                       "applet",  "param",       "frame",         "frameset",         "form",
+                       "portal",  "fencedframe", "bgsound",       "keygen",           "isindex",
+                       "animate", "set",         "animatemotion", "animatetransform", "animatecolor",
+                       "handler", "listener"}))
         return ElementRule::DropTag;
     return ElementRule::Keep;
 }
@@ -217,11 +232,12 @@ std::string FindWebImageFile(const common::CParsedMail& mail, std::string_view u
     return {};
 }
 
-std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue, const common::CParsedMail& mail) {
+std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue,
+                                              const common::CParsedMail& mail) {
     std::string lower = LowerAscii(decodedValue);
     static constexpr std::array<std::string_view, 12> kRefused = {
-        "\\", "expression", "@import", "behavior", "binding", "javascript", "vbscript",
-        "image-set", "src(", "image(", "element(", "cross-fade"};
+        "\\",       "expression", "@import", "behavior", "binding",  "javascript",
+        "vbscript", "image-set",  "src(",    "image(",   "element(", "cross-fade"};
     for (std::string_view refused : kRefused) {
         if (lower.find(refused) != std::string::npos)
             return std::nullopt;
@@ -266,9 +282,10 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const common::CParsedMail& m
         const std::string& name = attribute.lowerName;
         if (!IsPlainMarkupName(attribute.name) || name.rfind("on", 0) == 0)
             continue;
-        if (IsOneOf(name, {"srcset", "lowsrc", "dynsrc", "poster", "data", "codebase", "classid", "archive",
-                           "manifest", "icon", "ping", "longdesc", "formaction", "action", "profile", "srcdoc",
-                           "cite", "datasrc", "http-equiv", "attributename", "xml:base", "imagesrcset"}))
+        if (IsOneOf(name, {"srcset",     "lowsrc",        "dynsrc",   "poster",     "data", "codebase",
+                           "classid",    "archive",       "manifest", "icon",       "ping", "longdesc",
+                           "formaction", "action",        "profile",  "srcdoc",     "cite", "datasrc",
+                           "http-equiv", "attributename", "xml:base", "imagesrcset"}))
             continue;
         if (!attribute.hasValue) {
             // A bare address attribute says nothing; it goes.

@@ -15,29 +15,66 @@ struct NamedEntity {
 // The names browsers read that matter here: the common ones of mail and the punctuation that
 // hides a scheme or a host ("javascript&colon;", "example&period;com").
 constexpr NamedEntity kEntities[] = {
-    {"amp", "&", true},       {"lt", "<", true},         {"gt", ">", true},
-    {"quot", "\"", true},     {"nbsp", "\xC2\xA0", true}, {"apos", "'", false},
-    {"colon", ":", false},    {"semi", ";", false},      {"sol", "/", false},
-    {"bsol", "\\", false},    {"period", ".", false},    {"comma", ",", false},
-    {"excl", "!", false},     {"quest", "?", false},     {"num", "#", false},
-    {"percnt", "%", false},   {"commat", "@", false},    {"equals", "=", false},
-    {"lpar", "(", false},     {"rpar", ")", false},      {"lsqb", "[", false},
-    {"rsqb", "]", false},     {"lbrack", "[", false},    {"rbrack", "]", false},
-    {"lcub", "{", false},     {"rcub", "}", false},      {"lowbar", "_", false},
-    {"hyphen", "\xE2\x80\x90", false}, {"dash", "\xE2\x80\x90", false},
-    {"plus", "+", false},     {"dollar", "$", false},    {"grave", "`", false},
-    {"verbar", "|", false},   {"vert", "|", false},      {"ast", "*", false},
-    {"Tab", "\t", false},     {"NewLine", "\n", false},  {"copy", "\xC2\xA9", true},
-    {"reg", "\xC2\xAE", true}, {"yen", "\xC2\xA5", true}, {"times", "\xC3\x97", true},
-    {"middot", "\xC2\xB7", true}, {"laquo", "\xC2\xAB", true}, {"raquo", "\xC2\xBB", true},
-    {"ensp", "\xE2\x80\x82", false}, {"emsp", "\xE2\x80\x83", false},
-    {"thinsp", "\xE2\x80\x89", false}, {"zwnj", "\xE2\x80\x8C", false},
-    {"zwj", "\xE2\x80\x8D", false}, {"shy", "\xC2\xAD", true},
-    {"ndash", "\xE2\x80\x93", false}, {"mdash", "\xE2\x80\x94", false},
-    {"lsquo", "\xE2\x80\x98", false}, {"rsquo", "\xE2\x80\x99", false},
-    {"ldquo", "\xE2\x80\x9C", false}, {"rdquo", "\xE2\x80\x9D", false},
-    {"hellip", "\xE2\x80\xA6", false}, {"bull", "\xE2\x80\xA2", false},
-    {"euro", "\xE2\x82\xAC", false}, {"trade", "\xE2\x84\xA2", false},
+    {"amp", "&", true},
+    {"lt", "<", true},
+    {"gt", ">", true},
+    {"quot", "\"", true},
+    {"nbsp", "\xC2\xA0", true},
+    {"apos", "'", false},
+    {"colon", ":", false},
+    {"semi", ";", false},
+    {"sol", "/", false},
+    {"bsol", "\\", false},
+    {"period", ".", false},
+    {"comma", ",", false},
+    {"excl", "!", false},
+    {"quest", "?", false},
+    {"num", "#", false},
+    {"percnt", "%", false},
+    {"commat", "@", false},
+    {"equals", "=", false},
+    {"lpar", "(", false},
+    {"rpar", ")", false},
+    {"lsqb", "[", false},
+    {"rsqb", "]", false},
+    {"lbrack", "[", false},
+    {"rbrack", "]", false},
+    {"lcub", "{", false},
+    {"rcub", "}", false},
+    {"lowbar", "_", false},
+    {"hyphen", "\xE2\x80\x90", false},
+    {"dash", "\xE2\x80\x90", false},
+    {"plus", "+", false},
+    {"dollar", "$", false},
+    {"grave", "`", false},
+    {"verbar", "|", false},
+    {"vert", "|", false},
+    {"ast", "*", false},
+    {"Tab", "\t", false},
+    {"NewLine", "\n", false},
+    {"copy", "\xC2\xA9", true},
+    {"reg", "\xC2\xAE", true},
+    {"yen", "\xC2\xA5", true},
+    {"times", "\xC3\x97", true},
+    {"middot", "\xC2\xB7", true},
+    {"laquo", "\xC2\xAB", true},
+    {"raquo", "\xC2\xBB", true},
+    {"ensp", "\xE2\x80\x82", false},
+    {"emsp", "\xE2\x80\x83", false},
+    {"thinsp", "\xE2\x80\x89", false},
+    {"zwnj", "\xE2\x80\x8C", false},
+    {"zwj", "\xE2\x80\x8D", false},
+    {"shy", "\xC2\xAD", true},
+    {"ndash", "\xE2\x80\x93", false},
+    {"mdash", "\xE2\x80\x94", false},
+    {"lsquo", "\xE2\x80\x98", false},
+    {"rsquo", "\xE2\x80\x99", false},
+    {"ldquo", "\xE2\x80\x9C", false},
+    {"rdquo", "\xE2\x80\x9D", false},
+    {"hellip", "\xE2\x80\xA6", false},
+    {"bull", "\xE2\x80\xA2", false},
+    {"euro", "\xE2\x82\xAC", false},
+    {"trade", "\xE2\x84\xA2", false},
 };
 
 bool IsAsciiAlnum(char c) {
@@ -104,12 +141,24 @@ size_t ReadNumericReference(std::string_view text, size_t pos, std::string& out)
 void AppendEscapedHtml(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
 }
@@ -154,8 +203,8 @@ std::string DecodeHtmlEntities(std::string_view text, bool inAttribute) {
             }
             // Without ";" a legacy name is read in text; in an attribute only when no letter,
             // digit or "=" follows (the scan above stopped at a non-alphanumeric byte).
-            bool take = found && (semicolon || (found->legacy && !(inAttribute && end < text.size() &&
-                                                                   text[end] == '=')));
+            bool take = found && (semicolon ||
+                                  (found->legacy && !(inAttribute && end < text.size() && text[end] == '=')));
             if (take) {
                 out.append(found->text);
                 pos = end + (semicolon ? 1 : 0);

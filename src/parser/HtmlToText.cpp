@@ -61,8 +61,8 @@ std::string HtmlToText(std::string_view html, const common::CParsedMail&, bool k
                 runStart = i;
                 continue;
             }
-            if (!skipping && (Begins(rest, "br") || Begins(rest, "p ") || Begins(rest, "p>") || Begins(rest, "/p") ||
-                              Begins(rest, "/tr") || Begins(rest, "/div")))
+            if (!skipping && (Begins(rest, "br") || Begins(rest, "p ") || Begins(rest, "p>") ||
+                              Begins(rest, "/p") || Begins(rest, "/tr") || Begins(rest, "/div")))
                 out += lineBreak;
             if (!skipping && Begins(rest, "pre"))
                 preformatted = true;

@@ -18,7 +18,8 @@ bool EndsWebAddress(char c) {
 
 bool EndsFileAddress(char c) {
     auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != ' ') || byte == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`';
+    return (byte < 0x20 && c != ' ') || byte == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' ||
+           c == '`';
 }
 
 bool IsAsciiAlnum(char c) {
@@ -29,7 +30,8 @@ bool IsBlankOrLineEnd(std::string_view text, size_t i) {
     return i >= text.size() || text[i] == ' ' || text[i] == '\r' || text[i] == '\n';
 }
 
-void AppendLink(std::string& out, std::string_view prefix, std::string_view address, std::string_view attributes) {
+void AppendLink(std::string& out, std::string_view prefix, std::string_view address,
+                std::string_view attributes) {
     out += "<A href=\"";
     out += prefix;
     AppendEscapedHtml(out, address);
@@ -118,21 +120,35 @@ std::string EscapeTextForHtml(std::string_view text, bool blanksAsNbsp, bool mai
             }
         }
         switch (c) {
-        case '\n': out += "<br>"; break;
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\0': break;
+        case '\n':
+            out += "<br>";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\0':
+            break;
         case ' ':
             // A blank between two words stays a blank so long lines still wrap; blanks in a run,
             // at a line's start or at its end keep their width as "&nbsp;".
-            if (blanksAsNbsp && (i == 0 || text[i - 1] == '\n' || text[i - 1] == '\r' || text[i - 1] == ' ' || IsBlankOrLineEnd(text, i + 1)))
+            if (blanksAsNbsp && (i == 0 || text[i - 1] == '\n' || text[i - 1] == '\r' || text[i - 1] == ' ' ||
+                                 IsBlankOrLineEnd(text, i + 1)))
                 out += "&nbsp;";
             else
                 out += ' ';
             break;
-        default: out += c; break;
+        default:
+            out += c;
+            break;
         }
         ++i;
     }

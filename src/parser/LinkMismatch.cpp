@@ -16,14 +16,16 @@ namespace {
 // Link texts longer than this are not read further; an address shows near the start.
 constexpr size_t kLinkTextLimit = 4096;
 
-int HexValue(char c) { return common::HexDigitValue(c); }
+int HexValue(char c) {
+    return common::HexDigitValue(c);
+}
 
 // Bytes of an address's authority (user name, host, port); punctuation that ends a sentence
 // around an address is not among them.
 bool IsHostByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_' || c == ':' || c == '[' || c == ']' || c == '@' || c == '%' || c == '~' || c == '+' ||
-           c == '=' || c == '$' || c == '&' || c == '*';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_' || c == ':' || c == '[' || c == ']' || c == '@' || c == '%' || c == '~' ||
+           c == '+' || c == '=' || c == '$' || c == '&' || c == '*';
 }
 
 // The host of an "http://" or "https://" address at the start of `url`, in lower case, without
@@ -44,7 +46,8 @@ std::string WebHostOf(std::string_view url) {
     std::string host;
     for (size_t i = 0; i < authority.size(); ++i) {
         char c = authority[i];
-        if (c == '%' && i + 2 < authority.size() && HexValue(authority[i + 1]) >= 0 && HexValue(authority[i + 2]) >= 0) {
+        if (c == '%' && i + 2 < authority.size() && HexValue(authority[i + 1]) >= 0 &&
+            HexValue(authority[i + 2]) >= 0) {
             host += static_cast<char>(HexValue(authority[i + 1]) * 16 + HexValue(authority[i + 2]));
             i += 2;
         } else {
@@ -57,8 +60,9 @@ std::string WebHostOf(std::string_view url) {
     if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket))
         host.erase(colon);
     // Punctuation that ends a sentence is not part of a shown host.
-    while (!host.empty() && !((host.back() >= 'a' && host.back() <= 'z') || (host.back() >= 'A' && host.back() <= 'Z') ||
-                              (host.back() >= '0' && host.back() <= '9') || host.back() == ']'))
+    while (!host.empty() &&
+           !((host.back() >= 'a' && host.back() <= 'z') || (host.back() >= 'A' && host.back() <= 'Z') ||
+             (host.back() >= '0' && host.back() <= '9') || host.back() == ']'))
         host.pop_back();
     return LowerAscii(host);
 }

@@ -18,27 +18,28 @@ namespace parser {
 inline constexpr uint32_t kOptionNoHeaderTable = 0x400; // the text page without header table
 inline constexpr uint32_t kOptionMailtoLinks = 0x10000; // mail addresses in text become links
 // Header flag bits the pages follow (besides those of common::MailHeaderFlag).
-inline constexpr uint32_t kHeaderPrinting = 0x2;     // set by the print command before the parse
-inline constexpr uint32_t kHeaderNoTable = 0x80000;  // never a header table
+inline constexpr uint32_t kHeaderPrinting = 0x2;    // set by the print command before the parse
+inline constexpr uint32_t kHeaderNoTable = 0x80000; // never a header table
 
 // The fixed texts of the pages.
 inline constexpr std::string_view kPrintTitle = "<TITLE>Velmarquist メール印刷</TITLE>\n";
 inline constexpr std::string_view kLinkMismatchInfo = "URLのリンク不一致が発見されました";
 inline constexpr std::string_view kConvertingStatus = "表示ファイル加工中...";
 // The charset declaration every page the program writes carries.
-inline constexpr std::string_view kUtf8Meta = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">";
+inline constexpr std::string_view kUtf8Meta =
+    "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">";
 
 // What the page builders need of the main window and of the list pane the mail is shown from.
 struct PageContext {
     int listId = 0;
-    std::string textColor = "#000000";   // the pane's text colour
-    std::string backColor = "#f2f2f2";   // kind 0: white becomes #f2f2f2
-    std::string frameColor = "silver";   // kind 1: white becomes silver, else the deep shade
+    std::string textColor = "#000000";      // the pane's text colour
+    std::string backColor = "#f2f2f2";      // kind 0: white becomes #f2f2f2
+    std::string frameColor = "silver";      // kind 1: white becomes silver, else the deep shade
     std::string plainBackColor = "#ffffff"; // kind 2: the colour itself
-    std::string fontFace = "メイリオ";     // the list font's face
-    int fontSizePt = 9;                  // the mail font size
+    std::string fontFace = "メイリオ";      // the list font's face
+    int fontSizePt = 9;                     // the mail font size
     uint32_t optionsWord = common::kDefaultOptionsWord;
-    bool sentDateColumnShown = true;     // the catalogue shows the sent-date column
+    bool sentDateColumnShown = true; // the catalogue shows the sent-date column
     bool certificateViewerAvailable = true;
     // The display request's state (0 idle, 1 running, 2 superseded); none outside the display worker.
     const std::atomic<int>* displayState = nullptr;
@@ -66,7 +67,8 @@ bool HasLinkMismatch(std::string_view page);
 std::string HtmlToText(std::string_view html, const common::CParsedMail& mail, bool keepBreaks);
 // The HTML preview lines of a plain text (escaped, links made, quoted lines grey), one line a
 // CR LF or LF; empty when the display request was superseded.
-std::string BuildPreviewFile(std::string_view text, const common::CParsedMail& mail, const PageContext& context);
+std::string BuildPreviewFile(std::string_view text, const common::CParsedMail& mail,
+                             const PageContext& context);
 // The same for the search results and the preview of items; mail links when the options ask.
 std::string ConvertTextToHtml(std::string_view text, uint32_t optionsWord);
 // One preview line: "<br>\n" when empty, a grey div when it begins with ">", else a plain div.
@@ -86,7 +88,8 @@ bool WriteNoItemsPage(const std::filesystem::path& path, const PageContext& cont
 std::string BuildPrintHtmlHead(uint32_t headerFlags);
 std::string BuildStyledHtmlHead(uint32_t headerFlags, const PageContext& context);
 // The table of Date, To, Cc, From and Subject with the notices (receipt asked, signed, encrypted).
-std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFrame, const PageContext& context);
+std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFrame,
+                                 const PageContext& context);
 // Writes the page of a text mail into "Tempn%x.htm" of `workFolder` (the counter's low four bits;
 // the counter is raised first) and answers its path, also when the file could not be written.
 // `highlightLine` (counted by LF from 0) is shown highlighted; -1 for none.

@@ -49,8 +49,8 @@ size_t SkipDroppedElement(std::string_view html, size_t pos, std::string_view lo
 }
 
 bool IsUrlUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || c == '/';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 } // namespace
@@ -59,7 +59,9 @@ std::string BuildHtmlPage(std::string_view html, common::CParsedMail& mail, cons
     if (context.Superseded())
         return {};
     const uint32_t headerFlags = mail.header ? mail.header->flags : 0;
-    auto headerTable = [&] { return mail.header ? BuildHeaderTableHtml(*mail.header, true, context) : std::string(); };
+    auto headerTable = [&] {
+        return mail.header ? BuildHeaderTableHtml(*mail.header, true, context) : std::string();
+    };
     std::string out;
     out.reserve(html.size() + html.size() / 8 + 2048);
     bool tableInserted = false;

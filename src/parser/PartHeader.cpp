@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "common/AddressSplit.h"
 #include "common/HeaderWords.h"
 #include "common/MailDate.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
-#include "common/AddressSplit.h"
 #include "parser/BodyText.h"
 #include "parser/LoadMailMode.h"
 
@@ -275,7 +275,7 @@ void StorePendingField(MailParse& parse) {
         case PendingField::From: {
             std::size_t length = MatchPrefixNoCase(decoded, "From:");
             common::SplitNameAndAddress(std::string_view(decoded).substr(length), header.fromAddress,
-                                header.fromName);
+                                        header.fromName);
             break;
         }
         case PendingField::To:

@@ -42,7 +42,8 @@ std::string RowStart(const PageContext& context) {
            "; font-size : " + std::to_string(context.fontSizePt) + "pt;\">";
 }
 
-void AppendRow(std::string& out, const PageContext& context, std::string_view name, std::string_view valueHtml) {
+void AppendRow(std::string& out, const PageContext& context, std::string_view name,
+               std::string_view valueHtml) {
     out += RowStart(context);
     out += "<TD nowrap valign=top><I>";
     out += name;
@@ -119,13 +120,14 @@ std::string BuildStyledHtmlHead(uint32_t headerFlags, const PageContext& context
     return out;
 }
 
-std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFrame, const PageContext& context) {
+std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFrame,
+                                 const PageContext& context) {
     if (header.flags & kHeaderNoTable)
         return {};
     if (!(header.flags & kHeaderPrinting) && (context.optionsWord & kOptionNoHeaderTable))
         return {};
-    if (header.toLine.empty() && header.ccLine.empty() && header.fromAddress.empty() && header.fromName.empty() &&
-        header.subject.empty())
+    if (header.toLine.empty() && header.ccLine.empty() && header.fromAddress.empty() &&
+        header.fromName.empty() && header.subject.empty())
         return {};
     const bool mailtoLinks = (context.optionsWord & kOptionMailtoLinks) != 0;
     const std::string face = StyleWord(context.fontFace);
@@ -134,20 +136,25 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
     std::string out;
     if (withFrame) {
         out += "\r\n<table width=100% bgcolor=" + StyleWord(context.backColor) +
-               "><tbody><tr><td style=\"border-width : thin thin thin thin;border-style : solid solid solid solid;"
-               "border-color : " + frame + " " + frame + " " + frame + " " + frame +
-               ";padding-top : 5px;padding-left : 5px;padding-right : 5px;padding-bottom : 5px;font-size : " + size +
-               "pt;font-family : " + face + ";\">\r\n";
+               "><tbody><tr><td style=\"border-width : thin thin thin thin;border-style : solid solid solid "
+               "solid;"
+               "border-color : " +
+               frame + " " + frame + " " + frame + " " + frame +
+               ";padding-top : 5px;padding-left : 5px;padding-right : 5px;padding-bottom : 5px;font-size : " +
+               size + "pt;font-family : " + face + ";\">\r\n";
     }
     out += "<TABLE border=0 style=\"color : " + StyleWord(context.textColor) + ";\"><TBODY>\r\n";
     if (header.flags & kHeaderPrinting)
         AppendRow(out, context, "Date", EscapeHtmlText(header.date));
     if (!header.toLine.empty())
-        AppendRow(out, context, "To", EscapeTextForHtml(LineValue(header.toLine, "To: "), false, mailtoLinks));
+        AppendRow(out, context, "To",
+                  EscapeTextForHtml(LineValue(header.toLine, "To: "), false, mailtoLinks));
     if (!header.ccLine.empty())
-        AppendRow(out, context, "Cc", EscapeTextForHtml(LineValue(header.ccLine, "Cc: "), false, mailtoLinks));
+        AppendRow(out, context, "Cc",
+                  EscapeTextForHtml(LineValue(header.ccLine, "Cc: "), false, mailtoLinks));
     if (!header.fromAddress.empty() || !header.fromName.empty()) {
-        std::string from = EscapeHtmlText(header.fromName) + "&lt;" + EscapeHtmlText(header.fromAddress) + "&gt;";
+        std::string from =
+            EscapeHtmlText(header.fromName) + "&lt;" + EscapeHtmlText(header.fromAddress) + "&gt;";
         if (context.sentDateColumnShown && !header.date.empty())
             from += "　　　<I>Date</I>: " + EscapeHtmlText(header.date);
         AppendRow(out, context, "From", from);
@@ -158,12 +165,14 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
     if (header.flags & common::kHeaderReceiptRequested)
         AppendNotice(out, context, "開封確認が要求されています。(このソフトは開封確認を送信しません)", true);
     if ((header.flags & common::kHeaderSigned) && context.certificateViewerAvailable)
-        AppendNotice(out, context,
-                     "デジタル署名がされています（電子証明書は「メニュー⇒表示⇒電子証明書を表示する」で確認できます）",
-                     false);
+        AppendNotice(
+            out, context,
+            "デジタル署名がされています（電子証明書は「メニュー⇒表示⇒電子証明書を表示する」で確認できます）",
+            false);
     if (header.flags & common::kHeaderEncrypted)
         AppendNotice(out, context,
-                     "暗号化されています（メール内容が表示されていない場合は一覧表の右クリック⇒プロパティ⇒ファイルで参照できます）",
+                     "暗号化されています（メール内容が表示されていない場合は一覧表の右クリック⇒プロパティ⇒フ"
+                     "ァイルで参照できます）",
                      false);
     if (withFrame)
         out += "</td></tr></tbody></table><br>\r\n";
@@ -193,12 +202,15 @@ std::filesystem::path RenderTextMailAsHtml(std::string_view bodyHtml, const comm
         page += BuildHeaderTableHtml(header, false, context);
         page += "</td></tr>\r\n";
         page += "<tr bgcolor=#ffffff><td style=\"font-family : " + face + "; font-size : " + size +
-                "pt; border-width : thin thin thin thin;\tborder-style : solid solid solid solid;border-color : " +
+                "pt; border-width : thin thin thin thin;\tborder-style : solid solid solid "
+                "solid;border-color : " +
                 frame + " " + frame + " " + frame + " " + frame +
-                ";\tpadding-top : 5px;padding-left : 5px;padding-right : 5px;padding-bottom : 5px;color : black;\">\r\n";
+                ";\tpadding-top : 5px;padding-left : 5px;padding-right : 5px;padding-bottom : 5px;color : "
+                "black;\">\r\n";
     } else {
-        page += "<BODY style=\"font-family : " + face + "; font-size : " + size + "pt;\" bgcolor=" +
-                StyleWord(context.plainBackColor) + " text=" + StyleWord(context.textColor) + " topmargin=15>\r\n";
+        page += "<BODY style=\"font-family : " + face + "; font-size : " + size +
+                "pt;\" bgcolor=" + StyleWord(context.plainBackColor) +
+                " text=" + StyleWord(context.textColor) + " topmargin=15>\r\n";
     }
     page += HighlightLine(bodyHtml, highlightLine);
     if (framed)

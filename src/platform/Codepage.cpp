@@ -49,7 +49,11 @@ Converter& converterFor(const std::string& to, const std::string& from) {
 // else only its first byte, so that a broken sequence never swallows the text after it.
 size_t utf8SequenceLength(std::string_view rest) {
     unsigned char lead = static_cast<unsigned char>(rest.front());
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    size_t length = lead < 0x80             ? 1
+                    : (lead & 0xE0) == 0xC0 ? 2
+                    : (lead & 0xF0) == 0xE0 ? 3
+                    : (lead & 0xF8) == 0xF0 ? 4
+                                            : 1;
     if (length > rest.size())
         return 1;
     for (size_t i = 1; i < length; ++i) {
@@ -132,6 +136,8 @@ std::string FromUtf8(std::string_view utf8, const char* charset, bool* lossless)
     });
 }
 
-bool IsKnownCharset(const char* charset) { return converterFor("UTF-8", charset).valid(); }
+bool IsKnownCharset(const char* charset) {
+    return converterFor("UTF-8", charset).valid();
+}
 
 } // namespace platform

@@ -15,8 +15,12 @@ std::string ToUtf8(std::string_view bytes, const char* charset, bool* lossless =
 std::string FromUtf8(std::string_view utf8, const char* charset, bool* lossless = nullptr);
 
 // The program's own files are CP932 (Shift-JIS as Windows has it).
-inline std::string Cp932ToUtf8(std::string_view bytes) { return ToUtf8(bytes, "CP932"); }
-inline std::string Utf8ToCp932(std::string_view utf8) { return FromUtf8(utf8, "CP932"); }
+inline std::string Cp932ToUtf8(std::string_view bytes) {
+    return ToUtf8(bytes, "CP932");
+}
+inline std::string Utf8ToCp932(std::string_view utf8) {
+    return FromUtf8(utf8, "CP932");
+}
 
 // True when `charset` is known to iconv.
 bool IsKnownCharset(const char* charset);

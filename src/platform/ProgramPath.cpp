@@ -15,7 +15,9 @@ std::filesystem::path GetModulePath() {
     return ec ? std::filesystem::path() : path;
 }
 
-std::filesystem::path GetProgramFolder() { return GetModulePath().parent_path(); }
+std::filesystem::path GetProgramFolder() {
+    return GetModulePath().parent_path();
+}
 
 std::filesystem::path MountPointOf(const std::filesystem::path& path) {
     std::error_code ec;

@@ -30,13 +30,26 @@ void MailRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
 void ApplyMailViewSettings(QWebEngineSettings* settings) {
     using S = QWebEngineSettings;
     const S::WebAttribute off[] = {
-        S::JavascriptEnabled,          S::JavascriptCanOpenWindows,     S::JavascriptCanAccessClipboard,
-        S::JavascriptCanPaste,         S::LocalContentCanAccessRemoteUrls, S::PluginsEnabled,
-        S::LocalStorageEnabled,        S::HyperlinkAuditingEnabled,     S::FullScreenSupportEnabled,
-        S::ScreenCaptureEnabled,       S::WebGLEnabled,                 S::Accelerated2dCanvasEnabled,
-        S::AutoLoadIconsForPage,       S::TouchIconsEnabled,            S::AllowRunningInsecureContent,
-        S::AllowGeolocationOnInsecureOrigins, S::AllowWindowActivationFromJavaScript,
-        S::DnsPrefetchEnabled,         S::PdfViewerEnabled,             S::NavigateOnDropEnabled,
+        S::JavascriptEnabled,
+        S::JavascriptCanOpenWindows,
+        S::JavascriptCanAccessClipboard,
+        S::JavascriptCanPaste,
+        S::LocalContentCanAccessRemoteUrls,
+        S::PluginsEnabled,
+        S::LocalStorageEnabled,
+        S::HyperlinkAuditingEnabled,
+        S::FullScreenSupportEnabled,
+        S::ScreenCaptureEnabled,
+        S::WebGLEnabled,
+        S::Accelerated2dCanvasEnabled,
+        S::AutoLoadIconsForPage,
+        S::TouchIconsEnabled,
+        S::AllowRunningInsecureContent,
+        S::AllowGeolocationOnInsecureOrigins,
+        S::AllowWindowActivationFromJavaScript,
+        S::DnsPrefetchEnabled,
+        S::PdfViewerEnabled,
+        S::NavigateOnDropEnabled,
         S::ErrorPageEnabled,
     };
     for (S::WebAttribute attribute : off)
@@ -97,8 +110,8 @@ bool MailViewPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     const bool local = scheme == QLatin1String("file") || scheme == QLatin1String("data") ||
                        url.toString() == QLatin1String("about:blank");
     return isMainFrame && local &&
-           (type == NavigationTypeTyped || type == NavigationTypeReload || type == NavigationTypeBackForward ||
-            type == NavigationTypeOther);
+           (type == NavigationTypeTyped || type == NavigationTypeReload ||
+            type == NavigationTypeBackForward || type == NavigationTypeOther);
 }
 
 MailView::MailView(LinkOpener openLink, QWidget* parent)

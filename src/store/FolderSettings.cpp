@@ -141,8 +141,13 @@ void putText(std::string& out, std::string_view key, std::string_view value) {
 }
 
 void putColor(std::string& out, std::string_view key, const FolderColor& c) {
-    out.append(key).append("=").append(std::to_string(c.red & 0xFF)).append(" ")
-        .append(std::to_string(c.green & 0xFF)).append(" ").append(std::to_string(c.blue & 0xFF))
+    out.append(key)
+        .append("=")
+        .append(std::to_string(c.red & 0xFF))
+        .append(" ")
+        .append(std::to_string(c.green & 0xFF))
+        .append(" ")
+        .append(std::to_string(c.blue & 0xFF))
         .append("\r\n");
 }
 
@@ -177,8 +182,11 @@ std::string FormatFolderSettings(const FolderSettings& s, const common::SecretBo
     std::string out;
     putColor(out, "BackColor", s.backColor);
     putColor(out, "TextColor", s.textColor);
-    out.append("ListView=").append(std::to_string(s.sortColumn)).append(" ")
-        .append(std::to_string(s.sortDirection)).append("\r\n");
+    out.append("ListView=")
+        .append(std::to_string(s.sortColumn))
+        .append(" ")
+        .append(std::to_string(s.sortDirection))
+        .append("\r\n");
     out.append("ListCol=");
     for (int width : s.columnWidths)
         out.append(std::to_string(width)).append(" ");

@@ -26,20 +26,20 @@ struct FolderColor {
 };
 
 struct FolderSettings {
-    FolderColor backColor{255, 255, 255};             // "BackColor" (also the text background)
-    FolderColor textColor{0, 0, 0};                   // "TextColor"
-    int sortColumn = 0;                               // "ListView", first number
-    int sortDirection = 1;                            // "ListView", second: 1 ascending, 0 descending
+    FolderColor backColor{255, 255, 255};               // "BackColor" (also the text background)
+    FolderColor textColor{0, 0, 0};                     // "TextColor"
+    int sortColumn = 0;                                 // "ListView", first number
+    int sortDirection = 1;                              // "ListView", second: 1 ascending, 0 descending
     std::array<int, kFolderColumnCount> columnWidths{}; // "ListCol"
-    bool stripedRows = false;                         // "Border"
-    bool gridLines = false;                           // "Grid"
-    bool broadcastRoster = false;                     // "Doho"
-    bool inBulkBackup = false;                        // "Backup"
-    std::string replyServer;                          // "Server": the account replies go out from
-    common::CConditionList sorting;                   // "Dist..." keys
-    common::CAutoForwardSettings forwarding;          // "Forward..." keys and the FTP block
-    int forwardToggle = 0;                            // "ForwardToggle"
-    int viewMode = 0;                                 // "ViewMode": 0 all, 1 unread, 2-6 by date
+    bool stripedRows = false;                           // "Border"
+    bool gridLines = false;                             // "Grid"
+    bool broadcastRoster = false;                       // "Doho"
+    bool inBulkBackup = false;                          // "Backup"
+    std::string replyServer;                            // "Server": the account replies go out from
+    common::CConditionList sorting;                     // "Dist..." keys
+    common::CAutoForwardSettings forwarding;            // "Forward..." keys and the FTP block
+    int forwardToggle = 0;                              // "ForwardToggle"
+    int viewMode = 0;                                   // "ViewMode": 0 all, 1 unread, 2-6 by date
 };
 
 // The file a path names: a folder's "custom.txt", or the path itself.

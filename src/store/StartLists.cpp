@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 // The mails of `root` and of every folder below it, sorted once at the end. Nothing when there
 // is no such folder.
-void FillFromTree(const fs::path& root, ListPane& pane,
-                  FolderListingOptions options) {
+void FillFromTree(const fs::path& root, ListPane& pane, FolderListingOptions options) {
     pane.rows.Clear();
     std::error_code ec;
     if (!fs::is_directory(root, ec))
@@ -44,8 +43,7 @@ void InitListPanes(ListSet& lists, const common::DisplayItemCatalogue& catalogue
     }
 }
 
-void FillStartLists(ListSet& lists, const common::AccountTable& accounts,
-                    const StartListsOptions& options) {
+void FillStartLists(ListSet& lists, const common::AccountTable& accounts, const StartListsOptions& options) {
     FolderListingOptions listing;
     listing.row = MakeMailRowContext(lists, accounts);
     listing.otherVersionWrote = options.otherVersionWrote;

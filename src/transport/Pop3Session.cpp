@@ -1,9 +1,9 @@
 #include "transport/Pop3Session.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -181,7 +181,8 @@ private:
     // Sends LIST and RETR of a mail without waiting for the replies (two writes, so the log shows
     // each command on its own).
     bool AskForMail(int number) {
-        return m_c.pop.SendCommandOnly(Command("LIST", number)) && m_c.pop.SendCommandOnly(Command("RETR", number));
+        return m_c.pop.SendCommandOnly(Command("LIST", number)) &&
+               m_c.pop.SendCommandOnly(Command("RETR", number));
     }
 
     // Reads the LIST and RETR replies of the first mail asked for ahead into m_taken; false when
@@ -259,16 +260,16 @@ private:
             // The folder is forced to disk once, before a deletion on the server needs it (or at
             // the end), not once for every mail: for a mailbox kept on the server that sync
             // would cost more than all the rest of the storing.
-            const StoredMailFile stored = CommitReceivedMail(*mail.temp, m_receiveFolder, mail.storedId,
-                                                             mail.caseTwin, m_c.state.twinCounter, false,
-                                                             mail.header.flags);
+            const StoredMailFile stored =
+                CommitReceivedMail(*mail.temp, m_receiveFolder, mail.storedId, mail.caseTwin,
+                                   m_c.state.twinCounter, false, mail.header.flags);
             if (!stored.stored) {
                 error = stored.error;
                 break;
             }
             m_namesUnsynced = true;
-            m_index.Add(
-                {m_receiveListId, stored.path.string(), 0, mail.storedId, LocalTimeToListDate(mail.receivedAt)});
+            m_index.Add({m_receiveListId, stored.path.string(), 0, mail.storedId,
+                         LocalTimeToListDate(mail.receivedAt)});
             ++counters().fetched;
             counters().fetchedBytes += static_cast<int64_t>(stored.size);
             mail.header.filePath = stored.path.string();
@@ -305,7 +306,8 @@ private:
 
     // Where a stored mail goes, its row, and its deletion on the server.
     // `header` and `body` come from the parse of the mail stored at header.filePath.
-    Next PlaceMail(int number, const std::string& storedId, common::CMailHeader& header, const std::string& body) {
+    Next PlaceMail(int number, const std::string& storedId, common::CMailHeader& header,
+                   const std::string& body) {
         int target = m_receiveListId;
         bool deleteOnServer = false;
         if (body.empty())
@@ -355,8 +357,8 @@ private:
             header.flags |= common::kMailFlagScrambled;
             m_c.host.RenameMailFlags(header, target, row, common::kDigitScrambled);
         }
-        if (!m_connectionBroken && ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) || deleteOnServer ||
-                                    (m_account.options & common::kAccountDeleteReceived))) {
+        if (!m_connectionBroken && ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) ||
+                                    deleteOnServer || (m_account.options & common::kAccountDeleteReceived))) {
             // The file carries the id under its final name by now, so the mail cannot be lost
             // once that name is on disk.
             if (!SyncStoredNames())
@@ -423,9 +425,9 @@ private:
     std::vector<UidlEntry> m_entries;
     // Mails asked for ahead: at most this many wait on the server's side.
     static constexpr std::size_t kMailsAhead = 4;
-    std::size_t m_lookahead = 0;           // the lines before it were looked at for mails to ask for
-    std::deque<int> m_requested;           // mails whose LIST and RETR were sent, replies unread
-    std::map<int, TakenReplies> m_taken;   // replies read, not yet taken by their mail
+    std::size_t m_lookahead = 0;         // the lines before it were looked at for mails to ask for
+    std::deque<int> m_requested;         // mails whose LIST and RETR were sent, replies unread
+    std::map<int, TakenReplies> m_taken; // replies read, not yet taken by their mail
     std::unordered_set<std::string> m_batchIds;
     std::size_t m_batchBytes = 0;
 };

@@ -15,9 +15,9 @@
 #include "transport/CPOP3.h"
 #include "transport/Pop3Session.h"
 #include "transport/ReceiveHost.h"
-#include "transport/TypedPasswords.h"
 #include "transport/ReceiveSeams.h"
 #include "transport/ReceivedMailStore.h"
+#include "transport/TypedPasswords.h"
 
 namespace transport {
 

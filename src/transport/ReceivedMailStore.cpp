@@ -191,7 +191,8 @@ bool ReceivedMailTemp::Sync() {
 }
 
 StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder, std::string_view storedId,
-                                  bool caseTwin, uint8_t& twinCounter, bool syncFolder, uint32_t headerFlags) {
+                                  bool caseTwin, uint8_t& twinCounter, bool syncFolder,
+                                  uint32_t headerFlags) {
     StoredMailFile result;
     if (!temp.Sync()) {
         result.error = temp.error();
@@ -201,8 +202,9 @@ StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder
 
     auto tryName = [&](std::string_view number) {
         const fs::path target =
-            folder / common::SetMailFileNameFlags(std::string(storedId) + std::string(number) + std::string(kNewMailFlags),
-                                                  headerFlags, 0, 0, common::kDigitHtml | common::kDigitAttachment);
+            folder / common::SetMailFileNameFlags(
+                         std::string(storedId) + std::string(number) + std::string(kNewMailFlags),
+                         headerFlags, 0, 0, common::kDigitHtml | common::kDigitAttachment);
         const platform::MoveResult moved = platform::MoveNoReplace(temp.path(), target);
         if (moved == platform::MoveResult::kMoved)
             result.path = target;
@@ -232,9 +234,9 @@ StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder
     return result;
 }
 
-StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view storedId, std::string_view receivedLine,
-                                 std::string_view retrReply, bool caseTwin, uint8_t& twinCounter,
-                                 const MailWriteFn& write, bool syncFolder) {
+StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view storedId,
+                                 std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
+                                 uint8_t& twinCounter, const MailWriteFn& write, bool syncFolder) {
     ReceivedMailTemp temp(folder, receivedLine, retrReply, write);
     if (!temp.written()) {
         StoredMailFile result;

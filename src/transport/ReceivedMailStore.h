@@ -81,8 +81,8 @@ private:
 
 // Gives a written temporary file its final name "<folder>/<storedId>NN_00000000.eml" (forcing it
 // to disk first unless Sync() did), with the HTML and attachment digits of `headerFlags` when the
-// mail was parsed before, so its row needs no second rename. NN is "00"; for a case twin (or when that name is taken) the
-// two lower-case hex digits of `twinCounter`, which is increased before each try and wraps, for
+// mail was parsed before, so its row needs no second rename. NN is "00"; for a case twin (or when that name
+// is taken) the two lower-case hex digits of `twinCounter`, which is increased before each try and wraps, for
 // at most 254 names. A name that exists is never replaced. On failure nothing is left in the
 // folder. With `syncFolder` false the name itself is not forced to disk here: the caller calls
 // SyncMailFolder before it deletes the mail on the server, once for all the mails stored since,

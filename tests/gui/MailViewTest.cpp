@@ -90,7 +90,8 @@ public:
                     QByteArray request = m_pending.take(socket);
                     m_paths << request.split(' ').value(1);
                     QByteArray png = PngBytes(3, 2);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: "
+                                  "close\r\nContent-Length: " +
                                   QByteArray::number(png.size()) + "\r\n\r\n" + png);
                     socket->disconnectFromHost();
                 });
@@ -172,12 +173,14 @@ TEST_F(MailViewFixture, HtmlMailShowsItsCidImageAndTheHeaderTable) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return !Evaluate(view->page(), imageState).toString().isEmpty(); },
                                      kLoadTimeoutMs));
     EXPECT_EQ(Evaluate(view->page(), imageState).toString(), "7x5");
-    QString cells = Evaluate(view->page(), "Array.from(document.querySelectorAll('td')).map(c => c.textContent).join('|')")
+    QString cells = Evaluate(view->page(),
+                             "Array.from(document.querySelectorAll('td')).map(c => c.textContent).join('|')")
                         .toString();
     EXPECT_TRUE(cells.contains(QString::fromUtf8("Subject|: ロゴ <b>&</b> の件"))) << cells.toStdString();
     EXPECT_TRUE(cells.contains(QString::fromUtf8("From|: 差出人<sender@example.jp>"))) << cells.toStdString();
     EXPECT_EQ(Evaluate(view->page(), "document.characterSet").toString(), "UTF-8");
-    EXPECT_TRUE(Evaluate(view->page(), "document.body.innerText").toString().contains(QString::fromUtf8("本文です")));
+    EXPECT_TRUE(
+        Evaluate(view->page(), "document.body.innerText").toString().contains(QString::fromUtf8("本文です")));
 }
 
 // A mail that tries to run script in three ways and to load from the counting server in four.
@@ -185,17 +188,26 @@ std::string HostileMail(quint16 port) {
     std::string origin = "http://127.0.0.1:" + std::to_string(port);
     return "<html><head><title>t</title>"
            "<script>document.title='pwned';document.documentElement.setAttribute('data-pwned','1')</script>"
-           "<link rel=stylesheet href=\"" + origin + "/style.css\"></head>"
+           "<link rel=stylesheet href=\"" +
+           origin +
+           "/style.css\"></head>"
            "<body onload=\"document.title='pwned'\">"
            "<img src=x onerror=\"document.title='pwned'\">"
-           "<img id=remote src=\"" + origin + "/track.png\">"
-           "<div style=\"background:url(" + origin + "/bg.png)\">x</div>"
-           "<iframe src=\"" + origin + "/frame.html\"></iframe>"
+           "<img id=remote src=\"" +
+           origin +
+           "/track.png\">"
+           "<div style=\"background:url(" +
+           origin +
+           "/bg.png)\">x</div>"
+           "<iframe src=\"" +
+           origin +
+           "/frame.html\"></iframe>"
            "</body></html>";
 }
 
 QString PwnedState(QWebEnginePage* page) {
-    return Evaluate(page, "document.title + '|' + (document.documentElement.getAttribute('data-pwned') || '')")
+    return Evaluate(page,
+                    "document.title + '|' + (document.documentElement.getAttribute('data-pwned') || '')")
         .toString();
 }
 
@@ -344,8 +356,9 @@ TEST_F(MailViewFixture, LinksGoToTheOpener) {
     const QUrl shown = view->url();
 
     auto clickAt = [&](const QString& selector) {
-        QVariant box = Evaluate(view->page(), "(() => { const r = document.querySelector(\"" + selector +
-                                                  "\").getBoundingClientRect(); return [r.x + 3, r.y + r.height / 2]; })()");
+        QVariant box = Evaluate(
+            view->page(), "(() => { const r = document.querySelector(\"" + selector +
+                              "\").getBoundingClientRect(); return [r.x + 3, r.y + r.height / 2]; })()");
         QVariantList xy = box.toList();
         ASSERT_EQ(xy.size(), 2);
         QPoint point(static_cast<int>(xy[0].toDouble()), static_cast<int>(xy[1].toDouble()));

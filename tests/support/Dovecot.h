@@ -36,7 +36,9 @@ public:
     static bool Available() { return ::geteuid() == 0 && std::filesystem::exists("/usr/sbin/dovecot"); }
 
     // A user with a plain password and an empty Maildir; before or after Start.
-    void AddUser(const std::string& name, const std::string& password) { AddDovecotUser(m_root, name, password); }
+    void AddUser(const std::string& name, const std::string& password) {
+        AddDovecotUser(m_root, name, password);
+    }
 
     // Puts one mail (its bytes as the server is to send them) into the user's Maildir; answers
     // its file. The file is named so that the listing order is the order of the calls.

@@ -52,7 +52,9 @@ public:
     }
 
     // A user with a plain password (and an empty Maildir for POP3); before or after Start.
-    void AddUser(const std::string& name, const std::string& password) { AddDovecotUser(m_root, name, password); }
+    void AddUser(const std::string& name, const std::string& password) {
+        AddDovecotUser(m_root, name, password);
+    }
 
     // Starts the sink and dovecot offering `mechanisms` ("plain login cram-md5" or any part of
     // it); true when every port answers.

@@ -48,11 +48,12 @@ int RunCheckAddress(const Arguments& args) {
     return code == common::kAddressGood ? 0 : 1;
 }
 
-const Command kParseDate{"parse-date", "parse-date < VALUE              a Date header value in the list form (Japan time)",
+const Command kParseDate{"parse-date",
+                         "parse-date < VALUE              a Date header value in the list form (Japan time)",
                          RunParseDate};
-const Command kCheckAddress{"check-address",
-                            "check-address < ADDRESS         address check code 0-7 (and bad domain position)",
-                            RunCheckAddress};
+const Command kCheckAddress{
+    "check-address", "check-address < ADDRESS         address check code 0-7 (and bad domain position)",
+    RunCheckAddress};
 
 } // namespace
 } // namespace tool

@@ -26,7 +26,8 @@ int RunDecodeHeader(const Arguments& args) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-const Command kDecodeHeader{"decode-header", "decode-header < VALUE          decode RFC 2047 words of a header value to UTF-8",
+const Command kDecodeHeader{"decode-header",
+                            "decode-header < VALUE          decode RFC 2047 words of a header value to UTF-8",
                             RunDecodeHeader};
 
 } // namespace

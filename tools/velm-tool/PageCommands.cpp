@@ -66,8 +66,8 @@ int RunPage(const Arguments& args) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-const Command kPage{"page", "page MAIL OUTDIR                the HTML page the content view would load for MAIL",
-                    RunPage};
+const Command kPage{
+    "page", "page MAIL OUTDIR                the HTML page the content view would load for MAIL", RunPage};
 
 } // namespace
 } // namespace tool

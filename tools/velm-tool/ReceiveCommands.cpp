@@ -41,7 +41,6 @@ struct ReceiveOptions {
     Arguments positional;
 };
 
-
 // False (with the usage on standard error) for an unknown option or a bad value.
 bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
     std::size_t i = 0;
@@ -138,12 +137,12 @@ public:
         m_store.Save();
     }
     transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override {
-        return transport::BuildReceivedMailSnapshot(
-            m_lists, m_store.settings.accounts, account, true, [](const std::string& path) {
-                common::CMailHeader header;
-                transport::ReadStoredMailHeader(path, header);
-                return header.date;
-            });
+        return transport::BuildReceivedMailSnapshot(m_lists, m_store.settings.accounts, account, true,
+                                                    [](const std::string& path) {
+                                                        common::CMailHeader header;
+                                                        transport::ReadStoredMailHeader(path, header);
+                                                        return header.date;
+                                                    });
     }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
         return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);

@@ -43,8 +43,6 @@ constexpr const char* kSendUsage =
     "usage: velm-tool send [--tls-port N] [--timeout-ms N] [--log] [--count N] "
     "DATA_DIR ACCOUNT DESCRIPTION_FILE\n";
 
-
-
 // Appends an address list to a list, joined by ",".
 void AppendList(std::string& list, const std::string& more) {
     if (more.empty())

@@ -24,7 +24,8 @@ int RunMkstore(const Arguments& args) {
         return 1;
     }
     DataStore store(args[0]);
-    auto messages = common::CreateMailStoreFolders(store.folder, store.settings.backupFolder, store.settings.accounts);
+    auto messages =
+        common::CreateMailStoreFolders(store.folder, store.settings.backupFolder, store.settings.accounts);
     for (const std::string& message : messages)
         std::fprintf(stderr, "%s\n", message.c_str());
     std::printf("%s\n", common::MailRoot(store.folder).c_str());
@@ -47,7 +48,8 @@ int RunRenameAccount(const Arguments& args) {
         return 1;
     }
     std::vector<std::string> messages;
-    bool renamed = common::RenameAccount(common::MailRoot(store.folder), store.settings.accounts, slot, args[2], messages);
+    bool renamed = common::RenameAccount(common::MailRoot(store.folder), store.settings.accounts, slot,
+                                         args[2], messages);
     for (const std::string& message : messages)
         std::fprintf(stderr, "%s\n", message.c_str());
     if (!renamed) {
@@ -57,8 +59,10 @@ int RunRenameAccount(const Arguments& args) {
     return store.Save() ? 0 : 1;
 }
 
-const Command kMkstore{"mkstore", "mkstore DIR                    create the data folder layout in DIR", RunMkstore};
-const Command kRenameAccount{"rename-account", "rename-account DIR OLD NEW     rename an account and move its folders",
+const Command kMkstore{"mkstore", "mkstore DIR                    create the data folder layout in DIR",
+                       RunMkstore};
+const Command kRenameAccount{"rename-account",
+                             "rename-account DIR OLD NEW     rename an account and move its folders",
                              RunRenameAccount};
 
 } // namespace

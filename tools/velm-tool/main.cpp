@@ -23,7 +23,9 @@ Command::Command(const char* name_, const char* usage_, int (*run_)(const Argume
     registry().push_back(this);
 }
 
-const std::vector<const Command*>& AllCommands() { return registry(); }
+const std::vector<const Command*>& AllCommands() {
+    return registry();
+}
 
 std::string ReadStandardInput() {
     std::ios::sync_with_stdio(false);

@@ -6,7 +6,8 @@ namespace compose {
 
 void ComposeService::OpenComposeWindow(mainwnd::CMain&, int mode, int signature, const std::string& to,
                                        const std::string& accountName) {
-    std::fprintf(stderr, "Velmarquist: compose window not available: mode %d signature %d to \"%s\" account \"%s\"\n",
+    std::fprintf(stderr,
+                 "Velmarquist: compose window not available: mode %d signature %d to \"%s\" account \"%s\"\n",
                  mode, signature, to.c_str(), accountName.c_str());
 }
 

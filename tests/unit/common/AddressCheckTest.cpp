@@ -66,7 +66,10 @@ TEST(AddressCheckTest, Codes) {
         {"blank_outside_quotes", "a b@example.com", 4},
         {"special_outside_quotes", "a(b)@example.com", 4},
         {"double_byte_character", Repeat("あ", 32) + "@example.com", 4},
-        {"control_character", "a\x01" "b@example.com", 4},
+        {"control_character",
+         "a\x01"
+         "b@example.com",
+         4},
         {"quoted_control_character", "\"a\x01\"@example.com", 4},
         {"quoted_del", "\"a\x7f\"@example.com", 4},
         {"quoted_non_ascii", "\"aé\"@example.com", 4},
@@ -109,8 +112,8 @@ TEST(AddressCheckTest, LengthsCountShiftJisBytes) {
     ASSERT_GE(address.size(), 257u);
     EXPECT_EQ(CheckMailAddress(address), 5);
     EXPECT_EQ(CheckMailAddressDomain(address), 2u);
-    EXPECT_EQ(CheckMailAddress("a@" + Repeat("例", 127)), 5);       // 256 Shift-JIS bytes
-    EXPECT_EQ(CheckMailAddress("ab@" + Repeat("例", 127)), 1);      // 257
+    EXPECT_EQ(CheckMailAddress("a@" + Repeat("例", 127)), 5);  // 256 Shift-JIS bytes
+    EXPECT_EQ(CheckMailAddress("ab@" + Repeat("例", 127)), 1); // 257
 }
 
 TEST(AddressCheckTest, HugeInputs) {

@@ -45,8 +45,8 @@ TEST(AddressSplit, PiecesAreCutBetweenCharacters) {
 }
 
 TEST(AddressSplit, ListsSplitAtCommaAndSemicolonOutsideQuotes) {
-    std::vector<common::AddressListItem> items =
-        common::SplitAddressList("\"Yamada, Taro\" <taro@example.jp>; hanako@example.jp,, 次郎 <jiro@example.jp>,");
+    std::vector<common::AddressListItem> items = common::SplitAddressList(
+        "\"Yamada, Taro\" <taro@example.jp>; hanako@example.jp,, 次郎 <jiro@example.jp>,");
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].address, "taro@example.jp");
     EXPECT_EQ(items[0].name, "\"Yamada, Taro\"");

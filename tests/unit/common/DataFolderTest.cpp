@@ -23,7 +23,8 @@ CMailAccount account(const std::string& name) {
 bool isInside(const fs::path& root, const fs::path& path) {
     fs::path canonicalRoot = fs::weakly_canonical(root);
     fs::path canonical = fs::weakly_canonical(path);
-    auto [rootEnd, _] = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), canonical.begin(), canonical.end());
+    auto [rootEnd, _] =
+        std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), canonical.begin(), canonical.end());
     return rootEnd == canonicalRoot.end();
 }
 
@@ -53,8 +54,9 @@ TEST(DataFolder, CreateMailStoreFoldersBuildsTheLayoutAndClearsWorkFiles) {
     auto messages = CreateMailStoreFolders(dir.path(), dir / "Backup", accounts);
     EXPECT_TRUE(messages.empty());
 
-    std::set<std::string> expected = {"Backup", "Mail", "Temp", "Mail/Attf", "Mail/Attf/sub", "Mail/Dust",
-                                      "Mail/Resv", "Mail/Send", "Mail/Ysnd", "Mail/Recv", "Mail/Spam", "Mail/Group",
+    std::set<std::string> expected = {"Backup",         "Mail",           "Temp",           "Mail/Attf",
+                                      "Mail/Attf/sub",  "Mail/Dust",      "Mail/Resv",      "Mail/Send",
+                                      "Mail/Ysnd",      "Mail/Recv",      "Mail/Spam",      "Mail/Group",
                                       "Mail/Recv/仕事", "Mail/Spam/仕事", "Mail/Dust/仕事", "Mail/Recv/home",
                                       "Mail/Spam/home", "Mail/Dust/home"};
     EXPECT_EQ(foldersBelow(dir.path()), expected);
@@ -125,8 +127,17 @@ TEST(DataFolder, AFailedMoveGivesTheAccountItsNameBackAndSaysSo) {
 }
 
 TEST(DataFolder, UnsafeAccountNamesStayInsideTheMailRoot) {
-    const std::vector<std::string> names = {"..", ".", "...", "a/b", "../../escape", "/abs", "a\\b", "x\x01y\x1f",
-                                            "", std::string(400, 'n'), std::string(150, 'x') + "あいう漢字"};
+    const std::vector<std::string> names = {"..",
+                                            ".",
+                                            "...",
+                                            "a/b",
+                                            "../../escape",
+                                            "/abs",
+                                            "a\\b",
+                                            "x\x01y\x1f",
+                                            "",
+                                            std::string(400, 'n'),
+                                            std::string(150, 'x') + "あいう漢字"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::string folder = AccountFolderName(name);

@@ -53,7 +53,8 @@ const HeaderCase kCases[] = {
     {"JisBLowerCase", "=?iso-2022-jp?b?GyRCJDMkcyRLJEEkTxsoQg==?=", "こんにちは"},
     {"JisBUpperCase", "=?ISO-2022-JP?B?GyRCJDMkcyRLJEEkTxsoQg==?=", "こんにちは"},
     {"ReplyPrefixThenWord", "Re: =?ISO-2022-JP?B?GyRCMnE1RCROJCpDTiRpJDsbKEI=?=", "Re: 会議のお知らせ"},
-    {"JisWordsOnFoldedLines", "=?iso-2022-jp?B?GyRCOzNFRBsoQg==?=\r\n =?iso-2022-jp?B?GyRCQkBPOhsoQg==?=", "山田太郎"},
+    {"JisWordsOnFoldedLines",
+     "=?iso-2022-jp?B?GyRCOzNFRBsoQg==?=\r\n =?iso-2022-jp?B?GyRCQkBPOhsoQg==?=", "山田太郎"},
     {"ShiftJisB", "=?Shift_JIS?B?grGC8YLJgr+CzQ==?=", "こんにちは"},
     {"ShiftJisQWithAsciiTrailByte", "=?shift_jis?q?=83=5C=83t=83g?=", "ソフト"},
     {"UsAsciiQ", "=?us-ascii?q?Hello_World?=", "Hello World"},
@@ -71,21 +72,26 @@ const HeaderCase kCases[] = {
     {"Gb2312", "=?gb2312?b?1tDOxA==?=", "中文"},
     {"Big5", "=?big5?b?pKSk5Q==?=", "中文"},
     {"Utf7", "=?utf-7?q?+ZeVnLIqe-?=", "日本語"},
-    {"EmptyWord", "=?utf-8?b?" "?=", ""},
+    {"EmptyWord",
+     "=?utf-8?b?"
+     "?=",
+     ""},
     {"UnknownEncodingLetter", "=?utf-8?x?abc?=", "=?utf-8?x?abc?="},
     {"RawUtf8", "Réunion 会議 🎉", "Réunion 会議 🎉"},
     {"DoubleBlanksInPlainText", "a  b", "a  b"},
 
     // Cases where the rules here differ from Python's.
     {"WordThenPlainText", "=?utf-8?q?a?= b", "ab", kBlankAfterWord},
-    {"FromWithDisplayName", "=?ISO-2022-JP?B?GyRCOzNFREJATzobKEI=?= <taro@example.jp>", "山田太郎<taro@example.jp>",
-     kBlankAfterWord},
+    {"FromWithDisplayName", "=?ISO-2022-JP?B?GyRCOzNFREJATzobKEI=?= <taro@example.jp>",
+     "山田太郎<taro@example.jp>", kBlankAfterWord},
     {"MisspeltIso2202Jp", "=?iso-2202-jp?B?GyRCJDMkcyRLJEEkTxsoQg==?=", "こんにちは",
      "Python knows no charset iso-2202-jp"},
     {"XSjis", "=?x-sjis?B?grGC8YLJgr+CzQ==?=", "こんにちは", "Python knows no charset x-sjis"},
-    {"UnknownCharsetStays", "=?x-unknown?B?QUJD?=", "=?x-unknown?B?QUJD?=", "Python fails on an unknown charset"},
+    {"UnknownCharsetStays",
+     "=?x-unknown?B?QUJD?=", "=?x-unknown?B?QUJD?=", "Python fails on an unknown charset"},
     {"LanguageSuffix", "=?utf-8*ja?b?5pel5pys6Kqe?=", "日本語", "Python does not strip an RFC 2231 language"},
-    {"BadBase64Digit", "=?utf-8?b?QUJD*EVG?=", "ABC", "Python skips a bad digit; here it ends its group's bytes"},
+    {"BadBase64Digit", "=?utf-8?b?QUJD*EVG?=", "ABC",
+     "Python skips a bad digit; here it ends its group's bytes"},
     {"PaddingInside", "=?utf-8?b?QQ==QQ==?=", "AA", "Python stops at the first padding"},
     {"MissingEnd", "Re: =?utf-8?q?caf=C3=A9", "Re: café", "Python leaves a word without ?= undecoded"},
     {"RawJisInPlainText", "Re: \x1b$B$3$s$K$A$O\x1b(B =?utf-8?q?x?=", "Re: こんにちは x",
@@ -97,7 +103,8 @@ const HeaderCase kCases[] = {
     {"TabBecomesBlank", "a\tb", "a b", "tabs become blanks here"},
     {"WaveDash", "=?ISO-2022-JP?B?GyRCIUEbKEI=?=", "～",
      "CP932 maps JIS 0x2141 to U+FF5E, Python's ISO-2022-JP to U+301C"},
-    {"NecSpecialCharacter", "=?ISO-2022-JP?B?GyRCLSEbKEI=?=", "①", "Python's ISO-2022-JP rejects the CP932 extensions"},
+    {"NecSpecialCharacter", "=?ISO-2022-JP?B?GyRCLSEbKEI=?=", "①",
+     "Python's ISO-2022-JP rejects the CP932 extensions"},
     {"InvalidUtf8InWord", "=?utf-8?b?//5B?=", "\uFFFD\uFFFDA", "Python fails on invalid UTF-8"},
     {"Utf8WordCutAtTheEnd", "=?utf-8?b?44GC4w==?=", "あ\uFFFD", "Python fails on invalid UTF-8"},
     {"CutRawUtf8IsReadAsCp932", "x\xE3\x81", "x縺", "not UTF-8: Python cannot read the input"},
@@ -119,7 +126,9 @@ TEST_P(HeaderWordsCase, Decodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, HeaderWordsCase, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HeaderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
@@ -130,7 +139,8 @@ TEST(HeaderWords, QuotedPrintableFirstUnescapesTheWholeText) {
     EXPECT_EQ(DecodeHeaderText("a=\r\nb=\nc", true, &needsNextLine), "abc");
     EXPECT_FALSE(needsNextLine);
     // Words survive the pass: "?" is no hexadecimal digit.
-    EXPECT_EQ(DecodeHeaderText("=?utf-8?q?=E3=81=82?= x=41", true), "あx" "A");
+    EXPECT_EQ(DecodeHeaderText("=?utf-8?q?=E3=81=82?= x=41", true), "あx"
+                                                                    "A");
     EXPECT_EQ(DecodeHeaderText("100=ZZ", true), "100=ZZ");
     // Without the pass the escapes stay.
     EXPECT_EQ(DecodeHeaderText("=E6=97=A5"), "=E6=97=A5");
@@ -168,8 +178,8 @@ TEST(HeaderWords, OneMegabyteLinesAndGarbage) {
     EXPECT_EQ(decoded.find("\uFFFD"), std::string::npos);
 
     // Long texts that start many words or runs and close none of them.
-    for (std::string_view unit : {"=?", "=?x-unknown?q?", "=?utf-8?b?", "\x1b$B", "\x1b", "\x83", "\xE3\x81", "=",
-                                  "?=", "=?iso-2022-jp?q?=1B$B"}) {
+    for (std::string_view unit : {"=?", "=?x-unknown?q?", "=?utf-8?b?", "\x1b$B", "\x1b", "\x83", "\xE3\x81",
+                                  "=", "?=", "=?iso-2022-jp?q?=1B$B"}) {
         std::string text;
         while (text.size() < size)
             text += unit;
@@ -182,8 +192,8 @@ TEST(HeaderWords, OneMegabyteLinesAndGarbage) {
 
 TEST(HeaderWords, EveryByteStringGivesValidUtf8) {
     // Every pair of bytes after word and run starts.
-    for (std::string_view prefix : {"", "=?utf-8?b?", "=?utf-8?q?", "=?shift_jis?q?", "=?iso-2022-jp?q?\x1b$B",
-                                    "\x1b$B", "\x1b(I", "=?utf-16?q?"}) {
+    for (std::string_view prefix : {"", "=?utf-8?b?", "=?utf-8?q?", "=?shift_jis?q?",
+                                    "=?iso-2022-jp?q?\x1b$B", "\x1b$B", "\x1b(I", "=?utf-16?q?"}) {
         for (int a = 0; a < 256; ++a) {
             for (int b = 0; b < 256; b += 5) {
                 std::string text(prefix);

@@ -127,7 +127,8 @@ TEST(MailDateTest, FutureYearBecomesCurrentYear) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    EXPECT_EQ(ParseMailDate("Mon, 5 Jan 9000 10:20:30 +0900").substr(12), std::to_string(local.tm_year + 1900));
+    EXPECT_EQ(ParseMailDate("Mon, 5 Jan 9000 10:20:30 +0900").substr(12),
+              std::to_string(local.tm_year + 1900));
 }
 
 // Each value against Python's reading of the same header, moved to UTC+9.
@@ -154,8 +155,8 @@ TEST(MailDateTest, ParseMailDateMatchesPython) {
         "5 Jan 2009 10:20:30 +0900",       // no weekday
         "Mon, 05 Jan 2009 10:20:30 +0900", // two-digit day
         "Mon,  5   Jan  2009   10:20:30    +0200",
-        "Mon, 5 Jan 2009 10:20 +0900",     // no seconds
-        "Mon, 5 Jan 2009 1:02:03 +0900",   // one-digit hour
+        "Mon, 5 Jan 2009 10:20 +0900",   // no seconds
+        "Mon, 5 Jan 2009 1:02:03 +0900", // one-digit hour
         "Mon, 5 Jan 2009 10:20:30 +0900 (JST)",
         "Mon, 5 Jan 2009 20:00:00 -0500",  // across midnight
         "Mon, 5 Jan 2009 00:30:00 +1000",  // back across midnight
@@ -168,11 +169,12 @@ TEST(MailDateTest, ParseMailDateMatchesPython) {
         "Mon, 1 Mar 2100 00:00:00 +1400",
         "Sat, 1 Jan 2000 02:00:00 -1100",
     };
-    const std::string script = "import sys, email.utils\n"
-                               "from datetime import timezone, timedelta\n"
-                               "for v in sys.argv[1:]:\n"
-                               "    d = email.utils.parsedate_to_datetime(v)\n"
-                               "    print(d.astimezone(timezone(timedelta(hours=9))).strftime('%H:%M %m/%d/%Y'))\n";
+    const std::string script =
+        "import sys, email.utils\n"
+        "from datetime import timezone, timedelta\n"
+        "for v in sys.argv[1:]:\n"
+        "    d = email.utils.parsedate_to_datetime(v)\n"
+        "    print(d.astimezone(timezone(timedelta(hours=9))).strftime('%H:%M %m/%d/%Y'))\n";
     std::vector<std::string> expected = RunPython(script, values, {{"TZ", "UTC"}});
     ASSERT_EQ(expected.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i)
@@ -211,10 +213,11 @@ TEST(MailDateTest, HugeAndBrokenValuesDoNotCrash) {
 // with two digits where ours writes it as a plain number (both are RFC 5322 days).
 TEST(MailDateTest, FormatRfc822DateMatchesPython) {
     const std::vector<std::string> instants = {"1704423845", "1721046896", "1711927800"};
-    const std::string script = "import sys, email.utils, datetime\n"
-                               "for t in sys.argv[1:]:\n"
-                               "    d = datetime.datetime.fromtimestamp(int(t), datetime.timezone.utc).astimezone()\n"
-                               "    print(email.utils.format_datetime(d))\n";
+    const std::string script =
+        "import sys, email.utils, datetime\n"
+        "for t in sys.argv[1:]:\n"
+        "    d = datetime.datetime.fromtimestamp(int(t), datetime.timezone.utc).astimezone()\n"
+        "    print(email.utils.format_datetime(d))\n";
     for (const char* zone :
          {"Asia/Tokyo", "Europe/Berlin", "America/New_York", "UTC", "Asia/Kolkata", "America/St_Johns"}) {
         SCOPED_TRACE(zone);
@@ -241,9 +244,10 @@ TEST(MailDateTest, TimeZoneText) {
         const char* winter;
         const char* summer;
     };
-    for (const Row& row : {Row{"Asia/Tokyo", "+0900", "+0900"}, Row{"Europe/Berlin", "+0100", "+0200"},
-                           Row{"America/New_York", "-0500", "-0400"}, Row{"UTC", "+0000", "+0000"},
-                           Row{"Asia/Kolkata", "+0530", "+0530"}, Row{"America/St_Johns", "-0330", "-0230"}}) {
+    for (const Row& row :
+         {Row{"Asia/Tokyo", "+0900", "+0900"}, Row{"Europe/Berlin", "+0100", "+0200"},
+          Row{"America/New_York", "-0500", "-0400"}, Row{"UTC", "+0000", "+0000"},
+          Row{"Asia/Kolkata", "+0530", "+0530"}, Row{"America/St_Johns", "-0330", "-0230"}}) {
         SCOPED_TRACE(row.zone);
         ScopedTimeZone tz(row.zone);
         EXPECT_EQ(GetTimeZoneText(winter), row.winter);
@@ -265,9 +269,9 @@ TEST(MailDateTest, FormattedDateReadsBack) {
 
 TEST(MailDateTest, MonthNameToNumber) {
     const std::vector<std::pair<std::string, int>> rows = {
-        {"Jan", 1},  {"feb", 2},   {"MAR", 3},  {"Apr 2009", 4}, {"May", 5}, {"June", 6},
-        {"Jul", 7},  {"Jly", 7},   {"aug", 8},  {"Sep", 9},      {"Oct", 10}, {"Nov", 11},
-        {"Dec", 12}, {"12x", 12},  {"7", 7},    {"Foo", 0},      {"", 0},    {"Ja", 0},
+        {"Jan", 1},  {"feb", 2},  {"MAR", 3}, {"Apr 2009", 4}, {"May", 5},  {"June", 6},
+        {"Jul", 7},  {"Jly", 7},  {"aug", 8}, {"Sep", 9},      {"Oct", 10}, {"Nov", 11},
+        {"Dec", 12}, {"12x", 12}, {"7", 7},   {"Foo", 0},      {"", 0},     {"Ja", 0},
     };
     for (const auto& [text, number] : rows)
         EXPECT_EQ(MonthNameToNumber(text), number) << text;
@@ -303,8 +307,9 @@ TEST(MailDateTest, ParseListDate) {
     ScopedTimeZone tz("Asia/Tokyo");
     EXPECT_EQ(ParseListDate("10:20 01/05/2009"), 1231118400); // 01:20 UTC
     EXPECT_EQ(ParseListDate("00:00 01/01/2001"), 978274800);
-    for (const char* invalid : {"10:20 01/05/2000", "10:20 13/05/2009", "10:20 00/05/2009", "10:20 01/00/2009",
-                                "10:20 01/32/2009", "24:00 01/05/2009", "10:60 01/05/2009", "", "garbage"})
+    for (const char* invalid :
+         {"10:20 01/05/2000", "10:20 13/05/2009", "10:20 00/05/2009", "10:20 01/00/2009", "10:20 01/32/2009",
+          "24:00 01/05/2009", "10:60 01/05/2009", "", "garbage"})
         EXPECT_EQ(ParseListDate(invalid), 0) << invalid;
     ScopedTimeZone utc("UTC");
     EXPECT_EQ(ParseListDate("01:20 01/05/2009"), 1231118400);

@@ -14,12 +14,12 @@ namespace {
 
 TEST(RecordsTest, MailHeaderResetKeepsReceivedDateAndCallerText) {
     const std::vector<std::string CMailHeader::*> emptied = {
-        &CMailHeader::markText,   &CMailHeader::date,          &CMailHeader::fromAddress,
-        &CMailHeader::fromName,   &CMailHeader::workText1,     &CMailHeader::workText2,
-        &CMailHeader::toLine,     &CMailHeader::ccLine,        &CMailHeader::replyTo,
-        &CMailHeader::subject,    &CMailHeader::receivedLines, &CMailHeader::filePath,
-        &CMailHeader::attachmentNames, &CMailHeader::threadTopic, &CMailHeader::threadIndex,
-        &CMailHeader::otherLines, &CMailHeader::mailer,        &CMailHeader::messageId,
+        &CMailHeader::markText,        &CMailHeader::date,          &CMailHeader::fromAddress,
+        &CMailHeader::fromName,        &CMailHeader::workText1,     &CMailHeader::workText2,
+        &CMailHeader::toLine,          &CMailHeader::ccLine,        &CMailHeader::replyTo,
+        &CMailHeader::subject,         &CMailHeader::receivedLines, &CMailHeader::filePath,
+        &CMailHeader::attachmentNames, &CMailHeader::threadTopic,   &CMailHeader::threadIndex,
+        &CMailHeader::otherLines,      &CMailHeader::mailer,        &CMailHeader::messageId,
         &CMailHeader::references,
     };
     CMailHeader header;
@@ -64,7 +64,8 @@ TEST(RecordsTest, CountReceiveAccountsAfter) {
         int after;
         int count;
     };
-    for (Row row : std::vector<Row>{{-1, 3}, {-10, 3}, {0, 2}, {2, 2}, {3, 1}, {47, 1}, {48, 1}, {49, 0}, {60, 0}}) {
+    for (Row row :
+         std::vector<Row>{{-1, 3}, {-10, 3}, {0, 2}, {2, 2}, {3, 1}, {47, 1}, {48, 1}, {49, 0}, {60, 0}}) {
         SCOPED_TRACE(row.after);
         EXPECT_EQ(CountReceiveAccountsAfter(accounts, row.after), row.count);
     }
@@ -72,7 +73,8 @@ TEST(RecordsTest, CountReceiveAccountsAfter) {
 
 TEST(RecordsTest, IsImapAccount) {
     AccountTable accounts;
-    const std::vector<std::pair<int, bool>> ports = {{143, true}, {993, true}, {110, false}, {995, false}, {0, false}};
+    const std::vector<std::pair<int, bool>> ports = {
+        {143, true}, {993, true}, {110, false}, {995, false}, {0, false}};
     for (size_t i = 0; i < ports.size(); ++i)
         accounts[i].popPort = ports[i].first;
     for (size_t i = 0; i < ports.size(); ++i)

@@ -166,8 +166,11 @@ TEST(SettingLineTest, ReadCp932LinesCutsLongLines) {
     const std::vector<Row> rows = {
         {"exactly_519", std::string(519, 'x') + "\nnext", {std::string(519, 'x'), "next"}},
         {"rest_of_line_dropped", std::string(519, 'x') + "tail\r\nnext", {std::string(519, 'x'), "next"}},
-        {"double_byte_across_the_cut", std::string(518, 'x') + a + "tail\nnext", {std::string(518, 'x'), "next"}},
-        {"double_byte_ending_at_the_cut", std::string(517, 'x') + a + "tail\nnext",
+        {"double_byte_across_the_cut",
+         std::string(518, 'x') + a + "tail\nnext",
+         {std::string(518, 'x'), "next"}},
+        {"double_byte_ending_at_the_cut",
+         std::string(517, 'x') + a + "tail\nnext",
          {std::string(517, 'x') + aUtf8, "next"}},
         {"last_line_without_end", "first\n" + std::string(600, 'y'), {"first", std::string(519, 'y')}},
     };

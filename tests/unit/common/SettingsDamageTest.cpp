@@ -20,7 +20,9 @@ namespace {
 
 const std::filesystem::path kFixtures = std::filesystem::path(VELM_FIXTURES) / "settings";
 
-std::string goodFile() { return ReadFile(kFixtures / "IniFile.txt"); }
+std::string goodFile() {
+    return ReadFile(kFixtures / "IniFile.txt");
+}
 
 std::string binaryJunk(size_t size) {
     std::mt19937 random(42);
@@ -39,12 +41,13 @@ struct DamagedFile {
 std::vector<DamagedFile> damagedFiles() {
     std::string good = goodFile();
     size_t accountStart = good.find("SrvIdent07=");
-    std::string longValue = "FindWord=" + platform::Utf8ToCp932(std::string(600 * 3, ' ').replace(0, 1800, [] {
-                                std::string s;
-                                for (int i = 0; i < 600; ++i)
-                                    s += "あ";
-                                return s;
-                            }()));
+    std::string longValue =
+        "FindWord=" + platform::Utf8ToCp932(std::string(600 * 3, ' ').replace(0, 1800, [] {
+            std::string s;
+            for (int i = 0; i < 600; ++i)
+                s += "あ";
+            return s;
+        }()));
     return {
         {"Empty", "",
          [](const AppSettings& s) {
@@ -60,13 +63,13 @@ std::vector<DamagedFile> damagedFiles() {
              EXPECT_EQ(s.accounts[1].identName.find('\0'), std::string::npos);
          }},
         {"BinaryBetweenGoodLines",
-         binaryJunk(3000) + "\r\nInterval=11\r\n" + binaryJunk(500) + "\nSrvIdent05=" + platform::Utf8ToCp932("残る") + "\r\n" + binaryJunk(100),
+         binaryJunk(3000) + "\r\nInterval=11\r\n" + binaryJunk(500) +
+             "\nSrvIdent05=" + platform::Utf8ToCp932("残る") + "\r\n" + binaryJunk(100),
          [](const AppSettings& s) {
              EXPECT_EQ(s.checkIntervalMinutes, 11);
              EXPECT_EQ(s.accounts[0].identName, "残る");
          }},
-        {"OverLongLines",
-         longValue + "\r\n" + std::string(5000, 'x') + "SrvIdent00=evil\r\nInterval=8\r\n",
+        {"OverLongLines", longValue + "\r\n" + std::string(5000, 'x') + "SrvIdent00=evil\r\nInterval=8\r\n",
          [](const AppSettings& s) {
              // The line is cut at its 519th byte without splitting a character.
              EXPECT_EQ(platform::Utf8ToCp932(s.searchWord).size(), 510u);
@@ -79,7 +82,10 @@ std::vector<DamagedFile> damagedFiles() {
              EXPECT_EQ(s.readDelaySeconds, 6);
              EXPECT_EQ(s.accounts[0].identName, "cr");
          }},
-        {"NulInsideALine", std::string("Interval=3\0" "9\r\nFindWord=ab\0cd\r\n", 28),
+        {"NulInsideALine",
+         std::string("Interval=3\0"
+                     "9\r\nFindWord=ab\0cd\r\n",
+                     28),
          [](const AppSettings& s) {
              EXPECT_EQ(s.checkIntervalMinutes, 3);
              EXPECT_EQ(s.searchWord, "ab");

@@ -167,11 +167,11 @@ TEST(SettingsFile, OtherVersionAsksForARebuild) {
 TEST(SettingsFile, LineRules) {
     TempDir dir;
     WriteFile(dir / "IniFile.txt",
-              "Interval=3\r\nInterval=9\n"        // the later line wins; LF alone ends a line
+              "Interval=3\r\nInterval=9\n"                      // the later line wins; LF alone ends a line
               "SrvIdent00=a\r\nSrvName00=one\r\nSrvName00=\r\n" // an empty text keeps the value
-              "interval=1\r\n"                    // keys are case-sensitive
-              "AutoCol\r\n"                       // no "=": not a setting
-              "ARead=\r\n");                      // an empty number reads as 0
+              "interval=1\r\n"                                  // keys are case-sensitive
+              "AutoCol\r\n"                                     // no "=": not a setting
+              "ARead=\r\n");                                    // an empty number reads as 0
     SecretBox secrets(dir.path());
     AppSettings s = load(dir.path(), secrets).settings;
     EXPECT_EQ(s.checkIntervalMinutes, 9);
@@ -200,8 +200,9 @@ TEST(SettingsFile, PasswordsOpenInACopiedDataFolderButNotUnderAnotherKey) {
     s.accounts[0].identName = "acc";
     s.accounts[0].popPassword = "pässwörd 秘密";
     ASSERT_EQ(SaveSettings(dir.path(), s, secrets, true, kHost), SettingsSaveResult::Saved);
-    std::filesystem::copy(dir.path(), copy.path(), std::filesystem::copy_options::recursive |
-                                                       std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(dir.path(), copy.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
     SecretBox copied(copy.path());
     EXPECT_EQ(load(copy.path(), copied).settings.accounts[0].popPassword, "pässwörd 秘密");
 
@@ -241,7 +242,8 @@ TEST(SettingsFile, AnUnwritableFolderFailsAndKeepsTheOldFile) {
         GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     WriteFile(dir / "IniFile.txt", "Interval=7\r\n");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     SecretBox secrets(dir.path());
     AppSettings s;
     EXPECT_EQ(SaveSettings(dir.path(), s, secrets, true, kHost), SettingsSaveResult::IniFileFailed);

@@ -89,7 +89,10 @@ TEST(ShiftJisTest, SjisByteCount) {
         {"kanji", "\xE6\xBC\xA2\xE5\xAD\x97", 4},
         {"emoji", "\xF0\x9F\x98\x80", 2},
         {"accented_latin", "\xC3\xA9", 2},
-        {"mixed", "a\xEF\xBD\xB1\xE6\xBC\xA2\xF0\x9F\x98\x80" "b", 7},
+        {"mixed",
+         "a\xEF\xBD\xB1\xE6\xBC\xA2\xF0\x9F\x98\x80"
+         "b",
+         7},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -129,7 +132,8 @@ TEST(ShiftJisTest, CopyCharsDbcs) {
 }
 
 TEST(ShiftJisTest, CharCountToByteCount) {
-    const std::string text = "\xE6\xBC\xA2\xE5\xAD\x97" "ab\xEF\xBD\xB1"; // 漢字abｱ
+    const std::string text = "\xE6\xBC\xA2\xE5\xAD\x97"
+                             "ab\xEF\xBD\xB1"; // 漢字abｱ
     struct Row {
         const char* name;
         size_t chars;

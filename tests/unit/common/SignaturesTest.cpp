@@ -13,8 +13,8 @@ using testsupport::WriteFile;
 TEST(Signatures, LoadReadsNameThenLinesAndPassesOverMissingOrEmptyFiles) {
     TempDir dir;
     WriteFile(dir / "sign0.txt", "");
-    WriteFile(dir / "sign1.txt",
-              platform::Utf8ToCp932("仕事用 100%\r\n山田 太郎\r\n\r\n電話: %d %s\r\n" + std::string(700, 'x') + "\r\n"));
+    WriteFile(dir / "sign1.txt", platform::Utf8ToCp932("仕事用 100%\r\n山田 太郎\r\n\r\n電話: %d %s\r\n" +
+                                                       std::string(700, 'x') + "\r\n"));
     CSignatureSet set;
     set.names[2] = "kept";
     set.texts[2] = "old text";

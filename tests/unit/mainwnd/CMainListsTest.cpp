@@ -56,7 +56,6 @@ protected:
         return -1;
     }
 
-
     TempDir m_dir;
     fs::path box;
 };
@@ -109,12 +108,14 @@ TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
     int row = selectFile(*main, "a00_");
     ASSERT_GE(row, 0);
     main->OnMarkRead();
-    EXPECT_EQ(testsupport::FileNamesIn(box), (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(testsupport::FileNamesIn(box),
+              (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
     EXPECT_EQ(main->GetRowFlags(boxPane->listId, row) & common::kMailFlagRead, common::kMailFlagRead);
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、全て既読です");
 
     main->OnMarkUnread();
-    EXPECT_EQ(testsupport::FileNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(testsupport::FileNamesIn(box),
+              (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
 TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
@@ -137,7 +138,8 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return !main->markStepRunning(); }, 60000));
     main->OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
-    EXPECT_EQ(testsupport::FileNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(testsupport::FileNamesIn(box),
+              (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
 TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {

@@ -68,8 +68,8 @@ TEST_F(PageFixture, HeaderTableOfABodylessFragment) {
         const char* anchor;
     } cases[] = {
         {"div", "<div>text</div>", parser::LMF_HTMLPAGE, true, "<div>"},
-        {"div without table mode", "<DIV class=a>text</DIV>", parser::LMF_HTMLPAGE | parser::LMF_NOHEADERTABLE,
-         true, "<DIV class=\"a\">"},
+        {"div without table mode", "<DIV class=a>text</DIV>",
+         parser::LMF_HTMLPAGE | parser::LMF_NOHEADERTABLE, true, "<DIV class=\"a\">"},
         {"table", "x<table><tr><td>1</td></tr></table>", parser::LMF_HTMLPAGE, true, "<table>"},
         {"font", "<font color=red>a</font>", parser::LMF_HTMLPAGE, true, "<font color=\"red\">"},
         {"bare p", "<P>a</P>", parser::LMF_HTMLPAGE, true, "<P>"},
@@ -110,17 +110,20 @@ TEST_F(PageFixture, CidSourcesPointAtTheSavedPartFiles) {
     std::string page = Page("<body><img src=\"cid:logo@example.jp\" alt=logo><img src='cid:other@x'></body>");
     EXPECT_NE(page.find("<img src=\"" + logoUrl + "\" alt=\"logo\">"), std::string::npos) << page;
     EXPECT_NE(logoUrl.find("logo%20image.png"), std::string::npos);
-    EXPECT_NE(page.find("<img src=\"cid:other@x\">"), std::string::npos) << "an unknown content id keeps its source";
+    EXPECT_NE(page.find("<img src=\"cid:other@x\">"), std::string::npos)
+        << "an unknown content id keeps its source";
 
     // An unquoted background in a table cell: quoted, pointed at the image, later attributes kept.
     page = Page("<table><tr><td background=cid:logo@example.jp width=10 class=c>x</td></tr></table>");
-    EXPECT_NE(page.find("<td background=\"" + logoUrl + "\" width=\"10\" class=\"c\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td background=\"" + logoUrl + "\" width=\"10\" class=\"c\">"), std::string::npos)
+        << page;
 
     // Percent-escaped content ids (RFC 2392) and a content id that only begins another are told apart.
     mail.parts[3].name = (dir / "Attf/a.png").string();
     mail.parts[3].contentId = "logo";
     page = Page("<img src=\"cid:logo%40example.jp\"><img src=\"cid:logo\">");
-    EXPECT_NE(page.find("<img src=\"" + logoUrl + "\"><img src=\"" + parser::MakeFileUrl(mail.parts[3].name) + "\">"),
+    EXPECT_NE(page.find("<img src=\"" + logoUrl + "\"><img src=\"" + parser::MakeFileUrl(mail.parts[3].name) +
+                        "\">"),
               std::string::npos)
         << page;
 }
@@ -131,13 +134,15 @@ TEST_F(PageFixture, WebImagesAreNeverFetched) {
     std::string page = Page("<img src=\"http://img.example.com/a/LOGO IMAGE.png?x=1\">");
     EXPECT_NE(page.find("src=\"" + logoUrl + "\""), std::string::npos) << page;
     // Any other remote source becomes an inert image; remote backgrounds go.
-    page = Page("<img src=\"https://tracker.example.com/t.gif\" width=1>"
-                "<table background=\"http://tracker.example.com/bg.png\"><tr><td>x</td></tr></table>"
-                "<img src=//tracker.example.com/p.gif><img src=\"ftp://x/y.png\"><img src=file:///etc/passwd>");
+    page =
+        Page("<img src=\"https://tracker.example.com/t.gif\" width=1>"
+             "<table background=\"http://tracker.example.com/bg.png\"><tr><td>x</td></tr></table>"
+             "<img src=//tracker.example.com/p.gif><img src=\"ftp://x/y.png\"><img src=file:///etc/passwd>");
     EXPECT_EQ(page.find("tracker"), std::string::npos) << page;
     EXPECT_EQ(page.find("ftp:"), std::string::npos) << page;
     EXPECT_EQ(page.find("/etc/passwd"), std::string::npos) << page;
-    EXPECT_NE(page.find("<img src=\"" + std::string(parser::kInertImageSource) + "\" width=\"1\">"), std::string::npos);
+    EXPECT_NE(page.find("<img src=\"" + std::string(parser::kInertImageSource) + "\" width=\"1\">"),
+              std::string::npos);
     EXPECT_NE(page.find("<table><tr>"), std::string::npos) << page;
     // Inline data images stay.
     page = Page("<img src=\"data:image/png;base64,iVBORw0KGgo=\">");
@@ -160,13 +165,15 @@ TEST_F(PageFixture, NothingActiveSurvives) {
         {"event attribute any case", "<body ONLOAD=pwned()>", "pwned", "<body>"},
         {"event after slash", "<img/onerror=pwned src=x>", "pwned", "<img"},
         {"javascript href", "<a href=\"javascript:pwned()\">x</a>", "pwned", "<a>x</a>"},
-        {"javascript href with entities", "<a href=\"jav&#x09;ascript&colon;pwned()\">x</a>", "pwned", "<a>x</a>"},
+        {"javascript href with entities", "<a href=\"jav&#x09;ascript&colon;pwned()\">x</a>", "pwned",
+         "<a>x</a>"},
         {"javascript href with blanks", "<a href=\" \njavascript:pwned()\">x</a>", "pwned", "<a>x</a>"},
         {"vbscript href", "<a href='VBScript:pwned'>x</a>", "pwned", "<a>x</a>"},
         {"data html href", "<a href=\"data:text/html,pwned\">x</a>", "pwned", "<a>x</a>"},
-        {"javascript in any attribute", "<svg><a xlink:href=\"javascript:pwned()\">x</a></svg>", "pwned", "<a>x</a>"},
-        {"svg animation", "<svg><a><animate attributeName=href values=\"javascript:pwned()\"/>x</a></svg>", "pwned",
-         "x"},
+        {"javascript in any attribute", "<svg><a xlink:href=\"javascript:pwned()\">x</a></svg>", "pwned",
+         "<a>x</a>"},
+        {"svg animation", "<svg><a><animate attributeName=href values=\"javascript:pwned()\"/>x</a></svg>",
+         "pwned", "x"},
         {"iframe", "<iframe src=\"http://evil/\">pwned</iframe>after", "evil", "after"},
         {"iframe srcdoc", "<iframe srcdoc=\"<script>pwned</script>\"></iframe>", "pwned", ""},
         {"object", "<object data=\"http://evil/x.swf\"><param name=movie value=x>fallback</object>", "evil",
@@ -176,13 +183,16 @@ TEST_F(PageFixture, NothingActiveSurvives) {
         {"base", "<base href=\"http://evil/\"><a href=\"x\">y</a>", "evil", "<a>y</a>"},
         {"link", "<link rel=stylesheet href=\"http://evil/s.css\">", "evil", ""},
         {"meta refresh", "<meta http-equiv=refresh content=\"0;url=http://evil/\">", "evil", ""},
-        {"style attribute url", "<div style=\"background:url('http://evil/t.png') no-repeat;color:red\">x</div>",
-         "evil", "background:none no-repeat;color:red"},
-        {"style attribute escapes", "<div style=\"background:u\\72l(http://evil/)\">x</div>", "evil", "<div>"},
-        {"style expression", "<div style=\"width:expression(pwned())\">x</div>", "pwned", "<div>"},
-        {"style image-set", "<div style=\"background-image:image-set('http://evil/a.png' 1x)\">x</div>", "evil",
+        {"style attribute url",
+         "<div style=\"background:url('http://evil/t.png') no-repeat;color:red\">x</div>", "evil",
+         "background:none no-repeat;color:red"},
+        {"style attribute escapes", "<div style=\"background:u\\72l(http://evil/)\">x</div>", "evil",
          "<div>"},
-        {"srcset", "<img srcset=\"http://evil/a.png 1x\" src=cid:logo@example.jp>", "evil", "<img src=\"file://"},
+        {"style expression", "<div style=\"width:expression(pwned())\">x</div>", "pwned", "<div>"},
+        {"style image-set", "<div style=\"background-image:image-set('http://evil/a.png' 1x)\">x</div>",
+         "evil", "<div>"},
+        {"srcset", "<img srcset=\"http://evil/a.png 1x\" src=cid:logo@example.jp>", "evil",
+         "<img src=\"file://"},
         {"video poster", "<video poster=\"http://evil/p.png\"></video>", "evil", "<video>"},
         {"svg image", "<svg><image href=\"http://evil/a.png\"/></svg>", "evil", "<image />"},
         {"ping", "<a href=\"http://ok.example/\" ping=\"http://evil/\">x</a>", "evil", "http://ok.example/"},
@@ -208,21 +218,26 @@ TEST_F(PageFixture, FuzzFindings) {
     EXPECT_NE(page.find("<img load=\"x\"><td>"), std::string::npos) << page;
     page = Page(std::string("<a plink:href=\"j\0avascript:x\">y</a>", 35));
     EXPECT_EQ(page.find("javascript:"), std::string::npos) << page;
-    EXPECT_NE(page.find("j\xEF\xBF\xBD" "avascript:x"), std::string::npos) << page;
+    EXPECT_NE(page.find("j\xEF\xBF\xBD"
+                        "avascript:x"),
+              std::string::npos)
+        << page;
 }
 
 TEST_F(PageFixture, LinksKeepWebAndMailAddressesAndFileLinksPointIntoTheAttachmentFolder) {
     std::string page = Page("<a href=\"https://example.com/a?b=1&amp;c=2\" target=_blank>w</a>"
                             "<a href=mailto:a@example.jp>m</a><a href=\"#top\">t</a>");
-    EXPECT_NE(page.find("<a href=\"https://example.com/a?b=1&amp;c=2\" target=\"_blank\">w</a>"), std::string::npos)
+    EXPECT_NE(page.find("<a href=\"https://example.com/a?b=1&amp;c=2\" target=\"_blank\">w</a>"),
+              std::string::npos)
         << page;
     EXPECT_NE(page.find("<a href=\"mailto:a@example.jp\">m</a>"), std::string::npos);
     EXPECT_NE(page.find("<a href=\"#top\">t</a>"), std::string::npos);
 
     page = Page("<a href=\"file:///C:/Users/x/Local%20Settings/report.pdf\">r</a>"
                 "<a href=\"file:///tmp/..\">up</a><a href=\"file:\\\\server\\share\\..\">s</a>");
-    EXPECT_NE(page.find("<a href=\"" + parser::MakeFileUrl(mail.attachmentFolder + "/report.pdf") + "\">r</a>"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("<a href=\"" + parser::MakeFileUrl(mail.attachmentFolder + "/report.pdf") + "\">r</a>"),
+        std::string::npos)
         << page;
     EXPECT_NE(page.find("<a>up</a><a>s</a>"), std::string::npos) << page;
 }
@@ -263,7 +278,8 @@ TEST_F(PageFixture, LinkListHasOneRuleAndALineForEachSavedPartInOrder) {
     std::string list = parser::AppendLinkList(mail);
     EXPECT_EQ(list, "<hr><div><a href=\"" + parser::MakeFileUrl(attachmentPath) +
                         "\" target=blank>report.pdf</a>(2 Kﾊﾞｲﾄ)</div>\r\n"
-                        "<div><a href=\"" + parser::MakeFileUrl(second) +
+                        "<div><a href=\"" +
+                        parser::MakeFileUrl(second) +
                         "\" target=blank>&lt;b&gt;&amp;.txt</a>(3 ﾊﾞｲﾄ)</div>\r\n");
 
     common::CParsedMail plain;

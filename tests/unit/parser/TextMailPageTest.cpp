@@ -29,15 +29,17 @@ TEST(TextMailPage, HeadsDeclareUtf8AndThePrintTitleWhenPrinting) {
                     "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n"
                     "</HEAD>\r\n");
     EXPECT_EQ(head.find("Shift_JIS"), std::string::npos);
-    EXPECT_NE(parser::BuildPrintHtmlHead(parser::kHeaderPrinting).find("<TITLE>Velmarquist メール印刷</TITLE>\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        parser::BuildPrintHtmlHead(parser::kHeaderPrinting).find("<TITLE>Velmarquist メール印刷</TITLE>\r\n"),
+        std::string::npos);
 
     parser::PageContext context;
     context.fontFace = "IPA\"ゴシック</style>";
     context.fontSizePt = 11;
     std::string styled = parser::BuildStyledHtmlHead(0, context);
     EXPECT_NE(styled.find("charset=UTF-8"), std::string::npos);
-    EXPECT_NE(styled.find("BODY { font-size : 11pt; font-family : \"IPAゴシック/style\"; }"), std::string::npos)
+    EXPECT_NE(styled.find("BODY { font-size : 11pt; font-family : \"IPAゴシック/style\"; }"),
+              std::string::npos)
         << styled;
     EXPECT_NE(styled.find("DIV { color : black; }"), std::string::npos);
     EXPECT_EQ(styled.substr(styled.size() - 17), "</STYLE></HEAD>\r\n");
@@ -50,10 +52,12 @@ TEST(HeaderTable, RowsAndEscaping) {
     header.fromName = "\"Evil\" <b>";
     header.toLine = "To: <img src=x onerror=y>";
     std::string table = parser::BuildHeaderTableHtml(header, false, context);
-    EXPECT_NE(table.find("<I>Subject</I></TD><TD>: &lt;script&gt;x&lt;/script&gt; &amp; 件名</TD>"), std::string::npos)
-        << table;
-    EXPECT_NE(table.find("&quot;Evil&quot; &lt;b&gt;&lt;taro@example.jp&gt;　　　<I>Date</I>: 09:30 04/01/2024"),
+    EXPECT_NE(table.find("<I>Subject</I></TD><TD>: &lt;script&gt;x&lt;/script&gt; &amp; 件名</TD>"),
               std::string::npos)
+        << table;
+    EXPECT_NE(
+        table.find("&quot;Evil&quot; &lt;b&gt;&lt;taro@example.jp&gt;　　　<I>Date</I>: 09:30 04/01/2024"),
+        std::string::npos)
         << table;
     EXPECT_NE(table.find("<I>To</I></TD><TD>: &lt;img src=x onerror=y&gt;</TD>"), std::string::npos) << table;
     EXPECT_NE(table.find("<I>Cc</I></TD><TD>: b@example.jp</TD>"), std::string::npos) << table;
@@ -61,13 +65,16 @@ TEST(HeaderTable, RowsAndEscaping) {
     EXPECT_EQ(table.find("<table width"), std::string::npos);
 
     std::string framed = parser::BuildHeaderTableHtml(header, true, context);
-    EXPECT_EQ(framed.rfind("\r\n<table width=100% bgcolor=#f2f2f2><tbody><tr><td style=\"border-width", 0), 0u) << framed;
+    EXPECT_EQ(framed.rfind("\r\n<table width=100% bgcolor=#f2f2f2><tbody><tr><td style=\"border-width", 0),
+              0u)
+        << framed;
     EXPECT_NE(framed.find("border-color : silver silver silver silver;"), std::string::npos);
     EXPECT_EQ(framed.substr(framed.size() - 32), "</td></tr></tbody></table><br>\r\n");
 
     header.flags |= parser::kHeaderPrinting;
-    EXPECT_NE(parser::BuildHeaderTableHtml(header, false, context).find("<I>Date</I></TD><TD>: 09:30 04/01/2024"),
-              std::string::npos);
+    EXPECT_NE(
+        parser::BuildHeaderTableHtml(header, false, context).find("<I>Date</I></TD><TD>: 09:30 04/01/2024"),
+        std::string::npos);
 }
 
 TEST(HeaderTable, WhenThereIsNone) {
@@ -91,11 +98,16 @@ TEST(HeaderTable, Notices) {
     common::CMailHeader header = FullHeader();
     header.flags = common::kHeaderReceiptRequested | common::kHeaderSigned | common::kHeaderEncrypted;
     std::string table = parser::BuildHeaderTableHtml(header, false, context);
-    EXPECT_NE(table.find("align=right><b>開封確認が要求されています。(このソフトは開封確認を送信しません)</b></div>"),
-              std::string::npos);
-    EXPECT_NE(table.find("デジタル署名がされています（電子証明書は「メニュー⇒表示⇒電子証明書を表示する」で確認できます）"),
-              std::string::npos);
-    EXPECT_NE(table.find("暗号化されています（メール内容が表示されていない場合は一覧表の右クリック⇒プロパティ⇒ファイルで参照できます）"),
+    EXPECT_NE(
+        table.find(
+            "align=right><b>開封確認が要求されています。(このソフトは開封確認を送信しません)</b></div>"),
+        std::string::npos);
+    EXPECT_NE(
+        table.find(
+            "デジタル署名がされています（電子証明書は「メニュー⇒表示⇒電子証明書を表示する」で確認できます）"),
+        std::string::npos);
+    EXPECT_NE(table.find("暗号化されています（メール内容が表示されていない場合は一覧表の右クリック⇒プロパティ"
+                         "⇒ファイルで参照できます）"),
               std::string::npos);
     context.certificateViewerAvailable = false;
     EXPECT_EQ(parser::BuildHeaderTableHtml(header, false, context).find("デジタル署名"), std::string::npos);
@@ -108,18 +120,23 @@ TEST(RenderTextMailAsHtml, FramedAndPlainLayouts) {
     common::CMailHeader header = FullHeader();
     auto path = parser::RenderTextMailAsHtml("<div>body</div>\n", header, -1, context, dir.path(), counter);
     std::string page = ReadFile(path);
-    EXPECT_EQ(page.rfind(parser::BuildPrintHtmlHead(0) + "<BODY bgcolor=#f2f2f2 text=#000000 topmargin=5>\r\n", 0), 0u)
+    EXPECT_EQ(
+        page.rfind(parser::BuildPrintHtmlHead(0) + "<BODY bgcolor=#f2f2f2 text=#000000 topmargin=5>\r\n", 0),
+        0u)
         << page;
-    EXPECT_NE(page.find(parser::BuildHeaderTableHtml(header, false, context) + "</td></tr>\r\n<tr bgcolor=#ffffff>"),
+    EXPECT_NE(page.find(parser::BuildHeaderTableHtml(header, false, context) +
+                        "</td></tr>\r\n<tr bgcolor=#ffffff>"),
               std::string::npos);
     EXPECT_NE(page.find("border-color : silver silver silver silver;"), std::string::npos);
-    EXPECT_NE(page.find("<div>body</div>\n</td></tr>\r\n</table>\r\n</BODY></HTML>\r\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("<div>body</div>\n</td></tr>\r\n</table>\r\n</BODY></HTML>\r\n"), std::string::npos)
+        << page;
 
     context.optionsWord |= parser::kOptionNoHeaderTable;
     page = ReadFile(parser::RenderTextMailAsHtml("text", header, -1, context, dir.path(), counter));
-    EXPECT_NE(page.find("<BODY style=\"font-family : メイリオ; font-size : 9pt;\" bgcolor=#ffffff text=#000000 "
-                        "topmargin=15>\r\ntext</BODY></HTML>\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("<BODY style=\"font-family : メイリオ; font-size : 9pt;\" bgcolor=#ffffff text=#000000 "
+                  "topmargin=15>\r\ntext</BODY></HTML>\r\n"),
+        std::string::npos)
         << page;
     EXPECT_EQ(page.find("Subject"), std::string::npos);
 }
@@ -131,13 +148,15 @@ TEST(RenderTextMailAsHtml, HighlightedLine) {
     common::CMailHeader header;
     int counter = 0;
     auto body = [&](std::string_view text, int line) {
-        std::string page = ReadFile(parser::RenderTextMailAsHtml(text, header, line, context, dir.path(), counter));
+        std::string page =
+            ReadFile(parser::RenderTextMailAsHtml(text, header, line, context, dir.path(), counter));
         size_t start = page.find("topmargin=15>\r\n") + 15;
         return page.substr(start, page.size() - start - 16);
     };
     EXPECT_EQ(body("<div>a</div>\n<div class=x>b</div>\n", 1),
               "<div>a</div>\n<div style=\"background-color : #551a8b;color : #ffffff;\">b</div>\n");
-    EXPECT_EQ(body("a\r\nb\r\nc", 1), "a\r\n<p style=\"background-color : #551a8b;color : #ffffff;\">b</p>\r\nc");
+    EXPECT_EQ(body("a\r\nb\r\nc", 1),
+              "a\r\n<p style=\"background-color : #551a8b;color : #ffffff;\">b</p>\r\nc");
     EXPECT_EQ(body("a\nb", 5), "a\nb");
 }
 
@@ -164,10 +183,12 @@ TEST(BlankPages, NothingSelectedAndEmptyList) {
     testsupport::WriteFile(path, std::string(10000, 'o'));
     ASSERT_TRUE(parser::WriteNoItemSelectedPage(path, context));
     std::string page = ReadFile(path);
-    EXPECT_EQ(page, parser::BuildStyledHtmlHead(0, context) + "<BODY bgcolor=#ffffff text=#000000>\n"
-                    "<center>アイテムが選択されていません<br>\n</BODY></HTML>\n");
+    EXPECT_EQ(page, parser::BuildStyledHtmlHead(0, context) +
+                        "<BODY bgcolor=#ffffff text=#000000>\n"
+                        "<center>アイテムが選択されていません<br>\n</BODY></HTML>\n");
     ASSERT_TRUE(parser::WriteNoItemsPage(path, context));
-    EXPECT_NE(ReadFile(path).find("<center>表示する項目がありません<br>\n</BODY></HTML>\n"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("<center>表示する項目がありません<br>\n</BODY></HTML>\n"),
+              std::string::npos);
     EXPECT_FALSE(parser::WriteNoItemsPage(dir / "missing/blank.htm", context));
 }
 

@@ -42,7 +42,8 @@ TEST(EscapeTextForHtml, WebAndFileAddressesBecomeLinks) {
         const char* html;
     } cases[] = {
         {"ends at a blank", "see http://example.com/a?b=1&c=2 now",
-         "see <A href=\"http://example.com/a?b=1&amp;c=2\" target=\"blank\">http://example.com/a?b=1&amp;c=2</A> now"},
+         "see <A href=\"http://example.com/a?b=1&amp;c=2\" "
+         "target=\"blank\">http://example.com/a?b=1&amp;c=2</A> now"},
         {"https, any case", "HTTPS://Example.com/x",
          "<A href=\"HTTPS://Example.com/x\" target=\"blank\">HTTPS://Example.com/x</A>"},
         {"ends at Japanese text", "http://example.com/へ",
@@ -53,7 +54,8 @@ TEST(EscapeTextForHtml, WebAndFileAddressesBecomeLinks) {
          "<A href=\"http://a.jp/x\" target=\"blank\">http://a.jp/x</A><br>next"},
         {"a scheme alone is no link", "http:// x", "http:// x"},
         {"file address keeps blanks, ends before < and tab", "file://server/My Docs/a.txt<b>\tx",
-         "<A href=\"file://server/My Docs/a.txt\" target=\"blank\">file://server/My Docs/a.txt</A>&lt;b&gt;\tx"},
+         "<A href=\"file://server/My Docs/a.txt\" target=\"blank\">file://server/My "
+         "Docs/a.txt</A>&lt;b&gt;\tx"},
         {"backslash file address", "file:\\\\srv\\a b",
          "<A href=\"file:\\\\srv\\a b\" target=\"blank\">file:\\\\srv\\a b</A>"},
     };
@@ -63,10 +65,8 @@ TEST(EscapeTextForHtml, WebAndFileAddressesBecomeLinks) {
 
 TEST(EscapeTextForHtml, AnAddressCannotInjectAnAttribute) {
     const char* hostile[] = {
-        "http://x/\"onmouseover=\"alert(1)",
-        "http://x/'onmouseover='alert(1)",
-        "http://x/><img src=x onerror=alert(1)>",
-        "file://x/\" onmouseover=\"alert(1)",
+        "http://x/\"onmouseover=\"alert(1)",      "http://x/'onmouseover='alert(1)",
+        "http://x/><img src=x onerror=alert(1)>", "file://x/\" onmouseover=\"alert(1)",
         "http://x/&quot;onmouseover=alert(1)",
     };
     for (const char* text : hostile) {

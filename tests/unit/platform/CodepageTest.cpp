@@ -68,8 +68,14 @@ TEST(CodepageTest, InvalidCp932BytesBecomeReplacement) {
     };
     const std::vector<Row> rows = {
         {"lone_lead_byte_at_end", "ab\x82", "ab" + kReplacement},
-        {"byte_0x80", "a\x80" "b", "a" + kReplacement + "b"},
-        {"byte_0xA0", "a\xA0" "b", "a" + kReplacement + "b"},
+        {"byte_0x80",
+         "a\x80"
+         "b",
+         "a" + kReplacement + "b"},
+        {"byte_0xA0",
+         "a\xA0"
+         "b",
+         "a" + kReplacement + "b"},
         {"two_bad_bytes", "\x80\xA0", kReplacement + kReplacement},
         // A lead byte followed by a byte that cannot end it: the second byte is text of its own.
         {"lead_before_blank", "\x81 x", kReplacement + " x"},
@@ -91,12 +97,21 @@ TEST(CodepageTest, Utf8ThatCp932CannotHoldBecomesQuestionMark) {
         std::string cp932;
     };
     const std::vector<Row> rows = {
-        {"emoji", "a\xF0\x9F\x98\x80" "b", "a?b"},
+        {"emoji",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},
         {"accented_latin", "caf\xC3\xA9", "caf?"},
         {"one_mark_per_character", "\xC3\xA9\xF0\x9F\x98\x80\xC3\xA9", "???"},
         {"emoji_between_kanji", "\xE6\xBC\xA2\xF0\x9F\x98\x80\xE5\xAD\x97", "\x8A\xBF?\x8E\x9A"},
-        {"stray_continuation_byte", "a\x80" "b", "a?b"},
-        {"invalid_byte_0xFF", "a\xFF" "b", "a?b"},
+        {"stray_continuation_byte",
+         "a\x80"
+         "b",
+         "a?b"},
+        {"invalid_byte_0xFF",
+         "a\xFF"
+         "b",
+         "a?b"},
         {"lone_lead_at_end", "ab\xE3", "ab?"},
     };
     for (const auto& row : rows) {
@@ -110,11 +125,14 @@ TEST(CodepageTest, Utf8ThatCp932CannotHoldBecomesQuestionMark) {
 TEST(CodepageTest, BrokenUtf8SequenceKeepsTheTextAfterIt) {
     // E3 81 begins a three-byte character that never ends; "あb" after it must survive.
     bool lossless = true;
-    std::string out = FromUtf8("a\xE3\x81\xE3\x81\x82" "b", "CP932", &lossless);
+    std::string out = FromUtf8("a\xE3\x81\xE3\x81\x82"
+                               "b",
+                               "CP932", &lossless);
     EXPECT_FALSE(lossless);
     ASSERT_GE(out.size(), 5u);
     EXPECT_EQ(out.front(), 'a');
-    EXPECT_EQ(out.substr(out.size() - 3), "\x82\xA0" "b");
+    EXPECT_EQ(out.substr(out.size() - 3), "\x82\xA0"
+                                          "b");
     std::string marks = out.substr(1, out.size() - 4);
     EXPECT_FALSE(marks.empty());
     EXPECT_EQ(marks.find_first_not_of('?'), std::string::npos) << marks;
@@ -127,7 +145,10 @@ TEST(CodepageTest, UnknownCharset) {
         EXPECT_TRUE(IsKnownCharset(known)) << known;
 
     bool lossless = true;
-    EXPECT_EQ(ToUtf8("ab\xFF" "c", unknown, &lossless), "ab" + kReplacement + "c");
+    EXPECT_EQ(ToUtf8("ab\xFF"
+                     "c",
+                     unknown, &lossless),
+              "ab" + kReplacement + "c");
     EXPECT_FALSE(lossless);
     lossless = true;
     FromUtf8("abc", unknown, &lossless);
@@ -169,8 +190,7 @@ TEST(CodepageTest, BadByteFarIntoBigTextIsReplacedInPlace) {
     const std::string cp932 = Utf8ToCp932(bigMixedUtf8());
     const std::string joined = cp932 + "\x80" + cp932;
     bool lossless = true;
-    EXPECT_EQ(ToUtf8(joined, "CP932", &lossless),
-              bigMixedUtf8() + kReplacement + bigMixedUtf8());
+    EXPECT_EQ(ToUtf8(joined, "CP932", &lossless), bigMixedUtf8() + kReplacement + bigMixedUtf8());
     EXPECT_FALSE(lossless);
 }
 
@@ -199,7 +219,8 @@ TEST(CodepageTest, ThreadsConvertAtTheSameTime) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 100; ++round) {
                 const Job& job = jobs[(t + round) % jobs.size()];
-                std::string got = job.toUtf8 ? ToUtf8(job.input, job.charset) : FromUtf8(job.input, job.charset);
+                std::string got =
+                    job.toUtf8 ? ToUtf8(job.input, job.charset) : FromUtf8(job.input, job.charset);
                 if (got != job.expected)
                     ++mismatches;
             }

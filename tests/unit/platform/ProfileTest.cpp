@@ -15,7 +15,8 @@ namespace {
 TEST(ProfileTest, ValuesSurviveSyncAndANewProfile) {
     TempDir dir;
     const std::string path = (dir / "velmarquist.ini").string();
-    const std::string japanese = "\xE5\x8F\x97\xE4\xBF\xA1\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80"; // 受信フォルダ
+    const std::string japanese =
+        "\xE5\x8F\x97\xE4\xBF\xA1\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80"; // 受信フォルダ
     const std::string awkward = " a=b; c # d, \"e\" \\f ";
     {
         Profile profile(path);

@@ -14,61 +14,59 @@ using store::FolderSettings;
 namespace {
 
 // CP932 bytes of the Japanese texts below (some end in 0x5C, the byte of "\").
-#define SJ_JUSHIN "\x8e\xf3\x90\x4d"         // 受信
-#define SJ_HYOUJI "\x95\x5c\x8e\xa6"         // 表示
+#define SJ_JUSHIN "\x8e\xf3\x90\x4d"             // 受信
+#define SJ_HYOUJI "\x95\x5c\x8e\xa6"             // 表示
 #define SJ_TENSOUSAKI "\x93\x5d\x91\x97\x90\xe6" // 転送先
-#define SJ_NOU "\x94\x5c"                    // 能
-#define SJ_SO "\x83\x5c"                     // ソ
+#define SJ_NOU "\x94\x5c"                        // 能
+#define SJ_SO "\x83\x5c"                         // ソ
 
 // Every key but "ForwardStr", out of order, with an unknown key among them; the password is
 // typed in clear as a user might.
-const std::string kHandFile =
-    "ViewMode=3\r\n"
-    "BackColor=10 20 30\r\n"
-    "TextColor=200 100 50\r\n"
-    "ListView=-1 0\r\n"
-    "ListCol=80 200 -3 0 1 2 3 4 5 6 7 8 \r\n"
-    "Border=1\r\nGrid=0\r\nDoho=1\r\nBackup=1\r\n"
-    "Server=" SJ_JUSHIN "srv\r\n"
-    "DistKind=2\r\nDistFlag=-1\r\n"
-    "DistFrom=" SJ_HYOUJI "@example.jp\r\n"
-    "DistTom=to@example.jp\r\n"
-    "DistSrv=" SJ_NOU "\r\n"
-    "DistKeyFlag00=1\r\nDistKey00=" SJ_SO "ft\r\n"
-    "DistKeyFlag01=-2\r\nDistKey01=word\r\n"
-    "UnknownKey=5\r\n"
-    "ForwardFlag=7\r\nForwardLimitCr=-5\r\nForwardLimitSz=300\r\n"
-    "ForwardTo=a@example.jp\r\nForwardCc=b@example.jp\r\n"
-    "ForwardFrom=" SJ_TENSOUSAKI " <f@example.jp>\r\n"
-    "ForwardStartStr=start\r\nForwardStopStr=stop\r\nForwardToggle=1\r\n"
-    "FtpHost=ftp.example.jp\r\nFtpAccount=user\r\nFtpDir=/pub\r\nFtpFlag=3\r\n"
-    "HttpUrl=http://example.jp/\r\n"
-    "FtpPass=secret\r\n";
+const std::string kHandFile = "ViewMode=3\r\n"
+                              "BackColor=10 20 30\r\n"
+                              "TextColor=200 100 50\r\n"
+                              "ListView=-1 0\r\n"
+                              "ListCol=80 200 -3 0 1 2 3 4 5 6 7 8 \r\n"
+                              "Border=1\r\nGrid=0\r\nDoho=1\r\nBackup=1\r\n"
+                              "Server=" SJ_JUSHIN "srv\r\n"
+                              "DistKind=2\r\nDistFlag=-1\r\n"
+                              "DistFrom=" SJ_HYOUJI "@example.jp\r\n"
+                              "DistTom=to@example.jp\r\n"
+                              "DistSrv=" SJ_NOU "\r\n"
+                              "DistKeyFlag00=1\r\nDistKey00=" SJ_SO "ft\r\n"
+                              "DistKeyFlag01=-2\r\nDistKey01=word\r\n"
+                              "UnknownKey=5\r\n"
+                              "ForwardFlag=7\r\nForwardLimitCr=-5\r\nForwardLimitSz=300\r\n"
+                              "ForwardTo=a@example.jp\r\nForwardCc=b@example.jp\r\n"
+                              "ForwardFrom=" SJ_TENSOUSAKI " <f@example.jp>\r\n"
+                              "ForwardStartStr=start\r\nForwardStopStr=stop\r\nForwardToggle=1\r\n"
+                              "FtpHost=ftp.example.jp\r\nFtpAccount=user\r\nFtpDir=/pub\r\nFtpFlag=3\r\n"
+                              "HttpUrl=http://example.jp/\r\n"
+                              "FtpPass=secret\r\n";
 
 // What the writer makes of it: the table's order, the missing "ForwardStr" at its default,
 // the password sealed (shown here as "*").
-const std::string kSavedFile =
-    "BackColor=10 20 30\r\n"
-    "TextColor=200 100 50\r\n"
-    "ListView=-1 0\r\n"
-    "ListCol=80 200 -3 0 1 2 3 4 5 6 7 8 \r\n"
-    "Border=1\r\nGrid=0\r\nDoho=1\r\nBackup=1\r\n"
-    "Server=" SJ_JUSHIN "srv\r\n"
-    "DistKind=2\r\nDistFlag=-1\r\n"
-    "DistFrom=" SJ_HYOUJI "@example.jp\r\n"
-    "DistTom=to@example.jp\r\n"
-    "DistSrv=" SJ_NOU "\r\n"
-    "DistKeyFlag00=1\r\nDistKey00=" SJ_SO "ft\r\n"
-    "DistKeyFlag01=-2\r\nDistKey01=word\r\n"
-    "ForwardFlag=7\r\nForwardLimitCr=-5\r\nForwardLimitSz=300\r\n"
-    "ForwardTo=a@example.jp\r\nForwardCc=b@example.jp\r\n"
-    "ForwardFrom=" SJ_TENSOUSAKI " <f@example.jp>\r\n"
-    "ForwardStr=_auto_forward_\r\n"
-    "ForwardStartStr=start\r\nForwardStopStr=stop\r\nForwardToggle=1\r\n"
-    "FtpHost=ftp.example.jp\r\nFtpAccount=user\r\nFtpDir=/pub\r\nFtpFlag=3\r\n"
-    "HttpUrl=http://example.jp/\r\n"
-    "FtpPass=*\r\n"
-    "ViewMode=3\r\n";
+const std::string kSavedFile = "BackColor=10 20 30\r\n"
+                               "TextColor=200 100 50\r\n"
+                               "ListView=-1 0\r\n"
+                               "ListCol=80 200 -3 0 1 2 3 4 5 6 7 8 \r\n"
+                               "Border=1\r\nGrid=0\r\nDoho=1\r\nBackup=1\r\n"
+                               "Server=" SJ_JUSHIN "srv\r\n"
+                               "DistKind=2\r\nDistFlag=-1\r\n"
+                               "DistFrom=" SJ_HYOUJI "@example.jp\r\n"
+                               "DistTom=to@example.jp\r\n"
+                               "DistSrv=" SJ_NOU "\r\n"
+                               "DistKeyFlag00=1\r\nDistKey00=" SJ_SO "ft\r\n"
+                               "DistKeyFlag01=-2\r\nDistKey01=word\r\n"
+                               "ForwardFlag=7\r\nForwardLimitCr=-5\r\nForwardLimitSz=300\r\n"
+                               "ForwardTo=a@example.jp\r\nForwardCc=b@example.jp\r\n"
+                               "ForwardFrom=" SJ_TENSOUSAKI " <f@example.jp>\r\n"
+                               "ForwardStr=_auto_forward_\r\n"
+                               "ForwardStartStr=start\r\nForwardStopStr=stop\r\nForwardToggle=1\r\n"
+                               "FtpHost=ftp.example.jp\r\nFtpAccount=user\r\nFtpDir=/pub\r\nFtpFlag=3\r\n"
+                               "HttpUrl=http://example.jp/\r\n"
+                               "FtpPass=*\r\n"
+                               "ViewMode=3\r\n";
 
 // A fresh data folder per test, removed afterwards.
 class FolderSettingsTest : public ::testing::Test {
@@ -192,28 +190,34 @@ TEST_F(FolderSettingsTest, SingleLineCases) {
         void (*check)(const FolderSettings&);
     };
     const Case cases[] = {
-        {"ViewMode=1\r\n", [](const FolderSettings& s) {
+        {"ViewMode=1\r\n",
+         [](const FolderSettings& s) {
              FolderSettings d;
              EXPECT_EQ(s.viewMode, 1);
              EXPECT_EQ(s.backColor, d.backColor);
              EXPECT_EQ(s.columnWidths, d.columnWidths);
              EXPECT_EQ(s.forwarding.countLimit, 20);
          }},
-        {"BackColor=300 0 0\r\n", [](const FolderSettings& s) {
+        {"BackColor=300 0 0\r\n",
+         [](const FolderSettings& s) {
              EXPECT_EQ(s.backColor, (store::FolderColor{44, 0, 0}));
          }},
-        {"BackColor=-1 256 7\r\n", [](const FolderSettings& s) {
+        {"BackColor=-1 256 7\r\n",
+         [](const FolderSettings& s) {
              EXPECT_EQ(s.backColor, (store::FolderColor{255, 0, 7}));
          }},
-        {"ListCol=9 9 9 9 9 9 9 9 9 9 9 9 9 9\r\nListCol=80 200 \r\n", [](const FolderSettings& s) {
+        {"ListCol=9 9 9 9 9 9 9 9 9 9 9 9 9 9\r\nListCol=80 200 \r\n",
+         [](const FolderSettings& s) {
              EXPECT_EQ(s.columnWidths, (std::array<int, 12>{80, 200}));
          }},
-        {"ListView=(null) 3\r\nListView=\r\nBorder=\r\n", [](const FolderSettings& s) {
+        {"ListView=(null) 3\r\nListView=\r\nBorder=\r\n",
+         [](const FolderSettings& s) {
              EXPECT_EQ(s.sortColumn, 0);
              EXPECT_EQ(s.sortDirection, 1);
              EXPECT_FALSE(s.stripedRows);
          }},
-        {"ForwardToggle=1\r\nForwardLimitCr=\r\nForwardStr=(null)\r\n", [](const FolderSettings& s) {
+        {"ForwardToggle=1\r\nForwardLimitCr=\r\nForwardStr=(null)\r\n",
+         [](const FolderSettings& s) {
              EXPECT_EQ(s.forwarding.forwardTo, "");
              EXPECT_EQ(s.forwardToggle, 1);
              EXPECT_EQ(s.forwarding.countLimit, 0); // other number keys read an empty value as 0
@@ -226,7 +230,8 @@ TEST_F(FolderSettingsTest, SingleLineCases) {
              EXPECT_EQ(s.sorting.flags[5], 4);
              EXPECT_EQ(s.viewMode, 0);
          }},
-        {"BackColor=1 2 3\r\nTextColor=1 2 3\r\n", [](const FolderSettings& s) {
+        {"BackColor=1 2 3\r\nTextColor=1 2 3\r\n",
+         [](const FolderSettings& s) {
              EXPECT_EQ(s.backColor, (store::FolderColor{255, 255, 255}));
              EXPECT_EQ(s.textColor, (store::FolderColor{0, 0, 0}));
          }},

@@ -18,10 +18,7 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 TEST(RenameMailFile, MovesTheFileAndKeepsItsBytes) {
     TempDir dir;

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kMailBytes = "From: a@example.jp\r\nSubject: x\r\n\r\nbody\r\n";
 
-
 // A layout with the given catalogue entries in order, then the hidden file and "Flag" columns.
 ColumnLayout Layout(int table, const std::vector<int>& items) {
     ColumnLayout layout;

@@ -50,9 +50,7 @@ protected:
         store::RebuildFolderTable(m_lists.folders(), m_accounts, input, registered);
         Fill();
     }
-    void Fill() {
-        store::FillStartLists(m_lists, m_accounts);
-    }
+    void Fill() { store::FillStartLists(m_lists, m_accounts); }
 
     // The names of the files under the rows of `pane`.
     std::set<std::string> FilesOf(const ListPane& pane) const {
