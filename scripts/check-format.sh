@@ -3,12 +3,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-unformatted=()
-while IFS= read -r -d '' file; do
-    clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-done < <(find src tests tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
-if [ ${#unformatted[@]} -gt 0 ]; then
-    printf '%s\n' "${unformatted[@]}"
-    echo "${#unformatted[@]} file(s) do not follow .clang-format: clang-format -i them" >&2
+report=$(find src tests tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+    xargs -0 -n 100 clang-format --dry-run --Werror 2>&1 >/dev/null || true)
+unformatted=$(printf '%s\n' "$report" | grep -oE '^[^:]+\.(cpp|h):[0-9]+:[0-9]+: error' | cut -d: -f1 | sort -u || true)
+if [ -n "$unformatted" ]; then
+    printf '%s\n' "$unformatted"
+    echo "$(printf '%s\n' "$unformatted" | wc -l) file(s) do not follow .clang-format: clang-format -i them" >&2
     exit 1
 fi
