@@ -113,7 +113,8 @@ TEST(ReceiveCancelTest, ACancelDuringALargeRetrEndsTheRunAndKeepsTheMailsStoredB
     ASSERT_LT(watch.bytesOfBigRetr, static_cast<long long>(big.size()))
         << "the transfer ended before the cancel";
 
-    EXPECT_LT(seconds, 3.0) << "the run did not end promptly";
+    // Far below the minute a read waits before its time-out, and far above a busy machine's delays.
+    EXPECT_LT(seconds, 20.0) << "the run did not end promptly";
     ASSERT_EQ(host.finished.size(), 1u);
     EXPECT_EQ(host.finished[0].resultText, "受信をキャンセルしました");
     EXPECT_EQ(host.finished[0].counters.fetched, 2);

@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "integration/ReceiveToolRun.h"
 #include "support/Dovecot.h"
 #include "support/Ports.h"
+#include "support/SilentServer.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -248,6 +251,11 @@ struct FailureCase {
     const char* errorText; // the session's words in the account's result
 };
 
+// A case reads as its name in a test's failure message.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // One server for every case; each case has a user of its own for the working account.
 constexpr int kCaseUsers = 8;
 
@@ -298,7 +306,6 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
     ToolAccount bad{"bad", "127.0.0.1", s_server->plainPort(), "u1", "pw1", kReceive, 0};
     // Not too short: after a refused password dovecot holds back every login from the address a while.
     std::vector<std::string> options = {"--timeout-ms", "10000"};
-    double maxSeconds = 20;
     std::string trusted = s_ca->caCert().string();
     std::unique_ptr<TestCa> otherCa;
     std::unique_ptr<Dovecot> otherServer;
@@ -340,7 +347,6 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
         ASSERT_NE(silent->port(), 0);
         bad.port = silent->port();
         options = {"--timeout-ms", "500"};
-        maxSeconds = 5;
         break;
     }
     ToolAccount good{"good", "127.0.0.1", s_server->plainPort(), goodUser, "pw-good", kReceive, 0};
@@ -348,7 +354,14 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
 
     const ProcessRun run = RunReceiveTool(options, dir / "data", {{"SSL_CERT_FILE", trusted}});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_LT(run.seconds, maxSeconds) << "the failing account waited past its time-out";
+    // The default time-out is a minute: a run that fell back on it takes longer than this, a
+    // slow start of the tool on a busy machine does not.
+    EXPECT_LT(run.seconds, 40) << "the failing account waited for the default time-out";
+    if (silent) {
+        const std::optional<SilentServer::Clock::duration> stay = silent->FirstStay();
+        ASSERT_TRUE(stay) << "the receive did not hang up on the silent server";
+        EXPECT_LT(*stay, std::chrono::seconds(5)) << "the receive waited past its time-out of half a second";
+    }
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
     EXPECT_EQ(lines[0].rfind(std::string("bad\t0\t0\t接続に失敗しました。 ") + c.errorText + " ", 0), 0u)

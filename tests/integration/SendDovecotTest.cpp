@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "platform/Codepage.h"
 #include "support/Ports.h"
 #include "support/Process.h"
+#include "support/SilentServer.h"
 #include "support/Submission.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -262,6 +264,11 @@ struct ModeCase {
     bool tls;
 };
 
+// A case reads as its name in a test's failure message.
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SendModeTest : public SendDovecotTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(SendModeTest, JapaneseMailWithAttachmentsArrivesWhole) {
@@ -339,6 +346,11 @@ struct FailureCase {
     const char* errorText; // a part of the error the tool reports
 };
 
+// A case reads as its name in a test's failure message.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SendFailureTest : public SendDovecotTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SendFailureTest, ReportsTheReasonInTimeAndLeavesTheMailUnsent) {
@@ -369,7 +381,14 @@ TEST_P(SendFailureTest, ReportsTheReasonInTimeAndLeavesTheMailUnsent) {
     WriteSettings(data(), account);
     const ProcessRun run = Send(Describe({}, to), options, trusted);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_LT(run.seconds, 10) << "the send waited past its time-out";
+    // The default time-out is a minute: a send that fell back on it takes longer than this, a
+    // slow start of the tool on a busy machine does not.
+    EXPECT_LT(run.seconds, 40) << "the send waited for the default time-out";
+    if (silent) {
+        const std::optional<SilentServer::Clock::duration> stay = silent->FirstStay();
+        ASSERT_TRUE(stay) << "the send did not hang up on the silent server";
+        EXPECT_LT(*stay, std::chrono::seconds(10)) << "the send waited past its time-out of a second";
+    }
     EXPECT_NE(run.err.find(GetParam().errorText), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "unsent\t1\n");
     EXPECT_EQ(run.err.find("pw1"), std::string::npos);

@@ -1,6 +1,7 @@
 #pragma once
 // Loopback ports for tests. Servers of our own bind port 0 and say which port they got; a port
-// is never found by binding, closing and hoping it stays free.
+// is never found by binding, closing and hoping it stays free. See SilentServer.h for a server
+// that never answers.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,46 +38,40 @@ inline int CandidatePort() {
     return std::uniform_int_distribution<int>(low, high)(random);
 }
 
-// A loopback socket on a port the system picked, held for the object's life; listening when
-// asked. Without listening, every connection to the port is refused.
-class BoundPort {
-public:
-    explicit BoundPort(bool listening) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            (listening && ::listen(m_fd, 8) != 0) ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
+// A TCP socket on 127.0.0.1 and a port the system picks, listening when asked; -1 when it cannot
+// be made. `port` is set to the port it got.
+inline int BindLoopback(bool listening, int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        (listening && ::listen(fd, 8) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
     }
-    ~BoundPort() {
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A loopback port that refuses every connection while the object lives: bound, and not listening.
+class ClosedPort {
+public:
+    ClosedPort() : m_fd(BindLoopback(false, m_port)) {}
+    ~ClosedPort() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    BoundPort(const BoundPort&) = delete;
-    BoundPort& operator=(const BoundPort&) = delete;
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
     int port() const { return m_port; }
-    int fd() const { return m_fd; }
 
 private:
-    int m_fd = -1;
     int m_port = 0;
-};
-
-// A port that refuses every connection while the object lives.
-class ClosedPort : public BoundPort {
-public:
-    ClosedPort() : BoundPort(false) {}
-};
-
-// A listener that accepts connections (the system does it for it) and never says a word.
-class SilentServer : public BoundPort {
-public:
-    SilentServer() : BoundPort(true) {}
+    int m_fd = -1;
 };
 
 } // namespace testsupport

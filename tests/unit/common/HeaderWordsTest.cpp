@@ -43,6 +43,11 @@ struct HeaderCase {
     const char* pythonDiffers = nullptr;
 };
 
+// A case reads as its name in a test's failure message.
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 constexpr const char* kBlankAfterWord = "blanks after ?= vanish here; RFC 2047 keeps them before plain text";
 
 const HeaderCase kCases[] = {

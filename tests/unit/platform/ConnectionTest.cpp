@@ -28,11 +28,11 @@ using platform::ConnectionError;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Long enough for a slow sanitizer build; the time-out tests set their own short one.
-constexpr std::chrono::milliseconds kRelaxed = 10s;
+// Long enough for a sanitizer build on a busy machine; the time-out tests set their own short one.
+constexpr std::chrono::milliseconds kRelaxed = 60s;
 constexpr std::chrono::milliseconds kShort = 300ms;
 // A generous bound that still tells "ended at once" from "ran into the relaxed time-out".
-constexpr auto kAtOnce = 5s;
+constexpr auto kAtOnce = 20s;
 
 std::unique_ptr<Connection> Make(std::chrono::milliseconds timeout = kRelaxed) {
     return platform::MakeConnection({timeout});

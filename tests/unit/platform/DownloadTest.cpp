@@ -16,6 +16,7 @@
 
 #include "support/Ports.h"
 #include "support/Process.h"
+#include "support/SilentServer.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
