@@ -95,15 +95,15 @@ void CMain::OnQueryEndSession() {
 }
 
 void CMain::OnDestroy() {
-    RemoveTrayIcon();                                                     // 1
-    common::ClearFolderFiles(2, common::GetWorkTempFolder(m_dataFolder)); // 2, 3, 5: every work file
-    // 4: the folder tree's expanded items are stored with the tree.
-    if (m_flags.startupUnfinished == 0) // 6
+    // The folder tree's expanded items are stored with the tree; every work file goes.
+    RemoveTrayIcon();
+    common::ClearFolderFiles(2, common::GetWorkTempFolder(m_dataFolder));
+    if (m_flags.startupUnfinished == 0)
         SaveAtEnd();
-    RemoveEndMarker();                                                                // 7
-    if (m_options.services.compose && m_options.services.compose->HasComposeWindow()) // 8
+    RemoveEndMarker();
+    if (m_options.services.compose && m_options.services.compose->HasComposeWindow())
         m_options.services.compose->DestroyComposeWindow();
-    CreateChildControls(false); // 9
+    CreateChildControls(false);
     CreateListPanesAndLink(false);
     if (m_options.services.reading)
         m_options.services.reading->CloseAllViewers(*this);

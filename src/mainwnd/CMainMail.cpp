@@ -31,8 +31,8 @@ std::string CMain::LoadMailFile(int mode, const std::string& mailPath, const std
     request.mailPath = mailPath;
     request.textPath = textPath;
     request.attfPath = attfPath;
-    // Seam: the list lookup by path belongs to the list panes of a later issue; until then the
-    // mail's list is the in-use folder that holds it (0 when none does).
+    // Seam: the full list lookup by path (special lists too) is not built yet; the mail's list is
+    // the in-use folder that holds it (0 when none does).
     const int listId = FindFolderIdByPath(common::GetFolderOfPath(mailPath));
     if (listId == store::kOtherProgramsListId)
         request.headerOnlyLineCap = parser::kOtherProgramsHeaderLines;

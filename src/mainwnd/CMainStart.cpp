@@ -42,82 +42,83 @@ void followStartDrive(std::string& path, const std::filesystem::path& programFol
 } // namespace
 
 bool CMain::OnInitDialog() {
-    ResetRunState(); // 2
-    // 3, 4: icons, locale and the themed look come with the window's resources and Qt.
-    // 5-11: list-layout numbers, view fields, OS kind, catalogue and records start in their defaults.
-    m_flags.ClearBusy(); // 9
-    ApplyDefaults();     // 10-12: the catalogue, junk rules, accounts and options
+    // Icons, locale and the themed look come with Qt; the list layout, view fields, catalogue and
+    // records start at their defaults.
+    ResetRunState();
+    m_flags.ClearBusy();
+    ApplyDefaults(); // the catalogue, junk rules, accounts and options
 
-    // 13, 14: the manifest and the tool-tip control belong to another platform.
-    ReadSettings();                                                      // 15
-    if (m_settings.previewRect[3] != 0 || m_settings.previewRect[2] < 0) // 16
+    ReadSettings();
+    // A preview rectangle that cannot be a window's is forgotten.
+    if (m_settings.previewRect[3] != 0 || m_settings.previewRect[2] < 0)
         m_settings.previewRect = {0, 0, 0, 0};
-    ApplyPortablePaths();         // 17
-    CorrectStartView();           // 18
-    CreateMainFonts();            // 19
-    if (m_settings.runCount == 0) // 20
+    ApplyPortablePaths();
+    CorrectStartView();
+    CreateMainFonts();
+    if (m_settings.runCount == 0) // the first run takes the accounts of other mail programs
         ImportMailAccounts();
-    if (m_listRebuildReason == 2) // 21
+    if (m_listRebuildReason == 2) // a new version runs for the first time
         RewriteHelpStyleSheet();
-    CreateListPanesAndLink(true); // 22
-    CreateChildControls(true);
-    ClearViewHistory();            // 23
-    WriteBroadcastSample();        // 24
-    ViewState remembered = m_view; // 25
+    CreateListPanesAndLink(true);
+    CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
+    ClearViewHistory();
+    WriteBroadcastSample();
+    // The remembered view is shown once the lists are in.
+    ViewState remembered = m_view;
     m_view.currentFolderListId = kFirstFolderListId + m_view.currentFolderIndex;
-    ClampWindowSize(); // 26
-    // 27, 28: button captions, edit margins and drop targets come with the child controls.
-    for (const std::string& message : // 29
+    ClampWindowSize();
+    for (const std::string& message :
          common::CreateMailStoreFolders(m_dataFolder, m_settings.backupFolder, m_settings.accounts))
         ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
-    const auto& pos = m_settings.windowPos; // 30
+    const auto& pos = m_settings.windowPos;
     setGeometry(pos[0], pos[1], pos[2], pos[3]);
-    setWindowTitle(Caption()); // 31
+    // A second copy finds this window by its caption.
+    setWindowTitle(Caption());
     if (m_options.profile) {
         m_options.profile->WriteString(common::kProfileSection, "StartName", Caption().toStdString());
         m_options.profile->Sync();
     }
-    m_flags.bulkChange = 1; // 32
+    m_flags.bulkChange = 1; // the lists fill without row reports
     CheckEndMarker();
-    LoadMailFolders(2); // 33
+    LoadMailFolders(2);
     LoadAllPaneSettings();
-    if (m_settings.displayItems.IsTreeItemShown(1632)) { // 34
+    if (m_settings.displayItems.IsTreeItemShown(1632)) { // the web-mail view is in the tree
         m_startWithWebMail = (m_settings.optionsWord & kOptionWebTabsAtStart) != 0;
         if (m_options.services.reading)
             m_options.services.reading->StartWebMail(*this);
     }
-    RebuildFolderTree();                                                           // 35
-    if ((m_settings.optionsWord & kOptionStartupPassword) && !RunStartupLogin()) { // 36
+    RebuildFolderTree();
+    if ((m_settings.optionsWord & kOptionStartupPassword) && !RunStartupLogin()) {
         // Ends the run without saving: startupUnfinished is still set.
         m_endRequested = true;
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
         return false;
     }
-    if (m_options.services.addressBook) // 37
+    if (m_options.services.addressBook)
         m_options.services.addressBook->ConvertLegacyMeibo(*this);
-    LoadStartLists();                                                                     // 38
-    if (m_settings.displayItems.IsTreeItemShown(40004) && m_options.services.addressBook) // 39
+    LoadStartLists();
+    if (m_settings.displayItems.IsTreeItemShown(40004) && m_options.services.addressBook) // broadcast view
         m_options.services.addressBook->InitBroadcastPage(*this);
-    transport::AutoDeleteTrashAndJunk();   // 40
-    m_view.viewKind = remembered.viewKind; // 41
+    transport::AutoDeleteTrashAndJunk();
+    m_view.viewKind = remembered.viewKind;
     m_view.currentFolderIndex = remembered.currentFolderIndex;
     m_flags.bulkChange = 0;
-    m_flags.startupUnfinished = 0;
-    SwitchToList(m_view.viewKind, true, true); // 42
+    m_flags.startupUnfinished = 0; // from here on, the end of the run saves
+    SwitchToList(m_view.viewKind, true, true);
     if (m_view.viewKind != kViewWebMail &&
         (m_settings.optionsWord & (kOptionWebHomeAtStart | kOptionWebTabsAtStart)) &&
-        m_options.services.reading) // 43
+        m_options.services.reading)
         m_options.services.reading->ShowCurrentWebTab(*this, true);
-    ArmReceiveTimer(); // 44
-    // 45: the search box comes with the child controls.
-    if (m_settings.optionsWord & 0x10000) // 46
+    ArmReceiveTimer();
+    if (m_settings.optionsWord & 0x10000) // mailto links are live: this program handles them
         RegisterMailtoHandler();
-    HandleCommandLine(); // 47
-    ApplyHiddenViews();  // 48
-    std::error_code ec;  // 49
+    HandleCommandLine();
+    ApplyHiddenViews();
+    // The copy lists of the last run's copy and move are spent.
+    std::error_code ec;
     std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 1), ec);
     std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 0), ec);
-    LayoutWindow(); // 50
+    LayoutWindow();
     return true;
 }
 

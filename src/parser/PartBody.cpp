@@ -11,7 +11,7 @@ namespace {
 
 using common::SubHeader;
 
-// Seam: S/MIME viewing (a later issue) tells whether a saved part carries a signer certificate.
+// Seam: S/MIME viewing, not built yet, tells whether a saved part carries a signer certificate.
 // Until it exists no part does.
 bool HasSignerCertificate(std::string_view /*bytes*/) {
     return false;
