@@ -299,8 +299,8 @@ std::string LoadMailFile(const MailParseRequest& request, common::CMailHeader& h
                          common::CParsedMail& parsed) {
     if (request.mailPath.empty())
         return {};
-    // Seam: the list that holds the mail is looked up by the caller, who passes its id; the
-    // display worker passes its request state (and sets it back to idle after a failed read).
+    // Seam: the caller that knows the list holding the mail sets its line cap; the display worker
+    // passes its request state (and sets it back to idle after a failed read).
     std::string plain;
     std::unique_ptr<MailLineReader> reader = OpenMail(request, plain);
     if (!reader)

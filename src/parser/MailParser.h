@@ -1,6 +1,7 @@
 #pragma once
 // The one reader of stored mail: a ".eml" file becomes its header record, its decoded text (or
-// the HTML page of an HTML mail) in a text file, and its attachments as files.
+// the HTML page of an HTML mail) in a text file, and its attachments as files (or parts kept by
+// the caller's part sink).
 
 #include <atomic>
 #include <filesystem>
