@@ -9,14 +9,12 @@
 
 #include "common/AccountRecords.h"
 #include "common/DisplayItems.h"
+#include "common/OptionBits.h"
 
 namespace common {
 
 constexpr const char* kProgramVersion = "1.30E";
 constexpr const char* kProductName = "Velmarquist";
-
-// Main option bits ("BpFlag"), named where the settings code needs them.
-constexpr uint32_t kDefaultOptionsWord = 0x84040200;
 
 // A font as stored: height (negative = character height), character set, weight, italic, face.
 struct FontSetting {
@@ -34,27 +32,27 @@ struct AppSettings {
     AppSettings();
 
     // IniFile.txt
-    int runCount = 0;                           // "FirstStart": runs that ended normally; 0 = first start
-    int sequenceNumber = 0;                     // "SeqNo": 0-255
-    uint32_t syncFlags = 12;                    // "SyFlag"
-    int syncKind = 0;                           // "SyKind"
-    int checkIntervalMinutes = 5;               // "Interval"
-    int readDelaySeconds = 2;                   // "ARead"
-    uint32_t optionsWord2 = 1;                  // "BpFlag2"
-    uint32_t optionsWord = kDefaultOptionsWord; // "BpFlag"
-    int autoDeleteTrashDays = 0;                // "AutDelDust"
-    int autoDeleteJunkDays = 0;                 // "AutDelSpam"
-    int autoBackup = 0;                         // "AutBackup"
-    uint32_t takeOutFlags = 0x1C;               // "GoFlag"
-    std::string takeOutFolder;                  // "GoDir"
-    uint32_t bringBackFlags = 0;                // "BackFlag"
-    int wrapColumn = 72;                        // "AutoCol"
-    std::string bringBackFolder;                // "BackDir"
-    std::string backupFolder;                   // "BackupDir": default set from the data folder
-    std::string editor;                         // "Editor"
-    std::string searchWord;                     // "FindWord"
-    std::string editorParameters;               // "EditorPara"
-    std::string otherMailStoreDir;              // "WindowsMailDir"
+    int runCount = 0;                             // "FirstStart": runs that ended normally; 0 = first start
+    int sequenceNumber = 0;                       // "SeqNo": 0-255
+    uint32_t syncFlags = 12;                      // "SyFlag"
+    int syncKind = 0;                             // "SyKind"
+    int checkIntervalMinutes = 5;                 // "Interval"
+    int readDelaySeconds = 2;                     // "ARead"
+    uint32_t optionsWord2 = kDefaultOptionsWord2; // "BpFlag2"
+    uint32_t optionsWord = kDefaultOptionsWord;   // "BpFlag"
+    int autoDeleteTrashDays = 0;                  // "AutDelDust"
+    int autoDeleteJunkDays = 0;                   // "AutDelSpam"
+    int autoBackup = 0;                           // "AutBackup"
+    uint32_t takeOutFlags = 0x1C;                 // "GoFlag"
+    std::string takeOutFolder;                    // "GoDir"
+    uint32_t bringBackFlags = 0;                  // "BackFlag"
+    int wrapColumn = 72;                          // "AutoCol"
+    std::string bringBackFolder;                  // "BackDir"
+    std::string backupFolder;                     // "BackupDir": default set from the data folder
+    std::string editor;                           // "Editor"
+    std::string searchWord;                       // "FindWord"
+    std::string editorParameters;                 // "EditorPara"
+    std::string otherMailStoreDir;                // "WindowsMailDir"
     // "RcvSound": the desktop sound theme's new-mail sound stands in for the system's notify sound.
     std::string newMailSound = "/usr/share/sounds/freedesktop/stereo/message-new-instant.oga";
     std::string computerName;         // "ComputerName": the machine at the last save

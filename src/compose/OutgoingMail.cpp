@@ -125,9 +125,9 @@ OutgoingMailSettings MakeOutgoingMailSettings(const common::AppSettings& setting
                                               const std::filesystem::path& dataFolder,
                                               const common::SecretBox* secrets) {
     OutgoingMailSettings out;
-    out.autoWrap = (settings.optionsWord & kOptionAutoWrap) != 0;
+    out.autoWrap = (settings.optionsWord & common::kOptionAutoWrap) != 0;
     out.wrapWidth = settings.wrapColumn;
-    out.removeBlankLines = (settings.optionsWord & kOptionRemoveBlankLines) != 0;
+    out.removeBlankLines = (settings.optionsWord & common::kOptionRemoveBlankLines) != 0;
     out.dataFolder = dataFolder;
     out.secrets = secrets;
     return out;

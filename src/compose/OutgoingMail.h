@@ -22,10 +22,6 @@ namespace compose {
 // The send item kind whose body goes without wrapping and without blank-line removal.
 inline constexpr int kUnwrappedBodyKind = 13;
 
-// Main option bits ("BpFlag") the body follows.
-inline constexpr uint32_t kOptionAutoWrap = 0x20000;
-inline constexpr uint32_t kOptionRemoveBlankLines = 0x800000;
-
 // The settings the building follows.
 struct OutgoingMailSettings {
     bool autoWrap = false;         // wrap body lines at wrapWidth

@@ -1,5 +1,6 @@
 #include "mainwnd/CMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMetaObject>
 
@@ -13,14 +14,12 @@
 #include "transport/TypedPasswords.h"
 
 namespace mainwnd {
-namespace {
-
-CMain* g_mainWindow = nullptr;
-
-} // namespace
-
-CMain* MainWindow() {
-    return g_mainWindow;
+CMain* FindMainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (CMain* main = qobject_cast<CMain*>(window))
+            return main;
+    }
+    return nullptr;
 }
 
 CMain::CMain(StartOptions options, QWidget* parent)
@@ -34,13 +33,10 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_receiveTimer.setSingleShot(true);
     connect(&m_receiveTimer, &QTimer::timeout, this, &CMain::OnReceiveTimer);
     CreateReceiveRunner();
-    g_mainWindow = this;
 }
 
 CMain::~CMain() {
     StopReceiveWorker();
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
 }
 
 int CMain::FindFolderIdByPath(std::string_view path) const {

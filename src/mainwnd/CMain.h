@@ -53,7 +53,7 @@ class MainSendHost;
 
 // Numbers that pick a handler across copies of the program.
 constexpr int kCmdOpenHandOffFile = 1262;
-constexpr int kMsgActivateFromOtherInstance = 1030; // WM_USER+6
+constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings this window forward
 
 // The hand-off file of a "mailto:" command line, in the data folder.
 constexpr const char* kHandOffFileName = "Temp.cmd";
@@ -252,15 +252,16 @@ public:
     bool previousRunEndedAbnormally() const { return m_previousRunAbnormal; }
     // The reason of the last full list rebuild asked for at start; 0 when none was.
     int requestedRebuildReason() const { return m_requestedRebuildReason; }
-    // 0 before Windows XP, 2 Windows XP, 4 newer; this program counts as the newest.
-    int osKind() const { return 4; }
-    bool themedLook() const { return true; }
 
     // The caption: "Velmarquist Version 1.30E [<program folder>]".
     QString Caption() const;
 
     // Posts a command or a message to this window, handled after the current event.
     void PostCommand(int id);
+
+signals:
+    // The receive worker thread has finished its run and can be joined.
+    void receiveWorkerFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -377,7 +378,8 @@ private:
     QTimer m_closeTimer;   // timer 10: retries a close while workers run
 };
 
-// The main window of the run; null before it is made and after it is gone.
-CMain* MainWindow();
+// The main window of the run among the application's windows; null before it is made and after
+// it is gone.
+CMain* FindMainWindow();
 
 } // namespace mainwnd

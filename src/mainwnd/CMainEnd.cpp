@@ -12,12 +12,7 @@
 #include "transport/StartupSeams.h"
 
 namespace mainwnd {
-namespace {
-
-constexpr uint32_t kOptionCloseToTray = 0x100;
-constexpr uint32_t kOption2ReallyEnd = 0x2;
-
-} // namespace
+namespace {} // namespace
 
 void CMain::RequestEnd() {
     m_endRequested = true;
@@ -37,10 +32,10 @@ void CMain::OnCancel() {
         reading->StopMailDisplay();
     m_flags.closing = 1;
     m_webTabs.closing = 1;
-    bool reallyEnd = m_endRequested || (m_settings.optionsWord2 & kOption2ReallyEnd);
-    if (!reallyEnd && (m_settings.optionsWord & kOptionCloseToTray) && HideToTray())
+    bool reallyEnd = m_endRequested || (m_settings.optionsWord2 & common::kOption2ReallyEnd);
+    if (!reallyEnd && (m_settings.optionsWord & common::kOptionCloseToTray) && HideToTray())
         return;
-    m_settings.optionsWord2 &= ~kOption2ReallyEnd;
+    m_settings.optionsWord2 &= ~common::kOption2ReallyEnd;
     if (!m_endRequested && m_options.services.compose &&
         !m_options.services.compose->ConfirmDiscardDraftEdit(*this))
         return;

@@ -19,7 +19,6 @@ namespace mainwnd {
 
 namespace {
 
-constexpr uint32_t kOptionReceivePeriodically = 0x2;
 constexpr int kShiftJisCharset = 128;
 
 } // namespace
@@ -58,6 +57,7 @@ bool CMain::StartReceive(int accountPlusOne) {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
         m_receiveRunner->RunReceive(accountPlusOne);
         m_receiveWorkerDone = true;
+        QMetaObject::invokeMethod(this, &CMain::receiveWorkerFinished, Qt::QueuedConnection);
     });
     return true;
 }
@@ -77,8 +77,10 @@ void CMain::JoinReceiveWorker() {
     if (!m_receiveWorker.joinable())
         return;
     // The last steps of a run still wait for this thread: let them run until the worker is done.
+    // The worker's finish report wakes the wait; a nested event loop would not do, since it
+    // returns at once after the application was asked to quit.
     while (!m_receiveWorkerDone)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     m_receiveWorker.join();
 }
 
@@ -128,7 +130,7 @@ void CMain::StopReceiveTimer() {
 }
 
 void CMain::RearmReceiveTimer() {
-    if ((m_settings.optionsWord & kOptionReceivePeriodically) && m_settings.checkIntervalMinutes > 0)
+    if ((m_settings.optionsWord & common::kOptionReceivePeriodically) && m_settings.checkIntervalMinutes > 0)
         m_receiveTimer.start(m_settings.checkIntervalMinutes * 60000);
 }
 

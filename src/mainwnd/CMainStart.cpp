@@ -20,14 +20,6 @@
 namespace mainwnd {
 namespace {
 
-constexpr uint32_t kOptionReceiveAtStart = 0x4;
-constexpr uint32_t kOptionReceivePeriodically = 0x2;
-constexpr uint32_t kOptionStartupPassword = 0x20;
-constexpr uint32_t kOptionBackupOnStartDrive = 0x800;
-constexpr uint32_t kOptionEditorOnStartDrive = 0x8000;
-constexpr uint32_t kOptionWebTabsAtStart = 0x10000000;
-constexpr uint32_t kOptionWebHomeAtStart = 0x8000000;
-
 bool beginsWithMailto(std::string_view text) {
     return text.size() >= 7 && strncasecmp(text.data(), "mailto:", 7) == 0;
 }
@@ -83,12 +75,12 @@ bool CMain::OnInitDialog() {
     LoadMailFolders(2);
     LoadAllPaneSettings();
     if (m_settings.displayItems.IsTreeItemShown(1632)) { // the web-mail view is in the tree
-        m_startWithWebMail = (m_settings.optionsWord & kOptionWebTabsAtStart) != 0;
+        m_startWithWebMail = (m_settings.optionsWord & common::kOptionWebTabsAtStart) != 0;
         if (m_options.services.reading)
             m_options.services.reading->StartWebMail(*this);
     }
     RebuildFolderTree();
-    if ((m_settings.optionsWord & kOptionStartupPassword) && !RunStartupLogin()) {
+    if ((m_settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
         // Ends the run without saving: startupUnfinished is still set.
         m_endRequested = true;
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
@@ -106,11 +98,11 @@ bool CMain::OnInitDialog() {
     m_flags.startupUnfinished = 0; // from here on, the end of the run saves
     SwitchToList(m_view.viewKind, true, true);
     if (m_view.viewKind != kViewWebMail &&
-        (m_settings.optionsWord & (kOptionWebHomeAtStart | kOptionWebTabsAtStart)) &&
+        (m_settings.optionsWord & (common::kOptionWebHomeAtStart | common::kOptionWebTabsAtStart)) &&
         m_options.services.reading)
         m_options.services.reading->ShowCurrentWebTab(*this, true);
     ArmReceiveTimer();
-    if (m_settings.optionsWord & 0x10000) // mailto links are live: this program handles them
+    if (m_settings.optionsWord & common::kOptionMailtoLinks) // this program handles the live mailto links
         RegisterMailtoHandler();
     HandleCommandLine();
     ApplyHiddenViews();
@@ -149,9 +141,9 @@ void CMain::ReadSettings() {
 }
 
 void CMain::ApplyPortablePaths() {
-    if ((m_settings.optionsWord & kOptionEditorOnStartDrive) && !m_settings.editor.empty())
+    if ((m_settings.optionsWord & common::kOptionEditorOnStartDrive) && !m_settings.editor.empty())
         followStartDrive(m_settings.editor, m_programFolder);
-    if ((m_settings.optionsWord & kOptionBackupOnStartDrive) && !m_settings.backupFolder.empty())
+    if ((m_settings.optionsWord & common::kOptionBackupOnStartDrive) && !m_settings.backupFolder.empty())
         followStartDrive(m_settings.backupFolder, m_programFolder);
 }
 
@@ -229,9 +221,10 @@ void CMain::LoadStartLists() {
 }
 
 void CMain::ArmReceiveTimer() {
-    if (m_settings.optionsWord & kOptionReceiveAtStart)
+    if (m_settings.optionsWord & common::kOptionReceiveAtStart)
         m_receiveTimer.start(100);
-    else if ((m_settings.optionsWord & kOptionReceivePeriodically) && m_settings.checkIntervalMinutes > 0)
+    else if ((m_settings.optionsWord & common::kOptionReceivePeriodically) &&
+             m_settings.checkIntervalMinutes > 0)
         m_receiveTimer.start(m_settings.checkIntervalMinutes * 60000);
 }
 

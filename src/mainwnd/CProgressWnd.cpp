@@ -51,7 +51,7 @@ bool CProgressWnd::Create(QWidget* parent, const QString& caption, bool smooth) 
     if (m_created)
         return false;
     if (!parent)
-        parent = MainWindow();
+        parent = FindMainWindow();
     setParent(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint);
     setWindowTitle(caption);
@@ -155,9 +155,10 @@ void CProgressWnd::closeEvent(QCloseEvent* event) {
 void CProgressWnd::Cancel() {
     m_cancelled = true;
     hide();
-    if (CMain* main = MainWindow()) {
-        main->raise();
-        main->activateWindow();
+    // The window the operation runs for takes the focus back.
+    if (QWidget* owner = parentWidget()) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
     }
 }
 

@@ -56,7 +56,7 @@ void MainReceiveHost::FinishRun(const transport::ReceiveRunEnd& end) {
         m_main.SetReceivingLook(false);
         if (!m_main.flags().inTray)
             m_main.UpdateStatusCounts();
-        if (end.newMailArrived && (m_main.settings().optionsWord2 & 0x1))
+        if (end.newMailArrived && (m_main.settings().optionsWord2 & common::kOption2NewMailSound))
             m_main.PlayNewMailSound();
         m_main.SendQueuedForwardMails();
     });

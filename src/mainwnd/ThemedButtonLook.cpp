@@ -11,7 +11,7 @@
 namespace mainwnd {
 
 int CurrentColorStyle() {
-    CMain* main = MainWindow();
+    CMain* main = FindMainWindow();
     return main ? main->settings().colorStyle : 0;
 }
 

@@ -14,9 +14,6 @@
 
 namespace parser {
 
-// Main option bits ("BpFlag") the pages follow.
-inline constexpr uint32_t kOptionNoHeaderTable = 0x400; // the text page without header table
-inline constexpr uint32_t kOptionMailtoLinks = 0x10000; // mail addresses in text become links
 // Header flag bits the pages follow (besides those of common::MailHeaderFlag).
 inline constexpr uint32_t kHeaderPrinting = 0x2;    // set by the print command before the parse
 inline constexpr uint32_t kHeaderNoTable = 0x80000; // never a header table

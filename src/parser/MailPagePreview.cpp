@@ -41,7 +41,7 @@ std::string QuotedLineToHtml(std::string_view line, bool mailtoLinks) {
 }
 
 std::string BuildPreviewFile(std::string_view text, const common::CParsedMail&, const PageContext& context) {
-    const bool mailtoLinks = (context.optionsWord & kOptionMailtoLinks) != 0;
+    const bool mailtoLinks = (context.optionsWord & common::kOptionMailtoLinks) != 0;
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     size_t pos = 0;
@@ -55,7 +55,7 @@ std::string BuildPreviewFile(std::string_view text, const common::CParsedMail&, 
 }
 
 std::string ConvertTextToHtml(std::string_view text, uint32_t optionsWord) {
-    const bool mailtoLinks = (optionsWord & kOptionMailtoLinks) != 0;
+    const bool mailtoLinks = (optionsWord & common::kOptionMailtoLinks) != 0;
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     size_t pos = 0;

@@ -124,12 +124,12 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
                                  const PageContext& context) {
     if (header.flags & kHeaderNoTable)
         return {};
-    if (!(header.flags & kHeaderPrinting) && (context.optionsWord & kOptionNoHeaderTable))
+    if (!(header.flags & kHeaderPrinting) && (context.optionsWord & common::kOptionNoHeaderTable))
         return {};
     if (header.toLine.empty() && header.ccLine.empty() && header.fromAddress.empty() &&
         header.fromName.empty() && header.subject.empty())
         return {};
-    const bool mailtoLinks = (context.optionsWord & kOptionMailtoLinks) != 0;
+    const bool mailtoLinks = (context.optionsWord & common::kOptionMailtoLinks) != 0;
     const std::string face = StyleWord(context.fontFace);
     const std::string size = std::to_string(context.fontSizePt);
     const std::string frame = StyleWord(context.frameColor);
@@ -189,8 +189,9 @@ std::filesystem::path RenderTextMailAsHtml(std::string_view bodyHtml, const comm
 
     const std::string face = StyleWord(context.fontFace);
     const std::string size = std::to_string(context.fontSizePt);
-    const bool framed = (header.flags & kHeaderPrinting) ||
-                        (!(context.optionsWord & kOptionNoHeaderTable) && !(header.flags & kHeaderNoTable));
+    const bool framed =
+        (header.flags & kHeaderPrinting) ||
+        (!(context.optionsWord & common::kOptionNoHeaderTable) && !(header.flags & kHeaderNoTable));
     std::string page = BuildPrintHtmlHead(header.flags);
     page.reserve(page.size() + bodyHtml.size() + 4096);
     if (framed) {

@@ -44,7 +44,7 @@ uint32_t MailCellText(const ListPane& pane, int row, int column, uint32_t text, 
             text = kOwnAddressSymbolColor;
     }
     // The backup list shows only backed-up mails: greying them there would grey everything.
-    if ((optionsWord & kOptionGreyBackedUpMails) != 0 && pane.listId != kBackupListId &&
+    if ((optionsWord & common::kOptionGreyBackedUpMails) != 0 && pane.listId != kBackupListId &&
         (RowFlagsWord(pane, row) & common::kMailFlagBackedUp) != 0)
         text = kBackedUpMailText;
     return text;
@@ -55,7 +55,7 @@ uint32_t CellBackground(const ListPane& pane, int row, int column, uint32_t opti
     const bool itemOrMailList = pane.listKind == kListKindMail || pane.listKind == kListKindItem;
     if (pane.settings.stripedRows)
         return row % 2 == 0 ? ShadeColorRef(background) : background;
-    if (itemOrMailList && (optionsWord & kOptionShadeSortColumn) != 0 && column == pane.sortColumn())
+    if (itemOrMailList && (optionsWord & common::kOptionShadeSortColumn) != 0 && column == pane.sortColumn())
         return ShadeColorRef(background);
     return background;
 }

@@ -6,14 +6,11 @@
 
 #include <cstdint>
 
+#include "common/OptionBits.h"
 #include "store/FolderSettings.h"
 #include "store/ListPane.h"
 
 namespace store {
-
-// Options-word bits ("BpFlag") that change how lists are drawn.
-inline constexpr uint32_t kOptionGreyBackedUpMails = 0x4000000;
-inline constexpr uint32_t kOptionShadeSortColumn = 0x80000000;
 
 inline constexpr uint32_t kSearchHitBackground = 0x8B1A55;
 inline constexpr uint32_t kHighlightedText = 0xFFFFFF;       // text on a search-hit or marked selected row

@@ -51,9 +51,9 @@ ColumnClickResult ClickSortColumn(ListPane& pane, int column, int selectedRow, u
 
     int direction = ToggledDirection(pane, column);
     if (IsDateSortColumn(pane, column)) {
-        if (optionsWord & kOptionDateOldestFirst)
+        if (optionsWord & common::kOptionDateOldestFirst)
             direction = 1;
-        else if (optionsWord & kOptionDateNewestFirst)
+        else if (optionsWord & common::kOptionDateNewestFirst)
             direction = 0;
     }
     pane.settings.sortColumn = column;

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionBits.h"
 #include "store/ListPane.h"
 
 namespace store {
-
-// Options-word bits ("BpFlag") for clicks on date columns; oldest first wins when both are set.
-inline constexpr uint32_t kOptionDateNewestFirst = 0x1000;
-inline constexpr uint32_t kOptionDateOldestFirst = 0x2000;
 
 inline constexpr const char* kSortMarkerAscending = "▼";  // direction non-zero
 inline constexpr const char* kSortMarkerDescending = "▲"; // direction 0

@@ -216,7 +216,7 @@ TEST_F(ColorListTest, GridLinesFollowTheFoldersSetting) {
 }
 
 TEST_F(ColorListTest, DialogOwnedListReportsNothingItself) {
-    owner.optionsWord = 0x100000;
+    owner.optionsWord = common::kOptionDoubleClickReplies;
     Show(store::kFirstFolderListId, {"a", "b"}, true);
     const QPoint at = list->visualRect(list->model()->index(1, SubjectColumn())).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -233,7 +233,8 @@ TEST_F(ColorListTest, DialogOwnedListReportsNothingItself) {
 }
 
 TEST_F(ColorListTest, ClicksReachTheOwner) {
-    owner.optionsWord = 0x100000 | 0x200000; // reply wins over reply to all
+    owner.optionsWord = common::kOptionDoubleClickReplies |
+                        common::kOptionDoubleClickRepliesAll; // reply wins over reply to all
     Show(store::kFirstFolderListId, {"a", "b"});
     const QPoint at = list->visualRect(list->model()->index(1, SubjectColumn())).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);

@@ -9,30 +9,32 @@
 #include <cstdint>
 #include <string>
 
+#include "common/OptionBits.h"
+
 namespace store {
 
 // What a double click on a received mail does, by the owner's state and options word.
 enum class DoubleClickAction {
     kNone,
     kOpenInViewer, // the content view is hidden
-    kFullScreen,   // option 0x40000
-    kDeleteItems,  // option 0x80000
-    kReply,        // option 0x100000
-    kReplyAll,     // option 0x200000
+    kFullScreen,
+    kDeleteItems,
+    kReply,
+    kReplyAll,
 };
 
 // The first action that applies: the viewer while the content view is hidden, else the first
-// option bit of 0x40000, 0x80000, 0x100000, 0x200000 that is set.
+// double-click option that is set, in the order of the actions above.
 inline DoubleClickAction ChooseDoubleClickAction(bool contentViewHidden, uint32_t optionsWord) {
     if (contentViewHidden)
         return DoubleClickAction::kOpenInViewer;
-    if (optionsWord & 0x40000)
+    if (optionsWord & common::kOptionDoubleClickFullScreen)
         return DoubleClickAction::kFullScreen;
-    if (optionsWord & 0x80000)
+    if (optionsWord & common::kOptionDoubleClickDeletes)
         return DoubleClickAction::kDeleteItems;
-    if (optionsWord & 0x100000)
+    if (optionsWord & common::kOptionDoubleClickReplies)
         return DoubleClickAction::kReply;
-    if (optionsWord & 0x200000)
+    if (optionsWord & common::kOptionDoubleClickRepliesAll)
         return DoubleClickAction::kReplyAll;
     return DoubleClickAction::kNone;
 }

@@ -279,7 +279,7 @@ TEST_F(CMainLoginTest, ARefusedStartEndsTheRunAndLeavesTheDataFolderAsItWas) {
          }},
         {"an end requested from outside", false,
          [](CLogin& login) {
-             MainWindow()->RequestEnd();
+             FindMainWindow()->RequestEnd();
              EXPECT_FALSE(login.isVisible()) << "the request refuses the password at once";
          }},
         {"no screen and nobody to answer", false, nullptr},

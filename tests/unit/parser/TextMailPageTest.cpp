@@ -87,7 +87,7 @@ TEST(HeaderTable, WhenThereIsNone) {
     header.flags = parser::kHeaderNoTable;
     EXPECT_EQ(parser::BuildHeaderTableHtml(header, true, context), "");
     header.flags = 0;
-    context.optionsWord |= parser::kOptionNoHeaderTable;
+    context.optionsWord |= common::kOptionNoHeaderTable;
     EXPECT_EQ(parser::BuildHeaderTableHtml(header, true, context), "");
     header.flags = parser::kHeaderPrinting;
     EXPECT_NE(parser::BuildHeaderTableHtml(header, true, context), "") << "printing shows it anyway";
@@ -131,7 +131,7 @@ TEST(RenderTextMailAsHtml, FramedAndPlainLayouts) {
     EXPECT_NE(page.find("<div>body</div>\n</td></tr>\r\n</table>\r\n</BODY></HTML>\r\n"), std::string::npos)
         << page;
 
-    context.optionsWord |= parser::kOptionNoHeaderTable;
+    context.optionsWord |= common::kOptionNoHeaderTable;
     page = ReadFile(parser::RenderTextMailAsHtml("text", header, -1, context, dir.path(), counter));
     EXPECT_NE(
         page.find("<BODY style=\"font-family : メイリオ; font-size : 9pt;\" bgcolor=#ffffff text=#000000 "
@@ -144,7 +144,7 @@ TEST(RenderTextMailAsHtml, FramedAndPlainLayouts) {
 TEST(RenderTextMailAsHtml, HighlightedLine) {
     testsupport::TempDir dir;
     parser::PageContext context;
-    context.optionsWord |= parser::kOptionNoHeaderTable;
+    context.optionsWord |= common::kOptionNoHeaderTable;
     common::CMailHeader header;
     int counter = 0;
     auto body = [&](std::string_view text, int line) {

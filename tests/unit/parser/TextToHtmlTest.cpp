@@ -96,7 +96,7 @@ TEST(PreviewLines, EachLineBecomesADivQuotedLinesGrey) {
                     "<div style=\"color : #808080;\">&gt; quoted &lt;x&gt;</div>\n"
                     "<div>last</div>\n");
     EXPECT_EQ(parser::QuotedLineToHtml("", false), "<br>\n");
-    EXPECT_EQ(parser::ConvertTextToHtml("mail a@example.jp", parser::kOptionMailtoLinks),
+    EXPECT_EQ(parser::ConvertTextToHtml("mail a@example.jp", common::kOptionMailtoLinks),
               "<div>mail <A href=\"mailto:a@example.jp\">a@example.jp</A></div>\n");
 }
 

@@ -114,8 +114,9 @@ TEST(ListPaintRules, MarkedRowTakesTheMarkColourInEveryCell) {
     const int row = mail.AddRow({{kMark, "♪"}, {kReply, "→"}, {kSubject, "s"}, {kFlag, "67108864"}});
     const uint32_t note = store::MarkSymbol(7).color;
     for (int item : {kReply, kMark, kSubject})
-        EXPECT_EQ(GetCellLook(mail.pane, row, mail.Column(item), false, store::kOptionGreyBackedUpMails).text,
-                  note)
+        EXPECT_EQ(
+            GetCellLook(mail.pane, row, mail.Column(item), false, common::kOptionGreyBackedUpMails).text,
+            note)
             << item;
     // Item lists colour marks too, but know no reply or priority symbols.
     PaneFixture sent(store::kSentListId);
@@ -135,18 +136,18 @@ TEST(ListPaintRules, BackedUpMailsGreyOnlyWithTheOptionAndNeverInTheBackupList) 
         const int row = mail.AddRow({{kReply, "→"}, {kSubject, "s"}, {kFlag, flags}});
         const int subject = mail.Column(kSubject);
         EXPECT_EQ(GetCellLook(mail.pane, row, subject, false, 0).text, kBlack) << flags;
-        EXPECT_EQ(GetCellLook(mail.pane, row, subject, false, store::kOptionGreyBackedUpMails).text,
+        EXPECT_EQ(GetCellLook(mail.pane, row, subject, false, common::kOptionGreyBackedUpMails).text,
                   store::kBackedUpMailText)
             << flags;
         EXPECT_EQ(
-            GetCellLook(mail.pane, row, mail.Column(kReply), false, store::kOptionGreyBackedUpMails).text,
+            GetCellLook(mail.pane, row, mail.Column(kReply), false, common::kOptionGreyBackedUpMails).text,
             store::kBackedUpMailText)
             << flags;
     }
     PaneFixture backup(store::kBackupListId);
     const int row = backup.AddRow({{kSubject, "s"}, {kFlag, "67108864"}});
     EXPECT_EQ(
-        GetCellLook(backup.pane, row, backup.Column(kSubject), false, store::kOptionGreyBackedUpMails).text,
+        GetCellLook(backup.pane, row, backup.Column(kSubject), false, common::kOptionGreyBackedUpMails).text,
         0xFAFAFAu);
     PaneFixture notBackedUp(store::kFirstFolderListId);
     const int plain = notBackedUp.AddRow({{kSubject, "s"}, {kFlag, "1"}});
@@ -166,15 +167,16 @@ TEST(ListPaintRules, SortColumnShadingAndStripes) {
     ASSERT_EQ(store::ShadeColorRef(background), shaded);
 
     EXPECT_EQ(GetCellLook(mail.pane, 1, sortColumn, false, 0).background, background);
-    EXPECT_EQ(GetCellLook(mail.pane, 1, sortColumn, false, store::kOptionShadeSortColumn).background, shaded);
-    EXPECT_EQ(GetCellLook(mail.pane, 1, otherColumn, false, store::kOptionShadeSortColumn).background,
+    EXPECT_EQ(GetCellLook(mail.pane, 1, sortColumn, false, common::kOptionShadeSortColumn).background,
+              shaded);
+    EXPECT_EQ(GetCellLook(mail.pane, 1, otherColumn, false, common::kOptionShadeSortColumn).background,
               background);
 
     // Striped lists shade even rows instead, whatever the sort column.
     mail.pane.settings.stripedRows = true;
-    EXPECT_EQ(GetCellLook(mail.pane, 0, otherColumn, false, store::kOptionShadeSortColumn).background,
+    EXPECT_EQ(GetCellLook(mail.pane, 0, otherColumn, false, common::kOptionShadeSortColumn).background,
               shaded);
-    EXPECT_EQ(GetCellLook(mail.pane, 1, sortColumn, false, store::kOptionShadeSortColumn).background,
+    EXPECT_EQ(GetCellLook(mail.pane, 1, sortColumn, false, common::kOptionShadeSortColumn).background,
               background);
 
     // Lists of other kinds shade no sort column.
@@ -182,7 +184,7 @@ TEST(ListPaintRules, SortColumnShadingAndStripes) {
     dialogList.listKind = store::kListKindDialog;
     dialogList.columns.columns = {{"a"}};
     dialogList.rows.Append({{"x"}});
-    EXPECT_EQ(GetCellLook(dialogList, 0, 0, false, store::kOptionShadeSortColumn).background, 0xFFFFFFu);
+    EXPECT_EQ(GetCellLook(dialogList, 0, 0, false, common::kOptionShadeSortColumn).background, 0xFFFFFFu);
 }
 
 TEST(ListPaintRules, ValidityCellsOfDialogLists) {

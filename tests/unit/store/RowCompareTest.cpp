@@ -297,10 +297,10 @@ TEST(ColumnClickTest, DateOptionsOverrideTheToggleOnDateColumnsOnly) {
         std::vector<int> directions; // of successive clicks
     };
     const Case cases[] = {
-        {"newest first", store::kOptionDateNewestFirst, receivedDate, {0, 0, 0}},
-        {"oldest first", store::kOptionDateOldestFirst, receivedDate, {1, 1}},
-        {"oldest first wins", store::kOptionDateNewestFirst | store::kOptionDateOldestFirst, 3, {1, 1}},
-        {"not on the subject", store::kOptionDateNewestFirst, 6, {1, 0, 1}},
+        {"newest first", common::kOptionDateNewestFirst, receivedDate, {0, 0, 0}},
+        {"oldest first", common::kOptionDateOldestFirst, receivedDate, {1, 1}},
+        {"oldest first wins", common::kOptionDateNewestFirst | common::kOptionDateOldestFirst, 3, {1, 1}},
+        {"not on the subject", common::kOptionDateNewestFirst, 6, {1, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +317,8 @@ TEST(ColumnClickTest, DateOptionsOverrideTheToggleOnDateColumnsOnly) {
 TEST(ColumnClickTest, SelectedRowIsFollowedToItsNewPlace) {
     ListPane pane = ClickPane();
     // Row 1 (12:00) becomes the first row newest first.
-    const store::ColumnClickResult result = store::ClickSortColumn(pane, 3, 1, store::kOptionDateNewestFirst);
+    const store::ColumnClickResult result =
+        store::ClickSortColumn(pane, 3, 1, common::kOptionDateNewestFirst);
     EXPECT_EQ(result.selectedRow, 0);
     EXPECT_EQ(pane.rows.Cell(0, 3), "12:00 01/02/2009");
     // Rows now b, c, a: "c" goes last by subject.
