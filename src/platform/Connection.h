@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,12 @@ public:
     // kCancelled, until the connection is opened again: the first Open after a cancel fails and
     // clears it, so a cancel raised just before an Open is not lost.
     virtual void Cancel() = 0;
+
+    // A wait of Open, Read or Write also ends (as a time-out) at `deadline`; none: the time-out
+    // alone bounds each wait. A connection without deadlines ignores it and its caller checks.
+    virtual void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+        (void)deadline;
+    }
 
     virtual ConnectionError LastError() const = 0;
     // The system's or the TLS library's words for the last failure (for the log); never a secret.

@@ -23,7 +23,6 @@ namespace transport {
 
 namespace {
 
-constexpr uint32_t kTrashItemOrigins = 0x530000; // trash rows of deleted items, not received mails
 constexpr uint32_t kRowFlagDigits = common::kDigitHtml | common::kDigitAttachment;
 
 const char* const kFolderMissingText = "メール受信環境(1)のエラーです。プログラムを終了させてください。\n";
@@ -459,74 +458,6 @@ std::size_t ParseUidlLine(std::size_t position, std::string_view text, std::stri
         ++pos;
     uid.assign(text.substr(start, pos - start));
     return pos;
-}
-
-long long LocalTimeToListMinutes(std::time_t when) {
-    return common::ListDateToMinutes(LocalTimeToListDate(when));
-}
-
-std::string LocalTimeToListDate(std::time_t when) {
-    std::tm local{};
-    if (!localtime_r(&when, &local))
-        return {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d:%02d %02d/%02d/%04d", local.tm_hour, local.tm_min,
-                  local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-    return text;
-}
-
-bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view rowDate,
-                          long long nowMinutes) {
-    if (account.options & common::kAccountDeleteReceived)
-        return true;
-    if (!(account.options & common::kAccountKeepDays))
-        return false;
-    return nowMinutes - common::ListDateToMinutes(rowDate) >
-           static_cast<long long>(account.serverDeleteDays) * 1440;
-}
-
-ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows) {
-    for (const StoredMailRow& row : rows) {
-        if (row.flags & common::kMailFlagDeletedOnServer)
-            continue;
-        if (row.listId == store::kTrashListId && (row.flags & kTrashItemOrigins))
-            continue;
-        if (row.filePath.empty())
-            continue;
-        Add(row);
-    }
-}
-
-void ReceivedMailIndex::Add(StoredMailRow row) {
-    m_rows.push_back(std::move(row));
-    const StoredMailRow& added = m_rows.back();
-    m_exact.try_emplace(added.storedId, &added);
-    m_folded.insert(common::LowerCaseDbcs(added.storedId));
-}
-
-ReceivedMailIndex::Match ReceivedMailIndex::Find(const std::string& storedId) const {
-    Match match;
-    if (auto it = m_exact.find(storedId); it != m_exact.end()) {
-        match.row = it->second;
-        return match;
-    }
-    match.caseTwin = m_folded.count(common::LowerCaseDbcs(storedId)) != 0;
-    return match;
-}
-
-ReceivedMailMatch FindReceivedMail(const ReceivedMailIndex& index, const std::string& storedId,
-                                   const common::CMailAccount& account, uint32_t junkFlagWord,
-                                   long long nowMinutes) {
-    ReceivedMailMatch result;
-    const ReceivedMailIndex::Match match = index.Find(storedId);
-    result.caseTwin = match.caseTwin;
-    if (!match.row)
-        return result;
-    result.found = true;
-    result.row = *match.row;
-    result.deleteNow = (match.row->listId == store::kJunkListId && (junkFlagWord & kJunkDeleteOnServer)) ||
-                       IsPastServerKeepDays(account, match.row->date, nowMinutes);
-    return result;
 }
 
 void MarkServerDeletions(ReceiveHost& host, std::vector<ServerDeletion>& deletions) {

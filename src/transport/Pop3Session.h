@@ -20,6 +20,7 @@
 #include "transport/CPOP3.h"
 #include "transport/ReceiveHost.h"
 #include "transport/ReceiveSeams.h"
+#include "transport/ReceivedMailIndex.h"
 #include "transport/ReceivedMailStore.h"
 
 namespace transport {
@@ -28,50 +29,6 @@ namespace transport {
 // rest of that word and the blanks after it skipped, then the unique id up to a blank, CR, LF or
 // the end. A line without a blank after the number gives an empty id. Answers where it stopped.
 std::size_t ParseUidlLine(std::size_t position, std::string_view text, std::string& uid, int& number);
-
-// A local time in the minute scale of list dates (ListDateToMinutes).
-long long LocalTimeToListMinutes(std::time_t when);
-// A local time as a list date "hh:mm mm/dd/yyyy".
-std::string LocalTimeToListDate(std::time_t when);
-
-// True when a mail received earlier is to be deleted on the server now: always with "delete after
-// receiving" (0x2); with "delete after N days" (0x8) when the row's date lies more than SvrDelDay
-// days before `nowMinutes`.
-bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view rowDate,
-                          long long nowMinutes);
-
-// The received-mail memory of one session: the rows of the host's snapshot that count (not
-// deleted on the server, in the trash no deleted items) and the mails this session stored.
-class ReceivedMailIndex {
-public:
-    explicit ReceivedMailIndex(const std::vector<StoredMailRow>& rows);
-
-    struct Match {
-        const StoredMailRow* row = nullptr; // the first row with exactly this id; null: none
-        bool caseTwin = false;              // a row's id equals it except for letter case
-    };
-    Match Find(const std::string& storedId) const;
-    // A mail stored in this session.
-    void Add(StoredMailRow row);
-
-private:
-    std::deque<StoredMailRow> m_rows; // stable addresses for the matches
-    std::unordered_map<std::string, const StoredMailRow*> m_exact;
-    std::unordered_set<std::string> m_folded; // ids with ASCII letters in lower case
-};
-
-// What the search for an earlier copy of a mail found.
-struct ReceivedMailMatch {
-    bool found = false;
-    bool caseTwin = false;
-    bool deleteNow = false; // delete it on the server now (junk rule or keep days)
-    StoredMailRow row;
-};
-
-// Searches the memory for `storedId` (an encoded id) of `account`.
-ReceivedMailMatch FindReceivedMail(const ReceivedMailIndex& index, const std::string& storedId,
-                                   const common::CMailAccount& account, uint32_t junkFlagWord,
-                                   long long nowMinutes);
 
 // A mail the server confirmed to delete. POP3 deletes only when the session ends with QUIT, so
 // its row is marked only after that: a run cut short before leaves the mail listed and unmarked,

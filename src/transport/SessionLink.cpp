@@ -17,6 +17,7 @@ SessionLink::~SessionLink() {
 
 SessionLink::OpenResult SessionLink::Open(const std::string& host, int port, bool tls) {
     Close();
+    ClearDeadline();
     if (m_cancelled)
         return OpenResult::kCancelled;
     if (!m_connection) {
@@ -50,7 +51,7 @@ void SessionLink::Close() {
 }
 
 bool SessionLink::Send(std::string_view bytes, std::string_view logged) {
-    if (!m_open || m_cancelled)
+    if (!m_open || m_cancelled || CheckDeadline())
         return false;
     common::WriteCommLog(common::kCommLogSend, logged.empty() ? bytes : logged);
     if (!m_connection->Write(bytes)) {
@@ -61,7 +62,7 @@ bool SessionLink::Send(std::string_view bytes, std::string_view logged) {
 }
 
 bool SessionLink::ReadMore(std::string& into, std::size_t size) {
-    if (!m_open || m_cancelled)
+    if (!m_open || m_cancelled || CheckDeadline())
         return false;
     // Read straight onto the end of the reply: a long reply grows in place, copied only when
     // the string's storage doubles.
@@ -69,8 +70,10 @@ bool SessionLink::ReadMore(std::string& into, std::size_t size) {
     into.resize(before + size);
     const long count = m_connection->Read(into.data() + before, size);
     into.resize(before + static_cast<std::size_t>(count > 0 ? count : 0));
-    if (count < 0)
+    if (count < 0) {
         LogFailure();
+        CheckDeadline();
+    }
     if (count <= 0)
         return false;
     common::WriteCommLog(common::kCommLogReceive, std::string_view(into).substr(before));
@@ -83,6 +86,28 @@ void SessionLink::Cancel() {
     std::lock_guard lock(m_cancelMutex);
     if (m_cancelTarget)
         m_cancelTarget->Cancel();
+}
+
+void SessionLink::SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    m_deadline = deadline;
+    m_deadlinePassed = false;
+    if (m_connection)
+        m_connection->SetDeadline(deadline);
+}
+
+void SessionLink::ClearDeadline() {
+    m_deadline.reset();
+    m_deadlinePassed = false;
+    if (m_connection)
+        m_connection->SetDeadline(std::nullopt);
+}
+
+bool SessionLink::CheckDeadline() {
+    if (m_deadline && std::chrono::steady_clock::now() >= *m_deadline && !m_deadlinePassed) {
+        m_deadlinePassed = true;
+        common::WriteCommLog(common::kCommLogOther, "サーバーの応答が制限時間を超えました");
+    }
+    return m_deadlinePassed;
 }
 
 void SessionLink::LogFailure() {

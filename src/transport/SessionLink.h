@@ -4,9 +4,11 @@
 // words for a failure, written to the communication log.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,8 +47,17 @@ public:
     // From any thread: the wait in progress ends at once and the link fails from now on.
     void Cancel();
 
+    // One bound for a whole command or reply, whatever pace the server keeps: from `deadline` on,
+    // reads and writes fail as a time-out. ClearDeadline() lifts it; Open() clears it too.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline);
+    void ClearDeadline();
+    // The last failure was the deadline.
+    bool DeadlinePassed() const { return m_deadlinePassed; }
+
 private:
     void LogFailure();
+    // True (and logged once) when the deadline has passed.
+    bool CheckDeadline();
 
     platform::ConnectionFactory m_factory;
     std::unique_ptr<platform::Connection> m_connection;
@@ -55,6 +66,8 @@ private:
     std::mutex m_cancelMutex;
     platform::Connection* m_cancelTarget = nullptr;
     std::atomic<bool> m_cancelled{false};
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    bool m_deadlinePassed = false;
 };
 
 } // namespace transport
