@@ -1,7 +1,10 @@
 #include "platform/Connection.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "platform/PlainSocket.h"
 #include "platform/TlsSocket.h"
@@ -36,10 +39,16 @@ public:
             return SetError(ConnectionError::kConnect, "port out of range: " + std::to_string(port));
 
         m_socket = std::make_unique<PlainSocket>(m_options.timeout, m_cancel);
+        m_socket->SetDeadline(m_deadline);
         bool opened = m_socket->Connect(host, port);
         if (opened && tls) {
+            // The whole handshake gets one time-out: a server that drips it byte by byte must
+            // not hold the connection for as many time-outs as a certificate chain has bytes.
+            const auto handshakeEnd = std::chrono::steady_clock::now() + m_options.timeout;
+            m_socket->SetDeadline(m_deadline ? std::min(*m_deadline, handshakeEnd) : handshakeEnd);
             m_tls = std::make_unique<TlsSocket>(*m_socket);
             opened = m_tls->Handshake(host);
+            m_socket->SetDeadline(m_deadline);
         }
         if (!opened) {
             TakeFailure();
@@ -54,6 +63,20 @@ public:
         long count = m_tls ? m_tls->Read(buffer, size) : m_socket->Receive(buffer, size);
         if (count < 0)
             TakeFailure();
+        return count;
+    }
+
+    long ReadArrived(char* buffer, std::size_t size) override {
+        if (!Usable())
+            return -1;
+        // A deadline already passed lets the read take what is there and ends any wait at once.
+        m_socket->SetDeadline(std::chrono::steady_clock::now());
+        long count = Read(buffer, size);
+        m_socket->SetDeadline(m_deadline);
+        if (count < 0 && m_error == ConnectionError::kTimeout) {
+            SetError(ConnectionError::kNone, {});
+            return kNothingArrived;
+        }
         return count;
     }
 
@@ -74,6 +97,12 @@ public:
     }
 
     void Cancel() override { m_cancel.Raise(); }
+
+    void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) override {
+        m_deadline = deadline;
+        if (m_socket)
+            m_socket->SetDeadline(deadline);
+    }
 
     ConnectionError LastError() const override { return m_error; }
     std::string LastErrorDetail() const override { return m_detail; }
@@ -103,6 +132,7 @@ private:
     CancelSignal m_cancel; // outlives the sockets, so Cancel() is safe while they come and go
     std::unique_ptr<PlainSocket> m_socket;
     std::unique_ptr<TlsSocket> m_tls;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
     ConnectionError m_error = ConnectionError::kNone;
     std::string m_detail;
 };

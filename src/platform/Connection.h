@@ -1,7 +1,9 @@
 #pragma once
 // One byte stream to a mail server: plain TCP, or TLS with the server's certificate chain and
 // host name verified against the system's trusted roots. Every connect, read and write waits at
-// most the time-out, and Cancel() from any thread ends a wait at once. The sessions (POP3, SMTP)
+// most the time-out (the TLS handshake as a whole too), a deadline bounds a whole exchange
+// whatever pace the server keeps, and Cancel() from any thread ends a wait at once. Nagle's
+// algorithm is off: commands are short lines, often several in a row. The sessions (POP3, SMTP)
 // talk only to this interface, so tests can drive them with a scripted fake.
 
 #include <chrono>
@@ -43,6 +45,16 @@ public:
     virtual long Read(char* buffer, std::size_t size) = 0;
     // Writes all of `data`; false on failure.
     virtual bool Write(std::string_view data) = 0;
+    // One read of bytes that have arrived already, never waiting: the count, 0 when the peer
+    // closed the connection, -1 on failure, kNothingArrived when nothing is there to read. It
+    // tells whether a server spoke out of turn. A connection that cannot tell (the default)
+    // answers kNothingArrived.
+    static constexpr long kNothingArrived = -2;
+    virtual long ReadArrived(char* buffer, std::size_t size) {
+        (void)buffer;
+        (void)size;
+        return kNothingArrived;
+    }
     // Ends the connection (a TLS close notification first); a closed connection may Open again.
     virtual void Close() = 0;
     // From any thread: the wait in progress and every later Open, Read and Write fail at once with
@@ -51,7 +63,8 @@ public:
     virtual void Cancel() = 0;
 
     // A wait of Open, Read or Write also ends (as a time-out) at `deadline`; none: the time-out
-    // alone bounds each wait. A connection without deadlines ignores it and its caller checks.
+    // alone bounds each wait. What needs no wait (bytes already there, room to write) still goes
+    // ahead after the deadline. A connection without deadlines ignores it and its caller checks.
     virtual void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
         (void)deadline;
     }

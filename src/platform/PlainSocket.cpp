@@ -128,7 +128,9 @@ bool PlainSocket::ConnectToAddress(const addrinfo& address) {
 }
 
 bool PlainSocket::WaitReady(short events) {
-    const auto deadline = std::chrono::steady_clock::now() + m_timeout;
+    auto deadline = std::chrono::steady_clock::now() + m_timeout;
+    if (m_deadline)
+        deadline = std::min(deadline, *m_deadline);
     while (true) {
         if (!CheckNotCancelled())
             return false;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,11 @@ struct SocketFailure {
     std::string detail;
 };
 
-// One TCP connection with time-outs and cancel.
+// One TCP connection with time-outs, a deadline and cancel.
 class PlainSocket {
 public:
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
     PlainSocket(std::chrono::milliseconds timeout, CancelSignal& cancel);
     ~PlainSocket();
     PlainSocket(const PlainSocket&) = delete;
@@ -58,8 +61,13 @@ public:
     long Receive(char* buffer, std::size_t size);
     // Sends all of `data`.
     bool SendAll(std::string_view data);
-    // Waits until the socket is ready for `events` (POLLIN, POLLOUT), at most the time-out.
+    // Waits until the socket is ready for `events` (POLLIN, POLLOUT), at most the time-out and
+    // never past the deadline; either ends the wait as kTimeout.
     bool WaitReady(short events);
+    // Every later wait ends at `deadline` at the latest (none: the time-out alone bounds it).
+    void SetDeadline(Deadline deadline) { m_deadline = deadline; }
+    Deadline GetDeadline() const { return m_deadline; }
+    std::chrono::milliseconds Timeout() const { return m_timeout; }
     // False (with kCancelled) when the cancel signal is raised, else true.
     bool CheckNotCancelled();
     // Closes the socket; harmless when closed.
@@ -80,6 +88,7 @@ private:
     bool ConnectToAddress(const addrinfo& address);
 
     std::chrono::milliseconds m_timeout;
+    Deadline m_deadline;
     CancelSignal& m_cancel;
     int m_fd = -1;
     SocketFailure m_failure;

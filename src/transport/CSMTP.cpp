@@ -41,6 +41,13 @@ constexpr ReplyStep kReplySteps[] = {
 constexpr std::size_t kReadSize = 1023;
 // The body goes out (and into an output file) in pieces of this size, stuffed on the way.
 constexpr std::size_t kBodyPieceSize = 64 * 1024;
+// A reply line may be this long with its line end, and a reply this many lines: a server that
+// goes past either is broken or hostile, and an endless reply must not eat memory.
+constexpr std::size_t kReplyLineLimit = 512;
+constexpr std::size_t kReplyLinesLimit = 1000;
+// The data of a mail gets one command time plus one second for each this many bytes: a slow
+// line (64 kbit/s) still sends a large mail whole, a server that drips its window does not.
+constexpr std::size_t kSlowestDataRate = 8 * 1024;
 // Only this much of an EHLO reply line is looked at for the AUTH keyword.
 constexpr std::size_t kEhloLineLimit = 256;
 constexpr std::size_t kHostNameLimit = 80;
@@ -51,6 +58,9 @@ const char* const kReadFailedText = "ｿｹｯﾄｴﾗｰ";
 const char* const kAuthFailedText = "SMTP認証に失敗しました";
 const char* const kNoAnswerText = "サーバーが応答を返しませんでした";
 const char* const kTlsConnectFailedText = "サーバーへの接続ができません";
+const char* const kDeadlineText = "サーバーの応答が制限時間を超えました";
+const char* const kReplyTooLongText = "SMTPｻｰﾊﾞｰの応答が長すぎます";
+const char* const kUnaskedReplyText = "SMTPｻｰﾊﾞｰが求めていない応答を返しました";
 
 // A secret line appears in the log as this, whatever its length.
 const std::string kMaskedLine = std::string(common::kCommLogMask) + "\r\n";
@@ -149,8 +159,9 @@ int CSMTP::Connect(bool authenticate) {
     if (!OpenConnection(tls))
         return FailConnect(m_errorText);
     // The greeting is read and checked over TLS as well: the connection layer leaves it to us.
+    StartCommand();
     if (!ReadReply())
-        return FailConnect(tls ? kTlsConnectFailedText : kNoAnswerText);
+        return FailConnect(FailureText(tls ? kTlsConnectFailedText : kNoAnswerText));
     if (!CheckReplyCode(kStepGreeting, false))
         return FailConnect(kNoAnswerText);
     common::WriteCommLog(common::kCommLogConnect, m_server);
@@ -174,8 +185,9 @@ int CSMTP::Connect(bool authenticate) {
         rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
     }
     if (!Authenticate(mechanisms)) {
+        const std::string text = m_brokenText.empty() ? std::string(kAuthFailedText) : m_brokenText;
         Disconnect();
-        SetError(kAuthFailedText);
+        SetError(text);
         return kFailed;
     }
     return kConnected;
@@ -210,8 +222,9 @@ bool CSMTP::Authenticate(unsigned mechanisms) {
 }
 
 bool CSMTP::AuthStep(std::string_view line, bool secret, std::string_view expected) {
+    StartCommand();
     if (!Send(line, secret ? std::string_view(kMaskedLine) : std::string_view()) || !ReadReply()) {
-        SetError(kReadFailedText);
+        SetError(FailureText(kReadFailedText));
         return false;
     }
     return m_lastReply.starts_with(expected);
@@ -262,12 +275,23 @@ int CSMTP::Transmit(mime::CMailMessage& message) {
     }
     if (!Command("DATA\r\n", kStepData))
         return 0;
-    const auto send = [this](std::string_view piece) { return Send(piece); };
-    if (!Send(message.m_header) || !WriteDotStuffed(message.m_body, send)) {
-        SetError(kCommandReadFailedText);
+    // The data's bound grows with its size. Before each piece and before the final "." the
+    // server must have kept silent: a reply it sent meanwhile (an early 250, a 554, a close)
+    // answers no "." of ours, and the reply to the "." is read only after the "." went.
+    const std::size_t dataSize = message.m_header.size() + message.m_body.size();
+    StartCommand(1, std::chrono::seconds(dataSize / kSlowestDataRate));
+    const auto send = [this](std::string_view piece) { return ServerStayedSilent() && Send(piece); };
+    if (!send(message.m_header) || !WriteDotStuffed(message.m_body, send) || !ServerStayedSilent()) {
+        SetError(FailureText(kCommandReadFailedText));
         return 0;
     }
-    return Command("\r\n.\r\n", kStepOk) ? 1 : 0;
+    // A server may check the whole mail before it answers the "."; it gets twice the time.
+    StartCommand(2);
+    if (!Send("\r\n.\r\n") || !ReadReply()) {
+        SetError(FailureText(kCommandReadFailedText));
+        return 0;
+    }
+    return CheckReplyCode(kStepOk, false) ? 1 : 0;
 }
 
 bool CSMTP::WriteMessageFile(const mime::CMailMessage& message) {
@@ -323,8 +347,9 @@ bool CSMTP::WriteDotStuffed(std::string_view body, const std::function<bool(std:
 int CSMTP::Disconnect() {
     int result = 1;
     if (m_connected) {
+        StartCommand();
         if (!Send("QUIT\r\n")) {
-            SetError(kReadFailedText);
+            SetError(FailureText(kReadFailedText));
             result = 0;
         } else if (!ReadReplyCode(kStepQuit)) {
             result = 0;
@@ -349,6 +374,7 @@ int CSMTP::FailConnect(std::string text) {
 
 bool CSMTP::OpenConnection(bool tls) {
     CloseConnection();
+    m_brokenText.clear();
     const char* const connectFailed = tls ? kTlsConnectFailedText : "サーバーに接続できませんでした";
     switch (m_link.Open(m_server, m_port, tls)) {
     case SessionLink::OpenResult::kOpened:
@@ -368,8 +394,26 @@ bool CSMTP::OpenConnection(bool tls) {
 }
 
 void CSMTP::CloseConnection() {
-    m_pending.clear();
     m_link.Close();
+}
+
+void CSMTP::StartCommand(int factor, std::chrono::milliseconds extra) {
+    m_link.SetDeadline(std::chrono::steady_clock::now() + m_commandTime * factor + extra);
+}
+
+bool CSMTP::Break(std::string text) {
+    if (m_brokenText.empty())
+        m_brokenText = std::move(text);
+    common::WriteCommLog(common::kCommLogOther, m_brokenText);
+    CloseConnection();
+    m_connected = false;
+    return false;
+}
+
+std::string CSMTP::FailureText(const char* readFailed) {
+    if (m_link.DeadlinePassed() && m_brokenText.empty())
+        Break(kDeadlineText);
+    return m_brokenText.empty() ? std::string(readFailed) : m_brokenText;
 }
 
 bool CSMTP::Send(std::string_view bytes, std::string_view logged) {
@@ -380,27 +424,54 @@ bool CSMTP::ReadMore() {
     return m_link.ReadMore(m_lastReply, kReadSize);
 }
 
+bool CSMTP::ServerStayedSilent() {
+    std::string arrived;
+    switch (m_link.ReadArrived(arrived, kReadSize)) {
+    case SessionLink::Arrival::kNothing:
+        return true;
+    case SessionLink::Arrival::kBytes:
+        return Break(kUnaskedReplyText + ("\n" + std::string(FirstLine(arrived).substr(0, kReplyLineLimit))));
+    case SessionLink::Arrival::kEnded:
+        break;
+    }
+    return Break(kCommandReadFailedText);
+}
+
 bool CSMTP::ReadReply() {
-    m_lastReply = std::move(m_pending);
-    m_pending.clear();
+    m_lastReply.clear();
     // "250-..." lines continue the reply; the first line without the "-" after its code ends it.
+    // Each read is searched for the line end from where the last search stopped, never again
+    // from the start of the line.
     std::size_t lineStart = 0;
+    std::size_t searched = 0;
+    std::size_t lines = 0;
     while (true) {
-        const std::size_t lf = m_lastReply.find('\n', lineStart);
+        const std::size_t lf = m_lastReply.find('\n', searched);
         if (lf == std::string::npos) {
+            searched = m_lastReply.size();
+            if (searched - lineStart > kReplyLineLimit)
+                return Break(kReplyTooLongText);
             if (!ReadMore()) {
                 m_lastReply.clear();
                 return false;
             }
             continue;
         }
+        if (lf + 1 - lineStart > kReplyLineLimit || ++lines > kReplyLinesLimit)
+            return Break(kReplyTooLongText);
         const bool continued = lf - lineStart >= 4 && m_lastReply[lineStart + 3] == '-';
-        lineStart = lf + 1;
+        lineStart = searched = lf + 1;
         if (!continued)
             break;
     }
-    m_pending.assign(m_lastReply, lineStart);
-    m_lastReply.resize(lineStart);
+    // We never send a command before the last one is answered: bytes after the reply answer
+    // nothing we asked, and a reply taken for the next command's could be the wrong one.
+    if (lineStart < m_lastReply.size()) {
+        const std::string unasked(
+            FirstLine(std::string_view(m_lastReply).substr(lineStart)).substr(0, kReplyLineLimit));
+        m_lastReply.resize(lineStart);
+        return Break(kUnaskedReplyText + ("\n" + unasked));
+    }
     return true;
 }
 
@@ -417,15 +488,16 @@ bool CSMTP::CheckReplyCode(int step, bool anySuccess) {
 
 bool CSMTP::ReadReplyCode(int step) {
     if (!ReadReply()) {
-        SetError(kReadFailedText);
+        SetError(FailureText(kReadFailedText));
         return false;
     }
     return CheckReplyCode(step, false);
 }
 
 bool CSMTP::Command(std::string_view command, int step, bool anySuccess) {
+    StartCommand();
     if (!Send(command) || !ReadReply()) {
-        SetError(kCommandReadFailedText);
+        SetError(FailureText(kCommandReadFailedText));
         return false;
     }
     return CheckReplyCode(step, anySuccess);

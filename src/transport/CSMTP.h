@@ -5,6 +5,7 @@
 // Japanese error text for the caller to show. Every byte goes to the communication log, with
 // every secret line masked. Plain C++: usable from any thread, Cancel() from any other.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ unsigned ParseAuthMechanisms(std::string_view line);
 // domain name (letters, digits, "-" and "." only, at most 80 characters), else "localhost".
 std::string SmtpLocalHostName();
 
+// The bound of one command and its reply (five minutes, as mail servers allow a client).
+inline constexpr std::chrono::milliseconds kSmtpCommandTime{5 * 60 * 1000};
+
 class CSMTP {
 public:
     // Connect() results.
@@ -57,6 +61,10 @@ public:
     void SetTlsPort(int port) { m_tlsPort = port; }
     // The name sent with HELO and EHLO (SmtpLocalHostName() unless set).
     void SetLocalHostName(std::string name) { m_localHostName = std::move(name); }
+    // How long one command and its reply may take in all, whatever pace the server keeps
+    // (kSmtpCommandTime unless set). The mail's data gets this plus a share that grows with its
+    // size, the reply to its final "." twice this.
+    void SetCommandTime(std::chrono::milliseconds time) { m_commandTime = time; }
 
     // 0: failed (the connection is closed again); 1: connected already, nothing sent; 2: connected
     // now. With `authenticate` the greeting is EHLO and one mechanism must succeed; without it
@@ -77,10 +85,21 @@ public:
 private:
     // Writes `bytes`, logging `logged` in their place (the bytes themselves when empty).
     bool Send(std::string_view bytes, std::string_view logged = {});
-    // Reads one whole reply (every "ddd-" line up to the last "ddd " line) into m_lastReply,
-    // taking up bytes left from the last read first and keeping any that follow it.
+    // Reads one whole reply (every "ddd-" line up to the last "ddd " line) into m_lastReply. A
+    // line longer than the protocol allows, too many lines, the deadline, or bytes after the
+    // reply (the server spoke out of turn) end the session (Break).
     bool ReadReply();
     bool ReadMore();
+    // Whether the server kept silent while the data went out; anything it sent (an early reply,
+    // a close) fails the mail and ends the session.
+    bool ServerStayedSilent();
+    // The bound of the command about to go: the command time, times `factor`, plus `extra`.
+    void StartCommand(int factor = 1, std::chrono::milliseconds extra = {});
+    // Ends a session whose replies can no longer be matched to its commands: the connection is
+    // closed without QUIT, and `text` becomes the error text of whatever failed with it.
+    bool Break(std::string text);
+    // The error text of a failed write or read: the reason the session broke, else `readFailed`.
+    std::string FailureText(const char* readFailed);
     // Reads a reply and checks its code against `step`'s; "ｿｹｯﾄｴﾗｰ" when it cannot be read.
     bool ReadReplyCode(int step);
     // Sends `command` and checks its reply against `step`; "ソケットエラー" when it cannot be read.
@@ -105,7 +124,8 @@ private:
     bool m_connected = false;
     std::string m_errorText = "OK";
     std::string m_lastReply;
-    std::string m_pending; // bytes read past the reply in hand
+    std::string m_brokenText; // why the session ended (Break), empty while it is sound
+    std::chrono::milliseconds m_commandTime = kSmtpCommandTime;
     int m_port = 25;
     int m_tlsPort = 465;
     std::string m_server;

@@ -80,6 +80,23 @@ bool SessionLink::ReadMore(std::string& into, std::size_t size) {
     return true;
 }
 
+SessionLink::Arrival SessionLink::ReadArrived(std::string& into, std::size_t size) {
+    if (!m_open || m_cancelled)
+        return Arrival::kEnded;
+    const std::size_t before = into.size();
+    into.resize(before + size);
+    const long count = m_connection->ReadArrived(into.data() + before, size);
+    into.resize(before + static_cast<std::size_t>(count > 0 ? count : 0));
+    if (count == platform::Connection::kNothingArrived)
+        return Arrival::kNothing;
+    if (count < 0)
+        LogFailure();
+    if (count <= 0)
+        return Arrival::kEnded;
+    common::WriteCommLog(common::kCommLogReceive, std::string_view(into).substr(before));
+    return Arrival::kBytes;
+}
+
 void SessionLink::Cancel() {
     // The flag first: a connection made after this sees it when it is registered.
     m_cancelled = true;

@@ -44,6 +44,15 @@ public:
     bool Send(std::string_view bytes, std::string_view logged = {});
     // Reads at most `size` more bytes onto the end of `into`; false when none came.
     bool ReadMore(std::string& into, std::size_t size);
+    // What ReadArrived() found.
+    enum class Arrival {
+        kNothing, // the server has sent nothing more
+        kBytes,   // bytes, appended
+        kEnded,   // the connection closed or failed
+    };
+    // Reads what the server has sent already onto the end of `into`, never waiting: a server
+    // that speaks out of turn shows itself before the next command goes.
+    Arrival ReadArrived(std::string& into, std::size_t size);
     // From any thread: the wait in progress ends at once and the link fails from now on.
     void Cancel();
 

@@ -40,7 +40,7 @@ constexpr const char* kDescriptionHelp =
 constexpr const char* kFormatUsage =
     "usage: velm-tool format-message [--wrap N] [--remove-blank-lines] DESCRIPTION_FILE\n";
 constexpr const char* kSendUsage =
-    "usage: velm-tool send [--tls-port N] [--timeout-ms N] [--log] [--count N] "
+    "usage: velm-tool send [--tls-port N] [--timeout-ms N] [--deadline-ms N] [--log] [--count N] "
     "DATA_DIR ACCOUNT DESCRIPTION_FILE\n";
 
 // Appends an address list to a list, joined by ",".
@@ -191,7 +191,8 @@ const Command kFormatMessage{
 // The options of `send` before its positional arguments.
 struct SendOptions {
     int tlsPort = 465;
-    int timeoutMs = 0; // 0: the connection's own default
+    int timeoutMs = 0;  // 0: the connection's own default
+    int deadlineMs = 0; // 0: the session's own bound of a command
     int count = 1;
     bool log = false; // the communication log "Log.txt" of the data folder, as Shift+Ctrl starts it
     Arguments positional;
@@ -206,10 +207,11 @@ bool ParseSendOptions(const Arguments& args, SendOptions& options) {
             options.log = true;
             continue;
         }
-        int* value = option == "--tls-port"     ? &options.tlsPort
-                     : option == "--timeout-ms" ? &options.timeoutMs
-                     : option == "--count"      ? &options.count
-                                                : nullptr;
+        int* value = option == "--tls-port"      ? &options.tlsPort
+                     : option == "--timeout-ms"  ? &options.timeoutMs
+                     : option == "--deadline-ms" ? &options.deadlineMs
+                     : option == "--count"       ? &options.count
+                                                 : nullptr;
         const int max = option == "--tls-port" ? 65535 : option == "--count" ? 1000000 : 86400000;
         if (!value || i + 1 == args.size() || !ParsePositive(args[i + 1], max, *value)) {
             std::fputs(kSendUsage, stderr);
@@ -266,6 +268,8 @@ std::string SendMails(const SendOptions& options, DataStore& store, int slot,
     transport::CSMTP smtp({}, 25, factory);
     transport::CPOP3 pop({}, 110, {}, {}, factory);
     smtp.SetTlsPort(options.tlsPort);
+    if (options.deadlineMs > 0)
+        smtp.SetCommandTime(std::chrono::milliseconds(options.deadlineMs));
     pop.SetTlsPort(options.tlsPort);
     ToolSendServerHost host;
     std::string result =
@@ -341,11 +345,13 @@ int RunSend(const Arguments& arguments) {
 
 const Command kSend{
     "send",
-    "send [--tls-port N] [--timeout-ms N] [--log] [--count N] DATA_DIR ACCOUNT DESCRIPTION_FILE   send the "
+    "send [--tls-port N] [--timeout-ms N] [--deadline-ms N] [--log] [--count N] DATA_DIR ACCOUNT "
+    "DESCRIPTION_FILE   send the "
     "mail that the description file describes through the account's send server (a missing POP password "
     "is read from standard input); prints \"ﾒｰﾙ送信しました\" and the count, or the error on standard error "
     "and \"unsent\" with the count not sent. --tls-port: the port that means TLS (465); --timeout-ms: the "
-    "connection time-out; --log: write Log.txt; --count: send the mail N times through one session",
+    "connection time-out; --deadline-ms: the bound of each SMTP command and its reply; --log: write Log.txt; "
+    "--count: send the mail N times through one session",
     RunSend};
 
 } // namespace

@@ -2,6 +2,7 @@
 // `openssl s_server` with certificates of a test CA for TLS.
 
 #include "platform/Connection.h"
+#include "platform/PlainSocket.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <regex>
 #include <sys/socket.h>
 #include <thread>
@@ -87,6 +89,21 @@ void Silent(int client) {
     char buffer[4096];
     while (::recv(client, buffer, sizeof buffer, 0) > 0) {
     }
+}
+
+// Sends `prefix`, then one byte at a time with a short pause between, as a server that keeps the
+// client waiting without ever letting a read run into its time-out; stops after a minute or
+// when the client has gone.
+std::function<void(int)> Drip(std::string prefix = {}) {
+    return [prefix](int client) {
+        if (::send(client, prefix.data(), prefix.size(), MSG_NOSIGNAL) < 0)
+            return;
+        for (int i = 0; i < 3000; ++i) {
+            if (::send(client, "x", 1, MSG_NOSIGNAL) != 1)
+                return;
+            std::this_thread::sleep_for(20ms);
+        }
+    };
 }
 
 // `openssl s_server` on a free loopback port, answering each line reversed.
@@ -248,6 +265,122 @@ TEST_F(ConnectionTest, SilentServerRunsIntoTheTimeOut) {
     auto tls = Make(kShort);
     EXPECT_FALSE(tls->Open("127.0.0.1", server.port(), true));
     EXPECT_EQ(tls->LastError(), ConnectionError::kTimeout);
+}
+
+// A plain and a TLS server that keep silent until they are sent a line; the plain one sends it
+// back, the TLS one reversed.
+struct EchoServers {
+    explicit EchoServers(const testsupport::TestCa& ca) : tls(ca.serverCert(), ca.serverKey()) {}
+
+    // A connection with the relaxed time-out to one of them; null when it failed.
+    std::unique_ptr<Connection> Open(bool useTls) {
+        auto connection = Make(kRelaxed);
+        const bool opened = connection->Open("localhost", useTls ? tls.port() : plain.port(), useTls);
+        EXPECT_TRUE(opened) << connection->LastErrorDetail();
+        return opened ? std::move(connection) : nullptr;
+    }
+    static std::string Answer(bool useTls) { return useTls ? "cba\n" : "abc\n"; }
+
+    LoopbackServer plain{Echo};
+    TlsServer tls;
+};
+
+TEST_F(ConnectionTest, DeadlineEndsAReadLongBeforeTheTimeOut) {
+    EchoServers servers(*s_ca);
+    for (bool useTls : {false, true}) {
+        SCOPED_TRACE(useTls ? "TLS" : "plain");
+        auto connection = servers.Open(useTls);
+        ASSERT_TRUE(connection);
+        const auto started = Clock::now();
+        connection->SetDeadline(started + kShort);
+        char buffer[16];
+        EXPECT_EQ(connection->Read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(connection->LastError(), ConnectionError::kTimeout);
+        EXPECT_GE(Clock::now() - started, kShort);
+        EXPECT_LT(Clock::now() - started, kAtOnce);
+
+        // Lifted, the deadline holds nothing back.
+        connection->SetDeadline(std::nullopt);
+        ASSERT_TRUE(connection->Write("abc\n"));
+        EXPECT_EQ(ReadBytes(*connection, 4), EchoServers::Answer(useTls));
+    }
+}
+
+TEST_F(ConnectionTest, DrippingServerIsCutAtTheDeadline) {
+    LoopbackServer server(Drip());
+    auto connection = Make(60s);
+    ASSERT_TRUE(connection->Open("127.0.0.1", server.port(), false));
+    const auto started = Clock::now();
+    connection->SetDeadline(started + kShort);
+    char buffer[16];
+    long count = 0;
+    std::size_t received = 0;
+    while ((count = connection->Read(buffer, sizeof buffer)) > 0)
+        received += static_cast<std::size_t>(count);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(connection->LastError(), ConnectionError::kTimeout);
+    EXPECT_GT(received, 0u);
+    EXPECT_LT(Clock::now() - started, kAtOnce);
+}
+
+TEST_F(ConnectionTest, DrippedTlsHandshakeEndsAtItsTimeOutOrTheDeadline) {
+    // A TLS record header that announces 16 KB of handshake, then the bytes one by one.
+    LoopbackServer server(Drip(std::string("\x16\x03\x03\x40\x00", 5)));
+    for (bool deadline : {false, true}) {
+        SCOPED_TRACE(deadline ? "deadline" : "time-out");
+        auto connection = Make(deadline ? 60s : kShort);
+        const auto started = Clock::now();
+        if (deadline)
+            connection->SetDeadline(started + kShort);
+        EXPECT_FALSE(connection->Open("127.0.0.1", server.port(), true));
+        EXPECT_EQ(connection->LastError(), ConnectionError::kTimeout) << connection->LastErrorDetail();
+        EXPECT_LT(Clock::now() - started, kAtOnce);
+    }
+}
+
+TEST_F(ConnectionTest, ReadArrivedNeverWaits) {
+    EchoServers servers(*s_ca);
+    for (bool useTls : {false, true}) {
+        SCOPED_TRACE(useTls ? "TLS" : "plain");
+        auto connection = servers.Open(useTls);
+        ASSERT_TRUE(connection);
+        char buffer[16];
+        const auto started = Clock::now();
+        EXPECT_EQ(connection->ReadArrived(buffer, sizeof buffer), Connection::kNothingArrived);
+        EXPECT_LT(Clock::now() - started, kAtOnce);
+        EXPECT_EQ(connection->LastError(), ConnectionError::kNone);
+
+        ASSERT_TRUE(connection->Write("abc\n"));
+        long count = Connection::kNothingArrived;
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            count = connection->ReadArrived(buffer, sizeof buffer);
+            return count != Connection::kNothingArrived;
+        }));
+        ASSERT_EQ(count, 4);
+        EXPECT_EQ(std::string(buffer, 4), EchoServers::Answer(useTls));
+    }
+    // A peer that closed shows as 0, as from Read.
+    LoopbackServer closing([](int) {});
+    auto connection = Make(60s);
+    ASSERT_TRUE(connection->Open("127.0.0.1", closing.port(), false));
+    char buffer[16];
+    long count = Connection::kNothingArrived;
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        count = connection->ReadArrived(buffer, sizeof buffer);
+        return count != Connection::kNothingArrived;
+    }));
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(ConnectionTest, EveryConnectionSendsWithoutDelay) {
+    LoopbackServer server(Echo);
+    platform::CancelSignal cancel;
+    platform::PlainSocket socket(kRelaxed, cancel);
+    ASSERT_TRUE(socket.Connect("127.0.0.1", server.port())) << socket.Failure().detail;
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE(noDelay, 0);
 }
 
 TEST_F(ConnectionTest, CancelFromAnotherThreadEndsABlockedRead) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -281,8 +283,9 @@ TEST(CSMTPAuth, UnreadableAuthReplyFails) {
 TEST(CSMTPTransmit, SendsEnvelopeInOrderAndTheDataStuffed) {
     FakeServer server;
     auto smtp = Greeted(server);
-    // Two replies in one read: the second stays for the next command. 251 accepts a recipient.
-    server.Reply("250 sender ok\r\n250 ok\r\n")
+    // 251 accepts a recipient.
+    server.Reply("250 sender ok\r\n")
+        .Reply("250 ok\r\n")
         .Reply("251 will forward\r\n")
         .Reply("250 ok\r\n")
         .Reply("250 ok\r\n")
@@ -487,6 +490,189 @@ TEST(CSMTPTransmit, BrokenConnectionFailsTheTransmission) {
     EXPECT_EQ(smtp->Disconnect(), 0);
     EXPECT_EQ(smtp->GetErrorText(), "ｿｹｯﾄｴﾗｰ");
     EXPECT_EQ(server.OpenNow(), 0);
+}
+
+namespace {
+
+const std::string kTooLong = "SMTPｻｰﾊﾞｰの応答が長すぎます";
+const std::string kUnasked = "SMTPｻｰﾊﾞｰが求めていない応答を返しました";
+const std::string kDeadline = "サーバーの応答が制限時間を超えました";
+
+// `count` reply lines "250-x" and a last "250 end", as one read.
+std::string ReplyLines(std::size_t count) {
+    std::string reply;
+    for (std::size_t i = 1; i < count; ++i)
+        reply += "250-x\r\n";
+    return reply + "250 end\r\n";
+}
+
+// A connection to a FakeServer whose server speaks while the data goes out: from the `after`-th
+// write on, ReadArrived() finds `arrived` (nothing but a close when it is empty).
+class OutOfTurnConnection : public platform::Connection {
+public:
+    OutOfTurnConnection(std::unique_ptr<platform::Connection> inner, int after, std::string arrived)
+        : m_inner(std::move(inner)), m_after(after), m_arrived(std::move(arrived)) {}
+    bool Open(const std::string& host, int port, bool tls) override { return m_inner->Open(host, port, tls); }
+    long Read(char* buffer, std::size_t size) override { return m_inner->Read(buffer, size); }
+    bool Write(std::string_view data) override {
+        ++m_writes;
+        return m_inner->Write(data);
+    }
+    long ReadArrived(char* buffer, std::size_t size) override {
+        if (m_writes < m_after)
+            return kNothingArrived;
+        const std::size_t count = std::min(size, m_arrived.size());
+        std::memcpy(buffer, m_arrived.data(), count);
+        m_arrived.erase(0, count);
+        return static_cast<long>(count);
+    }
+    void Close() override { m_inner->Close(); }
+    void Cancel() override { m_inner->Cancel(); }
+    platform::ConnectionError LastError() const override { return m_inner->LastError(); }
+    std::string LastErrorDetail() const override { return m_inner->LastErrorDetail(); }
+
+private:
+    std::unique_ptr<platform::Connection> m_inner;
+    int m_writes = 0;
+    int m_after;
+    std::string m_arrived;
+};
+
+} // namespace
+
+TEST(CSMTPHostile, RepliesPastTheirLimitsEndTheSession) {
+    struct Case {
+        const char* name;
+        bool authenticate;
+        std::vector<std::string> replies;
+        bool connects;
+        std::string written;
+    };
+    const std::string longest = "220 " + std::string(506, 'x') + "\r\n"; // 512 octets
+    const Case cases[] = {
+        {"GreetingOfTheLongestLine", false, {longest, "250 hello\r\n"}, true, kHelo},
+        {"GreetingLineOneOctetLonger", false, {"220 x" + longest.substr(4)}, false, ""},
+        {"GreetingLineThatNeverEnds", false, {"220 " + std::string(100000, 'x')}, false, ""},
+        {"ThousandLines", false, {"220 ready\r\n", ReplyLines(1000)}, true, kHelo},
+        {"EndlessContinuation", false, {"220 ready\r\n", ReplyLines(100000)}, false, kHelo},
+        // A megabyte of challenge: the session stops reading it after the first read.
+        {"HugeChallenge",
+         true,
+         {"220 ready\r\n", "250 AUTH CRAM-MD5\r\n", "334 " + std::string(1 << 20, 'A') + "\r\n"},
+         false,
+         std::string(kEhlo) + "AUTH CRAM-MD5\r\n"},
+    };
+    for (const Case& c : cases) {
+        FakeServer server;
+        for (const std::string& reply : c.replies)
+            server.Reply(reply);
+        auto smtp = MakeSession(server);
+        if (c.connects) {
+            EXPECT_EQ(smtp->Connect(c.authenticate), CSMTP::kConnected) << c.name << smtp->GetErrorText();
+            continue;
+        }
+        EXPECT_EQ(smtp->Connect(c.authenticate), CSMTP::kFailed) << c.name;
+        EXPECT_EQ(smtp->GetErrorText(), kTooLong) << c.name;
+        // Closed without a QUIT: what the server says next could not be told from the rest.
+        EXPECT_EQ(server.Written(), c.written) << c.name;
+        EXPECT_EQ(server.OpenNow(), 0) << c.name;
+        EXPECT_LT(server.ReadSizes().size(), 16u) << c.name;
+    }
+}
+
+TEST(CSMTPHostile, RepliesNoCommandAskedForFailTheMailAndEndTheSession) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> replies; // from the reply to MAIL on
+        int speaksAfterWrite;             // 0: never between replies
+        std::string arrived;
+        std::string error;
+        bool dotSent;
+    };
+    const Case cases[] = {
+        {"EarlyReplyWithTheGoAhead",
+         {"250 ok\r\n", "250 ok\r\n", "354 go\r\n250 early\r\n", "554 refused\r\n"},
+         0,
+         "",
+         kUnasked + "\n250 early",
+         false},
+        {"SecondReplyToMail", {"250 ok\r\n250 ok\r\n"}, 0, "", kUnasked + "\n250 ok", false},
+        {"ExtraReplyAfterTheDot",
+         {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 ok\r\n554 refused\r\n"},
+         0,
+         "",
+         kUnasked + "\n554 refused",
+         true},
+        // HELO, MAIL, RCPT, DATA, the header and two pieces of the body went.
+        {"ReplyWhileTheDataGoes",
+         {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "554 refused\r\n"},
+         7,
+         "250 early\r\n",
+         kUnasked + "\n250 early",
+         false},
+        {"CloseWhileTheDataGoes",
+         {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 ok\r\n"},
+         7,
+         "",
+         "ソケットエラー",
+         false},
+        {"ReplyBeforeTheDot",
+         {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "554 refused\r\n"},
+         8,
+         "250 early\r\n",
+         kUnasked + "\n250 early",
+         false},
+    };
+    for (const Case& c : cases) {
+        FakeServer server;
+        server.Reply("220 ready\r\n").Reply("250 hello\r\n");
+        for (const std::string& reply : c.replies)
+            server.Reply(reply);
+        server.Reply("221 bye\r\n");
+        platform::ConnectionFactory fake = server.Factory();
+        const int after = c.speaksAfterWrite ? c.speaksAfterWrite : 1 << 30;
+        auto smtp =
+            std::make_unique<CSMTP>("smtp.example.jp", 25, [&]() -> std::unique_ptr<platform::Connection> {
+                return std::make_unique<OutOfTurnConnection>(fake(), after, c.arrived);
+            });
+        smtp->SetLocalHostName("client.example.jp");
+        ASSERT_EQ(smtp->Connect(false), CSMTP::kConnected) << c.name;
+        // Three pieces of body.
+        Message message(std::string(3 * 64 * 1024 - 100, 'x'));
+        EXPECT_EQ(smtp->Transmit(message), 0) << c.name;
+        EXPECT_EQ(smtp->GetErrorText(), c.error) << c.name;
+        EXPECT_EQ(server.Written().ends_with("\r\n.\r\n"), c.dotSent) << c.name;
+        // The session ended without a QUIT, and a later Transmit goes nowhere.
+        EXPECT_EQ(server.OpenNow(), 0) << c.name;
+        const std::string written = server.Written();
+        EXPECT_EQ(smtp->Transmit(message), 0) << c.name;
+        EXPECT_EQ(smtp->Disconnect(), 1) << c.name;
+        EXPECT_EQ(server.Written(), written) << c.name;
+    }
+}
+
+TEST(CSMTPHostile, EveryReplyHasADeadline) {
+    using namespace std::chrono_literals;
+    // Each stall outlasts the deadline it meets: only the deadline tells it from a plain time-out.
+    FakeServer greeting;
+    greeting.Reply("22").Stall(50ms);
+    auto smtp = MakeSession(greeting);
+    smtp->SetCommandTime(5ms);
+    EXPECT_EQ(smtp->Connect(false), CSMTP::kFailed);
+    EXPECT_EQ(smtp->GetErrorText(), kDeadline);
+
+    FakeServer dot;
+    dot.Reply("220 ready\r\n").Reply("250 hello\r\n");
+    dot.Reply("250 ok\r\n").Reply("250 ok\r\n").Reply("354 go\r\n").Reply("25").Stall(3s);
+    smtp = MakeSession(dot);
+    smtp->SetCommandTime(1s);
+    ASSERT_EQ(smtp->Connect(false), CSMTP::kConnected);
+    Message message;
+    EXPECT_EQ(smtp->Transmit(message), 0);
+    EXPECT_EQ(smtp->GetErrorText(), kDeadline);
+    EXPECT_TRUE(dot.Written().ends_with("\r\n.\r\n"));
+    EXPECT_EQ(smtp->Disconnect(), 1); // no QUIT into a stream out of step
+    EXPECT_EQ(dot.OpenNow(), 0);
 }
 
 TEST(CSMTPDisconnect, UnreadableQuitReply) {
