@@ -3,7 +3,10 @@
 // greet with HELO, or with EHLO and one SASL mechanism (CRAM-MD5, LOGIN or PLAIN), send mails
 // (MAIL FROM, RCPT TO, DATA) and QUIT. Failures are answered by result codes and kept as a
 // Japanese error text for the caller to show. Every byte goes to the communication log, with
-// every secret line masked. Plain C++: usable from any thread, Cancel() from any other.
+// every secret line masked. Every command and its reply have a deadline, and a reply that runs
+// past the protocol's bounds or comes when no command asked for it ends the session, so a broken
+// or hostile server can neither hold the session nor have a mail pass for sent. Plain C++: usable
+// from any thread, Cancel() from any other.
 
 #include <chrono>
 #include <cstdint>
