@@ -278,15 +278,17 @@ int CSMTP::Transmit(mime::CMailMessage& message) {
     // The data's bound grows with its size. Before each piece and before the final "." the
     // server must have kept silent: a reply it sent meanwhile (an early 250, a 554, a close)
     // answers no "." of ours, and the reply to the "." is read only after the "." went.
-    const std::size_t dataSize = message.m_header.size() + message.m_body.size();
-    StartCommand(1, std::chrono::seconds(dataSize / kSlowestDataRate));
+    const std::chrono::seconds dataShare((message.m_header.size() + message.m_body.size()) /
+                                         kSlowestDataRate);
+    StartCommand(1, dataShare);
     const auto send = [this](std::string_view piece) { return ServerStayedSilent() && Send(piece); };
     if (!send(message.m_header) || !WriteDotStuffed(message.m_body, send) || !ServerStayedSilent()) {
         SetError(FailureText(kCommandReadFailedText));
         return 0;
     }
-    // A server may check the whole mail before it answers the "."; it gets twice the time.
-    StartCommand(2);
+    // A server may check the whole mail before it answers the ".": twice the command time, and
+    // as long again as a large mail's share.
+    StartCommand(2, dataShare);
     if (!Send("\r\n.\r\n") || !ReadReply()) {
         SetError(FailureText(kCommandReadFailedText));
         return 0;

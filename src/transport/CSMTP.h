@@ -38,8 +38,10 @@ unsigned ParseAuthMechanisms(std::string_view line);
 // domain name (letters, digits, "-" and "." only, at most 80 characters), else "localhost".
 std::string SmtpLocalHostName();
 
-// The bound of one command and its reply (five minutes, as mail servers allow a client).
-inline constexpr std::chrono::milliseconds kSmtpCommandTime{5 * 60 * 1000};
+// The bound of one command and its reply: twice the connection's own time-out of one wait, so
+// a sound server that answers within that time-out is never cut, and one that drips its reply
+// byte by byte to keep each wait alive is.
+inline constexpr std::chrono::milliseconds kSmtpCommandTime{2 * 60 * 1000};
 
 class CSMTP {
 public:
@@ -66,7 +68,7 @@ public:
     void SetLocalHostName(std::string name) { m_localHostName = std::move(name); }
     // How long one command and its reply may take in all, whatever pace the server keeps
     // (kSmtpCommandTime unless set). The mail's data gets this plus a share that grows with its
-    // size, the reply to its final "." twice this.
+    // size, the reply to its final "." twice this and the same share.
     void SetCommandTime(std::chrono::milliseconds time) { m_commandTime = time; }
 
     // 0: failed (the connection is closed again); 1: connected already, nothing sent; 2: connected
