@@ -48,12 +48,9 @@ using AccountFolderNames = std::array<std::string, common::kAccountCount>;
 // keeps its mail in an outside folder stays in that folder.
 int AccountOfMirroredMail(const store::ListSet& lists, const AccountFolderNames& names,
                           const std::string& mirrorRoot, const std::string& path) {
-    if (const int owner = AccountOfFolder(lists.folders().FindFolderByPath(common::GetFolderOfPath(path)));
-        owner != kUnknownMailAccount)
-        return owner;
     if (path.size() <= mirrorRoot.size() + 1 || path.compare(0, mirrorRoot.size(), mirrorRoot) != 0 ||
         path[mirrorRoot.size()] != '/')
-        return kUnknownMailAccount;
+        return AccountOfFolder(lists.folders().FindFolderByPath(common::GetFolderOfPath(path)));
     const std::string_view below = std::string_view(path).substr(mirrorRoot.size() + 1);
     const std::size_t slash = below.find('/');
     if (slash == std::string_view::npos || slash == 0)
