@@ -9,6 +9,7 @@
 
 #include "common/PathUtil.h"
 #include "common/ShiftJis.h"
+#include "common/TextUtil.h"
 #include "platform/FileMove.h"
 #include "platform/ProgramPath.h"
 
@@ -85,6 +86,25 @@ std::string AccountFolderName(std::string_view identName) {
     return name;
 }
 
+bool AccountFoldersClash(std::string_view a, std::string_view b) {
+    return LowerCaseDbcs(AccountFolderName(a)) == LowerCaseDbcs(AccountFolderName(b));
+}
+
+int FindAccountFolderClash(const AccountTable& accounts, int slot, std::string_view identName) {
+    for (int other = 0; other < kAccountCount; ++other) {
+        const CMailAccount& account = accounts[static_cast<std::size_t>(other)];
+        if (other != slot && account.IsInUse() && AccountFoldersClash(account.identName, identName))
+            return other;
+    }
+    return -1;
+}
+
+std::string AccountFolderClashText(std::string_view identName, std::string_view otherName) {
+    return "アカウント「" + std::string(identName) + "」とアカウント「" + std::string(otherName) +
+           "」は同じフォルダ名「" + AccountFolderName(identName) +
+           "」になるため、メールを区別できません。どちらかのアカウント名を変更してください。";
+}
+
 fs::path AccountFolderPath(const fs::path& mailRoot, const char* kind, std::string_view identName) {
     return mailRoot / kind / AccountFolderName(identName);
 }
@@ -128,9 +148,9 @@ bool RenameAccount(const fs::path& mailRoot, AccountTable& accounts, int slot, c
                    std::vector<std::string>& messages) {
     if (slot < 0 || slot >= kAccountCount || newName.empty() || !accounts[slot].IsInUse())
         return false;
-    for (int i = 0; i < kAccountCount; ++i) {
-        if (i != slot && accounts[i].identName == newName)
-            return false;
+    if (const int other = FindAccountFolderClash(accounts, slot, newName); other >= 0) {
+        messages.push_back(AccountFolderClashText(newName, accounts[other].identName));
+        return false;
     }
     CMailAccount& account = accounts[slot];
     account.previousName = account.identName;

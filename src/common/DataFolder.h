@@ -34,6 +34,16 @@ std::filesystem::path MailRoot(const std::filesystem::path& dataFolder);
 // name can reach outside its parent folder.
 std::string AccountFolderName(std::string_view identName);
 
+// The slot of another account in use whose folders under "Recv", "Spam" and "Dust" get the same
+// name as those of an account named `identName` in `slot` (letter case aside, as the folder table
+// compares paths); -1 when none. Two such accounts would share one receive folder and could not
+// tell their mails apart, so a name that clashes is refused and a run fails the accounts that clash.
+int FindAccountFolderClash(const AccountTable& accounts, int slot, std::string_view identName);
+// True when accounts named `a` and `b` get folders of one name.
+bool AccountFoldersClash(std::string_view a, std::string_view b);
+// What the user is told of that clash: the two names and the folder name they share.
+std::string AccountFolderClashText(std::string_view identName, std::string_view otherName);
+
 // "<mail root>/<kind>/<account folder name>", e.g. kind "Recv".
 std::filesystem::path AccountFolderPath(const std::filesystem::path& mailRoot, const char* kind,
                                         std::string_view identName);
@@ -52,8 +62,8 @@ std::vector<std::string> CreateMailStoreFolders(const std::filesystem::path& dat
 std::vector<std::string> RenameMailFolder(const std::filesystem::path& mailRoot, AccountTable& accounts);
 
 // Gives the account in `slot` the name `newName` and moves its folders along. False (with the
-// account's name unchanged) when the name is empty, taken by another account, or the folders
-// could not be moved; `messages` gets what the user is to see.
+// account's name unchanged) when the name is empty, its folder name is taken by another account
+// (FindAccountFolderClash), or the folders could not be moved; `messages` gets what the user is to see.
 bool RenameAccount(const std::filesystem::path& mailRoot, AccountTable& accounts, int slot,
                    const std::string& newName, std::vector<std::string>& messages);
 

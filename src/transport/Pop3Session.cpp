@@ -268,7 +268,7 @@ private:
             }
             m_namesUnsynced = true;
             m_index.Add({m_receiveListId, stored.path.string(), 0, mail.storedId,
-                         LocalTimeToListDate(mail.receivedAt)});
+                         LocalTimeToListDate(mail.receivedAt), m_c.account});
             ++counters().fetched;
             counters().fetchedBytes += static_cast<int64_t>(stored.size);
             mail.header.filePath = stored.path.string();
@@ -482,7 +482,7 @@ void RunPop3Session(Pop3SessionContext& context, int total) {
         return;
     }
     RemoveLeftoverReceiveFiles(snapshot.receiveFolder);
-    ReceivedMailIndex index(snapshot.rows);
+    ReceivedMailIndex index(snapshot.rows, context.account);
     std::string reply;
     if (!context.pop.SendCommand("UIDL\r\n", reply, CPOP3::kMultiLine)) {
         context.reportError("UIDL Error");

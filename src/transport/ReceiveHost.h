@@ -14,6 +14,10 @@
 
 namespace transport {
 
+// The owner of a stored mail that its place does not tell: a folder of no account (a user or an
+// outside folder) or the trash of one.
+inline constexpr int kUnknownMailAccount = -1;
+
 // One row of a searched list that names a received mail.
 struct StoredMailRow {
     int listId = 0;
@@ -21,10 +25,13 @@ struct StoredMailRow {
     uint32_t flags = 0;   // the row's mail flags word
     std::string storedId; // the unique-id part of the file name
     std::string date;     // the list-form date the keep-days rule ages the row by
+    // The account slot the mail was received from, as its place tells: the account's receive
+    // folders and their trash and junk mirrors name it; kUnknownMailAccount elsewhere.
+    int account = kUnknownMailAccount;
 };
 
 // The received-mail memory of one account at the start of its session: every row the search for
-// earlier mails looks at, in search order.
+// earlier mails looks at, in search order (rows of other accounts left out).
 struct ReceivedMailSnapshot {
     int receiveListId = 0;     // the account's top-level receive folder; 0: it has none
     std::string receiveFolder; // that folder's path

@@ -1,7 +1,12 @@
 #include "transport/ReceiveLists.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
+#include "common/DataFolder.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "parser/MailHeaderRead.h"
@@ -14,6 +19,8 @@
 
 namespace transport {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 bool IsTopLevelReceiveFolder(const store::ListPane& pane) {
@@ -25,8 +32,46 @@ uint32_t RowFlags(const store::ListPane& pane, int row) {
         std::strtoll(pane.rows.Cell(row, pane.columns.flagColumn).c_str(), nullptr, 10));
 }
 
+// The account whose mails a folder holds: an account's receive folder and its subfolders.
+int AccountOfFolder(const store::ListPane* pane) {
+    if (!pane || pane->folderKind != store::kFolderAccountReceive ||
+        pane->accountIndex == store::kNoAccount || pane->accountIndex >= common::kAccountCount)
+        return kUnknownMailAccount;
+    return pane->accountIndex;
+}
+
+// The account folder names of the slots in use ("" for a free slot).
+using AccountFolderNames = std::array<std::string, common::kAccountCount>;
+
+// The account of a mail in the trash or the junk list. Deleting or junking a received mail moves it
+// into the account's mirror "<mirrorRoot>/<account folder name>/..."; a mail of an account that
+// keeps its mail in an outside folder stays in that folder.
+int AccountOfMirroredMail(const store::ListSet& lists, const AccountFolderNames& names,
+                          const std::string& mirrorRoot, const std::string& path) {
+    if (path.size() <= mirrorRoot.size() + 1 || path.compare(0, mirrorRoot.size(), mirrorRoot) != 0 ||
+        path[mirrorRoot.size()] != '/')
+        return AccountOfFolder(lists.folders().FindFolderByPath(common::GetFolderOfPath(path)));
+    const std::string_view below = std::string_view(path).substr(mirrorRoot.size() + 1);
+    const std::size_t slash = below.find('/');
+    if (slash == std::string_view::npos || slash == 0)
+        return kUnknownMailAccount;
+    const std::string_view folderName = below.substr(0, slash);
+    int owner = kUnknownMailAccount;
+    for (int slot = 0; slot < common::kAccountCount; ++slot) {
+        if (names[static_cast<std::size_t>(slot)] != folderName)
+            continue;
+        if (owner != kUnknownMailAccount)
+            return kUnknownMailAccount; // two accounts share the folder: it tells neither
+        owner = slot;
+    }
+    return owner;
+}
+
+// Adds the rows of `pane` that name received mails of `account` or of an unknown account;
+// `ownerOf` tells a row's account from its file's path.
 void AddPaneRows(const store::ListSet& lists, const common::AccountTable& accounts,
-                 const store::ListPane& pane, const SentDateReader& readSentDate,
+                 const store::ListPane& pane, int account,
+                 const std::function<int(const std::string&)>& ownerOf, const SentDateReader& readSentDate,
                  std::vector<StoredMailRow>& out) {
     const bool trashTable = pane.listId == store::kTrashListId || pane.listId == store::kJunkListId;
     const int dateColumn = store::MailColumnOf(pane.columns, trashTable ? store::MailDatum::kDeletedDate
@@ -38,6 +83,9 @@ void AddPaneRows(const store::ListSet& lists, const common::AccountTable& accoun
             continue;
         std::optional<std::string> id = StoredIdOfFileName(stored.filePath);
         if (!id)
+            continue;
+        stored.account = ownerOf(stored.filePath);
+        if (stored.account != kUnknownMailAccount && stored.account != account)
             continue;
         stored.listId = pane.listId;
         stored.storedId = std::move(*id);
@@ -72,17 +120,33 @@ int FindRowOfFile(const store::ListSet& lists, const common::AccountTable& accou
 
 std::vector<int> ListReceiveAccounts(const store::FolderTable& folders,
                                      const common::AccountTable& accounts) {
+    auto receives = [&accounts](int slot) {
+        const common::CMailAccount& account = accounts[static_cast<std::size_t>(slot)];
+        return account.IsInUse() && !account.popServer.empty() &&
+               (account.options & common::kAccountReceives);
+    };
     std::vector<int> order;
     for (int ordinal = 0; ordinal < store::kFolderCount; ++ordinal) {
         const store::ListPane* pane = folders.FindFolderByOrdinal(ordinal);
         if (!pane || !IsTopLevelReceiveFolder(*pane) || pane->accountIndex == store::kNoAccount ||
             pane->accountIndex >= common::kAccountCount)
             continue;
-        const common::CMailAccount& account = accounts[pane->accountIndex];
-        if (!account.popServer.empty() && (account.options & common::kAccountReceives))
+        if (receives(pane->accountIndex))
             order.push_back(pane->accountIndex);
     }
-    return order;
+    // An account whose folder name another account took has no folder of its own: it is visited
+    // next to that account, so that the run reports the clash instead of passing over it.
+    std::vector<int> withClashes;
+    for (const int owner : order) {
+        withClashes.push_back(owner);
+        for (int other = 0; other < common::kAccountCount; ++other) {
+            if (receives(other) && std::find(order.begin(), order.end(), other) == order.end() &&
+                std::find(withClashes.begin(), withClashes.end(), other) == withClashes.end() &&
+                common::AccountFoldersClash(accounts[owner].identName, accounts[other].identName))
+                withClashes.push_back(other);
+        }
+    }
+    return withClashes;
 }
 
 ReceivedMailSnapshot BuildReceivedMailSnapshot(const store::ListSet& lists,
@@ -100,15 +164,33 @@ ReceivedMailSnapshot BuildReceivedMailSnapshot(const store::ListSet& lists,
     }
     for (int ordinal = 0; ordinal < store::kFolderCount; ++ordinal) {
         const store::ListPane* pane = folders.FindFolderByOrdinal(ordinal);
-        if (!pane || (IsTopLevelReceiveFolder(*pane) && pane->accountIndex != account))
+        if (!pane)
             continue;
-        AddPaneRows(lists, accounts, *pane, readSentDate, snapshot.rows);
+        const int owner = AccountOfFolder(pane);
+        if (owner != kUnknownMailAccount && owner != account)
+            continue;
+        AddPaneRows(
+            lists, accounts, *pane, account, [owner](const std::string&) { return owner; }, readSentDate,
+            snapshot.rows);
     }
+    AccountFolderNames names;
+    for (std::size_t slot = 0; slot < names.size(); ++slot) {
+        if (accounts[slot].IsInUse())
+            names[slot] = common::AccountFolderName(accounts[slot].identName);
+    }
+    const fs::path& mailRoot = lists.paths().mailRoot;
+    auto mirrorOwner = [&](const char* mirror) {
+        return [&lists, &names, root = (mailRoot / mirror).string()](const std::string& path) {
+            return AccountOfMirroredMail(lists, names, root, path);
+        };
+    };
     if (const store::ListPane* trash = lists.FindList(store::kTrashListId))
-        AddPaneRows(lists, accounts, *trash, readSentDate, snapshot.rows);
+        AddPaneRows(lists, accounts, *trash, account, mirrorOwner(common::kDustFolder), readSentDate,
+                    snapshot.rows);
     if (junkListShown) {
         if (const store::ListPane* junk = lists.FindList(store::kJunkListId))
-            AddPaneRows(lists, accounts, *junk, readSentDate, snapshot.rows);
+            AddPaneRows(lists, accounts, *junk, account, mirrorOwner(common::kSpamFolder), readSentDate,
+                        snapshot.rows);
     }
     return snapshot;
 }

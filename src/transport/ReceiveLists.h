@@ -18,16 +18,18 @@
 namespace transport {
 
 // The accounts an all-accounts run visits, in folder order: each top-level account receive
-// folder in use whose account has a POP server and the receive option (0x1).
+// folder in use whose account has a POP server and the receive option (0x1), each followed by the
+// receiving accounts whose names give the same folder name (which the run then fails).
 std::vector<int> ListReceiveAccounts(const store::FolderTable& folders, const common::AccountTable& accounts);
 
 // The list-form sent date of a mail file, for a list that does not show its sent date.
 using SentDateReader = std::function<std::string(const std::string& path)>;
 
 // The rows that the search for `account`'s earlier mails looks at, in its order: the folders by
-// ordinal (other accounts' top-level receive folders left out), the trash, and the junk list when
-// the folder tree shows it. Rows whose file name carries no id are left out. Without a reader the
-// date of a list that hides its date column is the file's time.
+// ordinal, the trash, and the junk list when the folder tree shows it. Each row carries the account
+// its place tells (StoredMailRow::account); the rows of other accounts (their receive folders and
+// the trash and junk mirrors of them) are left out, as are rows whose file name carries no id.
+// Without a reader the date of a list that hides its date column is the file's time.
 ReceivedMailSnapshot BuildReceivedMailSnapshot(const store::ListSet& lists,
                                                const common::AccountTable& accounts, int account,
                                                bool junkListShown, const SentDateReader& readSentDate = {});

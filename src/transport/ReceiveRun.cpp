@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/DataFolder.h"
+
 namespace transport {
 
 namespace {
@@ -164,6 +166,15 @@ int ReceiveRunner::ReceiveAccount(int account, bool askToContinue) {
     m_state.account = {};
     m_state.serverDeletions.clear();
     OnExit accountEnd([&] { EndAccount(account); });
+    // Two accounts that share one folder cannot tell their mails apart: neither receives.
+    if (const int other = common::FindAccountFolderClash(m_settings.accounts, account, record.identName);
+        other >= 0) {
+        ReportFailure(MessageKind::kError,
+                      common::AccountFolderClashText(
+                          record.identName, m_settings.accounts[static_cast<std::size_t>(other)].identName),
+                      false);
+        return 1;
+    }
 
     const std::string& server = record.popServer;
     const std::string password =

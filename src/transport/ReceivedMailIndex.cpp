@@ -39,7 +39,8 @@ bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view 
            static_cast<long long>(account.serverDeleteDays) * 1440;
 }
 
-ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows) {
+ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows, int account)
+    : m_account(account) {
     for (const StoredMailRow& row : rows) {
         if (row.flags & common::kMailFlagDeletedOnServer)
             continue;
@@ -47,14 +48,24 @@ ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows) {
             continue;
         if (row.filePath.empty())
             continue;
-        Add(row);
+        if (row.account != kUnknownMailAccount && row.account != account)
+            continue;
+        Insert(row);
     }
 }
 
 void ReceivedMailIndex::Add(StoredMailRow row) {
+    row.account = m_account;
+    Insert(std::move(row));
+}
+
+void ReceivedMailIndex::Insert(StoredMailRow row) {
     m_rows.push_back(std::move(row));
     const StoredMailRow& added = m_rows.back();
-    m_exact.try_emplace(added.storedId, &added);
+    auto [it, inserted] = m_exact.try_emplace(added.storedId, &added);
+    // The account's own row wins over one whose account is unknown, so its rules apply to it.
+    if (!inserted && it->second->account != m_account && added.account == m_account)
+        it->second = &added;
     m_folded.insert(common::LowerCaseDbcs(added.storedId));
 }
 
@@ -78,8 +89,10 @@ ReceivedMailMatch FindReceivedMail(const ReceivedMailIndex& index, const std::st
         return result;
     result.found = true;
     result.row = *match.row;
-    result.deleteNow = (match.row->listId == store::kJunkListId && (junkFlagWord & kJunkDeleteOnServer)) ||
-                       IsPastServerKeepDays(account, match.row->date, nowMinutes);
+    // A delete on the server goes only for a mail this account stored.
+    result.deleteNow = match.row->account == index.account() &&
+                       ((match.row->listId == store::kJunkListId && (junkFlagWord & kJunkDeleteOnServer)) ||
+                        IsPastServerKeepDays(account, match.row->date, nowMinutes));
     return result;
 }
 

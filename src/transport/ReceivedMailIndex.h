@@ -28,21 +28,29 @@ std::string LocalTimeToListDate(std::time_t when);
 bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view rowDate,
                           long long nowMinutes);
 
-// The received-mail memory of one session: the rows of the host's snapshot that count (not
-// deleted on the server, in the trash no deleted items) and the mails this session stored.
+// The received-mail memory of one account's session: the rows of the host's snapshot that count
+// (not deleted on the server, in the trash no deleted items, not another account's) and the mails
+// this session stored. A mail counts as received for the account only when it was stored from
+// it; a row whose place names no account counts too, as a mail the user filed away, but it is
+// never the account's own (so never deleted on the server for it).
 class ReceivedMailIndex {
 public:
-    explicit ReceivedMailIndex(const std::vector<StoredMailRow>& rows);
+    ReceivedMailIndex(const std::vector<StoredMailRow>& rows, int account);
 
     struct Match {
-        const StoredMailRow* row = nullptr; // the first row with exactly this id; null: none
-        bool caseTwin = false;              // a row's id equals it except for letter case
+        // The row with exactly this id, the account's own first; null: none.
+        const StoredMailRow* row = nullptr;
+        bool caseTwin = false; // a row's id equals it except for letter case
     };
     Match Find(const std::string& storedId) const;
-    // A mail stored in this session.
+    // A mail this session stored (from the index's account).
     void Add(StoredMailRow row);
+    int account() const { return m_account; }
 
 private:
+    void Insert(StoredMailRow row);
+
+    int m_account;
     std::deque<StoredMailRow> m_rows; // stable addresses for the matches
     std::unordered_map<std::string, const StoredMailRow*> m_exact;
     std::unordered_set<std::string> m_folded; // ids with ASCII letters in lower case
@@ -52,11 +60,12 @@ private:
 struct ReceivedMailMatch {
     bool found = false;
     bool caseTwin = false;
-    bool deleteNow = false; // delete it on the server now (junk rule or keep days)
+    // Delete it on the server now (junk rule or keep days); only for a mail the account stored.
+    bool deleteNow = false;
     StoredMailRow row;
 };
 
-// Searches the memory for `storedId` (an encoded id) of `account`.
+// Searches the memory for `storedId` (an encoded id) of `account`, the index's account.
 ReceivedMailMatch FindReceivedMail(const ReceivedMailIndex& index, const std::string& storedId,
                                    const common::CMailAccount& account, uint32_t junkFlagWord,
                                    long long nowMinutes);

@@ -62,12 +62,17 @@ public:
         return count;
     }
 
+    // The form of the unique ids in UIDL answers (dovecot's pop3_uidl_format); before Start. "%u",
+    // the mail's number in its mailbox, gives every user's first mail the id "1".
+    void SetUidlFormat(std::string format) { m_uidlFormat = std::move(format); }
+
     // Writes the configuration and starts the server; true when both ports accept connections.
     bool Start() {
         ChownToMailUser(m_root / "home");
         return m_process.Start([this](const std::vector<int>& ports) {
             std::ofstream(m_root / "dovecot.conf")
-                << DovecotCommonConfig(m_root, "pop3", "plain") << "pop3_uidl_format = %08Xu%08Xv\n"
+                << DovecotCommonConfig(m_root, "pop3", "plain") << "pop3_uidl_format = " << m_uidlFormat
+                << "\n"
                 << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << ports[0]
                 << "\n  }\n  inet_listener pop3s {\n    port = " << ports[1] << "\n    ssl = yes\n  }\n}\n";
         });
@@ -84,6 +89,7 @@ private:
     std::filesystem::path m_root;
     DovecotProcess m_process{m_root, 2};
     int m_mailCount = 0;
+    std::string m_uidlFormat = "%08Xu%08Xv";
 };
 
 } // namespace testsupport

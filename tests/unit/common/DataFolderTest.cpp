@@ -98,7 +98,7 @@ TEST(DataFolder, AnExistingTargetFolderIsNeverReplaced) {
     EXPECT_EQ(ReadFile(root / "Recv/B/new.eml"), "new");
 }
 
-TEST(DataFolder, RenameRefusesEmptyAndTakenNames) {
+TEST(DataFolder, RenameRefusesEmptyAndTakenNamesAndNamesWhoseFolderIsTaken) {
     TempDir dir;
     AccountTable accounts;
     accounts[0] = account("A");
@@ -107,7 +107,31 @@ TEST(DataFolder, RenameRefusesEmptyAndTakenNames) {
     EXPECT_FALSE(RenameAccount(dir / "Mail", accounts, 0, "", messages));
     EXPECT_FALSE(RenameAccount(dir / "Mail", accounts, 0, "B", messages));
     EXPECT_FALSE(RenameAccount(dir / "Mail", accounts, 5, "C", messages)) << "a free slot";
+    accounts[2] = account("a/b");
+    EXPECT_FALSE(RenameAccount(dir / "Mail", accounts, 0, "aFb", messages)) << "its folder is taken";
     EXPECT_EQ(accounts[0].identName, "A");
+    EXPECT_EQ(messages, (std::vector<std::string>{AccountFolderClashText("B", "B"),
+                                                  AccountFolderClashText("aFb", "a/b")}));
+}
+
+TEST(DataFolder, NamesThatGiveOneFolderClash) {
+    AccountTable accounts;
+    accounts[0] = account("a/b");
+    accounts[1] = account("Main");
+    struct Case {
+        int slot;
+        const char* name;
+        int clash;
+    } cases[] = {
+        {5, "aFb", 0},                    // "/" becomes "F" in a folder name
+        {5, "main", 1},                   // letter case aside
+        {5, "other", -1}, {0, "a/b", -1}, // the account itself
+        {1, "MAIN", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindAccountFolderClash(accounts, c.slot, c.name), c.clash) << c.name;
+    accounts[1] = {};
+    EXPECT_EQ(FindAccountFolderClash(accounts, 5, "main"), -1) << "a free slot has no folder";
 }
 
 TEST(DataFolder, AFailedMoveGivesTheAccountItsNameBackAndSaysSo) {

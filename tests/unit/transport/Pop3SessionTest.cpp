@@ -69,41 +69,6 @@ TEST(IsPastServerKeepDays, FollowsTheAccountsDeletionOptions) {
     EXPECT_FALSE(IsPastServerKeepDays(account, "09:00 01/09/2024", now));
 }
 
-TEST(FindReceivedMail, SearchesTheRowsThatCount) {
-    const std::vector<StoredMailRow> rows = {
-        {store::kFirstFolderListId, "/m/abc00_00000000.eml", 0, "abc", "10:00 01/09/2024"},
-        {store::kFirstFolderListId, "/m/gone00_00000100.eml", common::kMailFlagDeletedOnServer, "gone", ""},
-        {store::kTrashListId, "/m/Dust/item00_00000000.eml", 0x400000, "item", ""},
-        {store::kTrashListId, "/m/Dust/trashed00_00000000.eml", 0, "trashed", "10:00 01/09/2024"},
-        {store::kJunkListId, "/m/Spam/junk06_00000000.eml", 0, "junk", "10:00 01/09/2024"},
-        {store::kFirstFolderListId, "", 0, "nofile", ""},
-    };
-    ReceivedMailIndex index(rows);
-    common::CMailAccount account;
-    const long long now = common::ListDateToMinutes("10:00 01/10/2024");
-    auto find = [&](const char* id, uint32_t junkFlags = 0) {
-        return FindReceivedMail(index, id, account, junkFlags, now);
-    };
-    EXPECT_TRUE(find("abc").found);
-    EXPECT_EQ(find("abc").row.filePath, "/m/abc00_00000000.eml");
-    EXPECT_FALSE(find("gone").found);
-    EXPECT_FALSE(find("item").found) << "a deleted item in the trash is no received mail";
-    EXPECT_TRUE(find("trashed").found);
-    EXPECT_FALSE(find("nofile").found);
-    EXPECT_FALSE(find("ABC").found);
-    EXPECT_TRUE(find("ABC").caseTwin);
-    EXPECT_FALSE(find("abd").caseTwin);
-
-    EXPECT_FALSE(find("junk").deleteNow);
-    EXPECT_TRUE(find("junk", kJunkDeleteOnServer).deleteNow);
-    EXPECT_FALSE(find("abc", kJunkDeleteOnServer).deleteNow);
-    account.options = common::kAccountKeepDays; // 0 days kept
-    EXPECT_TRUE(find("abc").deleteNow);
-
-    index.Add({store::kFirstFolderListId, "/m/new00_00000000.eml", 0, "new", ""});
-    EXPECT_TRUE(find("new").found);
-}
-
 // A sorting rule and junk test that claim the mails the test names.
 class ScriptedSeams : public ReceiveSeams {
 public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@ using testsupport::ReceiveTestHost;
 using testsupport::RetrReply;
 using testsupport::ScriptLogin;
 using testsupport::SimpleMail;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -230,3 +233,99 @@ TEST_F(RunTest, ASecondCancelBreaksOffAServerThatKeepsSilent) {
 }
 
 } // namespace
+
+// Accounts "first" and "second" on different servers, the second deleting what it received, and
+// the mail of id "1" of the account `owner` in that account's trash; the server of the second
+// account (the one the test runs) lists a mail of id "1" too.
+class TrashedIdTest : public RunTest {
+protected:
+    fs::path Prepare(const std::string& owner) {
+        m_host.AddAccount(0, "first", "pop1.example.jp");
+        m_host.AddAccount(1, "second", "pop2.example.jp").options |= common::kAccountDeleteReceived;
+        const fs::path trashed = m_host.mailRoot() / common::kDustFolder / owner / "100_00000000.eml";
+        testsupport::WriteFile(trashed, SimpleMail(owner + "'s"));
+        m_host.AddStoredRow(store::kTrashListId, trashed, "10:00 01/09/2024");
+        ScriptLogin(m_server).Reply("+OK 1 100\r\n").Reply("+OK\r\n1 1\r\n.\r\n");
+        return trashed;
+    }
+    std::string Commands() const {
+        const std::string written = m_server.Written();
+        return written.substr(written.find("STAT"));
+    }
+};
+
+// The second account must fetch its own mail 1, not take the first account's mail for it and
+// delete its own on the server unseen.
+TEST_F(TrashedIdTest, AnotherAccountsMailOfTheSameIdIsNotThisAccountsOwn) {
+    const fs::path trashed = Prepare("first");
+    m_server.Reply("+OK 1 100\r\n").Reply(RetrReply(SimpleMail("second's"))).Reply("+OK\r\n");
+    m_server.Reply("+OK bye\r\n");
+    Run(2);
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nDELE 1\r\nQUIT\r\n");
+    EXPECT_NE(testsupport::ReadFile(m_host.receiveFolder("second") / "100_00000100.eml").find("second's"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(trashed)) << "the first account's mail is not marked deleted on the server";
+    ASSERT_EQ(m_host.outcomes.size(), 1u);
+    EXPECT_EQ(m_host.outcomes[0].second.counters.fetched, 1);
+}
+
+// The account's own mail in its trash still counts as received, and its rules delete it.
+TEST_F(TrashedIdTest, TheAccountsOwnTrashedMailIsDeletedWithoutFetchingIt) {
+    Prepare("second");
+    m_server.Reply("+OK\r\n").Reply("+OK bye\r\n");
+    Run(2);
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nDELE 1\r\nQUIT\r\n");
+    EXPECT_NE(std::find(m_host.events.begin(), m_host.events.end(), "deleted 100_00000000.eml"),
+              m_host.events.end());
+}
+
+// Where a row lies tells whose mail it is: an account's receive folders and its trash and junk
+// mirrors; a folder of no account tells nobody's, and such a row counts for every account.
+TEST_F(RunTest, TheSnapshotKeepsTheAccountsOwnRowsAndThoseOfNoAccount) {
+    m_host.AddAccount(0, "first", "pop1.example.jp");
+    m_host.AddAccount(1, "second", "pop2.example.jp");
+    auto add = [&](int listId, const fs::path& file) {
+        testsupport::WriteFile(file, SimpleMail(file.filename().string()));
+        m_host.AddStoredRow(listId, file, "10:00 01/09/2024");
+    };
+    const fs::path root = m_host.mailRoot();
+    add(m_host.ReceiveList(0).listId, m_host.receiveFolder("first") / "f100_00000000.eml");
+    add(m_host.ReceiveList(1).listId, m_host.receiveFolder("second") / "s100_00000000.eml");
+    add(store::kTrashListId, root / common::kDustFolder / "first" / "ft00_00000000.eml");
+    add(store::kTrashListId, root / common::kDustFolder / "second" / "st00_00000000.eml");
+    add(store::kJunkListId, root / common::kSpamFolder / "first" / "fj06_00000000.eml");
+    add(store::kJunkListId, root / common::kSpamFolder / "second" / "sj06_00000000.eml");
+    add(store::kTrashListId, root / common::kDustFolder / "work" / "w00_00000000.eml");
+
+    const ReceivedMailSnapshot snapshot = m_host.TakeReceivedMailSnapshot(1);
+    std::vector<std::string> seen;
+    for (const StoredMailRow& row : snapshot.rows)
+        seen.push_back(row.storedId + "@" + std::to_string(row.account));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"s1@1", "sj@1", "st@1", "w@-1"}));
+}
+
+// "a/b" and "aFb" both get the folder "aFb": neither may receive, and the run says why instead of
+// reporting no new mail.
+TEST_F(RunTest, AccountsWhoseNamesGiveOneFolderFailWithoutConnecting) {
+    m_host.AddAccount(0, "a/b", "pop1.example.jp");
+    m_host.AddAccount(1, "aFb", "pop2.example.jp");
+    Run();
+    EXPECT_EQ(m_server.Made(), 0);
+    ASSERT_EQ(m_host.outcomes.size(), 2u);
+    // In the order of the folder table, which gave the folder to one of them.
+    std::sort(m_host.outcomes.begin(), m_host.outcomes.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(m_host.outcomes[0].first, 0);
+    EXPECT_TRUE(m_host.outcomes[0].second.failed);
+    EXPECT_EQ(m_host.outcomes[0].second.errorText, common::AccountFolderClashText("a/b", "aFb"));
+    EXPECT_EQ(m_host.outcomes[1].first, 1);
+    EXPECT_TRUE(m_host.outcomes[1].second.failed);
+    EXPECT_EQ(m_host.outcomes[1].second.errorText, common::AccountFolderClashText("aFb", "a/b"));
+    EXPECT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.finished.back().resultText, "") << "never \"no new mail\"";
+
+    Run(2); // the account named alone fails the same way
+    EXPECT_EQ(m_server.Made(), 0);
+    EXPECT_TRUE(m_host.outcomes.back().second.failed);
+}
