@@ -6,6 +6,9 @@
 // than GMime's full parse. Text and attachments go to a scratch folder, on tmpfs (/dev/shm) when
 // there is one, so the file system's cost of creating files does not drown the parsers'; the folder
 // is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere.
+//
+// Apart from the corpus, one mail of thousands of attachments of one file name, parsed and shown:
+// its time grows with the number of parts, not with its square (1,000 against 8,000 parts).
 
 #include <benchmark/benchmark.h>
 
@@ -213,6 +216,89 @@ void BM_ParseHeaderOnly(benchmark::State& state) {
     RunOurs(state, kHeaderMode);
 }
 BENCHMARK(BM_ParseHeaderOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A list mail carrying `count` attachments that all have one file name, as a mail of the
+// invoices of a month or a broken mailer's resend does: a Received chain, a signature and list
+// headers, a short text or HTML body, then the parts. Each part's name must be made free anew,
+// so the work of finding that name has to stay flat in the number of parts.
+void WriteSameNameMail(const fs::path& path, int count, bool html) {
+    std::ofstream out(path, std::ios::binary);
+    out << "Received: from mx2.example.net (mx2.example.net [192.0.2.7])\r\n"
+           "\tby mail.example.org with ESMTPS id 4Fq2; Mon, 14 Dec 2026 09:12:03 +0900\r\n"
+           "Received: from list.example.net (list.example.net [192.0.2.30])\r\n"
+           "\tby mx2.example.net with ESMTP id 77a1; Mon, 14 Dec 2026 09:12:01 +0900\r\n"
+           "DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=example.net; s=sel1;\r\n"
+           "\th=from:to:subject:date:message-id; bh=47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=;\r\n"
+           "\tb=dGhpcyBpcyBub3QgYSByZWFsIHNpZ25hdHVyZSBidXQgaXQgbG9va3MgbGlrZSBvbmU=\r\n"
+           "List-Id: Accounting <accounting.list.example.net>\r\n"
+           "List-Unsubscribe: <mailto:accounting-leave@list.example.net>\r\n"
+           "From: =?UTF-8?B?5bGx55Sw5aSq6YOO?= <yamada@example.net>\r\n"
+           "To: accounting@list.example.net\r\n"
+           "Subject: =?UTF-8?B?6KuL5rGC5pu444Gu6YCB5LuY?=\r\n"
+           "Date: Mon, 14 Dec 2026 09:11:58 +0900\r\n"
+           "Message-ID: <20261214091158.4711@example.net>\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: multipart/mixed; boundary=\"=_part_4711\"\r\n\r\n"
+           "--=_part_4711\r\n";
+    if (html)
+        out << "Content-Type: text/html; charset=UTF-8\r\n\r\n"
+               "<html><body><p>Invoices of the month attached.</p></body></html>\r\n";
+    else
+        out << "Content-Type: text/plain; charset=UTF-8\r\n\r\nInvoices of the month attached.\r\n";
+    for (int i = 0; i < count; ++i)
+        out << "--=_part_4711\r\n"
+               "Content-Type: application/pdf; name=\"invoice.pdf\"\r\n"
+               "Content-Disposition: attachment; filename=\"invoice.pdf\"\r\n"
+               "Content-Transfer-Encoding: base64\r\n\r\n"
+               "JVBERi0xLjQKJcfsj6IKMSAwIG9iago8PC9UeXBlL0NhdGFsb2c+PgplbmRvYmoKdHJhaWxlcgo8PD4+CiUlRU9GCg=="
+               "\r\n";
+    out << "--=_part_4711--\r\n";
+}
+
+// One parse of a mail of `count` same-name attachments in `mode`, into a fresh folder each time.
+void RunSameName(benchmark::State& state, int mode, bool html) {
+    const int count = static_cast<int>(state.range(0));
+    fs::path folder = MakeTempFolder(fs::temp_directory_path());
+    if (folder.empty()) {
+        state.SkipWithError("cannot make a folder for the mail");
+        return;
+    }
+    fs::path mail = folder / "same-name.eml";
+    WriteSameNameMail(mail, count, html);
+    parser::MailParseRequest request;
+    request.mode = mode;
+    request.mailPath = mail.string();
+    request.textPath = (folder / "Temp.txt").string();
+    int64_t attachments = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(folder / "attf");
+        fs::create_directories(folder / "attf");
+        request.attfPath = (folder / "attf").string();
+        state.ResumeTiming();
+        common::CMailHeader header;
+        benchmark::DoNotOptimize(parser::LoadMailFile(request, header));
+        attachments = header.attachmentNames.empty()
+                          ? 0
+                          : 1 + std::count(header.attachmentNames.begin(), header.attachmentNames.end(), '|');
+    }
+    state.counters["attachments"] = static_cast<double>(attachments);
+    state.SetItemsProcessed(state.iterations() * count);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// The full parse that writes every attachment (mode 0x20).
+void BM_SameNameAttachments(benchmark::State& state) {
+    RunSameName(state, kFullMode, false);
+}
+BENCHMARK(BM_SameNameAttachments)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The shown page: the display parse of an HTML mail, with its link list of every attachment.
+void BM_SameNameAttachmentsPage(benchmark::State& state) {
+    RunSameName(state, parser::LMF_DISPLAY | parser::LMF_HTMLPAGE, true);
+}
+BENCHMARK(BM_SameNameAttachmentsPage)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #ifdef VELM_GMIME_PEER
 // One GMime run, as the peer timed its loop over the mails; negative times when it failed.

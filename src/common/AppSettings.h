@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "common/AccountRecords.h"
 #include "common/DisplayItems.h"
@@ -100,5 +101,11 @@ struct AppSettings {
 
 // Defaults that depend on where the data folder is: the backup root.
 void SetDataFolderDefaults(AppSettings& settings, const std::filesystem::path& dataFolder);
+
+// The folder a "BackupDir" value names: a relative value lies in the data folder, whatever folder
+// the program was started from; a drive-letter path is mapped as stored paths are. Empty for an
+// empty value. The settings keep the value as the user gave it; every use goes through here.
+std::filesystem::path ResolveBackupFolder(std::string_view backupDir,
+                                          const std::filesystem::path& dataFolder);
 
 } // namespace common

@@ -27,7 +27,7 @@ void CMain::CreateListPanes() {
     store::StorePaths& paths = m_lists.paths();
     paths.dataFolder = m_dataFolder;
     paths.mailRoot = common::MailRoot(m_dataFolder);
-    paths.backupFolder = m_settings.backupFolder;
+    paths.backupFolder = common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder).string();
     paths.otherStoreFolder = m_settings.otherMailStoreDir;
     paths.rosterFolder = (m_dataFolder / "Doho").string();
     store::InitListPanes(m_lists, m_settings.displayItems);
@@ -105,7 +105,7 @@ void CMain::LoadMailFolders(int mode) {
         SetStatusText(current ? current->displayName : std::string());
     } else if (m_view.viewKind == kViewBackup) {
         std::string shown = m_lists.FindList(store::kBackupListId)->backupSubfolder;
-        const std::string& root = m_settings.backupFolder;
+        const std::string root = common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder).string();
         if (!root.empty() && shown.starts_with(root))
             shown.erase(0, std::min(shown.size(), root.size() + 1));
         SetStatusText(shown);

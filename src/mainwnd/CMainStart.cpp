@@ -59,8 +59,9 @@ bool CMain::OnInitDialog() {
     ViewState remembered = m_view;
     m_view.currentFolderListId = kFirstFolderListId + m_view.currentFolderIndex;
     ClampWindowSize();
-    for (const std::string& message :
-         common::CreateMailStoreFolders(m_dataFolder, m_settings.backupFolder, m_settings.accounts))
+    for (const std::string& message : common::CreateMailStoreFolders(
+             m_dataFolder, common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder),
+             m_settings.accounts))
         ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
     const auto& pos = m_settings.windowPos;
     setGeometry(pos[0], pos[1], pos[2], pos[3]);

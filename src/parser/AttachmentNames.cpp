@@ -17,6 +17,9 @@ namespace {
 // The longest extension that is kept whole when a name is cut; a longer "extension" is just text.
 constexpr std::size_t kMaxExtensionBytes = 32;
 
+// Numbers run below this; a name with more parts than that gets no path.
+constexpr int kMaxNumber = 10000;
+
 // The longest prefix of `text` of at most `maxBytes` bytes that ends between two characters.
 std::string_view CutAtCharBoundary(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes)
@@ -58,6 +61,23 @@ bool IsDirectlyInside(const fs::path& path, const fs::path& folder) {
            path.filename() != "..";
 }
 
+// The candidate for `safe` numbered `number`: the name itself for 1, else " (number)" before
+// its extension, the stem cut so that the whole stays within the limit.
+std::string NumberedName(const std::string& safe, int number) {
+    if (number == 1)
+        return safe;
+    std::size_t dot = ExtensionStart(safe);
+    std::string_view whole(safe);
+    std::string_view stem = whole.substr(0, dot == std::string::npos ? safe.size() : dot);
+    std::string_view extension = dot == std::string::npos ? std::string_view() : whole.substr(dot);
+    std::string suffix = " (" + std::to_string(number) + ")";
+    std::string candidate(
+        CutAtCharBoundary(stem, kMaxAttachmentNameBytes - suffix.size() - extension.size()));
+    candidate += suffix;
+    candidate += extension;
+    return candidate;
+}
+
 } // namespace
 
 std::string MakeAttachmentFileName(std::string_view name) {
@@ -71,37 +91,31 @@ std::string MakeAttachmentFileName(std::string_view name) {
     return CutKeepingExtension(safe, kMaxAttachmentNameBytes);
 }
 
-std::optional<fs::path> ClaimAttachmentPath(const fs::path& folder, std::string_view name,
-                                            const std::function<NameClaim(const fs::path&)>& claim) {
+std::optional<fs::path> AttachmentNames::ClaimPath(std::string_view name, const Claim& claim) {
     std::string safe = MakeAttachmentFileName(name);
-    std::size_t dot = ExtensionStart(safe);
-    std::string stem = safe.substr(0, dot == std::string::npos ? safe.size() : dot);
-    std::string extension = dot == std::string::npos ? std::string() : safe.substr(dot);
-    for (int number = 1; number < 10000; ++number) {
-        std::string candidate = safe;
-        if (number > 1) {
-            std::string suffix = " (" + std::to_string(number) + ")";
-            candidate = std::string(CutAtCharBoundary(stem, kMaxAttachmentNameBytes - suffix.size() -
-                                                                extension.size())) +
-                        suffix + extension;
-        }
-        fs::path path = folder / candidate;
-        if (!IsDirectlyInside(path, folder))
+    // Every number below the remembered one was taken when it was last tried, and still is.
+    int& next = m_nextNumber.try_emplace(safe, 1).first->second;
+    for (int number = next; number < kMaxNumber; ++number) {
+        fs::path path = m_folder / NumberedName(safe, number);
+        if (!IsDirectlyInside(path, m_folder))
             return std::nullopt;
         switch (claim(path)) {
         case NameClaim::kClaimed:
+            next = number + 1;
             return path;
         case NameClaim::kFailed:
+            next = number;
             return std::nullopt;
         case NameClaim::kTaken:
             break;
         }
     }
+    next = kMaxNumber;
     return std::nullopt;
 }
 
-std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::string_view name) {
-    return ClaimAttachmentPath(folder, name, [](const fs::path& path) {
+std::optional<fs::path> AttachmentNames::ReservePath(std::string_view name) {
+    return ClaimPath(name, [](const fs::path& path) {
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -109,6 +123,10 @@ std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::strin
         }
         return errno == EEXIST ? NameClaim::kTaken : NameClaim::kFailed;
     });
+}
+
+std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::string_view name) {
+    return AttachmentNames(folder).ReservePath(name);
 }
 
 std::optional<fs::path> MakePrivateFolder(const fs::path& parent) {

@@ -23,10 +23,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return !prefix.empty() && common::MatchPrefixNoCase(text, prefix) == prefix.size();
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && StartsWithNoCase(a, b);
-}
-
 int HexValue(char c) {
     return common::HexDigitValue(c);
 }
@@ -44,16 +40,6 @@ std::string PercentDecode(std::string_view text) {
         }
     }
     return out;
-}
-
-// The file that stands for a part in a page: its saved file, else its name when that is the
-// full path of a saved inline image.
-std::string PartFile(const common::SubHeader& part) {
-    if (!part.savedPath.empty())
-        return part.savedPath;
-    if (!part.name.empty() && part.name.front() == '/')
-        return part.name;
-    return {};
 }
 
 bool IsScriptUrl(std::string_view canonical) {
@@ -112,17 +98,17 @@ std::string AttachmentLinkFor(const common::CParsedMail& mail, std::string_view 
 }
 
 // The escaped value of "src", or nothing to drop the attribute.
-std::optional<std::string> SourceValue(const HtmlAttribute& attribute, const common::CParsedMail& mail,
+std::optional<std::string> SourceValue(const HtmlAttribute& attribute, const PartFiles& files,
                                        bool matchWebImages) {
     std::string url = CanonicalUrl(attribute.value);
     std::string scheme = UrlScheme(url);
     if (scheme == "cid") {
-        std::string file = FindContentIdFile(mail, PercentDecode(url.substr(4)));
+        std::string file = files.ByContentId(PercentDecode(url.substr(4)));
         // An unknown content id stays as it came; nothing resolves it.
         return EscapeHtmlText(file.empty() ? url : MakeFileUrl(file));
     }
     if (scheme == "http" || scheme == "https") {
-        std::string file = matchWebImages ? FindWebImageFile(mail, url) : std::string();
+        std::string file = matchWebImages ? files.ByWebImage(url) : std::string();
         if (!file.empty())
             return EscapeHtmlText(MakeFileUrl(file));
         return std::nullopt;
@@ -195,45 +181,7 @@ std::string UrlScheme(std::string_view url) {
     return LowerAscii(url.substr(0, colon));
 }
 
-std::string FindContentIdFile(const common::CParsedMail& mail, std::string_view contentId) {
-    if (contentId.empty())
-        return {};
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const common::SubHeader& part : mail.parts) {
-            if (part.contentId.empty())
-                continue;
-            bool same = pass == 0 ? part.contentId == contentId : EqualsNoCase(part.contentId, contentId);
-            if (!same)
-                continue;
-            std::string file = PartFile(part);
-            if (!file.empty())
-                return file;
-        }
-    }
-    return {};
-}
-
-std::string FindWebImageFile(const common::CParsedMail& mail, std::string_view url) {
-    url = url.substr(0, 260);
-    size_t slash = url.rfind('/');
-    if (slash == std::string_view::npos)
-        return {};
-    std::string_view rest = url.substr(slash + 1);
-    for (const common::SubHeader& part : mail.parts) {
-        if (part.name.empty())
-            continue;
-        std::string fileName = common::GetFileNameOfPath(part.name);
-        if (fileName.empty() || !StartsWithNoCase(rest, fileName))
-            continue;
-        std::string file = PartFile(part);
-        if (!file.empty())
-            return file;
-    }
-    return {};
-}
-
-std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue,
-                                              const common::CParsedMail& mail) {
+std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue, const PartFiles& files) {
     std::string lower = LowerAscii(decodedValue);
     static constexpr std::array<std::string_view, 12> kRefused = {
         "\\",       "expression", "@import", "behavior", "binding",  "javascript",
@@ -262,7 +210,7 @@ std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue,
             return std::nullopt;
         std::string replacement = "none";
         if (UrlScheme(argument) == "cid") {
-            std::string file = FindContentIdFile(mail, PercentDecode(argument.substr(4)));
+            std::string file = files.ByContentId(PercentDecode(argument.substr(4)));
             if (!file.empty())
                 replacement = "url(\"" + MakeFileUrl(file) + "\")";
         } else if (StartsWithNoCase(argument, "data:image/")) {
@@ -274,7 +222,7 @@ std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue,
     return out;
 }
 
-std::string WriteSafeStartTag(const HtmlToken& tag, const common::CParsedMail& mail) {
+std::string WriteSafeStartTag(const HtmlToken& tag, const PartFiles& files) {
     std::string out = "<";
     out += tag.name;
     const bool isLink = tag.lowerName == "a" || tag.lowerName == "area";
@@ -296,12 +244,12 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const common::CParsedMail& m
             continue;
         }
         if (name == "src") {
-            std::optional<std::string> value = SourceValue(attribute, mail, true);
+            std::optional<std::string> value = SourceValue(attribute, files, true);
             AppendAttribute(out, attribute.name, value ? *value : std::string(kInertImageSource));
             continue;
         }
         if (name == "background") {
-            if (std::optional<std::string> value = SourceValue(attribute, mail, false))
+            if (std::optional<std::string> value = SourceValue(attribute, files, false))
                 AppendAttribute(out, attribute.name, *value);
             continue;
         }
@@ -315,7 +263,7 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const common::CParsedMail& m
                 continue;
             std::string scheme = UrlScheme(url);
             if (scheme == "file") {
-                std::string link = AttachmentLinkFor(mail, url);
+                std::string link = AttachmentLinkFor(files.mail(), url);
                 if (!link.empty())
                     AppendAttribute(out, attribute.name, link);
             } else if (IsOneOf(scheme, {"http", "https", "ftp", "mailto", "news", "nntp"})) {
@@ -333,7 +281,7 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const common::CParsedMail& m
             continue;
         if (name == "style") {
             std::string decoded = DecodeHtmlEntities(attribute.value, true);
-            if (std::optional<std::string> style = SanitizeStyleValue(decoded, mail))
+            if (std::optional<std::string> style = SanitizeStyleValue(decoded, files))
                 AppendAttribute(out, attribute.name, EscapeHtmlText(*style));
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include "common/MailRecords.h"
 #include "parser/HtmlTokens.h"
+#include "parser/PartFiles.h"
 
 namespace parser {
 
@@ -31,15 +32,9 @@ bool IsPlainMarkupName(std::string_view name);
 // "src" at web images that the mail carries as parts, become file: URLs of the saved parts;
 // other sources become inert; links keep only web, mail and news addresses, and "file:" links
 // point into the attachment folder.
-std::string WriteSafeStartTag(const HtmlToken& tag, const common::CParsedMail& mail);
+std::string WriteSafeStartTag(const HtmlToken& tag, const PartFiles& files);
 // "</name>".
 std::string WriteEndTag(const HtmlToken& tag);
-
-// The saved file of the part with that content id (exact, else ignoring case); empty when none.
-std::string FindContentIdFile(const common::CParsedMail& mail, std::string_view contentId);
-// The saved file of the first part whose file name begins the last path step of a web address
-// (ignoring case); empty when none.
-std::string FindWebImageFile(const common::CParsedMail& mail, std::string_view url);
 
 // A URL attribute value as the browser reads it: references read, blanks and control characters
 // trimmed, tabs and line ends inside removed.
@@ -50,6 +45,6 @@ std::string UrlScheme(std::string_view url);
 // The value of a style attribute with url() references made safe ("cid:" to the part's file,
 // "data:image/" kept, others "none"); nothing when the value uses a construct that could load
 // or run something and cannot be checked (escapes, expression(), image-set(), @import ...).
-std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue, const common::CParsedMail& mail);
+std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue, const PartFiles& files);
 
 } // namespace parser

@@ -62,6 +62,7 @@ std::string BuildHtmlPage(std::string_view html, common::CParsedMail& mail, cons
     auto headerTable = [&] {
         return mail.header ? BuildHeaderTableHtml(*mail.header, true, context) : std::string();
     };
+    const PartFiles files(mail);
     std::string out;
     out.reserve(html.size() + html.size() / 8 + 2048);
     bool tableInserted = false;
@@ -125,7 +126,7 @@ std::string BuildHtmlPage(std::string_view html, common::CParsedMail& mail, cons
             }
             if (rule == ElementRule::DropTag || !IsPlainMarkupName(token.name))
                 break;
-            out += WriteSafeStartTag(token, mail);
+            out += WriteSafeStartTag(token, files);
             if (token.lowerName == "body" && !tableInserted) {
                 if (!(mail.mode & LMF_NOHEADERTABLE))
                     out += headerTable();

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "common/PathUtil.h"
-#include "parser/AttachmentNames.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +19,18 @@ struct FileCloser {
 } // namespace
 
 std::string PartFolder::Keep(std::string_view name, std::string_view bytes) {
-    if (!m_folder && !m_folderFailed) {
+    if (!m_names && !m_folderFailed) {
+        std::optional<fs::path> folder;
         if (!m_parent.empty())
-            m_folder = MakePrivateFolder(m_parent);
-        m_folderFailed = !m_folder;
+            folder = MakePrivateFolder(m_parent);
+        if (folder)
+            m_names.emplace(std::move(*folder));
+        m_folderFailed = !m_names;
     }
-    if (!m_folder)
+    if (!m_names)
         return {};
-    std::optional<fs::path> path = ReserveAttachmentPath(*m_folder, name);
+    // A path whose file could not be written stays with its part, so no later part reuses it.
+    std::optional<fs::path> path = m_names->ReservePath(name);
     if (!path)
         return {};
     bool written = false;
@@ -47,7 +50,7 @@ bool PartFolder::Holds(const std::string& path) const {
 }
 
 std::string PartFolder::Folder() const {
-    return m_folder ? m_folder->string() : std::string();
+    return m_names ? m_names->folder().string() : std::string();
 }
 
 } // namespace parser

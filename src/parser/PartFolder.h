@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "parser/AttachmentNames.h"
 #include "parser/PartSink.h"
 
 namespace parser {
@@ -21,7 +22,7 @@ public:
 
 private:
     std::filesystem::path m_parent;
-    std::optional<std::filesystem::path> m_folder;
+    std::optional<AttachmentNames> m_names; // the folder once it is made
     bool m_folderFailed = false;
 };
 

@@ -2,14 +2,12 @@
 
 #include <optional>
 
-#include "parser/AttachmentNames.h"
-
 namespace fs = std::filesystem;
 
 namespace parser {
 
 std::string PartMemory::Keep(std::string_view name, std::string_view bytes) {
-    std::optional<fs::path> path = ClaimAttachmentPath(m_folder, name, [this](const fs::path& candidate) {
+    std::optional<fs::path> path = m_names.ClaimPath(name, [this](const fs::path& candidate) {
         return m_parts.count(candidate.string()) ? NameClaim::kTaken : NameClaim::kClaimed;
     });
     if (!path)

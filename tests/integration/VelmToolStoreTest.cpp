@@ -31,6 +31,18 @@ TEST(VelmTool, MkstoreCreatesTheLayout) {
     EXPECT_EQ(runTool({"mkstore"}), 2);
 }
 
+TEST(VelmTool, MkstoreMakesARelativeBackupFolderInTheDataFolder) {
+    TempDir dir;
+    fs::path data = dir / "data";
+    WriteFile(data / "IniFile.txt", "BackupDir=Saved/Backup\r\n");
+    fs::create_directories(dir / "elsewhere");
+    testsupport::RunOptions options;
+    options.workingDir = dir / "elsewhere";
+    ASSERT_EQ(testsupport::RunVelmTool({"mkstore", data.string()}, options).exitCode, 0);
+    EXPECT_TRUE(fs::is_directory(data / "Saved/Backup"));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere/Saved"));
+}
+
 TEST(VelmTool, RenameAccountMovesFoldersAndSavesTheNewName) {
     TempDir dir;
     fs::path data = dir / "data";

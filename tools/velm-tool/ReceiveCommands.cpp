@@ -72,7 +72,7 @@ public:
         store::StorePaths& paths = m_lists.paths();
         paths.dataFolder = store.folder;
         paths.mailRoot = common::MailRoot(store.folder);
-        paths.backupFolder = settings.backupFolder;
+        paths.backupFolder = common::ResolveBackupFolder(settings.backupFolder, store.folder).string();
         paths.otherStoreFolder = settings.otherMailStoreDir;
         store::InitListPanes(m_lists, settings.displayItems);
         store::FolderRebuildInput input;
@@ -205,8 +205,9 @@ int RunReceive(const Arguments& arguments) {
     }
     // The program makes its store folders at every start; a data folder holding only its
     // settings file receives as well.
-    for (const std::string& message :
-         common::CreateMailStoreFolders(store.folder, store.settings.backupFolder, store.settings.accounts))
+    for (const std::string& message : common::CreateMailStoreFolders(
+             store.folder, common::ResolveBackupFolder(store.settings.backupFolder, store.folder),
+             store.settings.accounts))
         std::fprintf(stderr, "%s\n", OneLine(message).c_str());
     ToolLists lists(store);
     ToolReceiveHost host(store, lists);

@@ -24,8 +24,9 @@ int RunMkstore(const Arguments& args) {
         return 1;
     }
     DataStore store(args[0]);
-    auto messages =
-        common::CreateMailStoreFolders(store.folder, store.settings.backupFolder, store.settings.accounts);
+    auto messages = common::CreateMailStoreFolders(
+        store.folder, common::ResolveBackupFolder(store.settings.backupFolder, store.folder),
+        store.settings.accounts);
     for (const std::string& message : messages)
         std::fprintf(stderr, "%s\n", message.c_str());
     std::printf("%s\n", common::MailRoot(store.folder).c_str());

@@ -302,6 +302,37 @@ TEST(SettingsFile, WindowsPathsMapToTheDataFolderDrive) {
     EXPECT_EQ(s.editor, "notepad.exe");
 }
 
+TEST(SettingsFile, BackupFolderIsResolvedAgainstTheDataFolderAndStoredAsGiven) {
+    TempDir dir;
+    const std::filesystem::path data = dir / "data";
+    struct Case {
+        const char* name;
+        std::string value;
+        std::filesystem::path folder;
+    } cases[] = {
+        {"empty", "", {}},
+        {"absolute", "/srv/backup", "/srv/backup"},
+        {"relative", "Backup2", data / "Backup2"},
+        {"relative with steps", "./old/../Backup3/", data / "Backup3/"},
+        {"drive-relative is relative", "E:Backup", data / "E:Backup"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveBackupFolder(c.value, data), c.folder) << c.name;
+    // A drive-letter path lies on the data folder's drive, as every stored path does.
+    std::filesystem::path drive = ResolveBackupFolder("E:\\Mail\\Backup", data);
+    EXPECT_TRUE(drive.is_absolute()) << drive;
+    EXPECT_TRUE(drive.string().ends_with("/Mail/Backup")) << drive;
+
+    // The settings keep a relative value as it was given.
+    std::filesystem::create_directories(data);
+    WriteFile(data / "IniFile.txt", "BackupDir=Backup2\r\n");
+    SecretBox secrets(data);
+    AppSettings s = load(data, secrets).settings;
+    EXPECT_EQ(s.backupFolder, "Backup2");
+    ASSERT_EQ(SaveSettings(data, s, secrets, true, kHost), SettingsSaveResult::Saved);
+    EXPECT_NE(ReadFile(data / "IniFile.txt").find("BackupDir=Backup2\r\n"), std::string::npos);
+}
+
 TEST(SettingsFile, SaveWritesTheProfileValuesLast) {
     TempDir dir;
     SecretBox secrets(dir.path());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/TextUtil.h"
 #include "parser/AttachmentNames.h"
@@ -89,6 +91,33 @@ TEST(AttachmentNames, ReservedPathsAreFreshAndInsideTheFolder) {
     EXPECT_NE(*a, *b);
     EXPECT_LE(b->filename().string().size(), parser::kMaxAttachmentNameBytes);
     EXPECT_TRUE(b->filename().string().ends_with(" (2).txt"));
+}
+
+TEST(AttachmentNames, NumbersFollowTheNamesTakenWhateverTheOrder) {
+    std::set<fs::path> taken;
+    int claims = 0;
+    auto claim = [&](const fs::path& path) {
+        ++claims;
+        return taken.insert(path).second ? parser::NameClaim::kClaimed : parser::NameClaim::kTaken;
+    };
+    parser::AttachmentNames names("/attf");
+    std::vector<std::string> got;
+    for (const char* name : {"a.txt", "a (2).txt", "a.txt", "b", "a (3).txt", "a.txt", "b (2)", "b", "b"})
+        got.push_back(names.ClaimPath(name, claim).value_or("none").filename().string());
+    EXPECT_EQ(got, (std::vector<std::string>{"a.txt", "a (2).txt", "a (3).txt", "b", "a (3) (2).txt",
+                                             "a (4).txt", "b (2)", "b (3)", "b (4)"}));
+
+    // Each part of a name many parts share is claimed at its first try.
+    claims = 0;
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(names.ClaimPath("invoice.pdf", claim));
+    EXPECT_EQ(claims, 3000);
+    EXPECT_TRUE(taken.count("/attf/invoice (3000).pdf"));
+
+    // A failed claim takes no number: the next part of that name tries it again.
+    auto failing = [](const fs::path&) { return parser::NameClaim::kFailed; };
+    EXPECT_FALSE(names.ClaimPath("c.txt", failing));
+    EXPECT_EQ(names.ClaimPath("c.txt", claim), fs::path("/attf/c.txt"));
 }
 
 TEST(AttachmentNames, PrivateFoldersAreDistinct) {

@@ -149,6 +149,31 @@ TEST_F(PageFixture, WebImagesAreNeverFetched) {
     EXPECT_NE(page.find("src=\"data:image/png;base64,iVBORw0KGgo=\""), std::string::npos) << page;
 }
 
+TEST_F(PageFixture, WhenSeveralPartsFitTheFirstPartWins) {
+    // Part 3 comes after the logo (part 1): "logo" begins both web names below, and its content
+    // id matches one source exactly and another only without case.
+    const std::string laterPath = (dir / "Attf/later.png").string();
+    mail.parts[3].name = "logo";
+    mail.parts[3].savedPath = laterPath;
+    mail.parts[3].contentId = "LOGO@example.jp";
+    const std::string logo = parser::MakeFileUrl(logoPath);
+    const std::string later = parser::MakeFileUrl(laterPath);
+    struct Case {
+        const char* name;
+        const char* source;
+        std::string file;
+    } cases[] = {
+        {"both names begin the step", "http://x/a/Logo image.png", logo},
+        {"only the shorter name", "http://x/a/logo.gif", later},
+        {"exact content id", "cid:LOGO@example.jp", later},
+        {"content id without case", "cid:Logo@Example.JP", logo},
+    };
+    for (const Case& c : cases) {
+        std::string page = Page(std::string("<img src=\"") + c.source + "\">");
+        EXPECT_NE(page.find("<img src=\"" + c.file + "\">"), std::string::npos) << c.name << "\n" << page;
+    }
+}
+
 TEST_F(PageFixture, NothingActiveSurvives) {
     struct Case {
         const char* name;
