@@ -217,6 +217,7 @@ int RunReceive(const Arguments& arguments) {
         platform::ConnectionOptions connection;
         connection.timeout = std::chrono::milliseconds(options.timeoutMs);
         runnerOptions.connectionFactory = [connection] { return platform::MakeConnection(connection); };
+        runnerOptions.commandTime = connection.timeout;
     }
     if (options.log && !common::BeginCommLog(store.folder, true))
         std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
@@ -246,7 +247,8 @@ const Command kReceive{
     "receive",
     "receive [--tls-port N] [--timeout-ms N] [--log] DATA_DIR [ACCOUNT]   receive the mail of every "
     "receiving account (or of one) into DATA_DIR; one line per account: name, mails received, bytes, "
-    "result text. --tls-port: the port that means TLS (995); --timeout-ms: the connection time-out; "
+    "result text. --tls-port: the port that means TLS (995); --timeout-ms: the time-out of each read and of "
+    "each command; "
     "--log: write Log.txt",
     RunReceive};
 

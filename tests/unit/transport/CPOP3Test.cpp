@@ -188,14 +188,17 @@ TEST(CPOP3Replies, SingleLineEndsAtItsLineEndAndKeepsWhatFollows) {
     FakeServer server;
     ScriptLogin(server).Reply("+OK 1 ").Reply("20").Reply("0\r").Reply("\n+OK 2 300\r\n+OK").Reply(" 3\r\n");
     auto pop = LoggedIn(server);
+    // Pipelined: the rest of a read is the start of the next replies, not lost and not a reply
+    // of its own while it has no line end.
+    ASSERT_TRUE(pop->SendCommandOnly("LIST 1\r\n"));
+    ASSERT_TRUE(pop->SendCommandOnly("LIST 2\r\n"));
+    ASSERT_TRUE(pop->SendCommandOnly("LIST 3\r\n"));
     std::string reply;
-    ASSERT_TRUE(pop->SendCommand("LIST 1\r\n", reply, CPOP3::kSingleLine));
+    ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
     EXPECT_EQ(reply, "+OK 1 200\r\n");
-    // The rest of the last read is the start of the next replies, not lost and not a reply of
-    // its own while it has no line end.
-    ASSERT_TRUE(pop->SendCommand("LIST 2\r\n", reply, CPOP3::kSingleLine));
+    ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
     EXPECT_EQ(reply, "+OK 2 300\r\n");
-    ASSERT_TRUE(pop->SendCommand("LIST 3\r\n", reply, CPOP3::kSingleLine));
+    ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
     EXPECT_EQ(reply, "+OK 3\r\n");
     EXPECT_EQ(server.Written(), std::string(kLogin) + "LIST 1\r\nLIST 2\r\nLIST 3\r\n");
 }
@@ -210,10 +213,12 @@ TEST(CPOP3Replies, MultiLineJoinsPiecesWhereverTheTerminatorIsSplit) {
                 .Reply(body.substr(first, second - first))
                 .Reply(body.substr(second) + "+OK next\r\n");
             auto pop = LoggedIn(server);
+            ASSERT_TRUE(pop->SendCommandOnly("UIDL\r\n"));
+            ASSERT_TRUE(pop->SendCommandOnly("NOOP\r\n"));
             std::string reply;
-            ASSERT_TRUE(pop->SendCommand("UIDL\r\n", reply, CPOP3::kMultiLine)) << first << "," << second;
+            ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kMultiLine)) << first << "," << second;
             ASSERT_EQ(reply, body) << first << "," << second;
-            ASSERT_TRUE(pop->SendCommand("NOOP\r\n", reply, CPOP3::kSingleLine));
+            ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
             ASSERT_EQ(reply, "+OK next\r\n") << first << "," << second;
         }
     }

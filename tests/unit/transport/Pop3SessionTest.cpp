@@ -16,6 +16,7 @@
 
 using namespace transport;
 using testsupport::FakeServer;
+using testsupport::ListReply;
 using testsupport::ReadFile;
 using testsupport::ReceiveTestHost;
 using testsupport::RetrReply;
@@ -135,7 +136,9 @@ protected:
             .Reply("+OK " + std::to_string(count) + " 1000\r\n")
             .Reply("+OK\r\n" + lines + ".\r\n");
     }
-    void ScriptFetch(const std::string& mail) { m_server.Reply("+OK 1 100\r\n").Reply(RetrReply(mail)); }
+    void ScriptFetch(int number, const std::string& mail) {
+        m_server.Reply(ListReply(number, mail)).Reply(RetrReply(mail));
+    }
     void ScriptQuit() { m_server.Reply("+OK bye\r\n"); }
 
     void Run() {
@@ -159,8 +162,8 @@ protected:
 
 TEST_F(SessionTest, FetchesNewMailsAndASecondRunFetchesNothing) {
     ScriptListing(2, "1 abc.def\r\n2 abc.xyz\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
     ScriptQuit();
     Run();
     EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nQUIT\r\n");
@@ -187,8 +190,8 @@ TEST_F(SessionTest, FetchesNewMailsAndASecondRunFetchesNothing) {
 
 TEST_F(SessionTest, CaseTwinsAreBothFetchedOnce) {
     ScriptListing(2, "1 AbC\r\n2 abc\r\n");
-    ScriptFetch(SimpleMail("upper"));
-    ScriptFetch(SimpleMail("lower"));
+    ScriptFetch(1, SimpleMail("upper"));
+    ScriptFetch(2, SimpleMail("lower"));
     ScriptQuit();
     Run();
     EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
@@ -207,7 +210,7 @@ TEST_F(SessionTest, ATrashRowKeepsAMailReceivedAndARemovedRowDoesNot) {
     m_host.AddStoredRow(store::kTrashListId, dust / "old00_00000000.eml", "10:00 01/09/2024");
     testsupport::WriteFile(inbox() / "dropped00_00000000.eml", SimpleMail("dropped")); // no row
     ScriptListing(2, "1 old\r\n2 dropped\r\n");
-    ScriptFetch(SimpleMail("dropped"));
+    ScriptFetch(2, SimpleMail("dropped"));
     ScriptQuit();
     Run();
     EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 2\r\nRETR 2\r\nQUIT\r\n");
@@ -224,7 +227,7 @@ TEST_F(SessionTest, DeletesOnTheServerOnlyOnceTheFileIsFinalAndMarksItAfterQuit)
         EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
     };
     ScriptListing(1, "1 abc\r\n");
-    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(1, SimpleMail("one"));
     m_server.Reply("+OK deleted\r\n");
     ScriptQuit();
     Run();
@@ -239,7 +242,7 @@ TEST_F(SessionTest, DeletesOnTheServerOnlyOnceTheFileIsFinalAndMarksItAfterQuit)
 TEST_F(SessionTest, ARefusedDeleteLeavesTheMailUnmarked) {
     account().options |= common::kAccountDeleteReceived;
     ScriptListing(1, "1 abc\r\n");
-    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(1, SimpleMail("one"));
     m_server.Reply("-ERR locked\r\n");
     ScriptQuit();
     Run();
@@ -250,7 +253,7 @@ TEST_F(SessionTest, ARefusedDeleteLeavesTheMailUnmarked) {
 TEST_F(SessionTest, ASessionCutShortBeforeQuitNeitherLosesNorDoublesTheMail) {
     account().options |= common::kAccountDeleteReceived;
     ScriptListing(1, "1 abc\r\n");
-    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(1, SimpleMail("one"));
     m_server.Reply("+OK deleted\r\n").Close(); // the connection drops before QUIT is answered
     Run();
     EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
@@ -275,8 +278,8 @@ TEST_F(SessionTest, AFailedWriteKeepsTheMailOnTheServerAndSaysSo) {
         return false;
     };
     ScriptListing(2, "1 abc\r\n2 def\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
     ScriptQuit();
     Run();
     // Both mails were asked for before the first was written; neither is deleted.
@@ -298,8 +301,9 @@ TEST_F(SessionTest, MailsKeptOnTheServerPutTheFolderOnDiskOnceForTheWholeSession
         return true;
     };
     ScriptListing(3, "1 a\r\n2 b\r\n3 c\r\n");
+    int number = 0;
     for (const char* subject : {"one", "two", "three"})
-        ScriptFetch(SimpleMail(subject));
+        ScriptFetch(++number, SimpleMail(subject));
     ScriptQuit();
     Run();
     EXPECT_EQ(syncs, (std::vector<std::string>{
@@ -315,8 +319,8 @@ TEST_F(SessionTest, EachDeleteWaitsForTheNamesOnDiskAndAFailedSyncDeletesNothing
         return true;
     };
     ScriptListing(2, "1 a\r\n2 b\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
     m_server.Reply("+OK deleted\r\n");
     m_server.Reply("+OK deleted\r\n");
     ScriptQuit();
@@ -336,7 +340,9 @@ TEST_F(SessionTest, EachDeleteWaitsForTheNamesOnDiskAndAFailedSyncDeletesNothing
         return false;
     };
     ScriptLogin(failing).Reply("+OK 1 100\r\n").Reply("+OK\r\n1 c\r\n.\r\n");
-    failing.Reply("+OK 1 100\r\n").Reply(RetrReply(SimpleMail("three"))).Reply("+OK bye\r\n");
+    failing.Reply(ListReply(1, SimpleMail("three")))
+        .Reply(RetrReply(SimpleMail("three")))
+        .Reply("+OK bye\r\n");
     Run();
     EXPECT_EQ(failing.Written().find("DELE"), std::string::npos) << failing.Written();
     ASSERT_EQ(m_host.messages.size(), 1u);
@@ -357,7 +363,7 @@ TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {
     m_host.AddStoredRow(m_host.ReceiveList(0).listId, inbox() / "recent00_10000000.eml", yesterday);
     ScriptListing(3, "1 old\r\n2 recent\r\n3 fresh\r\n");
     m_server.Reply("+OK deleted\r\n");
-    ScriptFetch(SimpleMail("fresh"));
+    ScriptFetch(3, SimpleMail("fresh"));
     ScriptQuit();
     Run();
     EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nDELE 1\r\nLIST 3\r\nRETR 3\r\nQUIT\r\n");
@@ -370,9 +376,9 @@ TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {
 TEST_F(SessionTest, ACancelKeepsTheMailsReceivedWholeAndEndsTheWalk) {
     m_host.onAddRow = [this](const common::CMailHeader&) { m_flags.cancel = 1; };
     ScriptListing(3, "1 abc\r\n2 def\r\n3 ghi\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
-    ScriptFetch(SimpleMail("three"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
+    ScriptFetch(3, SimpleMail("three"));
     ScriptQuit();
     Run();
     // All three were received before the first was stored; the cancel during storing keeps them.
@@ -390,7 +396,7 @@ TEST_F(SessionTest, ProtocolFailuresEndTheSessionWithTheirBox) {
     m_server.Reply("+OK 1 100\r\n").Close(); // RETR unanswered
     Run();
     ASSERT_EQ(m_host.messages.size(), 2u);
-    EXPECT_EQ(m_host.messages[0], "RETR Error");
+    EXPECT_EQ(m_host.messages[0], "RETR Error\nソケットエラー");
     EXPECT_EQ(m_host.messages[1].rfind("切断に失敗しました。\nソケットエラー", 0), 0u) << m_host.messages[1];
     EXPECT_TRUE(ReceiveTestHost::FilesIn(inbox()).empty());
 
@@ -406,15 +412,15 @@ TEST_F(SessionTest, ProtocolFailuresEndTheSessionWithTheirBox) {
 TEST_F(SessionTest, MailsReceivedWholeBeforeABrokenConnectionAreStoredAndNotDeleted) {
     account().options |= common::kAccountDeleteReceived;
     ScriptListing(3, "1 abc\r\n2 def\r\n3 ghi\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
-    m_server.Reply("+OK 1 100\r\n").Reply("+OK\r\nSubject: thr").Close(); // cut inside mail 3
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
+    m_server.Reply("+OK 3 100\r\n").Reply("+OK\r\nSubject: thr").Close(); // cut inside mail 3
     Run();
     EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
               (std::vector<std::string>{"abc00_00000000.eml", "def00_00000000.eml"}));
     EXPECT_EQ(m_server.Written().find("DELE"), std::string::npos) << "nothing more is said to a lost server";
     ASSERT_FALSE(m_host.messages.empty());
-    EXPECT_EQ(m_host.messages[0], "RETR Error");
+    EXPECT_EQ(m_host.messages[0], "RETR Error\nソケットエラー");
     EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 2);
 }
 
@@ -429,9 +435,9 @@ TEST_F(SessionTest, JunkAndSortedMailsGoToTheirFoldersUnderTheirIds) {
     m_options.seams = &seams;
 
     ScriptListing(3, "1 junkid\r\n2 sortid\r\n3 plain\r\n");
-    ScriptFetch(SimpleMail("junk"));
-    ScriptFetch(SimpleMail("sort me"));
-    ScriptFetch(SimpleMail("plain"));
+    ScriptFetch(1, SimpleMail("junk"));
+    ScriptFetch(2, SimpleMail("sort me"));
+    ScriptFetch(3, SimpleMail("plain"));
     ScriptQuit();
     Run();
     const fs::path spam = common::AccountFolderPath(m_host.mailRoot(), common::kSpamFolder, "main");

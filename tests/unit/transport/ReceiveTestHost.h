@@ -40,6 +40,11 @@ inline std::string RetrReply(std::string_view mail) {
     return reply + ".\r\n";
 }
 
+// The LIST reply for mail `number` holding `mail`.
+inline std::string ListReply(int number, std::string_view mail) {
+    return "+OK " + std::to_string(number) + " " + std::to_string(mail.size()) + "\r\n";
+}
+
 // A simple mail with a subject.
 inline std::string SimpleMail(const std::string& subject) {
     return "From: a@example.jp\r\nSubject: " + subject + "\r\n\r\nbody of " + subject + "\r\n";
