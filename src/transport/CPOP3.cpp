@@ -335,7 +335,6 @@ CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<v
         if (!piece.empty())
             sink(piece);
         piece.clear();
-        return mailBytes <= maxMailBytes;
     };
     while (true) {
         const bool needMore = pos == m_pending.size() || (lineStart && m_pending[pos] == '.' &&
@@ -377,15 +376,14 @@ CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<v
         }
         piece.append(m_pending, pos, spanEnd - pos);
         pos = spanEnd;
-        if (piece.size() >= kMailPieceSize && !handOn()) {
+        if (mailBytes + static_cast<int64_t>(piece.size()) > maxMailBytes) {
             Abandon(kMailTooLongText);
             return MailReply::kFailed;
         }
+        if (piece.size() >= kMailPieceSize)
+            handOn();
     }
-    if (!handOn()) {
-        Abandon(kMailTooLongText);
-        return MailReply::kFailed;
-    }
+    handOn();
     // A mail well short of its announced size was cut, most likely at a line of a lone "." the
     // server did not stuff; the rest of it would be taken for the next replies.
     if (mailBytes < announced - announced / kMailShortfallShare - kMailShortfallMargin) {

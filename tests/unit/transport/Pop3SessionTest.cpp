@@ -424,6 +424,113 @@ TEST_F(SessionTest, MailsReceivedWholeBeforeABrokenConnectionAreStoredAndNotDele
     EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 2);
 }
 
+TEST_F(SessionTest, ARefusedListingFailsTheAccountWithTheServersWords) {
+    ScriptLogin(m_server).Reply("+OK 1 100\r\n").Reply("-ERR UIDL not supported\r\n");
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nQUIT\r\n");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_NE(m_host.messages[0].find("-ERR UIDL not supported"), std::string::npos) << m_host.messages[0];
+    ASSERT_EQ(m_host.outcomes.size(), 1u);
+    EXPECT_TRUE(m_host.outcomes[0].second.failed);
+    EXPECT_NE(m_host.outcomes[0].second.errorText.find("-ERR UIDL not supported"), std::string::npos);
+}
+
+TEST_F(SessionTest, RepliesThatDoNotFitTheirCommandsEndTheSessionWithoutDeleteOrQuit) {
+    const std::string one = SimpleMail("one");
+    const std::string two = SimpleMail("two");
+    struct Case {
+        const char* name;
+        std::function<void(FakeServer&)> replies; // after the listing of mails 1 and 2
+        std::vector<std::string> stored;
+        const char* error; // in the account's error text
+    };
+    const Case cases[] = {
+        // A LIST reply and a mail more than asked for, right after the first mail.
+        {"BytesAfterAMail",
+         [&](FakeServer& s) {
+             s.Reply(ListReply(1, one)).Reply(RetrReply(one) + ListReply(2, two) + RetrReply(two));
+         },
+         {},
+         "コマンドを送っていないのにサーバーからデータが届きました"},
+        {"ListOfAnotherMail",
+         [&](FakeServer& s) {
+             s.Reply(ListReply(1, one)).Reply(RetrReply(one)).Reply(ListReply(3, two)).Reply(RetrReply(two));
+         },
+         {"abc00_00000000.eml"},
+         "サーバーの応答がコマンドと一致しません"},
+        {"ListWithoutSize",
+         [&](FakeServer& s) { s.Reply("+OK 1\r\n").Reply(RetrReply(one)); },
+         {},
+         "サーバーの応答がコマンドと一致しません"},
+        {"MailForARefusedList",
+         [&](FakeServer& s) { s.Reply("-ERR no such message\r\n").Reply(RetrReply(one)); },
+         {},
+         "サーバーの応答がコマンドと一致しません"},
+        // A server that does not stuff a lone "." line: the mail is cut short of its size.
+        {"UnstuffedDotLine",
+         [&](FakeServer& s) {
+             const std::string mail =
+                 "Subject: one\r\n\r\nfirst part\r\n.\r\n" + std::string(500, 'x') + "\r\n";
+             s.Reply(ListReply(1, mail)).Reply("+OK\r\n" + mail + ".\r\n");
+         },
+         {},
+         "メールがサーバーの示したサイズより短く終わりました"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceiveTestHost host;
+        host.AddAccount(0, "main");
+        host.accounts[0].options |= common::kAccountDeleteReceived;
+        FakeServer server;
+        ScriptLogin(server).Reply("+OK 2 1000\r\n").Reply("+OK\r\n1 abc\r\n2 def\r\n.\r\n");
+        c.replies(server);
+        server.Reply("+OK\r\n").Reply("+OK\r\n").Reply("+OK bye\r\n");
+        ReceiveRunnerOptions options = m_options;
+        options.connectionFactory = server.Factory();
+        ReceiveRunner runner(host, m_flags.flags(), options);
+        runner.RunReceive(0);
+        EXPECT_EQ(server.Written().find("DELE"), std::string::npos) << server.Written();
+        EXPECT_EQ(server.Written().find("QUIT"), std::string::npos) << server.Written();
+        EXPECT_EQ(ReceiveTestHost::FilesIn(host.receiveFolder("main")), c.stored);
+        ASSERT_EQ(host.outcomes.size(), 1u);
+        EXPECT_TRUE(host.outcomes[0].second.failed);
+        EXPECT_NE(host.outcomes[0].second.errorText.find(c.error), std::string::npos)
+            << host.outcomes[0].second.errorText;
+    }
+}
+
+TEST_F(SessionTest, AListingLineWithoutANumberFetchesNothing) {
+    ScriptListing(2, "1 abc\r\nxyz\r\n");
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\n");
+    EXPECT_TRUE(m_host.outcomes.back().second.failed);
+    EXPECT_NE(m_host.outcomes.back().second.errorText.find("サーバーのメール一覧が不正です"),
+              std::string::npos);
+}
+
+TEST_F(SessionTest, ALargeMailIsStoredByteForByte) {
+    std::string mail = "From: a@example.jp\r\nSubject: large\r\n\r\n";
+    for (int i = 0; mail.size() < 3 * ReceivedMailTemp::kHeldBytes; ++i)
+        mail += (i % 100 == 0 ? ".dot line " : "line ") + std::to_string(i) + " of the large mail\r\n";
+    ScriptListing(2, "1 big\r\n2 small\r\n");
+    m_server.Reply(ListReply(1, mail));
+    const std::string reply = RetrReply(mail);
+    for (std::size_t at = 0; at < reply.size(); at += 70000)
+        m_server.Reply(reply.substr(at, 70000));
+    ScriptFetch(2, SimpleMail("small"));
+    ScriptQuit();
+    Run();
+    const std::string stored = ReadFile(inbox() / "big00_00000000.eml");
+    ASSERT_EQ(stored.substr(0, 10), "Received: ");
+    EXPECT_TRUE(stored.substr(stored.find("\r\n") + 2) == mail);
+    const std::string small = ReadFile(inbox() / "small00_00000000.eml");
+    EXPECT_EQ(small.substr(small.find("\r\n") + 2), SimpleMail("small"));
+    EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 2);
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
 TEST_F(SessionTest, JunkAndSortedMailsGoToTheirFoldersUnderTheirIds) {
     fs::create_directories(m_host.mailRoot() / "Recv" / "Sorted");
     m_host.Rebuild();
