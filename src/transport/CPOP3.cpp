@@ -21,8 +21,8 @@ constexpr std::size_t kPieceSize = 10000;
 constexpr std::size_t kSmallPieceSize = 2000;
 // A mail is handed on in pieces of about this size, so only this much of it is held here.
 constexpr std::size_t kMailPieceSize = 256 * 1024;
-// The slowest pace a RETR reply may keep beyond the command time, in bytes a second: a mail
-// announced at 32 MB gets some 17 minutes more.
+// The slowest pace a RETR reply or a listing may keep beyond the command time, in bytes a
+// second: a mail announced at 32 MB gets some 17 minutes more.
 constexpr int64_t kSlowestMailPace = 32 * 1024;
 // How far a mail may run past its announced size before the reply counts as endless: a server
 // that stores bare LF and sends CR LF doubles at most, plus a margin for small mails.
@@ -64,6 +64,11 @@ const char* StepErrorText(int step) {
     default:
         return "未定義のエラーです";
     }
+}
+
+// The time `bytes` may take beyond the command time.
+std::chrono::milliseconds PaceTime(int64_t bytes) {
+    return std::chrono::milliseconds(bytes * 1000 / kSlowestMailPace);
 }
 
 bool IsErrorReply(std::string_view reply) {
@@ -223,6 +228,7 @@ bool CPOP3::ReadReply(std::string& reply, int mode) {
         reply.clear();
         return false;
     }
+    const auto started = std::chrono::steady_clock::now();
     StartReply();
     reply = std::move(m_pending);
     m_pending.clear();
@@ -271,6 +277,10 @@ bool CPOP3::ReadReply(std::string& reply, int mode) {
             reply.clear();
             return false;
         }
+        // A listing's size is not known before: its deadline grows with what came, at the
+        // slowest pace allowed, so a long one read at a fair pace ends whole and a drip does not.
+        if (multiLine)
+            m_link.SetDeadline(started + m_commandTime + PaceTime(static_cast<int64_t>(reply.size())));
     }
     if (reply.find(kLineEnd) + kLineEnd.size() > kMaxStatusLine) {
         Abandon(kLineTooLongText);
@@ -293,7 +303,7 @@ CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<v
     if (m_abandoned)
         return MailReply::kFailed;
     const int64_t announced = std::max<int64_t>(announcedSize, 0);
-    StartReply(std::chrono::milliseconds(announced * 1000 / kSlowestMailPace));
+    StartReply(PaceTime(announced));
     const int64_t maxMailBytes = 2 * announced + kMailOverrunMargin;
 
     // The status line.
