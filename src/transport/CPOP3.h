@@ -38,8 +38,9 @@ public:
     static constexpr int kLoggedIn = 2;
 
     // The time one command and its reply may take, whatever pace the server keeps; the reply to
-    // a RETR gets more by the size the server announced (see ReadMailReply).
-    static constexpr std::chrono::milliseconds kCommandTime{60000};
+    // a RETR gets more by the size the server announced (see ReadMailReply). Twice a read's own
+    // time-out: a server that stops answering is a failed read, one that drips meets this.
+    static constexpr std::chrono::milliseconds kCommandTime{120000};
     // The longest status line (the greeting, a single-line reply, the first line of a multi-line
     // one) a server may send, its CR LF included.
     static constexpr std::size_t kMaxStatusLine = 512;
