@@ -2,6 +2,7 @@
 
 #include "common/CommLog.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace transport {
@@ -18,6 +19,18 @@ constexpr int kStepQuit = 6;
 // How much one read asks for: replies are assembled from as many reads as they take.
 constexpr std::size_t kPieceSize = 10000;
 constexpr std::size_t kSmallPieceSize = 2000;
+// A mail is handed on in pieces of about this size, so only this much of it is held here.
+constexpr std::size_t kMailPieceSize = 256 * 1024;
+// The slowest pace a RETR reply or a listing may keep beyond the command time, in bytes a
+// second: a mail announced at 32 MB gets some 17 minutes more.
+constexpr int64_t kSlowestMailPace = 32 * 1024;
+// How far a mail may run past its announced size before the reply counts as endless: a server
+// that stores bare LF and sends CR LF doubles at most, plus a margin for small mails.
+constexpr int64_t kMailOverrunMargin = 64 * 1024;
+// How far a mail may fall short of its announced size: servers that estimate sizes are off by
+// a little, a mail cut at a lone "." is mostly off by more.
+constexpr int64_t kMailShortfallShare = 64; // a 64th of the size
+constexpr int64_t kMailShortfallMargin = 64;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMultiLineEnd = "\r\n.\r\n";
@@ -28,6 +41,13 @@ const char* const kSocketErrorText = "ソケットエラー";
 const char* const kConnectFailedText = "サーバーへの接続ができません";
 const char* const kPrepareFailedText = "サーバーへの接続に失敗しました";
 const char* const kSocketCreateFailedText = "ソケットの作成に失敗しました";
+const char* const kDeadlineText = "サーバーの応答が制限時間を超えました";
+const char* const kLineTooLongText = "サーバーの応答行が長すぎます";
+const char* const kReplyTooLongText = "サーバーの応答が長すぎます";
+const char* const kMailTooLongText = "メールがサーバーの示したサイズを大きく超えました";
+const char* const kMailTooShortText = "メールがサーバーの示したサイズより短く終わりました";
+const char* const kUnaskedBytesText = "コマンドを送っていないのにサーバーからデータが届きました";
+const char* const kBadStatusText = "サーバーの応答が不正です";
 
 const char* StepErrorText(int step) {
     switch (step) {
@@ -46,8 +66,18 @@ const char* StepErrorText(int step) {
     }
 }
 
+// The time `bytes` may take beyond the command time.
+std::chrono::milliseconds PaceTime(int64_t bytes) {
+    return std::chrono::milliseconds(bytes * 1000 / kSlowestMailPace);
+}
+
 bool IsErrorReply(std::string_view reply) {
     return reply.starts_with(kErrorReply);
+}
+
+bool IsOkStatus(std::string_view reply) {
+    return reply.size() >= 3 && (reply[0] == '+') && (reply[1] == 'O' || reply[1] == 'o') &&
+           (reply[2] == 'K' || reply[2] == 'k');
 }
 
 // The number at the start of `text` (digits only), or nothing.
@@ -95,11 +125,12 @@ int CPOP3::Connect() {
     if (!OpenConnection())
         return FailConnect(kNotConnected);
     common::WriteCommLog(common::kCommLogConnect, m_server);
+    m_repliesAwaited = 1; // the greeting
 
     // The connection layer leaves the greeting to us over TLS as well; there any failure to get
     // a good one counts as a failed connection.
     if (!ReadLineReply(kStepGreeting)) {
-        if (tls)
+        if (tls && !m_brokeProtocol && !m_link.DeadlinePassed())
             SetError(kConnectFailedText);
         return FailConnect(kNotConnected);
     }
@@ -141,11 +172,51 @@ bool CPOP3::OpenConnection() {
 
 void CPOP3::CloseConnection() {
     m_pending.clear();
+    m_repliesAwaited = 0;
+    m_abandoned = false;
+    m_brokeProtocol = false;
     m_link.Close();
 }
 
+void CPOP3::Abandon(std::string text) {
+    common::WriteCommLog(common::kCommLogOther, text);
+    SetError(std::move(text));
+    m_abandoned = true;
+    m_brokeProtocol = true;
+}
+
 bool CPOP3::Send(std::string_view bytes, std::string_view logged) {
-    return m_link.Send(bytes, logged);
+    if (m_abandoned)
+        return false;
+    m_link.SetDeadline(std::chrono::steady_clock::now() + m_commandTime);
+    if (!m_link.Send(bytes, logged))
+        return false;
+    ++m_repliesAwaited;
+    return true;
+}
+
+void CPOP3::StartReply(std::chrono::milliseconds extra) {
+    m_link.SetDeadline(std::chrono::steady_clock::now() + m_commandTime + extra);
+}
+
+bool CPOP3::EndReply(std::size_t replyBytes) {
+    if (m_repliesAwaited > 0)
+        --m_repliesAwaited;
+    if (onTransfer)
+        onTransfer(static_cast<int64_t>(replyBytes));
+    if (m_repliesAwaited == 0 && !m_pending.empty()) {
+        Abandon(kUnaskedBytesText);
+        return false;
+    }
+    return true;
+}
+
+void CPOP3::SetReadError() {
+    if (!m_abandoned)
+        SetError(m_link.DeadlinePassed() ? kDeadlineText : kSocketErrorText);
+    // A reply not read whole leaves the connection out of step with its commands: nothing more
+    // is sent on it.
+    m_abandoned = true;
 }
 
 bool CPOP3::ReadMore(std::string& into, std::size_t pieceSize) {
@@ -153,6 +224,12 @@ bool CPOP3::ReadMore(std::string& into, std::size_t pieceSize) {
 }
 
 bool CPOP3::ReadReply(std::string& reply, int mode) {
+    if (m_abandoned) {
+        reply.clear();
+        return false;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    StartReply();
     reply = std::move(m_pending);
     m_pending.clear();
     const bool multiLine = mode != kSingleLine;
@@ -173,6 +250,10 @@ bool CPOP3::ReadReply(std::string& reply, int mode) {
                     end = lineEnd + kLineEnd.size();
                     break;
                 }
+            } else if (reply.size() > kMaxStatusLine) {
+                Abandon(kLineTooLongText);
+                reply.clear();
+                return false;
             } else {
                 lineSearchFrom = reply.empty() ? 0 : reply.size() - 1;
             }
@@ -185,24 +266,148 @@ bool CPOP3::ReadReply(std::string& reply, int mode) {
             }
             const std::size_t overlap = kMultiLineEnd.size() - 1;
             endSearchFrom = reply.size() > overlap ? reply.size() - overlap : 0;
+            if (reply.size() > kMaxListingBytes) {
+                Abandon(kReplyTooLongText);
+                reply.clear();
+                return false;
+            }
         }
         if (!ReadMore(reply, pieceSize)) {
+            SetReadError();
             reply.clear();
             return false;
         }
+        // A listing's size is not known before: its deadline grows with what came, at the
+        // slowest pace allowed, so a long one read at a fair pace ends whole and a drip does not.
+        if (multiLine)
+            m_link.SetDeadline(started + m_commandTime + PaceTime(static_cast<int64_t>(reply.size())));
+    }
+    if (reply.find(kLineEnd) + kLineEnd.size() > kMaxStatusLine) {
+        Abandon(kLineTooLongText);
+        reply.clear();
+        return false;
     }
     m_pending.assign(reply, end);
     reply.resize(end);
-    if (onTransfer)
-        onTransfer(static_cast<int64_t>(reply.size()));
+    if (!EndReply(reply.size())) {
+        reply.clear();
+        return false;
+    }
     return true;
 }
 
-bool CPOP3::ReadLineReply(int step) {
-    if (!ReadReply(m_lastReply, kSingleLine)) {
-        SetError(kSocketErrorText);
-        return false;
+CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<void(std::string_view)>& sink,
+                                      int64_t announcedSize, int64_t& mailBytes) {
+    status.clear();
+    mailBytes = 0;
+    if (m_abandoned)
+        return MailReply::kFailed;
+    const int64_t announced = std::max<int64_t>(announcedSize, 0);
+    StartReply(PaceTime(announced));
+    const int64_t maxMailBytes = 2 * announced + kMailOverrunMargin;
+
+    // The status line.
+    std::size_t lineEnd = m_pending.find(kLineEnd);
+    while (lineEnd == std::string::npos) {
+        if (m_pending.size() > kMaxStatusLine) {
+            Abandon(kLineTooLongText);
+            return MailReply::kFailed;
+        }
+        const std::size_t searchFrom = m_pending.empty() ? 0 : m_pending.size() - 1;
+        if (!ReadMore(m_pending, kPieceSize)) {
+            SetReadError();
+            return MailReply::kFailed;
+        }
+        lineEnd = m_pending.find(kLineEnd, searchFrom);
     }
+    if (lineEnd + kLineEnd.size() > kMaxStatusLine) {
+        Abandon(kLineTooLongText);
+        return MailReply::kFailed;
+    }
+    status.assign(m_pending, 0, lineEnd + kLineEnd.size());
+    std::size_t pos = status.size();
+    std::size_t rawBytes = 0; // the reply's bytes as sent, for the transfer counter
+    if (IsErrorReply(status)) {
+        m_pending.erase(0, pos);
+        return EndReply(pos) ? MailReply::kRefused : MailReply::kFailed;
+    }
+    if (!IsOkStatus(status)) {
+        Abandon(kBadStatusText);
+        return MailReply::kFailed;
+    }
+
+    // The mail, line by line: a line that begins with "." loses it, and "." CR LF alone ends
+    // the reply. Between lines that begin with ".", spans are copied whole.
+    std::string piece;
+    bool lineStart = true;
+    auto handOn = [&] {
+        mailBytes += static_cast<int64_t>(piece.size());
+        if (!piece.empty())
+            sink(piece);
+        piece.clear();
+    };
+    while (true) {
+        const bool needMore = pos == m_pending.size() || (lineStart && m_pending[pos] == '.' &&
+                                                          m_pending.size() - pos < kLineEnd.size() + 1);
+        if (needMore) {
+            // The bytes taken so far are dropped, so the buffer stays at one read and a line start.
+            rawBytes += pos;
+            m_pending.erase(0, pos);
+            pos = 0;
+            if (!ReadMore(m_pending, kPieceSize)) {
+                SetReadError();
+                return MailReply::kFailed;
+            }
+            continue;
+        }
+        if (lineStart) {
+            if (m_pending[pos] == '.') {
+                if (m_pending.compare(pos, 3, ".\r\n") == 0) {
+                    pos += 3;
+                    break;
+                }
+                ++pos; // the stuffed "."
+            }
+            lineStart = false;
+        }
+        // Up to the next line that begins with "." (or the end of what is in hand).
+        std::size_t scan = pos;
+        std::size_t spanEnd = m_pending.size();
+        while (true) {
+            const std::size_t newline = m_pending.find('\n', scan);
+            if (newline == std::string::npos)
+                break;
+            if (newline + 1 == m_pending.size() || m_pending[newline + 1] == '.') {
+                spanEnd = newline + 1;
+                lineStart = true;
+                break;
+            }
+            scan = newline + 1;
+        }
+        piece.append(m_pending, pos, spanEnd - pos);
+        pos = spanEnd;
+        if (mailBytes + static_cast<int64_t>(piece.size()) > maxMailBytes) {
+            Abandon(kMailTooLongText);
+            return MailReply::kFailed;
+        }
+        if (piece.size() >= kMailPieceSize)
+            handOn();
+    }
+    handOn();
+    // A mail well short of its announced size was cut, most likely at a line of a lone "." the
+    // server did not stuff; the rest of it would be taken for the next replies.
+    if (mailBytes < announced - announced / kMailShortfallShare - kMailShortfallMargin) {
+        Abandon(kMailTooShortText);
+        return MailReply::kFailed;
+    }
+    rawBytes += pos;
+    m_pending.erase(0, pos);
+    return EndReply(rawBytes) ? MailReply::kMail : MailReply::kFailed;
+}
+
+bool CPOP3::ReadLineReply(int step) {
+    if (!ReadReply(m_lastReply, kSingleLine))
+        return false;
     if (IsErrorReply(m_lastReply)) {
         SetError(StepErrorText(step));
         return false;
@@ -251,11 +456,7 @@ bool CPOP3::SendCommand(std::string_view command, std::string& reply, int mode) 
         SetError(kSocketErrorText);
         return false;
     }
-    if (!ReadReply(reply, mode)) {
-        SetError(kSocketErrorText);
-        return false;
-    }
-    return true;
+    return ReadReply(reply, mode);
 }
 
 bool CPOP3::SendCommandOnly(std::string_view command) {
@@ -268,7 +469,10 @@ bool CPOP3::SendCommandOnly(std::string_view command) {
 
 int CPOP3::Disconnect() {
     int result = 1;
-    if (m_loggedIn) {
+    if (m_abandoned) {
+        // No QUIT: the server then deletes nothing this session asked it to.
+        result = 0;
+    } else if (m_loggedIn) {
         if (!Send("QUIT\r\n", {})) {
             SetError(kSocketErrorText);
             result = 0;

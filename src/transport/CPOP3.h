@@ -3,7 +3,10 @@
 // USER and PASS, STAT, any further command (UIDL, LIST, RETR, DELE) with single-line and
 // multi-line replies, and QUIT. Failures are answered by result codes and kept as a Japanese
 // error text for the caller to show. Every byte goes to the communication log, passwords masked.
+// Each command and its reply has a deadline, and every reply a size bound, so a server that
+// drips or never ends a reply cannot hold the session or its memory for ever.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,10 +26,27 @@ public:
         kMultiLine = 1,      // CR LF "." CR LF (or a first line beginning with "-ERR")
         kMultiLineSmall = 2, // the same, read in smaller pieces
     };
+    // How ReadMailReply() ended.
+    enum class MailReply {
+        kMail,    // "+OK" and the mail whole
+        kRefused, // "-ERR": nothing more follows
+        kFailed,  // a read failed, or the reply broke the protocol (the session is abandoned)
+    };
     // Connect() results.
     static constexpr int kNotConnected = 0;
     static constexpr int kPasswordRefused = 1;
     static constexpr int kLoggedIn = 2;
+
+    // The time one command and its reply may take, whatever pace the server keeps; the reply to
+    // a RETR gets more by the size the server announced (see ReadMailReply). Twice a read's own
+    // time-out: a server that stops answering is a failed read, one that drips meets this.
+    static constexpr std::chrono::milliseconds kCommandTime{120000};
+    // The longest status line (the greeting, a single-line reply, the first line of a multi-line
+    // one) a server may send, its CR LF included.
+    static constexpr std::size_t kMaxStatusLine = 512;
+    // A multi-line reply read into one string (UIDL) ends the session past this size: some
+    // hundred thousand lines fit, an endless reply does not eat the memory.
+    static constexpr std::size_t kMaxListingBytes = 64 * 1024 * 1024;
 
     // A session for `server` at `port` with `user` and `password`; nothing is connected yet.
     // `factory` makes the connection (the real one when empty).
@@ -50,6 +70,8 @@ public:
     int GetPort() const { return m_port; }
     // The port that means TLS (995 unless set); any other port is plain TCP.
     void SetTlsPort(int port) { m_tlsPort = port; }
+    // The time each command may take (kCommandTime unless set; tests use short ones).
+    void SetCommandTime(std::chrono::milliseconds time) { m_commandTime = time; }
 
     // 0: no connection (or the greeting or USER was refused); 1: the password was refused (the
     // connection is closed again); 2: logged in (also when it already was).
@@ -65,6 +87,17 @@ public:
     // something else; the reply is read later by SendCommand with an empty command. False on a
     // write failure.
     bool SendCommandOnly(std::string_view command);
+    // Reads the reply to a RETR sent before: its status line into `status`, and on "+OK" the
+    // mail with its dot-stuffing undone to `sink`, in pieces as it arrives, up to (not with) the
+    // closing "." line; `mailBytes` counts what `sink` got. `announcedSize` is the size the server
+    // gave in LIST: the reply's deadline grows with it, and a mail that runs well past it
+    // abandons the session, as does a status line that is neither "+OK" nor "-ERR".
+    MailReply ReadMailReply(std::string& status, const std::function<void(std::string_view)>& sink,
+                            int64_t announcedSize, int64_t& mailBytes);
+    // Ends the session for a reply that does not fit its command: `text` is the error, and no
+    // command, not even QUIT, is sent any more, so the server deletes nothing of this session.
+    void Abandon(std::string text);
+    bool Abandoned() const { return m_abandoned; }
     // QUIT when logged in, then the connection is closed. 0 when the QUIT reply was "-ERR" or could
     // not be read, else 1.
     int Disconnect();
@@ -78,9 +111,17 @@ private:
     // Writes `bytes`, logging `logged` in their place; false on a write failure.
     bool Send(std::string_view bytes, std::string_view logged);
     // Reads one reply by `mode` into `reply`, taking up any bytes left from the last read first;
-    // bytes after the reply's end are kept for the next one. False on a closed connection, a
-    // failure or a cancel (`reply` is then empty).
+    // bytes after the reply's end are kept for the next one. False (with the error text set) on a
+    // closed connection, a failure, a cancel, the deadline or a reply past its bounds (`reply` is
+    // then empty).
     bool ReadReply(std::string& reply, int mode);
+    // The start of reading a reply: its deadline, `extra` past the command time.
+    void StartReply(std::chrono::milliseconds extra = {});
+    // The end of a reply read whole: bytes kept past it while no other command waits for its
+    // reply were sent unasked, which abandons the session. False then.
+    bool EndReply(std::size_t replyBytes);
+    // The error text of a failed read: the deadline, or the socket.
+    void SetReadError();
     // Reads more bytes onto the end of `into`; false when none came.
     bool ReadMore(std::string& into, std::size_t pieceSize);
     // A single-line reply for `step`; false (with the step's error text) on "-ERR" or a failure.
@@ -102,6 +143,10 @@ private:
     std::string m_lastReply;
     std::string m_pending; // bytes read past the reply in hand
     bool m_loggedIn = false;
+    bool m_abandoned = false;     // nothing more is sent, not even QUIT
+    bool m_brokeProtocol = false; // by a reply that does not fit its command (Abandon)
+    int m_repliesAwaited = 0;     // commands sent (and the greeting) whose reply was not read yet
+    std::chrono::milliseconds m_commandTime = kCommandTime;
     SessionLink m_link;
 };
 

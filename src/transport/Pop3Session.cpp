@@ -31,6 +31,8 @@ const char* const kSortMoveFailedText = "メール受信環境(4)のエラーで
 const char* const kStoreFailedText =
     "受信したメールを保存できませんでした。メールはサーバーに残っています。\n";
 const char* const kCancelledText = "受信をキャンセルしました";
+const char* const kReplyMismatchText = "サーバーの応答がコマンドと一致しません";
+const char* const kBadListingText = "サーバーのメール一覧が不正です";
 
 bool IsBlank(char c) {
     return c == ' ';
@@ -38,6 +40,30 @@ bool IsBlank(char c) {
 
 bool IsOkReply(std::string_view reply) {
     return common::MatchPrefixNoCase(reply, "+OK") != 0;
+}
+
+// A LIST reply "+OK <number> <size>" for mail `number`: false when the number is another or
+// either is missing.
+bool ParseListReply(std::string_view reply, int number, int64_t& size) {
+    reply.remove_prefix(std::min<std::size_t>(3, reply.size()));
+    std::size_t pos = 0;
+    auto skipBlanks = [&] {
+        while (pos < reply.size() && IsBlank(reply[pos]))
+            ++pos;
+    };
+    auto readNumber = [&](int64_t& value) {
+        const std::size_t start = pos;
+        value = 0;
+        while (pos < reply.size() && reply[pos] >= '0' && reply[pos] <= '9' && pos - start < 18)
+            value = value * 10 + (reply[pos++] - '0');
+        return pos > start;
+    };
+    int64_t listed = 0;
+    skipBlanks();
+    if (!readNumber(listed) || listed != number)
+        return false;
+    skipBlanks();
+    return readNumber(size);
 }
 
 std::string Command(const char* verb, int number) {
@@ -60,8 +86,7 @@ class SessionWalk {
     };
     // The replies of a mail asked for ahead, read before another command needed the connection.
     struct TakenReplies {
-        std::string list;
-        std::string retr;
+        std::unique_ptr<ReceivedMailTemp> mail; // none when the server refused it
         bool listRead = false;
         bool retrRead = false;
     };
@@ -80,6 +105,13 @@ public:
     void Run(std::string_view reply) {
         const bool deletionMode = m_c.seams.IsServerDeletionMode();
         m_entries = ParseUidlReply(reply);
+        // A line without a message number is no listing this session can act on.
+        if (std::any_of(m_entries.begin(), m_entries.end(),
+                        [](const UidlEntry& entry) { return entry.number < 1; })) {
+            m_c.pop.Abandon(kBadListingText);
+            ReportFailure("UIDL Error");
+            return;
+        }
         for (std::size_t i = 0; i < m_entries.size() && m_c.cancelState.load() == 0; ++i) {
             const UidlEntry& entry = m_entries[i];
             if (deletionMode) {
@@ -184,22 +216,50 @@ private:
                m_c.pop.SendCommandOnly(Command("RETR", number));
     }
 
-    // Reads the LIST and RETR replies of the first mail asked for ahead into m_taken; false when
-    // they could not be read whole.
+    // Reads the LIST and RETR replies of the first mail asked for ahead into m_taken, the mail
+    // into its temporary file as it arrives; false when they could not be read whole or do not
+    // fit their commands (the session is then abandoned).
     bool TakeRequestedReplies() {
-        TakenReplies& taken = m_taken[m_requested.front()];
+        const int number = m_requested.front();
+        TakenReplies& taken = m_taken[number];
         m_requested.pop_front();
-        taken.listRead = m_c.pop.SendCommand({}, taken.list, CPOP3::kSingleLine);
-        taken.retrRead = taken.listRead && m_c.pop.SendCommand({}, taken.retr, CPOP3::kMultiLine);
-        return taken.retrRead;
+        std::string list;
+        taken.listRead = m_c.pop.SendCommand({}, list, CPOP3::kSingleLine);
+        if (!taken.listRead)
+            return false;
+        const bool listed = IsOkReply(list);
+        int64_t size = 0;
+        if (listed && !ParseListReply(list, number, size)) {
+            m_c.pop.Abandon(kReplyMismatchText);
+            taken.listRead = false;
+            return false;
+        }
+        std::unique_ptr<ReceivedMailTemp> mail = m_batch.NewMail();
+        mail->Append("Received: " + common::FormatRfc822Date(true, m_c.clock()) + "\r\n");
+        std::string status;
+        int64_t mailBytes = 0;
+        const CPOP3::MailReply reply = m_c.pop.ReadMailReply(
+            status, [&mail](std::string_view piece) { mail->Append(piece); }, size, mailBytes);
+        if (reply == CPOP3::MailReply::kFailed)
+            return false;
+        if (reply == CPOP3::MailReply::kMail && !listed) {
+            // A mail the server did not list under this number is not this command's.
+            m_c.pop.Abandon(kReplyMismatchText);
+            return false;
+        }
+        taken.retrRead = true;
+        if (reply == CPOP3::MailReply::kMail)
+            taken.mail = std::move(mail);
+        return true;
     }
 
-    // The RETR reply of mail `number`: asked for ahead, or asked for now.
-    Next FetchMail(int number, std::string& reply) {
+    // The RETR reply of mail `number`: asked for ahead, or asked for now. `mail` stays empty
+    // when the server refused it.
+    Next FetchMail(int number, std::unique_ptr<ReceivedMailTemp>& mail) {
         if (m_taken.count(number) == 0) {
             if (std::find(m_requested.begin(), m_requested.end(), number) == m_requested.end()) {
                 if (!AskForMail(number)) {
-                    m_c.reportError("LIST Error");
+                    ReportFailure("LIST Error");
                     return Next::kAbort;
                 }
                 m_requested.push_back(number);
@@ -211,12 +271,17 @@ private:
         }
         const auto it = m_taken.find(number);
         if (it == m_taken.end() || !it->second.retrRead) {
-            m_c.reportError(it != m_taken.end() && !it->second.listRead ? "LIST Error" : "RETR Error");
+            ReportFailure(it != m_taken.end() && !it->second.listRead ? "LIST Error" : "RETR Error");
             return Next::kAbort;
         }
-        reply = std::move(it->second.retr);
+        mail = std::move(it->second.mail);
         m_taken.erase(it);
         return Next::kMail;
+    }
+
+    // A failed command, with the session's words for why.
+    void ReportFailure(const char* command) {
+        m_c.reportError(std::string(command) + "\n" + m_c.pop.GetErrorText());
     }
 
     Next HandleMail(std::size_t i) {
@@ -233,17 +298,17 @@ private:
             ++counters().held;
             return Next::kMail;
         }
-        std::string reply;
-        if (FetchMail(number, reply) == Next::kAbort) {
+        std::unique_ptr<ReceivedMailTemp> mail;
+        if (FetchMail(number, mail) == Next::kAbort) {
             m_connectionBroken = true;
             return Next::kAbort;
         }
-        if (reply.empty() || !IsOkReply(reply))
-            return Next::kMail;
+        if (!mail)
+            return Next::kMail; // refused by the server: it stays there
         RequestNextMails(i);
 
         m_batch.Add(number, storedId, match.caseTwin || m_batch.ContainsCaseTwin(storedId), now,
-                    "Received: " + common::FormatRfc822Date(true, now) + "\r\n", std::move(reply));
+                    std::move(mail));
         return m_batch.Full() ? FlushBatch() : Next::kMail;
     }
 
@@ -485,7 +550,17 @@ void RunPop3Session(Pop3SessionContext& context, int total) {
     ReceivedMailIndex index(snapshot.rows, context.account);
     std::string reply;
     if (!context.pop.SendCommand("UIDL\r\n", reply, CPOP3::kMultiLine)) {
-        context.reportError("UIDL Error");
+        context.reportError("UIDL Error\n" + context.pop.GetErrorText());
+        return;
+    }
+    if (!IsOkReply(reply)) {
+        // No listing, not an empty one: the account fails with the server's words.
+        std::string_view line = reply;
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.remove_suffix(1);
+        context.reportError(
+            "通信に失敗しました。\n" + std::string(line) + " \n\n" +
+            context.settings.accounts.at(static_cast<std::size_t>(context.account)).popServer);
         return;
     }
     SessionWalk walk(context, total, index, snapshot);

@@ -25,21 +25,20 @@ bool ReceiveBatch::ContainsCaseTwin(const std::string& storedId) const {
 }
 
 void ReceiveBatch::Add(int number, std::string storedId, bool caseTwin, std::time_t receivedAt,
-                       std::string receivedLine, std::string retrReply) {
+                       std::unique_ptr<ReceivedMailTemp> temp) {
     m_ids.insert(storedId);
     m_foldedIds.insert(common::LowerCaseDbcs(storedId));
     ++m_count;
-    m_bytes += retrReply.size();
-    Job job;
-    job.mail.number = number;
-    job.mail.storedId = std::move(storedId);
-    job.mail.caseTwin = caseTwin;
-    job.mail.receivedAt = receivedAt;
-    job.receivedLine = std::move(receivedLine);
-    job.retrReply = std::move(retrReply);
+    m_bytes += temp->size();
+    Mail mail;
+    mail.number = number;
+    mail.storedId = std::move(storedId);
+    mail.caseTwin = caseTwin;
+    mail.receivedAt = receivedAt;
+    mail.temp = std::move(temp);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(job));
+        m_queue.push_back(std::move(mail));
     }
     m_changed.notify_all();
 }
@@ -50,14 +49,12 @@ void ReceiveBatch::WriteLoop() {
         m_changed.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
         if (m_queue.empty())
             return; // stopping, nothing left
-        Job job = std::move(m_queue.front());
+        Mail mail = std::move(m_queue.front());
         m_queue.pop_front();
         lock.unlock();
-        job.mail.temp =
-            std::make_unique<ReceivedMailTemp>(m_folder, job.receivedLine, job.retrReply, m_write);
-        std::string().swap(job.retrReply);
+        mail.temp->Complete();
         lock.lock();
-        m_done.push_back(std::move(job.mail));
+        m_done.push_back(std::move(mail));
         m_changed.notify_all();
     }
 }
@@ -71,7 +68,7 @@ void ReceiveBatch::ParseInParallel(std::vector<Mail>& mails) {
             for (std::size_t i = t; i < mails.size(); i += threads) {
                 Mail& mail = mails[i];
                 mail.header.filePath = mail.temp->path().string();
-                mail.header.size = static_cast<int64_t>(mail.temp->bytes().size());
+                mail.header.size = static_cast<int64_t>(mail.temp->size());
                 mail.body = parser::ReadReceivedMail(mail.header.filePath, mail.temp->bytes(), mail.header);
             }
         });

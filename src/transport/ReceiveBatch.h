@@ -1,6 +1,7 @@
 #pragma once
-// The mails of a POP3 session received in a row and not yet stored. Each is written to its
-// temporary file on a thread of its own while the session reads the next ones from the server;
+// The mails of a POP3 session received in a row and not yet stored. Each arrives in its
+// temporary file (a small one still held in memory), which is completed on a thread of its own
+// while the session reads the next ones from the server;
 // at the end of the batch the files are forced to disk together (one journal commit rather than
 // one a mail) while other threads parse them. Naming the files and placing the mails stays with
 // the session, in order, so a mail never counts as received before its bytes are on disk.
@@ -45,9 +46,13 @@ public:
     ReceiveBatch(const ReceiveBatch&) = delete;
     ReceiveBatch& operator=(const ReceiveBatch&) = delete;
 
-    // Hands over a RETR reply; its file is written in the background.
+    // An empty temporary mail in the batch's folder, for a mail about to arrive.
+    std::unique_ptr<ReceivedMailTemp> NewMail() const {
+        return std::make_unique<ReceivedMailTemp>(m_folder, m_write);
+    }
+    // Hands over a received mail; its file is completed in the background.
     void Add(int number, std::string storedId, bool caseTwin, std::time_t receivedAt,
-             std::string receivedLine, std::string retrReply);
+             std::unique_ptr<ReceivedMailTemp> temp);
     bool Contains(const std::string& storedId) const { return m_ids.count(storedId) != 0; }
     // True when a mail of the batch has the id in other letter case.
     bool ContainsCaseTwin(const std::string& storedId) const;
@@ -61,11 +66,6 @@ public:
     std::vector<Mail> Finish(std::string& error);
 
 private:
-    struct Job {
-        Mail mail;
-        std::string receivedLine;
-        std::string retrReply;
-    };
     void WriteLoop();
     void ParseInParallel(std::vector<Mail>& mails);
 
@@ -79,7 +79,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Job> m_queue;  // waiting to be written
+    std::deque<Mail> m_queue; // waiting to be completed
     std::vector<Mail> m_done; // written (or failed), in order
     bool m_stopping = false;
     std::thread m_writer;

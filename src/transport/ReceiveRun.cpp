@@ -181,6 +181,8 @@ int ReceiveRunner::ReceiveAccount(int account, bool askToContinue) {
         record.popPassword.empty() ? m_typedPasswords.Get(account) : record.popPassword;
     CPOP3 pop(server, record.popPort, record.popAccount, password, m_options.connectionFactory);
     pop.SetTlsPort(m_options.tlsPort);
+    if (m_options.commandTime.count() > 0)
+        pop.SetCommandTime(m_options.commandTime);
     {
         std::lock_guard lock(m_sessionMutex);
         m_session = &pop;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <mutex>
@@ -37,6 +38,7 @@ struct ReceiveRunnerOptions {
     MailWriteFn write;                             // empty: plain writes
     FolderSyncFn syncFolder;                       // empty: SyncMailFolder
     int tlsPort = 995;                             // the POP3 port that means TLS
+    std::chrono::milliseconds commandTime{0};      // each POP3 command's time; 0: CPOP3's own
     TypedPasswords* typedPasswords = nullptr;      // null: the runner keeps its own
 };
 

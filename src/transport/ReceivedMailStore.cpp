@@ -1,6 +1,7 @@
 #include "transport/ReceivedMailStore.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,33 +143,95 @@ std::string_view RetrMailBytes(std::string_view reply) {
     return mail;
 }
 
+ReceivedMailTemp::Mapping::Mapping(int fd, std::size_t size) : m_size(size) {
+    if (size == 0)
+        return;
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (data != MAP_FAILED)
+        m_data = static_cast<const char*>(data);
+}
+
+ReceivedMailTemp::Mapping::~Mapping() {
+    if (m_data)
+        ::munmap(const_cast<char*>(m_data), m_size);
+}
+
+ReceivedMailTemp::ReceivedMailTemp(fs::path folder, MailWriteFn write)
+    : m_folder(std::move(folder)), m_write(write ? std::move(write) : MailWriteFn(WriteAll)) {}
+
 ReceivedMailTemp::ReceivedMailTemp(const fs::path& folder, std::string_view receivedLine,
-                                   std::string_view retrReply, const MailWriteFn& write) {
-    std::string pattern =
-        (folder / (std::string(kReceiveTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).string();
-    m_fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
-    if (m_fd < 0) {
-        m_error = ErrorText();
-        return;
-    }
-    m_path = pattern;
-    m_bytes = Unstuffed(receivedLine, RetrMailBytes(retrReply));
-    if (!WriteInChunks(m_fd, m_bytes, write ? write : MailWriteFn(WriteAll))) {
-        m_error = ErrorText();
-        return;
-    }
-    // The disk starts on the bytes now, so the later forcing finds them written.
-    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    m_written = true;
+                                   std::string_view retrReply, const MailWriteFn& write)
+    : ReceivedMailTemp(folder, write) {
+    Append(Unstuffed(receivedLine, RetrMailBytes(retrReply)));
+    Complete();
 }
 
 ReceivedMailTemp::~ReceivedMailTemp() {
+    m_mapped.reset();
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_path.empty()) {
         std::error_code ec;
         fs::remove(m_path, ec);
     }
+}
+
+void ReceivedMailTemp::Fail() {
+    m_error = ErrorText();
+    m_failed = true;
+    std::string().swap(m_bytes);
+}
+
+bool ReceivedMailTemp::MakeFile() {
+    if (m_fd >= 0)
+        return true;
+    std::string pattern =
+        (m_folder / (std::string(kReceiveTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).string();
+    m_fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+    if (m_fd < 0) {
+        Fail();
+        return false;
+    }
+    m_path = pattern;
+    return true;
+}
+
+bool ReceivedMailTemp::WriteHeld() {
+    if (!MakeFile())
+        return false;
+    if (!WriteInChunks(m_fd, m_bytes, m_write)) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
+void ReceivedMailTemp::Append(std::string_view bytes) {
+    if (m_failed)
+        return;
+    m_size += bytes.size();
+    m_bytes.append(bytes);
+    if (m_bytes.size() < kHeldBytes)
+        return;
+    m_streaming = true;
+    if (WriteHeld())
+        m_bytes.clear();
+}
+
+void ReceivedMailTemp::Complete() {
+    if (m_failed || !WriteHeld())
+        return;
+    if (m_streaming) {
+        std::string().swap(m_bytes);
+        m_mapped = std::make_unique<Mapping>(m_fd, static_cast<std::size_t>(m_size));
+        if (!m_mapped->valid()) {
+            Fail();
+            return;
+        }
+    }
+    // The disk starts on the bytes now, so the later forcing finds them written.
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_written = true;
 }
 
 bool ReceivedMailTemp::Sync() {
@@ -198,7 +261,7 @@ StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder
         result.error = temp.error();
         return result;
     }
-    result.size = temp.bytes().size();
+    result.size = temp.size();
 
     auto tryName = [&](std::string_view number) {
         const fs::path target =

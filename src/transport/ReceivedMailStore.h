@@ -4,9 +4,11 @@
 // carries the server's unique id. The id in the name is what makes the mail count as received,
 // so a mail may be deleted on the server only after this has succeeded.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,21 +51,36 @@ struct StoredMailFile {
 
 // A received mail written into a temporary file of its folder ("<folder>/.rcv-XXXXXX.tmp"):
 // `receivedLine` then the mail with its dot-stuffing undone, byte for byte as the server sent it.
-// The file is not yet forced to disk and has no name that counts; it is removed again unless
-// CommitReceivedMail gives it its name. Writing several and forcing them to disk together costs
-// one journal commit instead of one a mail.
+// The mail is handed in by Append() as it arrives and ended by Complete(). A small mail is held
+// in memory and written at once by Complete() (the file is made then too); a large one goes to
+// the file in pieces as it arrives, so memory stays bounded whatever the mail's size, and its
+// bytes are mapped from the file for the parse that follows. The file is not yet forced to disk
+// and has no name that counts; it is removed again unless CommitReceivedMail gives it its name.
+// Writing several and forcing them to disk together costs one journal commit instead of one a
+// mail.
 class ReceivedMailTemp {
 public:
+    // Past this size the mail goes to its file as it arrives instead of being held.
+    static constexpr std::size_t kHeldBytes = 1024 * 1024;
+
+    explicit ReceivedMailTemp(std::filesystem::path folder, MailWriteFn write = {});
+    // A whole RETR reply (still dot-stuffed), written at once.
     ReceivedMailTemp(const std::filesystem::path& folder, std::string_view receivedLine,
                      std::string_view retrReply, const MailWriteFn& write = {});
     ~ReceivedMailTemp();
     ReceivedMailTemp(const ReceivedMailTemp&) = delete;
     ReceivedMailTemp& operator=(const ReceivedMailTemp&) = delete;
 
+    // Adds bytes of the mail; a failure is kept for written() and error(), later bytes are dropped.
+    void Append(std::string_view bytes);
+    // Writes what is held and starts the disk on the file.
+    void Complete();
+
     bool written() const { return m_written; }
     const std::string& error() const { return m_error; }
-    // The bytes of the file, kept for the parse that follows.
-    const std::string& bytes() const { return m_bytes; }
+    // The bytes of the file, for the parse that follows Complete().
+    std::string_view bytes() const { return m_mapped ? m_mapped->view() : std::string_view(m_bytes); }
+    std::uintmax_t size() const { return m_size; }
     const std::filesystem::path& path() const { return m_path; }
     // Forces the file's bytes to disk and closes it; false (with error()) on failure.
     bool Sync();
@@ -71,9 +88,36 @@ public:
     void Release() { m_path.clear(); }
 
 private:
+    // A read-only mapping of the file, for a mail not held in memory.
+    class Mapping {
+    public:
+        Mapping(int fd, std::size_t size);
+        ~Mapping();
+        Mapping(const Mapping&) = delete;
+        Mapping& operator=(const Mapping&) = delete;
+        bool valid() const { return m_data != nullptr || m_size == 0; }
+        std::string_view view() const { return {m_data, m_size}; }
+
+    private:
+        const char* m_data = nullptr;
+        std::size_t m_size = 0;
+    };
+
+    // Makes the file when there is none yet; false (with the error) on failure.
+    bool MakeFile();
+    // Writes the held bytes to the file and lets them go; false (with the error) on failure.
+    bool WriteHeld();
+    void Fail();
+
+    std::filesystem::path m_folder;
+    MailWriteFn m_write;
     int m_fd = -1;
     std::filesystem::path m_path;
-    std::string m_bytes;
+    std::string m_bytes; // held, not yet written (all of the mail while it is small)
+    std::uintmax_t m_size = 0;
+    bool m_streaming = false; // the mail outgrew kHeldBytes: its bytes are in the file
+    bool m_failed = false;
+    std::unique_ptr<Mapping> m_mapped;
     bool m_written = false;
     bool m_synced = false;
     std::string m_error;

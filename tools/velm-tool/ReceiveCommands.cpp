@@ -218,6 +218,7 @@ int RunReceive(const Arguments& arguments) {
         platform::ConnectionOptions connection;
         connection.timeout = std::chrono::milliseconds(options.timeoutMs);
         runnerOptions.connectionFactory = [connection] { return platform::MakeConnection(connection); };
+        runnerOptions.commandTime = 2 * connection.timeout; // as the program's own times stand
     }
     if (options.log && !common::BeginCommLog(store.folder, true))
         std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
@@ -247,8 +248,8 @@ const Command kReceive{
     "receive",
     "receive [--tls-port N] [--timeout-ms N] [--log] DATA_DIR [ACCOUNT]   receive the mail of every "
     "receiving account (or of one) into DATA_DIR; one line per account: name, mails received, bytes, "
-    "result text. --tls-port: the port that means TLS (995); --timeout-ms: the connection time-out; "
-    "--log: write Log.txt",
+    "result text. --tls-port: the port that means TLS (995); --timeout-ms: the time-out of each read "
+    "(each command gets twice as long); --log: write Log.txt",
     RunReceive};
 
 } // namespace

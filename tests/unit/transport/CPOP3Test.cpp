@@ -27,6 +27,25 @@ FakeServer& ScriptLogin(FakeServer& server) {
     return server.Reply("+OK ready\r\n").Reply("+OK\r\n").Reply("+OK logged in\r\n");
 }
 
+// Calls `check` for every cut of `text` into three pieces that are not empty, but the last.
+void ForEachCut(const std::string& text, const std::function<void(std::size_t, std::size_t)>& check) {
+    for (std::size_t first = 1; first < text.size(); ++first) {
+        for (std::size_t second = first + 1; second <= text.size(); ++second) {
+            SCOPED_TRACE(std::to_string(first) + "," + std::to_string(second));
+            check(first, second);
+        }
+    }
+}
+
+// A login, then `reply` in three pieces cut at `first` and `second`, the last joined by `next`.
+void ScriptCutReply(FakeServer& server, const std::string& reply, std::size_t first, std::size_t second,
+                    const std::string& next) {
+    ScriptLogin(server)
+        .Reply(reply.substr(0, first))
+        .Reply(reply.substr(first, second - first))
+        .Reply(reply.substr(second) + next);
+}
+
 // A session that is logged in; the script continues with `server`'s later items.
 std::unique_ptr<CPOP3> LoggedIn(FakeServer& server) {
     auto pop = MakeSession(server);
@@ -188,35 +207,35 @@ TEST(CPOP3Replies, SingleLineEndsAtItsLineEndAndKeepsWhatFollows) {
     FakeServer server;
     ScriptLogin(server).Reply("+OK 1 ").Reply("20").Reply("0\r").Reply("\n+OK 2 300\r\n+OK").Reply(" 3\r\n");
     auto pop = LoggedIn(server);
+    // Pipelined: the rest of a read is the start of the next replies, not lost and not a reply
+    // of its own while it has no line end.
+    ASSERT_TRUE(pop->SendCommandOnly("LIST 1\r\n"));
+    ASSERT_TRUE(pop->SendCommandOnly("LIST 2\r\n"));
+    ASSERT_TRUE(pop->SendCommandOnly("LIST 3\r\n"));
     std::string reply;
-    ASSERT_TRUE(pop->SendCommand("LIST 1\r\n", reply, CPOP3::kSingleLine));
+    ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
     EXPECT_EQ(reply, "+OK 1 200\r\n");
-    // The rest of the last read is the start of the next replies, not lost and not a reply of
-    // its own while it has no line end.
-    ASSERT_TRUE(pop->SendCommand("LIST 2\r\n", reply, CPOP3::kSingleLine));
+    ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
     EXPECT_EQ(reply, "+OK 2 300\r\n");
-    ASSERT_TRUE(pop->SendCommand("LIST 3\r\n", reply, CPOP3::kSingleLine));
+    ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
     EXPECT_EQ(reply, "+OK 3\r\n");
     EXPECT_EQ(server.Written(), std::string(kLogin) + "LIST 1\r\nLIST 2\r\nLIST 3\r\n");
 }
 
 TEST(CPOP3Replies, MultiLineJoinsPiecesWhereverTheTerminatorIsSplit) {
     const std::string body = "+OK\r\n1 abc\r\n..dot\r\n2 def\r\n.\r\n";
-    for (std::size_t first = 1; first < body.size(); ++first) {
-        for (std::size_t second = first + 1; second <= body.size(); ++second) {
-            FakeServer server;
-            ScriptLogin(server)
-                .Reply(body.substr(0, first))
-                .Reply(body.substr(first, second - first))
-                .Reply(body.substr(second) + "+OK next\r\n");
-            auto pop = LoggedIn(server);
-            std::string reply;
-            ASSERT_TRUE(pop->SendCommand("UIDL\r\n", reply, CPOP3::kMultiLine)) << first << "," << second;
-            ASSERT_EQ(reply, body) << first << "," << second;
-            ASSERT_TRUE(pop->SendCommand("NOOP\r\n", reply, CPOP3::kSingleLine));
-            ASSERT_EQ(reply, "+OK next\r\n") << first << "," << second;
-        }
-    }
+    ForEachCut(body, [&](std::size_t first, std::size_t second) {
+        FakeServer server;
+        ScriptCutReply(server, body, first, second, "+OK next\r\n");
+        auto pop = LoggedIn(server);
+        ASSERT_TRUE(pop->SendCommandOnly("UIDL\r\n"));
+        ASSERT_TRUE(pop->SendCommandOnly("NOOP\r\n"));
+        std::string reply;
+        ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kMultiLine));
+        ASSERT_EQ(reply, body);
+        ASSERT_TRUE(pop->SendCommand({}, reply, CPOP3::kSingleLine));
+        ASSERT_EQ(reply, "+OK next\r\n");
+    });
 }
 
 TEST(CPOP3Replies, MultiLineEndsAtAnErrLineOrFailsWhenCut) {
@@ -357,4 +376,214 @@ TEST(CPOP3Log, HoldsTheSessionWithThePasswordMasked) {
     const std::string refused =
         "Connect " + platform::Utf8ToCp932("ユーザー名とパスワードの組み合わせが不正です");
     EXPECT_NE(log.find(refused), std::string::npos);
+}
+
+namespace {
+
+// What ReadMailReply gave for one RETR.
+struct MailRead {
+    CPOP3::MailReply result = CPOP3::MailReply::kFailed;
+    std::string status;
+    std::string mail;
+    int64_t bytes = -1;
+};
+
+MailRead ReadMail(CPOP3& pop, int64_t announced) {
+    MailRead read;
+    EXPECT_TRUE(pop.SendCommandOnly("RETR 1\r\n"));
+    read.result = pop.ReadMailReply(
+        read.status, [&](std::string_view piece) { read.mail += piece; }, announced, read.bytes);
+    return read;
+}
+
+} // namespace
+
+TEST(CPOP3Mail, ArrivesUnstuffedWhereverTheReplyIsSplit) {
+    const std::string mail = "Subject: dots\r\n\r\n.\r\n..two\r\nx.\r\n\r\n.\r\nend\r\n";
+    const std::string reply =
+        "+OK 48 octets\r\nSubject: dots\r\n\r\n..\r\n...two\r\nx.\r\n\r\n..\r\nend\r\n.\r\n";
+    ForEachCut(reply, [&](std::size_t first, std::size_t second) {
+        FakeServer server;
+        ScriptCutReply(server, reply, first, second, "+OK next\r\n");
+        auto pop = LoggedIn(server);
+        std::vector<int64_t> sizes;
+        pop->onTransfer = [&](int64_t bytes) { sizes.push_back(bytes); };
+        // The NOOP is pipelined, so the bytes after the mail have a command to answer.
+        ASSERT_TRUE(pop->SendCommandOnly("RETR 1\r\n"));
+        ASSERT_TRUE(pop->SendCommandOnly("NOOP\r\n"));
+        MailRead read;
+        read.result = pop->ReadMailReply(
+            read.status, [&](std::string_view piece) { read.mail += piece; }, 48, read.bytes);
+        ASSERT_EQ(read.result, CPOP3::MailReply::kMail);
+        ASSERT_EQ(read.status, "+OK 48 octets\r\n");
+        ASSERT_EQ(read.mail, mail);
+        ASSERT_EQ(read.bytes, static_cast<int64_t>(mail.size()));
+        ASSERT_EQ(sizes, std::vector<int64_t>{static_cast<int64_t>(reply.size())});
+        std::string next;
+        ASSERT_TRUE(pop->SendCommand({}, next, CPOP3::kSingleLine));
+        ASSERT_EQ(next, "+OK next\r\n");
+    });
+}
+
+TEST(CPOP3Mail, ALargeMailIsHandedOnInPiecesAsItArrives) {
+    const std::string line = "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz\r\n";
+    std::string body;
+    while (body.size() < 5'000'000)
+        body += line;
+    FakeServer server;
+    ScriptLogin(server).Reply("+OK\r\n");
+    for (std::size_t at = 0; at < body.size(); at += 8000)
+        server.Reply(body.substr(at, 8000));
+    server.Reply(".\r\n");
+    auto pop = LoggedIn(server);
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    std::size_t total = 0;
+    std::string status;
+    int64_t bytes = 0;
+    ASSERT_TRUE(pop->SendCommandOnly("RETR 1\r\n"));
+    EXPECT_EQ(pop->ReadMailReply(
+                  status,
+                  [&](std::string_view piece) {
+                      ++pieces;
+                      largest = std::max(largest, piece.size());
+                      total += piece.size();
+                  },
+                  static_cast<int64_t>(body.size()), bytes),
+              CPOP3::MailReply::kMail);
+    EXPECT_EQ(total, body.size());
+    EXPECT_GT(pieces, 10u);
+    EXPECT_LT(largest, 300'000u) << "the mail is never held whole";
+}
+
+TEST(CPOP3Mail, RefusedAndBrokenReplies) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeServer&)> script;
+        int64_t announced;
+        CPOP3::MailReply result;
+        const char* error; // after a failure
+        bool quits;        // Disconnect still sends QUIT
+    };
+    const std::string endless(1000, 'x');
+    const Case cases[] = {
+        {"Refused", [](FakeServer& s) { s.Reply("-ERR no such message\r\n"); }, 10,
+         CPOP3::MailReply::kRefused, nullptr, true},
+        {"NeitherOkNorErr", [](FakeServer& s) { s.Reply("Hello\r\nline\r\n.\r\n"); }, 10,
+         CPOP3::MailReply::kFailed, "サーバーの応答が不正です", false},
+        {"RunsFarPastItsSize",
+         [&](FakeServer& s) {
+             s.Reply("+OK\r\n");
+             for (int i = 0; i < 200; ++i)
+                 s.Reply(endless + "\r\n");
+         },
+         100, CPOP3::MailReply::kFailed, "メールがサーバーの示したサイズを大きく超えました", false},
+        // A server that did not stuff a lone "." line: the mail ends early and short.
+        {"CutShort", [](FakeServer& s) { s.Reply("+OK\r\nSubject: x\r\n\r\n.\r\n"); }, 1000,
+         CPOP3::MailReply::kFailed, "メールがサーバーの示したサイズより短く終わりました", false},
+        {"StatusLineTooLong",
+         [&](FakeServer& s) {
+             for (int i = 0; i < 5; ++i)
+                 s.Reply(endless);
+         },
+         10, CPOP3::MailReply::kFailed, "サーバーの応答行が長すぎます", false},
+        {"ClosedInTheMail", [](FakeServer& s) { s.Reply("+OK\r\nSubject: x\r\n").Close(); }, 10,
+         CPOP3::MailReply::kFailed, "ソケットエラー", false},
+        {"BytesAfterTheMailUnasked", [](FakeServer& s) { s.Reply("+OK\r\nab\r\n.\r\n+OK 2 3\r\n"); }, 4,
+         CPOP3::MailReply::kFailed, "コマンドを送っていないのにサーバーからデータが届きました", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServer server;
+        ScriptLogin(server);
+        c.script(server);
+        server.Reply("+OK bye\r\n");
+        auto pop = LoggedIn(server);
+        const MailRead read = ReadMail(*pop, c.announced);
+        EXPECT_EQ(read.result, c.result);
+        if (c.error) {
+            EXPECT_EQ(pop->GetErrorText(), c.error);
+        }
+        EXPECT_EQ(pop->Disconnect(), c.quits ? 1 : 0);
+        // Abandoned: no QUIT, so the server deletes nothing this session asked it to.
+        EXPECT_EQ(server.Written(), std::string(kLogin) + "RETR 1\r\n" + (c.quits ? "QUIT\r\n" : ""));
+        EXPECT_EQ(server.Closes(), 1);
+    }
+    // The endless ones were not read to their end.
+    FakeServer server;
+    ScriptLogin(server).Reply("+OK\r\n");
+    for (int i = 0; i < 1000; ++i)
+        server.Reply(endless + "\r\n");
+    auto pop = LoggedIn(server);
+    EXPECT_EQ(ReadMail(*pop, 100).result, CPOP3::MailReply::kFailed);
+    EXPECT_GT(server.Unread(), 900u);
+}
+
+TEST(CPOP3Bounds, AStatusLinePastItsLimitEndsTheSessionUnreadOn) {
+    const std::string line(600, 'x');
+    FakeServer endless;
+    for (int i = 0; i < 1000; ++i)
+        endless.Reply("+OK " + line);
+    auto pop = MakeSession(endless);
+    EXPECT_EQ(pop->Connect(), CPOP3::kNotConnected);
+    EXPECT_EQ(pop->GetErrorText(), "サーバーの応答行が長すぎます");
+    EXPECT_GT(endless.Unread(), 990u);
+    EXPECT_EQ(endless.Written(), "");
+
+    // A whole line past the limit, in one read, fails the same; one at the limit passes.
+    for (const std::size_t size : {CPOP3::kMaxStatusLine, CPOP3::kMaxStatusLine + 1}) {
+        FakeServer server;
+        ScriptLogin(server).Reply("+OK 1" + std::string(size - 7, ' ') + "\r\n");
+        auto session = LoggedIn(server);
+        int64_t total = 0;
+        EXPECT_EQ(session->Stat(total), size == CPOP3::kMaxStatusLine ? 1 : -1) << size;
+    }
+}
+
+TEST(CPOP3Bounds, BytesSentUnaskedAbandonTheSession) {
+    FakeServer server;
+    ScriptLogin(server).Reply("+OK 1 200\r\n+OK 2 300\r\n").Reply("+OK bye\r\n");
+    auto pop = LoggedIn(server);
+    std::string reply;
+    EXPECT_FALSE(pop->SendCommand("LIST 1\r\n", reply, CPOP3::kSingleLine));
+    EXPECT_EQ(pop->GetErrorText(), "コマンドを送っていないのにサーバーからデータが届きました");
+    EXPECT_TRUE(pop->Abandoned());
+    EXPECT_FALSE(pop->SendCommandOnly("DELE 1\r\n"));
+    EXPECT_EQ(pop->Disconnect(), 0);
+    EXPECT_EQ(server.Written(), std::string(kLogin) + "LIST 1\r\n");
+}
+
+TEST(CPOP3Bounds, AReplyPastItsDeadlineFailsAndNothingMoreIsSent) {
+    FakeServer server;
+    ScriptLogin(server);
+    auto pop = MakeSession(server);
+    // No time at all: the first read already meets the deadline.
+    pop->SetCommandTime(std::chrono::milliseconds(0));
+    EXPECT_EQ(pop->Connect(), CPOP3::kNotConnected);
+    EXPECT_EQ(pop->GetErrorText(), "サーバーの応答が制限時間を超えました");
+    EXPECT_EQ(server.Written(), "");
+
+    FakeServer later;
+    ScriptLogin(later).Reply("+OK 1 100\r\n").Reply("+OK bye\r\n");
+    auto session = LoggedIn(later);
+    session->SetCommandTime(std::chrono::milliseconds(0));
+    int64_t total = 0;
+    EXPECT_EQ(session->Stat(total), -1);
+    EXPECT_EQ(session->Disconnect(), 0);
+    EXPECT_EQ(later.Written(), kLogin);
+}
+
+TEST(CPOP3Bounds, AListingOfAHundredThousandLinesIsRead) {
+    std::string listing = "+OK\r\n";
+    for (int i = 1; i <= 100000; ++i)
+        listing += std::to_string(i) + " 0123456789abcdef0123456789abcdef-" + std::to_string(i) + "\r\n";
+    listing += ".\r\n";
+    FakeServer server;
+    ScriptLogin(server);
+    for (std::size_t at = 0; at < listing.size(); at += 9000)
+        server.Reply(listing.substr(at, 9000));
+    auto pop = LoggedIn(server);
+    std::string reply;
+    ASSERT_TRUE(pop->SendCommand("UIDL\r\n", reply, CPOP3::kMultiLine));
+    EXPECT_TRUE(reply == listing);
 }

@@ -16,6 +16,7 @@
 
 using namespace transport;
 using testsupport::FakeServer;
+using testsupport::ListReply;
 using testsupport::ReadFile;
 using testsupport::ReceiveTestHost;
 using testsupport::RetrReply;
@@ -100,7 +101,9 @@ protected:
             .Reply("+OK " + std::to_string(count) + " 1000\r\n")
             .Reply("+OK\r\n" + lines + ".\r\n");
     }
-    void ScriptFetch(const std::string& mail) { m_server.Reply("+OK 1 100\r\n").Reply(RetrReply(mail)); }
+    void ScriptFetch(int number, const std::string& mail) {
+        m_server.Reply(ListReply(number, mail)).Reply(RetrReply(mail));
+    }
     void ScriptQuit() { m_server.Reply("+OK bye\r\n"); }
 
     void Run() {
@@ -124,8 +127,8 @@ protected:
 
 TEST_F(SessionTest, FetchesNewMailsAndASecondRunFetchesNothing) {
     ScriptListing(2, "1 abc.def\r\n2 abc.xyz\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
     ScriptQuit();
     Run();
     EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 1\r\nRETR 1\r\nLIST 2\r\nRETR 2\r\nQUIT\r\n");
@@ -152,8 +155,8 @@ TEST_F(SessionTest, FetchesNewMailsAndASecondRunFetchesNothing) {
 
 TEST_F(SessionTest, CaseTwinsAreBothFetchedOnce) {
     ScriptListing(2, "1 AbC\r\n2 abc\r\n");
-    ScriptFetch(SimpleMail("upper"));
-    ScriptFetch(SimpleMail("lower"));
+    ScriptFetch(1, SimpleMail("upper"));
+    ScriptFetch(2, SimpleMail("lower"));
     ScriptQuit();
     Run();
     EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
@@ -172,7 +175,7 @@ TEST_F(SessionTest, ATrashRowKeepsAMailReceivedAndARemovedRowDoesNot) {
     m_host.AddStoredRow(store::kTrashListId, dust / "old00_00000000.eml", "10:00 01/09/2024");
     testsupport::WriteFile(inbox() / "dropped00_00000000.eml", SimpleMail("dropped")); // no row
     ScriptListing(2, "1 old\r\n2 dropped\r\n");
-    ScriptFetch(SimpleMail("dropped"));
+    ScriptFetch(2, SimpleMail("dropped"));
     ScriptQuit();
     Run();
     EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nLIST 2\r\nRETR 2\r\nQUIT\r\n");
@@ -189,7 +192,7 @@ TEST_F(SessionTest, DeletesOnTheServerOnlyOnceTheFileIsFinalAndMarksItAfterQuit)
         EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
     };
     ScriptListing(1, "1 abc\r\n");
-    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(1, SimpleMail("one"));
     m_server.Reply("+OK deleted\r\n");
     ScriptQuit();
     Run();
@@ -204,7 +207,7 @@ TEST_F(SessionTest, DeletesOnTheServerOnlyOnceTheFileIsFinalAndMarksItAfterQuit)
 TEST_F(SessionTest, ARefusedDeleteLeavesTheMailUnmarked) {
     account().options |= common::kAccountDeleteReceived;
     ScriptListing(1, "1 abc\r\n");
-    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(1, SimpleMail("one"));
     m_server.Reply("-ERR locked\r\n");
     ScriptQuit();
     Run();
@@ -215,7 +218,7 @@ TEST_F(SessionTest, ARefusedDeleteLeavesTheMailUnmarked) {
 TEST_F(SessionTest, ASessionCutShortBeforeQuitNeitherLosesNorDoublesTheMail) {
     account().options |= common::kAccountDeleteReceived;
     ScriptListing(1, "1 abc\r\n");
-    ScriptFetch(SimpleMail("one"));
+    ScriptFetch(1, SimpleMail("one"));
     m_server.Reply("+OK deleted\r\n").Close(); // the connection drops before QUIT is answered
     Run();
     EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()), (std::vector<std::string>{"abc00_00000000.eml"}));
@@ -240,8 +243,8 @@ TEST_F(SessionTest, AFailedWriteKeepsTheMailOnTheServerAndSaysSo) {
         return false;
     };
     ScriptListing(2, "1 abc\r\n2 def\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
     ScriptQuit();
     Run();
     // Both mails were asked for before the first was written; neither is deleted.
@@ -263,8 +266,9 @@ TEST_F(SessionTest, MailsKeptOnTheServerPutTheFolderOnDiskOnceForTheWholeSession
         return true;
     };
     ScriptListing(3, "1 a\r\n2 b\r\n3 c\r\n");
+    int number = 0;
     for (const char* subject : {"one", "two", "three"})
-        ScriptFetch(SimpleMail(subject));
+        ScriptFetch(++number, SimpleMail(subject));
     ScriptQuit();
     Run();
     EXPECT_EQ(syncs, (std::vector<std::string>{
@@ -280,8 +284,8 @@ TEST_F(SessionTest, EachDeleteWaitsForTheNamesOnDiskAndAFailedSyncDeletesNothing
         return true;
     };
     ScriptListing(2, "1 a\r\n2 b\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
     m_server.Reply("+OK deleted\r\n");
     m_server.Reply("+OK deleted\r\n");
     ScriptQuit();
@@ -301,7 +305,9 @@ TEST_F(SessionTest, EachDeleteWaitsForTheNamesOnDiskAndAFailedSyncDeletesNothing
         return false;
     };
     ScriptLogin(failing).Reply("+OK 1 100\r\n").Reply("+OK\r\n1 c\r\n.\r\n");
-    failing.Reply("+OK 1 100\r\n").Reply(RetrReply(SimpleMail("three"))).Reply("+OK bye\r\n");
+    failing.Reply(ListReply(1, SimpleMail("three")))
+        .Reply(RetrReply(SimpleMail("three")))
+        .Reply("+OK bye\r\n");
     Run();
     EXPECT_EQ(failing.Written().find("DELE"), std::string::npos) << failing.Written();
     ASSERT_EQ(m_host.messages.size(), 1u);
@@ -322,7 +328,7 @@ TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {
     m_host.AddStoredRow(m_host.ReceiveList(0).listId, inbox() / "recent00_10000000.eml", yesterday);
     ScriptListing(3, "1 old\r\n2 recent\r\n3 fresh\r\n");
     m_server.Reply("+OK deleted\r\n");
-    ScriptFetch(SimpleMail("fresh"));
+    ScriptFetch(3, SimpleMail("fresh"));
     ScriptQuit();
     Run();
     EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nDELE 1\r\nLIST 3\r\nRETR 3\r\nQUIT\r\n");
@@ -335,9 +341,9 @@ TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {
 TEST_F(SessionTest, ACancelKeepsTheMailsReceivedWholeAndEndsTheWalk) {
     m_host.onAddRow = [this](const common::CMailHeader&) { m_flags.cancel = 1; };
     ScriptListing(3, "1 abc\r\n2 def\r\n3 ghi\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
-    ScriptFetch(SimpleMail("three"));
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
+    ScriptFetch(3, SimpleMail("three"));
     ScriptQuit();
     Run();
     // All three were received before the first was stored; the cancel during storing keeps them.
@@ -355,7 +361,7 @@ TEST_F(SessionTest, ProtocolFailuresEndTheSessionWithTheirBox) {
     m_server.Reply("+OK 1 100\r\n").Close(); // RETR unanswered
     Run();
     ASSERT_EQ(m_host.messages.size(), 2u);
-    EXPECT_EQ(m_host.messages[0], "RETR Error");
+    EXPECT_EQ(m_host.messages[0], "RETR Error\nソケットエラー");
     EXPECT_EQ(m_host.messages[1].rfind("切断に失敗しました。\nソケットエラー", 0), 0u) << m_host.messages[1];
     EXPECT_TRUE(ReceiveTestHost::FilesIn(inbox()).empty());
 
@@ -371,16 +377,123 @@ TEST_F(SessionTest, ProtocolFailuresEndTheSessionWithTheirBox) {
 TEST_F(SessionTest, MailsReceivedWholeBeforeABrokenConnectionAreStoredAndNotDeleted) {
     account().options |= common::kAccountDeleteReceived;
     ScriptListing(3, "1 abc\r\n2 def\r\n3 ghi\r\n");
-    ScriptFetch(SimpleMail("one"));
-    ScriptFetch(SimpleMail("two"));
-    m_server.Reply("+OK 1 100\r\n").Reply("+OK\r\nSubject: thr").Close(); // cut inside mail 3
+    ScriptFetch(1, SimpleMail("one"));
+    ScriptFetch(2, SimpleMail("two"));
+    m_server.Reply("+OK 3 100\r\n").Reply("+OK\r\nSubject: thr").Close(); // cut inside mail 3
     Run();
     EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()),
               (std::vector<std::string>{"abc00_00000000.eml", "def00_00000000.eml"}));
     EXPECT_EQ(m_server.Written().find("DELE"), std::string::npos) << "nothing more is said to a lost server";
     ASSERT_FALSE(m_host.messages.empty());
-    EXPECT_EQ(m_host.messages[0], "RETR Error");
+    EXPECT_EQ(m_host.messages[0], "RETR Error\nソケットエラー");
     EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 2);
+}
+
+TEST_F(SessionTest, ARefusedListingFailsTheAccountWithTheServersWords) {
+    ScriptLogin(m_server).Reply("+OK 1 100\r\n").Reply("-ERR UIDL not supported\r\n");
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nQUIT\r\n");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_NE(m_host.messages[0].find("-ERR UIDL not supported"), std::string::npos) << m_host.messages[0];
+    ASSERT_EQ(m_host.outcomes.size(), 1u);
+    EXPECT_TRUE(m_host.outcomes[0].second.failed);
+    EXPECT_NE(m_host.outcomes[0].second.errorText.find("-ERR UIDL not supported"), std::string::npos);
+}
+
+TEST_F(SessionTest, RepliesThatDoNotFitTheirCommandsEndTheSessionWithoutDeleteOrQuit) {
+    const std::string one = SimpleMail("one");
+    const std::string two = SimpleMail("two");
+    struct Case {
+        const char* name;
+        std::function<void(FakeServer&)> replies; // after the listing of mails 1 and 2
+        std::vector<std::string> stored;
+        const char* error; // in the account's error text
+    };
+    const Case cases[] = {
+        // A LIST reply and a mail more than asked for, right after the first mail.
+        {"BytesAfterAMail",
+         [&](FakeServer& s) {
+             s.Reply(ListReply(1, one)).Reply(RetrReply(one) + ListReply(2, two) + RetrReply(two));
+         },
+         {},
+         "コマンドを送っていないのにサーバーからデータが届きました"},
+        {"ListOfAnotherMail",
+         [&](FakeServer& s) {
+             s.Reply(ListReply(1, one)).Reply(RetrReply(one)).Reply(ListReply(3, two)).Reply(RetrReply(two));
+         },
+         {"abc00_00000000.eml"},
+         "サーバーの応答がコマンドと一致しません"},
+        {"ListWithoutSize",
+         [&](FakeServer& s) { s.Reply("+OK 1\r\n").Reply(RetrReply(one)); },
+         {},
+         "サーバーの応答がコマンドと一致しません"},
+        {"MailForARefusedList",
+         [&](FakeServer& s) { s.Reply("-ERR no such message\r\n").Reply(RetrReply(one)); },
+         {},
+         "サーバーの応答がコマンドと一致しません"},
+        // A server that does not stuff a lone "." line: the mail is cut short of its size.
+        {"UnstuffedDotLine",
+         [&](FakeServer& s) {
+             const std::string mail =
+                 "Subject: one\r\n\r\nfirst part\r\n.\r\n" + std::string(500, 'x') + "\r\n";
+             s.Reply(ListReply(1, mail)).Reply("+OK\r\n" + mail + ".\r\n");
+         },
+         {},
+         "メールがサーバーの示したサイズより短く終わりました"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceiveTestHost host;
+        host.AddAccount(0, "main");
+        host.accounts[0].options |= common::kAccountDeleteReceived;
+        FakeServer server;
+        ScriptLogin(server).Reply("+OK 2 1000\r\n").Reply("+OK\r\n1 abc\r\n2 def\r\n.\r\n");
+        c.replies(server);
+        server.Reply("+OK\r\n").Reply("+OK\r\n").Reply("+OK bye\r\n");
+        ReceiveRunnerOptions options = m_options;
+        options.connectionFactory = server.Factory();
+        ReceiveRunner runner(host, m_flags.flags(), options);
+        runner.RunReceive(0);
+        EXPECT_EQ(server.Written().find("DELE"), std::string::npos) << server.Written();
+        EXPECT_EQ(server.Written().find("QUIT"), std::string::npos) << server.Written();
+        EXPECT_EQ(ReceiveTestHost::FilesIn(host.receiveFolder("main")), c.stored);
+        ASSERT_EQ(host.outcomes.size(), 1u);
+        EXPECT_TRUE(host.outcomes[0].second.failed);
+        EXPECT_NE(host.outcomes[0].second.errorText.find(c.error), std::string::npos)
+            << host.outcomes[0].second.errorText;
+    }
+}
+
+TEST_F(SessionTest, AListingLineWithoutANumberFetchesNothing) {
+    ScriptListing(2, "1 abc\r\nxyz\r\n");
+    ScriptQuit();
+    Run();
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\n");
+    EXPECT_TRUE(m_host.outcomes.back().second.failed);
+    EXPECT_NE(m_host.outcomes.back().second.errorText.find("サーバーのメール一覧が不正です"),
+              std::string::npos);
+}
+
+TEST_F(SessionTest, ALargeMailIsStoredByteForByte) {
+    std::string mail = "From: a@example.jp\r\nSubject: large\r\n\r\n";
+    for (int i = 0; mail.size() < 3 * ReceivedMailTemp::kHeldBytes; ++i)
+        mail += (i % 100 == 0 ? ".dot line " : "line ") + std::to_string(i) + " of the large mail\r\n";
+    ScriptListing(2, "1 big\r\n2 small\r\n");
+    m_server.Reply(ListReply(1, mail));
+    const std::string reply = RetrReply(mail);
+    for (std::size_t at = 0; at < reply.size(); at += 70000)
+        m_server.Reply(reply.substr(at, 70000));
+    ScriptFetch(2, SimpleMail("small"));
+    ScriptQuit();
+    Run();
+    const std::string stored = ReadFile(inbox() / "big00_00000000.eml");
+    ASSERT_EQ(stored.substr(0, 10), "Received: ");
+    EXPECT_TRUE(stored.substr(stored.find("\r\n") + 2) == mail);
+    const std::string small = ReadFile(inbox() / "small00_00000000.eml");
+    EXPECT_EQ(small.substr(small.find("\r\n") + 2), SimpleMail("small"));
+    EXPECT_EQ(m_host.ReceiveList(0).rows.Count(), 2);
+    EXPECT_TRUE(m_host.messages.empty());
 }
 
 TEST_F(SessionTest, JunkAndSortedMailsGoToTheirFoldersUnderTheirIds) {
@@ -394,9 +507,9 @@ TEST_F(SessionTest, JunkAndSortedMailsGoToTheirFoldersUnderTheirIds) {
     m_options.seams = &seams;
 
     ScriptListing(3, "1 junkid\r\n2 sortid\r\n3 plain\r\n");
-    ScriptFetch(SimpleMail("junk"));
-    ScriptFetch(SimpleMail("sort me"));
-    ScriptFetch(SimpleMail("plain"));
+    ScriptFetch(1, SimpleMail("junk"));
+    ScriptFetch(2, SimpleMail("sort me"));
+    ScriptFetch(3, SimpleMail("plain"));
     ScriptQuit();
     Run();
     const fs::path spam = common::AccountFolderPath(m_host.mailRoot(), common::kSpamFolder, "main");

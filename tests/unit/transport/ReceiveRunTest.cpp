@@ -198,9 +198,9 @@ TEST_F(RunTest, MailsArrivingWhileTheWindowIsAwayCountAsUnseen) {
     m_host.AddAccount(0, "main");
     m_host.look.minimised = true;
     ScriptLogin(m_server).Reply("+OK 2 100\r\n").Reply("+OK\r\n1 a\r\n2 b\r\n.\r\n");
-    m_server.Reply("+OK\r\n")
+    m_server.Reply(testsupport::ListReply(1, SimpleMail("a")))
         .Reply(RetrReply(SimpleMail("a")))
-        .Reply("+OK\r\n")
+        .Reply(testsupport::ListReply(2, SimpleMail("b")))
         .Reply(RetrReply(SimpleMail("b")));
     m_server.Reply("+OK\r\n");
     Run();

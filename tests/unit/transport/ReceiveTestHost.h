@@ -19,6 +19,7 @@
 #include "store/ListIds.h"
 #include "store/ListSet.h"
 #include "store/StartLists.h"
+#include "support/DotStuffing.h"
 #include "support/FakeConnection.h"
 #include "support/TempDir.h"
 #include "transport/ReceiveHost.h"
@@ -29,15 +30,12 @@ namespace testsupport {
 
 // The mail text in a RETR reply: "+OK", the mail dot-stuffed, the closing line.
 inline std::string RetrReply(std::string_view mail) {
-    std::string reply = "+OK message follows\r\n";
-    bool lineStart = true;
-    for (char c : mail) {
-        if (lineStart && c == '.')
-            reply += '.';
-        reply += c;
-        lineStart = c == '\n';
-    }
-    return reply + ".\r\n";
+    return "+OK message follows\r\n" + DotStuffed(mail) + ".\r\n";
+}
+
+// The LIST reply for mail `number` holding `mail`.
+inline std::string ListReply(int number, std::string_view mail) {
+    return "+OK " + std::to_string(number) + " " + std::to_string(mail.size()) + "\r\n";
 }
 
 // A simple mail with a subject.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include <string>
@@ -92,6 +93,18 @@ TEST(RetrMailBytes, DropsTheStatusLineAndTheClosingLineOnly) {
     EXPECT_EQ(RetrMailBytes("+OK"), "");
 }
 
+// A disk with `room` bytes left, counted down by every write.
+MailWriteFn DiskWithRoom(std::size_t& room) {
+    return [&room](int fd, std::string_view bytes) {
+        if (bytes.size() > room) {
+            errno = ENOSPC;
+            return false;
+        }
+        room -= bytes.size();
+        return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    };
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest() { fs::create_directories(folder()); }
@@ -157,19 +170,46 @@ TEST_F(StoreTest, IdsWithPathCharactersStayInsideTheFolder) {
 TEST_F(StoreTest, AFailedWriteLeavesNothingBehind) {
     // A disk that fills up after 100 bytes.
     std::size_t room = 100;
-    MailWriteFn fullDisk = [&room](int fd, std::string_view bytes) {
-        if (bytes.size() > room) {
-            errno = ENOSPC;
-            return false;
-        }
-        room -= bytes.size();
-        return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    };
+    const MailWriteFn fullDisk = DiskWithRoom(room);
     StoredMailFile stored =
         Store("abc", "Subject: x\r\n\r\n" + std::string(500, 'x') + "\r\n", false, fullDisk);
     EXPECT_FALSE(stored.stored);
     EXPECT_FALSE(stored.error.empty());
     EXPECT_TRUE(ReceiveTestHost::FilesIn(folder()).empty());
+}
+
+TEST_F(StoreTest, AMailHandedInPiecesGoesToItsFileAsItGrows) {
+    std::string mail = "Subject: big\r\n\r\n";
+    while (mail.size() < 3 * ReceivedMailTemp::kHeldBytes)
+        mail += "a line of the big mail\r\n";
+    // The disk holds a little more than one mail: the second one fails part-way.
+    std::size_t room = mail.size() + 1000;
+    std::size_t filledBeforeComplete = 0;
+    const MailWriteFn write = DiskWithRoom(room);
+    {
+        ReceivedMailTemp temp(folder(), write);
+        for (std::size_t at = 0; at < mail.size(); at += 9000)
+            temp.Append(std::string_view(mail).substr(at, 9000));
+        filledBeforeComplete = mail.size() + 1000 - room;
+        temp.Complete();
+        ASSERT_TRUE(temp.written()) << temp.error();
+        EXPECT_EQ(temp.size(), mail.size());
+        EXPECT_TRUE(temp.bytes() == mail);
+        const StoredMailFile stored = CommitReceivedMail(temp, folder(), "big", false, m_counter);
+        ASSERT_TRUE(stored.stored) << stored.error;
+        EXPECT_TRUE(ReadFile(stored.path) == mail);
+        EXPECT_EQ(stored.size, mail.size());
+    }
+    // Most of the mail was on disk before its end came.
+    EXPECT_GT(filledBeforeComplete, 2 * ReceivedMailTemp::kHeldBytes);
+
+    ReceivedMailTemp failing(folder(), write);
+    for (std::size_t at = 0; at < mail.size(); at += 9000)
+        failing.Append(std::string_view(mail).substr(at, 9000));
+    failing.Complete();
+    EXPECT_FALSE(failing.written());
+    EXPECT_NE(failing.error().find(std::strerror(ENOSPC)), std::string::npos) << failing.error();
+    EXPECT_FALSE(CommitReceivedMail(failing, folder(), "second", false, m_counter).stored);
 }
 
 TEST_F(StoreTest, AMissingFolderIsAnError) {
