@@ -394,15 +394,29 @@ CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<v
             handOn();
     }
     handOn();
-    // A mail well short of its announced size was cut, most likely at a line of a lone "." the
-    // server did not stuff; the rest of it would be taken for the next replies.
-    if (mailBytes < announced - announced / kMailShortfallShare - kMailShortfallMargin) {
+    // A mail well short of its announced size may have been cut at a line of a lone "." the
+    // server did not stuff. Some servers only estimate sizes, so a short mail alone proves
+    // nothing; a cut one is followed at once by the rest of it, which no reply begins with.
+    if (mailBytes < announced - announced / kMailShortfallShare - kMailShortfallMargin &&
+        MailTextFollows(pos)) {
         Abandon(kMailTooShortText);
         return MailReply::kFailed;
     }
     rawBytes += pos;
     m_pending.erase(0, pos);
     return EndReply(rawBytes) ? MailReply::kMail : MailReply::kFailed;
+}
+
+bool CPOP3::MailTextFollows(std::size_t replyEnd) {
+    if (replyEnd == m_pending.size())
+        m_link.ReadArrived(m_pending, kPieceSize);
+    const std::string_view after = std::string_view(m_pending).substr(replyEnd);
+    if (after.empty())
+        return false;
+    auto begins = [&](std::string_view status) {
+        return after.substr(0, status.size()) == status.substr(0, after.size());
+    };
+    return !begins("+OK") && !begins(kErrorReply);
 }
 
 bool CPOP3::ReadLineReply(int step) {

@@ -125,6 +125,9 @@ private:
     // Reads more bytes onto the end of `into`; false when none came.
     bool ReadMore(std::string& into, std::size_t pieceSize);
     // A single-line reply for `step`; false (with the step's error text) on "-ERR" or a failure.
+    // After a mail that ended short of its announced size at `replyEnd` of the bytes in hand:
+    // true when what the server sent on at once is no status line, so the mail was cut.
+    bool MailTextFollows(std::size_t replyEnd);
     bool ReadLineReply(int step);
     // Sends `command` and reads its single-line reply for `step`.
     bool Command(std::string_view command, std::string_view logged, int step);

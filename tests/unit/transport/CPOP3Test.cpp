@@ -478,9 +478,12 @@ TEST(CPOP3Mail, RefusedAndBrokenReplies) {
                  s.Reply(endless + "\r\n");
          },
          100, CPOP3::MailReply::kFailed, "メールがサーバーの示したサイズを大きく超えました", false},
-        // A server that did not stuff a lone "." line: the mail ends early and short.
-        {"CutShort", [](FakeServer& s) { s.Reply("+OK\r\nSubject: x\r\n\r\n.\r\n"); }, 1000,
+        // A server that did not stuff a lone "." line: the mail ends early, the rest follows.
+        {"CutShort", [](FakeServer& s) { s.Reply("+OK\r\nSubject: x\r\n\r\n.\r\nthe rest\r\n.\r\n"); }, 1000,
          CPOP3::MailReply::kFailed, "メールがサーバーの示したサイズより短く終わりました", false},
+        // A server that only estimates sizes: short, and nothing but the next reply follows.
+        {"ShortOfAnEstimatedSize", [](FakeServer& s) { s.Reply("+OK\r\nSubject: x\r\n\r\n.\r\n"); }, 1000,
+         CPOP3::MailReply::kMail, nullptr, true},
         {"StatusLineTooLong",
          [&](FakeServer& s) {
              for (int i = 0; i < 5; ++i)
