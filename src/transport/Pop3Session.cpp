@@ -540,9 +540,8 @@ void MarkServerDeletions(ReceiveHost& host, std::vector<ServerDeletion>& deletio
 
 void RunPop3Session(Pop3SessionContext& context, int total) {
     const ReceivedMailSnapshot snapshot = context.host.TakeReceivedMailSnapshot(context.account);
-    if (snapshot.receiveListId == 0)
-        return;
-    if (!common::DirectoryExists(snapshot.receiveFolder)) {
+    // An account without its receive list or folder fails: "no new mail" would hide its mail.
+    if (snapshot.receiveListId == 0 || !common::DirectoryExists(snapshot.receiveFolder)) {
         context.reportError(kFolderMissingText + snapshot.receiveFolder);
         return;
     }
