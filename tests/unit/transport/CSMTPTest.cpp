@@ -3,6 +3,7 @@
 #include "common/Base64.h"
 #include "common/CommLog.h"
 #include "mime/CMailMessage.h"
+#include "support/DotStuffing.h"
 #include "support/FakeConnection.h"
 #include "support/TempDir.h"
 
@@ -52,19 +53,6 @@ struct Message : mime::CMailMessage {
 // What the server must see after DATA for `header` and an already stuffed body.
 std::string Data(const std::string& stuffedBody, const std::string& header = "Subject: test\r\n\r\n") {
     return header + stuffedBody + "\r\n.\r\n";
-}
-
-// The plain rule the session must follow: one more "." before every line that begins with one.
-std::string StuffedReference(const std::string& body) {
-    std::string out;
-    bool lineStart = true;
-    for (char c : body) {
-        if (lineStart && c == '.')
-            out += '.';
-        out += c;
-        lineStart = c == '\n';
-    }
-    return out;
 }
 
 } // namespace
@@ -407,7 +395,7 @@ TEST(CSMTPTransmit, LargeBodyIsStreamedInPiecesStuffedAcrossTheirEdges) {
     server.Reply("250 ok\r\n").Reply("250 ok\r\n").Reply("354 go\r\n").Reply("250 ok\r\n");
     Message message(body);
     EXPECT_EQ(smtp->Transmit(message), 1);
-    EXPECT_TRUE(server.Written().ends_with("DATA\r\n" + Data(StuffedReference(body))));
+    EXPECT_TRUE(server.Written().ends_with("DATA\r\n" + Data(testsupport::DotStuffed(body))));
     std::size_t largest = 0;
     for (const std::string& write : server.Writes())
         largest = std::max(largest, write.size());
