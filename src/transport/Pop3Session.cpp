@@ -127,12 +127,12 @@ public:
             if (HandleMail(i) == Next::kAbort) {
                 // The mails received whole before a broken connection are kept all the same.
                 if (m_connectionBroken)
-                    FlushBatch();
+                    StoreBatch(true);
                 return;
             }
         }
         // Mails received before a cancel are whole: they are stored too.
-        if (FlushBatch() == Next::kAbort)
+        if (StoreBatch(true) == Next::kAbort)
             return;
         m_c.host.SetStatusText(m_c.cancelState.load() != 0 ? kCancelledText : "");
     }
@@ -309,17 +309,18 @@ private:
 
         m_batch.Add(number, storedId, match.caseTwin || m_batch.ContainsCaseTwin(storedId), now,
                     std::move(mail));
-        return m_batch.Full() ? FlushBatch() : Next::kMail;
+        return m_batch.Full() ? StoreBatch(false) : Next::kMail;
     }
 
-    // Stores the mails received since the last flush, whose bytes are on disk by now: each takes
-    // its name (the id in the name makes it count as received), then is placed. A mail is deleted
-    // on the server only in its placing, after its name.
-    Next FlushBatch() {
+    // Stores mails of the batch whose bytes are on disk by now, in the order received: all of
+    // them when `all`, else those ready at its front, so the session reads on while the rest are
+    // written. Each takes its name (the id in the name makes it count as received), then is
+    // placed. A mail is deleted on the server only in its placing, after its name.
+    Next StoreBatch(bool all) {
         if (m_batch.Empty())
             return Next::kMail;
         std::string error;
-        std::vector<ReceiveBatch::Mail> mails = m_batch.Finish(error);
+        std::vector<ReceiveBatch::Mail> mails = m_batch.Take(all, error);
         for (ReceiveBatch::Mail& mail : mails) {
             // The folder is forced to disk once, before a deletion on the server needs it (or at
             // the end), not once for every mail: for a mailbox kept on the server that sync
@@ -492,8 +493,6 @@ private:
     std::size_t m_lookahead = 0;         // the lines before it were looked at for mails to ask for
     std::deque<int> m_requested;         // mails whose LIST and RETR were sent, replies unread
     std::map<int, TakenReplies> m_taken; // replies read, not yet taken by their mail
-    std::unordered_set<std::string> m_batchIds;
-    std::size_t m_batchBytes = 0;
 };
 
 } // namespace

@@ -7,8 +7,18 @@
 
 namespace transport {
 
+namespace {
+
+// Parsing takes a core each; forcing files to disk mostly waits, so a small machine gets a few
+// threads all the same.
+std::size_t WorkerCount() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 8);
+}
+
+} // namespace
+
 ReceiveBatch::ReceiveBatch(std::filesystem::path folder, MailWriteFn write)
-    : m_folder(std::move(folder)), m_write(std::move(write)), m_writer([this] { WriteLoop(); }) {}
+    : m_folder(std::move(folder)), m_write(std::move(write)) {}
 
 ReceiveBatch::~ReceiveBatch() {
     {
@@ -16,7 +26,8 @@ ReceiveBatch::~ReceiveBatch() {
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_writer.join();
+    for (std::thread& worker : m_workers)
+        worker.join();
     // Mails never finished keep no file: their temporary files go with them.
 }
 
@@ -26,6 +37,10 @@ bool ReceiveBatch::ContainsCaseTwin(const std::string& storedId) const {
 
 void ReceiveBatch::Add(int number, std::string storedId, bool caseTwin, std::time_t receivedAt,
                        std::unique_ptr<ReceivedMailTemp> temp) {
+    if (m_workers.empty()) {
+        for (std::size_t i = WorkerCount(); i > 0; --i)
+            m_workers.emplace_back([this] { WorkLoop(); });
+    }
     m_ids.insert(storedId);
     m_foldedIds.insert(common::LowerCaseDbcs(storedId));
     ++m_count;
@@ -38,73 +53,65 @@ void ReceiveBatch::Add(int number, std::string storedId, bool caseTwin, std::tim
     mail.temp = std::move(temp);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(mail));
+        m_mails.push_back(std::move(mail));
     }
     m_changed.notify_all();
 }
 
-void ReceiveBatch::WriteLoop() {
+void ReceiveBatch::Process(Mail& mail) {
+    mail.temp->Complete();
+    if (!mail.temp->written())
+        return;
+    mail.header.filePath = mail.temp->path().string();
+    mail.header.size = static_cast<int64_t>(mail.temp->size());
+    mail.body = parser::ReadReceivedMail(mail.header.filePath, mail.temp->bytes(), mail.header);
+    mail.temp->Sync();
+}
+
+void ReceiveBatch::WorkLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
-        m_changed.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-        if (m_queue.empty())
-            return; // stopping, nothing left
-        Mail mail = std::move(m_queue.front());
-        m_queue.pop_front();
+        m_changed.wait(lock, [this] { return m_stopping || m_nextToProcess < m_mails.size(); });
+        if (m_stopping)
+            return;
+        // A deque keeps its elements in place while the session adds and takes others.
+        Mail& mail = m_mails[m_nextToProcess++];
         lock.unlock();
-        mail.temp->Complete();
+        Process(mail);
         lock.lock();
-        m_done.push_back(std::move(mail));
+        mail.processed = true;
         m_changed.notify_all();
     }
 }
 
-void ReceiveBatch::ParseInParallel(std::vector<Mail>& mails) {
-    const std::size_t threads =
-        std::min<std::size_t>(mails.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> parsers;
-    for (std::size_t t = 0; t < threads; ++t) {
-        parsers.emplace_back([this, &mails, t, threads] {
-            for (std::size_t i = t; i < mails.size(); i += threads) {
-                Mail& mail = mails[i];
-                mail.header.filePath = mail.temp->path().string();
-                mail.header.size = static_cast<int64_t>(mail.temp->size());
-                mail.body = parser::ReadReceivedMail(mail.header.filePath, mail.temp->bytes(), mail.header);
-            }
-        });
-    }
-    // Meanwhile this thread forces the files to disk: the first one commits the journal for
-    // all, the others find little left to do.
-    for (Mail& mail : mails)
-        mail.temp->Sync();
-    for (std::thread& worker : parsers)
-        worker.join();
-}
-
-std::vector<ReceiveBatch::Mail> ReceiveBatch::Finish(std::string& error) {
+std::vector<ReceiveBatch::Mail> ReceiveBatch::Take(bool all, std::string& error) {
     std::vector<Mail> mails;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queue.empty() && m_done.size() == m_count; });
-        mails.swap(m_done);
+        m_changed.wait(lock, [this, all] {
+            if (m_mails.empty())
+                return true;
+            return all ? std::all_of(m_mails.begin(), m_mails.end(),
+                                     [](const Mail& mail) { return mail.processed; })
+                       : m_mails.front().processed;
+        });
+        while (!m_mails.empty() && m_mails.front().processed) {
+            mails.push_back(std::move(m_mails.front()));
+            m_mails.pop_front();
+            --m_nextToProcess;
+        }
     }
-    m_ids.clear();
-    m_foldedIds.clear();
-    m_count = 0;
-    m_bytes = 0;
-    // Only the mails before the first failed write go on.
+    for (const Mail& mail : mails) {
+        m_ids.erase(mail.storedId);
+        m_foldedIds.erase(m_foldedIds.find(common::LowerCaseDbcs(mail.storedId)));
+        --m_count;
+        m_bytes -= mail.temp->size();
+    }
     const auto failed =
-        std::find_if(mails.begin(), mails.end(), [](const Mail& mail) { return !mail.temp->written(); });
+        std::find_if(mails.begin(), mails.end(), [](const Mail& mail) { return !mail.temp->Sync(); });
     if (failed != mails.end()) {
         error = failed->temp->error();
         mails.erase(failed, mails.end());
-    }
-    ParseInParallel(mails);
-    const auto unsynced =
-        std::find_if(mails.begin(), mails.end(), [](const Mail& mail) { return !mail.temp->Sync(); });
-    if (unsynced != mails.end()) {
-        error = unsynced->temp->error();
-        mails.erase(unsynced, mails.end());
     }
     return mails;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The mails of a POP3 session received in a row and not yet stored. Each arrives in its
-// temporary file (a small one still held in memory), which is completed on a thread of its own
-// while the session reads the next ones from the server;
-// at the end of the batch the files are forced to disk together (one journal commit rather than
-// one a mail) while other threads parse them. Naming the files and placing the mails stays with
-// the session, in order, so a mail never counts as received before its bytes are on disk.
+// temporary file (a small one still held in memory), which a pool of threads completes, parses
+// and forces to disk while the session reads the next ones from the server; forcing many files
+// at once from several threads lets the file system commit them together. Naming the files and
+// placing the mails stays with the session, in order, so a mail never counts as received before
+// its bytes are on disk.
 
 #include <condition_variable>
 #include <cstddef>
@@ -36,8 +36,9 @@ public:
         std::unique_ptr<ReceivedMailTemp> temp;
         common::CMailHeader header; // the parse's (filePath: the temporary file)
         std::string body;
+        bool processed = false; // its background work is done
     };
-    // A batch ends after this many mails or bytes, whichever comes first.
+    // A batch is full at this many mails or bytes not yet taken, whichever comes first.
     static constexpr std::size_t kMaxMails = 64;
     static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
 
@@ -50,7 +51,8 @@ public:
     std::unique_ptr<ReceivedMailTemp> NewMail() const {
         return std::make_unique<ReceivedMailTemp>(m_folder, m_write);
     }
-    // Hands over a received mail; its file is completed in the background.
+    // Hands over a received mail; its file is completed, parsed and forced to disk in the
+    // background.
     void Add(int number, std::string storedId, bool caseTwin, std::time_t receivedAt,
              std::unique_ptr<ReceivedMailTemp> temp);
     bool Contains(const std::string& storedId) const { return m_ids.count(storedId) != 0; }
@@ -59,30 +61,31 @@ public:
     bool Full() const { return m_count >= kMaxMails || m_bytes >= kMaxBytes; }
     bool Empty() const { return m_count == 0; }
 
-    // Waits for the writes, forces the files to disk and parses them, and empties the batch.
-    // Answers the mails in the order they were added, up to the first whose file could not be
-    // written or forced to disk; then `error` holds the system's words for that failure (that
-    // mail and the ones after it are dropped: they stay on the server).
-    std::vector<Mail> Finish(std::string& error);
+    // Takes the mails at the front of the batch whose background work is done, in the order
+    // they were added: all of them (waiting for each) when `all`, else at least one. The mails
+    // stop before the first whose file could not be written or forced to disk; then `error`
+    // holds the system's words for that failure, and that mail and all after it are dropped
+    // (they stay on the server).
+    std::vector<Mail> Take(bool all, std::string& error);
 
 private:
-    void WriteLoop();
-    void ParseInParallel(std::vector<Mail>& mails);
+    void WorkLoop();
+    static void Process(Mail& mail);
 
     const std::filesystem::path m_folder;
     const MailWriteFn m_write;
 
     std::unordered_set<std::string> m_ids;
-    std::unordered_set<std::string> m_foldedIds; // the ids in lower case
+    std::unordered_multiset<std::string> m_foldedIds; // the ids in lower case
     std::size_t m_count = 0;
     std::size_t m_bytes = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Mail> m_queue; // waiting to be completed
-    std::vector<Mail> m_done; // written (or failed), in order
+    std::deque<Mail> m_mails;        // not yet taken, in the order added (kept in place)
+    std::size_t m_nextToProcess = 0; // the first of m_mails no worker has started on
     bool m_stopping = false;
-    std::thread m_writer;
+    std::vector<std::thread> m_workers; // started with the first mail
 };
 
 } // namespace transport

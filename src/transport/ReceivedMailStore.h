@@ -32,7 +32,7 @@ std::optional<std::string> StoredIdOfFileName(std::string_view path);
 std::string_view RetrMailBytes(std::string_view reply);
 
 // Writes all of `bytes` to the open file `fd`; false (errno set) on failure. Tests pass one that
-// fails part-way to show what a full disk does.
+// fails part-way to show what a full disk does. A receive calls it from several threads at once.
 using MailWriteFn = std::function<bool(int fd, std::string_view bytes)>;
 
 // Forces the names in a folder to disk; false (errno set) on failure. Tests pass one that fails or
@@ -56,8 +56,8 @@ struct StoredMailFile {
 // the file in pieces as it arrives, so memory stays bounded whatever the mail's size, and its
 // bytes are mapped from the file for the parse that follows. The file is not yet forced to disk
 // and has no name that counts; it is removed again unless CommitReceivedMail gives it its name.
-// Writing several and forcing them to disk together costs one journal commit instead of one a
-// mail.
+// Forcing several to disk at once, from several threads, lets the file system commit them
+// together instead of one a mail.
 class ReceivedMailTemp {
 public:
     // Past this size the mail goes to its file as it arrives instead of being held.
