@@ -54,7 +54,7 @@ NAMES_JA = ["山田 太郎", "佐藤 花子", "鈴木 一郎", "高橋 美咲", 
 NAMES_EN = ["Taro Yamada", "Alice Smith", "Bob Jones", "Carol White", "Dave Brown", "Support Team"]
 DOMAINS = ["example.co.jp", "example.com", "mail.example.ne.jp", "corp.example.jp", "example.org"]
 MAILERS = ["Velmarquist 1.30", "Mozilla Thunderbird 115.6", "Microsoft Outlook 16.0",
-           "Apple Mail (2.3731)", "Becky!", "Sylpheed 3.7.0"]
+           "Apple Mail (2.3731)", "Mutt/2.2.9", "Evolution 3.46.4"]
 ATTACH_KINDS = [  # content type, extension, transfer encoding of the attachment
     ("application/pdf", "pdf", "base64"),
     ("image/png", "png", "base64"),
