@@ -1,0 +1,144 @@
+#include "store/MailTransfer.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "platform/FileMove.h"
+
+namespace store {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Copies the bytes of `source` into the open file `out`.
+bool CopyBytes(const fs::path& source, int out) {
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return false;
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (!WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(got))))
+            return false;
+    }
+}
+
+bool SyncFolder(const fs::path& folder) {
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+} // namespace
+
+TransferResult TransferMailFile(const fs::path& source, const fs::path& targetFolder, bool move,
+                                bool replace) {
+    TransferResult result;
+    std::error_code ec;
+    if (!fs::is_directory(targetFolder, ec)) {
+        result.outcome = TransferOutcome::kNoTargetFolder;
+        result.target = targetFolder / source.filename();
+        return result;
+    }
+    if (fs::equivalent(source.parent_path(), targetFolder, ec)) {
+        result.outcome = TransferOutcome::kSameFolder;
+        return result;
+    }
+    result.target = targetFolder / source.filename();
+    if (!replace && fs::exists(fs::symlink_status(result.target, ec))) {
+        result.outcome = TransferOutcome::kTargetExists;
+        return result;
+    }
+
+    std::string pattern = (targetFolder / ".copy-XXXXXX").string();
+    FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (out.get() < 0) {
+        result.error = ErrorText(errno);
+        return result;
+    }
+    const fs::path temporary = pattern;
+    const bool copied = CopyBytes(source, out.get()) && ::fsync(out.get()) == 0;
+    const int copyError = errno;
+    if (!out.Close() || !copied) {
+        result.error = ErrorText(copied ? errno : copyError);
+        fs::remove(temporary, ec);
+        return result;
+    }
+    // Without `replace` the name is taken only while it is still free.
+    const platform::MoveResult named =
+        replace ? (::rename(temporary.c_str(), result.target.c_str()) == 0 ? platform::MoveResult::kMoved
+                                                                           : platform::MoveResult::kFailed)
+                : platform::MoveNoReplace(temporary, result.target);
+    if (named != platform::MoveResult::kMoved) {
+        const int renameError = errno;
+        fs::remove(temporary, ec);
+        if (named == platform::MoveResult::kTaken) {
+            result.outcome = TransferOutcome::kTargetExists;
+            return result;
+        }
+        result.error = ErrorText(renameError);
+        return result;
+    }
+    SyncFolder(targetFolder);
+    result.outcome = TransferOutcome::kDone;
+    if (move) {
+        if (fs::remove(source, ec))
+            SyncFolder(source.parent_path());
+        else
+            result.sourceKept = true;
+    }
+    return result;
+}
+
+} // namespace store
