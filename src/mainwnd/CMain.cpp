@@ -1,4 +1,5 @@
 #include "mainwnd/CMain.h"
+#include "mainwnd/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +28,9 @@ CMain::CMain(StartOptions options, QWidget* parent)
       m_programFolder(platform::GetProgramFolder()), m_commandLine(m_options.commandLine),
       m_secrets(m_dataFolder) {
     setObjectName("mainWindow");
+    askOkCancel = [this](const std::string& text, const std::string& caption) {
+        return AskOkCancel(this, QString::fromStdString(text), QString::fromStdString(caption));
+    };
     m_markTimer.setSingleShot(true);
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
@@ -58,6 +62,8 @@ void CMain::PostCommand(int id) {
                 OnOpenHandOffFile();
             else if (id == kMsgActivateFromOtherInstance)
                 OnActivateFromOtherInstance();
+            else
+                OnFolderCommand(id);
         },
         Qt::QueuedConnection);
 }

@@ -54,6 +54,9 @@ class MainSendHost;
 // Numbers that pick a handler across copies of the program.
 constexpr int kCmdOpenHandOffFile = 1262;
 constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings this window forward
+// The folder commands: the selection goes into the folder of ordinal (command - 63000).
+constexpr int kCmdFirstFolderTransfer = 63000;
+constexpr int kCmdLastFolderTransfer = 63049;
 
 // The hand-off file of a "mailto:" command line, in the data folder.
 constexpr const char* kHandOffFileName = "Temp.cmd";
@@ -218,6 +221,17 @@ public:
     // What a rename of a mail's state needs to know of the run.
     store::MailFlagsContext MailFlagsContext() const;
     Services& services() { return m_options.services; }
+
+    // Copying and moving mails into folders (CMainTransfer.cpp): a folder command 63000-63049
+    // (false for any other command); the selected mails of a list into a folder, answering how
+    // many went. `transferCopies` is the mode the folder menu was opened in.
+    bool OnFolderCommand(int command);
+    int TransferSelectedItems(int sourceListId, int targetListId, const std::string& targetFolder, bool copy);
+    bool transferCopies = false;
+    // The OK/Cancel questions of the window (text, caption); a message box unless a test answers.
+    std::function<bool(const std::string& text, const std::string& caption)> askOkCancel;
+    // Refreshes the counts and images of the folder tree.
+    void RefreshTreeCounts();
 
     // Commands on the selected rows of the shown list.
     void OnMarkRead();          // 1018

@@ -40,6 +40,7 @@ bool CMain::OnDropOnList(int, const std::string&, bool) {
 // The folder tree shows the folder table; until it exists there is no tree to refresh.
 void CMain::RebuildFolderTree() {}
 void CMain::SelectTreeRowForList(int) {}
+void CMain::RefreshTreeCounts() {}
 // Until the list files and the full rebuild exist, the lists are read from the mail files at
 // start, whatever the reason.
 void CMain::RebuildMailLists(int) {

@@ -12,7 +12,15 @@ bool IsHeadless() {
     return platform == "offscreen" || platform == "minimal" || platform.isEmpty();
 }
 
-void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) {
+namespace {
+
+QString CaptionOr(const QString& caption) {
+    return caption.isEmpty() ? QStringLiteral("Velmarquist") : caption;
+}
+
+} // namespace
+
+void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon, const QString& caption) {
     if (IsHeadless()) {
         std::fprintf(stderr, "Velmarquist: %s\n", text.toUtf8().constData());
         return;
@@ -20,17 +28,17 @@ void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) {
     QMessageBox::Icon boxIcon = icon == MessageIcon::Information ? QMessageBox::Information
                                 : icon == MessageIcon::Warning   ? QMessageBox::Warning
                                                                  : QMessageBox::Critical;
-    QMessageBox box(boxIcon, QStringLiteral("Velmarquist"), text, QMessageBox::Ok, parent);
+    QMessageBox box(boxIcon, CaptionOr(caption), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-bool AskOkCancel(QWidget* parent, const QString& text) {
+bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption) {
     if (IsHeadless()) {
         std::fprintf(stderr, "Velmarquist: %s\n", text.toUtf8().constData());
         return false;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmarquist"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    QMessageBox box(QMessageBox::Warning, CaptionOr(caption), text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -11,10 +11,11 @@ namespace mainwnd {
 
 enum class MessageIcon { Information, Warning, Critical };
 
-void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon);
+// An empty caption is the product name.
+void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon, const QString& caption = {});
 // An OK/Cancel question with the warning icon; true for OK. Without a screen: the text goes to
 // standard error and the answer is Cancel.
-bool AskOkCancel(QWidget* parent, const QString& text);
+bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption = {});
 // True without a screen to show windows on (the offscreen and minimal platforms): nothing can
 // answer a question or a prompt there.
 bool IsHeadless();

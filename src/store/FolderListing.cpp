@@ -182,6 +182,25 @@ std::size_t FindMailHeaderEnd(std::string_view text) {
     return 0;
 }
 
+bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool otherVersionWrote,
+                        std::time_t* fileTime) {
+    FileDescriptor dirFd(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0)
+        return false;
+    std::string head;
+    struct stat status {};
+    if (ReadMailHead(dirFd.get(), Candidate{path.filename().string()}, kMaxMailHeadBytes, head, status))
+        return false;
+    header.filePath = path.string();
+    header.size = static_cast<int64_t>(status.st_size);
+    parser::ReadMailHeader(header.filePath, head, header);
+    header.flags = common::DecodeMailFileNameFlags(path.filename().string(), header.flags, header.replyState,
+                                                   header.mark, otherVersionWrote);
+    if (fileTime)
+        *fileTime = status.st_mtim.tv_sec;
+    return true;
+}
+
 FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                                     const FolderListingOptions& options) {
     FolderListingResult result;

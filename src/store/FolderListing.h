@@ -5,6 +5,7 @@
 // until one sort by the pane's sort column at the end.
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ struct FolderListingResult {
 // and reported; nothing on disk is changed.
 FolderListingResult ListFolderMails(const std::filesystem::path& folder, ListPane& pane,
                                     const FolderListingOptions& options = {});
+
+// The header of one mail file, read as a listing reads it, with its coded state from its name;
+// false when a listing would leave the file out. `fileTime` receives its last-write time.
+bool ReadMailFileHeader(const std::filesystem::path& path, common::CMailHeader& header,
+                        bool otherVersionWrote, std::time_t* fileTime = nullptr);
 
 // The bytes of `text` up to and including the first empty line (CR LF, LF or a lone CR each end
 // a line); 0 when it holds none.

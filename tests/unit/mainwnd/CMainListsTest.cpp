@@ -175,3 +175,57 @@ TEST_F(CMainListsTest, TheWorkListKeepsACopyOfAListOnce) {
     main->CopyListToWorkList(boxPane->listId);
     EXPECT_EQ(main->workList().rows.Count(), 2);
 }
+
+TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder) {
+    auto main = start();
+    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    store::ListPane* archive =
+        main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/Archive").string());
+    ASSERT_NE(boxPane, nullptr);
+    ASSERT_NE(archive, nullptr);
+    main->view().currentFolderListId = boxPane->listId;
+    main->SwitchToList(kViewMailFolder, true, false);
+    const fs::path archiveFolder = m_dir / "data/Mail/Recv/Archive";
+
+    // The current folder's own command changes nothing.
+    selectFile(*main, "a00");
+    EXPECT_TRUE(main->OnFolderCommand(kCmdFirstFolderTransfer + boxPane->ordinal));
+    EXPECT_EQ(boxPane->rows.Count(), 2);
+
+    main->transferCopies = true;
+    selectFile(*main, "a00");
+    main->OnFolderCommand(kCmdFirstFolderTransfer + archive->ordinal);
+    EXPECT_TRUE(fs::exists(box / "a00_00000000.eml"));
+    EXPECT_TRUE(fs::exists(archiveFolder / "a00_00000000.eml"));
+    EXPECT_EQ(boxPane->rows.Count(), 2);
+    ASSERT_EQ(archive->rows.Count(), 1);
+    EXPECT_EQ(main->GetRowFilePath(archive->listId, 0), (archiveFolder / "a00_00000000.eml").string());
+
+    // Moving onto a file of the same name asks; Cancel keeps both mails where they are.
+    std::vector<std::string> questions;
+    main->askOkCancel = [&](const std::string& text, const std::string&) {
+        questions.push_back(text);
+        return false;
+    };
+    main->transferCopies = false;
+    selectFile(*main, "a00");
+    main->OnFolderCommand(kCmdFirstFolderTransfer + archive->ordinal);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(fs::exists(box / "a00_00000000.eml"));
+    EXPECT_EQ(boxPane->rows.Count(), 2);
+
+    // OK replaces the target's mail and its row; the source goes only after its copy is there.
+    main->askOkCancel = [](const std::string&, const std::string&) { return true; };
+    selectFile(*main, "a00");
+    main->OnFolderCommand(kCmdFirstFolderTransfer + archive->ordinal);
+    EXPECT_FALSE(fs::exists(box / "a00_00000000.eml"));
+    EXPECT_TRUE(fs::exists(archiveFolder / "a00_00000000.eml"));
+    EXPECT_EQ(boxPane->rows.Count(), 1);
+    EXPECT_EQ(archive->rows.Count(), 1);
+
+    // An ordinal without a folder does nothing.
+    selectFile(*main, "b00");
+    EXPECT_TRUE(main->OnFolderCommand(kCmdLastFolderTransfer));
+    EXPECT_EQ(boxPane->rows.Count(), 1);
+    EXPECT_FALSE(main->OnFolderCommand(1021));
+}
