@@ -9,9 +9,10 @@ import pathlib
 import re
 import sys
 
-ORDER = ["platform", "common", "mime", "parser", "store", "transport", "store/widgets", "mainwnd",
+ORDER = ["platform", "common", "mime", "parser", "store", "transport", "mainwnd/logic", "resources",
+         "store/widgets", "mainwnd",
          "reading", "compose", "compose/widgets", "addressbook", "settings", "app"]
-LOGIC = {"platform", "common", "mime", "parser", "store", "transport", "compose"}
+LOGIC = {"platform", "common", "mime", "parser", "store", "transport", "mainwnd/logic", "compose"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 

@@ -1,0 +1,152 @@
+#pragma once
+// The ids of the main window's child controls. A command button's id is its command number, so
+// these stay with their values: menus, the button table and right-click routing compare them.
+
+namespace mainwnd {
+
+// Large buttons of the button bar (id = command).
+constexpr int kBtnReceive = 1021;
+constexpr int kBtnNextUnread = 1026;
+constexpr int kBtnFolderBack = 1818;
+constexpr int kBtnHistoryBack = 1093;
+constexpr int kBtnHistoryForward = 1092;
+constexpr int kBtnNextItem = 1565;
+constexpr int kBtnPrevItem = 1564;
+constexpr int kBtnNewMail = 1137;
+constexpr int kBtnReply = 20001;
+constexpr int kBtnReplyAll = 20004;
+constexpr int kBtnForward = 20003;
+constexpr int kBtnRedirect = 1608;
+constexpr int kBtnSend = 32904;
+constexpr int kBtnAddressBook = 32905;
+constexpr int kBtnServer = 1091;
+constexpr int kBtnFullScreen = 1087;
+constexpr int kBtnHtml = 1016;
+constexpr int kBtnDelete = 1017;
+constexpr int kBtnMark = 1073;
+constexpr int kBtnRead = 1018;
+constexpr int kBtnUnread = 1028;
+constexpr int kBtnPrint = 1037;
+constexpr int kBtnSearch = 1022;
+constexpr int kBtnHelp = 1167;
+constexpr int kBtnSettings = 1025;
+
+// The bar's frame line and its group separators.
+constexpr int kBarFrame = 1088;
+constexpr int kBarSeparator1 = 1143;
+constexpr int kBarSeparator2 = 1144;
+constexpr int kBarSeparator3 = 1145;
+constexpr int kBarSeparator4 = 1146;
+constexpr int kBarSeparator5 = 1147;
+
+// Side panel.
+constexpr int kFolderTree = 1086;
+constexpr int kQuickSearchButton = 1111;
+constexpr int kQuickSearchEdit = 1110;
+constexpr int kSideSplitBar = 1112;  // between the tree and the lower part (drag mode 3)
+constexpr int kHideToolViewButton = 1165;
+constexpr int kThemedSideTabs = 1620;
+constexpr int kPlainSideTabs = 1621;
+constexpr int kNoGroupNote = 1150;
+constexpr int kCalendar = 1276;
+constexpr int kHolidayLink = 1292;
+constexpr int kTreeAuxList1 = 1166;
+constexpr int kTreeAuxList2 = 1168;
+constexpr int kTreeAuxList3 = 1808;
+
+// Splitters of the list area.
+constexpr int kVerticalSplitBar = 1106; // drag mode 2
+constexpr int kContentSplitBar = 1107;  // the bar above the content view, drag mode 1
+
+// Lists that are controls of their own (the list panes' ids are their list ids).
+constexpr int kAddressList = 1260;
+constexpr int kGroupList = 1261;
+constexpr int kJunkSenderList = 1074;
+constexpr int kRosterList = 1817;
+constexpr int kSendBoxList = 1036;
+
+// Content views.
+constexpr int kContentBrowser = 10000;
+constexpr int kTextView = 1600;
+
+// Draft editing buttons.
+constexpr int kDraftEdit = 1080;
+constexpr int kDraftSave = 1081;
+constexpr int kDraftCancel = 1082;
+constexpr int kDraftKeepOnSend = 1083;
+constexpr int kDraftPrint = 1393;
+constexpr int kDraftInsertMode = 1157;
+
+// Status line.
+constexpr int kStatusLeft = 1010;
+constexpr int kStatusMiddle = 1009;
+constexpr int kStatusRight = 1011;
+constexpr int kStatusIcon = 1019;
+constexpr int kProgressBar = 1015;
+constexpr int kSaveAttachments = 1175;
+constexpr int kMailFontLarger = 1173;
+constexpr int kMailFontSmaller = 1174;
+constexpr int kShowItemAgain = 1424;
+constexpr int kToggleContentView = 1425;
+
+// S/MIME buttons.
+constexpr int kSmimeCertificate = 7032;
+constexpr int kSmimeSignedContent = 7033;
+constexpr int kSmimeDecrypt = 7034;
+
+// Web mail.
+constexpr int kWebMailBrowser = 1632;
+constexpr int kWebTabs = 1622;
+constexpr int kWebAddressCombo = 1287;
+constexpr int kWebFavorites = 1623;
+constexpr int kWebHome = 1029;
+constexpr int kWebSignature1 = 1803;
+constexpr int kWebSignature2 = 1809;
+constexpr int kWebSignature3 = 1810;
+constexpr int kWebAddressList = 1816;
+constexpr int kWebAddTab = 1423;
+constexpr int kWebId = 1800;
+constexpr int kWebPassword = 1801;
+constexpr int kWebHistory = 1802;
+constexpr int kWebTabKey = 1804;
+constexpr int kWebForward = 1805;
+constexpr int kWebBack = 1806;
+constexpr int kWebReload = 1807;
+constexpr int kWebLoading = 1299;
+
+// Broadcast page.
+constexpr int kBcRosterLabel = 1211;
+constexpr int kBcSendBoxLabel = 1212;
+constexpr int kBcSenderLabel = 1188;
+constexpr int kBcRecipientLabel = 1205;
+constexpr int kBcSubjectLabel = 1189;
+constexpr int kBcBodyLabel = 1215;
+constexpr int kBcSender = 1192;
+constexpr int kBcRecipient = 1206;
+constexpr int kBcSubject = 1604;
+constexpr int kBcAttachments = 1422;
+constexpr int kBcAttachmentsLabel = 1193;
+constexpr int kBcHonorific = 1207;
+constexpr int kBcIntervalLabel = 1190;
+constexpr int kBcBody = 1603;
+constexpr int kBcInterval = 1216;
+constexpr int kBcIntervalSpin = 1227;
+constexpr int kBcUnique = 1226;
+constexpr int kBcRosterCaption = 1202;
+constexpr int kBcBodyCaption = 1203;
+constexpr int kBcDeleteBody = 1219;
+constexpr int kBcBrowseBody = 1210;
+constexpr int kBcBrowseRoster = 1208;
+constexpr int kBcNewBody = 1200;
+constexpr int kBcPreview = 1198;
+constexpr int kBcLog = 1199;
+constexpr int kBcClearBox = 1184;
+constexpr int kBcChangeBody = 1197;
+constexpr int kBcSendBox = 1185;
+constexpr int kBcCopySelection = 1186;
+constexpr int kBcCopyRoster = 1196;
+constexpr int kBcStop = 1223;
+constexpr int kBcRosterCombo = 1204;
+constexpr int kBcBodyCombo = 1182;
+
+} // namespace mainwnd

@@ -1,0 +1,33 @@
+#include "resources/Icons.h"
+
+#include <QFile>
+#include <QString>
+
+namespace resources {
+
+namespace {
+
+QString PathOf(std::string_view name)
+{
+    return QStringLiteral(":/icons/") + QString::fromUtf8(name.data(), static_cast<int>(name.size())) +
+           QStringLiteral(".svg");
+}
+
+} // namespace
+
+bool HasIcon(std::string_view name)
+{
+    return !name.empty() && QFile::exists(PathOf(name));
+}
+
+QIcon Icon(std::string_view name)
+{
+    return HasIcon(name) ? QIcon(PathOf(name)) : QIcon();
+}
+
+QPixmap Pixmap(std::string_view name, int size)
+{
+    return HasIcon(name) ? Icon(name).pixmap(size, size) : QPixmap();
+}
+
+} // namespace resources
