@@ -1,0 +1,28 @@
+#pragma once
+// The button bar's table: one row per large button, in bar order. It decides where a button is
+// placed (its rank), in which view kinds it is enabled, and its caption, image and tool-tip text.
+
+#include <array>
+#include <cstdint>
+
+namespace mainwnd {
+
+struct ButtonSpec {
+    int command;           // also the button's control id
+    const char* caption;   // with "&" before the mnemonic letter
+    const char* iconName;  // resources::Icon name
+    uint16_t viewKinds;    // bit k set: enabled in view kind k (0-10)
+    bool needsRows;        // enabled only when the shown list has rows
+    bool single;           // its menu twin is greyed while more than one row is selected
+    int rank;              // placed only when at least this many 45-pixel slots fit
+    const char* toolTip;
+};
+
+constexpr int kButtonCount = 25;
+
+// The 25 buttons in the order of the bar's table.
+const std::array<ButtonSpec, kButtonCount>& ButtonTable();
+// The row of a command; null for a command that has no button.
+const ButtonSpec* FindButton(int command);
+
+} // namespace mainwnd
