@@ -205,6 +205,7 @@ public:
     void OnReceive();
     void ReceiveFromAccount(int account);
     void StopReceiveTimer();
+    const QTimer& receiveTimer() const { return m_receiveTimer; }
     void RearmReceiveTimer();
     void SetStatusLine(const std::string& text);
     const std::string& statusLine() const { return m_statusLine; }

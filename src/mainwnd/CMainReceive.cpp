@@ -116,7 +116,8 @@ void CMain::CancelReceive() {
 
 void CMain::OnReceiveTimer() {
     // While anything is busy the timer only waits for its next turn.
-    if (m_flags.receiveBusy || m_flags.sendBusy || m_flags.broadcastBusy || m_flags.listBusy) {
+    if (m_flags.receiveBusy || m_flags.sendBusy || m_flags.broadcastBusy || m_flags.listBusy ||
+        m_flags.forwardBusy) {
         RearmReceiveTimer();
         return;
     }

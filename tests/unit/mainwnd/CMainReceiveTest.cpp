@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppSettings.h"
+#include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
 #include "support/Dovecot.h"
@@ -32,11 +33,20 @@ protected:
         m_server->AddMail("u1", "From: a@example.jp\r\nSubject: first\r\n\r\none\r\n");
         m_server->AddMail("u1", "From: b@example.jp\r\nSubject: second\r\n\r\ntwo\r\n");
         ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+        writeSettings("");
+    }
+
+    // The account's settings and `more` lines.
+    void writeSettings(const std::string& more) {
         WriteFile(m_dir / "data/IniFile.txt",
                   platform::Utf8ToCp932(
                       "Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
                       "SvrPopPass00=pw1\r\nSrvFlag00=1\r\nSvrPopPort00=" +
-                      std::to_string(m_server->plainPort()) + "\r\n"));
+                      std::to_string(m_server->plainPort()) + "\r\n" + more));
+    }
+    // The option word with `bits` added to the defaults, as a settings line.
+    static std::string options(uint32_t bits) {
+        return "BpFlag=" + std::to_string(common::kDefaultOptionsWord | bits) + "\r\nInterval=5\r\n";
     }
 
     std::unique_ptr<CMain> start() {
@@ -89,4 +99,23 @@ TEST_F(CMainReceiveTest, ANewStartFindsTheMailsItReceivedBefore) {
     ASSERT_TRUE(receive(*main));
     EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 2);
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
+}
+
+TEST_F(CMainReceiveTest, CheckingAtStartReceivesOnceEvenWithoutPeriodicChecks) {
+    writeSettings(options(common::kOptionReceiveAtStart));
+    auto main = start();
+    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }, 20000));
+    EXPECT_FALSE(main->receiveTimer().isActive()) << "no periodic check follows";
+}
+
+TEST_F(CMainReceiveTest, ThePeriodicCheckOnlyWaitsForItsNextTurnWhileSomethingIsBusy) {
+    writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
+    auto main = start();
+    main->flags().sendBusy = 1;
+    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().interval() == 5 * 60000; }, 20000));
+    EXPECT_TRUE(main->receiveTimer().isActive());
+    EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 0);
+    EXPECT_EQ(main->flags().receiveBusy, 0);
 }
