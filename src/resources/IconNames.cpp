@@ -30,8 +30,32 @@ const std::vector<std::string_view>& IconNames() {
         "search",
         "help",
         "settings",
-        // The program's own picture.
+        // The folder tree, 16 x 16, and the program's own picture.
         "app",
+        "tree-root",
+        "tree-group",
+        "tree-trash",
+        "tree-pending",
+        "tree-drafts",
+        "tree-sent",
+        "tree-addresses",
+        "tree-junk",
+        "tree-folder",
+        "tree-folder-unread",
+        "tree-folder-noindex",
+        "tree-broadcast",
+        "tree-backup",
+        "tree-webmail",
+        "tree-webtab-home",
+        "tree-webtab",
+        "tree-other-a",
+        "tree-other-b",
+        "tree-outside",
+        "tree-outside-unread",
+        "tree-outside-start",
+        "tree-outside-start-unread",
+        "tree-expand",
+        "tree-collapse",
     };
     return names;
 }
