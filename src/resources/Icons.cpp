@@ -1,7 +1,8 @@
 #include "resources/Icons.h"
 
-#include <QFile>
 #include <QString>
+
+#include <algorithm>
 
 namespace resources {
 
@@ -15,7 +16,9 @@ QString PathOf(std::string_view name) {
 } // namespace
 
 bool HasIcon(std::string_view name) {
-    return !name.empty() && QFile::exists(PathOf(name));
+    // Only a listed name: the resource path would also resolve "../icons/x" or "/x".
+    const auto& names = IconNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 QIcon Icon(std::string_view name) {

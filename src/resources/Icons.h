@@ -1,11 +1,12 @@
 #pragma once
 // The program's own images, drawn for it as SVG files and built into the program. Every window
-// asks for them by name; the names are listed in icons/README.md.
+// asks for them by name; IconNames() lists them all.
 
 #include <QIcon>
 #include <QPixmap>
 
 #include <string_view>
+#include <vector>
 
 namespace resources {
 
@@ -15,5 +16,7 @@ QIcon Icon(std::string_view name);
 QPixmap Pixmap(std::string_view name, int size);
 // Whether the program has an image of that name.
 bool HasIcon(std::string_view name);
+// Every image name the program has, grouped by where it is shown.
+const std::vector<std::string_view>& IconNames();
 
 } // namespace resources
