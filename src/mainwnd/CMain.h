@@ -21,6 +21,7 @@
 #include "common/WebTables.h"
 #include "mainwnd/RunFlags.h"
 #include "mainwnd/Services.h"
+#include "mainwnd/logic/ReceiveTimer.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
 #include "store/MailFlagsUpdate.h"
@@ -295,6 +296,7 @@ private:
     bool RunStartupLogin();
     void LoadStartLists();
     void ArmReceiveTimer();
+    void ApplyReceiveTimerStep(const ReceiveTimerStep& step);
     void HandleCommandLine();
 
     // End of a run (CMainEnd.cpp).
@@ -389,8 +391,9 @@ private:
 
     QTimer m_readTimer;    // timer 1: marks the shown mail read
     QTimer m_receiveTimer; // timer 2: automatic receiving
-    QTimer m_markTimer;    // timer 6: guard after a mark command
-    QTimer m_closeTimer;   // timer 10: retries a close while workers run
+    ReceiveTimer m_receiveTimerPlan;
+    QTimer m_markTimer;  // timer 6: guard after a mark command
+    QTimer m_closeTimer; // timer 10: retries a close while workers run
 };
 
 // The main window of the run among the application's windows; null before it is made and after

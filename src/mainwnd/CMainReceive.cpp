@@ -115,15 +115,25 @@ void CMain::CancelReceive() {
 }
 
 void CMain::OnReceiveTimer() {
-    // While anything is busy the timer only waits for its next turn.
-    if (m_flags.receiveBusy || m_flags.sendBusy || m_flags.broadcastBusy || m_flags.listBusy ||
-        m_flags.forwardBusy) {
-        RearmReceiveTimer();
-        return;
+    BusyFlags busy{m_flags.listBusy != 0, m_flags.sendBusy != 0, m_flags.receiveBusy != 0,
+                   m_flags.broadcastBusy != 0, m_flags.forwardBusy != 0};
+    ApplyReceiveTimerStep(
+        m_receiveTimerPlan.Fire(m_settings.optionsWord, m_settings.checkIntervalMinutes, busy));
+}
+
+void CMain::ApplyReceiveTimerStep(const ReceiveTimerStep& step) {
+    switch (step.action) {
+    case ReceiveTimerAction::None:
+        break;
+    case ReceiveTimerAction::Rearm:
+        m_receiveTimer.start(step.milliseconds);
+        break;
+    case ReceiveTimerAction::ReceiveAll:
+        m_flags.receiveStartedByTimer = 1;
+        if (!StartReceive(0))
+            m_flags.receiveStartedByTimer = 0;
+        break;
     }
-    m_flags.receiveStartedByTimer = 1;
-    if (!StartReceive(0))
-        m_flags.receiveStartedByTimer = 0;
 }
 
 void CMain::StopReceiveTimer() {
@@ -131,8 +141,8 @@ void CMain::StopReceiveTimer() {
 }
 
 void CMain::RearmReceiveTimer() {
-    if ((m_settings.optionsWord & common::kOptionReceivePeriodically) && m_settings.checkIntervalMinutes > 0)
-        m_receiveTimer.start(m_settings.checkIntervalMinutes * 60000);
+    ApplyReceiveTimerStep(
+        m_receiveTimerPlan.AfterReceive(m_settings.optionsWord, m_settings.checkIntervalMinutes));
 }
 
 void CMain::SetStatusLine(const std::string& text) {

@@ -222,11 +222,7 @@ void CMain::LoadStartLists() {
 }
 
 void CMain::ArmReceiveTimer() {
-    if (m_settings.optionsWord & common::kOptionReceiveAtStart)
-        m_receiveTimer.start(100);
-    else if ((m_settings.optionsWord & common::kOptionReceivePeriodically) &&
-             m_settings.checkIntervalMinutes > 0)
-        m_receiveTimer.start(m_settings.checkIntervalMinutes * 60000);
+    ApplyReceiveTimerStep(m_receiveTimerPlan.Start(m_settings.optionsWord, m_settings.checkIntervalMinutes));
 }
 
 void CMain::HandleCommandLine() {
