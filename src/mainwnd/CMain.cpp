@@ -36,6 +36,8 @@ CMain::CMain(StartOptions options, QWidget* parent)
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
     m_receiveTimer.setSingleShot(true);
     connect(&m_receiveTimer, &QTimer::timeout, this, &CMain::OnReceiveTimer);
+    m_readTimer.setSingleShot(true);
+    connect(&m_readTimer, &QTimer::timeout, this, &CMain::OnReadTimer);
     CreateReceiveRunner();
 }
 
@@ -56,16 +58,7 @@ QString CMain::Caption() const {
 
 void CMain::PostCommand(int id) {
     QMetaObject::invokeMethod(
-        this,
-        [this, id] {
-            if (id == kCmdOpenHandOffFile)
-                OnOpenHandOffFile();
-            else if (id == kMsgActivateFromOtherInstance)
-                OnActivateFromOtherInstance();
-            else
-                OnFolderCommand(id);
-        },
-        Qt::QueuedConnection);
+        this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
 }
 
 void CMain::closeEvent(QCloseEvent* event) {

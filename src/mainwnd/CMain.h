@@ -22,6 +22,7 @@
 #include "mainwnd/RunFlags.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ReceiveTimer.h"
+#include "mainwnd/logic/ViewHistory.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
 #include "store/MailFlagsUpdate.h"
@@ -31,6 +32,7 @@ namespace platform {
 class Profile;
 }
 
+class QKeyEvent;
 class QProgressBar;
 class QStackedWidget;
 
@@ -58,6 +60,7 @@ constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings thi
 // The folder commands: the selection goes into the folder of ordinal (command - 63000).
 constexpr int kCmdFirstFolderTransfer = 63000;
 constexpr int kCmdLastFolderTransfer = 63049;
+constexpr int kCmdClearMarks = 1042;
 
 // The hand-off file of a "mailto:" command line, in the data folder.
 constexpr const char* kHandOffFileName = "Temp.cmd";
@@ -274,6 +277,30 @@ public:
 
     // Posts a command or a message to this window, handled after the current event.
     void PostCommand(int id);
+    // A command by its number, from a button, a menu or a post (CMainRouting.cpp).
+    void OnCommand(int id);
+    // The edit-result message of workers, viewer windows and the content view: code 1 the
+    // cancelled-edit message, 2 receive the account `value` (0-49 only), the rest the content
+    // view's; PostEditResult queues it from any thread.
+    void OnEditResult(int code, int value);
+    void PostEditResult(int code, int value);
+    // Timer 1: started when a mail whose read flag is clear is shown; on firing the shown mail
+    // is marked read.
+    void ArmReadTimer();
+    void OnReadTimer();
+    const QTimer& readTimer() const { return m_readTimer; }
+    // The view switches for the folder-back command (1818).
+    void OnBack();
+    bool CanGoBack() const;
+    // A right click on a control of the window; true when it ends there.
+    bool OnControlRightClick(int controlId, int webTabIndex = -1, bool aboveFirstWebTabBottom = false);
+    // A key pressed in the window before its control sees it; true when it ends there.
+    bool RouteKeyPress(const QKeyEvent& event);
+    // Mail font larger (1173) and smaller (1174).
+    void OnMailFontLarger();
+    void OnMailFontSmaller();
+    // The commands of parts not built yet arrive here and do nothing; the last one is kept.
+    int lastUnbuiltCommand = 0;
 
 signals:
     // The receive worker thread has finished its run and can be joined.
@@ -311,6 +338,13 @@ private:
     void RemoveEndMarker();
 
     // Steps of later parts of the main window (CMainSeams.cpp); each does nothing yet.
+    void OnCommandNotBuilt(int id);
+    void OnContentViewResult(int code, int value);
+    void OnContextMessage(int message, int code, int value);
+    bool DispatchShortcutKey(int key, bool alt, bool ctrl, bool shift);
+    void ApplyMailFontSize();
+    bool IsControlEnabled(int id) const;
+    void RecordViewSwitch();
     void ImportMailAccounts();
     void RewriteHelpStyleSheet();
     void CreateMainFonts();
@@ -392,6 +426,7 @@ private:
     QTimer m_readTimer;    // timer 1: marks the shown mail read
     QTimer m_receiveTimer; // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
+    ViewHistory m_viewHistory;
     QTimer m_markTimer;  // timer 6: guard after a mark command
     QTimer m_closeTimer; // timer 10: retries a close while workers run
 };

@@ -244,6 +244,8 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
         m_view.viewKind = viewKind;
         changed = true;
     }
+    if (!m_viewHistory.NavigatingBack())
+        RecordViewSwitch();
     LoadMailFolders(0);
     const int listId = GetCurrentListId();
     if (const store::ListPane* pane = FindList(listId); pane && pane->rows.Count() > 0) {

@@ -17,8 +17,21 @@ void CMain::CreateListPanesAndLink(bool create) {
         CreateListPanes();
 }
 void CMain::CreateChildControls(bool) {}
-// The viewing history ring.
+// The viewing history ring of shown mails (back and forward buttons).
 void CMain::ClearViewHistory() {}
+// Commands of the parts not built yet: menus, compose, search, server, printing, web mail,
+// broadcast page, draft editing, calendar, S/MIME.
+void CMain::OnCommandNotBuilt(int id) {
+    lastUnbuiltCommand = id;
+}
+// The content view's results (navigation finished, show again) come with the mail display.
+void CMain::OnContentViewResult(int, int) {}
+// The context menus of the web-mail row and the favourites menu come with web mail.
+void CMain::OnContextMessage(int, int, int) {}
+// The keyboard shortcuts come with the menus.
+bool CMain::DispatchShortcutKey(int, bool, bool, bool) {
+    return false;
+}
 // Registration as the desktop's mailto handler.
 void CMain::RegisterMailtoHandler() {}
 // Hiding the tool view, the search view and the main buttons.

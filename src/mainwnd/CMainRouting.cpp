@@ -1,0 +1,220 @@
+// CMain's routing: commands by number, the edit-result message that workers and views post, the
+// read delay (timer 1), the folder-back history, right clicks on its controls and the keys it
+// keeps from its controls.
+
+#include <QKeyEvent>
+
+#include "common/MailItem.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/EditResult.h"
+#include "mainwnd/logic/InputRouting.h"
+#include "mainwnd/logic/MailFontSize.h"
+#include "mainwnd/logic/ReadMark.h"
+#include "store/ListIds.h"
+
+namespace mainwnd {
+
+namespace {
+
+constexpr int kFirstMarkCommand = 20010;
+constexpr int kLastMarkCommand = 20017;
+
+// The platform's key numbers for the keys whose Qt codes differ.
+int VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Shift:
+        return kKeyShift;
+    case Qt::Key_Control:
+        return kKeyControl;
+    case Qt::Key_Alt:
+        return kKeyAlt;
+    case Qt::Key_Escape:
+        return kKeyEscape;
+    default:
+        return qtKey;
+    }
+}
+
+} // namespace
+
+void CMain::OnCommand(int id) {
+    if (id >= kCmdFirstFolderTransfer && id <= kCmdLastFolderTransfer) {
+        OnFolderCommand(id);
+        return;
+    }
+    if (id >= kFirstMarkCommand && id <= kLastMarkCommand) {
+        SetMailMark(id - kFirstMarkCommand + 1);
+        return;
+    }
+    switch (id) {
+    case kCmdOpenHandOffFile:
+        OnOpenHandOffFile();
+        return;
+    case kMsgActivateFromOtherInstance:
+        OnActivateFromOtherInstance();
+        return;
+    case kBtnReceive:
+        OnReceive();
+        return;
+    case kBtnFolderBack:
+        OnBack();
+        return;
+    case kBtnRead:
+        OnMarkRead();
+        return;
+    case kBtnUnread:
+        OnMarkUnread();
+        return;
+    case kCmdClearMarks:
+        OnClearMarks();
+        return;
+    case kBtnMark:
+        OnMarkColumn();
+        return;
+    case kMailFontLarger:
+        OnMailFontLarger();
+        return;
+    case kMailFontSmaller:
+        OnMailFontSmaller();
+        return;
+    default:
+        OnCommandNotBuilt(id);
+        return;
+    }
+}
+
+void CMain::OnEditResult(int code, int value) {
+    if (!EditResultAccepted(code, value))
+        return;
+    switch (code) {
+    case kEditResultCancelled:
+        ShowMessageBox(this, QString::fromUtf8("変更をキャンセルしました"), MessageIcon::Information);
+        break;
+    case kEditResultReceiveAccount:
+        ReceiveFromAccount(value);
+        break;
+    default:
+        OnContentViewResult(code, value);
+        break;
+    }
+}
+
+void CMain::PostEditResult(int code, int value) {
+    QMetaObject::invokeMethod(
+        this, [this, code, value] { OnEditResult(code, value); }, Qt::QueuedConnection);
+}
+
+void CMain::ArmReadTimer() {
+    if (m_settings.readDelaySeconds >= 0)
+        m_readTimer.start(m_settings.readDelaySeconds * 1000);
+}
+
+void CMain::OnReadTimer() {
+    m_readTimer.stop();
+    const int listId = GetCurrentListId();
+    store::ListPane* pane = FindList(listId);
+    if (!pane)
+        return;
+    ReadMarkInput input;
+    input.listId = listId;
+    input.viewKind = m_view.viewKind;
+    input.contentViewHidden = m_flags.contentViewHidden != 0;
+    input.shownPath = pane->shownMailFile;
+    input.rows.reserve(static_cast<size_t>(pane->rows.Count()));
+    for (int row = 0; row < pane->rows.Count(); ++row)
+        input.rows.push_back({GetRowFilePath(listId, row), GetRowFlags(listId, row)});
+    const int row = RowToMarkRead(input);
+    if (row < 0)
+        return;
+    common::CMailHeader header;
+    header.flags = input.rows[static_cast<size_t>(row)].flags | common::kMailFlagRead;
+    header.filePath = input.rows[static_cast<size_t>(row)].path;
+    RenameMailFileFlags(header, row, listId, common::kDigitRead);
+    UpdateStatusCounts();
+    RefreshTreeCounts();
+}
+
+void CMain::RecordViewSwitch() {
+    m_viewHistory.Record({m_view.viewKind, m_view.currentFolderListId, m_view.currentFolderIndex});
+}
+
+bool CMain::CanGoBack() const {
+    return m_viewHistory.CanGoBack(m_view.viewKind);
+}
+
+void CMain::OnBack() {
+    std::optional<ViewHistoryEntry> entry = m_viewHistory.Back(m_view.viewKind);
+    if (!entry)
+        return;
+    m_viewHistory.SetNavigatingBack(true);
+    m_view.currentFolderListId = entry->folderListId;
+    m_view.currentFolderIndex = entry->folderIndex;
+    SwitchToList(entry->viewKind, false, true);
+    m_viewHistory.SetNavigatingBack(false);
+}
+
+bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstWebTabBottom) {
+    RightClickInput input;
+    input.control = controlId;
+    input.webTabIndex = webTabIndex;
+    input.aboveFirstWebTabBottom = aboveFirstWebTabBottom;
+    input.markButtonEnabled = IsControlEnabled(kBtnMark);
+    const store::ListPane* pane = FindList(GetCurrentListId());
+    input.listHasRows = pane && pane->rows.Count() > 0;
+    const RightClickAction action = RouteRightClick(input);
+    switch (action.kind) {
+    case RightClickKind::PassOn:
+        return false;
+    case RightClickKind::Swallow:
+        return true;
+    case RightClickKind::PostMessage:
+        QMetaObject::invokeMethod(
+            this, [this, action] { OnContextMessage(action.message, action.code, action.value); },
+            Qt::QueuedConnection);
+        return false;
+    case RightClickKind::PostCommand:
+        PostCommand(action.code);
+        return true;
+    case RightClickKind::SelectLastRow:
+    case RightClickKind::SelectFirstRow: {
+        const int row = action.kind == RightClickKind::SelectLastRow ? pane->rows.Count() - 1 : 0;
+        if (m_listWidgets)
+            m_listWidgets->SelectRow(pane, row);
+        UpdateItemView(pane->listId, row);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool CMain::RouteKeyPress(const QKeyEvent& event) {
+    KeyPress press;
+    press.key = VirtualKeyOf(event.key());
+    press.ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    press.shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    press.systemKey = event.modifiers().testFlag(Qt::AltModifier);
+    switch (RouteKey(press)) {
+    case KeyRoute::Swallow:
+        return true;
+    case KeyRoute::PassOn:
+        return false;
+    case KeyRoute::Dispatch:
+        return DispatchShortcutKey(event.key(), press.systemKey, press.ctrl, press.shift);
+    }
+    return false;
+}
+
+void CMain::OnMailFontLarger() {
+    m_settings.mailFont.height = LargerMailFontHeight(m_settings.mailFont.height);
+    ApplyMailFontSize();
+}
+
+void CMain::OnMailFontSmaller() {
+    m_settings.mailFont.height = SmallerMailFontHeight(m_settings.mailFont.height);
+    ApplyMailFontSize();
+}
+
+} // namespace mainwnd

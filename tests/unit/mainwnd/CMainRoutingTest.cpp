@@ -1,0 +1,111 @@
+// The main window's routing: the read delay marking the shown mail read, the folder-back walk,
+// posted receive requests checked before use, right clicks and Escape.
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include "common/MailItem.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+class CMainRoutingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        box = m_dir / "data/Mail/Recv/Box";
+        WriteFile(box / "a00_00000000.eml", "From: a@example.jp\r\nSubject: first\r\n\r\nbody\r\n");
+        WriteFile(box / "b00_00000000.eml", "From: b@example.jp\r\nSubject: second\r\n\r\nbody\r\n");
+        fs::create_directories(m_dir / "data/Mail/Recv/Archive");
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        boxPane = main->lists().folders().FindFolderByPath(box.string());
+        main->view().currentFolderListId = boxPane->listId;
+        main->view().currentFolderIndex = boxPane->ordinal;
+        main->SwitchToList(kViewMailFolder, true, false);
+    }
+
+    int rowOf(const std::string& prefix) {
+        for (int row = 0; row < boxPane->rows.Count(); ++row)
+            if (fs::path(main->GetRowFilePath(boxPane->listId, row)).filename().string().starts_with(prefix))
+                return row;
+        return -1;
+    }
+
+    TempDir m_dir;
+    fs::path box;
+    std::unique_ptr<CMain> main;
+    store::ListPane* boxPane = nullptr;
+};
+
+} // namespace
+
+TEST_F(CMainRoutingTest, TheReadDelayMarksTheShownMailReadAndRenamesItsFile) {
+    main->settings().readDelaySeconds = 0;
+    const int row = rowOf("b00");
+    ASSERT_GE(row, 0);
+    boxPane->shownMailFile = main->GetRowFilePath(boxPane->listId, row);
+    main->ArmReadTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }));
+    const int marked = rowOf("b00");
+    EXPECT_TRUE(main->GetRowFlags(boxPane->listId, marked) & common::kMailFlagRead);
+    EXPECT_TRUE(fs::exists(main->GetRowFilePath(boxPane->listId, marked)));
+    EXPECT_FALSE(main->GetRowFlags(boxPane->listId, rowOf("a00")) & common::kMailFlagRead)
+        << "only the shown mail";
+
+    // A mail no longer in the list (moved meanwhile) marks nothing.
+    boxPane->shownMailFile = (box / "gone.eml").string();
+    main->OnReadTimer();
+    EXPECT_FALSE(main->GetRowFlags(boxPane->listId, rowOf("a00")) & common::kMailFlagRead);
+}
+
+TEST_F(CMainRoutingTest, BackReturnsToTheLastOtherViewAndStopsAtTheOldest) {
+    EXPECT_FALSE(main->CanGoBack()) << "only the mail-folder view was shown";
+    main->SwitchToList(kViewTrash, false, false);
+    main->SwitchToList(kViewSent, false, false);
+    ASSERT_TRUE(main->CanGoBack());
+    main->OnCommand(kBtnFolderBack);
+    EXPECT_EQ(main->view().viewKind, kViewTrash);
+    main->OnCommand(kBtnFolderBack);
+    EXPECT_EQ(main->view().viewKind, kViewMailFolder);
+    EXPECT_EQ(main->view().currentFolderListId, boxPane->listId) << "the folder of that switch";
+    EXPECT_FALSE(main->CanGoBack());
+    main->OnCommand(kBtnFolderBack);
+    EXPECT_EQ(main->view().viewKind, kViewMailFolder);
+}
+
+TEST_F(CMainRoutingTest, APostedReceiveRequestOutsideTheFiftyAccountsIsIgnored) {
+    // An account index from another thread is checked before the account table is touched.
+    for (int value : {-1, 50, 1 << 20}) {
+        main->OnEditResult(2, value);
+        EXPECT_FALSE(main->flags().receiveBusy) << value;
+    }
+}
+
+TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
+    // The receive button's right click becomes the receive menu command and ends there.
+    EXPECT_TRUE(main->OnControlRightClick(kBtnReceive));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->lastUnbuiltCommand == 1047; }));
+    // The row-down button selects the last row.
+    EXPECT_TRUE(main->OnControlRightClick(kBtnNextItem));
+    EXPECT_EQ(boxPane->lastSelectedRow, boxPane->rows.Count() - 1);
+    // A control of nobody's routing lets the click go on.
+    EXPECT_FALSE(main->OnControlRightClick(kStatusLeft));
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(main->RouteKeyPress(escape));
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(main->RouteKeyPress(shift));
+}
