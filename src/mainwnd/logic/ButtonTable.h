@@ -8,13 +8,13 @@
 namespace mainwnd {
 
 struct ButtonSpec {
-    int command;           // also the button's control id
-    const char* caption;   // with "&" before the mnemonic letter
-    const char* iconName;  // resources::Icon name
-    uint16_t viewKinds;    // bit k set: enabled in view kind k (0-10)
-    bool needsRows;        // enabled only when the shown list has rows
-    bool single;           // its menu twin is greyed while more than one row is selected
-    int rank;              // placed only when at least this many 45-pixel slots fit
+    int command;          // also the button's control id
+    const char* caption;  // with "&" before the mnemonic letter
+    const char* iconName; // resources::Icon name
+    uint16_t viewKinds;   // bit k set: enabled in view kind k (0-10)
+    bool needsRows;       // enabled only when the shown list has rows
+    bool single;          // its menu twin is greyed while more than one row is selected
+    int rank;             // placed only when at least this many 45-pixel slots fit
     const char* toolTip;
 };
 

@@ -9,7 +9,7 @@ namespace mainwnd {
 // What a tool-tip text may depend on besides the control.
 struct ToolTipContext {
     bool themedLook = false;
-    int sideTabUnderCursor = -1; // the side tab under the pointer (1620/1621); -1 none
+    int sideTabUnderCursor = -1;    // the side tab under the pointer (1620/1621); -1 none
     std::string webIdOfSelectedTab; // empty: none stored for that page
     std::string signatureNames[3];  // the names of signatures 1-3
     bool isFolderPane = false;      // the control is one of the 50 folder list panes
