@@ -22,7 +22,8 @@ void GradientCaption::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), gradient);
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    painter.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     text());
 }
 
 } // namespace mainwnd

@@ -16,10 +16,11 @@ std::vector<ControlDef> MakeTable() {
     // The holiday link and the status line's progress bar are made with the list panes, first.
     t.push_back({kHolidayLink, F::Link, G::Always, 0, "祝日について"});
     t.push_back({kProgressBar, F::Progress, G::Always, kVisible});
-    for (int id : {kBtnNextItem, kBtnPrevItem, kBtnSettings, kBtnHelp, kBtnHtml, kBtnReceive, kBtnNextUnread,
-                   kBtnHistoryBack, kBtnHistoryForward, kBtnNewMail, kBtnReply, kBtnReplyAll, kBtnForward,
-                   kBtnRedirect, kBtnSend, kBtnAddressBook, kBtnServer, kBtnFullScreen, kBtnDelete, kBtnMark,
-                   kBtnRead, kBtnUnread, kBtnPrint, kBtnSearch, kBtnFolderBack})
+    for (int id : {kBtnNextItem,    kBtnPrevItem,   kBtnSettings,    kBtnHelp,           kBtnHtml,
+                   kBtnReceive,     kBtnNextUnread, kBtnHistoryBack, kBtnHistoryForward, kBtnNewMail,
+                   kBtnReply,       kBtnReplyAll,   kBtnForward,     kBtnRedirect,       kBtnSend,
+                   kBtnAddressBook, kBtnServer,     kBtnFullScreen,  kBtnDelete,         kBtnMark,
+                   kBtnRead,        kBtnUnread,     kBtnPrint,       kBtnSearch,         kBtnFolderBack})
         t.push_back({id, F::LargeButton, G::Always, kVisible});
     t.push_back({kWebMailBrowser, F::BrowserPlace, G::Always, kVisible});
     t.push_back({kNoGroupNote, F::Static, G::Always, kEdge,
@@ -36,20 +37,28 @@ std::vector<ControlDef> MakeTable() {
     t.push_back({kQuickSearchEdit, F::Edit, G::Always, kEdge});
     t.push_back({kCalendar, F::MonthCalendar});
     t.push_back({kWebAddressCombo, F::Combo, G::Always, kSorted});
-    t.push_back({kTextView, F::TextView, G::Always, kMultiLine | kReadOnly | kEdge | kMailFont | kScrollBars});
+    t.push_back(
+        {kTextView, F::TextView, G::Always, kMultiLine | kReadOnly | kEdge | kMailFont | kScrollBars});
     const std::pair<int, const char*> draftButtons[] = {
-        {kDraftEdit, "draft-edit"},   {kDraftSave, "draft-save"},   {kDraftCancel, "draft-cancel"},
-        {kDraftKeepOnSend, "draft-keep"}, {kDraftPrint, "draft-print"}, {kDraftInsertMode, "draft-insert-mode"}};
+        {kDraftEdit, "draft-edit"},     {kDraftSave, "draft-save"},
+        {kDraftCancel, "draft-cancel"}, {kDraftKeepOnSend, "draft-keep"},
+        {kDraftPrint, "draft-print"},   {kDraftInsertMode, "draft-insert-mode"}};
     for (const auto& [id, icon] : draftButtons)
         t.push_back({id, F::SmallButton, G::Always, 0, nullptr, icon});
-    const std::pair<int, const char*> webButtons[] = {
-        {kWebFavorites, "web-favorites"},   {kWebHome, "web-home"},
-        {kWebSignature1, "web-signature1"}, {kWebSignature2, "web-signature2"},
-        {kWebSignature3, "web-signature3"}, {kWebAddressList, "web-address-list"},
-        {kWebAddTab, "web-add-tab"},        {kWebId, "web-id"},
-        {kWebPassword, "web-password"},     {kWebHistory, "web-history"},
-        {kWebTabKey, "web-tab-key"},        {kWebForward, "web-forward"},
-        {kWebBack, "web-back"},             {kWebReload, "web-reload"}};
+    const std::pair<int, const char*> webButtons[] = {{kWebFavorites, "web-favorites"},
+                                                      {kWebHome, "web-home"},
+                                                      {kWebSignature1, "web-signature1"},
+                                                      {kWebSignature2, "web-signature2"},
+                                                      {kWebSignature3, "web-signature3"},
+                                                      {kWebAddressList, "web-address-list"},
+                                                      {kWebAddTab, "web-add-tab"},
+                                                      {kWebId, "web-id"},
+                                                      {kWebPassword, "web-password"},
+                                                      {kWebHistory, "web-history"},
+                                                      {kWebTabKey, "web-tab-key"},
+                                                      {kWebForward, "web-forward"},
+                                                      {kWebBack, "web-back"},
+                                                      {kWebReload, "web-reload"}};
     for (const auto& [id, icon] : webButtons)
         t.push_back({id, F::FramedButton, G::WebMail, 0, nullptr, icon});
     t.push_back({kWebLoading, F::AnimatedPicture, G::WebMail, 0, nullptr, "web-loading"});
@@ -93,15 +102,17 @@ std::vector<ControlDef> MakeTable() {
     t.insert(t.end(), std::begin(broadcastButtons), std::end(broadcastButtons));
     for (int id : {kBarFrame, kBarSeparator1, kBarSeparator2, kBarSeparator3, kBarSeparator4, kBarSeparator5})
         t.push_back({id, F::Static, G::Always, kVisible | kSunken});
-    t.push_back({kTreeAuxList1, F::ReportList, G::Always, kNoHeader | kNoScroll | kSorted, nullptr, nullptr, 3});
-    t.push_back({kTreeAuxList2, F::ReportList, G::Always, kNoHeader | kNoScroll | kSorted, nullptr, nullptr, 1});
+    t.push_back(
+        {kTreeAuxList1, F::ReportList, G::Always, kNoHeader | kNoScroll | kSorted, nullptr, nullptr, 3});
+    t.push_back(
+        {kTreeAuxList2, F::ReportList, G::Always, kNoHeader | kNoScroll | kSorted, nullptr, nullptr, 1});
     t.push_back({kTreeAuxList3, F::ReportList, G::Always, 0, nullptr, nullptr, 11});
     for (int id : {kSideSplitBar, kVerticalSplitBar, kContentSplitBar})
         t.push_back({id, F::Separator});
     const std::pair<int, const char*> smallButtons[] = {
-        {kQuickSearchButton, "quick-search"},   {kMailFontLarger, "font-larger"},
-        {kMailFontSmaller, "font-smaller"},     {kToggleContentView, "panel-hide"},
-        {kShowItemAgain, "show-again"},         {kSaveAttachments, "save-attachments"},
+        {kQuickSearchButton, "quick-search"},     {kMailFontLarger, "font-larger"},
+        {kMailFontSmaller, "font-smaller"},       {kToggleContentView, "panel-hide"},
+        {kShowItemAgain, "show-again"},           {kSaveAttachments, "save-attachments"},
         {kSmimeCertificate, "smime-certificate"}, {kSmimeSignedContent, "smime-signed"},
         {kSmimeDecrypt, "smime-decrypt"}};
     for (const auto& [id, icon] : smallButtons)
@@ -124,34 +135,55 @@ const ControlDef* FindControlDef(int id) {
 
 const char* FallbackAccessibleName(int id) {
     switch (id) {
-    case kWebMailBrowser: return "Webメールのページ";
-    case kContentBrowser: return "メールの内容";
+    case kWebMailBrowser:
+        return "Webメールのページ";
+    case kContentBrowser:
+        return "メールの内容";
     case kStatusLeft:
     case kStatusMiddle:
-    case kStatusRight: return "ステータス";
-    case kStatusIcon: return "状態";
-    case kProgressBar: return "進行状況";
+    case kStatusRight:
+        return "ステータス";
+    case kStatusIcon:
+        return "状態";
+    case kProgressBar:
+        return "進行状況";
     case kThemedSideTabs:
-    case kPlainSideTabs: return "ツールビューの切り替え";
-    case kWebTabs: return "Webメールのタブ";
-    case kQuickSearchEdit: return "クイック検索の文字列";
-    case kQuickSearchButton: return "クイック検索";
-    case kCalendar: return "カレンダー";
-    case kMailFontLarger: return "メールの文字を大きくする";
-    case kMailFontSmaller: return "メールの文字を小さくする";
-    case kToggleContentView: return "プレビューの表示を切り替える";
-    case kShowItemAgain: return "選択しているアイテムを再表示する";
-    case kSaveAttachments: return "添付ファイルを保存する";
-    case kSmimeCertificate: return "S/MIMEの証明書";
-    case kSmimeSignedContent: return "S/MIMEの署名された内容";
-    case kSmimeDecrypt: return "S/MIMEの復号";
+    case kPlainSideTabs:
+        return "ツールビューの切り替え";
+    case kWebTabs:
+        return "Webメールのタブ";
+    case kQuickSearchEdit:
+        return "クイック検索の文字列";
+    case kQuickSearchButton:
+        return "クイック検索";
+    case kCalendar:
+        return "カレンダー";
+    case kMailFontLarger:
+        return "メールの文字を大きくする";
+    case kMailFontSmaller:
+        return "メールの文字を小さくする";
+    case kToggleContentView:
+        return "プレビューの表示を切り替える";
+    case kShowItemAgain:
+        return "選択しているアイテムを再表示する";
+    case kSaveAttachments:
+        return "添付ファイルを保存する";
+    case kSmimeCertificate:
+        return "S/MIMEの証明書";
+    case kSmimeSignedContent:
+        return "S/MIMEの署名された内容";
+    case kSmimeDecrypt:
+        return "S/MIMEの復号";
     case kTreeAuxList1:
     case kTreeAuxList2:
-    case kTreeAuxList3: return "補助リスト";
+    case kTreeAuxList3:
+        return "補助リスト";
     case kSideSplitBar:
     case kVerticalSplitBar:
-    case kContentSplitBar: return "分割バー";
-    default: return nullptr;
+    case kContentSplitBar:
+        return "分割バー";
+    default:
+        return nullptr;
     }
 }
 

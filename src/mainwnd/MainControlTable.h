@@ -19,9 +19,9 @@ enum class ControlFamily {
     Combo,                 // an editable drop-down
     ExtendedCombo,         // a drop-down list with images
     CheckBox,
-    Tab,         // the plain tab bar
-    ThemedTab,   // the tab bar of the themed look, fixed-width tabs
-    Separator,   // the split bars
+    Tab,       // the plain tab bar
+    ThemedTab, // the tab bar of the themed look, fixed-width tabs
+    Separator, // the split bars
     GradientCaption,
     ReportList,
     MonthCalendar,
@@ -46,10 +46,10 @@ constexpr unsigned kSunken = 1u << 5;     // a sunken frame (the button bar's li
 constexpr unsigned kReadOnly = 1u << 6;
 constexpr unsigned kMultiLine = 1u << 7;
 constexpr unsigned kDigits = 1u << 8;
-constexpr unsigned kTabsTop = 1u << 9;    // tabs above the pages, else below
-constexpr unsigned kNoHeader = 1u << 10;  // a list without column headings
-constexpr unsigned kSorted = 1u << 11;    // items kept in ascending order
-constexpr unsigned kMailFont = 1u << 12;  // takes the mail font instead of the window font
+constexpr unsigned kTabsTop = 1u << 9;     // tabs above the pages, else below
+constexpr unsigned kNoHeader = 1u << 10;   // a list without column headings
+constexpr unsigned kSorted = 1u << 11;     // items kept in ascending order
+constexpr unsigned kMailFont = 1u << 12;   // takes the mail font instead of the window font
 constexpr unsigned kScrollBars = 1u << 13; // both scroll bars: long lines scroll instead of wrapping
 constexpr unsigned kNoScroll = 1u << 14;   // a list without scroll bars
 } // namespace style

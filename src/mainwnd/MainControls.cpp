@@ -22,9 +22,12 @@ namespace {
 
 bool GroupOn(ControlGroup group, const MainControlsSetup& setup) {
     switch (group) {
-    case ControlGroup::WebMail: return setup.webMail;
-    case ControlGroup::Broadcast: return setup.broadcast;
-    case ControlGroup::Always: return true;
+    case ControlGroup::WebMail:
+        return setup.webMail;
+    case ControlGroup::Broadcast:
+        return setup.broadcast;
+    case ControlGroup::Always:
+        return true;
     }
     return true;
 }
@@ -126,7 +129,8 @@ void MainControls::Forward(const ControlDef& def, QWidget* widget) {
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         connect(combo, &QComboBox::activated, this, [this, id](int index) { emit activated(id, index); });
     if (auto* spin = qobject_cast<SpinButtons*>(widget))
-        connect(spin, &SpinButtons::valueChanged, this, [this, id](int value) { emit valueChanged(id, value); });
+        connect(spin, &SpinButtons::valueChanged, this,
+                [this, id](int value) { emit valueChanged(id, value); });
     if (auto* tabs = qobject_cast<SideTabBar*>(widget)) {
         connect(tabs, &QTabBar::currentChanged, this, [this, id](int index) {
             if (id == kWebTabs)

@@ -70,7 +70,8 @@ QWidget* MakeEdit(const ControlDef& def) {
     if (def.style & style::kRight)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (def.style & style::kDigits)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
 }
 
@@ -153,19 +154,25 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
             button->setIconSize(QSize(LargeButton::kIconSize, LargeButton::kIconSize));
         return button;
     }
-    case F::Static: return MakeStatic(def);
+    case F::Static:
+        return MakeStatic(def);
     case F::IconStatic:
-    case F::AnimatedPicture: return MakeImage(def);
-    case F::Edit: return MakeEdit(def);
+    case F::AnimatedPicture:
+        return MakeImage(def);
+    case F::Edit:
+        return MakeEdit(def);
     case F::TextView: {
         auto* view = new QPlainTextEdit;
         view->setReadOnly(true);
         view->setLineWrapMode(QPlainTextEdit::NoWrap);
         return view;
     }
-    case F::Combo: return MakeCombo(def, true);
-    case F::ExtendedCombo: return MakeCombo(def, false);
-    case F::CheckBox: return new QCheckBox(Text(def.caption));
+    case F::Combo:
+        return MakeCombo(def, true);
+    case F::ExtendedCombo:
+        return MakeCombo(def, false);
+    case F::CheckBox:
+        return new QCheckBox(Text(def.caption));
     case F::Tab:
     case F::ThemedTab: {
         auto* tabs = new SideTabBar;
@@ -173,9 +180,12 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
         tabs->setIconSize(QSize(16, 16));
         return tabs;
     }
-    case F::Separator: return new CSeparator;
-    case F::GradientCaption: return new GradientCaption(Text(def.caption));
-    case F::ReportList: return MakeReportList(def);
+    case F::Separator:
+        return new CSeparator;
+    case F::GradientCaption:
+        return new GradientCaption(Text(def.caption));
+    case F::ReportList:
+        return MakeReportList(def);
     case F::MonthCalendar: {
         auto* calendar = new QCalendarWidget;
         calendar->setGridVisible(false);
@@ -187,25 +197,31 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
         bar->setTextVisible(false);
         return bar;
     }
-    case F::BrowserPlace: return MakeBrowserPlace();
+    case F::BrowserPlace:
+        return MakeBrowserPlace();
     case F::Spin: {
         auto* spin = new SpinButtons;
         spin->SetBuddy(ControlAs<QLineEdit>(kBcInterval));
         return spin;
     }
-    case F::Link: return MakeLink(def);
+    case F::Link:
+        return MakeLink(def);
     }
     return nullptr;
 }
 
 void MainControls::Refresh(const ControlDef& def, QWidget* widget, const MainControlsSetup& setup) {
     switch (def.family) {
-    case F::LargeButton: widget->setFont(setup.buttonFont); break;
+    case F::LargeButton:
+        widget->setFont(setup.buttonFont);
+        break;
     case F::IconStatic:
     case F::AnimatedPicture:
     case F::Progress:
-    case F::BrowserPlace: break;
-    default: widget->setFont((def.style & style::kMailFont) ? setup.mailFont : setup.windowFont);
+    case F::BrowserPlace:
+        break;
+    default:
+        widget->setFont((def.style & style::kMailFont) ? setup.mailFont : setup.windowFont);
     }
     const QColor dialog = DialogBackColor(setup.colorStyle);
     if (auto* button = qobject_cast<ThemedButton*>(widget))
