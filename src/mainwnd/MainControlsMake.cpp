@@ -240,13 +240,11 @@ void MainControls::Refresh(const ControlDef& def, QWidget* widget, const MainCon
     if (auto* calendar = qobject_cast<QCalendarWidget*>(widget)) {
         SetPaletteColor(calendar, QPalette::Window, dialog);
         if (auto* title = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+            // The title bar is filled in the highlight colour.
             QPalette palette = title->palette();
-            palette.setColor(QPalette::Window, QColor(kCalendarTitle));
-            palette.setColor(QPalette::Base, QColor(kCalendarTitle));
-            palette.setColor(QPalette::ButtonText, Qt::white);
-            palette.setColor(QPalette::WindowText, Qt::white);
+            palette.setColor(QPalette::Highlight, QColor(kCalendarTitle));
+            palette.setColor(QPalette::HighlightedText, Qt::white);
             title->setPalette(palette);
-            title->setAutoFillBackground(true);
         }
     }
 }
