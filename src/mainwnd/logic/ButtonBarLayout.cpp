@@ -1,0 +1,76 @@
+#include "mainwnd/logic/ButtonBarLayout.h"
+
+#include "mainwnd/logic/ButtonTable.h"
+#include "mainwnd/logic/ControlIds.h"
+
+#include <array>
+#include <vector>
+
+namespace mainwnd {
+
+namespace {
+
+struct BarGroup {
+    std::vector<int> buttons;
+    int separator; // after the group; 0 none
+};
+
+// Each group starts 2 pixels further right than the slots alone would put it: the separator
+// before it is 2 wide.
+const std::array<BarGroup, 5>& BarGroups() {
+    static const std::array<BarGroup, 5> groups = {{
+        {{kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem,
+          kBtnPrevItem},
+         kBarSeparator1},
+        {{kBtnNewMail, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnSend, kBtnAddressBook},
+         kBarSeparator2},
+        {{kBtnServer, kBtnFullScreen, kBtnHtml}, kBarSeparator3},
+        {{kBtnDelete, kBtnMark, kBtnRead, kBtnUnread}, kBarSeparator4},
+        {{kBtnPrint, kBtnSearch}, 0},
+    }};
+    return groups;
+}
+
+constexpr int kFirstGroupOffset = 4;
+constexpr int kGroupStep = 2;
+
+} // namespace
+
+int ButtonBarSlots(int clientWidth) {
+    return (clientWidth - 10) / kBarButtonWidth;
+}
+
+void LayoutButtonBar(int clientWidth, bool hidden, std::map<int, LayoutRect>& out) {
+    for (const ButtonSpec& button : ButtonTable())
+        out[button.command] = {};
+    for (int separator : {kBarSeparator1, kBarSeparator2, kBarSeparator3, kBarSeparator4, kBarSeparator5})
+        out[separator] = {};
+
+    if (hidden) {
+        out[kBarFrame] = {};
+        out[kBtnHelp] = {45, kBarButtonTop, 0, 0};
+        out[kBtnSettings] = {0, kBarButtonTop, 0, 0};
+        return;
+    }
+    out[kBarFrame] = {2, 51, clientWidth - 4, 1};
+
+    const int slots = ButtonBarSlots(clientWidth);
+    int placed = 0;
+    int offset = kFirstGroupOffset;
+    for (const BarGroup& group : BarGroups()) {
+        for (int command : group.buttons) {
+            if (slots < FindButton(command)->rank)
+                continue;
+            out[command] = {placed * kBarButtonWidth + offset, kBarButtonTop, kBarButtonWidth,
+                            kBarButtonHeight};
+            ++placed;
+        }
+        if (group.separator)
+            out[group.separator] = {placed * kBarButtonWidth + offset, kBarButtonTop, 2, kBarButtonHeight};
+        offset += kGroupStep;
+    }
+    out[kBtnHelp] = {clientWidth - 95, kBarButtonTop, kBarButtonWidth, kBarButtonHeight};
+    out[kBtnSettings] = {clientWidth - 50, kBarButtonTop, kBarButtonWidth, kBarButtonHeight};
+}
+
+} // namespace mainwnd
