@@ -27,6 +27,7 @@
 #include "mainwnd/SideTabBar.h"
 #include "mainwnd/SpinButtons.h"
 #include "mainwnd/ThemedButtonLook.h"
+#include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/ToolTips.h"
 #include "support/QtApp.h"
 
@@ -481,4 +482,34 @@ TEST_F(MainControlsTest, SideTabsAreSizedForThePanelAndKeepThePageInRange) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(MainControlsTest, PlacingShowingAndTabOrderReachOnlyControlsThatExist) {
+    controls.Create(MainControls::kCreate, SetupWith(false, true));
+    LayoutInput input;
+    input.clientWidth = 1000;
+    input.clientHeight = 700;
+    input.sideWidth = 300;
+    input.sideSplit = 350;
+    input.listBottom = 400;
+    input.webMailButtons = true; // places the web-mail row, whose buttons do not exist
+    const std::map<int, LayoutRect> rects = LayoutMainWindow(input);
+    ASSERT_TRUE(rects.count(1623) && rects.count(kAreaFolderPanes));
+    controls.ApplyGeometry(rects);
+    for (const auto& [id, rect] : rects) {
+        if (QWidget* w = controls.Control(id)) {
+            EXPECT_EQ(w->geometry(), QRect(rect.x, rect.y, rect.width, rect.height)) << id;
+        }
+    }
+
+    window.show();
+    controls.SetShown(1600, true);
+    controls.SetShown(1623, true);
+    controls.SetEnabled(1021, false);
+    EXPECT_TRUE(controls.Control(1600)->isVisible());
+    EXPECT_FALSE(controls.Control(1021)->isEnabled());
+
+    controls.ChainTabOrder({1021, 1623, 1026, 1818});
+    EXPECT_EQ(controls.Control(1021)->nextInFocusChain(), controls.Control(1026));
+    EXPECT_EQ(controls.Control(1026)->nextInFocusChain(), controls.Control(1818));
 }
