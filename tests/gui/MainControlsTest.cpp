@@ -22,7 +22,7 @@
 
 #include "mainwnd/CSeparator.h"
 #include "mainwnd/GradientCaption.h"
-#include "mainwnd/LargeButton.h"
+#include "mainwnd/ImageButtons.h"
 #include "mainwnd/MainControls.h"
 #include "mainwnd/SideTabBar.h"
 #include "mainwnd/SpinButtons.h"

@@ -1,4 +1,4 @@
-#include "mainwnd/LargeButton.h"
+#include "mainwnd/ImageButtons.h"
 
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>

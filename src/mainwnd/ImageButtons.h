@@ -1,11 +1,13 @@
 #pragma once
-// A button of the button bar: the themed background, its 32x32 image centred at the top and the
-// caption (with its mnemonic underlined) below the image.
+// The themed buttons that show an image: the button bar's large ones (32x32 image above the caption)
+// and the small ones of the panes.
 
 #include "mainwnd/ThemedButton.h"
 
 namespace mainwnd {
 
+// A button of the button bar: the themed background, its 32x32 image centred at the top and the
+// caption (with its mnemonic underlined) below the image.
 class LargeButton : public ThemedButton {
     Q_OBJECT
 public:
