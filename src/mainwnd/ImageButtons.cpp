@@ -1,0 +1,72 @@
+#include "mainwnd/ImageButtons.h"
+
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+#include "mainwnd/ThemedButtonLook.h"
+
+namespace mainwnd {
+namespace {
+
+ThemedButtonState StateOf(const ThemedButton& button) {
+    ThemedButtonState state{button.hoverColor(), button.restingColor(), button.focusColor()};
+    state.mouseOver = button.isEnabled() && button.underMouse();
+    state.pressed = button.isDown();
+    state.focused = button.hasFocus();
+    return state;
+}
+
+// The dotted focus rectangle inside the button, as the other themed buttons draw it.
+void DrawFocus(QStylePainter& painter, const ThemedButton& button) {
+    if (!button.hasFocus())
+        return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(&button);
+    focus.rect = button.rect().adjusted(4, 4, -4, -4);
+    focus.backgroundColor = button.focusColor();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
+} // namespace
+
+LargeButton::LargeButton(const QString& text, QWidget* parent) : ThemedButton(text, parent) {
+    setIconSize(QSize(kIconSize, kIconSize));
+}
+
+void LargeButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    ThemedButtonState state = StateOf(*this);
+    state.iconAboveText = true;
+    DrawThemedButtonBackground(painter, rect(), state);
+
+    const int shift = isDown() ? 1 : 0;
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    const QRect iconRect((width() - kIconSize) / 2 + shift, 2 + shift, kIconSize, kIconSize);
+    icon().paint(&painter, iconRect, Qt::AlignCenter, mode);
+
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect textRect(shift, iconRect.bottom() + 1, width(), height() - iconRect.bottom() - 1);
+    style()->drawItemText(&painter, textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic,
+                          option.palette, isEnabled(), text(), QPalette::ButtonText);
+    DrawFocus(painter, *this);
+}
+
+IconButton::IconButton(const QString& text, bool framed, QWidget* parent)
+    : ThemedButton(text, parent), m_framed(framed) {
+    setIconSize(QSize(16, 16));
+}
+
+void IconButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    ThemedButtonState state = StateOf(*this);
+    state.outline = m_framed;
+    DrawThemedButtonBackground(painter, rect(), state);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    DrawFocus(painter, *this);
+}
+
+} // namespace mainwnd
