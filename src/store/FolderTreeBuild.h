@@ -25,6 +25,10 @@ struct WebTabRow {
 inline constexpr int kRebuildReasonVersionUp = 2;
 
 struct FolderTreeSource {
+    FolderTreeSource(common::DisplayItemCatalogue& catalogue, ListSet& lists,
+                     const common::AccountTable& accounts)
+        : catalogue(catalogue), lists(lists), accounts(accounts) {}
+
     common::DisplayItemCatalogue& catalogue; // its other-program item is switched on at a version-up
     ListSet& lists;                          // the address list's folder path is set
     const common::AccountTable& accounts;

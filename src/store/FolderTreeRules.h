@@ -36,6 +36,10 @@ std::optional<uint32_t> TreeRowColor(const TreeRowPredicates& predicates);
 
 // What the predicates read besides the tree.
 struct TreeRowContext {
+    TreeRowContext(const ListSet& lists, const common::AccountTable& accounts,
+                   const common::DisplayItemCatalogue& catalogue)
+        : lists(lists), accounts(accounts), catalogue(catalogue) {}
+
     const ListSet& lists;
     const common::AccountTable& accounts;
     const common::DisplayItemCatalogue& catalogue;
