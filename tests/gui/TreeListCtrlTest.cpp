@@ -19,6 +19,7 @@
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FaviconLoader.h"
+#include "store/widgets/FolderTreeView.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -252,4 +253,55 @@ TEST(Favicon, LoadsSmallImagesAndRefusesLargeOrBrokenFiles) {
     EXPECT_EQ(store::TreeImageName(22), "tree-outside-start-unread");
     EXPECT_EQ(store::TreeImageName(8), "");
     EXPECT_EQ(store::TreeImageName(33), "");
+}
+
+TEST(FolderTreeView, RebuildKeepsStatesLoadsFaviconsAndSelectsTheCurrentFolder) {
+    testsupport::EnsureQtApp();
+    testsupport::TempDir dir;
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::green);
+    ASSERT_TRUE(icon.save(QString::fromStdString((dir / "T0.ico").string())));
+    common::DisplayItemCatalogue catalogue;
+    common::AccountTable accounts;
+    store::ListSet lists;
+    for (int n : {0, 1}) {
+        store::ListPane& pane = lists.folders().Entry(n);
+        pane.InitForList(21000 + n, catalogue);
+        pane.inUse = true;
+        pane.ordinal = n;
+        pane.folderKind = store::kFolderUser;
+        pane.displayName = n == 0 ? "Archive" : "Old";
+        pane.nestingLevel = n;
+        pane.hasSubFolders = n == 0;
+        pane.folderPath = (dir / pane.displayName).string();
+    }
+    store::ListRow unread;
+    unread.cells.resize(static_cast<size_t>(lists.folders().Entry(1).columns.Count()));
+    lists.folders().Entry(1).rows.Append(unread);
+
+    CTreeListCtrl control;
+    store::FolderTreeSource source(catalogue, lists, accounts);
+    source.webTabs = {{"home", dir / "T0.ico"}};
+    source.view.currentFolderListId = 21001;
+    const store::TreeRowContext context(lists, accounts, catalogue);
+    control.SetRowColorCallback(store::TreeRowColorCallback(control, context));
+    control.SetDropHitTest(store::TreeDropHitTest(control, [] { return 0; }));
+
+    store::FolderTreeBuilt built = store::RebuildFolderTree(control, source, false);
+    EXPECT_EQ(built.selectRow, -1) << "the folder lies in a collapsed branch";
+    EXPECT_EQ(control.SelectedRow(), -1);
+    EXPECT_FALSE(control.images().Icon(store::kTreeImageFirstFavicon).isNull());
+    EXPECT_FALSE(control.IsBusy());
+
+    control.ExpandRow(store::FindTreeRow(control.tree(), 21000), false);
+    built = store::RebuildFolderTree(control, source, true);
+    ASSERT_GE(built.selectRow, 0) << "kept expanded, the folder's row is shown";
+    EXPECT_EQ(control.SelectedRow(), built.selectRow);
+    EXPECT_EQ(control.tree().GetRowText(built.selectRow, 0), "Old");
+    EXPECT_EQ(control.images().FaviconCount(), 1) << "the favicons are loaded anew, not added again";
+
+    store::RefreshTreeCounts(control, lists, accounts);
+    EXPECT_EQ(control.tree().GetRowText(built.selectRow, store::kTreeColumnCount), "1");
+    EXPECT_EQ(control.RowLookAt(built.selectRow, false, false).text, QColor(137, 0, 0));
+    EXPECT_EQ(control.RowLookAt(0, false, false).text, QColor(Qt::black));
 }
