@@ -108,4 +108,8 @@ void ListPane::InitForList(int id, common::DisplayItemCatalogue& catalogue) {
         ApplyLayout(*this, id, BuildColumnLayout(id, catalogue));
 }
 
+int ListPane::UnreadRowCount() const {
+    return rows.UnreadCount(columns.flagColumn, listId == kTrashListId);
+}
+
 } // namespace store

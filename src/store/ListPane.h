@@ -92,6 +92,10 @@ struct ListPane {
     std::string outsideFolder;
     std::string shownMailFile;
 
+    // The rows whose mail is unread (in the trash: whose mail, not deleted item, is unread),
+    // from the count the rows keep.
+    int UnreadRowCount() const;
+
     int sortColumn() const { return settings.sortColumn; }
     bool sortAscending() const { return settings.sortDirection != 0; }
 };

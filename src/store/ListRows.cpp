@@ -1,11 +1,41 @@
 #include "store/ListRows.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "common/MailItem.h"
+#include "store/MailState.h"
 
 namespace store {
 
 namespace {
 const std::string kEmpty;
+}
+
+int ListRows::UnreadUnderRule(const ListRow& row) const {
+    if (m_unreadFlagColumn < 0)
+        return 0;
+    const auto column = static_cast<size_t>(m_unreadFlagColumn);
+    int64_t value = 0; // decimal, signed when the top bit is set; empty reads as 0
+    if (column < row.cells.size()) {
+        const std::string& text = row.cells[column];
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    }
+    const auto flags = static_cast<uint32_t>(value);
+    if (flags & common::kMailFlagRead)
+        return 0;
+    return m_unreadTrashRule && !HasNoMoveFlags(flags) ? 0 : 1;
+}
+
+int ListRows::UnreadCount(int flagColumn, bool trashRule) const {
+    if (flagColumn != m_unreadFlagColumn || trashRule != m_unreadTrashRule) {
+        m_unreadFlagColumn = flagColumn < 0 ? -1 : flagColumn;
+        m_unreadTrashRule = trashRule;
+        m_unreadCount = 0;
+        for (const ListRow& row : m_rows)
+            m_unreadCount += UnreadUnderRule(row);
+    }
+    return m_unreadCount;
 }
 
 const std::string& ListRows::Cell(int row, int column) const {
@@ -17,6 +47,7 @@ const std::string& ListRows::Cell(int row, int column) const {
 
 int ListRows::Insert(int position, ListRow row) {
     position = std::clamp(position, 0, Count());
+    m_unreadCount += UnreadUnderRule(row);
     if (m_observer)
         m_observer->BeginInsertRows(position, position);
     m_rows.insert(m_rows.begin() + position, std::move(row));
@@ -30,6 +61,8 @@ void ListRows::AppendAll(std::vector<ListRow> rows) {
     if (rows.empty())
         return;
     const int first = Count();
+    for (const ListRow& row : rows)
+        m_unreadCount += UnreadUnderRule(row);
     if (m_observer)
         m_observer->BeginInsertRows(first, first + static_cast<int>(rows.size()) - 1);
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
@@ -41,10 +74,16 @@ void ListRows::AppendAll(std::vector<ListRow> rows) {
 void ListRows::SetCell(int row, int column, std::string text) {
     if (row < 0 || row >= Count() || column < 0)
         return;
-    std::vector<std::string>& cells = m_rows[static_cast<size_t>(row)].cells;
+    ListRow& changed = m_rows[static_cast<size_t>(row)];
+    const bool flagsChange = column == m_unreadFlagColumn;
+    if (flagsChange)
+        m_unreadCount -= UnreadUnderRule(changed);
+    std::vector<std::string>& cells = changed.cells;
     if (static_cast<size_t>(column) >= cells.size())
         cells.resize(static_cast<size_t>(column) + 1);
     cells[static_cast<size_t>(column)] = std::move(text);
+    if (flagsChange)
+        m_unreadCount += UnreadUnderRule(changed);
     modified = true;
     if (m_observer)
         m_observer->RowChanged(row);
@@ -67,6 +106,7 @@ void ListRows::SetItemData(int row, int64_t data) {
 void ListRows::Remove(int row) {
     if (row < 0 || row >= Count())
         return;
+    m_unreadCount -= UnreadUnderRule(m_rows[static_cast<size_t>(row)]);
     if (m_observer)
         m_observer->BeginRemoveRows(row, row);
     m_rows.erase(m_rows.begin() + row);
@@ -79,6 +119,7 @@ void ListRows::Clear() {
     if (m_observer)
         m_observer->BeginReset();
     m_rows.clear();
+    m_unreadCount = 0;
     modified = true;
     if (m_observer)
         m_observer->EndReset();

@@ -57,6 +57,12 @@ public:
     // Tells the observer that everything changed (after the columns of the list were rebuilt).
     void NotifyReset();
 
+    // The rows whose mail is unread: the read bit 0x1 of the row's flags word (in `flagColumn`)
+    // is clear and, with `trashRule`, none of the item-origin bits 0x730000 is set (such a trash
+    // row holds a deleted item, not a mail). No flag column (-1): none. The count is kept up to
+    // date as rows change; asked with another rule, it counts once and follows that rule on.
+    int UnreadCount(int flagColumn, bool trashRule) const;
+
     // Set by every change of a cell or of the row set; the list-file writer clears it.
     bool modified = true;
 
@@ -64,8 +70,15 @@ public:
     ListRowsObserver* observer() const { return m_observer; }
 
 private:
+    // 1 when the row counts as unread under the rule the count follows, else 0.
+    int UnreadUnderRule(const ListRow& row) const;
+
     std::vector<ListRow> m_rows;
     ListRowsObserver* m_observer = nullptr;
+    // The unread count and the rule it follows; no rule yet: column -2.
+    mutable int m_unreadFlagColumn = -2;
+    mutable bool m_unreadTrashRule = false;
+    mutable int m_unreadCount = 0;
 };
 
 } // namespace store

@@ -76,3 +76,77 @@ TEST(ListRows, ReorderTellsWhereEachRowWent) {
         EXPECT_EQ(rows.Cell(2, 0), "b");
     }
 }
+
+namespace {
+
+// A row whose flags word (column 1) is `flags`.
+ListRow FlagRow(const std::string& flags) {
+    ListRow row;
+    row.cells = {"mail", flags};
+    return row;
+}
+
+// The unread rows counted from scratch under the same rule, to hold the kept count against.
+int Recount(const ListRows& rows, bool trashRule) {
+    int unread = 0;
+    for (int row = 0; row < rows.Count(); ++row) {
+        const std::string& text = rows.Cell(row, 1);
+        const auto flags = static_cast<uint32_t>(text.empty() ? 0 : std::stoll(text));
+        unread += (flags & 0x1) == 0 && !(trashRule && (flags & 0x730000)) ? 1 : 0;
+    }
+    return unread;
+}
+
+} // namespace
+
+TEST(ListRows, TheUnreadCountFollowsEveryRowChange) {
+    for (const bool trashRule : {false, true}) {
+        ListRows rows;
+        rows.Append(FlagRow("0"));
+        rows.Append(FlagRow("1"));
+        EXPECT_EQ(rows.UnreadCount(1, trashRule), 1) << "the first question counts";
+        const std::function<void()> changes[] = {
+            // unread, with the attachment bit
+            [&] { rows.Insert(0, FlagRow("16")); },
+            // the middle one a deleted draft
+            [&] {
+                rows.AppendAll({FlagRow("0"), FlagRow("65536"), FlagRow("1")});
+            },
+            // read now
+            [&] { rows.SetCell(0, 1, "17"); },
+            // a deleted sent item
+            [&] { rows.SetCell(1, 1, "4194304"); },
+            // not the flag column
+            [&] { rows.SetCell(2, 0, "subject only"); },
+            // no flags: unread
+            [&] { rows.SetCell(3, 1, ""); },
+            // a cell past the row's end
+            [&] { rows.SetCell(4, 3, "x"); },
+            [&] { rows.Remove(3); },
+            [&] { rows.Remove(99); },
+            [&] {
+                rows.Reorder({4, 3, 2, 1, 0});
+            },
+            // the top bit set, written signed; read
+            [&] { rows.SetCell(0, 1, "-2147483647"); },
+            [&] { rows.Clear(); },
+            [&] { rows.Append(FlagRow("0")); },
+        };
+        for (size_t n = 0; n < std::size(changes); ++n) {
+            changes[n]();
+            EXPECT_EQ(rows.UnreadCount(1, trashRule), Recount(rows, trashRule))
+                << "after change " << n << (trashRule ? " in the trash" : "");
+        }
+    }
+}
+
+TEST(ListRows, AnotherRuleCountsAgain) {
+    ListRows rows;
+    rows.Append(FlagRow("0"));
+    rows.Append(FlagRow("2097152")); // a deleted address entry, unread bit clear
+    EXPECT_EQ(rows.UnreadCount(1, false), 2);
+    EXPECT_EQ(rows.UnreadCount(1, true), 1) << "the trash counts no deleted item";
+    EXPECT_EQ(rows.UnreadCount(-1, false), 0) << "a list without a flag column has no unread row";
+    rows.Append(FlagRow("0"));
+    EXPECT_EQ(rows.UnreadCount(0, false), 3) << "the text \"mail\" reads as no flags";
+}

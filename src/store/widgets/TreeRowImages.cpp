@@ -1,0 +1,68 @@
+#include "store/widgets/TreeRowImages.h"
+
+#include <array>
+
+#include "resources/Icons.h"
+#include "store/FolderTreeRows.h"
+#include "store/widgets/FaviconLoader.h"
+
+namespace store {
+
+namespace {
+
+// Index 8 and 23-32 are unused.
+constexpr std::array<std::string_view, 23> kImageNames = {
+    "tree-root",
+    "tree-group",
+    "tree-trash",
+    "tree-pending",
+    "tree-drafts",
+    "tree-sent",
+    "tree-addresses",
+    "tree-junk",
+    "",
+    "tree-folder",
+    "tree-folder-unread",
+    "tree-folder-noindex",
+    "tree-broadcast",
+    "tree-backup",
+    "tree-webmail",
+    "tree-webtab-home",
+    "tree-webtab",
+    "tree-other-a",
+    "tree-other-b",
+    "tree-outside",
+    "tree-outside-unread",
+    "tree-outside-start",
+    "tree-outside-start-unread",
+};
+
+} // namespace
+
+std::string_view TreeImageName(int index) {
+    return index >= 0 && index < static_cast<int>(kImageNames.size())
+               ? kImageNames[static_cast<size_t>(index)]
+               : std::string_view();
+}
+
+TreeRowImages::TreeRowImages() {
+    for (std::string_view name : kImageNames)
+        m_fixed.append(name.empty() ? QIcon() : resources::Icon(name));
+}
+
+QIcon TreeRowImages::Icon(int index) const {
+    if (index >= 0 && index < m_fixed.size())
+        return m_fixed[index];
+    const int favicon = index - kTreeImageFirstFavicon;
+    return favicon >= 0 && favicon < m_favicons.size() ? m_favicons[favicon] : QIcon();
+}
+
+int TreeRowImages::AddFavicon(const QString& path) {
+    const QIcon icon = LoadFavicon(path);
+    if (icon.isNull())
+        return -1;
+    m_favicons.append(icon);
+    return kTreeImageFirstFavicon + static_cast<int>(m_favicons.size()) - 1;
+}
+
+} // namespace store
