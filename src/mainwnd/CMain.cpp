@@ -8,9 +8,12 @@
 #include <strings.h>
 
 #include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/MainControls.h"
+#include "mainwnd/MainFonts.h"
 #include "mainwnd/MainReceiveHost.h"
 #include "mainwnd/MainSendHost.h"
 #include "platform/ProgramPath.h"
+#include "store/FolderTreeRules.h"
 #include "transport/ReceiveRun.h"
 #include "transport/TypedPasswords.h"
 

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,7 +23,11 @@
 #include "common/WebTables.h"
 #include "mainwnd/RunFlags.h"
 #include "mainwnd/Services.h"
+#include "mainwnd/logic/ButtonEnabling.h"
+#include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/ReceiveTimer.h"
+#include "mainwnd/logic/SideView.h"
+#include "mainwnd/logic/SplitterDrag.h"
 #include "mainwnd/logic/ViewHistory.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
@@ -44,12 +50,17 @@ class TypedPasswords;
 
 namespace store {
 class CColorList;
-}
+class CTreeListCtrl;
+struct TreeRowContext;
+} // namespace store
 
 namespace mainwnd {
 
 class CLogin;
 class ListPaneWidgets;
+class MainControls;
+struct MainControlsSetup;
+class MainFonts;
 class MainListEvents;
 class MainReceiveHost;
 class MainSendHost;
@@ -61,6 +72,12 @@ constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings thi
 constexpr int kCmdFirstFolderTransfer = 63000;
 constexpr int kCmdLastFolderTransfer = 63049;
 constexpr int kCmdClearMarks = 1042;
+
+// The places of the three split positions in "WindowPos": the list bottom L, the side split T and
+// the side-panel width W.
+constexpr int kPosListBottom = 4;
+constexpr int kPosSideSplit = 5;
+constexpr int kPosSideWidth = 6;
 
 // The hand-off file of a "mailto:" command line, in the data folder.
 constexpr const char* kHandOffFileName = "Temp.cmd";
@@ -235,8 +252,45 @@ public:
     bool transferCopies = false;
     // The OK/Cancel questions of the window (text, caption); a message box unless a test answers.
     std::function<bool(const std::string& text, const std::string& caption)> askOkCancel;
-    // Refreshes the counts and images of the folder tree.
+    // The folder tree (CMainTree.cpp): rebuilt from the folder table and the catalogue (with
+    // keepState its expanded rows are kept), its counts and images refreshed, a list's row
+    // selected (expanding collapsed branches), a row opened, double-clicked, right-clicked, and
+    // rows of a list dropped on it.
+    void RebuildFolderTree(bool keepState = false);
     void RefreshTreeCounts();
+    void SelectTreeRowForList(int listId);
+    int SelectedTreeRow() const;
+    store::CTreeListCtrl* folderTree() const { return m_folderTree; }
+    // The account of the selected row's folder; none when no folder row is selected.
+    std::optional<int> GetSelectedFolderAccount() const;
+    void SelectCurrentFolder(int listId);
+    bool OnOpenTreeFolder(int row);
+    void OnFolderTreeDblClk(int row);
+    void OnFolderTreeRClick(int row, int rowBeforePress, const QPoint& globalPos);
+    void OnDropOnFolderTree(int target, int source, bool copy);
+
+    // Layout (CMainLayout.cpp): the client area's controls placed for its size and the three split
+    // positions; the page of a view kind; the side panel's lower part; the button bar's enabling.
+    void OnSize();
+    void RelayoutPanes();
+    void ShowPanePage(int viewKind);
+    void SwitchView(int view);
+    void UpdateContentViewControls();
+    void FillSideTabs();
+    void OnSelchangeViewTab(int page);
+    void UpdateButtonBar();
+    void DisableButtonBar();
+    // A menu item with a button's command is greyed (the view kind, rows, the one-row rule).
+    bool IsButtonCommandDisabled(int command);
+    // The end of a splitter drag at client (x, y): the split moves within its limits.
+    void EndSplitterDrag(SplitDrag mode, int x, int y);
+    // The child control of an id (buttons, status line, side lists, the folder tree); null when
+    // it does not exist.
+    QWidget* Control(int id) const;
+    QWidget* clientArea() const { return m_client; }
+    const std::map<int, LayoutRect>& layout() const { return m_layout; }
+    // The window always has the themed look of the desktop's style.
+    static constexpr bool kThemedLook = true;
 
     // Commands on the selected rows of the shown list.
     void OnMarkRead();          // 1018
@@ -308,6 +362,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Start of a run, in parts (CMainStart.cpp).
@@ -345,6 +400,15 @@ private:
     void ApplyMailFontSize();
     bool IsControlEnabled(int id) const;
     void RecordViewSwitch();
+    void ShowToolViewMenu(const QPoint& globalPos);
+    bool ShowFolderTreeMenu(int row, const QPoint& globalPos);
+    void OnDeleteItems();
+    void OnAddSenderToJunkList();
+    void OnAddSenderToAddressList();
+    void OnPurgeSelectedAddresses();
+    void ImportExternalMailsToFolder(int targetListId);
+    void OpenBackupSubfolder(const std::string& subfolder);
+    void OpenExternalFolder(const std::string& folder);
     void ImportMailAccounts();
     void RewriteHelpStyleSheet();
     void CreateMainFonts();
@@ -363,10 +427,24 @@ private:
     transport::TypedPasswords& TypedPasswordStore();
     bool StartReceive(int accountPlusOne);
     void JoinReceiveWorker();
-    void RebuildFolderTree();
-    void SelectTreeRowForList(int listId);
     void RebuildMailLists(int reason);
     void LoadListsFromListFiles();
+
+    // Layout helpers (CMainLayout.cpp).
+    void EnsureClientArea();
+    MainControlsSetup ControlsSetup() const;
+    void RefreshChildControls();
+    void SetControlShown(int id, bool shown);
+    ButtonState CurrentButtonState();
+    bool AnyUnreadRow(int listId) const;
+    void ShowStatusCounts();
+    bool OnSplitterEvent(QWidget* bar, QEvent* event);
+    void PlaceTabStrips();
+
+    // The folder tree (CMainTree.cpp).
+    void CreateFolderTree();
+    QWidget* FolderTreeWidget() const;
+    void FitFolderTreeColumns();
 
     // Lists (CMainLists.cpp, CMainMarks.cpp).
     void CreateListPanes();
@@ -398,7 +476,16 @@ private:
     std::string m_statusText;
     std::string m_statusLine;
     std::string m_receiveButtonCaption = "受信&R";
-    QProgressBar* m_progressBar = nullptr;
+    QWidget* m_client = nullptr; // the client area: every child control sits on it
+    std::unique_ptr<MainFonts> m_fonts;
+    std::unique_ptr<MainControls> m_controls;
+    SideView m_sideView;
+    std::map<int, LayoutRect> m_layout; // the rectangles of the last layout
+    int m_shownPage = -1;               // the view kind whose page is shown
+    bool m_contentBrowserVisible = false;
+    SplitDrag m_splitDrag = SplitDrag::None;
+    store::CTreeListCtrl* m_folderTree = nullptr;
+    std::unique_ptr<store::TreeRowContext> m_treeContext;
     std::unique_ptr<transport::TypedPasswords> m_typedPasswords;
     std::unique_ptr<MainReceiveHost> m_receiveHost;
     std::unique_ptr<MainSendHost> m_sendHost;

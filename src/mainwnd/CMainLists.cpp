@@ -32,10 +32,10 @@ void CMain::CreateListPanes() {
     paths.rosterFolder = (m_dataFolder / "Doho").string();
     store::InitListPanes(m_lists, m_settings.displayItems);
     m_listEvents = std::make_unique<MainListEvents>(*this);
-    m_listStack = new QStackedWidget(this);
+    EnsureClientArea();
+    m_listStack = new QStackedWidget(m_client);
     m_listStack->setObjectName("listStack");
     m_listWidgets = std::make_unique<ListPaneWidgets>(*this, m_lists, *m_listEvents, *m_listStack);
-    setCentralWidget(m_listStack);
 }
 
 void CMain::LoadAllPaneSettings() {
@@ -132,6 +132,7 @@ void CMain::CopyListToWorkList(int listId) {
 
 void CMain::SetStatusText(const std::string& text) {
     m_statusText = text;
+    ShowStatusCounts();
 }
 
 void CMain::MoveFolder(int direction) {
@@ -145,7 +146,7 @@ void CMain::MoveFolder(int direction) {
         return;
     store::MoveFolder(m_settings.accounts, target->accountIndex, direction);
     LoadMailFolders(2);
-    RebuildFolderTree();
+    RebuildFolderTree(true);
     SelectTreeRowForList(m_view.currentFolderListId);
 }
 
@@ -235,7 +236,7 @@ void CMain::UpdateStatusCounts() {
     store::StatusTexts texts = store::BuildStatusTexts(*pane, input, common::FormatByteSize);
     m_statusTotalText = texts.totalText;
     m_statusCountText = texts.countText;
-    statusBar()->showMessage(QString::fromStdString(m_statusCountText));
+    ShowStatusCounts();
 }
 
 bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
@@ -258,6 +259,9 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
     if (selectTree)
         SelectTreeRowForList(listId);
     UpdateStatusCounts();
+    ShowPanePage(m_view.viewKind);
+    OnSize();
+    UpdateButtonBar();
     return changed;
 }
 

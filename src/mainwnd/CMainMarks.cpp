@@ -55,7 +55,7 @@ void CMain::SetMailReadState(bool read) {
             m_readTimer.stop(); // the read delay must not mark it read again
     });
     UpdateStatusCounts();
-    RebuildFolderTree();
+    RefreshTreeCounts();
 }
 
 void CMain::OnMarkRead() {

@@ -145,25 +145,6 @@ void CMain::RearmReceiveTimer() {
         m_receiveTimerPlan.AfterReceive(m_settings.optionsWord, m_settings.checkIntervalMinutes));
 }
 
-void CMain::SetStatusLine(const std::string& text) {
-    m_statusLine = text;
-    statusBar()->showMessage(QString::fromStdString(text));
-}
-
-void CMain::ShowReceiveProgress(int percent) {
-    if (!m_progressBar) {
-        m_progressBar = new QProgressBar(this);
-        m_progressBar->setObjectName("progress1015");
-        m_progressBar->setRange(0, 100);
-        m_progressBar->setMaximumWidth(130);
-        m_progressBar->setTextVisible(false);
-        statusBar()->addPermanentWidget(m_progressBar);
-    }
-    m_progressBar->setVisible(percent >= 0);
-    if (percent >= 0)
-        m_progressBar->setValue(percent);
-}
-
 void CMain::SetReceivingLook(bool receiving) {
     const bool japanese = m_settings.listFont.charset == kShiftJisCharset;
     if (receiving)

@@ -9,14 +9,11 @@ namespace mainwnd {
 void CMain::ImportMailAccounts() {}
 // The help style sheet follows the interface font.
 void CMain::RewriteHelpStyleSheet() {}
-// The five fonts come from the settings with the child controls.
-void CMain::CreateMainFonts() {}
 // The list panes now; the link and the other child controls come with the button bar.
 void CMain::CreateListPanesAndLink(bool create) {
     if (create)
         CreateListPanes();
 }
-void CMain::CreateChildControls(bool) {}
 // The viewing history ring of shown mails (back and forward buttons).
 void CMain::ClearViewHistory() {}
 // Commands of the parts not built yet: menus, compose, search, server, printing, web mail,
@@ -28,6 +25,21 @@ void CMain::OnCommandNotBuilt(int id) {
 void CMain::OnContentViewResult(int, int) {}
 // The context menus of the web-mail row and the favourites menu come with web mail.
 void CMain::OnContextMessage(int, int, int) {}
+// The context menus of the folder tree come with the menus; without a menu the row selected
+// before the right click is selected again.
+void CMain::ShowToolViewMenu(const QPoint&) {}
+bool CMain::ShowFolderTreeMenu(int, const QPoint&) {
+    return false;
+}
+// Deleting items, registering senders as junk or as addresses, purging addresses, importing the
+// other program's mails and the backup and other-program lists come with their own parts.
+void CMain::OnDeleteItems() {}
+void CMain::OnAddSenderToJunkList() {}
+void CMain::OnAddSenderToAddressList() {}
+void CMain::OnPurgeSelectedAddresses() {}
+void CMain::ImportExternalMailsToFolder(int) {}
+void CMain::OpenBackupSubfolder(const std::string&) {}
+void CMain::OpenExternalFolder(const std::string&) {}
 // The keyboard shortcuts come with the menus.
 bool CMain::DispatchShortcutKey(int, bool, bool, bool) {
     return false;
@@ -36,8 +48,6 @@ bool CMain::DispatchShortcutKey(int, bool, bool, bool) {
 void CMain::RegisterMailtoHandler() {}
 // Hiding the tool view, the search view and the main buttons.
 void CMain::ApplyHiddenViews() {}
-// Laying the panes out in the window.
-void CMain::LayoutWindow() {}
 // The tray icon: there is none yet, so a close never hides to it.
 bool CMain::HideToTray() {
     return false;
@@ -51,9 +61,6 @@ bool CMain::OnDropOnList(int, const std::string&, bool) {
     return false;
 }
 // The folder tree shows the folder table; until it exists there is no tree to refresh.
-void CMain::RebuildFolderTree() {}
-void CMain::SelectTreeRowForList(int) {}
-void CMain::RefreshTreeCounts() {}
 // Until the list files and the full rebuild exist, the lists are read from the mail files at
 // start, whatever the reason.
 void CMain::RebuildMailLists(int) {

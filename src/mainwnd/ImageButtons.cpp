@@ -1,5 +1,7 @@
 #include "mainwnd/ImageButtons.h"
 
+#include <algorithm>
+
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -42,13 +44,17 @@ void LargeButton::paintEvent(QPaintEvent*) {
 
     const int shift = isDown() ? 1 : 0;
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    const QRect iconRect((width() - kIconSize) / 2 + shift, 2 + shift, kIconSize, kIconSize);
+    // The caption keeps its whole line at the bottom; a tall face (CJK) lets it reach into the
+    // icon's empty lower margin rather than be cut.
+    const int textTop = std::max(0, height() - fontMetrics().height());
+    const int iconTop = std::clamp(textTop - kIconSize + 2, 0, 2);
+    const QRect iconRect((width() - kIconSize) / 2 + shift, iconTop + shift, kIconSize, kIconSize);
     icon().paint(&painter, iconRect, Qt::AlignCenter, mode);
 
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QRect textRect(shift, iconRect.bottom() + 1, width(), height() - iconRect.bottom() - 1);
-    style()->drawItemText(&painter, textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic,
+    const QRect textRect(shift, textTop, width(), height() - textTop);
+    style()->drawItemText(&painter, textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextShowMnemonic,
                           option.palette, isEnabled(), text(), QPalette::ButtonText);
     DrawFocus(painter, *this);
 }

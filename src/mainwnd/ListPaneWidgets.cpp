@@ -68,7 +68,18 @@ store::CColorList* ListPaneWidgets::ControlOf(const store::ListPane* pane) const
 
 void ListPaneWidgets::Show(const store::ListPane* pane) {
     store::CColorList* control = ControlOf(pane);
-    m_stack.setCurrentWidget(control ? static_cast<QWidget*>(control) : m_emptyPage);
+    const bool inStack = control && m_stack.indexOf(control) >= 0;
+    m_stack.setCurrentWidget(inStack ? static_cast<QWidget*>(control) : m_emptyPage);
+}
+
+store::CColorList* ListPaneWidgets::Detach(const store::ListPane* pane, QWidget* parent) {
+    store::CColorList* control = ControlOf(pane);
+    if (control && m_stack.indexOf(control) >= 0) {
+        m_stack.removeWidget(control);
+        control->setParent(parent);
+        control->hide();
+    }
+    return control;
 }
 
 void ListPaneWidgets::ApplyPaneLooks() {

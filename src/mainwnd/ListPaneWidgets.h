@@ -41,8 +41,12 @@ public:
     // The control that shows the pane with this list id (by the pane, so a folder entry's control
     // follows its entry); null when there is none.
     store::CColorList* ControlOf(const store::ListPane* pane) const;
-    // Shows the control of `pane` as the page in view (none: an empty page).
+    // Shows the control of `pane` as the page in view (none, or a control taken out of the stack:
+    // an empty page).
     void Show(const store::ListPane* pane);
+    // Takes the control of `pane` out of the stack onto `parent`, where the window places it
+    // itself (the address, group and junk-sender lists of the side panel); its control.
+    store::CColorList* Detach(const store::ListPane* pane, QWidget* parent);
     // Takes each pane's colours and widths again (after its settings were loaded).
     void ApplyPaneLooks();
     // The selected rows of a pane's control, in row order.
