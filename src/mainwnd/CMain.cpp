@@ -46,6 +46,14 @@ CMain::CMain(StartOptions options, QWidget* parent)
 
 CMain::~CMain() {
     StopReceiveWorker();
+    // The controls show the lists and the tree that this window keeps, so they go first.
+    qApp->removeEventFilter(this);
+    m_controls.reset();
+    m_folderTree = nullptr;
+    m_listStack = nullptr;
+    delete m_client;
+    m_client = nullptr;
+    m_listWidgets.reset();
 }
 
 int CMain::FindFolderIdByPath(std::string_view path) const {

@@ -8,6 +8,8 @@
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
+#include "store/FolderTreeRows.h"
+#include "store/widgets/CTreeListCtrl.h"
 #include "support/Dovecot.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -118,4 +120,29 @@ TEST_F(CMainReceiveTest, ThePeriodicCheckOnlyWaitsForItsNextTurnWhileSomethingIs
     EXPECT_TRUE(main->receiveTimer().isActive());
     EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 0);
     EXPECT_EQ(main->flags().receiveBusy, 0);
+}
+
+TEST_F(CMainReceiveTest, TheTimerReceivesAtStartAndThenWaitsForTheNextPeriod) {
+    writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
+    auto main = start();
+    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().isActive(); }, 5000));
+    EXPECT_EQ(main->receiveTimer().interval(), 5 * 60000) << "the run's end arms the next period";
+}
+
+TEST_F(CMainReceiveTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatAccount) {
+    auto main = start();
+    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    ASSERT_NE(main->folderTree(), nullptr);
+    const store::TreeItemStore& tree = main->folderTree()->tree();
+    // The trash row is no account's folder: nothing starts.
+    main->OnFolderTreeDblClk(store::FindTreeRow(tree, store::kTrashListId));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->flags().receiveBusy, 0);
+    EXPECT_EQ(inbox->rows.Count(), 0);
+
+    main->OnFolderTreeDblClk(store::FindTreeRow(tree, inbox->listId));
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }, 20000));
+    EXPECT_EQ(inbox->rows.Count(), 2);
 }
