@@ -19,6 +19,7 @@
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/PanePage.h"
 #include "mainwnd/logic/ReadMark.h"
+#include "resources/Icons.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -83,6 +84,7 @@ void CMain::CreateChildControls(bool create) {
         return;
     }
     EnsureClientArea();
+    setWindowIcon(resources::Icon("app"));
     if (!m_fonts)
         CreateMainFonts();
     m_sideView.SetPage(m_view.viewTabPage);
@@ -383,6 +385,18 @@ void CMain::ShowStatusCounts() {
         right->setText(QString::fromStdString(m_statusCountText));
     if (auto* caption = m_controls->ControlAs<CSeparator>(kSideSplitBar))
         caption->SetText(QString::fromStdString(m_statusText));
+}
+
+void CMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Minimised, the count of mails that came while hidden starts again; back from it, the
+    // buttons catch up with what changed meanwhile.
+    if (isMinimized())
+        m_flags.newMailsWhileHidden = 0;
+    else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
+        UpdateButtonBar();
 }
 
 bool CMain::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/ToolTips.h"
 #include "store/widgets/RowIcons.h"
 
 namespace mainwnd {
@@ -35,6 +36,24 @@ void MainListEvents::SetSortColumn(int listId, int columnCount, int column, bool
     m_main.SetSortColumn(listId, columnCount, column, ascending);
 }
 
+namespace {
+
+// The names of the side panel's lists, which have no tool tip of their own.
+const char* SideListName(int listId) {
+    switch (listId) {
+    case store::kAddressListId:
+        return "宛先リスト";
+    case store::kGroupListId:
+        return "グループリスト";
+    case store::kJunkSenderListId:
+        return "登録迷惑メールアドレス";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
 ListPaneWidgets::ListPaneWidgets(CMain& main, store::ListSet& lists, store::ListPaneEvents& events,
                                  QStackedWidget& stack)
     : m_stack(stack), m_emptyPage(new QWidget(&stack)), m_rowIcons(store::CreateRowIcons()) {
@@ -57,6 +76,12 @@ void ListPaneWidgets::Add(CMain& main, store::ListPane& pane, store::ListPaneEve
         [&main, listId](const std::string& pathOrText, bool isText, Qt::DropAction, const QPoint&) {
             return main.OnDropOnList(listId, pathOrText, isText);
         });
+    // A list has no caption: its tool tip names it, for the user and for assistive technology.
+    ToolTipContext context;
+    context.isFolderPane = store::IsFolderListId(listId);
+    const QString tip = QString::fromStdString(ToolTipText(listId, context));
+    control->setToolTip(tip);
+    control->setAccessibleName(tip.isEmpty() ? QString::fromUtf8(SideListName(listId)) : tip);
     m_stack.addWidget(control);
     m_controls[&pane] = control;
 }

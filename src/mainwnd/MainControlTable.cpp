@@ -182,6 +182,13 @@ const char* FallbackAccessibleName(int id) {
     case kVerticalSplitBar:
     case kContentSplitBar:
         return "分割バー";
+    case kBarFrame:
+    case kBarSeparator1:
+    case kBarSeparator2:
+    case kBarSeparator3:
+    case kBarSeparator4:
+    case kBarSeparator5:
+        return "ボタンバーの区切り";
     default:
         return nullptr;
     }

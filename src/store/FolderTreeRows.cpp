@@ -6,32 +6,17 @@ int TreeRowViewKind(int id) {
     if (IsFolderListId(id))
         return kViewMailFolder;
     switch (id) {
-    case kTrashListId:
-        return kViewTrash;
-    case kPendingListId:
-        return kViewPending;
-    case kDraftsListId:
-        return kViewDrafts;
-    case kSentListId:
-        return kViewSent;
-    case kAddressListId:
-        return kViewAddressList;
-    case kJunkListId:
-        return kViewJunk;
-    case kTreeBackupId:
-    case kBackupListId:
-        return kViewBackup;
     case kTreeBroadcastId:
         return kViewBroadcast;
     case kTreeWebMailId:
     case kTreeWebTabId:
         return kViewWebMail;
-    case kTreeOtherProgramsId:
-    case kOtherProgramsListId:
-        return kViewOtherPrograms;
     default:
-        return -1;
+        break;
     }
+    // The special lists open the view of their list; ids of no list answer themselves there.
+    const int viewKind = ListIdToViewKind(id);
+    return viewKind == id ? -1 : viewKind;
 }
 
 void SetTreeRowData(TreeItemStore& tree, int item, int kind, int count, int id, const std::string& extra) {
