@@ -109,3 +109,15 @@ TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(main->RouteKeyPress(shift));
 }
+
+TEST_F(CMainRoutingTest, TheMailFontGrowsAndShrinksByOneButNeverBelowThree) {
+    main->settings().mailFont.height = -4;
+    main->OnCommand(kMailFontLarger);
+    EXPECT_EQ(main->settings().mailFont.height, -5) << "one larger in size, keeping the sign";
+    const QWidget* textView = main->Control(kTextView);
+    ASSERT_NE(textView, nullptr);
+    EXPECT_EQ(textView->font().pixelSize(), 5) << "the text view takes the new font";
+    for (int i = 0; i < 4; ++i)
+        main->OnCommand(kMailFontSmaller);
+    EXPECT_EQ(main->settings().mailFont.height, -3);
+}
