@@ -268,6 +268,24 @@ public:
     void OnFolderTreeDblClk(int row);
     void OnFolderTreeRClick(int row, int rowBeforePress, const QPoint& globalPos);
     void OnDropOnFolderTree(int target, int source, bool copy);
+    // Counts written into rows: a list's row, a backup month's row.
+    void SetTreeRowCount(int listId, int count);
+    void SetBackupTreeRowCount(int year, int month, int count);
+    void ExpandTreeRow(int row);
+    // 1 when the row of that id is collapsed or absent, 2 when expanded.
+    int GetTreeNodeState(int id) const;
+    // Names and values of rows (empty texts when there is none).
+    std::string GetTreeRowName(int listId) const;
+    std::string GetSelectedTreeName() const;
+    std::string GetSelectedTreeColumn4() const;
+    bool IsSelectedTreeRowGroup() const;
+    // Selecting rows from outside: a folder by name (it becomes current), a web tab, a backup
+    // month by its year x 65536 + month; one row up or down, opened as a click opens it.
+    void SelectFolderTreeRow(const std::string& name);
+    void SelectWebMailTreeRow(int tab);
+    void SelectBackupTreeRow(int value);
+    void SelectPrevFolder();
+    void SelectNextFolder();
 
     // Layout (CMainLayout.cpp): the client area's controls placed for its size and the three split
     // positions; the page of a view kind; the side panel's lower part; the button bar's enabling.
@@ -446,6 +464,7 @@ private:
     void CreateFolderTree();
     QWidget* FolderTreeWidget() const;
     void FitFolderTreeColumns();
+    void SelectAdjacentFolder(int step);
 
     // Lists (CMainLists.cpp, CMainMarks.cpp).
     void CreateListPanes();

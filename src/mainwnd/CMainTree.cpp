@@ -192,4 +192,93 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
     RefreshTreeCounts();
 }
 
+void CMain::SetTreeRowCount(int listId, int count) {
+    if (!m_folderTree)
+        return;
+    store::SetTreeRowCount(m_folderTree->tree(), listId, count, m_folderTree->SelectedRow(), m_view.viewKind);
+}
+
+void CMain::SetBackupTreeRowCount(int year, int month, int count) {
+    if (m_folderTree)
+        store::SetBackupTreeRowCount(m_folderTree->tree(), year, month, count);
+}
+
+void CMain::ExpandTreeRow(int row) {
+    if (m_folderTree)
+        m_folderTree->ExpandRow(row, false);
+}
+
+int CMain::GetTreeNodeState(int id) const {
+    return m_folderTree ? store::GetTreeNodeState(m_folderTree->tree(), id) : 1;
+}
+
+std::string CMain::GetTreeRowName(int listId) const {
+    if (!m_folderTree)
+        return {};
+    const int row = store::FindTreeRow(m_folderTree->tree(), listId);
+    return row < 0 ? std::string() : m_folderTree->tree().GetRowText(row, 0);
+}
+
+std::string CMain::GetSelectedTreeName() const {
+    const int row = SelectedTreeRow();
+    return row < 0 ? std::string() : m_folderTree->tree().GetRowText(row, 0);
+}
+
+std::string CMain::GetSelectedTreeColumn4() const {
+    const int row = SelectedTreeRow();
+    return row < 0 ? std::string() : m_folderTree->tree().GetRowText(row, store::kTreeColumnExtra);
+}
+
+bool CMain::IsSelectedTreeRowGroup() const {
+    const int row = SelectedTreeRow();
+    return row >= 0 && store::IsTreeRowHeading(m_folderTree->tree(), row);
+}
+
+void CMain::SelectFolderTreeRow(const std::string& name) {
+    if (!m_folderTree)
+        return;
+    const int row = store::FindFolderRowByName(m_folderTree->tree(), m_lists.folders(), name);
+    if (row < 0)
+        return;
+    m_folderTree->SelectRow(row);
+    SelectCurrentFolder(store::TreeRowId(m_folderTree->tree(), row));
+}
+
+void CMain::SelectWebMailTreeRow(int tab) {
+    if (!m_folderTree || m_folderTree->IsBusy())
+        return;
+    const int row = store::FindWebMailTabRow(m_folderTree->tree(), tab);
+    if (row >= 0)
+        m_folderTree->SelectRow(row);
+}
+
+void CMain::SelectBackupTreeRow(int value) {
+    if (!m_folderTree)
+        return;
+    const int row = store::FindBackupMonthRow(m_folderTree->tree(), value);
+    if (row >= 0)
+        m_folderTree->SelectRow(row);
+}
+
+void CMain::SelectPrevFolder() {
+    SelectAdjacentFolder(-1);
+}
+
+void CMain::SelectNextFolder() {
+    SelectAdjacentFolder(1);
+}
+
+void CMain::SelectAdjacentFolder(int step) {
+    // Not while the current folder's list is being filled.
+    if (!m_folderTree || m_flags.listBusy)
+        return;
+    const int row = m_folderTree->SelectedRow() + step;
+    if (row < 0 || row >= m_folderTree->tree().RowCount())
+        return;
+    m_folderTree->SelectRow(row);
+    OnOpenTreeFolder(row);
+    if (step < 0 && !isMinimized() && !m_flags.toolViewHidden)
+        m_folderTree->setFocus();
+}
+
 } // namespace mainwnd

@@ -208,3 +208,22 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
     EXPECT_EQ(main->settings().windowPos[kPosSideWidth], 305);
     EXPECT_EQ(main->folderTree()->geometry().right() + 1, 305 - 12);
 }
+
+TEST_F(CMainWindowTest, RowsAreSelectedByNameAndByKeyboardMoves) {
+    auto main = start();
+    main->SelectFolderTreeRow("hobby");
+    EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
+    EXPECT_FALSE(main->IsSelectedTreeRowGroup());
+    const store::ListPane* hobby = main->FindFolderList(main->view().currentFolderListId);
+    ASSERT_NE(hobby, nullptr);
+    EXPECT_EQ(hobby->displayName, "hobby");
+
+    // The row below "hobby" is the trash; one up again is "hobby" in the folder view.
+    main->SelectNextFolder();
+    EXPECT_EQ(main->GetSelectedTreeName(), main->GetTreeRowName(store::kTrashListId));
+    EXPECT_EQ(main->view().viewKind, kViewTrash);
+    main->SelectPrevFolder();
+    EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
+    EXPECT_EQ(main->view().viewKind, kViewMailFolder);
+    EXPECT_EQ(main->GetCurrentListId(), hobby->listId);
+}
