@@ -63,8 +63,12 @@ public:
     // date as rows change; asked with another rule, it counts once and follows that rule on.
     int UnreadCount(int flagColumn, bool trashRule) const;
 
-    // Set by every change of a cell or of the row set; the list-file writer clears it.
+    // Set by every change of a cell or of the row set; cleared by reading the list file and by
+    // writing it.
     bool modified = true;
+    // The rows belong in the list file: read from it, or filled by the list code. Set by reading
+    // the list file.
+    bool loaded = false;
 
     void SetObserver(ListRowsObserver* observer) { m_observer = observer; }
     ListRowsObserver* observer() const { return m_observer; }

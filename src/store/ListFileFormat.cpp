@@ -1,0 +1,94 @@
+#include "store/ListFileFormat.h"
+
+#include <algorithm>
+
+#include "common/ShiftJis.h"
+#include "platform/Codepage.h"
+#include "store/ListFilePaths.h"
+#include "store/ListIds.h"
+
+namespace store {
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void AppendCell(std::string& line, std::string_view utf8) {
+    line += EncodeListFileCell(utf8);
+    line += '\t';
+}
+
+} // namespace
+
+int ListFileLastColumn(const ListPane& pane) {
+    if (!HasListFile(pane.listId))
+        return -1;
+    if (pane.listId == kJunkSenderListId)
+        return 1;
+    return std::max(pane.columns.fileColumn, pane.columns.flagColumn);
+}
+
+bool ListFileHasIconCell(int listId) {
+    return listId != kJunkSenderListId;
+}
+
+std::string EncodeListFileCell(std::string_view utf8) {
+    std::string text(utf8);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    if (!IsAscii(text))
+        text = platform::Utf8ToCp932(text);
+    text.resize(common::CutSjisBytes(text, kListFileCellBytes).size());
+    return text;
+}
+
+std::string FormatListFileLine(const ListPane& pane, int row, bool selected) {
+    const int last = ListFileLastColumn(pane);
+    std::string line;
+    int column = 1;
+    if (ListFileHasIconCell(pane.listId)) {
+        line += selected ? 'F' : ' ';
+        line += std::to_string(pane.rows.Row(row).image);
+        line += '\t';
+    } else {
+        AppendCell(line, pane.rows.Cell(row, 0));
+    }
+    for (; column <= last; ++column)
+        AppendCell(line, pane.rows.Cell(row, column));
+    line += "\r\n";
+    return line;
+}
+
+std::string FormatListRow(const ListPane& pane, int row) {
+    return FormatListFileLine(pane, row, false);
+}
+
+bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view& line) {
+    if (pos >= bytes.size())
+        return false;
+    std::size_t end = bytes.find('\n', pos);
+    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    pos = next;
+    return true;
+}
+
+std::vector<std::string> SplitListFileLine(std::string_view line) {
+    // A tab is never the second byte of a double-byte character, so the line converts whole.
+    const std::string text = IsAscii(line) ? std::string(line) : platform::Cp932ToUtf8(line);
+    std::vector<std::string> cells;
+    std::size_t pos = 0;
+    for (std::size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', pos)) {
+        cells.push_back(text.substr(pos, tab - pos));
+        pos = tab + 1;
+    }
+    return cells;
+}
+
+} // namespace store

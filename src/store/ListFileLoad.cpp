@@ -1,0 +1,125 @@
+#include "store/ListFileLoad.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "common/AtomicFile.h"
+#include "store/ListFileFormat.h"
+#include "store/ListFileNames.h"
+#include "store/ListFilePaths.h"
+#include "store/PaneSettings.h"
+#include "store/RowCompare.h"
+
+namespace store {
+
+namespace {
+
+struct ReadRows {
+    std::vector<ListRow> rows;
+    std::vector<int> selected; // indices into rows, in the file's order
+    int dropped = 0;
+};
+
+ReadRows ParseListFile(const ListSet& lists, const ListPane& pane, std::string_view bytes) {
+    ReadRows out;
+    const int last = ListFileLastColumn(pane);
+    const bool iconCell = ListFileHasIconCell(pane.listId);
+    const int fileColumn = pane.columns.fileColumn;
+    std::size_t pos = 0;
+    std::string_view line;
+    while (NextListFileLine(bytes, pos, line)) {
+        std::vector<std::string> cells = SplitListFileLine(line);
+        if (cells.empty())
+            continue;
+        const auto kept = static_cast<std::size_t>(std::max(last + 1, pane.columns.Count()));
+        if (cells.size() > kept)
+            cells.resize(kept);
+        ListRow row;
+        bool selected = false;
+        if (iconCell) {
+            selected = !cells[0].empty() && cells[0][0] == 'F';
+            row.image = cells[0].empty() ? 0 : std::atoi(cells[0].c_str() + 1);
+            cells[0].clear();
+        }
+        if (fileColumn >= 0 && static_cast<std::size_t>(fileColumn) < cells.size()) {
+            std::optional<std::string> name =
+                CheckListFileName(lists, pane, cells[static_cast<size_t>(fileColumn)]);
+            if (!name) {
+                ++out.dropped;
+                continue;
+            }
+            cells[static_cast<size_t>(fileColumn)] = std::move(*name);
+        }
+        row.cells = std::move(cells);
+        if (selected)
+            out.selected.push_back(static_cast<int>(out.rows.size()));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+} // namespace
+
+ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
+                                    const common::SecretBox& box) {
+    ListFileLoadResult result;
+    if (!HasListFile(pane.listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    LoadPaneSettings(pane, lists, accounts, box);
+
+    ReadRows read;
+    const std::filesystem::path path = PaneListFilePath(lists, pane);
+    std::optional<std::string> bytes;
+    if (!path.empty())
+        bytes = common::ReadFileBytes(path);
+    if (bytes) {
+        read = ParseListFile(lists, pane, *bytes);
+        pane.rows.Clear();
+        pane.rows.AppendAll(std::move(read.rows));
+        result.droppedRows = read.dropped;
+    } else {
+        result.status = ListFileStatus::kFailed;
+    }
+    pane.rows.loaded = true;
+    pane.rows.modified = false;
+
+    // Every row's item data becomes its place in the file, so the marked rows can be found again.
+    const int count = pane.rows.Count();
+    for (int i = 0; i < count; ++i)
+        pane.rows.SetItemData(i, i);
+    const int column = pane.sortColumn();
+    if (column >= 0 && column < pane.columns.Count())
+        SortRows(pane, column, pane.sortAscending());
+    pane.rows.modified = false;
+
+    if (!read.selected.empty()) {
+        std::vector<int> placeOf(static_cast<size_t>(count), -1);
+        for (int i = 0; i < count; ++i)
+            placeOf[static_cast<size_t>(pane.rows.Row(i).itemData)] = i;
+        for (int fileRow : read.selected)
+            result.selectedRows.push_back(placeOf[static_cast<size_t>(fileRow)]);
+        result.scrollRow = result.selectedRows.front();
+        std::sort(result.selectedRows.begin(), result.selectedRows.end());
+    }
+    return result;
+}
+
+ListFileLoadResult LoadListFile(ListSet& lists, int listId, const common::AccountTable& accounts,
+                                const common::SecretBox& box) {
+    ListFileLoadResult result;
+    if (!HasListFile(listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    ListPane* pane = lists.FindFolderList(listId);
+    if (!pane) {
+        result.status = ListFileStatus::kNoList;
+        return result;
+    }
+    return LoadPaneListFile(lists, *pane, accounts, box);
+}
+
+} // namespace store

@@ -1,0 +1,34 @@
+#pragma once
+// Reading a list back from its list file: the list's settings file first, then one row a line,
+// the file names checked, and the rows put into the list's sort order.
+
+#include <vector>
+
+#include "common/AccountRecords.h"
+#include "common/SecretBox.h"
+#include "store/ListFileResult.h"
+#include "store/ListSet.h"
+
+namespace store {
+
+struct ListFileLoadResult {
+    ListFileStatus status = ListFileStatus::kDone; // kDone: the file was read
+    std::vector<int> selectedRows; // the rows the file marks "F", where the sort put them, ascending
+    int scrollRow = -1;            // the first of them in the file's order: to be scrolled into view
+    int droppedRows = 0;           // rows naming a file outside the list's folders, left out
+    bool read() const { return status == ListFileStatus::kDone; }
+};
+
+// Fills the list of a list id from its list file: reads its settings file, then, when the list
+// file opens, replaces the rows with the file's rows (a row naming a file outside the list's
+// folders is dropped). Either way the rows count as loaded and unchanged and are sorted by the
+// list's sort column and direction. kUnknownList (nothing changed) for a list without a list
+// file, kNoList when the list does not exist, kFailed when the file could not be read (the rows
+// stay).
+ListFileLoadResult LoadListFile(ListSet& lists, int listId, const common::AccountTable& accounts,
+                                const common::SecretBox& box);
+// The same for a pane (a folder entry by itself, not through its id).
+ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
+                                    const common::SecretBox& box);
+
+} // namespace store

@@ -1,0 +1,109 @@
+#include "store/ListFileMerge.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/AtomicFile.h"
+#include "common/PathUtil.h"
+#include "store/ListFileFormat.h"
+#include "store/ListFileNames.h"
+#include "store/ListFilePaths.h"
+#include "store/ListIds.h"
+
+namespace store {
+
+namespace {
+
+// What a row and an old line are matched by: the file name without its state digits.
+std::string MatchKey(std::string_view name) {
+    const std::optional<std::string_view> base = MailFileNameBase(name);
+    return std::string(base ? *base : name);
+}
+
+// The pane's rows by match key, each key's rows in list order, with the next one not yet written.
+class ShownRows {
+public:
+    explicit ShownRows(const ListPane& pane) {
+        for (int row = 0; row < pane.rows.Count(); ++row) {
+            const std::string& name = pane.rows.Cell(row, pane.columns.fileColumn);
+            if (!name.empty())
+                m_byKey[MatchKey(name)].rows.push_back(row);
+        }
+    }
+    // The first row of that key not yet written, now taken; -1 when none.
+    int Take(const std::string& key) {
+        auto found = m_byKey.find(key);
+        if (found == m_byKey.end() || found->second.next >= found->second.rows.size())
+            return -1;
+        return found->second.rows[found->second.next++];
+    }
+
+private:
+    struct Queue {
+        std::vector<int> rows;
+        std::size_t next = 0;
+    };
+    std::unordered_map<std::string, Queue> m_byKey;
+};
+
+} // namespace
+
+ListFileResult SaveListFileSafely(ListSet& lists, int listId) {
+    ListFileResult result;
+    result.listId = listId;
+    if (!IsFolderOrJunkListId(listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    const ListPane* pane = lists.FindFolderList(listId);
+    if (!pane) {
+        result.status = ListFileStatus::kNoList;
+        return result;
+    }
+    result.path = PaneListFilePath(lists, *pane);
+    if (result.path.empty()) {
+        result.status = ListFileStatus::kNoPath;
+        return result;
+    }
+    const std::optional<std::string> old = common::ReadFileBytes(result.path);
+    if (!old) {
+        result.status = ListFileStatus::kNoOldFile;
+        return result;
+    }
+
+    const int fileColumn = pane->columns.fileColumn;
+    ShownRows shown(*pane);
+    std::vector<bool> written(static_cast<size_t>(pane->rows.Count()), false);
+    std::string bytes;
+    std::size_t pos = 0;
+    std::string_view line;
+    while (NextListFileLine(*old, pos, line)) {
+        const std::vector<std::string> cells = SplitListFileLine(line);
+        if (fileColumn < 0 || static_cast<std::size_t>(fileColumn) >= cells.size())
+            continue;
+        const std::optional<std::string> name =
+            CheckListFileName(lists, *pane, cells[static_cast<size_t>(fileColumn)]);
+        if (!name || name->empty())
+            continue;
+        const int row = shown.Take(MatchKey(*name));
+        if (row >= 0) {
+            bytes += FormatListRow(*pane, row);
+            written[static_cast<size_t>(row)] = true;
+        } else if (common::FileExists(ListFileMailPath(lists, *pane, *name))) {
+            bytes += line;
+            bytes += "\r\n";
+        }
+    }
+    for (int row = 0; row < pane->rows.Count(); ++row)
+        if (!written[static_cast<size_t>(row)])
+            bytes += FormatListRow(*pane, row);
+
+    if (!common::WriteFileAtomically(result.path, bytes))
+        result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
+                                                                           : ListFileStatus::kFolderMissing;
+    return result;
+}
+
+} // namespace store

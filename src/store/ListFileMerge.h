@@ -1,0 +1,20 @@
+#pragma once
+// The list file of a folder or the junk list while a filter shows only part of its rows: the
+// shown rows replace their old lines, the lines of hidden rows stay while their mails exist.
+
+#include "store/ListFileResult.h"
+#include "store/ListSet.h"
+
+namespace store {
+
+// Rewrites the list file of a folder (21000-21049) or the junk list (1031) from its old lines
+// and the pane's rows. Each old line whose mail is a shown row (the same file name without its
+// eight state digits, or the same name when it has none) becomes that row's line; other old
+// lines stay as they were while their mail file exists, and are dropped when it is gone or when
+// they name a file outside the list's folders. Shown rows without an old line follow at the end.
+// kUnknownList for other lists, kNoList, kNoPath, kNoOldFile when there is no list file to
+// merge with (nothing written), kFailed or kFolderMissing when the file could not be written
+// (the old one stays).
+ListFileResult SaveListFileSafely(ListSet& lists, int listId);
+
+} // namespace store

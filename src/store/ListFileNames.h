@@ -1,0 +1,30 @@
+#pragma once
+// The file names that list files carry in their hidden file column: checked when a list file is
+// read (a list file is outside input: it must not point a list at files elsewhere), and matched
+// to mail files without their state digits.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/ListSet.h"
+
+namespace store {
+
+// The file text of a row read from the pane's list file, as the row is to keep it; nothing when
+// the row names a file outside the list's own folders and is to be dropped. Most lists keep a
+// plain file name: no "/" or "\", not "." or "..", no control character. The trash and junk
+// lists keep a path below their store folder (each part a plain name; "\" read as "/"), or the
+// full path of a mail in a folder of the folder table. An empty text stays empty.
+std::optional<std::string> CheckListFileName(const ListSet& lists, const ListPane& pane,
+                                             std::string_view text);
+
+// "<base>_<8 digits>.eml" (the extension in any case) gives "<base>"; nothing for another name.
+std::optional<std::string_view> MailFileNameBase(std::string_view name);
+
+// The mail file that a folder's or the junk list's file text names: in the folder's directory,
+// below "<mail root>/Spam", or the full path itself. Empty for other lists.
+std::filesystem::path ListFileMailPath(const ListSet& lists, const ListPane& pane, std::string_view text);
+
+} // namespace store

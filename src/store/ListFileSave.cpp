@@ -1,0 +1,97 @@
+#include "store/ListFileSave.h"
+
+#include "common/AtomicFile.h"
+#include "common/PathUtil.h"
+#include "store/ListFileFormat.h"
+#include "store/ListFilePaths.h"
+#include "store/ListIds.h"
+#include "store/PaneSettings.h"
+
+namespace store {
+
+namespace {
+
+std::string FormatListFile(const ListPane& pane, const std::vector<int>& selectedRows) {
+    const int count = pane.rows.Count();
+    std::vector<bool> selected(static_cast<size_t>(count), false);
+    for (int row : selectedRows)
+        if (row >= 0 && row < count)
+            selected[static_cast<size_t>(row)] = true;
+    std::string bytes;
+    for (int row = 0; row < count; ++row)
+        bytes += FormatListFileLine(pane, row, selected[static_cast<size_t>(row)]);
+    return bytes;
+}
+
+} // namespace
+
+ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vector<int>& selectedRows,
+                                const common::SecretBox& box) {
+    ListFileResult result;
+    result.listId = pane.listId;
+    if (!HasListFile(pane.listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    result.path = PaneListFilePath(lists, pane);
+    if (result.path.empty()) {
+        result.status = pane.listId == kBackupListId ? ListFileStatus::kNoListFile : ListFileStatus::kNoPath;
+        return result;
+    }
+    if (!pane.rows.loaded && !pane.rows.modified) {
+        result.status = ListFileStatus::kNotDue;
+        return result;
+    }
+    if (!common::WriteFileAtomically(result.path, FormatListFile(pane, selectedRows))) {
+        result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
+                                                                           : ListFileStatus::kFolderMissing;
+        return result;
+    }
+    pane.rows.modified = false;
+    SavePaneSettings(pane, lists, box);
+    return result;
+}
+
+ListFileResult SaveListFile(ListSet& lists, int listId, const std::vector<int>& selectedRows,
+                            const common::SecretBox& box) {
+    ListFileResult result;
+    result.listId = listId;
+    if (!HasListFile(listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    ListPane* pane = lists.FindFolderList(listId);
+    if (!pane) {
+        result.status = ListFileStatus::kNoList;
+        return result;
+    }
+    return SavePaneListFile(lists, *pane, selectedRows, box);
+}
+
+std::vector<ListFileResult> SaveAllListFiles(ListSet& lists, const SelectedRowsFn& selectedRowsOf,
+                                             const common::SecretBox& box, bool otherProgramsInUse) {
+    std::vector<ListFileResult> results;
+    auto save = [&](ListPane& pane) {
+        results.push_back(
+            SavePaneListFile(lists, pane, selectedRowsOf ? selectedRowsOf(pane) : std::vector<int>(), box));
+    };
+    const int special[] = {kAddressListId, kTrashListId,  kJunkListId,    kJunkSenderListId,
+                           kSentListId,    kDraftsListId, kPendingListId, kBackupListId};
+    for (int id : special)
+        if (ListPane* pane = lists.FindList(id))
+            save(*pane);
+    if (otherProgramsInUse)
+        if (ListPane* pane = lists.FindList(kOtherProgramsListId))
+            save(*pane);
+    for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
+        ListPane* folder = lists.folders().FindFolderByOrdinal(ordinal);
+        if (folder && folder->rows.loaded)
+            save(*folder);
+    }
+    for (int id : {kGroupListId, kBackupListId, kBroadcastBoxListId})
+        if (const ListPane* pane = lists.FindList(id))
+            SavePaneSettings(*pane, lists, box);
+    return results;
+}
+
+} // namespace store
