@@ -76,8 +76,8 @@ TEST_F(ListFileTest, ColumnCountsFollowTheListsColumns) {
 
 TEST_F(ListFileTest, JunkSenderLineHasTwoTextCellsAndNoImage) {
     ListPane& senders = Pane(store::kJunkSenderListId);
-    senders.rows.Append(store::ListRow{{"spam@example.com", "迷惑"}, 4});
     senders.rows.Append(store::ListRow{{"ads@example.net"}, 4});
+    senders.rows.Append(store::ListRow{{"spam@example.com", "迷惑"}, 4});
     EXPECT_EQ(store::FormatListFileLine(senders, 0, true) + store::FormatListFileLine(senders, 1, false),
               listfiletest::Fixture("junk-senders.txt"));
 }
