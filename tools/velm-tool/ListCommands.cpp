@@ -1,5 +1,6 @@
 // velm-tool list: the mail list of one folder as the main window would build it from the folder's
-// files, one row a line, in the list's sort order.
+// files, or as it reads it back from the folder's list file, one row a line, in the list's sort
+// order.
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,24 +8,29 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "common/AccountRecords.h"
 #include "common/DisplayItems.h"
 #include "common/MailRecords.h"
+#include "common/SecretBox.h"
 #include "store/FolderListing.h"
+#include "store/ListFileLoad.h"
 #include "store/ListIds.h"
-#include "store/ListPane.h"
+#include "store/ListSet.h"
+#include "store/RowCompare.h"
 
 namespace tool {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velm-tool list [--icons] [--all-columns] [--sort N] [--descending] DIR\n";
+    "usage: velm-tool list [--icons] [--all-columns] [--sort N] [--descending] [--from-list-file] DIR\n";
 
 struct ListOptions {
     bool icons = false;      // the row's icon index as a first column
     bool allColumns = false; // every column of the received-list table, not only the default ones
     int sortColumn = -1;     // -1: the list's own initial sort column
     bool descending = false;
+    bool fromListFile = false; // the rows of the folder's list file, not of its mail files
     std::string folder;
 };
 
@@ -37,6 +43,8 @@ bool ParseOptions(const Arguments& args, ListOptions& options) {
             options.allColumns = true;
         } else if (arg == "--descending") {
             options.descending = true;
+        } else if (arg == "--from-list-file") {
+            options.fromListFile = true;
         } else if (arg == "--sort" && i + 1 < args.size()) {
             char* end = nullptr;
             long column = std::strtol(args[++i].c_str(), &end, 10);
@@ -58,44 +66,13 @@ void AppendCell(std::string& line, std::string_view cell) {
         line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
 }
 
-int RunList(const Arguments& args) {
-    ListOptions options;
-    if (!ParseOptions(args, options)) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    common::DisplayItemCatalogue catalogue;
-    if (options.allColumns) {
-        for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
-            common::CDisplayItem& item = catalogue.Entry(common::kReceivedListTable, n);
-            if (!item.shortName.empty())
-                item.show = 1;
-        }
-    }
-    store::ListPane pane;
-    pane.InitForList(store::kFirstFolderListId, catalogue);
+// One line a row: with `icons` the row's icon first, then every column but the "Flag" column.
+int PrintRows(const store::ListPane& pane, bool icons) {
     const int flagColumn = pane.columns.flagColumn;
-    if (options.sortColumn >= pane.columns.Count() ||
-        (options.sortColumn >= 0 && options.sortColumn == flagColumn)) {
-        std::fprintf(stderr, "no column %d to sort by\n", options.sortColumn);
-        return 2;
-    }
-    if (options.sortColumn >= 0)
-        pane.settings.sortColumn = options.sortColumn;
-    pane.settings.sortDirection = options.descending ? 0 : 1;
-
-    store::FolderListingResult result = store::ListFolderMails(options.folder, pane);
-    if (!result.folderRead) {
-        std::fprintf(stderr, "cannot read the folder %s\n", options.folder.c_str());
-        return 1;
-    }
-    for (const store::SkippedMailFile& skipped : result.skipped)
-        std::fprintf(stderr, "skipped %s: %s\n", skipped.name.c_str(), skipped.reason.c_str());
-
     std::string out;
     out.reserve(static_cast<std::size_t>(pane.rows.Count()) * 200);
     for (int row = 0; row < pane.rows.Count(); ++row) {
-        if (options.icons) {
+        if (icons) {
             out += std::to_string(pane.rows.Row(row).image);
             out += '\t';
         }
@@ -114,10 +91,80 @@ int RunList(const Arguments& args) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Fills the folder's pane from its list file (the folder's "custom.txt" read first, as the
+// program does). False, with the reason on standard error, when there is no list file to read.
+bool ReadListFile(store::ListSet& lists, store::ListPane& pane) {
+    const common::AccountTable accounts;
+    const common::SecretBox box(pane.folderPath);
+    const store::ListFileLoadResult loaded = store::LoadPaneListFile(lists, pane, accounts, box);
+    if (!loaded.read()) {
+        std::fprintf(stderr, "cannot read the list file of %s\n", pane.folderPath.c_str());
+        return false;
+    }
+    if (loaded.droppedRows > 0)
+        std::fprintf(stderr, "dropped %d rows naming files outside the folder\n", loaded.droppedRows);
+    return true;
+}
+
+int RunList(const Arguments& args) {
+    ListOptions options;
+    if (!ParseOptions(args, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    common::DisplayItemCatalogue catalogue;
+    if (options.allColumns) {
+        for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
+            common::CDisplayItem& item = catalogue.Entry(common::kReceivedListTable, n);
+            if (!item.shortName.empty())
+                item.show = 1;
+        }
+    }
+    store::ListSet lists;
+    store::ListPane& pane = lists.folders().Entry(0);
+    pane.InitForList(store::kFirstFolderListId, catalogue);
+    pane.inUse = true;
+    pane.ordinal = 0;
+    pane.folderKind = store::kFolderUser;
+    pane.folderPath = options.folder;
+    const int flagColumn = pane.columns.flagColumn;
+    if (options.sortColumn >= pane.columns.Count() ||
+        (options.sortColumn >= 0 && options.sortColumn == flagColumn)) {
+        std::fprintf(stderr, "no column %d to sort by\n", options.sortColumn);
+        return 2;
+    }
+    if (options.fromListFile) {
+        if (!ReadListFile(lists, pane))
+            return 1;
+        // The folder's own settings sorted the rows; the options sort them again.
+        if (options.sortColumn < 0 && !options.descending)
+            return PrintRows(pane, options.icons);
+        if (options.sortColumn >= 0)
+            pane.settings.sortColumn = options.sortColumn;
+        pane.settings.sortDirection = options.descending ? 0 : 1;
+        store::SortRows(pane, pane.sortColumn(), pane.sortAscending());
+        return PrintRows(pane, options.icons);
+    }
+    if (options.sortColumn >= 0)
+        pane.settings.sortColumn = options.sortColumn;
+    pane.settings.sortDirection = options.descending ? 0 : 1;
+
+    store::FolderListingResult result = store::ListFolderMails(options.folder, pane);
+    if (!result.folderRead) {
+        std::fprintf(stderr, "cannot read the folder %s\n", options.folder.c_str());
+        return 1;
+    }
+    for (const store::SkippedMailFile& skipped : result.skipped)
+        std::fprintf(stderr, "skipped %s: %s\n", skipped.name.c_str(), skipped.reason.c_str());
+    return PrintRows(pane, options.icons);
+}
+
 const Command kList{
     "list",
-    "list [--icons] [--all-columns] [--sort N] [--descending] DIR   the mail list of a folder, "
-    "one row a line (shown columns and the file, tab-separated; N counts the list's columns from 0)",
+    "list [--icons] [--all-columns] [--sort N] [--descending] [--from-list-file] DIR   the mail list "
+    "of a folder, one row a line (shown columns and the file, tab-separated; N counts the list's "
+    "columns from 0); with --from-list-file the rows of the folder's list file (\"list.txt\", or "
+    "\"listx.txt\" while its view is filtered) instead of its mail files",
     RunList};
 
 } // namespace
