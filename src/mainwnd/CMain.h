@@ -240,6 +240,8 @@ public:
     void SendQueuedForwardMails();
     // Saves the settings files now.
     bool SaveSettings();
+    // Writes every list that has a list file (CMainListFiles.cpp).
+    void SaveAllListFiles();
     // What a rename of a mail's state needs to know of the run.
     store::MailFlagsContext MailFlagsContext() const;
     Services& services() { return m_options.services; }

@@ -116,10 +116,9 @@ void CMain::RemoveEndMarker() {
 }
 
 void CMain::SaveAtEnd() {
-    if (m_options.services.reading) {
-        m_options.services.reading->SaveAllListFiles(*this);
+    SaveAllListFiles();
+    if (m_options.services.reading)
         m_options.services.reading->UpdateUrlHistory(*this, 2, std::string());
-    }
     // A session end and the window's end that follows it are one run ending: count it once.
     if (!m_runCounted) {
         ++m_settings.runCount;

@@ -20,7 +20,6 @@ public:
     virtual void StartWebMail(CMain& main) = 0;
     // Creates the selected web tab's browser and, with `navigate`, loads its page.
     virtual void ShowCurrentWebTab(CMain& main, bool navigate) = 0;
-    virtual void SaveAllListFiles(CMain& main) = 0;
     // Operation 2 saves the web-mail history file.
     virtual void UpdateUrlHistory(CMain& main, int operation, const std::string& text) = 0;
     virtual void CloseAllViewers(CMain& main) = 0;

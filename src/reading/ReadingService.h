@@ -9,11 +9,10 @@ namespace reading {
 
 class ReadingService : public mainwnd::ReadingServices {
 public:
-    // Each waits for the mail display, the list files, the viewers and the web-mail tabs and does
+    // Each waits for the mail display, the viewers and the web-mail tabs and does
     // nothing until they exist.
     void StartWebMail(mainwnd::CMain&) override {}
     void ShowCurrentWebTab(mainwnd::CMain&, bool) override {}
-    void SaveAllListFiles(mainwnd::CMain&) override {}
     void UpdateUrlHistory(mainwnd::CMain&, int, const std::string&) override {}
     void CloseAllViewers(mainwnd::CMain&) override {}
     bool IsMailDisplayRunning() const override { return false; }
