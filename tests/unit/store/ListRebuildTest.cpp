@@ -278,3 +278,28 @@ TEST(MailFileBase, TheReceivedIdPartOfAName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoadFolderMailFiles, LeavesOutEmptyFilesAndPathsOfTwoHundredSixtyCharactersAndLeavesThemOnDisk) {
+    TempDir dir;
+    const fs::path folder = dir / "box";
+    const std::size_t room = store::kMaxMailPathChars - (folder / "").string().size();
+    const std::string longName = std::string(room - 15, 'x') + "01_00000000.eml"; // just 260
+    const std::string fitting = std::string(room - 16, 'y') + "01_00000000.eml";  // 259
+    WriteFile(folder / longName, Mail("long"));
+    WriteFile(folder / fitting, Mail("fits"));
+    WriteFile(folder / "empty01_00000000.eml", "");
+    store::ListPane pane;
+    common::DisplayItemCatalogue catalogue;
+    pane.InitForList(store::kFirstFolderListId, catalogue);
+
+    store::FolderLoadResult result = store::LoadFolderMailFiles(folder, pane, {});
+
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.skipped.size(), 2u);
+    EXPECT_TRUE(fs::exists(folder / longName) && fs::exists(folder / "empty01_00000000.eml"));
+}
+
+} // namespace
