@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes a fixed set of varied mails for the parser benchmark.
 
-Usage: make-bench-mails.py FOLDER [--count N] [--seed S]
+Usage: make-bench-mails.py FOLDER [--count N] [--seed S] [--real-headers FRACTION]
 
 The mails are 00001.eml, 00002.eml, ... in FOLDER. The same seed gives the same files byte for byte.
 They mix what a Japanese mailbox holds: ISO-2022-JP, UTF-8, Shift_JIS and ASCII bodies; 7bit, 8bit,
 base64 and quoted-printable; single-part mails, multipart/alternative with HTML, HTML-only mails,
 multipart/mixed with 0-3 attachments of 1 KB to 200 KB (RFC 2047 and RFC 2231 names), inline images,
 forwarded messages, long folded headers; most files end lines with CR LF, some with LF only.
+With --real-headers that fraction of the mails (0-1) also gets the header of mail that crossed
+mailing lists and many relays: 20 and more Received lines, DKIM and ARC signatures, a long
+References line, the List-* fields and folded encoded words. Without it the files are as before.
 """
 
 import argparse
@@ -350,6 +353,44 @@ def long_headers(rng):
     return lines
 
 
+def real_headers(rng):
+    """The header of a list mail that crossed many relays: what makes a real header long."""
+    lines = received_lines(rng, rng.randint(20, 30))
+    domain = rng.choice(DOMAINS)
+    for instance in range(1, rng.randint(2, 4)):
+        seal = base64.b64encode(rng.randbytes(256)).decode("ascii")
+        lines.append("ARC-Seal: i=%d; a=rsa-sha256; t=%d; cv=pass; d=%s; s=arc-2024;"
+                     % (instance, 1700000000 + rng.randrange(10 ** 7), domain))
+        lines.extend("\t" + piece for piece in wrap("b=" + seal, 70))
+        signature = base64.b64encode(rng.randbytes(256)).decode("ascii")
+        lines.append("ARC-Message-Signature: i=%d; a=rsa-sha256; c=relaxed/relaxed; d=%s; s=arc-2024;" % (instance, domain))
+        lines.append("\th=to:subject:message-id:date:from:list-id:list-unsubscribe:mime-version;")
+        lines.append("\tbh=%s;" % base64.b64encode(rng.randbytes(32)).decode("ascii"))
+        lines.extend("\t" + piece for piece in wrap("b=" + signature, 70))
+        lines.append("ARC-Authentication-Results: i=%d; mx.%s; dkim=pass header.i=@%s; spf=pass; dmarc=pass"
+                     % (instance, domain, rng.choice(DOMAINS)))
+    for selector in ("s1", "s2")[:rng.randint(1, 2)]:
+        signature = base64.b64encode(rng.randbytes(256)).decode("ascii")
+        lines.append("DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=%s; s=%s;" % (rng.choice(DOMAINS), selector))
+        lines.append("\th=From:To:Subject:Date:Message-ID:List-Id:List-Unsubscribe:References:In-Reply-To;")
+        lines.append("\tbh=%s;" % base64.b64encode(rng.randbytes(32)).decode("ascii"))
+        lines.extend("\t" + piece for piece in wrap("b=" + signature, 70))
+    ids = ["<%x.%d@%s>" % (rng.getrandbits(64), rng.randrange(10 ** 6), rng.choice(DOMAINS))
+           for _ in range(rng.randint(20, 60))]
+    lines.extend(fold("References", " ".join(ids)))
+    lines.append("In-Reply-To: " + ids[-1])
+    name = rng.choice(["dev", "users", "announce", "kaihatsu", "info"])
+    lines.append("List-Id: %s <%s.lists.%s>" % (encode_words(rng, "開発者メーリングリスト", "UTF-8"), name, domain))
+    lines.append("List-Unsubscribe: <mailto:%s-leave@lists.%s>, <https://lists.%s/unsubscribe/%s>" % (name, domain, domain, name))
+    lines.append("List-Unsubscribe-Post: List-Unsubscribe=One-Click")
+    for field in ("Archive", "Help", "Post", "Subscribe"):
+        lines.append("List-%s: <https://lists.%s/%s/%s>" % (field, domain, field.lower(), name))
+    lines.append("Precedence: list")
+    topic = "".join(rng.choice(WORDS_JA) for _ in range(rng.randint(6, 14)))
+    lines.extend(fold("Thread-Topic", encode_words(rng, topic, rng.choice(["UTF-8", "ISO-2022-JP"]))))
+    return lines
+
+
 def forwarded_message(rng, number):
     language, charset, encoding = pick_text(rng)
     header, body = text_part(rng, "plain", charset, encoding, text_body(rng, language, rng.randint(200, 3000)))
@@ -360,9 +401,9 @@ def forwarded_message(rng, number):
     return ["Content-Type: message/rfc822", "Content-Disposition: attachment"], inner
 
 
-def make_mail(rng, number):
+def make_mail(rng, number, real_rng=None, real_fraction=0.0):
     japanese = rng.random() < 0.75
-    lines = []
+    lines = real_headers(real_rng) if real_rng and real_rng.random() < real_fraction else []
     if rng.random() < 0.7:
         lines.extend(received_lines(rng, rng.randint(1, 4)))
     lines.append("Return-Path: <bounce%d@%s>" % (number, rng.choice(DOMAINS)))
@@ -442,12 +483,16 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--count", type=int, default=5000)
     parser.add_argument("--seed", type=int, default=20240611)
+    parser.add_argument("--real-headers", type=float, default=0.0, metavar="FRACTION",
+                        help="this fraction of the mails gets the header of a real list mail")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     rng = random.Random(args.seed)
+    # Its own generator, so the other mails stay byte for byte what they were without the flag.
+    real_rng = random.Random(args.seed + 1) if args.real_headers > 0 else None
     total = 0
     for number in range(1, args.count + 1):
-        data = make_mail(rng, number)
+        data = make_mail(rng, number, real_rng, args.real_headers)
         total += len(data)
         with open(os.path.join(args.folder, "%05d.eml" % number), "wb") as out:
             out.write(data)

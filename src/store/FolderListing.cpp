@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -35,6 +36,7 @@ const char* const kReasonEmpty = "empty";
 const char* const kReasonNotFile = "not a file";
 const char* const kReasonUnreadable = "unreadable";
 const char* const kReasonHidden = "hidden";
+const char* const kReasonTooLong = "name too long";
 
 struct Candidate {
     std::string name;
@@ -45,7 +47,14 @@ struct Candidate {
 struct Outcome {
     ListRow row;
     const char* skipReason = nullptr; // null: listed
+    uint32_t parsedContentFlags = 0;
 };
+
+// Characters of UTF-8 text: every byte that does not continue a character.
+std::size_t CountCharacters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 class FileDescriptor {
 public:
@@ -218,10 +227,20 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
     std::vector<Outcome> outcomes(names->size());
     std::atomic<std::size_t> nextIndex{0};
     const ListPane& layoutPane = pane; // the readers only look at its list id and columns
+    std::mutex progressMutex;
+    auto tellHandled = [&]() {
+        if (!options.onFileHandled)
+            return;
+        std::lock_guard lock(progressMutex);
+        options.onFileHandled();
+    };
+    const std::size_t prefixChars = options.maxPathChars ? CountCharacters(prefix) : 0;
 
     auto work = [&]() {
         std::string head;
         while (true) {
+            if (options.cancel && options.cancel->load(std::memory_order_relaxed))
+                return;
             const std::size_t first = nextIndex.fetch_add(kBatch);
             if (first >= names->size())
                 return;
@@ -229,7 +248,13 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
             for (std::size_t i = first; i < last; ++i) {
                 const Candidate& file = (*names)[i];
                 Outcome& outcome = outcomes[i];
+                tellHandled();
                 try {
+                    if (options.maxPathChars &&
+                        prefixChars + CountCharacters(file.name) >= options.maxPathChars) {
+                        outcome.skipReason = kReasonTooLong;
+                        continue;
+                    }
                     std::string path = prefix + file.name;
                     if (options.skipHiddenFiles && platform::IsFileHidden(path)) {
                         outcome.skipReason = kReasonHidden;
@@ -243,6 +268,8 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                     header.filePath = std::move(path);
                     header.size = static_cast<int64_t>(status.st_size);
                     parser::ReadMailHeader(header.filePath, head, header);
+                    outcome.parsedContentFlags =
+                        header.flags & (common::kHeaderHasHtml | common::kHeaderHasAttachment);
                     header.flags = common::DecodeMailFileNameFlags(file.name, header.flags, header.replyState,
                                                                    header.mark, options.otherVersionWrote);
                     outcome.row =
@@ -269,9 +296,14 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
         }
         work();
     } // the helpers are joined here
+    if (options.cancel && options.cancel->load()) {
+        result.cancelled = true;
+        return result;
+    }
 
     std::vector<ListRow> rows;
     rows.reserve(outcomes.size());
+    result.listed.reserve(outcomes.size());
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Outcome& outcome = outcomes[i];
         if (outcome.skipReason) {
@@ -279,6 +311,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
             continue;
         }
         rows.push_back(std::move(outcome.row));
+        result.listed.push_back({std::move((*names)[i].name), outcome.parsedContentFlags});
     }
     result.added = static_cast<int>(rows.size());
     pane.rows.AppendAll(std::move(rows));

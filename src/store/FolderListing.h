@@ -4,9 +4,12 @@
 // Headers are read on several threads; the rows keep the order in which the folder gave the files
 // until one sort by the pane's sort column at the end.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,24 +30,39 @@ struct FolderListingOptions {
     int threads = 0;                // header readers at most; 0: one per processor
     std::size_t maxHeadBytes = kMaxMailHeadBytes;
     bool sort = true; // sort the pane once all rows are in
+    // Files whose full path reaches this many characters are left out; 0: no limit.
+    std::size_t maxPathChars = 0;
+    // Told once for every "*.eml" entry handled, listed or not. It is called on the reader
+    // threads, one call at a time.
+    std::function<void()> onFileHandled;
+    // Set from another thread: the readers take no further file and nothing is added.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// A file that became a row: its name and what the parser found in it.
+struct ListedMailFile {
+    std::string name;
+    uint32_t parsedContentFlags = 0; // the HTML 0x20 and attachment 0x10 bits the parser found
 };
 
 // A file the listing left out, and why.
 struct SkippedMailFile {
     std::string name;
-    std::string reason; // "empty", "not a file", "unreadable", "hidden"
+    std::string reason; // "empty", "not a file", "unreadable", "hidden", "name too long"
 };
 
 struct FolderListingResult {
     bool folderRead = false; // false: the folder could not be opened
+    bool cancelled = false;  // the cancel flag was set: no row was added
     int added = 0;
+    std::vector<ListedMailFile> listed;   // one per added row, in the rows' order
     std::vector<SkippedMailFile> skipped; // in the folder's order
 };
 
 // Adds a row for every "*.eml" file of `folder` (the extension in any case) to the rows already
-// in `pane`, then sorts the pane when asked. Empty files, directories, special files (never
-// opened in a way that could block), dangling links and files that cannot be read are left out
-// and reported; nothing on disk is changed.
+// in `pane` (unsorted, at the end), then sorts the pane when asked. Empty files, directories, special files
+// (never opened in a way that could block), dangling links and files that cannot be read are left out and
+// reported; nothing on disk is changed.
 FolderListingResult ListFolderMails(const std::filesystem::path& folder, ListPane& pane,
                                     const FolderListingOptions& options = {});
 

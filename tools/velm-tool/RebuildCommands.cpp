@@ -1,0 +1,125 @@
+// velm-tool rebuild: every list rebuilt from the mail files of a data folder, as the command
+// "rebuild all lists" of the main window does, and the rows of each list counted.
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Commands.h"
+#include "DataStore.h"
+#include "ToolText.h"
+#include "common/DataFolder.h"
+#include "store/FolderTable.h"
+#include "store/ListIds.h"
+#include "store/ListRebuild.h"
+#include "store/ListSet.h"
+#include "store/StartLists.h"
+
+namespace tool {
+
+namespace {
+
+constexpr const char* kUsage = "usage: velm-tool rebuild [--upgrade] [--threads N] DATA_DIR\n";
+
+// The name of a list on the output: the folder's display name, else the list's own name.
+std::string ListName(store::ListSet& lists, int listId) {
+    if (store::IsFolderListId(listId))
+        return lists.FindList(listId)->displayName;
+    switch (listId) {
+    case store::kDraftsListId:
+        return "drafts";
+    case store::kSentListId:
+        return "sent";
+    case store::kPendingListId:
+        return "pending";
+    case store::kAddressListId:
+        return "address list";
+    case store::kOtherProgramsListId:
+        return "other program";
+    default:
+        return store::ListDisplayName(listId);
+    }
+}
+
+int RunRebuild(const Arguments& args) {
+    store::RebuildRequest request;
+    std::string folder;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--upgrade") {
+            request.upgradeRun = true;
+        } else if (args[i] == "--threads" && i + 1 < args.size()) {
+            const std::string& text = args[++i];
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), request.threads);
+            if (error != std::errc() || end != text.data() + text.size() || request.threads < 0) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+        } else if (!args[i].starts_with("--") && folder.empty()) {
+            folder = args[i];
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        std::fputs(folder.empty() ? kUsage : "rebuild: no such data folder\n", stderr);
+        return 2;
+    }
+
+    DataStore data(folder);
+    common::AppSettings& settings = data.settings;
+    store::ListSet lists;
+    store::StorePaths& paths = lists.paths();
+    paths.dataFolder = data.folder;
+    paths.mailRoot = common::MailRoot(data.folder);
+    paths.backupFolder = common::ResolveBackupFolder(settings.backupFolder, data.folder).string();
+    paths.otherStoreFolder = settings.otherMailStoreDir;
+    store::InitListPanes(lists, settings.displayItems);
+    store::FolderRebuildInput input;
+    input.dataFolder = data.folder;
+    input.mailRoot = paths.mailRoot;
+    input.catalogue = &settings.displayItems;
+    input.showMessage = [](const std::string& message) {
+        std::fprintf(stderr, "%s\n", OneLine(message).c_str());
+    };
+    store::OutsideFolderSlots registered;
+    store::RebuildFolderTable(lists.folders(), settings.accounts, input, registered);
+
+    store::RebuildHooks hooks;
+    // The send-item lists, their deleted records and the purge of their unused files wait for
+    // the record reader: until then those lists keep what their list files hold.
+    hooks.onListRebuilt = [&lists](int listId, std::unique_ptr<store::ListPane> rebuilt) {
+        if (store::ListPane* pane = lists.FindList(listId))
+            store::AdoptRebuiltRows(*pane, *rebuilt);
+    };
+    store::RebuildResult result = store::RebuildMailLists(lists, settings.accounts, request, hooks);
+    if (result.refused || result.cancelled) {
+        std::fprintf(stderr, "rebuild: %s\n", result.refused ? "another rebuild is running" : "cancelled");
+        return 1;
+    }
+    for (const auto& [from, to] : result.renamed)
+        std::fprintf(stderr, "renamed %s -> %s\n", from.c_str(), to.c_str());
+    for (const std::string& copy : result.duplicates)
+        std::fprintf(stderr, "second copy set aside: %s\n", copy.c_str());
+
+    // TODO(list files): write every list file here with SaveAllListFiles as the command that
+    // rebuilds all lists does, once the list-file writer is on main. Until then the rows are
+    // counted.
+    for (int listId : result.rebuiltLists) {
+        const store::ListPane* pane = lists.FindList(listId);
+        std::printf("%d\t%d\t%s\n", listId, pane->rows.Count(), OneLine(ListName(lists, listId)).c_str());
+    }
+    std::printf("files\t%d\n", result.handled);
+    return 0;
+}
+
+const Command kRebuild{"rebuild",
+                       "rebuild [--upgrade] [--threads N] DATA_DIR   rebuild every list from the mail files",
+                       RunRebuild};
+
+} // namespace
+
+} // namespace tool
