@@ -459,7 +459,9 @@ void AdoptRebuiltRows(ListPane& target, ListPane& rebuilt) {
         observer->BeginReset();
     target.rows = std::move(rebuilt.rows);
     target.rows.SetObserver(observer);
+    // Built from the disk, the rows belong in the list's file from now on.
     target.rows.modified = true;
+    target.rows.loaded = true;
     target.lastSelectedRow = -1;
     target.searchHitRow = -1;
     target.searchPosition = -1;

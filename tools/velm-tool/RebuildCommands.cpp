@@ -1,10 +1,12 @@
-// velm-tool rebuild: every list rebuilt from the mail files of a data folder, as the command
-// "rebuild all lists" of the main window does, and the rows of each list counted.
+// velm-tool rebuild: every list rebuilt from the mail files of a data folder and written to its
+// list file, as the command "rebuild all lists" of the main window does; the rows of each list
+// counted on the output.
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Commands.h"
@@ -12,6 +14,7 @@
 #include "ToolText.h"
 #include "common/DataFolder.h"
 #include "store/FolderTable.h"
+#include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
 #include "store/ListSet.h"
@@ -105,15 +108,31 @@ int RunRebuild(const Arguments& args) {
     for (const std::string& copy : result.duplicates)
         std::fprintf(stderr, "second copy set aside: %s\n", copy.c_str());
 
-    // TODO(list files): write every list file here with SaveAllListFiles as the command that
-    // rebuilds all lists does, once the list-file writer is on main. Until then the rows are
-    // counted.
+    // The list files are written as the command that rebuilds all lists leaves them; a list that
+    // was not rebuilt here keeps the file it has.
+    std::set<int> rebuilt(result.rebuiltLists.begin(), result.rebuiltLists.end());
+    auto keepUnlessRebuilt = [&rebuilt](store::ListPane& pane) {
+        if (!rebuilt.count(pane.listId))
+            pane.rows.modified = pane.rows.loaded = false;
+    };
+    for (int listId : store::kSpecialListIds)
+        keepUnlessRebuilt(*lists.FindList(listId));
+    for (int i = 0; i < store::kFolderCount; ++i)
+        keepUnlessRebuilt(lists.folders().Entry(i));
+    int failures = 0;
+    for (const store::ListFileResult& saved : store::SaveAllListFiles(lists, {}, data.secrets, false)) {
+        const std::string message = store::ListFileMessage(saved);
+        if (!message.empty()) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            ++failures;
+        }
+    }
     for (int listId : result.rebuiltLists) {
         const store::ListPane* pane = lists.FindList(listId);
         std::printf("%d\t%d\t%s\n", listId, pane->rows.Count(), OneLine(ListName(lists, listId)).c_str());
     }
     std::printf("files\t%d\n", result.handled);
-    return 0;
+    return failures == 0 ? 0 : 1;
 }
 
 const Command kRebuild{"rebuild",
