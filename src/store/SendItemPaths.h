@@ -1,0 +1,28 @@
+#pragma once
+// Paths of send items: the item folder beside a record file, stored paths read back on this
+// system, and the test that keeps a path a record names inside the places it may name.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "store/RowFiles.h" // StripMailRoot, JoinStorePath
+
+namespace store {
+
+// The item folder of a record: the record's folder and its name without extension
+// ("Resv/A000001.txt" -> "Resv/A000001"). The folder is created when missing.
+std::string MakeSubfolder(std::string_view recordPath);
+
+// A path as a record file holds it turned into a path of this system: "\" becomes "/", a
+// drive-letter path is mapped below the mount of `dataFolder`, and the result is resolved
+// against `base` (JoinStorePath). An empty text stays empty.
+std::string ResolveStoredPath(std::string_view base, std::string_view text,
+                              const std::filesystem::path& dataFolder);
+
+// True when `path` names a place inside `folder` (or the folder itself is not enough: a
+// strict descendant), both taken after ".." and symbolic links are resolved. A path whose
+// folder does not exist is judged by its resolved existing part.
+bool IsPathInside(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+} // namespace store
