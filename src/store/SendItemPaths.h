@@ -20,9 +20,8 @@ std::string MakeSubfolder(std::string_view recordPath);
 std::string ResolveStoredPath(std::string_view base, std::string_view text,
                               const std::filesystem::path& dataFolder);
 
-// True when `path` names a place inside `folder` (or the folder itself is not enough: a
-// strict descendant), both taken after ".." and symbolic links are resolved. A path whose
-// folder does not exist is judged by its resolved existing part.
+// True when `path` lies below `folder` (the folder itself does not count), both taken after ".."
+// and symbolic links are resolved; a path that does not exist yet is judged by its existing part.
 bool IsPathInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 } // namespace store
