@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times sending 200 mails of about 1 MB each to a local SMTP sink:
 #   velm-tool send --count 200   all mails through one SMTP session (each mail built anew from its
-#                                description: body, header and a base64 attachment)
+#                                pending-item record: body, header and a base64 attachment)
 #   msmtp                        one process and one session per mail, each sending the same mail
 #                                as `velm-tool format-message` formats it
 # and prints both times and their ratio (msmtp / velm-tool).
@@ -133,6 +133,12 @@ Body: body.txt
 Attach: data.bin
 EOF
 "$tool" format-message "$work/mail/description.txt" >"$work/mail/message.eml"
+# The same mail as a pending item for `send`: a CP932 record, its body and attachment in its folder.
+mkdir -p "$work/mail/a000000"
+cp "$work/mail/data.bin" "$work/mail/a000000/data.bin"
+iconv -f UTF-8 -t CP932 "$work/mail/body.txt" >"$work/mail/a000000/Mail.txt"
+printf 'Date: 10:00 01/02/2024\r\nReply: 4\r\nFrom: 送信 テスト <sender@example.jp>\r\nTo: 受信 テスト <rcpt@example.jp>\r\nSubject: 送信ベンチマーク 1 MB の添付ファイル\r\nAttfr: data.bin\r\nTextFile: %s\r\n' \
+    "$work/mail/a000000/Mail.txt" | iconv -f UTF-8 -t CP932 >"$work/mail/a000000.txt"
 size=$(stat -c %s "$work/mail/message.eml")
 
 # A data folder whose one account sends through the sink without authentication.
@@ -140,7 +146,7 @@ mkdir -p "$work/data"
 printf 'SrvIdent00=bench\r\nSrvName00=bench\r\nSrvMail00=sender@example.jp\r\nSvrSmtpName00=127.0.0.1\r\nSvrSmtpPort00=%s\r\nSrvFlag00=0\r\n' \
     "$port" >"$work/data/IniFile.txt"
 
-velm_command="'$tool' send --count $count '$work/data' bench '$work/mail/description.txt' >/dev/null"
+velm_command="'$tool' send --count $count '$work/data' bench '$work/mail/a000000.txt' >/dev/null"
 msmtp_command="for i in \$(seq $count); do msmtp --host=127.0.0.1 --port=$port --auth=off --tls=off \
 --from=sender@example.jp -- rcpt@example.jp <'$work/mail/message.eml' || exit 1; done"
 

@@ -183,6 +183,14 @@ public:
 SubmissionEnvironment* const g_environment =
     static_cast<SubmissionEnvironment*>(::testing::AddGlobalTestEnvironment(new SubmissionEnvironment));
 
+// A record or body file as the program writes it: CP932, or UTF-8 after a byte-order mark when
+// CP932 cannot hold the text.
+std::string RecordText(const std::string& utf8) {
+    bool lossless = true;
+    const std::string bytes = platform::FromUtf8(utf8, "CP932", &lossless);
+    return lossless ? bytes : "\xEF\xBB\xBF" + utf8;
+}
+
 class SendDovecotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -196,28 +204,34 @@ protected:
 
     fs::path data() const { return m_dir / "data"; }
 
-    // A description file of the Japanese mail with the given attachments (name -> bytes).
+    // A pending-item record of the Japanese mail with the given attachments (name -> bytes) in its
+    // item folder and its body in the item folder's "Mail.txt".
     fs::path Describe(const std::vector<std::pair<std::string, std::string>>& attachments,
                       const std::string& to = "花子 <hanako@example.jp>, jiro@example.jp",
                       const std::string& body = kBody, const std::string& subject = kSubject) {
-        WriteFile(m_dir / "mail" / "body.txt", body);
-        std::string description = "To: " + to +
-                                  "\nCc: 佐藤 一郎 <ichiro@example.jp>\n"
-                                  "Bcc: 秘密の人 <secret@example.jp>\nSubject: " +
-                                  subject + "\nBody: body.txt\n";
+        const fs::path item = m_dir / "mail" / "A000000";
+        WriteFile(item / "Mail.txt", RecordText(body));
+        std::string record = "Date: 10:00 01/02/2024\r\nReply: 4\r\nTo: " + to +
+                             "\r\nCc: 佐藤 一郎 <ichiro@example.jp>\r\n"
+                             "Bcc: 秘密の人 <secret@example.jp>\r\nSubject: " +
+                             subject;
+        std::string names;
         for (const auto& [name, bytes] : attachments) {
-            WriteFile(m_dir / "mail" / name, bytes);
-            description += "Attach: " + name + "\n";
+            WriteFile(item / name, bytes);
+            names += (names.empty() ? "" : "|") + name;
         }
-        WriteFile(m_dir / "mail" / "description.txt", description);
-        return m_dir / "mail" / "description.txt";
+        if (!names.empty())
+            record += "\r\nAttfr: " + names;
+        record += "\r\nTextFile: " + (item / "Mail.txt").string() + "\r\n";
+        WriteFile(m_dir / "mail" / "A000000.txt", RecordText(record));
+        return m_dir / "mail" / "A000000.txt";
     }
 
-    ProcessRun Send(const fs::path& description, std::vector<std::string> options = {},
+    ProcessRun Send(const fs::path& record, std::vector<std::string> options = {},
                     const std::string& trusted = "", const std::string& input = "") {
         options.push_back(data().string());
         options.push_back("main");
-        options.push_back(description.string());
+        options.push_back(record.string());
         options.insert(options.begin(), "send");
         return RunVelmTool(options,
                            {.env = {{"SSL_CERT_FILE", trusted.empty() ? m_ca->caCert().string() : trusted}},

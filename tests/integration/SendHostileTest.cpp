@@ -104,9 +104,10 @@ protected:
         std::string body;
         while (body.size() < bodySize)
             body += "A line of the body that fills it up to its size.\n";
-        WriteFile(m_dir / "body.txt", body);
-        WriteFile(m_dir / "description.txt", "To: hanako@example.jp\nSubject: test\nBody: body.txt\n");
-        return m_dir / "description.txt";
+        WriteFile(m_dir / "a000000.txt", "Date: 10:00 01/02/2024\r\nReply: 4\r\nTo: hanako@example.jp\r\n"
+                                         "Subject: test\r\nText: \r\n" +
+                                             body);
+        return m_dir / "a000000.txt";
     }
 
     TempDir m_dir;

@@ -1,7 +1,8 @@
-// velm-tool format-message and send: an outgoing mail described in a small text file, built as the
-// program builds it, printed as formatted, or sent through an account's send server (POP before
-// SMTP and the password prompt included; a missing password is read from standard input, one
-// line). Options for tests come before the positional arguments, as for `receive`.
+// velm-tool format-message and send: an outgoing mail built as the program builds it, printed as
+// formatted (from a small description file), or sent through an account's send server (from a
+// send-item record file, as the program keeps a pending item; POP before SMTP and the password
+// prompt included; a missing password is read from standard input, one line). Options for tests
+// come before the positional arguments, as for `receive`.
 
 #include <charconv>
 #include <chrono>
@@ -16,9 +17,11 @@
 #include "DataStore.h"
 #include "ToolText.h"
 #include "common/CommLog.h"
+#include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "compose/OutgoingMail.h"
+#include "store/SendItemRecordFile.h"
 #include "transport/CPOP3.h"
 #include "transport/CSMTP.h"
 #include "transport/SendServer.h"
@@ -34,14 +37,21 @@ constexpr const char* kDescriptionHelp =
     "\"#\" are skipped. Keys: From, To, Cc, Bcc (each may repeat; the lists are joined), Subject,\n"
     "Body (a file whose text is the body), Attach (a file to attach; may repeat), and optionally\n"
     "Reply-To, In-Reply-To, References, Priority (2 high, 4 low). Relative file names are taken\n"
-    "from the description file's folder. `send` takes From and Reply-To from the account when the\n"
-    "file has none.\n";
+    "from the description file's folder.\n";
+
+constexpr const char* kRecordHelp =
+    "RECORD_FILE is a send-item record file as the program keeps pending items: CP932 (or UTF-8 after\n"
+    "a byte-order mark), CR-LF, one \"Key: value\" a line (To, Cc, Bcc, Subject, From, Reply-To,\n"
+    "InReplyTo, Reference, Priority ...). The body is the file named by TextFile or the lines after\n"
+    "\"Text: \"; attachments are the names in Attfr, in the record's item folder (the record's path\n"
+    "without \".txt\"). Paths outside the item folder and the data folder's mail root are ignored.\n"
+    "`send` takes From and Reply-To from the account when the file has none.\n";
 
 constexpr const char* kFormatUsage =
     "usage: velm-tool format-message [--wrap N] [--remove-blank-lines] DESCRIPTION_FILE\n";
 constexpr const char* kSendUsage =
     "usage: velm-tool send [--tls-port N] [--timeout-ms N] [--deadline-ms N] [--log] [--count N] "
-    "DATA_DIR ACCOUNT DESCRIPTION_FILE\n";
+    "DATA_DIR ACCOUNT RECORD_FILE\n";
 
 // Appends an address list to a list, joined by ",".
 void AppendList(std::string& list, const std::string& more) {
@@ -295,7 +305,7 @@ int RunSend(const Arguments& arguments) {
         return 2;
     const Arguments& args = options.positional;
     if (args.size() != 3) {
-        std::fprintf(stderr, "%s%s", kSendUsage, kDescriptionHelp);
+        std::fprintf(stderr, "%s%s", kSendUsage, kRecordHelp);
         return 2;
     }
     std::error_code ec;
@@ -314,24 +324,31 @@ int RunSend(const Arguments& arguments) {
         std::fprintf(stderr, "no account named %s\n", args[1].c_str());
         return 2;
     }
-    bool hasFrom = false, hasReplyTo = false;
-    std::optional<common::SendItemRecord> record = ReadDescription(args[2], hasFrom, hasReplyTo);
-    if (!record)
+    const std::string recordPath = fs::absolute(args[2], ec).string();
+    if (ec || !common::FileExists(recordPath)) {
+        std::fprintf(stderr, "cannot read %s\n", args[2].c_str());
         return 1;
+    }
+    store::SendItemFileEnv env;
+    env.mailRoot = common::MailRoot(store.folder);
+    env.dataFolder = store.folder;
+    common::SendItemRecord record;
+    record.recordPath = recordPath;
+    store::ReadSendItemRecord(recordPath, record, env);
     // What the compose window fills from the account.
     const common::CMailAccount& account = store.settings.accounts[static_cast<std::size_t>(slot)];
-    if (!hasFrom)
-        record->from = common::FormatDisplayAddress(account.senderName, account.senderAddress);
-    if (!hasReplyTo)
-        record->replyTo = account.replyAddress;
-    record->mailFrom = account.senderAddress;
-    record->server = account.identName;
-    record->accountIndex = slot;
+    if (record.from.empty())
+        record.from = common::FormatDisplayAddress(account.senderName, account.senderAddress);
+    if (record.replyTo.empty())
+        record.replyTo = account.replyAddress;
+    record.mailFrom = account.senderAddress;
+    record.server = account.identName;
+    record.accountIndex = slot;
 
     if (options.log && !common::BeginCommLog(store.folder, true))
         std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
     int sent = 0;
-    const std::string result = SendMails(options, store, slot, *record, sent);
+    const std::string result = SendMails(options, store, slot, record, sent);
     common::EndCommLog();
     if (!result.empty()) {
         std::fprintf(stderr, "%s\n", OneLine(result).c_str());
@@ -346,8 +363,8 @@ int RunSend(const Arguments& arguments) {
 const Command kSend{
     "send",
     "send [--tls-port N] [--timeout-ms N] [--deadline-ms N] [--log] [--count N] DATA_DIR ACCOUNT "
-    "DESCRIPTION_FILE   send the "
-    "mail that the description file describes through the account's send server (a missing POP password "
+    "RECORD_FILE   send the "
+    "mail of a send-item record file through the account's send server (a missing POP password "
     "is read from standard input); prints \"ﾒｰﾙ送信しました\" and the count, or the error on standard error "
     "and \"unsent\" with the count not sent. --tls-port: the port that means TLS (465); --timeout-ms: the "
     "connection time-out; --deadline-ms: the bound of each SMTP command and its reply; --log: write Log.txt; "
