@@ -30,9 +30,11 @@
 #include "mainwnd/logic/SplitterDrag.h"
 #include "mainwnd/logic/ViewHistory.h"
 #include "store/ListIds.h"
+#include "store/ListRebuild.h"
 #include "store/ListSet.h"
 #include "store/MailFlagsUpdate.h"
 #include "store/OutsideFolders.h"
+#include "store/SendItemRecordFile.h"
 
 namespace platform {
 class Profile;
@@ -72,6 +74,10 @@ constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings thi
 constexpr int kCmdFirstFolderTransfer = 63000;
 constexpr int kCmdLastFolderTransfer = 63049;
 constexpr int kCmdClearMarks = 1042;
+constexpr int kCmdRebuildAllLists = 1049;
+constexpr int kCmdRebuildCurrentList = 32874;
+constexpr int kCmdRebuildAccountLists = 32894;
+constexpr int kCmdRebuildNothing = 32875; // a menu entry without an effect
 
 // The places of the three split positions in "WindowPos": the list bottom L, the side split T and
 // the side-panel width W.
@@ -242,6 +248,14 @@ public:
     bool SaveSettings();
     // Writes every list that has a list file (CMainListFiles.cpp).
     void SaveAllListFiles();
+    // Rebuilds one list (or all, listId 0) from the disk on a worker thread behind a progress
+    // window (mode 0 the user, 1 a changed environment, 2 an abnormal end); the lists rebuilt
+    // before a cancel stay. False when refused (another rebuild runs) or cancelled.
+    bool RebuildMailLists(int mode, int listId = 0);
+    void OnRebuildAllLists();     // 1049, after asking
+    void OnRebuildCurrentList();  // 32874
+    void OnRebuildAccountLists(); // 32894: the list the folder tree's menu was opened on
+    const store::RebuildResult& lastRebuild() const { return m_lastRebuild; }
     // What a rename of a mail's state needs to know of the run.
     store::MailFlagsContext MailFlagsContext() const;
     Services& services() { return m_options.services; }
@@ -448,8 +462,12 @@ private:
     transport::TypedPasswords& TypedPasswordStore();
     bool StartReceive(int accountPlusOne);
     void JoinReceiveWorker();
-    void RebuildMailLists(int reason);
+    // The lists at start from their list files, in the start's order (CMainRebuild.cpp).
     void LoadListsFromListFiles();
+    void LoadFolderListsAtStart();
+    bool LoadListFile(int listId);
+    void LoadSendItemList(int listId);
+    store::SendItemFileEnv SendItemEnv() const;
 
     // Layout helpers (CMainLayout.cpp).
     void EnsureClientArea();
@@ -472,7 +490,6 @@ private:
     void CreateListPanes();
     void LoadAllPaneSettings();
     // The lists of the start read from the mail files: every folder, the trash and the junk list.
-    void FillListsFromMailFiles();
     // Calls `change` for each selected row of a list that holds a mail (last row first), with a
     // header holding the row's flags and file; row reports stay off meanwhile.
     void ForEachSelectedMail(int listId, const std::function<void(int row, common::CMailHeader&)>& change);
@@ -536,6 +553,8 @@ private:
     QTimer m_receiveTimer; // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     ViewHistory m_viewHistory;
+    store::RebuildResult m_lastRebuild;
+    std::atomic<bool> m_rebuildCancel{false};
     QTimer m_markTimer;  // timer 6: guard after a mark command
     QTimer m_closeTimer; // timer 10: retries a close while workers run
 };

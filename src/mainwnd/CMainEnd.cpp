@@ -16,6 +16,10 @@ namespace {} // namespace
 
 void CMain::RequestEnd() {
     m_endRequested = true;
+    // During the start (a list rebuild lets events run) the end waits until the start is done,
+    // so that the run ends as a whole; only the start-up password question is refused at once.
+    if (m_flags.startupUnfinished && !m_login)
+        return;
     OnCancel();
 }
 
@@ -55,6 +59,10 @@ void CMain::OnCancel() {
     }
     if (m_flags.forwardBusy != 0) {
         m_flags.forwardBusy = 2;
+        waiting = true;
+    }
+    if (m_flags.listBusy == 1) {
+        m_rebuildCancel = true; // the lists rebuilt so far stay
         waiting = true;
     }
     if (waiting) {

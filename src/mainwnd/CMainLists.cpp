@@ -271,12 +271,6 @@ void CMain::UpdateItemView(int listId, int row) {
     UpdateButtonBar();
 }
 
-void CMain::FillListsFromMailFiles() {
-    store::StartListsOptions options;
-    options.otherVersionWrote = m_upgradeRun;
-    store::FillStartLists(m_lists, m_settings.accounts, options);
-}
-
 std::string CMain::PrepareDragFile(int listId, int row) {
     // Mails go out as copies named after their subjects; items of the other lists need their
     // export to mail files first, which the compose side brings.

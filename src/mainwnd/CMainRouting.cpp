@@ -74,6 +74,17 @@ void CMain::OnCommand(int id) {
     case kBtnMark:
         OnMarkColumn();
         return;
+    case kCmdRebuildAllLists:
+        OnRebuildAllLists();
+        return;
+    case kCmdRebuildCurrentList:
+        OnRebuildCurrentList();
+        return;
+    case kCmdRebuildAccountLists:
+        OnRebuildAccountLists();
+        return;
+    case kCmdRebuildNothing:
+        return;
     case kMailFontLarger:
         OnMailFontLarger();
         return;

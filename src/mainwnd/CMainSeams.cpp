@@ -61,13 +61,4 @@ bool CMain::OnDropOnList(int, const std::string&, bool) {
     return false;
 }
 // The folder tree shows the folder table; until it exists there is no tree to refresh.
-// Until the list files and the full rebuild exist, the lists are read from the mail files at
-// start, whatever the reason.
-void CMain::RebuildMailLists(int) {
-    LoadListsFromListFiles();
-}
-void CMain::LoadListsFromListFiles() {
-    FillListsFromMailFiles();
-}
-
 } // namespace mainwnd

@@ -112,6 +112,9 @@ bool CMain::OnInitDialog() {
     std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 1), ec);
     std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 0), ec);
     LayoutWindow();
+    // An end asked for from outside while the start ran is carried out now that it is done.
+    if (m_endRequested)
+        QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
     return true;
 }
 
@@ -213,7 +216,7 @@ void CMain::LoadStartLists() {
         Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         if (!(held & Qt::ShiftModifier) || !(held & Qt::ControlModifier)) {
             m_requestedRebuildReason = m_previousRunAbnormal ? 2 : 1;
-            RebuildMailLists(m_requestedRebuildReason);
+            RebuildMailLists(m_requestedRebuildReason, 0);
         }
         m_listRebuildReason = 0;
         return;
