@@ -7,6 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <strings.h>
 #include <unistd.h>
 
@@ -22,7 +26,29 @@
 #include "reading/ReadingService.h"
 
 namespace app {
+
 namespace {
+
+// The time since this process was started, from its start time in /proc (clock ticks since boot)
+// and the boot clock; -1 when it cannot be read.
+long long MillisecondsSinceExec() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+    }
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (field.empty() || ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    const long long started = std::stoll(field) * 1000 / ticksPerSecond;
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 - started;
+}
 
 bool beginsWithMailto(const std::string& text) {
     return text.size() >= 7 && strncasecmp(text.c_str(), "mailto:", 7) == 0;
@@ -120,9 +146,12 @@ int CVelmarquistApp::InitInstance() {
     if (main.OnInitDialog()) {
         main.settings().colorStyle = colorStyle;
         main.show();
-        // For start-up timings: end the run as soon as the window is up.
+        // For start-up timings: tell when the window is up, and end the run then.
         if (std::getenv("VELMARQUIST_QUIT_AFTER_SHOW"))
-            QTimer::singleShot(0, &main, [&main] { main.RequestEnd(); });
+            QTimer::singleShot(0, &main, [&main] {
+                std::fprintf(stderr, "window shown after %lld ms\n", MillisecondsSinceExec());
+                main.RequestEnd();
+            });
     }
     return QApplication::exec();
 }
