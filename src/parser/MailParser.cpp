@@ -1,6 +1,5 @@
 #include "parser/MailParser.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -99,10 +98,15 @@ std::string ReceivedDateOf(std::string_view firstLine) {
 // A header line with its tabs as blanks, in a buffer kept across lines. The reader's lines never
 // hold CR or LF.
 std::string_view HeaderLine(std::string_view raw, std::string& buffer) {
-    if (raw.empty() || std::memchr(raw.data(), '\t', raw.size()) == nullptr)
+    const char* tab =
+        raw.empty() ? nullptr : static_cast<const char*>(std::memchr(raw.data(), '\t', raw.size()));
+    if (!tab)
         return raw;
     buffer.assign(raw);
-    std::replace(buffer.begin(), buffer.end(), '\t', ' ');
+    // Tabs are few (mostly the one that folds a line): jump from one to the next.
+    for (std::size_t at = static_cast<std::size_t>(tab - raw.data()); at != std::string::npos;
+         at = buffer.find('\t', at + 1))
+        buffer[at] = ' ';
     return buffer;
 }
 
