@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,25 @@ private:
     std::array<bool, 256> m_letters{};
 };
 
+// The position of the first blank or ";" at or after `pos`, else the text's size. Eight bytes at a
+// time: signature and relay values make long tokens.
+std::size_t FindBlankOrSemicolon(std::string_view text, std::size_t pos) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kTops = 0x8080808080808080ULL;
+    // The lowest top bit set marks the first zero byte (bits above it may be false).
+    const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kTops; };
+    for (; pos + 8 <= text.size(); pos += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + pos, 8);
+        if (uint64_t found = zeroBytes(word ^ (' ' * kOnes)) | zeroBytes(word ^ (';' * kOnes)))
+            return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != ';')
+        ++pos;
+    return pos;
+}
+
 // Tries the prefixes at each token of a collected header text and hands each match its value:
 // after a match (or none) the scan passes the token and the blanks and ";" behind it.
 template <std::size_t N, typename OnMatch>
@@ -102,9 +122,7 @@ void ScanHeaderText(std::string_view text, const std::array<std::string_view, N>
                 break;
             }
         }
-        pos = common::SkipSpaces(text, pos);
-        while (pos < text.size() && text[pos] != ' ' && text[pos] != ';')
-            ++pos;
+        pos = FindBlankOrSemicolon(text, common::SkipSpaces(text, pos));
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == ';'))
             ++pos;
         if (pos == start)
