@@ -5,7 +5,8 @@
 // The goals: the full parse at least as fast as GMime's, the header-only parse at least 3x faster
 // than GMime's full parse. Text and attachments go to a scratch folder, on tmpfs (/dev/shm) when
 // there is one, so the file system's cost of creating files does not drown the parsers'; the folder
-// is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere.
+// is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere. VELM_BENCH_REAL_HEADERS=F
+// gives that fraction (0-1) of the mails the long header of list mail that crossed many relays.
 //
 // Apart from the corpus, one mail of thousands of attachments of one file name, parsed and shown:
 // its time grows with the number of parts, not with its square (1,000 against 8,000 parts).
@@ -92,10 +93,14 @@ struct Corpus {
     Corpus() {
         folder = MakeTempFolder(fs::temp_directory_path());
         fs::path mails = folder / "mails";
+        std::vector<std::string> argv = {"/usr/bin/python3", VELM_MAKE_BENCH_MAILS, mails.string(), "--count",
+                                         std::to_string(kMailCount)};
+        if (const char* fraction = std::getenv("VELM_BENCH_REAL_HEADERS"); fraction && *fraction) {
+            argv.push_back("--real-headers");
+            argv.push_back(fraction);
+        }
         bool ok = false;
-        RunProgram({"/usr/bin/python3", VELM_MAKE_BENCH_MAILS, mails.string(), "--count",
-                    std::to_string(kMailCount)},
-                   {}, ok);
+        RunProgram(argv, {}, ok);
         if (!ok) {
             error = "scripts/make-bench-mails.py failed";
             return;

@@ -1,16 +1,18 @@
 #include "parser/MailLineReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace parser {
 
-namespace {
-constexpr std::size_t kChunk = 64 * 1024;
-}
-
 MailLineReader::MailLineReader(std::string_view text) : m_fromText(true), m_eof(true), m_text(text) {}
 
-MailLineReader::MailLineReader(const std::filesystem::path& path) : m_file(std::fopen(path.c_str(), "rb")) {}
+MailLineReader::MailLineReader(const std::filesystem::path& path, std::size_t firstChunk)
+    : m_file(std::fopen(path.c_str(), "rb")), m_chunk(std::clamp<std::size_t>(firstChunk, 1, kChunk)) {
+    // The reads go straight into the line buffer, not through a second one of the stream.
+    if (m_file)
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
+}
 
 MailLineReader::~MailLineReader() {
     if (m_file)
@@ -21,18 +23,24 @@ bool MailLineReader::Fill() {
     if (m_eof || !m_file)
         return false;
     // Drop what was handed out, then read one more chunk behind the rest.
-    if (m_pos > 0) {
-        m_buffer.erase(0, m_pos);
-        m_consumed += m_pos;
-        m_pos = 0;
+    std::size_t rest = m_text.size() - m_pos;
+    if (rest + m_chunk > m_capacity) {
+        std::size_t capacity = std::max(rest + m_chunk, 2 * m_capacity);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (rest)
+            std::memcpy(grown.get(), m_text.data() + m_pos, rest);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    } else if (rest && m_pos > 0) {
+        std::memmove(m_buffer.get(), m_text.data() + m_pos, rest);
     }
-    std::size_t old = m_buffer.size();
-    m_buffer.resize(old + kChunk);
-    std::size_t got = std::fread(m_buffer.data() + old, 1, kChunk, m_file);
-    m_buffer.resize(old + got);
+    m_consumed += m_pos;
+    m_pos = 0;
+    std::size_t got = std::fread(m_buffer.get() + rest, 1, m_chunk, m_file);
+    m_chunk = std::min(2 * m_chunk, kChunk);
     if (got == 0)
         m_eof = true;
-    m_text = m_buffer;
+    m_text = std::string_view(m_buffer.get(), rest + got);
     return got > 0;
 }
 

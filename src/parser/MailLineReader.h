@@ -4,17 +4,22 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace parser {
 
 class MailLineReader {
 public:
+    // The most read from the file at once.
+    static constexpr std::size_t kChunk = 64 * 1024;
+
     // Reads the text; it must outlive the reader.
     explicit MailLineReader(std::string_view text);
-    // Reads the file; `ok()` tells whether it opened.
-    explicit MailLineReader(const std::filesystem::path& path);
+    // Reads the file; `ok()` tells whether it opened. The first read takes `firstChunk` bytes and
+    // each further one twice the last, up to kChunk: a reader that stops after the header then
+    // reads little more than the header.
+    explicit MailLineReader(const std::filesystem::path& path, std::size_t firstChunk = kChunk);
     ~MailLineReader();
     MailLineReader(const MailLineReader&) = delete;
     MailLineReader& operator=(const MailLineReader&) = delete;
@@ -32,8 +37,10 @@ private:
     std::FILE* m_file = nullptr;
     bool m_fromText = false;
     bool m_eof = false;
-    std::string m_buffer;    // file bytes read and not yet handed out (from m_pos on)
-    std::string_view m_text; // the bytes lines are cut from
+    std::unique_ptr<char[]> m_buffer; // file bytes read and not yet handed out (from m_pos on)
+    std::size_t m_capacity = 0;
+    std::size_t m_chunk = kChunk; // the size of the next read
+    std::string_view m_text;      // the bytes lines are cut from
     std::size_t m_pos = 0;
     std::size_t m_consumed = 0; // bytes dropped from the front of m_buffer so far
     std::size_t m_lineOffset = 0;

@@ -1,6 +1,7 @@
 #include "parser/MailParser.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -25,6 +26,9 @@ using common::SubHeader;
 
 // LMF_FIRSTLINES reads this many lines.
 constexpr long long kFirstLines = 500;
+
+// The first read of a header-only parse: most headers fit, and a long one takes a second read.
+constexpr std::size_t kHeaderChunk = 8 * 1024;
 
 constexpr std::string_view kEncryptedNoText = "\r\n\r\n...\r\n";
 
@@ -51,7 +55,11 @@ std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::s
             return nullptr;
         return std::make_unique<MailLineReader>(std::string_view(plain));
     }
-    auto reader = std::make_unique<MailLineReader>(fs::path(request.mailPath));
+    // A header-only read ends early: reading the file in small steps first spares reading the body.
+    const std::size_t firstChunk = (request.mode & LMF_HEADERONLY) && request.headerOnlyLineCap <= 0
+                                       ? kHeaderChunk
+                                       : MailLineReader::kChunk;
+    auto reader = std::make_unique<MailLineReader>(fs::path(request.mailPath), firstChunk);
     if (!reader->ok())
         return nullptr;
     return reader;
@@ -85,6 +93,21 @@ std::string ReceivedDateOf(std::string_view firstLine) {
             return date;
     }
     return common::ParseMailDate(common::FormatRfc822Date(true));
+}
+
+// A header line with its tabs as blanks, in a buffer kept across lines. The reader's lines never
+// hold CR or LF.
+std::string_view HeaderLine(std::string_view raw, std::string& buffer) {
+    const char* tab =
+        raw.empty() ? nullptr : static_cast<const char*>(std::memchr(raw.data(), '\t', raw.size()));
+    if (!tab)
+        return raw;
+    buffer.assign(raw);
+    // Tabs are few (mostly the one that folds a line): jump from one to the next.
+    for (std::size_t at = static_cast<std::size_t>(tab - raw.data()); at != std::string::npos;
+         at = buffer.find('\t', at + 1))
+        buffer[at] = ' ';
+    return buffer;
 }
 
 // Runs the line loop over the whole mail (or up to where the mode stops it).
@@ -126,8 +149,7 @@ void ReadLines(MailParse& parse, MailLineReader& reader) {
                     BeginPartBody(parse);
                 }
             } else {
-                line = common::CutAtLineEnd(raw);
-                ParseMailHeaderLine(parse, line);
+                ParseMailHeaderLine(parse, HeaderLine(raw, line));
             }
         } else if (parse.state == kStatePartHeader) {
             if (raw.empty()) {
@@ -135,8 +157,7 @@ void ReadLines(MailParse& parse, MailLineReader& reader) {
                 parse.state = kStatePartBody;
                 BeginPartBody(parse);
             } else {
-                line = common::CutAtLineEnd(raw);
-                AddPartHeaderLine(parse, line);
+                AddPartHeaderLine(parse, HeaderLine(raw, line));
             }
         } else {
             if (parse.Mode(LMF_HEADERONLY) && parse.lineCount >= parse.request.headerOnlyLineCap)

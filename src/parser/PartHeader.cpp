@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/AddressSplit.h"
 #include "common/HeaderWords.h"
@@ -17,8 +19,23 @@ namespace parser {
 
 namespace {
 
-using common::MatchPrefixNoCase;
 using common::SubHeader;
+
+constexpr char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// As common::MatchPrefixNoCase (the length of `prefix` when `text` begins with it, without regard
+// to ASCII case; 0 otherwise), inline here: it runs for nearly every token of every header.
+inline std::size_t MatchPrefixNoCase(std::string_view text, std::string_view prefix) {
+    if (prefix.empty() || text.size() < prefix.size())
+        return 0;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
+            return 0;
+    }
+    return prefix.size();
+}
 
 // Longest parameter value read; a longer one is cut (names are cut to 200 bytes later anyway).
 constexpr std::size_t kMaxValueBytes = 2000;
@@ -44,15 +61,60 @@ bool MatchWord(std::string_view value, std::string_view word) {
     return length == value.size() || value[length] == ';' || value[length] == ' ' || value[length] == '"';
 }
 
+// The first letters (without case) of a set of prefixes: a text that begins with none of them
+// matches no prefix of the set, and need not be compared with each.
+class FirstLetters {
+public:
+    template <typename... Ranges> constexpr explicit FirstLetters(const Ranges&... prefixSets) {
+        (Add(prefixSets), ...);
+    }
+    constexpr bool MayMatch(std::string_view text) const {
+        return !text.empty() && m_letters[static_cast<unsigned char>(LowerAscii(text.front()))];
+    }
+
+private:
+    template <typename Range> constexpr void Add(const Range& prefixes) {
+        for (const auto& prefix : prefixes)
+            m_letters[static_cast<unsigned char>(LowerAscii(PrefixOf(prefix).front()))] = true;
+    }
+    static constexpr std::string_view PrefixOf(std::string_view prefix) { return prefix; }
+    template <typename T>
+    static constexpr std::string_view PrefixOf(const std::pair<std::string_view, T>& entry) {
+        return entry.first;
+    }
+
+    std::array<bool, 256> m_letters{};
+};
+
+// The position of the first blank or ";" at or after `pos`, else the text's size. Eight bytes at a
+// time: signature and relay values make long tokens.
+std::size_t FindBlankOrSemicolon(std::string_view text, std::size_t pos) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kTops = 0x8080808080808080ULL;
+    // The lowest top bit set marks the first zero byte (bits above it may be false).
+    const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kTops; };
+    for (; pos + 8 <= text.size(); pos += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + pos, 8);
+        if (uint64_t found = zeroBytes(word ^ (' ' * kOnes)) | zeroBytes(word ^ (';' * kOnes)))
+            return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != ';')
+        ++pos;
+    return pos;
+}
+
 // Tries the prefixes at each token of a collected header text and hands each match its value:
 // after a match (or none) the scan passes the token and the blanks and ";" behind it.
 template <std::size_t N, typename OnMatch>
 void ScanHeaderText(std::string_view text, const std::array<std::string_view, N>& prefixes, OnMatch onMatch) {
+    const FirstLetters letters(prefixes);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
         std::string_view rest = text.substr(pos);
-        for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t i = 0; i < N && letters.MayMatch(rest); ++i) {
             std::size_t length = MatchPrefixNoCase(rest, prefixes[i]);
             if (length) {
                 onMatch(i, rest.substr(length));
@@ -60,9 +122,7 @@ void ScanHeaderText(std::string_view text, const std::array<std::string_view, N>
                 break;
             }
         }
-        pos = common::SkipSpaces(text, pos);
-        while (pos < text.size() && text[pos] != ' ' && text[pos] != ';')
-            ++pos;
+        pos = FindBlankOrSemicolon(text, common::SkipSpaces(text, pos));
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == ';'))
             ++pos;
         if (pos == start)
@@ -265,27 +325,61 @@ std::string ParseBoundary(std::string_view value) {
     return std::string(dashes == std::string_view::npos ? value : value.substr(dashes));
 }
 
+namespace {
+
+// True when the header decoder may change the text: it holds an encoded word's "=", an ESC, a
+// tab or a byte above ASCII. Other text decodes to itself.
+bool NeedsHeaderDecoding(std::string_view text) {
+    // Eight bytes at a time: a byte above ASCII shows in its top bit, and a byte equal to one of
+    // the others leaves a zero byte in the word XORed with it.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kTops = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](uint64_t word) { return (word - kOnes) & ~word & kTops; };
+    std::size_t pos = 0;
+    for (; pos + 8 <= text.size(); pos += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + pos, 8);
+        if ((word & kTops) || hasZeroByte(word ^ ('=' * kOnes)) || hasZeroByte(word ^ (0x1B * kOnes)) ||
+            hasZeroByte(word ^ ('\t' * kOnes)))
+            return true;
+    }
+    for (; pos < text.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x80 || byte == '=' || byte == 0x1B || byte == '\t')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void StorePendingField(MailParse& parse) {
     if (parse.pending == PendingField::None)
         return;
     if (!parse.Mode(LMF_KEEPHEADER)) {
         common::CMailHeader& header = parse.header();
-        std::string decoded = common::DecodeHeaderText(parse.pendingValue);
+        std::string decodedText;
+        std::string_view decoded = parse.pendingValue;
+        if (NeedsHeaderDecoding(decoded)) {
+            decodedText = common::DecodeHeaderText(decoded);
+            decoded = decodedText;
+        }
+        // The decoded value as a string of its own (the decoder's result is taken over).
+        auto take = [&]() { return decodedText.empty() ? std::string(decoded) : std::move(decodedText); };
         switch (parse.pending) {
         case PendingField::From: {
             std::size_t length = MatchPrefixNoCase(decoded, "From:");
-            common::SplitNameAndAddress(std::string_view(decoded).substr(length), header.fromAddress,
-                                        header.fromName);
+            common::SplitNameAndAddress(decoded.substr(length), header.fromAddress, header.fromName);
             break;
         }
         case PendingField::To:
-            header.toLine = std::move(decoded);
+            header.toLine = take();
             break;
         case PendingField::Cc:
-            header.ccLine = std::move(decoded);
+            header.ccLine = take();
             break;
         case PendingField::ReplyTo:
-            header.replyTo = std::move(decoded);
+            header.replyTo = take();
             break;
         case PendingField::Subject:
             // The first Subject line counts; the blanks before the text are not part of it.
@@ -293,19 +387,19 @@ void StorePendingField(MailParse& parse) {
                 header.subject = common::TrimLeadingSpaces(decoded);
             break;
         case PendingField::ThreadTopic:
-            header.threadTopic = std::move(decoded);
+            header.threadTopic = take();
             break;
         case PendingField::Mailer:
-            header.mailer = std::move(decoded);
+            header.mailer = take();
             break;
         case PendingField::ThreadIndex:
-            header.threadIndex = std::move(decoded);
+            header.threadIndex = take();
             break;
         case PendingField::MessageId:
-            header.messageId = std::move(decoded);
+            header.messageId = take();
             break;
         case PendingField::References:
-            header.references = std::move(decoded);
+            header.references = take();
             break;
         case PendingField::Received:
             if (!header.receivedLines.empty())
@@ -319,6 +413,28 @@ void StorePendingField(MailParse& parse) {
     parse.pending = PendingField::None;
     parse.pendingValue.clear();
 }
+
+namespace {
+
+// The fields of the mail header kept apart: the date, fields whose whole line is kept, fields
+// whose value behind the prefix is kept, fields dropped, and the Received lines.
+constexpr std::string_view kDate[] = {"Date:"};
+constexpr std::pair<std::string_view, PendingField> kWholeLine[] = {
+    {"From:", PendingField::From}, {"To:", PendingField::To}, {"Cc:", PendingField::Cc}};
+constexpr std::pair<std::string_view, PendingField> kValue[] = {
+    {"Reply-To: ", PendingField::ReplyTo},         {"Subject: ", PendingField::Subject},
+    {"Thread-Topic: ", PendingField::ThreadTopic}, {"x-Mailer: ", PendingField::Mailer},
+    {"User-Agent: ", PendingField::Mailer},        {"Thread-Index: ", PendingField::ThreadIndex},
+    {"Message-ID: ", PendingField::MessageId},     {"References: ", PendingField::References}};
+constexpr std::string_view kIgnored[] = {"+OK", "Return-Path:", "Delivered-To:"};
+constexpr std::string_view kReceived = "Received:";
+constexpr std::string_view kReceivedSet[] = {kReceived};
+// Most lines of a long header (signatures, list fields) begin with none of their letters.
+constexpr FirstLetters kKnownFieldLetters(kDate, kWholeLine, kValue, kIgnored, kReceivedSet);
+
+bool ParseKnownField(MailParse& parse, std::string_view line);
+
+} // namespace
 
 void ParseMailHeaderLine(MailParse& parse, std::string_view line) {
     const bool continuation = !line.empty() && line.front() == ' ';
@@ -337,40 +453,44 @@ void ParseMailHeaderLine(MailParse& parse, std::string_view line) {
         parse.skippingContinuations = false;
     }
     common::CMailHeader& header = parse.header();
-    if (std::size_t length = MatchPrefixNoCase(line, "Date:")) {
-        header.date = common::ParseMailDate(SkipBlanks(line.substr(length)));
-        parse.skippingContinuations = true;
+    if (kKnownFieldLetters.MayMatch(line) && ParseKnownField(parse, line))
         return;
+    AppendWithBlank(parse.part0().headerText, line);
+    if (!header.otherLines.empty())
+        header.otherLines += "\r\n";
+    header.otherLines.append(line);
+}
+
+namespace {
+
+// A line of a field the mail header keeps apart; false for any other line.
+bool ParseKnownField(MailParse& parse, std::string_view line) {
+    if (std::size_t length = MatchPrefixNoCase(line, kDate[0])) {
+        parse.header().date = common::ParseMailDate(SkipBlanks(line.substr(length)));
+        parse.skippingContinuations = true;
+        return true;
     }
-    // Fields whose whole line is kept, and fields whose value behind the prefix is kept.
-    static constexpr std::pair<std::string_view, PendingField> kWholeLine[] = {
-        {"From:", PendingField::From}, {"To:", PendingField::To}, {"Cc:", PendingField::Cc}};
-    static constexpr std::pair<std::string_view, PendingField> kValue[] = {
-        {"Reply-To: ", PendingField::ReplyTo},         {"Subject: ", PendingField::Subject},
-        {"Thread-Topic: ", PendingField::ThreadTopic}, {"x-Mailer: ", PendingField::Mailer},
-        {"User-Agent: ", PendingField::Mailer},        {"Thread-Index: ", PendingField::ThreadIndex},
-        {"Message-ID: ", PendingField::MessageId},     {"References: ", PendingField::References}};
     for (const auto& [prefix, field] : kWholeLine) {
         if (MatchPrefixNoCase(line, prefix)) {
             parse.pending = field;
             parse.pendingValue.assign(line);
-            return;
+            return true;
         }
     }
     for (const auto& [prefix, field] : kValue) {
         if (std::size_t length = MatchPrefixNoCase(line, prefix)) {
             parse.pending = field;
             parse.pendingValue.assign(line.substr(length));
-            return;
+            return true;
         }
     }
-    for (std::string_view ignored : {"+OK", "Return-Path:", "Delivered-To:"}) {
+    for (std::string_view ignored : kIgnored) {
         if (MatchPrefixNoCase(line, ignored)) {
             parse.skippingContinuations = true;
-            return;
+            return true;
         }
     }
-    if (MatchPrefixNoCase(line, "Received:")) {
+    if (MatchPrefixNoCase(line, kReceived)) {
         // Only the Received lines above the first other field are kept.
         if (parse.part0().headerText.empty()) {
             parse.pending = PendingField::Received;
@@ -378,13 +498,12 @@ void ParseMailHeaderLine(MailParse& parse, std::string_view line) {
         } else {
             parse.skippingContinuations = true;
         }
-        return;
+        return true;
     }
-    AppendWithBlank(parse.part0().headerText, line);
-    if (!header.otherLines.empty())
-        header.otherLines += "\r\n";
-    header.otherLines.append(line);
+    return false;
 }
+
+} // namespace
 
 void EndMailHeader(MailParse& parse) {
     StorePendingField(parse);
