@@ -81,11 +81,18 @@ bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view
 
 std::vector<std::string> SplitListFileLine(std::string_view line) {
     // A tab is never the second byte of a double-byte character, so the line converts whole.
-    const std::string text = IsAscii(line) ? std::string(line) : platform::Cp932ToUtf8(line);
+    std::string_view text = line;
+    thread_local std::string decoded;
+    if (!IsAscii(line)) {
+        decoded.clear();
+        platform::AppendCp932AsUtf8(line, decoded);
+        text = decoded;
+    }
     std::vector<std::string> cells;
+    cells.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\t')));
     std::size_t pos = 0;
-    for (std::size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', pos)) {
-        cells.push_back(text.substr(pos, tab - pos));
+    for (std::size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t', pos)) {
+        cells.emplace_back(text.substr(pos, tab - pos));
         pos = tab + 1;
     }
     return cells;
