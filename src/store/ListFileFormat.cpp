@@ -80,12 +80,20 @@ bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view
 }
 
 std::vector<std::string> SplitListFileLine(std::string_view line) {
-    // A tab is never the second byte of a double-byte character, so the line converts whole.
-    const std::string text = IsAscii(line) ? std::string(line) : platform::Cp932ToUtf8(line);
+    // A tab is never the second byte of a double-byte character, so the raw line splits at its
+    // tabs and each cell converts by itself.
     std::vector<std::string> cells;
+    cells.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '\t')));
     std::size_t pos = 0;
-    for (std::size_t tab = text.find('\t'); tab != std::string::npos; tab = text.find('\t', pos)) {
-        cells.push_back(text.substr(pos, tab - pos));
+    for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', pos)) {
+        const std::string_view cell = line.substr(pos, tab - pos);
+        if (IsAscii(cell)) {
+            cells.emplace_back(cell);
+        } else {
+            std::string& text = cells.emplace_back();
+            text.reserve(cell.size() + cell.size() / 2);
+            platform::AppendCp932AsUtf8(cell, text);
+        }
         pos = tab + 1;
     }
     return cells;

@@ -42,14 +42,10 @@ ReadRows ParseListFile(const ListSet& lists, const ListPane& pane, std::string_v
             row.image = cells[0].empty() ? 0 : std::atoi(cells[0].c_str() + 1);
             cells[0].clear();
         }
-        if (fileColumn >= 0 && static_cast<std::size_t>(fileColumn) < cells.size()) {
-            std::optional<std::string> name =
-                CheckListFileName(lists, pane, cells[static_cast<size_t>(fileColumn)]);
-            if (!name) {
-                ++out.dropped;
-                continue;
-            }
-            cells[static_cast<size_t>(fileColumn)] = std::move(*name);
+        if (fileColumn >= 0 && static_cast<std::size_t>(fileColumn) < cells.size() &&
+            !KeepListFileName(lists, pane, cells[static_cast<size_t>(fileColumn)])) {
+            ++out.dropped;
+            continue;
         }
         row.cells = std::move(cells);
         if (selected)

@@ -69,6 +69,18 @@ std::optional<std::string> CheckListFileName(const ListSet& lists, const ListPan
     return std::string(text);
 }
 
+bool KeepListFileName(const ListSet& lists, const ListPane& pane, std::string& text) {
+    if (text.empty())
+        return true;
+    if (!IsTrashLike(pane.listId))
+        return IsPlainName(text);
+    std::optional<std::string> path = CheckTrashPath(lists, text);
+    if (!path)
+        return false;
+    text = std::move(*path);
+    return true;
+}
+
 std::optional<std::string_view> MailFileNameBase(std::string_view name) {
     constexpr std::size_t kTail = 1 + 8 + 4; // "_" digits ".eml"
     if (name.size() <= kTail)

@@ -20,6 +20,10 @@ namespace store {
 std::optional<std::string> CheckListFileName(const ListSet& lists, const ListPane& pane,
                                              std::string_view text);
 
+// The same check on a cell read from the file, which becomes the text to keep; false when the
+// row is to be dropped. Most names are kept as they are, without a copy.
+bool KeepListFileName(const ListSet& lists, const ListPane& pane, std::string& text);
+
 // "<base>_<8 digits>.eml" (the extension in any case) gives "<base>"; nothing for another name.
 std::optional<std::string_view> MailFileNameBase(std::string_view name);
 

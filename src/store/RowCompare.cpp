@@ -167,6 +167,9 @@ void SortRows(ListPane& pane, int column, bool ascending) {
         keys.push_back(maker.KeyOf(pane.rows.Row(i)));
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
+    // A list read back from its file is mostly in order already: nothing moves then.
+    if (std::is_sorted(order.begin(), order.end(), KeyLess{keys, ascending}))
+        return;
     std::stable_sort(order.begin(), order.end(), KeyLess{keys, ascending});
     pane.rows.Reorder(order);
 }

@@ -57,7 +57,8 @@ std::string_view SkipLeadingQuote(std::string_view text);
 int CompareRows(const ListPane& pane, int rowA, int rowB);
 
 // Puts the rows into the order of `column` (ascending or descending); rows with equal keys keep
-// their order. The sort state of the pane is not changed.
+// their order. The sort state of the pane is not changed. Rows already in that order are left
+// as they are, without a reorder for the observer.
 void SortRows(ListPane& pane, int column, bool ascending);
 
 // Where a new row belongs in the pane's current sort order: ascending after the rows whose key

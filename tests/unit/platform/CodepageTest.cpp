@@ -231,4 +231,36 @@ TEST(CodepageTest, ThreadsConvertAtTheSameTime) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+// The table decoder must give what iconv gives for every byte and every pair of bytes, a lead
+// byte cut off by the end or followed by a byte that ends no character included.
+TEST(CodepageTest, Cp932TableDecodesAsIconvDoes) {
+    int mismatches = 0;
+    for (int first = 0; first < 256; ++first) {
+        const std::string one(1, static_cast<char>(first));
+        if (Cp932ToUtf8(one) != ToUtf8(one, "CP932"))
+            ++mismatches;
+        for (int second = 0; second < 256; ++second) {
+            const std::string two = one + static_cast<char>(second);
+            if (Cp932ToUtf8(two) != ToUtf8(two, "CP932")) {
+                ++mismatches;
+                ADD_FAILURE() << std::hex << first << ' ' << second;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    const std::vector<std::string> texts = {
+        "",
+        "plain\ttext\r\n",
+        "\x82\xA0\x82\xA2\t\xB1\xB2\x81",         // ends in a lone lead byte
+        "\x81\x0A\x81\t\x95\x5C\x80\xA0\xFD\xFF", // lead bytes before control bytes, bytes outside CP932
+        "abc\x88\x9F\x88\x40\xEA\xA4\xED\x40\xFA\xFC\xFC\x4B",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EQ(Cp932ToUtf8(text), ToUtf8(text, "CP932"));
+        std::string appended = "kept";
+        AppendCp932AsUtf8(text, appended);
+        EXPECT_EQ(appended, "kept" + ToUtf8(text, "CP932"));
+    }
+}
+
 } // namespace
