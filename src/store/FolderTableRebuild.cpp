@@ -1,6 +1,8 @@
 // The rebuild of the folder table: accounts' receive folders, user folders below "Recv", then
 // the folders registered in "Folder.txt", each followed depth first by its sub-folders.
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -26,14 +28,26 @@ bool NameLessNoCase(const std::string& a, const std::string& b) {
 }
 
 // The names of the directories in `dir`, in folder order.
+// The sub-folders of a folder, sorted. A mail folder holds thousands of mail files: the entries
+// are read with their types from the directory itself, so a file costs no path and no stat.
 std::vector<std::string> SortedSubDirectories(const fs::path& dir) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError))
-            names.push_back(it->path().filename().string());
+    DIR* stream = ::opendir(dir.c_str());
+    if (!stream)
+        return names;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool directory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            std::error_code typeError;
+            directory = fs::is_directory(dir / name, typeError);
+        }
+        if (directory)
+            names.emplace_back(name);
     }
+    ::closedir(stream);
     std::sort(names.begin(), names.end(), NameLessNoCase);
     return names;
 }
