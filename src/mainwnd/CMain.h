@@ -78,6 +78,8 @@ constexpr int kCmdRebuildAllLists = 1049;
 constexpr int kCmdRebuildCurrentList = 32874;
 constexpr int kCmdRebuildAccountLists = 32894;
 constexpr int kCmdRebuildNothing = 32875; // a menu entry without an effect
+constexpr int kCmdEditSendItem = 1050;
+constexpr int kCmdEditPendingItem = 1619;
 
 // The places of the three split positions in "WindowPos": the list bottom L, the side split T and
 // the side-panel width W.
@@ -256,6 +258,20 @@ public:
     void OnRebuildCurrentList();  // 32874
     void OnRebuildAccountLists(); // 32894: the list the folder tree's menu was opened on
     const store::RebuildResult& lastRebuild() const { return m_lastRebuild; }
+
+    // Drafts, sent and pending items (CMainSendItems.cpp): the selected item shown in the text
+    // view with its kind note; an item opened in the compose window by a double click
+    // (`byCommand` false) or by commands 1050 (drafts, sent) and 1619 (pending).
+    void ShowSendItemPreview(const std::string& recordPath);
+    void ShowSelectedSendItem(int listId, int row);
+    void OpenSendItem(int listId, int row, bool byCommand);
+    void OnEditSendItem();    // 1050
+    void OnEditPendingItem(); // 1619
+    const std::string& shownSendItem() const { return m_shownSendItem; }
+    std::string lastOpenedSendItemCaption;
+    // The account slot of an account name: the first slot of that name (with an SMTP server when
+    // asked; else slot 0); without a name the default account.
+    int AccountSlotOf(const std::string& accountName, bool needsSmtpServer) const;
     // What a rename of a mail's state needs to know of the run.
     store::MailFlagsContext MailFlagsContext() const;
     Services& services() { return m_options.services; }
@@ -555,6 +571,7 @@ private:
     ViewHistory m_viewHistory;
     store::RebuildResult m_lastRebuild;
     std::atomic<bool> m_rebuildCancel{false};
+    std::string m_shownSendItem;
     QTimer m_markTimer;  // timer 6: guard after a mark command
     QTimer m_closeTimer; // timer 10: retries a close while workers run
 };

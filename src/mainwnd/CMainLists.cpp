@@ -268,6 +268,7 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
 void CMain::UpdateItemView(int listId, int row) {
     if (store::ListPane* pane = FindList(listId))
         pane->lastSelectedRow = row;
+    ShowSelectedSendItem(listId, row);
     UpdateButtonBar();
 }
 

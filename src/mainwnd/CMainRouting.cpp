@@ -85,6 +85,12 @@ void CMain::OnCommand(int id) {
         return;
     case kCmdRebuildNothing:
         return;
+    case kCmdEditSendItem:
+        OnEditSendItem();
+        return;
+    case kCmdEditPendingItem:
+        OnEditPendingItem();
+        return;
     case kMailFontLarger:
         OnMailFontLarger();
         return;

@@ -32,6 +32,10 @@ void MainListEvents::UpdateItemView(int listId, int row) {
     m_main.UpdateItemView(listId, row);
 }
 
+void MainListEvents::OpenSendItem(int listId, int row) {
+    m_main.OpenSendItem(listId, row, false);
+}
+
 void MainListEvents::SetSortColumn(int listId, int columnCount, int column, bool ascending) {
     m_main.SetSortColumn(listId, columnCount, column, ascending);
 }

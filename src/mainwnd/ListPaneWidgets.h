@@ -26,6 +26,7 @@ public:
     bool IsContentViewHidden() const override;
     uint32_t OptionsWord() const override;
     void UpdateItemView(int listId, int row) override;
+    void OpenSendItem(int listId, int row) override;
     void SetSortColumn(int listId, int columnCount, int column, bool ascending) override;
 
 private:

@@ -42,6 +42,10 @@ public:
     // account's signature; an empty account name takes the default account.
     virtual void OpenComposeWindow(CMain& main, int mode, int signature, const std::string& to,
                                    const std::string& accountName) = 0;
+    // Opens a stored item (a draft, template, sent or pending record, already read and set up
+    // for the window) in the compose window with that caption.
+    virtual void OpenSendItem(CMain& /*main*/, const common::SendItemRecord& /*record*/,
+                              const std::string& /*caption*/) {}
     // Asks about a changed draft; false when the user keeps editing.
     virtual bool ConfirmDiscardDraftEdit(CMain& main) = 0;
     // True when a compose window is open; CloseComposeWindow destroys it at the end of a run.

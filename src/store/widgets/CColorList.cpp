@@ -190,7 +190,16 @@ void CColorList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CColorList::OnDoubleClicked() {
-    if (!ReportsToOwner() || !IsReceivedMailListId(m_pane.listId))
+    if (!ReportsToOwner())
+        return;
+    if (m_pane.listId == kDraftsListId || m_pane.listId == kSentListId || m_pane.listId == kPendingListId) {
+        // Only a row that is selected opens: a double click beside the rows does nothing.
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+            m_owner->OpenSendItem(m_pane.listId, current.row());
+        return;
+    }
+    if (!IsReceivedMailListId(m_pane.listId))
         return;
     // The other program's drafts and outbox hold no received mail to open or answer.
     if (m_pane.listId == kOtherProgramsListId && !m_owner->IsExternalReceivedFolder(m_pane.outsideFolder))

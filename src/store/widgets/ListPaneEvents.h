@@ -71,6 +71,8 @@ public:
     virtual void ShowMailListMenu(int /*listId*/, const QPoint& /*globalPos*/) {}
     // A double click on a received-mail list, once for each selected row.
     virtual void RunDoubleClickAction(int /*listId*/, int /*row*/, DoubleClickAction /*action*/) {}
+    // A double click on a selected row of the drafts, sent or pending list: the item is opened.
+    virtual void OpenSendItem(int /*listId*/, int /*row*/) {}
     // A column click (not in the address and group lists): the new sort state to record.
     virtual void SetSortColumn(int /*listId*/, int /*columnCount*/, int /*column*/, bool /*ascending*/) {}
 };

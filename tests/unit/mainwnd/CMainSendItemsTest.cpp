@@ -1,0 +1,108 @@
+// The main window's drafts and sent items: the selected item shown with its body and kind note,
+// and an item opened in the compose window with the kind, caption and account its list gives.
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+#include "common/MailRecords.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "platform/Codepage.h"
+#include "store/ListIds.h"
+#include "store/SendItemRecordFile.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::WriteFile;
+
+namespace {
+
+class FakeCompose : public ComposeServices {
+public:
+    void OpenComposeWindow(CMain&, int, int, const std::string&, const std::string&) override {}
+    void OpenSendItem(CMain&, const common::SendItemRecord& record, const std::string& caption) override {
+        opened.push_back({record, caption});
+    }
+    bool ConfirmDiscardDraftEdit(CMain&) override { return true; }
+    bool HasComposeWindow() const override { return false; }
+    void DestroyComposeWindow() override {}
+    std::vector<std::pair<common::SendItemRecord, std::string>> opened;
+};
+
+class CMainSendItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        const fs::path data = m_dir / "data";
+        // Two accounts: "home" has no send server, "work" has one.
+        WriteFile(data / "IniFile.txt",
+                  platform::Utf8ToCp932("Ver=1.30E\r\nSrvIdent00=home\r\nSrvIdent01=work\r\n"
+                                        "SvrSmtpName01=smtp.example.jp\r\n"));
+        writeRecord(data / "Mail/Ysnd/N000000.txt", "下書きの本文", "home", 0);
+        writeRecord(data / "Mail/Send/R000000.txt", "送った本文", "work", 1);
+    }
+
+    void writeRecord(const fs::path& path, const std::string& body, const std::string& account, int kind) {
+        fs::create_directories(path.parent_path());
+        common::SendItemRecord record;
+        record.replyKind = kind;
+        record.server = account;
+        record.to = "to@example.jp";
+        record.subject = "件名";
+        record.body = body;
+        store::SendItemFileEnv env;
+        env.mailRoot = m_dir / "data/Mail";
+        const int listId =
+            path.parent_path().filename() == "Ysnd" ? store::kDraftsListId : store::kSentListId;
+        ASSERT_TRUE(store::WriteSendItemRecord(path.string(), path.string(), record, listId, env));
+    }
+
+    std::unique_ptr<CMain> start() {
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        options.services.compose = &m_compose;
+        auto main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        return main;
+    }
+
+    testsupport::TempDir m_dir;
+    FakeCompose m_compose;
+};
+
+} // namespace
+
+TEST_F(CMainSendItemsTest, TheSelectedItemIsShownWithItsBodyAndKindNote) {
+    auto main = start();
+    main->SwitchToList(kViewDrafts, true, false);
+    ASSERT_EQ(main->FindList(store::kDraftsListId)->rows.Count(), 1);
+    EXPECT_EQ(fs::path(main->shownSendItem()).filename(), "N000000.txt");
+    const auto* text = qobject_cast<const QPlainTextEdit*>(main->Control(kTextView));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText().toStdString(), "下書きの本文");
+}
+
+TEST_F(CMainSendItemsTest, AnItemOpensWithTheKindCaptionAndAccountOfItsList) {
+    auto main = start();
+    main->SwitchToList(kViewDrafts, true, false);
+    main->OpenSendItem(store::kDraftsListId, 0, false);
+    main->SwitchToList(kViewSent, true, false);
+    main->OpenSendItem(store::kSentListId, 0, false);
+    ASSERT_EQ(m_compose.opened.size(), 2u);
+
+    const auto& [draft, draftCaption] = m_compose.opened[0];
+    EXPECT_EQ(draftCaption, "下書きフォルダ");
+    EXPECT_EQ(draft.replyKind, 5) << "a draft of no kind is sent again";
+    EXPECT_EQ(fs::path(draft.startFile).filename(), "N000000.txt");
+    EXPECT_EQ(draft.accountIndex, 0);
+    EXPECT_EQ(draft.body, "下書きの本文");
+
+    const auto& [sent, sentCaption] = m_compose.opened[1];
+    EXPECT_EQ(sentCaption, "再送信");
+    EXPECT_EQ(sent.replyKind, 5);
+    EXPECT_TRUE(sent.startFile.empty());
+    EXPECT_EQ(sent.accountIndex, 1) << "the account of that name with a send server";
+}
