@@ -18,18 +18,15 @@ file names follow the store's "<id>_<eight state digits>.eml".
 """
 
 import argparse
-import importlib.util
 import os
 import random
+import runpy
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def load_mail_maker():
-    spec = importlib.util.spec_from_file_location("bench_mails", os.path.join(HERE, "make-bench-mails.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.make_mail
+    return runpy.run_path(os.path.join(HERE, "make-bench-mails.py"))["make_mail"]
 
 
 def write_settings(data, accounts, backup):

@@ -321,7 +321,7 @@ void CMain::UpdateButtonBar() {
         return;
     const ButtonState state = CurrentButtonState();
     std::vector<int> enabled;
-    for (const ButtonSpec& button : ButtonTable()) {
+    for (const BarButton& button : ButtonTable()) {
         const bool on = ButtonEnabled(button.command, state);
         m_controls->SetEnabled(button.command, on);
         if (on)
@@ -333,7 +333,7 @@ void CMain::UpdateButtonBar() {
 void CMain::DisableButtonBar() {
     if (!m_controls)
         return;
-    for (const ButtonSpec& button : ButtonTable())
+    for (const BarButton& button : ButtonTable())
         m_controls->SetEnabled(button.command, false);
 }
 

@@ -110,8 +110,8 @@ std::vector<int> MainControls::Ids() const {
 void MainControls::Describe(const ControlDef& def, QWidget* widget) {
     QString caption = QString::fromUtf8(def.caption ? def.caption : "");
     if (def.family == ControlFamily::LargeButton)
-        if (const ButtonSpec* spec = FindButton(def.id))
-            caption = QString::fromUtf8(spec->caption);
+        if (const BarButton* row = FindButton(def.id))
+            caption = QString::fromUtf8(row->caption);
     const QString tip = QString::fromStdString(ToolTipText(def.id, m_toolTipContext));
     QString name = caption.remove(QLatin1Char('&')).trimmed();
     if (name.isEmpty())

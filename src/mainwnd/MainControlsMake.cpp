@@ -139,9 +139,9 @@ void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& co
 QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setup) {
     switch (def.family) {
     case F::LargeButton: {
-        const ButtonSpec* spec = FindButton(def.id);
-        auto* button = new LargeButton(Text(spec ? spec->caption : nullptr));
-        button->setIcon(IconOf(spec ? spec->iconName : nullptr));
+        const BarButton* row = FindButton(def.id);
+        auto* button = new LargeButton(Text(row ? row->caption : nullptr));
+        button->setIcon(IconOf(row ? row->iconName : nullptr));
         return button;
     }
     case F::SmallButton:

@@ -15,46 +15,46 @@ int PixelHeight(int storedHeight) {
     return std::abs(storedHeight);
 }
 
-FontSpec SpecOf(const common::FontSetting& font) {
+FontChoice ChoiceOf(const common::FontSetting& font) {
     // Weight 0 asks for the default weight.
     return {PixelHeight(font.height), font.weight == 0 ? kNormalWeight : font.weight, font.italic != 0,
             font.face};
 }
 
-MainFontSpecs MainFontSpecsFrom(const common::AppSettings& settings) {
-    MainFontSpecs specs;
-    specs.list = SpecOf(settings.listFont);
-    specs.window = SpecOf(settings.windowFont);
-    specs.mail = SpecOf(settings.mailFont);
-    specs.button = {kButtonPixelHeight, kNormalWeight, false, settings.windowFont.face};
-    specs.compose = SpecOf(settings.mailFont);
-    specs.compose.pixelHeight = PixelHeight(settings.composeFontChoice);
-    specs.menu = settings.windowFont;
-    specs.menu.height = -settings.windowFont.height;
-    return specs;
+MainFontChoices MainFontChoicesFrom(const common::AppSettings& settings) {
+    MainFontChoices choices;
+    choices.list = ChoiceOf(settings.listFont);
+    choices.window = ChoiceOf(settings.windowFont);
+    choices.mail = ChoiceOf(settings.mailFont);
+    choices.button = {kButtonPixelHeight, kNormalWeight, false, settings.windowFont.face};
+    choices.compose = ChoiceOf(settings.mailFont);
+    choices.compose.pixelHeight = PixelHeight(settings.composeFontChoice);
+    choices.menu = settings.windowFont;
+    choices.menu.height = -settings.windowFont.height;
+    return choices;
 }
 
-QFont ToQFont(const FontSpec& spec) {
+QFont ToQFont(const FontChoice& choice) {
     QFont font;
-    if (!spec.face.empty())
-        font.setFamily(QString::fromStdString(spec.face));
+    if (!choice.face.empty())
+        font.setFamily(QString::fromStdString(choice.face));
     font.setStyleHint(QFont::SansSerif);
-    if (spec.pixelHeight > 0)
-        font.setPixelSize(spec.pixelHeight);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
-    font.setItalic(spec.italic);
+    if (choice.pixelHeight > 0)
+        font.setPixelSize(choice.pixelHeight);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(choice.weight, 1, 1000)));
+    font.setItalic(choice.italic);
     return font;
 }
 
 void MainFonts::Create(common::AppSettings& settings) {
-    const MainFontSpecs specs = MainFontSpecsFrom(settings);
-    m_list = ToQFont(specs.list);
-    m_window = ToQFont(specs.window);
-    m_mail = ToQFont(specs.mail);
-    m_button = ToQFont(specs.button);
-    m_compose = ToQFont(specs.compose);
-    m_menuDescription = specs.menu;
-    m_menu = ToQFont(SpecOf(specs.menu));
+    const MainFontChoices choices = MainFontChoicesFrom(settings);
+    m_list = ToQFont(choices.list);
+    m_window = ToQFont(choices.window);
+    m_mail = ToQFont(choices.mail);
+    m_button = ToQFont(choices.button);
+    m_compose = ToQFont(choices.compose);
+    m_menuDescription = choices.menu;
+    m_menu = ToQFont(ChoiceOf(choices.menu));
     settings.composeFontChoice = settings.windowFont.height;
 }
 

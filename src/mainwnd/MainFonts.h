@@ -11,21 +11,21 @@
 namespace mainwnd {
 
 // A font as the program asks for it. Pixel height 0 leaves the desktop's default size.
-struct FontSpec {
+struct FontChoice {
     int pixelHeight = 0;
     int weight = 400;
     bool italic = false;
     std::string face;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontChoice&) const = default;
 };
 
 // What the six fonts are made from, computed from the settings alone.
-struct MainFontSpecs {
-    FontSpec list;    // "Fontl": the list panes
-    FontSpec window;  // "Fontw": statics, edits, tabs, small buttons, the address lists
-    FontSpec mail;    // "Fontm": the text content view and the broadcast body
-    FontSpec button;  // the large buttons: the window face at 13 pixels, normal weight
-    FontSpec compose; // the mail face at the compose height ("SMDFont")
+struct MainFontChoices {
+    FontChoice list;    // "Fontl": the list panes
+    FontChoice window;  // "Fontw": statics, edits, tabs, small buttons, the address lists
+    FontChoice mail;    // "Fontm": the text content view and the broadcast body
+    FontChoice button;  // the large buttons: the window face at 13 pixels, normal weight
+    FontChoice compose; // the mail face at the compose height ("SMDFont")
     // The menus' font as a stored font: the window font with its height negated.
     common::FontSetting menu;
 };
@@ -33,10 +33,10 @@ struct MainFontSpecs {
 // The pixel height of a stored height: negative stored heights are character heights, positive
 // ones cell heights; both are taken as that many pixels.
 int PixelHeight(int storedHeight);
-FontSpec SpecOf(const common::FontSetting& font);
-MainFontSpecs MainFontSpecsFrom(const common::AppSettings& settings);
-// The Qt font of a spec: a sans-serif face stands in where the face is not installed.
-QFont ToQFont(const FontSpec& spec);
+FontChoice ChoiceOf(const common::FontSetting& font);
+MainFontChoices MainFontChoicesFrom(const common::AppSettings& settings);
+// The Qt font of a choice: a sans-serif face stands in where the face is not installed.
+QFont ToQFont(const FontChoice& choice);
 
 class MainFonts {
 public:

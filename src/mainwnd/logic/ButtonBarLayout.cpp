@@ -41,7 +41,7 @@ int ButtonBarSlots(int clientWidth) {
 }
 
 void LayoutButtonBar(int clientWidth, bool hidden, std::map<int, LayoutRect>& out) {
-    for (const ButtonSpec& button : ButtonTable())
+    for (const BarButton& button : ButtonTable())
         out[button.command] = {};
     for (int separator : {kBarSeparator1, kBarSeparator2, kBarSeparator3, kBarSeparator4, kBarSeparator5})
         out[separator] = {};

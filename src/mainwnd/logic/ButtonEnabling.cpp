@@ -9,7 +9,7 @@ namespace mainwnd {
 
 namespace {
 
-bool EnabledInView(const ButtonSpec& button, int viewKind) {
+bool EnabledInView(const BarButton& button, int viewKind) {
     return viewKind >= 0 && viewKind <= store::kViewOtherPrograms && (button.viewKinds >> viewKind) & 1u;
 }
 
@@ -32,7 +32,7 @@ bool ButtonStateCheck(int command, const ButtonState& state) {
 }
 
 bool ButtonEnabled(int command, const ButtonState& state) {
-    const ButtonSpec* button = FindButton(command);
+    const BarButton* button = FindButton(command);
     if (!button || !EnabledInView(*button, state.viewKind))
         return false;
     if (button->needsRows && !state.listHasRows)
@@ -47,7 +47,7 @@ bool ButtonEnabled(int command, const ButtonState& state) {
 }
 
 bool IsButtonCommandDisabled(int command, const ButtonState& state) {
-    const ButtonSpec* button = FindButton(command);
+    const BarButton* button = FindButton(command);
     if (!button)
         return false;
     return !EnabledInView(*button, state.viewKind) || (button->needsRows && !state.listHasRows) ||

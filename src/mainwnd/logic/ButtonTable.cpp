@@ -21,7 +21,7 @@ constexpr uint16_t AllKindsBut(int kind) {
     return static_cast<uint16_t>(kAllKinds & ~(1u << kind));
 }
 
-constexpr std::array<ButtonSpec, kButtonCount> kButtons = {{
+constexpr std::array<BarButton, kButtonCount> kButtons = {{
     {kBtnReceive, "受信&R", "receive", kAllKinds, false, false, 1,
      "メールを受信します。右クリックでサーバーを選択できます"},
     {kBtnNextUnread, "未読&G", "next-unread", kAllKinds, false, false, 1,
@@ -70,14 +70,14 @@ constexpr std::array<ButtonSpec, kButtonCount> kButtons = {{
 
 } // namespace
 
-const std::array<ButtonSpec, kButtonCount>& ButtonTable() {
+const std::array<BarButton, kButtonCount>& ButtonTable() {
     return kButtons;
 }
 
-const ButtonSpec* FindButton(int command) {
-    for (const ButtonSpec& spec : kButtons)
-        if (spec.command == command)
-            return &spec;
+const BarButton* FindButton(int command) {
+    for (const BarButton& row : kButtons)
+        if (row.command == command)
+            return &row;
     return nullptr;
 }
 

@@ -7,7 +7,7 @@
 
 namespace mainwnd {
 
-struct ButtonSpec {
+struct BarButton {
     int command;          // also the button's control id
     const char* caption;  // with "&" before the mnemonic letter
     const char* iconName; // resources::Icon name
@@ -21,8 +21,8 @@ struct ButtonSpec {
 constexpr int kButtonCount = 25;
 
 // The 25 buttons in the order of the bar's table.
-const std::array<ButtonSpec, kButtonCount>& ButtonTable();
+const std::array<BarButton, kButtonCount>& ButtonTable();
 // The row of a command; null for a command that has no button.
-const ButtonSpec* FindButton(int command);
+const BarButton* FindButton(int command);
 
 } // namespace mainwnd

@@ -76,7 +76,7 @@ std::string ToolTipText(int controlId, const ToolTipContext& context) {
     }
 
     if (text.empty())
-        if (const ButtonSpec* button = FindButton(controlId))
+        if (const BarButton* button = FindButton(controlId))
             text = button->toolTip;
     return text;
 }

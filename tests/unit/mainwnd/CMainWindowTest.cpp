@@ -159,7 +159,7 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
         QCoreApplication::processEvents();
         const int clientWidth = main->clientArea()->width();
         const int slotCount = (clientWidth - 10) / 45;
-        for (const ButtonSpec& button : ButtonTable()) {
+        for (const BarButton& button : ButtonTable()) {
             const QWidget* control = main->Control(button.command);
             ASSERT_NE(control, nullptr) << button.caption;
             const bool placed = control->width() > 0;

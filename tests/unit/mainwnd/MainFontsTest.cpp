@@ -20,13 +20,13 @@ common::AppSettings SettingsWith(common::FontSetting window, common::FontSetting
 
 } // namespace
 
-TEST(MainFonts, SpecsFollowTheStoredFonts) {
+TEST(MainFonts, ChoicesFollowTheStoredFonts) {
     struct Case {
         const char* name;
         common::FontSetting window;
         common::FontSetting mail;
         int composeHeight;
-        FontSpec window_, mail_, button, compose;
+        FontChoice window_, mail_, button, compose;
         int menuHeight;
     } cases[] = {
         {"character heights",
@@ -59,16 +59,16 @@ TEST(MainFonts, SpecsFollowTheStoredFonts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MainFontSpecs specs = MainFontSpecsFrom(SettingsWith(c.window, c.mail, c.composeHeight));
-        EXPECT_EQ(specs.window, c.window_);
-        EXPECT_EQ(specs.mail, c.mail_);
-        EXPECT_EQ(specs.button, c.button);
-        EXPECT_EQ(specs.compose, c.compose);
-        EXPECT_EQ(specs.list, (FontSpec{14, 700, true, "IPAGothic"}));
-        EXPECT_EQ(specs.menu.height, c.menuHeight);
-        EXPECT_EQ(specs.menu.face, c.window.face);
-        EXPECT_EQ(specs.menu.weight, c.window.weight);
-        EXPECT_EQ(specs.menu.italic, c.window.italic);
+        const MainFontChoices choices = MainFontChoicesFrom(SettingsWith(c.window, c.mail, c.composeHeight));
+        EXPECT_EQ(choices.window, c.window_);
+        EXPECT_EQ(choices.mail, c.mail_);
+        EXPECT_EQ(choices.button, c.button);
+        EXPECT_EQ(choices.compose, c.compose);
+        EXPECT_EQ(choices.list, (FontChoice{14, 700, true, "IPAGothic"}));
+        EXPECT_EQ(choices.menu.height, c.menuHeight);
+        EXPECT_EQ(choices.menu.face, c.window.face);
+        EXPECT_EQ(choices.menu.weight, c.window.weight);
+        EXPECT_EQ(choices.menu.italic, c.window.italic);
     }
 }
 

@@ -19,7 +19,7 @@ std::map<int, LayoutRect> Bar(int width, bool hidden = false) {
 
 std::set<int> PlacedButtons(const std::map<int, LayoutRect>& bar) {
     std::set<int> placed;
-    for (const ButtonSpec& button : ButtonTable())
+    for (const BarButton& button : ButtonTable())
         if (bar.at(button.command).width > 0)
             placed.insert(button.command);
     return placed;
@@ -72,7 +72,7 @@ TEST(ButtonBarLayout, GroupsAndSeparators) {
 
 TEST(ButtonBarLayout, HiddenBarHasNoSize) {
     const auto bar = Bar(1200, true);
-    for (const ButtonSpec& button : ButtonTable()) {
+    for (const BarButton& button : ButtonTable()) {
         EXPECT_EQ(bar.at(button.command).width, 0) << button.command;
         EXPECT_EQ(bar.at(button.command).height, 0) << button.command;
     }

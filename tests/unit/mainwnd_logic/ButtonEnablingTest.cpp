@@ -14,7 +14,7 @@ namespace {
 
 std::set<int> EnabledButtons(const ButtonState& state) {
     std::set<int> enabled;
-    for (const ButtonSpec& button : ButtonTable())
+    for (const BarButton& button : ButtonTable())
         if (ButtonEnabled(button.command, state))
             enabled.insert(button.command);
     return enabled;
@@ -22,7 +22,7 @@ std::set<int> EnabledButtons(const ButtonState& state) {
 
 std::set<int> GreyedMenuCommands(const ButtonState& state) {
     std::set<int> greyed;
-    for (const ButtonSpec& button : ButtonTable())
+    for (const BarButton& button : ButtonTable())
         if (IsButtonCommandDisabled(button.command, state))
             greyed.insert(button.command);
     return greyed;
@@ -44,7 +44,7 @@ ButtonState Ready(int viewKind) {
 
 const std::set<int> kAllButtons = [] {
     std::set<int> all;
-    for (const ButtonSpec& button : ButtonTable())
+    for (const BarButton& button : ButtonTable())
         all.insert(button.command);
     return all;
 }();

@@ -92,7 +92,7 @@ TEST(ToolTips, TextByControlAndContext) {
 }
 
 TEST(ToolTips, EveryButtonAndPageTextIsAnswered) {
-    for (const ButtonSpec& button : ButtonTable())
+    for (const BarButton& button : ButtonTable())
         EXPECT_EQ(ToolTipText(button.command), button.toolTip) << button.command;
     // Every page text but those that name a setting.
     for (const PageControl& row : PageTable()) {
