@@ -3,6 +3,7 @@
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,19 +35,6 @@ const std::string& ByteUnit() {
 
 // The log may show mail headers: only the user reads it.
 constexpr mode_t kFileMode = 0600;
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // The program's own text for a connect, disconnect or other entry: CP932, cut at 100 bytes.
 std::string ShortText(std::string_view utf8, std::size_t& cp932Size) {
@@ -123,7 +111,7 @@ void Append(std::string_view entry) {
     int fd = ::open(state.m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return;
-    WriteAll(fd, entry);
+    platform::WriteAll(fd, entry);
     ::close(fd);
 }
 

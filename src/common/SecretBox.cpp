@@ -1,6 +1,7 @@
 #include "common/SecretBox.h"
 
 #include "common/Base64.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileMove.h"
 
 #include <openssl/crypto.h>
@@ -141,19 +142,6 @@ std::optional<std::vector<unsigned char>> ReadKeyFile(const std::filesystem::pat
     return key;
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Moves `from` to `to` unless `to` exists; true when `to` exists afterwards (ours or another's).
 bool PublishWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     switch (platform::MoveNoReplace(from, to)) {
@@ -191,7 +179,10 @@ void CreateKeyFile(const std::filesystem::path& path) {
         OPENSSL_cleanse(key, sizeof key);
         return;
     }
-    const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, key, sizeof key) && ::fsync(fd) == 0;
+    const bool written =
+        ::fchmod(fd, 0600) == 0 &&
+        platform::WriteAll(fd, std::string_view(reinterpret_cast<const char*>(key), sizeof key)) &&
+        ::fsync(fd) == 0;
     OPENSSL_cleanse(key, sizeof key);
     const bool closed = ::close(fd) == 0;
     if (written && closed && PublishWithoutReplacing(temp, path)) {

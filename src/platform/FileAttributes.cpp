@@ -1,5 +1,7 @@
 #include "platform/FileAttributes.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -35,17 +37,6 @@ std::vector<std::string> ReadHiddenList(const fs::path& list) {
             names.push_back(line);
     }
     return names;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Replaces the list through a temporary file in the same folder; an empty list removes it.

@@ -16,6 +16,7 @@
 #include "common/MailItem.h"
 #include "parser/MailHeaderRead.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileDescriptor.h"
 #include "store/RowCompare.h"
 
 namespace fs = std::filesystem;
@@ -54,29 +55,6 @@ struct Outcome {
 std::size_t CountCharacters(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool HasMailExtension(std::string_view name) {
-    if (name.size() < 4)
-        return false;
-    std::string_view extension = name.substr(name.size() - 4);
-    return extension[0] == '.' && (extension[1] | 0x20) == 'e' && (extension[2] | 0x20) == 'm' &&
-           (extension[3] | 0x20) == 'l';
 }
 
 // The "*.eml" entries of the folder in the order it gives them; nothing when it cannot be opened.
@@ -121,7 +99,8 @@ const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes,
         if (!S_ISREG(status.st_mode))
             return kReasonNotFile;
     }
-    FileDescriptor fd(::openat(dirFd, file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    platform::FileDescriptor fd(
+        ::openat(dirFd, file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0)
         return kReasonUnreadable;
     if (::fstat(fd.get(), &status) != 0)
@@ -165,6 +144,14 @@ const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes,
 
 } // namespace
 
+bool HasMailExtension(std::string_view name) {
+    if (name.size() < 4)
+        return false;
+    std::string_view extension = name.substr(name.size() - 4);
+    return extension[0] == '.' && (extension[1] | 0x20) == 'e' && (extension[2] | 0x20) == 'm' &&
+           (extension[3] | 0x20) == 'l';
+}
+
 std::size_t FindMailHeaderEnd(std::string_view text) {
     const char* const data = text.data();
     const std::size_t size = text.size();
@@ -193,7 +180,7 @@ std::size_t FindMailHeaderEnd(std::string_view text) {
 
 bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool otherVersionWrote,
                         std::time_t* fileTime) {
-    FileDescriptor dirFd(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    platform::FileDescriptor dirFd(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0)
         return false;
     std::string head;
@@ -213,7 +200,7 @@ bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool 
 FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                                     const FolderListingOptions& options) {
     FolderListingResult result;
-    FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    platform::FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0)
         return result;
     std::optional<std::vector<Candidate>> names = ReadMailNames(dirFd.get());

@@ -66,6 +66,9 @@ struct FolderListingResult {
 FolderListingResult ListFolderMails(const std::filesystem::path& folder, ListPane& pane,
                                     const FolderListingOptions& options = {});
 
+// Whether a file name ends in ".eml" (letters in any case).
+bool HasMailExtension(std::string_view name);
+
 // The header of one mail file, read as a listing reads it, with its coded state from its name;
 // false when a listing would leave the file out. `fileTime` receives its last-write time.
 bool ReadMailFileHeader(const std::filesystem::path& path, common::CMailHeader& header,

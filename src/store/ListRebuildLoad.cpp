@@ -26,14 +26,6 @@ namespace {
 
 constexpr uint32_t kContentDigits = common::kDigitHtml | common::kDigitAttachment;
 
-bool HasMailExtension(std::string_view name) {
-    if (name.size() < 4)
-        return false;
-    std::string_view extension = name.substr(name.size() - 4);
-    return extension[0] == '.' && (extension[1] | 0x20) == 'e' && (extension[2] | 0x20) == 'm' &&
-           (extension[3] | 0x20) == 'l';
-}
-
 // True when both files can be read and hold the same bytes.
 bool SameFileBytes(const fs::path& a, const fs::path& b) {
     std::error_code ecA, ecB;

@@ -13,17 +13,6 @@ namespace fs = std::filesystem;
 
 namespace store {
 
-namespace {
-
-bool HasMailExtension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(c | 0x20);
-    return extension == ".eml";
-}
-
-} // namespace
-
 std::vector<fs::path> ListHiddenFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     std::ifstream list(folder / platform::kHiddenListName, std::ios::binary);
@@ -53,7 +42,7 @@ HiddenItemsResult AddHiddenItemsToTrash(const fs::path& folder, int originListId
         if (options.onFileHandled)
             options.onFileHandled();
         if (mailFolder) {
-            if (!HasMailExtension(file))
+            if (!HasMailExtension(file.filename().string()))
                 continue;
             common::CMailHeader header;
             std::time_t fileTime = 0;

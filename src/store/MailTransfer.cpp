@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileMove.h"
 
 namespace store {
@@ -17,47 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 std::string ErrorText(int error) {
     return std::strerror(error);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Copies the bytes of `source` into the open file `out`.
 bool CopyBytes(const fs::path& source, int out) {
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return false;
     char buffer[64 * 1024];
@@ -70,13 +37,13 @@ bool CopyBytes(const fs::path& source, int out) {
         }
         if (got == 0)
             return true;
-        if (!WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(got))))
+        if (!platform::WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(got))))
             return false;
     }
 }
 
 bool SyncFolder(const fs::path& folder) {
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    platform::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
@@ -102,7 +69,7 @@ TransferResult TransferMailFile(const fs::path& source, const fs::path& targetFo
     }
 
     std::string pattern = (targetFolder / ".copy-XXXXXX").string();
-    FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    platform::FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.get() < 0) {
         result.error = ErrorText(errno);
         return result;

@@ -12,6 +12,7 @@
 #include "common/MailItem.h"
 #include "common/Md5.h"
 #include "common/PathUtil.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileMove.h"
 
 namespace fs = std::filesystem;
@@ -36,19 +37,6 @@ void AppendEscaped(std::string& out, unsigned char c) {
     out += '=';
     out += kHexDigits[c >> 4];
     out += kHexDigits[c & 0xF];
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // The mail with its dot-stuffing undone (a line that begins with "." loses that "."), after `prefix`.
@@ -157,7 +145,7 @@ ReceivedMailTemp::Mapping::~Mapping() {
 }
 
 ReceivedMailTemp::ReceivedMailTemp(fs::path folder, MailWriteFn write)
-    : m_folder(std::move(folder)), m_write(write ? std::move(write) : MailWriteFn(WriteAll)) {}
+    : m_folder(std::move(folder)), m_write(write ? std::move(write) : MailWriteFn(platform::WriteAll)) {}
 
 ReceivedMailTemp::ReceivedMailTemp(const fs::path& folder, std::string_view receivedLine,
                                    std::string_view retrReply, const MailWriteFn& write)
