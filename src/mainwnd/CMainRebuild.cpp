@@ -19,6 +19,7 @@
 #include "store/ListRebuildTexts.h"
 #include "store/RowFiles.h"
 #include "store/SendItemList.h"
+#include "store/SendItemRebuild.h"
 #include "store/SendItemRecordFile.h"
 
 namespace mainwnd {
@@ -27,23 +28,6 @@ namespace {
 
 // How often the wait for the rebuild looks at the progress window's cancel.
 constexpr int kRebuildPollMs = 50;
-
-// The attachments and the redirected mail a record refers to.
-std::vector<std::filesystem::path> ReferencedFilesOf(const common::SendItemRecord& record) {
-    std::vector<std::filesystem::path> files;
-    std::string_view rest = record.attachments;
-    while (!rest.empty()) {
-        const size_t bar = rest.find('|');
-        const std::string_view part = rest.substr(0, bar);
-        if (part.empty())
-            break;
-        files.emplace_back(std::string(part));
-        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-    }
-    if (!record.forward.empty())
-        files.emplace_back(record.forward);
-    return files;
-}
 
 } // namespace
 
@@ -157,18 +141,7 @@ bool CMain::RebuildMailLists(int mode, int listId) {
             },
             Qt::QueuedConnection);
     };
-    const store::SendItemFileEnv env = SendItemEnv();
-    const std::filesystem::path mailRoot = m_lists.paths().mailRoot;
-    hooks.loadSendItemList = [env, mailRoot](int, store::ListPane& fresh,
-                                             const store::ItemHandledFn& onItem) {
-        store::LoadSendItemList(fresh, mailRoot, std::string(), env, onItem);
-        return true;
-    };
-    hooks.referencedFiles = [env](const std::filesystem::path& recordPath) {
-        common::SendItemRecord record;
-        store::ReadSendItemRecord(recordPath.string(), record, env);
-        return std::optional<std::vector<std::filesystem::path>>(ReferencedFilesOf(record));
-    };
+    store::AddSendItemHooks(hooks, SendItemEnv());
 
     std::atomic<bool> done{false};
     store::RebuildResult result;

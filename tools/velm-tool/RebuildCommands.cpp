@@ -1,6 +1,6 @@
-// velm-tool rebuild: every list rebuilt from the mail files of a data folder and written to its
-// list file, as the command "rebuild all lists" of the main window does; the rows of each list
-// counted on the output.
+// velm-tool rebuild: every list rebuilt from the mail and record files of a data folder and
+// written to its list file, as the command "rebuild all lists" of the main window does; the rows
+// of each list counted on the output.
 
 #include <charconv>
 #include <cstdio>
@@ -11,14 +11,13 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "ToolLists.h"
 #include "ToolText.h"
-#include "common/DataFolder.h"
-#include "store/FolderTable.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
 #include "store/ListSet.h"
-#include "store/StartLists.h"
+#include "store/SendItemRebuild.h"
 
 namespace tool {
 
@@ -75,25 +74,13 @@ int RunRebuild(const Arguments& args) {
     DataStore data(folder);
     common::AppSettings& settings = data.settings;
     store::ListSet lists;
-    store::StorePaths& paths = lists.paths();
-    paths.dataFolder = data.folder;
-    paths.mailRoot = common::MailRoot(data.folder);
-    paths.backupFolder = common::ResolveBackupFolder(settings.backupFolder, data.folder).string();
-    paths.otherStoreFolder = settings.otherMailStoreDir;
-    store::InitListPanes(lists, settings.displayItems);
-    store::FolderRebuildInput input;
-    input.dataFolder = data.folder;
-    input.mailRoot = paths.mailRoot;
-    input.catalogue = &settings.displayItems;
-    input.showMessage = [](const std::string& message) {
-        std::fprintf(stderr, "%s\n", OneLine(message).c_str());
-    };
-    store::OutsideFolderSlots registered;
-    store::RebuildFolderTable(lists.folders(), settings.accounts, input, registered);
+    PrepareLists(data, lists);
 
     store::RebuildHooks hooks;
-    // The send-item lists, their deleted records and the purge of their unused files wait for
-    // the record reader: until then those lists keep what their list files hold.
+    store::SendItemFileEnv env;
+    env.mailRoot = lists.paths().mailRoot;
+    env.dataFolder = data.folder;
+    store::AddSendItemHooks(hooks, env);
     hooks.onListRebuilt = [&lists](int listId, std::unique_ptr<store::ListPane> rebuilt) {
         if (store::ListPane* pane = lists.FindList(listId))
             store::AdoptRebuiltRows(*pane, *rebuilt);

@@ -14,11 +14,11 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "ToolLists.h"
 #include "ToolText.h"
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "store/FolderTable.h"
 #include "store/ListSet.h"
 #include "store/StartLists.h"
 #include "transport/ReceiveLists.h"
@@ -68,23 +68,8 @@ bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
 class ToolLists {
 public:
     explicit ToolLists(DataStore& store) {
-        common::AppSettings& settings = store.settings;
-        store::StorePaths& paths = m_lists.paths();
-        paths.dataFolder = store.folder;
-        paths.mailRoot = common::MailRoot(store.folder);
-        paths.backupFolder = common::ResolveBackupFolder(settings.backupFolder, store.folder).string();
-        paths.otherStoreFolder = settings.otherMailStoreDir;
-        store::InitListPanes(m_lists, settings.displayItems);
-        store::FolderRebuildInput input;
-        input.dataFolder = store.folder;
-        input.mailRoot = paths.mailRoot;
-        input.catalogue = &settings.displayItems;
-        input.showMessage = [](const std::string& message) {
-            std::fprintf(stderr, "%s\n", OneLine(message).c_str());
-        };
-        store::OutsideFolderSlots registered;
-        store::RebuildFolderTable(m_lists.folders(), settings.accounts, input, registered);
-        store::FillStartLists(m_lists, settings.accounts);
+        PrepareLists(store, m_lists);
+        store::FillStartLists(m_lists, store.settings.accounts);
     }
 
     store::ListSet& lists() { return m_lists; }

@@ -1,0 +1,32 @@
+#include "ToolLists.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ToolText.h"
+#include "common/DataFolder.h"
+#include "store/FolderTable.h"
+#include "store/StartLists.h"
+
+namespace tool {
+
+void PrepareLists(DataStore& data, store::ListSet& lists) {
+    common::AppSettings& settings = data.settings;
+    store::StorePaths& paths = lists.paths();
+    paths.dataFolder = data.folder;
+    paths.mailRoot = common::MailRoot(data.folder);
+    paths.backupFolder = common::ResolveBackupFolder(settings.backupFolder, data.folder).string();
+    paths.otherStoreFolder = settings.otherMailStoreDir;
+    store::InitListPanes(lists, settings.displayItems);
+    store::FolderRebuildInput input;
+    input.dataFolder = data.folder;
+    input.mailRoot = paths.mailRoot;
+    input.catalogue = &settings.displayItems;
+    input.showMessage = [](const std::string& message) {
+        std::fprintf(stderr, "%s\n", OneLine(message).c_str());
+    };
+    store::OutsideFolderSlots registered;
+    store::RebuildFolderTable(lists.folders(), settings.accounts, input, registered);
+}
+
+} // namespace tool
