@@ -24,6 +24,7 @@
 #include "mainwnd/RunFlags.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
+#include "mainwnd/logic/MailHistory.h"
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/ReceiveTimer.h"
 #include "mainwnd/logic/SideView.h"
@@ -59,6 +60,7 @@ struct TreeRowContext;
 namespace mainwnd {
 
 class CLogin;
+class CNext;
 class ListPaneWidgets;
 class MainControls;
 struct MainControlsSetup;
@@ -406,6 +408,47 @@ public:
     // The commands of parts not built yet arrive here and do nothing; the last one is kept.
     int lastUnbuiltCommand = 0;
 
+    // Core commands: view toggles, navigation, mark all read, draft edit, signatures, properties
+    // (CMainCommands.cpp, CMainNavigate.cpp, CMainDraftEdit.cpp).
+    void OnToggleMainButtons(); // 64001
+    void OnToggleSearchView();  // 64000
+    void OnToggleToolView();    // 33036
+    void OnHideToolView();      // 1165
+    // The panes again after the tool view was shown or hidden.
+    void RefreshToolView();
+    // 1026: the next unread mail of the shown list, wrapping round, else of the next folder.
+    void OnNextUnread();
+    void OnItemDown(); // 1565
+    void OnItemUp();   // 1564
+    // 1012: selects every row of the shown list; the row count.
+    int OnSelectAll();
+    // 7031: every mail of the shown received-mail list read.
+    void OnMarkAllRead();
+    // The draft of the drafts list edited in the text view (1080 start or end, 1081 save, 1082
+    // cancel); false from ConfirmDiscardDraftEdit when the user keeps a changed draft.
+    void OnEditDraftItem();
+    void OnSaveDraftItem();
+    void OnCancelDraftEdit();
+    bool ConfirmDiscardDraftEdit();
+    bool IsDraftEditChanged() const;
+    int draftEditRow() const { return m_draftEditRow; }
+    // 1813-1815: signature n (0-2) replaces the selection of the focused editor.
+    void InsertSignatureIntoFocus(int n);
+    // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
+    void ShowItemProperties(int listId);
+    // The viewing history of shown mails: a mail shown is recorded (not while an entry of it is
+    // opened); 1093 steps back, 1092 forward, skipping entries whose file is gone.
+    void AddViewHistory(int listId, const std::string& title, const std::string& path);
+    void NavigateHistory(bool back);
+    void RemoveViewHistory(const std::string& path);
+    void RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId);
+    void UpdateHistoryButtons();
+    const MailHistory& mailHistory() const { return m_mailHistory; }
+    // How the folder-change question of the next-unread command is run (a test answers it
+    // here); the do-not-ask-again answer lasts for the run.
+    std::function<int(CNext&)> runNextDialog;
+    bool nextFolderQuestionOff() const { return m_nextFolderQuestionOff; }
+
 signals:
     // The receive worker thread has finished its run and can be joined.
     void receiveWorkerFinished();
@@ -574,6 +617,18 @@ private:
     std::string m_shownSendItem;
     QTimer m_markTimer;  // timer 6: guard after a mark command
     QTimer m_closeTimer; // timer 10: retries a close while workers run
+    // Core commands.
+    int m_draftEditRow = -1;              // the drafts row whose text is edited
+    bool m_nextFolderQuestionOff = false; // the folder-change question is not asked again this run
+    MailHistory m_mailHistory;
+    void ShowFoundRow(int listId, int row);
+    void SelectOnlyRow(int listId, int row);
+    bool GoToFolderWithUnread(int ordinal);
+    std::vector<uint32_t> RowFlagsOf(int listId) const;
+    bool HasSelectableRow(int listId) const;
+    void StepItem(bool down);
+    void RowSender(int listId, int row, std::string& name, std::string& address);
+    bool NavigateToHistoryEntry(int listId, const std::string& path);
 };
 
 // The main window of the run among the application's windows; null before it is made and after

@@ -49,6 +49,10 @@ void CMain::OnCommand(int id) {
         SetMailMark(id - kFirstMarkCommand + 1);
         return;
     }
+    if (id >= kCmdInsertSignature1 && id <= kCmdInsertSignature3) {
+        InsertSignatureIntoFocus(id - kCmdInsertSignature1);
+        return;
+    }
     switch (id) {
     case kCmdOpenHandOffFile:
         OnOpenHandOffFile();
@@ -96,6 +100,58 @@ void CMain::OnCommand(int id) {
         return;
     case kMailFontSmaller:
         OnMailFontSmaller();
+        return;
+    // Core commands: views, navigation, whole lists, draft edit, properties, history.
+    case kCmdToggleMainButtons:
+        OnToggleMainButtons();
+        return;
+    case kCmdToggleSearchView:
+        OnToggleSearchView();
+        return;
+    case kCmdToggleToolView:
+        OnToggleToolView();
+        return;
+    case kHideToolViewButton:
+        OnHideToolView();
+        return;
+    case kBtnNextUnread:
+        OnNextUnread();
+        return;
+    case kBtnNextItem:
+        OnItemDown();
+        return;
+    case kBtnPrevItem:
+        OnItemUp();
+        return;
+    case kCmdSelectAll:
+        OnSelectAll();
+        return;
+    case kCmdMarkAllRead:
+        OnMarkAllRead();
+        return;
+    case kDraftEdit:
+        OnEditDraftItem();
+        return;
+    case kDraftSave:
+        OnSaveDraftItem();
+        return;
+    case kDraftCancel:
+        OnCancelDraftEdit();
+        return;
+    case kCmdAddSenderToAddressList:
+        OnAddSenderToAddressList();
+        return;
+    case kCmdItemProperties:
+        ShowItemProperties(GetCurrentListId());
+        return;
+    case kCmdAddressProperties:
+        ShowItemProperties(store::kAddressListId);
+        return;
+    case kBtnHistoryBack:
+        NavigateHistory(true);
+        return;
+    case kBtnHistoryForward:
+        NavigateHistory(false);
         return;
     default:
         OnCommandNotBuilt(id);

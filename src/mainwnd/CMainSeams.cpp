@@ -14,8 +14,6 @@ void CMain::CreateListPanesAndLink(bool create) {
     if (create)
         CreateListPanes();
 }
-// The viewing history ring of shown mails (back and forward buttons).
-void CMain::ClearViewHistory() {}
 // Commands of the parts not built yet: menus, compose, search, server, printing, web mail,
 // broadcast page, draft editing, calendar, S/MIME.
 void CMain::OnCommandNotBuilt(int id) {
@@ -35,7 +33,6 @@ bool CMain::ShowFolderTreeMenu(int, const QPoint&) {
 // other program's mails and the backup and other-program lists come with their own parts.
 void CMain::OnDeleteItems() {}
 void CMain::OnAddSenderToJunkList() {}
-void CMain::OnAddSenderToAddressList() {}
 void CMain::OnPurgeSelectedAddresses() {}
 void CMain::ImportExternalMailsToFolder(int) {}
 void CMain::OpenBackupSubfolder(const std::string&) {}

@@ -8,6 +8,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/CSeparator.h"
 #include "mainwnd/MainControls.h"
+#include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemList.h"
@@ -100,6 +101,15 @@ void CMain::OnEditSendItem() {
     const int listId = GetCurrentListId();
     if (listId != store::kDraftsListId && listId != store::kSentListId)
         return;
+    // A draft changed in the text view is saved or given up first.
+    if (IsDraftEditChanged()) {
+        ShowMessageBox(
+            this, QString::fromUtf8("下書きメールを変更中です、セーブするか変更をキャンセルしてください"),
+            MessageIcon::Information);
+        return;
+    }
+    if (auto* text = m_controls ? m_controls->ControlAs<QPlainTextEdit>(kTextView) : nullptr)
+        text->setReadOnly(true);
     const std::vector<int> rows = SelectedRows(listId);
     if (!rows.empty())
         OpenSendItem(listId, rows.front(), true);

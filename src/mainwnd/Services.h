@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/MailRecords.h"
+#include "mainwnd/logic/ItemProperties.h"
+#include "mainwnd/logic/SenderEntry.h"
 #include "parser/MailParser.h"
 
 namespace mainwnd {
@@ -32,6 +34,10 @@ public:
     // was written: rendering a text mail's page, the information line and the content view.
     virtual void OnMailDisplayed(CMain& main, const parser::MailParseRequest& request,
                                  common::CMailHeader& header) = 0;
+    // Opens a row's mail in a viewer window of its own (the content view is hidden).
+    virtual void OpenRowInViewer(CMain& /*main*/, int /*listId*/, int /*row*/) {}
+    // Shows the property sheet of an item.
+    virtual void ShowItemProperties(CMain& /*main*/, const ItemProperties& /*properties*/) {}
 };
 
 // The compose window.
@@ -62,6 +68,8 @@ public:
     virtual void InitBroadcastPage(CMain& main) = 0;
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(CMain& main) = 0;
+    // Writes a new address-list entry (a vCard of its own) and lists it.
+    virtual void AddAddressEntry(CMain& /*main*/, const NewAddressEntry& /*entry*/) {}
 };
 
 struct Services {

@@ -149,4 +149,16 @@ constexpr int kBcStop = 1223;
 constexpr int kBcRosterCombo = 1204;
 constexpr int kBcBodyCombo = 1182;
 
+// Core commands of the window's menus and context menus.
+constexpr int kCmdToggleMainButtons = 64001;
+constexpr int kCmdToggleSearchView = 64000;
+constexpr int kCmdToggleToolView = 33036;
+constexpr int kCmdSelectAll = 1012;
+constexpr int kCmdMarkAllRead = 7031;
+constexpr int kCmdInsertSignature1 = 1813;
+constexpr int kCmdInsertSignature3 = 1815;
+constexpr int kCmdAddSenderToAddressList = 1048;
+constexpr int kCmdItemProperties = 1079;
+constexpr int kCmdAddressProperties = 9004;
+
 } // namespace mainwnd
