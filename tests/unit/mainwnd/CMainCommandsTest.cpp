@@ -36,6 +36,29 @@ public:
     int opened = 0;
 };
 
+class FakeReading : public ReadingServices {
+public:
+    void StartWebMail(CMain&) override {}
+    void ShowCurrentWebTab(CMain&, bool) override {}
+    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
+    void CloseAllViewers(CMain&) override {}
+    bool IsMailDisplayRunning() const override { return false; }
+    void StopMailDisplay() override {}
+    bool AreWebWorkersRunning() const override { return false; }
+    void OnMailDisplayed(CMain&, const parser::MailParseRequest&, common::CMailHeader&) override {}
+    void ShowItemProperties(CMain&, const ItemProperties& shown) override { properties.push_back(shown); }
+    std::vector<ItemProperties> properties;
+};
+
+class FakeAddressBook : public AddressBookServices {
+public:
+    void ConvertLegacyMeibo(CMain&) override {}
+    void InitBroadcastPage(CMain&) override {}
+    void StopBroadcast(CMain&) override {}
+    void AddAddressEntry(CMain&, const NewAddressEntry& entry) override { entries.push_back(entry); }
+    std::vector<NewAddressEntry> entries;
+};
+
 class CMainCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::EnsureQtApp(); }
@@ -69,6 +92,8 @@ protected:
         StartOptions options;
         options.dataFolder = m_dir / "data";
         options.services.compose = &m_compose;
+        options.services.reading = &m_reading;
+        options.services.addressBook = &m_addressBook;
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         main->askOkCancel = [this](const std::string& text, const std::string&) {
@@ -122,6 +147,8 @@ protected:
 
     testsupport::TempDir m_dir;
     FakeCompose m_compose;
+    FakeReading m_reading;
+    FakeAddressBook m_addressBook;
     std::vector<std::string> questions;
     bool answerOk = true;
     int nextDialogs = 0;
@@ -340,4 +367,30 @@ TEST_F(CMainCommandsTest, ASignatureReplacesTheSelectionOfTheFocusedEditorUnless
     editor.selectAll();
     main->OnCommand(kCmdInsertSignature1);
     EXPECT_EQ(editor.toPlainText(), "abc") << "a read-only view takes nothing";
+}
+
+TEST_F(CMainCommandsTest, PropertiesAndTheSenderEntryComeFromTheSelectedRow) {
+    WriteFile(m_dir / "data/IniFile.txt",
+              platform::Utf8ToCp932("Ver=1.30E\r\nSrvIdent00=home\r\nSrvIdent01=work\r\n"));
+    WriteFile(mail() / "Recv/work/w1_00000000.eml",
+              "From: =?UTF-8?B?5bGx55SwIOWkqumDjg==?= <taro@example.jp>\r\nSubject: s\r\n"
+              "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nbody\r\n");
+    auto main = start();
+    const int work = folderId(*main, "work");
+    showFolder(*main, work);
+    select(*main, work, 0);
+
+    main->OnCommand(kCmdItemProperties);
+    ASSERT_EQ(m_reading.properties.size(), 1u);
+    EXPECT_EQ(m_reading.properties[0].kindText, "受信リスト内のメール");
+    EXPECT_EQ(fs::path(m_reading.properties[0].filePath).filename(), "w1_00000000.eml");
+    EXPECT_EQ(m_reading.properties[0].details.back().second, "116 バイト");
+
+    main->OnCommand(kCmdAddSenderToAddressList);
+    ASSERT_EQ(m_addressBook.entries.size(), 1u);
+    const NewAddressEntry& entry = m_addressBook.entries[0];
+    EXPECT_EQ(entry.address, "taro@example.jp");
+    EXPECT_EQ(entry.familyName, "山田");
+    EXPECT_EQ(entry.givenName, "太郎");
+    EXPECT_EQ(entry.sendAccount, "work") << "the folder's account";
 }
