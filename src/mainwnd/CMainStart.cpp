@@ -52,6 +52,7 @@ bool CMain::OnInitDialog() {
     if (m_listRebuildReason == 2) // a new version runs for the first time
         RewriteHelpStyleSheet();
     CreateListPanesAndLink(true);
+    WatchListChanges();
     CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
     ClearViewHistory();
     WriteBroadcastSample();
