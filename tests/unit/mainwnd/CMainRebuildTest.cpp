@@ -199,3 +199,9 @@ TEST_F(CMainRebuildTest, MarksOnDraftsAndPendingRowsAreWrittenIntoTheRecordAndSh
     EXPECT_EQ(markOf(m_dir / "data/Mail/Resv/A000000.txt"), 2) << "clicks within the step time go on";
     EXPECT_EQ(main->FindList(store::kPendingListId)->rows.Cell(0, markColumn), store::MarkSymbol(2).symbol);
 }
+
+TEST_F(CMainRebuildTest, TheStartShowsTheCountsAndButtonsOfItsViewAfterItsOneLayout) {
+    auto main = start();
+    EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、2 件が未読です");
+    EXPECT_FALSE(main->layout().empty()) << "the window was laid out";
+}
