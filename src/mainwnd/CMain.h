@@ -449,6 +449,36 @@ public:
     std::function<int(CNext&)> runNextDialog;
     bool nextFolderQuestionOff() const { return m_nextFolderQuestionOff; }
 
+    // Rebuilding lists and keeping their list files current (CMainRebuild.cpp,
+    // CMainRebuildColumns.cpp, CMainListFiles.cpp, CMainMarks.cpp).
+    // Rebuilds these lists together, behind one progress window.
+    bool RebuildListsOf(int mode, const std::vector<int>& listIds);
+    // Widens a mail list's subject column so that the columns fill the list.
+    void StretchListColumnById(int listId);
+    // Writes the list file of every list changed since its last save (none while a rebuild runs);
+    // the lists are written this long after their last change, and at once when the view changes.
+    void SaveChangedListFiles();
+    static constexpr int kListSaveDelayMs = 2000;
+    const QTimer& listSaveTimer() const { return m_listSaveTimer; }
+    // How many rebuild progress windows this run has shown.
+    int rebuildProgressWindows() const { return m_rebuildProgressWindows; }
+
+private:
+    bool RunRebuild(store::RebuildRequest request);
+    // The column step of a rebuild: the user's rebuild (mode 0) writes each list's settings file,
+    // the others read it again; the saved widths applied, a folder's subject column widened.
+    void PrepareRebuildColumns(int mode, const std::vector<int>& listIds);
+    void AdoptRebuiltList(int listId, store::ListPane& rebuilt);
+    void AdoptRebuiltBackupMonth(const std::filesystem::path& monthFolder, store::ListPane& rebuilt);
+    // Every list control reports its row changes to the save timer.
+    void WatchListChanges();
+    void OnListRowsChanged();
+    // Marks on drafts, sent and pending rows, written into their record files.
+    void MarkSelectedSendItems(int listId, int mark);
+    QTimer m_listSaveTimer;
+    bool m_watchingListChanges = false;
+    int m_rebuildProgressWindows = 0;
+
 signals:
     // The receive worker thread has finished its run and can be joined.
     void receiveWorkerFinished();
@@ -523,7 +553,7 @@ private:
     void JoinReceiveWorker();
     // The lists at start from their list files, in the start's order (CMainRebuild.cpp).
     void LoadListsFromListFiles();
-    void LoadFolderListsAtStart();
+    void LoadFolderListsAtStart(std::vector<int> unread);
     bool LoadListFile(int listId);
     void LoadSendItemList(int listId);
     store::SendItemFileEnv SendItemEnv() const;

@@ -1,5 +1,6 @@
 // CMain's read-state and mark commands on the selected rows of the shown list. Every change of a
-// mail's state renames its file (RenameMailFileFlags); the rows follow.
+// mail's state renames its file (RenameMailFileFlags); a drafts, sent or pending item keeps its
+// mark in its record file, which is written again. The rows follow.
 
 #include <functional>
 
@@ -8,6 +9,8 @@
 #include "mainwnd/MessageBox.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
+#include "store/SendItemList.h"
+#include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
 
 namespace mainwnd {
@@ -19,6 +22,20 @@ constexpr int kMarkStepMilliseconds = 2000;
 // A trash row of a deleted item keeps its state in its record file, not in a mail file name.
 bool HoldsMail(const store::ListPane& pane, uint32_t flags) {
     return pane.listId != store::kTrashListId || store::HasNoMoveFlags(flags);
+}
+
+bool IsSendItemList(int listId) {
+    return listId == store::kDraftsListId || listId == store::kSentListId || listId == store::kPendingListId;
+}
+
+// The column that shows the mark: the send items' "M", else the mail lists' mark; -1 when the
+// list has none shown.
+int MarkColumnOf(const store::ListPane& pane) {
+    if (pane.columns.table == common::kDraftsTable)
+        return pane.columns.ColumnOf(store::drafts::kMark);
+    return store::IsReceivedMailListId(pane.listId)
+               ? store::MailColumnOf(pane.columns, store::MailDatum::kMark)
+               : -1;
 }
 
 } // namespace
@@ -90,10 +107,33 @@ void CMain::MarkSelectedMails(int mark) {
         control->viewport()->update();
 }
 
+void CMain::MarkSelectedSendItems(int listId, int mark) {
+    store::ListPane* pane = FindList(listId);
+    if (!pane || MarkColumnOf(*pane) < 0)
+        return;
+    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const store::SendItemFileEnv env = SendItemEnv();
+    std::vector<int> rows = SelectedRows(listId);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const std::string path = GetRowFilePath(listId, *row);
+        if (path.empty() || !store::SetSendItemMark(path, mark, env))
+            continue; // a record that cannot be read or written keeps its row
+        common::SendItemRecord record;
+        record.recordPath = path;
+        store::ReadSendItemRecord(path, record, env);
+        store::AddSendItemRow(*pane, record, false);
+    }
+    m_flags.bulkChange = savedGuard;
+    if (store::CColorList* control = ListControl(listId))
+        control->viewport()->update();
+}
+
 void CMain::SetMailMark(int mark) {
     const int listId = GetCurrentListId();
-    if (listId == store::kSentListId || listId == store::kDraftsListId)
+    if (IsSendItemList(listId)) {
+        MarkSelectedSendItems(listId, mark);
         return;
+    }
     // Address-list and group-list marks live in the address book's files.
     if (listId == store::kAddressListId || !store::IsReceivedMailView(m_view.viewKind))
         return;
@@ -101,6 +141,10 @@ void CMain::SetMailMark(int mark) {
 }
 
 void CMain::OnClearMarks() {
+    if (const int listId = GetCurrentListId(); IsSendItemList(listId)) {
+        MarkSelectedSendItems(listId, 0);
+        return;
+    }
     if (GetCurrentListId() == store::kAddressListId || !store::IsReceivedMailView(m_view.viewKind))
         return; // the address list clears its own marks
     MarkSelectedMails(0);
@@ -109,9 +153,9 @@ void CMain::OnClearMarks() {
 void CMain::OnMarkColumn() {
     const int listId = GetCurrentListId();
     store::ListPane* pane = FindList(listId);
-    if (!pane || !store::IsReceivedMailListId(listId))
+    if (!pane || !(store::IsReceivedMailListId(listId) || IsSendItemList(listId)))
         return;
-    const int markColumn = store::MailColumnOf(pane->columns, store::MailDatum::kMark);
+    const int markColumn = MarkColumnOf(*pane);
     if (markColumn < 0) {
         ShowMessageBox(this, QString::fromUtf8("マークカラムが非表示設定のためマークが付加できません"),
                        MessageIcon::Information);
@@ -124,7 +168,10 @@ void CMain::OnMarkColumn() {
     // step time go on 1, 2 ... 8, 0.
     const int current = store::MarkIndexFromSymbol(pane->rows.Cell(rows.front(), markColumn));
     const int mark = (!m_markTimer.isActive() && current != 0) ? 0 : (current + 1) % 9;
-    MarkSelectedMails(mark);
+    if (IsSendItemList(listId))
+        MarkSelectedSendItems(listId, mark);
+    else
+        MarkSelectedMails(mark);
     m_markTimer.start(kMarkStepMilliseconds);
 }
 

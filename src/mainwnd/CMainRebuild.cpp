@@ -1,26 +1,32 @@
 // CMain's lists at start and their rebuild: every list read back from its list file in the
-// start's order, a list whose file is missing or unreadable rebuilt from the disk, and the rebuild
-// itself run on a worker thread behind a progress window that can cancel it, each rebuilt list
-// swapped in on this thread as it comes.
+// start's order, the lists whose files are missing or unreadable rebuilt from the disk in one run,
+// and the rebuild itself run on a worker thread behind a progress window that can cancel it, each
+// rebuilt list swapped in on this thread as it comes (a backup month also written to its file).
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdlib>
 #include <thread>
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/CProgressWnd.h"
+#include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/MessageBox.h"
 #include "store/ListFileLoad.h"
 #include "store/ListFilePaths.h"
+#include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
+#include "store/ListRebuildScope.h"
 #include "store/ListRebuildTexts.h"
 #include "store/RowFiles.h"
 #include "store/SendItemList.h"
 #include "store/SendItemRebuild.h"
 #include "store/SendItemRecordFile.h"
+#include "store/widgets/CTreeListCtrl.h"
 
 namespace mainwnd {
 
@@ -43,6 +49,8 @@ bool CMain::LoadListFile(int listId) {
 }
 
 void CMain::LoadListsFromListFiles() {
+    // Every list whose file is missing or unreadable is rebuilt in one run at the end.
+    std::vector<int> unread;
     // The address list's own fallback is the address book, which comes with its part.
     LoadListFile(store::kAddressListId);
     for (int listId : {store::kPendingListId, store::kSentListId, store::kDraftsListId}) {
@@ -55,20 +63,19 @@ void CMain::LoadListsFromListFiles() {
         }
     }
     if (!LoadListFile(store::kTrashListId))
-        RebuildMailLists(store::kRebuildEnvironmentChanged, store::kTrashListId);
+        unread.push_back(store::kTrashListId);
     if (m_settings.displayItems.IsTreeItemShown(store::kJunkListId) && !LoadListFile(store::kJunkListId))
-        RebuildMailLists(store::kRebuildEnvironmentChanged, store::kJunkListId);
+        unread.push_back(store::kJunkListId);
     LoadListFile(store::kJunkSenderListId);
-    LoadFolderListsAtStart();
+    LoadFolderListsAtStart(unread);
 }
 
-void CMain::LoadFolderListsAtStart() {
+void CMain::LoadFolderListsAtStart(std::vector<int> unread) {
     const int savedBulk = m_flags.bulkChange.exchange(1);
     // Without the mail-folder group in the tree only the receive folders are shown.
     const int count = m_settings.displayItems.IsTreeItemShown(store::kTreeFolderGroupId)
                           ? kFolderCount
                           : CountServerFolders();
-    std::vector<int> unread;
     for (int ordinal = 0; ordinal < count; ++ordinal) {
         store::ListPane* entry = m_lists.folders().FindFolderByOrdinal(ordinal);
         if (!entry || !entry->inUse)
@@ -81,8 +88,8 @@ void CMain::LoadFolderListsAtStart() {
             !store::LoadPaneListFile(m_lists, *entry, m_settings.accounts, m_secrets).read())
             unread.push_back(entry->listId);
     }
-    for (int listId : unread)
-        RebuildMailLists(store::kRebuildEnvironmentChanged, listId);
+    if (!unread.empty())
+        RebuildListsOf(store::kRebuildEnvironmentChanged, unread);
     m_flags.bulkChange = savedBulk;
 }
 
@@ -95,6 +102,34 @@ void CMain::LoadSendItemList(int listId) {
 }
 
 bool CMain::RebuildMailLists(int mode, int listId) {
+    store::RebuildRequest request;
+    request.mode = mode;
+    request.listId = listId;
+    if (listId == store::kBackupListId || listId == store::kTreeBackupId) {
+        // The backup list is rebuilt only while its root is in the tree: the month, year or
+        // every year of the selected tree row.
+        request.listId = store::kBackupListId;
+        if (m_settings.displayItems.IsTreeItemShown(store::kTreeBackupId) && m_folderTree)
+            store::SetBackupTarget(
+                request, store::BackupRebuildTargetOfRow(m_folderTree->tree(), m_folderTree->SelectedRow(),
+                                                         m_lists.paths().backupFolder,
+                                                         FindList(store::kBackupListId)->backupSubfolder));
+    }
+    return RunRebuild(std::move(request));
+}
+
+bool CMain::RebuildListsOf(int mode, const std::vector<int>& listIds) {
+    store::RebuildRequest request;
+    request.mode = mode;
+    request.listIds = listIds;
+    if (listIds.size() == 1) {
+        request.listId = listIds.front();
+        request.listIds.clear();
+    }
+    return RunRebuild(std::move(request));
+}
+
+bool CMain::RunRebuild(store::RebuildRequest request) {
     StopReceiveTimer();
     if (m_flags.listBusy == 1) {
         // A rebuild already runs: this one does nothing, but the automatic receiving goes on.
@@ -106,17 +141,22 @@ bool CMain::RebuildMailLists(int mode, int listId) {
     const int savedBulk = m_flags.bulkChange.exchange(1);
     const int viewKind = m_view.viewKind;
     const int folderIndex = m_view.currentFolderIndex;
+    const int mode = request.mode;
+
+    std::vector<int> settingsLists = request.listIds;
+    if (settingsLists.empty() && request.listId != 0)
+        settingsLists.push_back(request.listId);
+    PrepareRebuildColumns(mode, settingsLists);
 
     m_rebuildCancel = false;
-    store::RebuildRequest request;
-    request.mode = mode;
-    request.listId = listId;
     request.upgradeRun = m_upgradeRun;
+    request.optionsWord = m_settings.optionsWord;
     request.cancel = &m_rebuildCancel;
 
     CProgressWnd progress(m_options.profile);
     progress.Create(this, QString::fromStdString(store::RebuildCaption(mode, m_upgradeRun)));
     progress.SetRange(0, 100);
+    ++m_rebuildProgressWindows;
 
     store::RebuildHooks hooks;
     QPointer<CProgressWnd> shownProgress(&progress);
@@ -134,12 +174,13 @@ bool CMain::RebuildMailLists(int mode, int listId) {
     hooks.onListRebuilt = [this](int rebuiltId, std::unique_ptr<store::ListPane> rebuilt) {
         std::shared_ptr<store::ListPane> rows(std::move(rebuilt));
         QMetaObject::invokeMethod(
-            this,
-            [this, rebuiltId, rows] {
-                if (store::ListPane* pane = FindList(rebuiltId))
-                    store::AdoptRebuiltRows(*pane, *rows);
-            },
-            Qt::QueuedConnection);
+            this, [this, rebuiltId, rows] { AdoptRebuiltList(rebuiltId, *rows); }, Qt::QueuedConnection);
+    };
+    hooks.onBackupMonthRebuilt = [this](const std::filesystem::path& month,
+                                        std::unique_ptr<store::ListPane> rebuilt) {
+        std::shared_ptr<store::ListPane> rows(std::move(rebuilt));
+        QMetaObject::invokeMethod(
+            this, [this, month, rows] { AdoptRebuiltBackupMonth(month, *rows); }, Qt::QueuedConnection);
     };
     store::AddSendItemHooks(hooks, SendItemEnv());
 
@@ -175,9 +216,39 @@ bool CMain::RebuildMailLists(int mode, int listId) {
         RefreshTreeCounts();
         SetStatusLine(result.cancelled ? std::string() : store::kRebuildFinishedText);
     }
+    // The rebuilt lists go to their files a short while after, as any changed list does.
+    OnListRowsChanged();
     // Timer 2 starts again whatever the rebuild did.
     ApplyReceiveTimerStep(m_receiveTimerPlan.Start(m_settings.optionsWord, m_settings.checkIntervalMinutes));
     return !result.refused && !result.cancelled;
+}
+
+void CMain::AdoptRebuiltList(int listId, store::ListPane& rebuilt) {
+    store::ListPane* pane = FindList(listId);
+    if (!pane)
+        return;
+    store::AdoptRebuiltRows(*pane, rebuilt);
+    SetSortColumn(listId, pane->columns.Count(), pane->sortColumn(), pane->sortAscending());
+    StretchListColumnById(listId);
+}
+
+void CMain::AdoptRebuiltBackupMonth(const std::filesystem::path& monthFolder, store::ListPane& rebuilt) {
+    store::ListPane* pane = FindList(store::kBackupListId);
+    if (!pane)
+        return;
+    store::AdoptRebuiltRows(*pane, rebuilt);
+    pane->backupSubfolder = rebuilt.backupSubfolder;
+    SetSortColumn(store::kBackupListId, pane->columns.Count(), pane->sortColumn(), pane->sortAscending());
+    StretchListColumnById(store::kBackupListId);
+    // Each month goes to its own list file now: the next month takes the list's place.
+    const std::vector<int> selected = m_listWidgets ? m_listWidgets->SelectedRows(pane) : std::vector<int>{};
+    const store::ListFileResult written = store::SavePaneListFile(m_lists, *pane, selected, m_secrets);
+    if (const std::string message = store::ListFileMessage(written); !message.empty())
+        ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
+    // "<year>年/<month>月": the month's tree row carries year x 65536 + month.
+    const int month = std::atoi(monthFolder.filename().string().c_str());
+    const int year = std::atoi(monthFolder.parent_path().filename().string().c_str());
+    SetBackupTreeRowCount(year, month, pane->rows.Count());
 }
 
 void CMain::OnRebuildAllLists() {

@@ -52,6 +52,7 @@ bool CMain::OnInitDialog() {
     if (m_listRebuildReason == 2) // a new version runs for the first time
         RewriteHelpStyleSheet();
     CreateListPanesAndLink(true);
+    WatchListChanges();
     CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
     ClearViewHistory();
     WriteBroadcastSample();
@@ -96,8 +97,10 @@ bool CMain::OnInitDialog() {
     m_view.viewKind = remembered.viewKind;
     m_view.currentFolderIndex = remembered.currentFolderIndex;
     m_flags.bulkChange = 0;
-    m_flags.startupUnfinished = 0; // from here on, the end of the run saves
+    // The switch picks the start view's list, row and tree row; the window itself is laid out
+    // once, at the end of the start, with its counts and buttons.
     SwitchToList(m_view.viewKind, true, true);
+    m_flags.startupUnfinished = 0; // from here on, the end of the run saves
     if (m_view.viewKind != kViewWebMail &&
         (m_settings.optionsWord & (common::kOptionWebHomeAtStart | common::kOptionWebTabsAtStart)) &&
         m_options.services.reading)
@@ -112,6 +115,8 @@ bool CMain::OnInitDialog() {
     std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 1), ec);
     std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 0), ec);
     LayoutWindow();
+    UpdateStatusCounts();
+    UpdateButtonBar();
     // An end asked for from outside while the start ran is carried out now that it is done.
     if (m_endRequested)
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);

@@ -9,6 +9,7 @@
 #include "store/BackupTreeScan.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
+#include "store/ListRebuildColumns.h"
 #include "store/ListRebuildLoad.h"
 #include "store/ListRebuildTexts.h"
 #include "store/RowCompare.h"
@@ -117,7 +118,13 @@ public:
     }
 
 private:
-    bool Wanted(int listId) const { return m_request.listId == 0 || m_request.listId == listId; }
+    bool WholeRun() const { return m_request.listIds.empty() && m_request.listId == 0; }
+    bool Wanted(int listId) const {
+        if (!m_request.listIds.empty())
+            return std::find(m_request.listIds.begin(), m_request.listIds.end(), listId) !=
+                   m_request.listIds.end();
+        return m_request.listId == 0 || m_request.listId == listId;
+    }
     bool Cancelled() const { return m_request.cancel && m_request.cancel->load(); }
 
     void Report() {
@@ -180,7 +187,7 @@ private:
     }
 
     void CollectWork() {
-        const bool wholeRun = m_request.listId == 0;
+        const bool wholeRun = WholeRun();
         for (const ListPane* folder : FoldersInOrder()) {
             if (Wanted(folder->listId))
                 m_total += CountMailFiles(folder->folderPath);
@@ -220,9 +227,9 @@ private:
                 PurgeUnusedItemFiles(listId, m_mailRoot, m_hooks.referencedFiles);
             m_total += CountRecords(m_mailRoot / name);
         }
-        if (m_request.listId == kBackupListId)
+        if (!wholeRun && Wanted(kBackupListId))
             CollectBackupMonths();
-        if ((wholeRun || m_request.listId == kOtherProgramsListId) && m_hooks.countOtherProgramItems)
+        if ((wholeRun || Wanted(kOtherProgramsListId)) && m_hooks.countOtherProgramItems)
             m_total += m_hooks.countOtherProgramItems();
     }
 
@@ -260,6 +267,7 @@ private:
                 return false;
             ShowText(RebuildFolderText(folder->displayName));
             std::unique_ptr<ListPane> pane = MakeFreshPane(*folder);
+            ForceDateSortDirection(*pane, m_request.optionsWord);
             FolderLoadOptions options = LoadOptions(false);
             options.skipHiddenFiles = IsExternalFolder(folder, m_accounts);
             if (options.skipHiddenFiles) {
@@ -362,6 +370,7 @@ private:
                 return false;
             ShowText(month.text);
             std::unique_ptr<ListPane> pane = MakeFreshPane(backup);
+            ForceDateSortDirection(*pane, m_request.optionsWord);
             std::error_code ec;
             const fs::path marker = month.folder / kVersionUpMarkerName;
             const bool markedUpgrade = fs::exists(marker, ec);
@@ -371,9 +380,8 @@ private:
                 return false;
             if (markedUpgrade)
                 fs::remove(marker, ec);
-            if (!m_lists.paths().backupFolder.empty())
-                pane->backupSubfolder =
-                    month.folder.lexically_relative(m_lists.paths().backupFolder).string();
+            // The shown month is named by its whole path, as the tree's opening names it.
+            pane->backupSubfolder = month.folder.string();
             m_result.rebuiltLists.push_back(kBackupListId);
             if (m_hooks.onBackupMonthRebuilt)
                 m_hooks.onBackupMonthRebuilt(month.folder, std::move(pane));
@@ -382,11 +390,12 @@ private:
     }
 
     bool OtherProgramPass() {
-        if (!m_hooks.loadOtherProgram || (m_request.listId != 0 && m_request.listId != kOtherProgramsListId))
+        if (!m_hooks.loadOtherProgram || !Wanted(kOtherProgramsListId))
             return true;
         if (Cancelled())
             return false;
         std::unique_ptr<ListPane> pane = MakeFreshPane(*m_lists.FindList(kOtherProgramsListId));
+        ForceDateSortDirection(*pane, m_request.optionsWord);
         const bool loaded =
             m_hooks.loadOtherProgram(*pane, StepFn(), [this](const std::string& text) { ShowText(text); });
         if (Cancelled())
@@ -459,6 +468,8 @@ void AdoptRebuiltRows(ListPane& target, ListPane& rebuilt) {
         observer->BeginReset();
     target.rows = std::move(rebuilt.rows);
     target.rows.SetObserver(observer);
+    target.settings.sortColumn = rebuilt.settings.sortColumn;
+    target.settings.sortDirection = rebuilt.settings.sortDirection;
     // Built from the disk, the rows belong in the list's file from now on.
     target.rows.modified = true;
     target.rows.loaded = true;

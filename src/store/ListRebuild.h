@@ -8,6 +8,7 @@
 // rebuild reads those and never a pane's rows.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,8 +38,10 @@ enum class BackupScope {
 
 struct RebuildRequest {
     int mode = kRebuildByUser;
-    int listId = 0;          // 0: every list; else one list id (a folder, 1030, 1031, 1033 ...)
-    bool upgradeRun = false; // flag digits 7 and 8 are rewritten from every mail
+    int listId = 0;           // 0: every list; else one list id (a folder, 1030, 1031, 1033 ...)
+    std::vector<int> listIds; // when not empty: these lists (and `listId` is not looked at)
+    bool upgradeRun = false;  // flag digits 7 and 8 are rewritten from every mail
+    uint32_t optionsWord = 0; // the date options force the direction of a list sorted by sent date
     BackupScope backupScope = BackupScope::kNone; // only with listId 41000
     std::filesystem::path backupPath;             // the month or year folder
     std::string backupShownName;                  // the month's name in the tree (kMonth)
@@ -105,8 +108,9 @@ RebuildResult RebuildMailLists(const ListSet& lists, const common::AccountTable&
 // A pane with the columns, settings and identity of `pane` and no rows.
 std::unique_ptr<ListPane> MakeFreshPane(const ListPane& pane);
 
-// Swaps a rebuilt list's rows into the shown pane (the user-interface thread): the pane keeps
-// its view, which hears of the change as one reset; its remembered selection is forgotten.
+// Swaps a rebuilt list's rows and sort state into the shown pane (the user-interface thread): the
+// pane keeps its view, which hears of the change as one reset; its remembered selection is
+// forgotten.
 void AdoptRebuiltRows(ListPane& target, ListPane& rebuilt);
 
 } // namespace store

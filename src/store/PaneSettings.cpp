@@ -2,6 +2,7 @@
 
 #include "common/DataFolder.h"
 #include "store/FolderSettings.h"
+#include "store/ListRebuildColumns.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -64,6 +65,8 @@ bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::Accoun
                       const common::SecretBox& box, const fs::path& path) {
     const fs::path file = path.empty() ? PaneSettingsFile(lists, pane) : path;
     const bool read = LoadFolderSettings(file, pane.settings, box);
+    if (read)
+        ApplySavedColumnWidths(pane);
     if (IsFolderListId(pane.listId) && pane.accountIndex < common::kAccountCount) {
         const std::string& accountName = accounts[pane.accountIndex].identName;
         const bool topReceiveFolder = pane.folderKind == kFolderAccountReceive && pane.nestingLevel == 0;
@@ -74,7 +77,12 @@ bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::Accoun
 }
 
 bool SavePaneSettings(const ListPane& pane, const ListSet& lists, const common::SecretBox& box) {
-    return SaveFolderSettings(PaneSettingsFile(lists, pane), pane.settings, box);
+    if (pane.columns.Count() == 0)
+        return SaveFolderSettings(PaneSettingsFile(lists, pane), pane.settings, box);
+    // The widths as the list shows them now.
+    FolderSettings settings = pane.settings;
+    CaptureColumnWidths(pane, settings);
+    return SaveFolderSettings(PaneSettingsFile(lists, pane), settings, box);
 }
 
 } // namespace store

@@ -27,13 +27,14 @@ std::filesystem::path PaneSettingsFile(const ListSet& lists, const ListPane& pan
 
 // Reads a settings file into the pane's settings: `path` empty means the pane's own file, a
 // folder means its "custom.txt", else the file named. Equal text and background colours fall
-// back to black on white. A folder of an account takes the account's name as its reply server:
-// the top-level receive folder always, its sub-folders when the file named none. False when no
-// file was read (the settings then keep their values).
+// back to black on white. The widths the file keeps go onto the pane's columns. A folder of an account takes
+// the account's name as its reply server: the top-level receive folder always, its sub-folders when the file
+// named none. False when no file was read (the settings then keep their values).
 bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::AccountTable& accounts,
                       const common::SecretBox& box, const std::filesystem::path& path = {});
 
-// Writes the pane's settings to its own file. False when it has none or it cannot be written.
+// Writes the pane's settings to its own file, with its columns' present widths. False when it has none or it
+// cannot be written.
 bool SavePaneSettings(const ListPane& pane, const ListSet& lists, const common::SecretBox& box);
 
 } // namespace store

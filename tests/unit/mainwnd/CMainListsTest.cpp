@@ -21,6 +21,13 @@ using testsupport::WriteFile;
 
 namespace {
 
+// The mail files of a folder (its list and settings files are written as the lists change).
+std::vector<std::string> MailNamesIn(const fs::path& folder) {
+    std::vector<std::string> names = testsupport::FileNamesIn(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".eml"); });
+    return names;
+}
+
 class CMainListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,14 +115,12 @@ TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
     int row = selectFile(*main, "a00_");
     ASSERT_GE(row, 0);
     main->OnMarkRead();
-    EXPECT_EQ(testsupport::FileNamesIn(box),
-              (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
     EXPECT_EQ(main->GetRowFlags(boxPane->listId, row) & common::kMailFlagRead, common::kMailFlagRead);
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、全て既読です");
 
     main->OnMarkUnread();
-    EXPECT_EQ(testsupport::FileNamesIn(box),
-              (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
 TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
@@ -138,8 +143,7 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return !main->markStepRunning(); }, 60000));
     main->OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
-    EXPECT_EQ(testsupport::FileNamesIn(box),
-              (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
 TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {

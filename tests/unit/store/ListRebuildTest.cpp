@@ -242,8 +242,10 @@ TEST_F(ListRebuildTest, ABackupMonthWithTheUpgradeMarkerIsReadInTheUpgradeStateA
     const fs::path otherMonth = m_dir / "backup/2024年/04月";
     WriteFile(otherMonth / "c01_00000000.eml", Mail("april"));
     std::map<std::string, std::set<std::string>> months;
+    std::map<std::string, std::string> shownMonth;
     m_hooks.onBackupMonthRebuilt = [&](const fs::path& folder, std::unique_ptr<ListPane> pane) {
         months[folder.filename()] = FilesOf(*pane);
+        shownMonth[folder.filename()] = pane->backupSubfolder;
     };
     store::RebuildRequest request;
     request.listId = store::kBackupListId;
@@ -256,6 +258,72 @@ TEST_F(ListRebuildTest, ABackupMonthWithTheUpgradeMarkerIsReadInTheUpgradeStateA
     EXPECT_EQ(months["04月"], std::set<std::string>{"c01_00000000.eml"});
     EXPECT_FALSE(fs::exists(month / store::kVersionUpMarkerName));
     EXPECT_TRUE(m_rebuilt.empty()) << "only the backup was asked for";
+    EXPECT_EQ(shownMonth["04月"], otherMonth.string()) << "the month's whole path, where its list file goes";
+}
+
+TEST_F(ListRebuildTest, ASetOfListsIsRebuiltInOneRunAndNoOtherList) {
+    const fs::path other = mailRoot() / common::kRecvFolder / "other";
+    WriteFile(recv() / "a01_00000000.eml", Mail("a"));
+    WriteFile(other / "b01_00000000.eml", Mail("b"));
+    WriteFile(dust() / "acct/c01_00000000.eml", Mail("c"));
+    BuildTable();
+    store::RebuildRequest request;
+    request.listIds = {FolderId(recv()), store::kTrashListId};
+    m_hooks.onListRebuilt = [this](int listId, std::unique_ptr<ListPane> pane) {
+        m_rebuilt[listId] = FilesOf(*pane);
+    };
+
+    store::RebuildResult result = store::RebuildMailLists(m_lists, m_accounts, request, m_hooks);
+
+    EXPECT_EQ(result.rebuiltLists, (std::vector<int>{FolderId(recv()), store::kTrashListId}));
+    EXPECT_EQ(m_rebuilt[FolderId(recv())], std::set<std::string>{"a01_00000000.eml"});
+    EXPECT_EQ(m_rebuilt[store::kTrashListId], std::set<std::string>{"c01_00000000.eml"});
+    EXPECT_EQ(result.total, 2) << "only the files of the asked lists are counted";
+}
+
+// A folder sorted by its sent date, or by its subject, under the date options: the direction the
+// rebuilt list gets (and carries into the shown pane) and the order of its rows.
+TEST_F(ListRebuildTest, TheDateOptionsForceTheDirectionOfAListSortedBySentDate) {
+    WriteFile(recv() / "a01_00000000.eml",
+              "From: a@example.jp\r\nSubject: older\r\nDate: Mon, 01 Jan 2024 10:00:00 +0900\r\n\r\nx\r\n");
+    WriteFile(recv() / "b01_00000000.eml",
+              "From: a@example.jp\r\nSubject: newer\r\nDate: Wed, 01 Jan 2025 10:00:00 +0900\r\n\r\nx\r\n");
+    struct Case {
+        const char* name;
+        uint32_t options;
+        bool bySentDate;
+        int startDirection;
+        int direction;
+    };
+    const Case cases[] = {
+        {"no option keeps ascending", 0, true, 1, 1},
+        {"no option keeps descending", 0, true, 0, 0},
+        {"0x1000: newest first", 0x1000, true, 1, 0},
+        {"0x2000: oldest first", 0x2000, true, 0, 1},
+        {"both: 0x2000 wins", 0x3000, true, 0, 1},
+        {"not by sent date: 0x1000 does nothing", 0x1000, false, 1, 1},
+        {"not by sent date: 0x2000 does nothing", 0x2000, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BuildTable();
+        ListPane& folder = *m_lists.FindFolderList(FolderId(recv()));
+        const store::MailDatum key = c.bySentDate ? store::MailDatum::kSentDate : store::MailDatum::kSubject;
+        folder.settings.sortColumn = store::MailColumnOf(folder.columns, key);
+        folder.settings.sortDirection = c.startDirection;
+        store::RebuildRequest request;
+        request.listId = folder.listId;
+        request.optionsWord = c.options;
+        std::unique_ptr<ListPane> rebuilt;
+        m_hooks.onListRebuilt = [&](int, std::unique_ptr<ListPane> pane) { rebuilt = std::move(pane); };
+        store::RebuildMailLists(m_lists, m_accounts, request, m_hooks);
+        ASSERT_TRUE(rebuilt) << c.name;
+        store::AdoptRebuiltRows(folder, *rebuilt);
+        EXPECT_EQ(folder.settings.sortDirection, c.direction) << c.name;
+        if (c.bySentDate) {
+            const int subject = store::MailColumnOf(folder.columns, store::MailDatum::kSubject);
+            EXPECT_EQ(folder.rows.Cell(0, subject), c.direction ? "older" : "newer") << c.name;
+        }
+    }
 }
 
 TEST(ListRebuildTexts, CaptionsByModeAndUpgrade) {
