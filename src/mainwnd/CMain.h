@@ -21,6 +21,7 @@
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
 #include "common/WebTables.h"
+#include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/RunFlags.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
@@ -30,6 +31,7 @@
 #include "mainwnd/logic/SideView.h"
 #include "mainwnd/logic/SplitterDrag.h"
 #include "mainwnd/logic/ViewHistory.h"
+#include "store/DeletionQueue.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
 #include "store/ListSet.h"
@@ -436,6 +438,8 @@ public:
     void InsertSignatureIntoFocus(int n);
     // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
     void ShowItemProperties(int listId);
+    // 1048: the senders of the selected rows as new address-list entries.
+    void OnAddSenderToAddressList();
     // The viewing history of shown mails: a mail shown is recorded (not while an entry of it is
     // opened); 1093 steps back, 1092 forward, skipping entries whose file is gone.
     void AddViewHistory(int listId, const std::string& title, const std::string& path);
@@ -526,10 +530,7 @@ private:
     void RecordViewSwitch();
     void ShowToolViewMenu(const QPoint& globalPos);
     bool ShowFolderTreeMenu(int row, const QPoint& globalPos);
-    void OnDeleteItems();
     void OnAddSenderToJunkList();
-    void OnAddSenderToAddressList();
-    void OnPurgeSelectedAddresses();
     void ImportExternalMailsToFolder(int targetListId);
     void OpenBackupSubfolder(const std::string& subfolder);
     void OpenExternalFolder(const std::string& folder);
@@ -659,6 +660,71 @@ private:
     void StepItem(bool down);
     void RowSender(int listId, int row, std::string& name, std::string& address);
     bool NavigateToHistoryEntry(int listId, const std::string& path);
+
+    // Deleting and the trash (CMainTrash.cpp, CMainDelete.cpp, CMainDeleteAll.cpp).
+public:
+    // A mail of a folder into the trash: a mail of an outside folder stays and is hidden, any
+    // other moves to the trash mirror (a free name when one is taken); a sorted trash row is
+    // added from `header`, whose path follows the file. False when the file is missing or could
+    // not be moved (it stays with its row).
+    bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header);
+    // A trash row for a deleted item (a record of drafts, sent or pending; an address-list item
+    // of `entryKind`); the new row, -1 without a record file name.
+    int AddTrashItemRow(const common::SendItemRecord& record, int originListId, int entryKind, bool sorted);
+    // Deletes a file of a list after finding it under its expected name; a file that cannot be
+    // found shows the inconsistency message. True when the file was deleted.
+    bool DeleteCheckedFile(const std::string& path);
+    void OnRestoreFromTrash(); // 1040
+    // Mode 0 starts a deletion (held mails of earlier runs stay queued); mode 1 deletes a trash
+    // mail for good, holding it until its server deleted it when its account asks for that;
+    // mode 2 runs the queue, one session per account. Mode 1 answers whether the mail left the
+    // trash, the others true.
+    bool QueueServerDeletion(const std::string& path, int mode);
+    // In a server-deletion session: takes the current account's queued mail of `uid` (true when
+    // there was one); `remaining` the account's mails still waiting.
+    bool TakeFromDeletionQueue(const std::string& uid, int& remaining);
+    store::DeletionQueue& deletionQueue() { return *m_deletionQueue; }
+
+    void OnDeleteItems(); // 1017
+    void DeleteSelectedItems(bool focusAfter);
+    // One row of a mail folder: to the trash, or with `purge` deleted and queued for its server.
+    // The row goes when that worked or the file is gone; true then.
+    bool DeleteListRows(int listId, int row, bool purge);
+    // Selects row n (the last row when n is past the end) and shows it; an empty list shows the
+    // empty page.
+    void SelectRow(int listId, int n);
+    bool IsAddressListFocused(int controlId);
+    void OnPurgeSelected();          // 1051
+    void OnPurgeSelectedAddresses(); // 1058
+    void OnDeleteFolderItems();      // 1039
+    void OnDeleteAllSendItems();     // 1052
+    void OnClearAddressList();       // 1062
+    void OnDeleteAllToTrash();       // 1013
+    void OnPurgeAllItems();          // 32804
+    void OnDeleteAllMail();          // 20340
+    void DeleteAllMailFiles();
+    void OnDraftAttributes(); // 1083, 20431
+    void RemoveSelectedExternalRows();
+    void RemoveAllExternalRows();
+    // Whether Shift is held as a command starts; unset: the keyboard tells. Tests answer it.
+    std::function<bool()> shiftHeld;
+    bool ShiftHeld() const;
+    // The progress bar was shown during the last deletion; the last message a deletion showed.
+    bool deleteProgressShown = false;
+    std::string lastDeleteMessage;
+
+private:
+    void ShowDeleteMessage(const std::string& text, bool warning);
+    void BeginDeleteProgress(bool show);
+    void StepDeleteProgress(int done, int rows);
+    void EndDeleteProgress();
+    bool DeleteTrashItemRow(int row, uint32_t flags, const std::string& path);
+    void RunDeletionSession(int account);
+
+    std::unique_ptr<store::DeletionQueue> m_deletionQueue;
+    std::unique_ptr<MainReceiveSeams> m_receiveSeams;
+    int m_deletionAccount = -1; // the account of the server-deletion session in hand
+    bool m_deleteProgressOn = false;
 };
 
 // The main window of the run among the application's windows; null before it is made and after

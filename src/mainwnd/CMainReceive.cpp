@@ -10,6 +10,7 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/MainReceiveHost.h"
+#include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/MainSendHost.h"
 #include "mainwnd/MessageBox.h"
 #include "transport/ReceiveRun.h"
@@ -25,8 +26,12 @@ constexpr int kShiftJisCharset = 128;
 
 void CMain::CreateReceiveRunner() {
     m_receiveHost = std::make_unique<MainReceiveHost>(*this);
+    m_deletionQueue = std::make_unique<store::DeletionQueue>(m_dataFolder);
+    m_deletionQueue->Load();
+    m_receiveSeams = std::make_unique<MainReceiveSeams>(*m_deletionQueue);
     transport::ReceiveRunnerOptions options;
     options.typedPasswords = &TypedPasswordStore();
+    options.seams = m_receiveSeams.get();
     m_receiveRunner = std::make_unique<transport::ReceiveRunner>(
         *m_receiveHost,
         transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState,

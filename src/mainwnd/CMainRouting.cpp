@@ -95,6 +95,40 @@ void CMain::OnCommand(int id) {
     case kCmdEditPendingItem:
         OnEditPendingItem();
         return;
+    case kBtnDelete:
+        OnDeleteItems();
+        return;
+    case kCmdRestoreFromTrash:
+        OnRestoreFromTrash();
+        return;
+    case kCmdPurgeSelected:
+        OnPurgeSelected();
+        return;
+    case kCmdPurgeSelectedAddresses:
+        OnPurgeSelectedAddresses();
+        return;
+    case kCmdDeleteFolderItems:
+        OnDeleteFolderItems();
+        return;
+    case kCmdDeleteAllSendItems:
+        OnDeleteAllSendItems();
+        return;
+    case kCmdClearAddressList:
+        OnClearAddressList();
+        return;
+    case kCmdDeleteAllToTrash:
+        OnDeleteAllToTrash();
+        return;
+    case kCmdPurgeAllItems:
+        OnPurgeAllItems();
+        return;
+    case kCmdDeleteAllMail:
+        OnDeleteAllMail();
+        return;
+    case kDraftKeepOnSend:
+    case kCmdDraftAttributes:
+        OnDraftAttributes();
+        return;
     case kMailFontLarger:
         OnMailFontLarger();
         return;

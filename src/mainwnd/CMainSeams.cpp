@@ -29,11 +29,9 @@ void CMain::ShowToolViewMenu(const QPoint&) {}
 bool CMain::ShowFolderTreeMenu(int, const QPoint&) {
     return false;
 }
-// Deleting items, registering senders as junk or as addresses, purging addresses, importing the
+// Registering senders as junk or as addresses, importing the
 // other program's mails and the backup and other-program lists come with their own parts.
-void CMain::OnDeleteItems() {}
 void CMain::OnAddSenderToJunkList() {}
-void CMain::OnPurgeSelectedAddresses() {}
 void CMain::ImportExternalMailsToFolder(int) {}
 void CMain::OpenBackupSubfolder(const std::string&) {}
 void CMain::OpenExternalFolder(const std::string&) {}

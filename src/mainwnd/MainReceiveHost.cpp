@@ -10,6 +10,7 @@
 #include "mainwnd/CPopPass.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/UiThreadCall.h"
+#include "store/DeletionQueue.h"
 #include "transport/ReceiveLists.h"
 
 namespace mainwnd {
@@ -115,9 +116,21 @@ void MainReceiveHost::StorePopPassword(int account, const std::string& password)
 
 transport::ReceivedMailSnapshot MainReceiveHost::TakeReceivedMailSnapshot(int account) {
     return OnUiThread([this, account] {
-        return transport::BuildReceivedMailSnapshot(m_main.lists(), m_main.settings().accounts, account,
-                                                    m_main.settings().displayItems.IsTreeItemShown(1031) !=
-                                                        0);
+        transport::ReceivedMailSnapshot snapshot =
+            transport::BuildReceivedMailSnapshot(m_main.lists(), m_main.settings().accounts, account,
+                                                 m_main.settings().displayItems.IsTreeItemShown(1031) != 0);
+        // A mail held for deletion on its server still counts as received: never fetched again.
+        for (const store::QueuedDeletion& held : m_main.deletionQueue().Entries()) {
+            if (held.account != account)
+                continue;
+            transport::StoredMailRow row;
+            row.listId = store::kTrashListId;
+            row.filePath = held.held.string();
+            row.storedId = held.key;
+            row.account = held.account;
+            snapshot.rows.push_back(std::move(row));
+        }
+        return snapshot;
     });
 }
 

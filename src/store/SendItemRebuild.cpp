@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "store/ListIds.h"
 #include "store/SendItemList.h"
+#include "store/TrashItemRow.h"
 
 namespace store {
 
@@ -31,6 +33,18 @@ void AddSendItemHooks(RebuildHooks& hooks, const SendItemFileEnv& env) {
         common::SendItemRecord record;
         ReadSendItemRecord(recordPath.string(), record, env);
         return std::optional<std::vector<std::filesystem::path>>(ReferencedFilesOf(record));
+    };
+    // A deleted record stays hidden in its folder; the trash lists it from there.
+    hooks.hiddenItemRow = [env](const std::filesystem::path& file, int originListId,
+                                const ListPane& trash) -> std::optional<ListRow> {
+        if (originListId != kDraftsListId && originListId != kSentListId && originListId != kPendingListId)
+            return std::nullopt;
+        if (file.extension() != ".txt")
+            return std::nullopt;
+        common::SendItemRecord record;
+        ReadSendItemRecord(file.string(), record, env);
+        record.recordPath = file.string();
+        return BuildTrashItemRow(trash, record, TrashItemSourceOf(record, originListId, 0, env.mailRoot));
     };
 }
 

@@ -117,7 +117,9 @@ public:
             if (deletionMode) {
                 if (m_c.seams.TakeFromDeletionQueue(m_c.account, entry.storedId)) {
                     std::string answer;
-                    m_c.pop.SendCommand(Command("DELE", entry.number), answer, CPOP3::kSingleLine);
+                    const bool read =
+                        m_c.pop.SendCommand(Command("DELE", entry.number), answer, CPOP3::kSingleLine);
+                    m_c.seams.ServerDeletionAnswered(m_c.account, entry.storedId, read && IsOkReply(answer));
                 }
                 if (!m_c.seams.HasQueuedDeletions(m_c.account))
                     break;
@@ -131,6 +133,8 @@ public:
                 return;
             }
         }
+        if (deletionMode && m_c.cancelState.load() == 0)
+            m_c.seams.ServerListingWalked(m_c.account);
         // Mails received before a cancel are whole: they are stored too.
         if (StoreBatch(true) == Next::kAbort)
             return;

@@ -195,6 +195,16 @@ ReceivedMailSnapshot BuildReceivedMailSnapshot(const store::ListSet& lists,
     return snapshot;
 }
 
+int AccountOfTrashMail(const store::ListSet& lists, const common::AccountTable& accounts,
+                       const std::string& path) {
+    AccountFolderNames names;
+    for (std::size_t slot = 0; slot < names.size(); ++slot) {
+        if (accounts[slot].IsInUse())
+            names[slot] = common::AccountFolderName(accounts[slot].identName);
+    }
+    return AccountOfMirroredMail(lists, names, (lists.paths().mailRoot / common::kDustFolder).string(), path);
+}
+
 std::string ReadStoredMailHeader(const std::string& path, common::CMailHeader& header) {
     std::string text = common::ReadWholeFile(path).value_or(std::string());
     std::size_t headEnd = store::FindMailHeaderEnd(text);

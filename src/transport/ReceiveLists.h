@@ -34,6 +34,11 @@ ReceivedMailSnapshot BuildReceivedMailSnapshot(const store::ListSet& lists,
                                                const common::AccountTable& accounts, int account,
                                                bool junkListShown, const SentDateReader& readSentDate = {});
 
+// The account a mail of the trash came from, as its place tells: the account's folder of the
+// trash mirror, or the account receive folder it stays in; kUnknownMailAccount when neither tells.
+int AccountOfTrashMail(const store::ListSet& lists, const common::AccountTable& accounts,
+                       const std::string& path);
+
 // Reads a stored mail's header into `header` and answers the rest of the file (the undecoded body).
 std::string ReadStoredMailHeader(const std::string& path, common::CMailHeader& header);
 

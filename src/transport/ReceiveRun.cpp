@@ -251,6 +251,8 @@ int ReceiveRunner::ReceiveAccount(int account, bool askToContinue) {
             return result;
     }
     const bool quit = pop.Disconnect() == 1;
+    if (m_seams.IsServerDeletionMode())
+        m_seams.ServerDeletionSessionEnded(account, quit);
     if (quit)
         MarkServerDeletions(m_host, m_state.serverDeletions);
     else
@@ -277,6 +279,8 @@ int ReceiveRunner::ReceiveLoggedIn(CPOP3& pop, int account) {
     if (m_state.statusSwitch)
         m_host.SetStatusText(count > 0 ? Format("サーバーに %d 件のメールがあります", count)
                                        : std::string("サーバーにメールがありません"));
+    if (count == 0 && m_seams.IsServerDeletionMode())
+        m_seams.ServerListingWalked(account);
     if (count > 0) {
         Pop3SessionContext context{
             pop,

@@ -2,7 +2,7 @@
 
 namespace transport {
 
-// The server-deletion queue is not built yet: never in that mode, nothing queued.
+// Without the program's deletion queue: never in that mode, nothing queued.
 bool ReceiveSeams::IsServerDeletionMode() {
     return false;
 }
@@ -12,6 +12,9 @@ bool ReceiveSeams::TakeFromDeletionQueue(int, const std::string&) {
 bool ReceiveSeams::HasQueuedDeletions(int) {
     return false;
 }
+void ReceiveSeams::ServerDeletionAnswered(int, const std::string&, bool) {}
+void ReceiveSeams::ServerListingWalked(int) {}
+void ReceiveSeams::ServerDeletionSessionEnded(int, bool) {}
 
 // The server-operations dialog is not built yet: no mail is held.
 bool ReceiveSeams::IsHeldOnServer(int, const std::string&) {

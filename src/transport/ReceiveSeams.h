@@ -34,6 +34,14 @@ public:
     virtual bool TakeFromDeletionQueue(int account, const std::string& storedId);
     // True while mails of `account` remain queued.
     virtual bool HasQueuedDeletions(int account);
+    // The server's answer to the DELE of a queued mail: accepted on "+OK".
+    virtual void ServerDeletionAnswered(int account, const std::string& storedId, bool accepted);
+    // The server's whole listing was seen (or it holds no mail): a queued mail it did not list is
+    // not on it.
+    virtual void ServerListingWalked(int account);
+    // A server-deletion session ended; `committed` when the server confirmed the QUIT that makes
+    // its deletions final.
+    virtual void ServerDeletionSessionEnded(int account, bool committed);
 
     // The server-operations dialog's hold mark on `storedId`: the mail stays on the server unfetched.
     virtual bool IsHeldOnServer(int account, const std::string& storedId);

@@ -161,4 +161,16 @@ constexpr int kCmdAddSenderToAddressList = 1048;
 constexpr int kCmdItemProperties = 1079;
 constexpr int kCmdAddressProperties = 9004;
 
+// Deleting and the trash (the delete button 1017 and the draft button 1083 are above).
+constexpr int kCmdDeleteAllToTrash = 1013;
+constexpr int kCmdDeleteFolderItems = 1039;
+constexpr int kCmdRestoreFromTrash = 1040;
+constexpr int kCmdPurgeSelected = 1051;
+constexpr int kCmdDeleteAllSendItems = 1052;
+constexpr int kCmdPurgeSelectedAddresses = 1058;
+constexpr int kCmdClearAddressList = 1062;
+constexpr int kCmdDeleteAllMail = 20340;
+constexpr int kCmdDraftAttributes = 20431;
+constexpr int kCmdPurgeAllItems = 32804;
+
 } // namespace mainwnd

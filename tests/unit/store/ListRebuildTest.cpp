@@ -14,6 +14,7 @@
 #include "store/ListRebuildLoad.h"
 #include "store/ListRebuildTexts.h"
 #include "store/RowFiles.h"
+#include "store/SendItemRebuild.h"
 #include "store/StartLists.h"
 #include "support/TempDir.h"
 
@@ -187,6 +188,42 @@ TEST_F(ListRebuildTest, HiddenItemsBecomeTrashRowsThroughTheHook) {
     };
     Rebuild();
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"N123.txt", store::kDraftsListId}}));
+}
+
+TEST_F(ListRebuildTest, DeletedRecordsOfTheItemListsComeBackAsTrashRowsWithTheirOrigin) {
+    store::SendItemFileEnv env;
+    env.mailRoot = mailRoot();
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* flag;
+    };
+    const Case cases[] = {{common::kYsndFolder, "N0001.txt", "65536"},
+                          {common::kSendFolder, "S0001.txt", "4194304"},
+                          {common::kResvFolder, "A0001.txt", "131072"}};
+    for (const Case& c : cases) {
+        const fs::path record = mailRoot() / c.folder / c.name;
+        fs::create_directories(record.parent_path());
+        common::SendItemRecord item;
+        item.subject = std::string("deleted ") + c.name;
+        item.to = "someone@example.jp";
+        ASSERT_TRUE(store::WriteSendItemRecord(record.string(), record.string(), item,
+                                               store::SendItemListIdOfPath(record), env));
+        ASSERT_TRUE(platform::SetFileHidden(record, false));
+    }
+    store::AddSendItemHooks(m_hooks, env);
+    std::map<std::string, std::string> flagOf;
+    BuildTable();
+    m_hooks.onListRebuilt = [&](int listId, std::unique_ptr<ListPane> pane) {
+        if (listId != store::kTrashListId)
+            return;
+        for (int row = 0; row < pane->rows.Count(); ++row)
+            flagOf[fs::path(store::GetListRowFilePath(m_lists, m_accounts, *pane, row)).filename()] =
+                pane->rows.Cell(row, pane->columns.flagColumn);
+    };
+    store::RebuildMailLists(m_lists, m_accounts, {}, m_hooks);
+    for (const Case& c : cases)
+        EXPECT_EQ(flagOf[c.name], c.flag) << c.name;
 }
 
 TEST_F(ListRebuildTest, ACancelInTheTrashPassKeepsTheFoldersRebuiltBeforeAndTouchesNoLaterList) {

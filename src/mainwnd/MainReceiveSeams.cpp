@@ -1,0 +1,35 @@
+#include "mainwnd/MainReceiveSeams.h"
+
+namespace mainwnd {
+
+void MainReceiveSeams::BeginDeletionSession(int account) {
+    m_account = account;
+    m_committed = false;
+    m_listingWalked = false;
+    m_deletionMode = true;
+}
+
+bool MainReceiveSeams::TakeFromDeletionQueue(int account, const std::string& storedId) {
+    return m_deletionMode && account == m_account && m_queue.Take(account, storedId);
+}
+
+bool MainReceiveSeams::HasQueuedDeletions(int account) {
+    return m_deletionMode && account == m_account && m_queue.CountWaiting(account) > 0;
+}
+
+void MainReceiveSeams::ServerDeletionAnswered(int account, const std::string& storedId, bool accepted) {
+    if (account == m_account)
+        m_queue.Answered(account, storedId, accepted);
+}
+
+void MainReceiveSeams::ServerListingWalked(int account) {
+    if (account == m_account)
+        m_listingWalked = true;
+}
+
+void MainReceiveSeams::ServerDeletionSessionEnded(int account, bool committed) {
+    if (account == m_account)
+        m_committed = committed;
+}
+
+} // namespace mainwnd

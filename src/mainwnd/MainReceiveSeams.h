@@ -1,0 +1,39 @@
+#pragma once
+// The main window's answers to the steps a received mail meets. So far the server-deletion
+// queue: in server-deletion mode the session deletes only the queued mails, and what the server
+// did with them is kept until the session's end decides which held files may go. The other steps
+// keep their defaults. Called from the receive worker.
+
+#include <atomic>
+
+#include "store/DeletionQueue.h"
+#include "transport/ReceiveSeams.h"
+
+namespace mainwnd {
+
+class MainReceiveSeams : public transport::ReceiveSeams {
+public:
+    explicit MainReceiveSeams(store::DeletionQueue& queue) : m_queue(queue) {}
+
+    // Switched on around a server-deletion session of `account`; the outcome flags start clear.
+    void BeginDeletionSession(int account);
+    void EndDeletionSession() { m_deletionMode = false; }
+    bool committed() const { return m_committed; }
+    bool listingWalked() const { return m_listingWalked; }
+
+    bool IsServerDeletionMode() override { return m_deletionMode; }
+    bool TakeFromDeletionQueue(int account, const std::string& storedId) override;
+    bool HasQueuedDeletions(int account) override;
+    void ServerDeletionAnswered(int account, const std::string& storedId, bool accepted) override;
+    void ServerListingWalked(int account) override;
+    void ServerDeletionSessionEnded(int account, bool committed) override;
+
+private:
+    store::DeletionQueue& m_queue;
+    std::atomic<bool> m_deletionMode{false};
+    std::atomic<int> m_account{-1};
+    std::atomic<bool> m_committed{false};
+    std::atomic<bool> m_listingWalked{false};
+};
+
+} // namespace mainwnd

@@ -1,0 +1,153 @@
+// Deleting from the trash deletes on the server, against a private dovecot: a purged mail waits
+// until its server confirmed the DELE and the QUIT, a failed session keeps it for the next try
+// (and a receive meanwhile does not fetch it again), and an account that deletes on receipt is
+// not contacted.
+
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+
+#include "common/AccountRecords.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "platform/Codepage.h"
+#include "store/DeletionQueue.h"
+#include "store/widgets/CColorList.h"
+#include "support/Dovecot.h"
+#include "support/Ports.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "support/TestCa.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::FileNamesIn;
+using testsupport::ReadFile;
+using testsupport::WaitFor;
+using testsupport::WriteFile;
+
+namespace {
+
+constexpr int kReceiveFlag = 0x1;
+
+class CMainServerDeleteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        if (!testsupport::Dovecot::Available())
+            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
+        ASSERT_TRUE(m_ca.ok());
+        m_server = std::make_unique<testsupport::Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        m_server->AddUser("u1", "pw1");
+        for (const char* subject : {"first", "second", "third"})
+            m_server->AddMail("u1",
+                              std::string("From: a@example.jp\r\nSubject: ") + subject + "\r\n\r\nbody\r\n");
+        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+    }
+
+    void start(int accountFlags) {
+        WriteFile(m_dir / "data/IniFile.txt",
+                  platform::Utf8ToCp932(
+                      "Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
+                      "SvrPopPass00=pw1\r\nSrvFlag00=" +
+                      std::to_string(accountFlags) +
+                      "\r\nSvrPopPort00=" + std::to_string(m_server->plainPort()) + "\r\n"));
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        main->askOkCancel = [](const std::string&, const std::string&) { return true; };
+        main->shiftHeld = [] { return false; };
+        inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+        ASSERT_NE(inbox, nullptr);
+    }
+
+    bool receive() {
+        main->OnReceive();
+        return WaitFor([&] { return main->flags().receiveBusy == 0; }, 20000);
+    }
+
+    void showAndSelect(int viewKind, int listId, std::vector<int> rows) {
+        if (viewKind == kViewMailFolder)
+            main->view().currentFolderListId = listId;
+        main->SwitchToList(viewKind, true, false);
+        store::CColorList* control = main->ListControl(listId);
+        control->selectionModel()->clearSelection();
+        for (int row : rows)
+            control->selectionModel()->select(control->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    int trashRows() { return main->FindList(store::kTrashListId)->rows.Count(); }
+
+    testsupport::TestCa m_ca;
+    std::unique_ptr<testsupport::Dovecot> m_server;
+    testsupport::TempDir m_dir;
+    std::unique_ptr<CMain> main;
+    store::ListPane* inbox = nullptr;
+};
+
+} // namespace
+
+TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
+    start(kReceiveFlag | common::kAccountDeleteWithTrash);
+    ASSERT_TRUE(receive());
+    ASSERT_EQ(inbox->rows.Count(), 3);
+
+    // Two to the trash, one of them back.
+    showAndSelect(kViewMailFolder, inbox->listId, {0, 1});
+    main->OnCommand(kBtnDelete);
+    ASSERT_EQ(inbox->rows.Count(), 1);
+    ASSERT_EQ(trashRows(), 2);
+    EXPECT_EQ(m_server->CountMails("u1"), 3) << "the trash tells the server nothing";
+    showAndSelect(kViewTrash, store::kTrashListId, {0});
+    main->OnCommand(kCmdRestoreFromTrash);
+    ASSERT_EQ(inbox->rows.Count(), 2);
+    ASSERT_EQ(trashRows(), 1);
+
+    // The session fails (nobody listens at the port): the mail is held and not fetched again.
+    const int goodPort = main->settings().accounts[0].popPort;
+    testsupport::ClosedPort closed;
+    main->settings().accounts[0].popPort = closed.port();
+    showAndSelect(kViewTrash, store::kTrashListId, {0});
+    main->OnCommand(kBtnDelete);
+    EXPECT_EQ(trashRows(), 0);
+    EXPECT_EQ(main->lastDeleteMessage, "サーバーからの削除に失敗しました\nmain");
+    ASSERT_EQ(main->deletionQueue().Entries().size(), 1u);
+    EXPECT_EQ(m_server->CountMails("u1"), 3);
+    main->settings().accounts[0].popPort = goodPort;
+    ASSERT_TRUE(receive());
+    EXPECT_EQ(inbox->rows.Count(), 2) << "a held mail counts as received";
+    EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
+
+    // A new start finds it still queued; this time the server deletes it.
+    main->OnCancel();
+    main.reset();
+    start(kReceiveFlag | common::kAccountDeleteWithTrash);
+    ASSERT_EQ(main->deletionQueue().Entries().size(), 1u);
+    main->lastDeleteMessage.clear();
+    main->QueueServerDeletion({}, 2);
+    EXPECT_TRUE(main->lastDeleteMessage.empty()) << main->lastDeleteMessage;
+    EXPECT_EQ(m_server->CountMails("u1"), 2) << "one mail fewer on the server";
+    EXPECT_TRUE(main->deletionQueue().Empty());
+    EXPECT_TRUE(FileNamesIn(main->deletionQueue().holdFolder()).empty()) << "and only now gone here";
+    ASSERT_TRUE(receive());
+    EXPECT_EQ(inbox->rows.Count(), 2);
+    EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
+}
+
+TEST_F(CMainServerDeleteTest, AnAccountThatDeletesOnReceiptIsNotContacted) {
+    start(kReceiveFlag | common::kAccountDeleteReceived | common::kAccountDeleteWithTrash);
+    ASSERT_TRUE(receive());
+    ASSERT_EQ(inbox->rows.Count(), 3);
+    showAndSelect(kViewMailFolder, inbox->listId, {0});
+    main->OnCommand(kBtnDelete);
+    // Any contact would fail here and say so.
+    testsupport::ClosedPort closed;
+    main->settings().accounts[0].popPort = closed.port();
+    showAndSelect(kViewTrash, store::kTrashListId, {0});
+    main->OnCommand(kBtnDelete);
+    EXPECT_EQ(trashRows(), 0);
+    EXPECT_TRUE(main->lastDeleteMessage.empty()) << main->lastDeleteMessage;
+    EXPECT_TRUE(main->deletionQueue().Empty());
+}
