@@ -16,6 +16,7 @@
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/SenderEntry.h"
 #include "parser/LoadMailMode.h"
+#include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
@@ -75,6 +76,7 @@ void CMain::OnMarkAllRead() {
     if (!pane || !store::IsReceivedMailListId(listId))
         return;
     const int savedGuard = m_flags.bulkChange.exchange(1);
+    const platform::HiddenListScope hiddenLists;
     for (int row = pane->rows.Count() - 1; row >= 0; --row) {
         common::CMailHeader header;
         header.flags = GetRowFlags(listId, row);

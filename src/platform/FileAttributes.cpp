@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -63,7 +64,26 @@ bool WriteHiddenList(const fs::path& list, const std::vector<std::string>& names
     return ok;
 }
 
+// The lists a HiddenListScope of this thread has read, by list path.
+thread_local std::map<fs::path, std::vector<std::string>>* t_scopeLists = nullptr;
+
+const std::vector<std::string>& ScopedHiddenList(const fs::path& list) {
+    auto it = t_scopeLists->find(list);
+    if (it == t_scopeLists->end())
+        it = t_scopeLists->emplace(list, ReadHiddenList(list)).first;
+    return it->second;
+}
+
 } // namespace
+
+HiddenListScope::HiddenListScope() {
+    t_scopeLists = new std::map<fs::path, std::vector<std::string>>();
+}
+
+HiddenListScope::~HiddenListScope() {
+    delete t_scopeLists;
+    t_scopeLists = nullptr;
+}
 
 bool SetFileHidden(const fs::path& path, bool show) {
     const std::string name = path.filename().string();
@@ -86,13 +106,20 @@ bool SetFileHidden(const fs::path& path, bool show) {
             return true;
         names.push_back(name);
     }
-    return WriteHiddenList(list, names);
+    const bool written = WriteHiddenList(list, names);
+    if (t_scopeLists)
+        t_scopeLists->erase(list); // read again when next asked
+    return written;
 }
 
 bool IsFileHidden(const fs::path& path) {
     const std::string name = path.filename().string();
     if (name.empty())
         return false;
+    if (t_scopeLists) {
+        const std::vector<std::string>& names = ScopedHiddenList(HiddenListOf(path));
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
     std::lock_guard lock(g_hiddenListMutex);
     const std::vector<std::string> names = ReadHiddenList(HiddenListOf(path));
     return std::find(names.begin(), names.end(), name) != names.end();

@@ -16,6 +16,18 @@ bool SetFileHidden(const std::filesystem::path& path, bool show);
 // True when the file's name is in its folder's ".hidden" list.
 bool IsFileHidden(const std::filesystem::path& path);
 
+// While one lives, this thread reads each folder's ".hidden" list once and answers IsFileHidden
+// from that copy; SetFileHidden keeps the copy current. For a walk that renames thousands of
+// files of one folder in one go, where a read of the list per file would cost more than the
+// renames. Scopes do not nest.
+class HiddenListScope {
+public:
+    HiddenListScope();
+    ~HiddenListScope();
+    HiddenListScope(const HiddenListScope&) = delete;
+    HiddenListScope& operator=(const HiddenListScope&) = delete;
+};
+
 // on true removes every write permission bit, false gives the owner write permission back.
 bool SetReadOnly(const std::filesystem::path& path, bool on);
 // True when the owner has no write permission.

@@ -51,6 +51,13 @@ inline std::vector<std::string> FileNamesIn(const std::filesystem::path& folder)
     return names;
 }
 
+// The mail files of a folder (its settings and list files left out), sorted.
+inline std::vector<std::string> MailFileNamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names = FileNamesIn(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".eml"); });
+    return names;
+}
+
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

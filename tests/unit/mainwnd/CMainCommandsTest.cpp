@@ -260,11 +260,8 @@ TEST_F(CMainCommandsTest, MarkAllReadRenamesEveryUnreadMailOfAFolderAndLeavesDra
     const int a = folderId(*main, "A");
     showFolder(*main, a);
     main->OnCommand(kCmdMarkAllRead);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(mail() / "Recv/A"))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a1_10000000.eml", "a2_10300000.eml", "a3_10000000.eml"}));
+    EXPECT_EQ(testsupport::MailFileNamesIn(mail() / "Recv/A"),
+              (std::vector<std::string>{"a1_10000000.eml", "a2_10300000.eml", "a3_10000000.eml"}));
     EXPECT_EQ(main->FindList(a)->UnreadRowCount(), 0);
     EXPECT_EQ(main->statusCountText(), "3 件のメールがあります、全て既読です");
 

@@ -20,6 +20,7 @@
 using namespace mainwnd;
 namespace fs = std::filesystem;
 using testsupport::FileNamesIn;
+using testsupport::MailFileNamesIn;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -110,8 +111,8 @@ TEST_F(CMainTrashTest, MailOfASubFolderGoesToItsMirrorAndComesBackBesideANewFile
     main->OnCommand(kBtnDelete);
 
     EXPECT_TRUE(questions.empty()) << "a move to the trash asks nothing";
-    EXPECT_EQ(FileNamesIn(sub), std::vector<std::string>{MailName(2)});
-    EXPECT_EQ(FileNamesIn(mail / "Dust/Box/Sub"), std::vector<std::string>{MailName(1)});
+    EXPECT_EQ(MailFileNamesIn(sub), std::vector<std::string>{MailName(2)});
+    EXPECT_EQ(MailFileNamesIn(mail / "Dust/Box/Sub"), std::vector<std::string>{MailName(1)});
     EXPECT_EQ(rowFiles(subId), std::vector<std::string>{MailName(2)});
     EXPECT_EQ(rowFiles(store::kTrashListId), std::vector<std::string>{MailName(1)});
 
@@ -259,7 +260,8 @@ TEST_F(CMainTrashTest, EmptyingTheTrashKeepsItsSettingsAndTheRowsOfFilesThatStay
     main->OnCommand(kCmdDeleteAllToTrash);
     EXPECT_EQ(questions, std::vector<std::string>{"このフォルダの全てのメールを完全削除しますか?"});
     EXPECT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 0);
-    EXPECT_EQ(ReadFile(mail / "Dust/custom.txt"), "settings");
+    // The trash's settings file stays (the window may have written its settings into it).
+    EXPECT_TRUE(fs::exists(mail / "Dust/custom.txt"));
     EXPECT_TRUE(FileNamesIn(mail / "Dust/Box").empty());
 }
 

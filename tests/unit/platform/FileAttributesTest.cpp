@@ -60,6 +60,25 @@ TEST_F(FileAttributesTest, HideAndShow) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
 
+TEST_F(FileAttributesTest, AScopeReadsAListOnceAndFollowsItsOwnChanges) {
+    fs::path a = Touch("a.eml");
+    fs::path b = Touch("b.eml");
+    ASSERT_TRUE(SetFileHidden(a, false));
+    {
+        HiddenListScope scope;
+        EXPECT_TRUE(IsFileHidden(a));
+        EXPECT_FALSE(IsFileHidden(b));
+        // A change made elsewhere while the scope lives is not seen ...
+        std::ofstream(m_dir / kHiddenListName, std::ios::app) << "b.eml\n";
+        EXPECT_FALSE(IsFileHidden(b));
+        // ... but the scope's own changes are.
+        ASSERT_TRUE(SetFileHidden(a, true));
+        EXPECT_FALSE(IsFileHidden(a));
+        EXPECT_TRUE(IsFileHidden(b));
+    }
+    EXPECT_TRUE(IsFileHidden(b));
+}
+
 TEST_F(FileAttributesTest, KeepsOtherEntriesOfAnExistingList) {
     std::ofstream(m_dir / kHiddenListName, std::ios::binary) << "other\r\n\r\nsecond\n";
     fs::path a = Touch("a");
