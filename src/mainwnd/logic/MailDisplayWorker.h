@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "parser/MailPage.h"
+
 namespace mainwnd {
 
 // What one display asks for. `key` fields decide whether two requests are the same display.
@@ -23,7 +25,8 @@ struct MailDisplayRequest {
     std::string textPath;
     std::string attfPath;
     int listId = 0;
-    uint64_t generation = 0; // set by MailDisplayWorker::Request
+    parser::PageContext page; // what the page builders need of the window, taken at the request
+    uint64_t generation = 0;  // set by MailDisplayWorker::Request
 
     bool SameDisplay(const MailDisplayRequest& other) const {
         return mode == other.mode && mailPath == other.mailPath && textPath == other.textPath &&
