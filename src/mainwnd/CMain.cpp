@@ -45,6 +45,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
 }
 
 CMain::~CMain() {
+    m_displayWorker.reset(); // its thread posts to this window
     StopReceiveWorker();
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);

@@ -25,12 +25,14 @@
 #include "mainwnd/RunFlags.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
+#include "mainwnd/logic/MailDisplayWorker.h"
 #include "mainwnd/logic/MailHistory.h"
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/ReceiveTimer.h"
 #include "mainwnd/logic/SideView.h"
 #include "mainwnd/logic/SplitterDrag.h"
 #include "mainwnd/logic/ViewHistory.h"
+#include "parser/MailPage.h"
 #include "store/DeletionQueue.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
@@ -725,10 +727,78 @@ private:
     std::unique_ptr<MainReceiveSeams> m_receiveSeams;
     int m_deletionAccount = -1; // the account of the server-deletion session in hand
     bool m_deleteProgressOn = false;
+
+    // Showing the selected mail: the display worker, the content view, its note (control 1107)
+    // and the commands around it (CMainDisplay*.cpp, CMainShowMail.cpp).
+public:
+    // One mail file of the current list (flags: the row's flags word; highlight -1, -1 except
+    // from the search). `viaWorker` hands the parse to the display worker; a missing file shows
+    // the no-item page (flags 0) or the no-items page (flags non-zero).
+    void ShowSelectedMail(const std::string& path, uint32_t flags, int highlightPos = -1,
+                          int highlightLen = -1, bool viaWorker = true);
+    // A pending or sent item (also one deleted into the trash) in the content view.
+    void ShowMailInPreview(const std::string& path);
+    // The HTML page of a row of the current list (command 1016); a second call shows the text.
+    void ShowListItem(int row);
+    // Records a display request and wakes the display worker.
+    void RequestMailDisplay(int mode, const std::string& mailPath, const std::string& textPath,
+                            const std::string& attfPath, int listId);
+    // True while the display worker parses or a request waits; Stop supersedes what it does.
+    bool IsMailDisplayBusy() const;
+    void StopMailDisplay();
+    // Blocks until the display worker is idle (tests, benchmarks).
+    void WaitMailDisplayIdle();
+    // The note above a shown mail and the own-address marks of its recipients.
+    std::string BuildMailInfoLine(const common::CMailHeader& header);
+    void MarkOwnAddressRecipients(common::CMailHeader& header, int listId);
+    // The content view finished loading `location` (a file: URL or path).
+    void OnContentViewDownloadComplete(const std::string& location);
+    void OnToggleHtmlDisplay(); // 1016
+    void OnShowItemAgain();     // 1424
+    void OnToggleContentView(); // 1425
+    void OnFullScreen();        // 1087
+    void OnFindInShownPage();   // 33128
+    void OpenItemInViewer();    // 7018: the viewer windows are not built yet
+    // Seams of other parts: a draft edit ended before another item shows, the viewing history.
+    void FinishDraftEditBeforeShow() {}
+    const std::string& infoLine() const { return m_infoLine; }
+    const std::string& contentPage() const { return m_contentPage; }
+    bool pageLoading() const { return m_pageLoading; }
+    bool htmlShown() const { return m_htmlShown; }
+    int displayedCount() const { return m_displayedCount; }
+
+private:
+    struct DisplayResult;
+    void RunDisplayPass(MailDisplayPass& pass);
+    void OnMailDisplayReady(const DisplayResult& result);
+    // Navigates the content view to a page; a page shown here makes any display under way stale.
+    void ShowContentPage(const std::filesystem::path& page, bool fromWorker = false);
+    void ShowBlankPage(const char* namePattern, bool noItems);
+    void SetInfoLine(const std::string& text);
+    parser::PageContext MakePageContext(int listId) const;
+    std::filesystem::path NextWorkPage(const char* pattern);
+    bool OfferListRebuild(int listId, const char* question);
+    int FindShownRow(int listId, const std::string& path) const;
+    void ShowTrashItem(int row, uint32_t flags, const std::string& path);
+
+    std::string m_infoLine;
+    std::string m_contentPage;
+    std::string m_shownHtmlFile;
+    std::atomic<int> m_pageCounter{0};
+    bool m_pageLoading = false;
+    bool m_htmlShown = false;
+    bool m_shownFromTrash = false;
+    bool m_contentViewAttached = false;
+    int m_displayedCount = 0;
+    // Last, so that it ends first: its thread posts to this window.
+    std::unique_ptr<MailDisplayWorker> m_displayWorker;
 };
 
 // The main window of the run among the application's windows; null before it is made and after
 // it is gone.
 CMain* FindMainWindow();
+
+// True when a mail file's name says it is stored sealed.
+bool IsMailFileScrambled(const std::string& path);
 
 } // namespace mainwnd

@@ -255,6 +255,8 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
         if (m_listWidgets)
             m_listWidgets->SelectRow(pane, row);
         UpdateItemView(listId, row);
+    } else if (pane) {
+        UpdateItemView(listId, -1); // the no-items page
     }
     if (selectTree)
         SelectTreeRowForList(listId);
@@ -263,13 +265,6 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
     OnSize();
     UpdateButtonBar();
     return changed;
-}
-
-void CMain::UpdateItemView(int listId, int row) {
-    if (store::ListPane* pane = FindList(listId))
-        pane->lastSelectedRow = row;
-    ShowSelectedSendItem(listId, row);
-    UpdateButtonBar();
 }
 
 std::string CMain::PrepareDragFile(int listId, int row) {

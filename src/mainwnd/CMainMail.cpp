@@ -1,5 +1,5 @@
-// CMain's entry to the mail parser: the parse request made from the window's state, and the
-// display step of the reading subsystem after a display parse.
+// CMain's entry to the mail parser: the parse request made from the window's state. A display
+// parse goes through the display worker (CMainDisplay.cpp), which shows its page.
 
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
@@ -10,8 +10,6 @@
 
 namespace mainwnd {
 
-namespace {
-
 // True when the mail file's name says it is stored sealed (its third flag digit).
 bool IsMailFileScrambled(const std::string& path) {
     std::string name = common::GetFileNameOfPath(path);
@@ -21,8 +19,6 @@ bool IsMailFileScrambled(const std::string& path) {
     return (common::DecodeMailFileNameFlags(name, 0, replyState, mark, false) & common::kMailFlagScrambled) !=
            0;
 }
-
-} // namespace
 
 std::string CMain::LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
                                 const std::string& attfPath, common::CMailHeader& header) {
@@ -40,11 +36,7 @@ std::string CMain::LoadMailFile(int mode, const std::string& mailPath, const std
     request.page.optionsWord = m_settings.optionsWord;
     request.isScrambled = IsMailFileScrambled;
     request.secrets = &m_secrets;
-    std::string result = parser::LoadMailFile(request, header);
-    ReadingServices* reading = m_options.services.reading;
-    if (reading && (mode & parser::LMF_DISPLAY) && result.empty() && common::FileExists(mailPath))
-        reading->OnMailDisplayed(*this, request, header);
-    return result;
+    return parser::LoadMailFile(request, header);
 }
 
 } // namespace mainwnd

@@ -187,6 +187,24 @@ void CMain::OnCommand(int id) {
     case kBtnHistoryForward:
         NavigateHistory(false);
         return;
+    case kBtnHtml:
+        OnToggleHtmlDisplay();
+        return;
+    case kShowItemAgain:
+        OnShowItemAgain();
+        return;
+    case kToggleContentView:
+        OnToggleContentView();
+        return;
+    case kBtnFullScreen:
+        OnFullScreen();
+        return;
+    case kCmdFindInShownPage:
+        OnFindInShownPage();
+        return;
+    case kCmdOpenItemInViewer:
+        OpenItemInViewer();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;
@@ -230,15 +248,16 @@ void CMain::OnReadTimer() {
     input.viewKind = m_view.viewKind;
     input.contentViewHidden = m_flags.contentViewHidden != 0;
     input.shownPath = pane->shownMailFile;
-    input.rows.reserve(static_cast<size_t>(pane->rows.Count()));
-    for (int row = 0; row < pane->rows.Count(); ++row)
-        input.rows.push_back({GetRowFilePath(listId, row), GetRowFlags(listId, row)});
-    const int row = RowToMarkRead(input);
+    // Only the shown mail's row is looked at; no other row's path is built.
+    const int row = FindShownRow(listId, input.shownPath);
     if (row < 0)
         return;
+    input.rows.push_back({input.shownPath, GetRowFlags(listId, row)});
+    if (RowToMarkRead(input) != 0)
+        return;
     common::CMailHeader header;
-    header.flags = input.rows[static_cast<size_t>(row)].flags | common::kMailFlagRead;
-    header.filePath = input.rows[static_cast<size_t>(row)].path;
+    header.flags = input.rows.front().flags | common::kMailFlagRead;
+    header.filePath = input.shownPath;
     RenameMailFileFlags(header, row, listId, common::kDigitRead);
     UpdateStatusCounts();
     RefreshTreeCounts();

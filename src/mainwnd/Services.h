@@ -5,10 +5,11 @@
 
 #include <string>
 
+class QWidget;
+
 #include "common/MailRecords.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/SenderEntry.h"
-#include "parser/MailParser.h"
 
 namespace mainwnd {
 
@@ -30,14 +31,20 @@ public:
     virtual void StopMailDisplay() = 0;
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
-    // The display step of a display parse (LMF_DISPLAY) of CMain::LoadMailFile whose text or page
-    // was written: rendering a text mail's page, the information line and the content view.
-    virtual void OnMailDisplayed(CMain& main, const parser::MailParseRequest& request,
-                                 common::CMailHeader& header) = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
     virtual void OpenRowInViewer(CMain& /*main*/, int /*listId*/, int /*row*/) {}
     // Shows the property sheet of an item.
     virtual void ShowItemProperties(CMain& /*main*/, const ItemProperties& /*properties*/) {}
+    // The content view: the window's empty place for it (control 10000), given before the first
+    // page; a page file to show (the view reports the end of the load through
+    // CMain::OnContentViewDownloadComplete); its address now; the shown page alone in a window
+    // that fills the screen; the find bar over the shown page.
+    virtual void AttachContentView(CMain& /*main*/, QWidget* /*place*/) {}
+    virtual void ShowContentPage(CMain& /*main*/, const std::string& /*pagePath*/) {}
+    virtual std::string ContentViewAddress(CMain& /*main*/) { return {}; }
+    virtual void ShowFullScreen(CMain& /*main*/, const std::string& /*address*/,
+                                const std::string& /*note*/) {}
+    virtual void FindInContentView(CMain& /*main*/) {}
 };
 
 // The compose window.

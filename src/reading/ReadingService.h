@@ -1,26 +1,44 @@
 #pragma once
-// The reading subsystem's services to the main window.
+// The reading subsystem's services to the main window: the content view and its full-screen
+// window; the viewers and web mail wait for their parts.
 
-#include "common/MailRecords.h"
+#include <QPointer>
+
+#include <functional>
+
 #include "mainwnd/Services.h"
-#include "parser/MailParser.h"
+#include "reading/ContentView.h"
 
 namespace reading {
 
 class ReadingService : public mainwnd::ReadingServices {
 public:
-    // Each waits for the mail display, the viewers and the web-mail tabs and does
-    // nothing until they exist.
+    // Links followed in the content view go here; the desktop's browser when not set.
+    LinkOpener openLink;
+    // Shows the full-screen window; the modal window itself when not set (tests replace it).
+    std::function<void(const QUrl& address, const QString& note)> showFullScreen;
+
+    // Each waits for the viewers and the web-mail tabs and does nothing until they exist.
     void StartWebMail(mainwnd::CMain&) override {}
     void ShowCurrentWebTab(mainwnd::CMain&, bool) override {}
     void UpdateUrlHistory(mainwnd::CMain&, int, const std::string&) override {}
     void CloseAllViewers(mainwnd::CMain&) override {}
-    bool IsMailDisplayRunning() const override { return false; }
-    void StopMailDisplay() override {}
     bool AreWebWorkersRunning() const override { return false; }
 
-    // Seam: the display step belongs to the mail display worker and does nothing until that exists.
-    void OnMailDisplayed(mainwnd::CMain&, const parser::MailParseRequest&, common::CMailHeader&) override {}
+    // The main window's display worker.
+    bool IsMailDisplayRunning() const override;
+    void StopMailDisplay() override;
+
+    void AttachContentView(mainwnd::CMain& main, QWidget* place) override;
+    void ShowContentPage(mainwnd::CMain& main, const std::string& pagePath) override;
+    std::string ContentViewAddress(mainwnd::CMain& main) override;
+    void ShowFullScreen(mainwnd::CMain& main, const std::string& address, const std::string& note) override;
+    void FindInContentView(mainwnd::CMain& main) override;
+
+    ContentView* contentView() const { return m_content; }
+
+private:
+    QPointer<ContentView> m_content;
 };
 
 } // namespace reading

@@ -259,6 +259,8 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                         header.flags & (common::kHeaderHasHtml | common::kHeaderHasAttachment);
                     header.flags = common::DecodeMailFileNameFlags(file.name, header.flags, header.replyState,
                                                                    header.mark, options.otherVersionWrote);
+                    if (options.row.markRecipients)
+                        options.row.markRecipients(header);
                     outcome.row =
                         TakeMailRow(layoutPane, std::move(header), options.row, status.st_mtim.tv_sec);
                 } catch (const std::exception&) {

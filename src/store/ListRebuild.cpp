@@ -169,6 +169,7 @@ private:
     FolderLoadOptions LoadOptions(bool append) {
         FolderLoadOptions options;
         options.row = m_row;
+        options.ownAddressAccounts = &m_accounts;
         options.append = append;
         options.upgradeRun = m_request.upgradeRun;
         options.threads = m_request.threads;

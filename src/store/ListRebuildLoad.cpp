@@ -13,9 +13,11 @@
 #include "common/MailRecords.h"
 #include "parser/MailHeaderRead.h"
 #include "platform/FileAttributes.h"
+#include "store/ListIds.h"
 #include "store/MailFileRename.h"
 #include "store/MailFlagsUpdate.h"
 #include "store/MailTransfer.h"
+#include "store/OwnAddressMarks.h"
 #include "store/RowCompare.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +176,12 @@ FolderLoadResult LoadFolderMailFiles(const fs::path& folder, ListPane& pane,
     listing.maxPathChars = kMaxMailPathChars;
     listing.onFileHandled = options.onFileHandled;
     listing.cancel = options.cancel;
+    if (const common::AccountTable* accounts = options.ownAddressAccounts) {
+        const ListPane* folder = IsFolderListId(pane.listId) ? &pane : nullptr;
+        listing.row.markRecipients = [accounts, folder](common::CMailHeader& header) {
+            MarkOwnAddressRecipients(header, *accounts, folder);
+        };
+    }
     const int first = pane.rows.Count();
     FolderListingResult listed = ListFolderMails(folder, pane, listing);
     result.skipped = std::move(listed.skipped);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AccountRecords.h"
 #include "store/FolderListing.h"
 #include "store/ListPane.h"
 #include "store/MailRowBuilder.h"
@@ -41,6 +42,8 @@ struct FolderLoadOptions {
     std::filesystem::path duplicateFolder; // for kMoveToFolder
     std::function<void()> onFileHandled;   // once per file, one call at a time, any thread
     const std::atomic<bool>* cancel = nullptr;
+    // The accounts whose addresses mark a mail's recipients; none: no marks.
+    const common::AccountTable* ownAddressAccounts = nullptr;
 };
 
 struct FolderLoadResult {

@@ -25,6 +25,9 @@ struct MailRowContext {
     // path below it for mails that lie there. Empty: none.
     std::filesystem::path otherStoreMirror;
     bool signedIcon = true; // signed mails get their own icon (the certificate viewer is there)
+    // Sets a listed mail's header flags that depend on its pane before its row is made (the
+    // own-address marks); called from the listing's threads.
+    std::function<void(common::CMailHeader& header)> markRecipients;
 };
 
 // "%2d:%02d %02d/%02d/%04d" (hour, minute, month, day, year) of the file's last-write time in

@@ -22,10 +22,14 @@
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
 #include "reading/MailView.h"
+#include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using testsupport::CountingServer;
+using testsupport::PngBytes;
 
 constexpr int kLoadTimeoutMs = 60000;
 
@@ -35,16 +39,6 @@ QApplication& App() {
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return testsupport::EnsureQtApp();
-}
-
-QByteArray PngBytes(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // Loads a page file into a view and waits until the load ended; true when it succeeded.
@@ -73,56 +67,6 @@ QVariant Evaluate(QWebEnginePage* page, const QString& script) {
     testsupport::WaitFor([&] { return done; }, kLoadTimeoutMs);
     return result;
 }
-
-// An HTTP server on loopback that counts every connection and answers each request with a PNG,
-// so a page that were allowed to load from it would show the image.
-class CountingServer {
-public:
-    CountingServer() {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                ++m_connections;
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_pending[socket] += socket->readAll();
-                    if (!m_pending[socket].contains("\r\n\r\n"))
-                        return;
-                    QByteArray request = m_pending.take(socket);
-                    m_paths << request.split(' ').value(1);
-                    QByteArray png = PngBytes(3, 2);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: "
-                                  "close\r\nContent-Length: " +
-                                  QByteArray::number(png.size()) + "\r\n\r\n" + png);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    int connections() const { return m_connections; }
-    const QList<QByteArray>& paths() const { return m_paths; }
-
-    // Makes a request of its own and waits until the server saw it. Connections are accepted in
-    // the order they were made, so every connection a page made before is counted by then; the
-    // count returned leaves the server's own requests out.
-    int PageConnections() {
-        QByteArray path = "/barrier" + QByteArray::number(++m_barriers);
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port());
-        socket.waitForConnected(5000);
-        socket.write("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
-        testsupport::WaitFor([&] { return m_paths.contains(path); }, 10000);
-        return m_connections - m_barriers;
-    }
-
-private:
-    QTcpServer m_server;
-    int m_connections = 0;
-    int m_barriers = 0;
-    QList<QByteArray> m_paths;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-};
 
 struct MailViewFixture : ::testing::Test {
     testsupport::TempDir dir;

@@ -89,6 +89,10 @@ constexpr int kMailFontSmaller = 1174;
 constexpr int kShowItemAgain = 1424;
 constexpr int kToggleContentView = 1425;
 
+// Commands around the content view without a button of their own.
+constexpr int kCmdFindInShownPage = 33128;
+constexpr int kCmdOpenItemInViewer = 7018;
+
 // S/MIME buttons.
 constexpr int kSmimeCertificate = 7032;
 constexpr int kSmimeSignedContent = 7033;

@@ -45,7 +45,6 @@ public:
     bool IsMailDisplayRunning() const override { return false; }
     void StopMailDisplay() override {}
     bool AreWebWorkersRunning() const override { return false; }
-    void OnMailDisplayed(CMain&, const parser::MailParseRequest&, common::CMailHeader&) override {}
     void ShowItemProperties(CMain&, const ItemProperties& shown) override { properties.push_back(shown); }
     std::vector<ItemProperties> properties;
 };

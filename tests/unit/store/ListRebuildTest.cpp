@@ -363,6 +363,33 @@ TEST_F(ListRebuildTest, TheDateOptionsForceTheDirectionOfAListSortedBySentDate) 
     }
 }
 
+TEST_F(ListRebuildTest, MailsToTheAccountsOwnAddressAreMarkedWhenTheAccountAsksForIt) {
+    m_accounts[0].senderAddress = "me@example.jp";
+    WriteFile(recv() / "to01_00000000.eml",
+              "From: a@example.jp\r\nTo: ME@example.jp\r\nSubject: s\r\n\r\nb\r\n");
+    WriteFile(recv() / "cc01_00000000.eml",
+              "From: a@example.jp\r\nTo: x@example.jp\r\nCc: me@example.jp\r\nSubject: s\r\n\r\nb\r\n");
+    std::map<std::string, uint32_t> flags;
+    auto rebuild = [&] {
+        BuildTable();
+        flags.clear();
+        m_hooks.onListRebuilt = [&](int listId, std::unique_ptr<ListPane> pane) {
+            if (listId != FolderId(recv()))
+                return;
+            for (int row = 0; row < pane->rows.Count(); ++row)
+                flags[fs::path(store::GetListRowFilePath(m_lists, m_accounts, *pane, row)).filename()] =
+                    static_cast<uint32_t>(std::stoul(pane->rows.Cell(row, pane->columns.flagColumn)));
+        };
+        store::RebuildMailLists(m_lists, m_accounts, {}, m_hooks);
+    };
+    rebuild();
+    EXPECT_EQ(flags.at("to01_00000000.eml") & 0x6000u, 0u) << "the account does not ask for marks";
+    m_accounts[0].options |= common::kAccountMarkOwnAddress;
+    rebuild();
+    EXPECT_EQ(flags.at("to01_00000000.eml") & 0x6000u, 0x2000u);
+    EXPECT_EQ(flags.at("cc01_00000000.eml") & 0x6000u, 0x4000u);
+}
+
 TEST(ListRebuildTexts, CaptionsByModeAndUpgrade) {
     EXPECT_EQ(store::RebuildCaption(0, true), "バージョンアップ後のメールリストの再構築中");
     EXPECT_EQ(store::RebuildCaption(2, false), "前回正常終了しなかったためメールリストの再構築中");

@@ -1,0 +1,161 @@
+// The main window's content view with the real reading service: a selected mail's page is loaded
+// into the safe view in the window's place and its text shows; a hostile HTML mail shown as HTML
+// runs nothing, loads nothing from the net and raises the link-mismatch note; the find bar opens
+// over the page with named controls and closes again.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <memory>
+#include <unistd.h>
+
+#include "common/MailItem.h"
+#include "common/OptionBits.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "reading/ReadingService.h"
+#include "support/CountingHttpServer.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using testsupport::WriteFile;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 60000;
+
+void App() {
+    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    testsupport::EnsureQtApp();
+}
+
+QString PlainText(QWebEnginePage* page) {
+    QString text;
+    bool done = false;
+    page->toPlainText([&](const QString& value) {
+        text = value;
+        done = true;
+    });
+    testsupport::WaitFor([&] { return done; }, kLoadTimeoutMs);
+    return text;
+}
+
+class ContentViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        box = dir / "data/Mail/Recv/Box";
+        WriteFile(box / ("a00_" + common::EncodeMailFileNameFlags(common::kMailFlagRead, 0, 0) + ".eml"),
+                  "From: a@example.jp\r\nSubject: plain\r\n\r\nthe plain body line\r\n");
+        const std::string remote = "http://127.0.0.1:" + std::to_string(server.port());
+        WriteFile(box /
+                      ("h00_" +
+                       common::EncodeMailFileNameFlags(common::kHeaderHasHtml | common::kMailFlagRead, 0, 0) +
+                       ".eml"),
+                  "From: h@example.jp\r\nSubject: hostile\r\nMIME-Version: 1.0\r\n"
+                  "Content-Type: text/html; charset=us-ascii\r\n\r\n"
+                  "<html><body><script>document.title='ran'</script>"
+                  "<p>visible words</p><img src=\"" +
+                      remote +
+                      "/remote.png\">"
+                      "<img src=x onerror=\"document.title='ran'\">"
+                      "<iframe src=\"" +
+                      remote +
+                      "/frame\"></iframe>"
+                      "<a href=\"http://evil.example/\">http://bank.example/</a>"
+                      "</body></html>\r\n");
+        service.openLink = [this](const QUrl& url) { opened << url; };
+        mainwnd::StartOptions options;
+        options.dataFolder = dir / "data";
+        options.services.reading = &service;
+        main = std::make_unique<mainwnd::CMain>(options);
+        main->OnInitDialog();
+        main->resize(1000, 700);
+        main->show();
+        pane = main->lists().folders().FindFolderByPath(box.string());
+        main->view().currentFolderListId = pane->listId;
+        main->view().currentFolderIndex = pane->ordinal;
+        main->settings().optionsWord |= common::kOptionHtmlAsHtml;
+        main->SwitchToList(mainwnd::kViewMailFolder, true, false);
+        ASSERT_TRUE(WaitShown());
+    }
+
+    void TearDown() override { main.reset(); }
+
+    int RowOf(const std::string& prefix) {
+        for (int row = 0; row < pane->rows.Count(); ++row)
+            if (fs::path(main->GetRowFilePath(pane->listId, row)).filename().string().starts_with(prefix))
+                return row;
+        return -1;
+    }
+
+    // Waits for the worker, its result and the view's load of the page it asked for.
+    bool WaitShown() {
+        main->WaitMailDisplayIdle();
+        if (!testsupport::WaitForQueuedCalls())
+            return false;
+        return testsupport::WaitFor(
+            [&] { return service.contentView() && !main->contentPage().empty() && !main->pageLoading(); },
+            kLoadTimeoutMs);
+    }
+
+    testsupport::TempDir dir;
+    testsupport::CountingServer server;
+    reading::ReadingService service;
+    QList<QUrl> opened;
+    fs::path box;
+    std::unique_ptr<mainwnd::CMain> main;
+    store::ListPane* pane = nullptr;
+};
+
+} // namespace
+
+TEST_F(ContentViewTest, ASelectedMailIsLoadedIntoTheViewInTheWindowsPlace) {
+    main->UpdateItemView(pane->listId, RowOf("a00"));
+    ASSERT_TRUE(WaitShown());
+    reading::ContentView* view = service.contentView();
+    EXPECT_EQ(view->parentWidget(), main->Control(mainwnd::kContentBrowser));
+    EXPECT_TRUE(PlainText(view->view()->page()).contains("the plain body line"));
+    EXPECT_EQ(fs::path(view->address().toLocalFile().toStdString()).filename(),
+              fs::path(main->contentPage()).filename());
+}
+
+TEST_F(ContentViewTest, AHostileHtmlMailRunsAndLoadsNothingAndItsMismatchIsNoted) {
+    main->UpdateItemView(pane->listId, RowOf("h00"));
+    ASSERT_TRUE(WaitShown());
+    EXPECT_TRUE(fs::path(main->contentPage()).filename().string().starts_with("Temph"));
+    QWebEnginePage* page = service.contentView()->view()->page();
+    EXPECT_TRUE(PlainText(page).contains("visible words"));
+    EXPECT_NE(page->title(), QStringLiteral("ran"));
+    EXPECT_EQ(server.PageConnections(), 0) << "nothing was fetched from the net";
+    EXPECT_EQ(main->infoLine(), "URLのリンク不一致が発見されました");
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ContentViewTest, FindInThePageOpensTheFindBar) {
+    main->UpdateItemView(pane->listId, RowOf("a00"));
+    ASSERT_TRUE(WaitShown());
+    main->OnCommand(mainwnd::kCmdFindInShownPage);
+    QWidget* bar = service.contentView()->findBar();
+    EXPECT_TRUE(bar->isVisible());
+    for (QWidget* child : bar->findChildren<QWidget*>())
+        EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
+    auto* text = bar->findChild<QLineEdit*>("findText");
+    ASSERT_NE(text, nullptr);
+    text->setText("plain body");
+    QPushButton* close = nullptr;
+    for (QPushButton* button : bar->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("閉じる"))
+            close = button;
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+}

@@ -1,0 +1,274 @@
+// The main window showing the selected row: a mail's page through the display worker with its
+// note and the read delay, the HTML page of command 1016 and back, the blank pages, a row whose
+// file has gone (found again, or the rebuild offered), a sent item's page, a stale page dropped,
+// full screen after the load, and the read delay finding only the shown row.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "common/MailItem.h"
+#include "common/MailRecords.h"
+#include "common/OptionBits.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/ListIds.h"
+#include "store/SendItemRecordFile.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+// Records what the window asks of the content view.
+class FakeReading : public ReadingServices {
+public:
+    void StartWebMail(CMain&) override {}
+    void ShowCurrentWebTab(CMain&, bool) override {}
+    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
+    void CloseAllViewers(CMain&) override {}
+    bool IsMailDisplayRunning() const override { return false; }
+    void StopMailDisplay() override {}
+    bool AreWebWorkersRunning() const override { return false; }
+    void AttachContentView(CMain&, QWidget* place) override { attachedPlace = place; }
+    void ShowContentPage(CMain&, const std::string& page) override { pages.push_back(page); }
+    std::string ContentViewAddress(CMain&) override { return pages.empty() ? "" : "file://" + pages.back(); }
+    void ShowFullScreen(CMain&, const std::string& address, const std::string& note) override {
+        fullScreens.push_back(address + "|" + note);
+    }
+    void FindInContentView(CMain&) override { ++finds; }
+
+    QWidget* attachedPlace = nullptr;
+    std::vector<std::string> pages;
+    std::vector<std::string> fullScreens;
+    int finds = 0;
+};
+
+constexpr const char* kHtmlMail =
+    "From: 差出人 <s@example.jp>\r\nTo: y@example.jp\r\nSubject: html\r\n"
+    "Date: Mon, 5 Jan 2009 10:20:00 +0900\r\n"
+    "MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=\"b\"\r\n\r\n"
+    "--b\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\nplain part\r\n"
+    "--b\r\nContent-Type: text/html; charset=us-ascii\r\n\r\n"
+    "<html><body><p>rich part</p></body></html>\r\n--b--\r\n";
+
+class CMainDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        box = m_dir / "data/Mail/Recv/Box";
+        WriteFile(box / ("a00_" + common::EncodeMailFileNameFlags(0, 0, 0) + ".eml"),
+                  "From: 鈴木 <s@example.jp>\r\nTo: 山田 <y@example.jp>, t@example.jp\r\nSubject: first\r\n"
+                  "Date: Mon, 5 Jan 2009 10:20:00 +0900\r\n\r\nfirst body\r\n");
+        WriteFile(box / ("b00_" + common::EncodeMailFileNameFlags(common::kMailFlagRead, 0, 0) + ".eml"),
+                  "From: b@example.jp\r\nSubject: second\r\n\r\nsecond body\r\n");
+        WriteFile(box / ("c00_" + common::EncodeMailFileNameFlags(common::kHeaderHasHtml, 0, 0) + ".eml"),
+                  kHtmlMail);
+        fs::create_directories(m_dir / "data/Mail/Recv/Empty");
+        WriteSentItem();
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        options.services.reading = &reading;
+        main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        main->askOkCancel = [this](const std::string& text, const std::string&) {
+            questions.push_back(text);
+            return false;
+        };
+        boxPane = main->lists().folders().FindFolderByPath(box.string());
+        ShowFolder(boxPane);
+        Settle();
+        reading.pages.clear();
+    }
+
+    void WriteSentItem() {
+        const fs::path record = m_dir / "data/Mail/Send/R000000.txt";
+        fs::create_directories(record.parent_path());
+        common::SendItemRecord item;
+        item.to = "to@example.jp";
+        item.subject = "件名";
+        item.body = "送った本文";
+        store::SendItemFileEnv env;
+        env.mailRoot = m_dir / "data/Mail";
+        ASSERT_TRUE(
+            store::WriteSendItemRecord(record.string(), record.string(), item, store::kSentListId, env));
+    }
+
+    void ShowFolder(store::ListPane* pane) {
+        main->view().currentFolderListId = pane->listId;
+        main->view().currentFolderIndex = pane->ordinal;
+        main->SwitchToList(kViewMailFolder, true, false);
+    }
+
+    // Waits for the worker and then for the results it queued to this thread.
+    void Settle() {
+        main->WaitMailDisplayIdle();
+        ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+    }
+
+    int RowOf(const std::string& prefix) {
+        for (int row = 0; row < boxPane->rows.Count(); ++row)
+            if (fs::path(main->GetRowFilePath(boxPane->listId, row)).filename().string().starts_with(prefix))
+                return row;
+        return -1;
+    }
+
+    void Select(const std::string& prefix) { main->UpdateItemView(boxPane->listId, RowOf(prefix)); }
+
+    std::string LastPage() { return reading.pages.empty() ? std::string() : ReadFile(reading.pages.back()); }
+
+    testsupport::TempDir m_dir;
+    FakeReading reading;
+    fs::path box;
+    std::unique_ptr<CMain> main;
+    store::ListPane* boxPane = nullptr;
+    std::vector<std::string> questions;
+};
+
+} // namespace
+
+TEST_F(CMainDisplayTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
+    main->settings().readDelaySeconds = 60;
+    Select("a00");
+    Settle();
+    ASSERT_EQ(reading.pages.size(), 1u);
+    EXPECT_TRUE(fs::path(reading.pages[0]).filename().string().starts_with("Tempn"));
+    EXPECT_NE(LastPage().find("first body"), std::string::npos);
+    EXPECT_EQ(reading.attachedPlace, main->Control(kContentBrowser)) << "the view goes into its place";
+    EXPECT_EQ(main->infoLine(), "") << "the page carries the mail's information";
+    EXPECT_TRUE(main->readTimer().isActive()) << "an unread mail";
+    EXPECT_EQ(boxPane->shownMailFile, main->GetRowFilePath(boxPane->listId, RowOf("a00")));
+
+    // The information above the page instead (1424), for a read mail: no read delay.
+    main->OnCommand(kShowItemAgain);
+    Select("b00");
+    Settle();
+    EXPECT_NE(LastPage().find("second body"), std::string::npos);
+    EXPECT_FALSE(main->readTimer().isActive());
+    Select("a00");
+    Settle();
+    EXPECT_TRUE(main->infoLine().starts_with("このメールは 山田 さん他 に 鈴木 さんから "))
+        << main->infoLine();
+}
+
+TEST_F(CMainDisplayTest, TheLastOfRapidSelectionsIsTheLastPageShown) {
+    const int before = main->displayedCount();
+    for (int i = 0; i < 30; ++i)
+        for (const char* prefix : {"a00", "b00", "c00", "b00"})
+            Select(prefix);
+    Settle();
+    ASSERT_FALSE(reading.pages.empty());
+    EXPECT_NE(LastPage().find("second body"), std::string::npos);
+    EXPECT_EQ(main->displayedCount() - before, static_cast<int>(reading.pages.size()));
+    EXPECT_LT(reading.pages.size(), 120u) << "pages left behind are not shown";
+}
+
+TEST_F(CMainDisplayTest, APageOfARequestLeftBehindNeverShows) {
+    // The worker's page is queued, but an empty selection's page came after the request.
+    const int before = main->displayedCount();
+    Select("a00");
+    main->WaitMailDisplayIdle();
+    main->ShowSelectedMail(std::string(), 0);
+    Settle();
+    ASSERT_EQ(reading.pages.size(), 1u);
+    EXPECT_NE(LastPage().find("アイテムが選択されていません"), std::string::npos) << LastPage();
+    EXPECT_EQ(main->displayedCount(), before);
+}
+
+TEST_F(CMainDisplayTest, CommandTenSixteenSwitchesBetweenTheHtmlPageAndTheText) {
+    main->settings().optionsWord &= ~common::kOptionHtmlAsHtml;
+    const int row = RowOf("c00");
+    main->UpdateItemView(boxPane->listId, row);
+    Settle();
+    EXPECT_NE(LastPage().find("plain part"), std::string::npos);
+    EXPECT_TRUE(main->Control(kBtnHtml)->isEnabled()) << "an HTML mail";
+
+    main->ShowListItem(row);
+    Settle();
+    EXPECT_TRUE(fs::path(reading.pages.back()).filename().string().starts_with("Temph"));
+    EXPECT_NE(LastPage().find("rich part"), std::string::npos);
+    EXPECT_TRUE(main->htmlShown());
+
+    main->ShowListItem(row);
+    Settle();
+    EXPECT_TRUE(fs::path(reading.pages.back()).filename().string().starts_with("Tempn"));
+    EXPECT_FALSE(main->htmlShown());
+}
+
+TEST_F(CMainDisplayTest, AMissingFileIsFoundAgainOrTheRebuildIsOffered) {
+    const int row = RowOf("a00");
+    const fs::path listed = main->GetRowFilePath(boxPane->listId, row);
+    // Another state in its name: it is put back under the listed name and shown.
+    const fs::path renamed =
+        box / ("a00_" + common::EncodeMailFileNameFlags(common::kMailFlagRead, 0, 0) + ".eml");
+    fs::rename(listed, renamed);
+    main->UpdateItemView(boxPane->listId, row);
+    Settle();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(fs::exists(listed));
+    EXPECT_NE(LastPage().find("first body"), std::string::npos);
+
+    // Gone for good: the question, declined, and the no-item page.
+    fs::remove(listed);
+    main->UpdateItemView(boxPane->listId, row);
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(
+        questions[0],
+        "メールリストとメールファイル関係に矛盾を検出しました。\n直ちにメールリストの再構築を行いますか？");
+    EXPECT_TRUE(fs::path(reading.pages.back()).filename().string().starts_with("Tempn"));
+    EXPECT_NE(LastPage().find("アイテムが選択されていません"), std::string::npos);
+    EXPECT_EQ(main->infoLine(), "");
+    EXPECT_FALSE(main->Control(kBtnHtml)->isEnabled());
+}
+
+TEST_F(CMainDisplayTest, AnEmptyListShowsTheNoItemsPage) {
+    ShowFolder(main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/Empty").string()));
+    Settle();
+    ASSERT_FALSE(reading.pages.empty());
+    EXPECT_NE(LastPage().find("表示する項目がありません"), std::string::npos) << LastPage();
+}
+
+TEST_F(CMainDisplayTest, ASentItemIsShownAsAPageWithItsKindNote) {
+    main->SwitchToList(kViewSent, true, false);
+    ASSERT_EQ(main->FindList(store::kSentListId)->rows.Count(), 1);
+    reading.pages.clear();
+    main->UpdateItemView(store::kSentListId, 0);
+    ASSERT_FALSE(reading.pages.empty());
+    EXPECT_NE(LastPage().find("送った本文"), std::string::npos);
+    EXPECT_NE(LastPage().find("to@example.jp"), std::string::npos);
+    EXPECT_FALSE(main->infoLine().empty());
+}
+
+TEST_F(CMainDisplayTest, FullScreenFollowsTheLoadAndFindGoesToTheView) {
+    Select("a00");
+    Settle();
+    main->OnCommand(kBtnFullScreen);
+    EXPECT_TRUE(reading.fullScreens.empty()) << "the page is still loading";
+    EXPECT_TRUE(main->view().fullScreenPending);
+    main->OnContentViewDownloadComplete("/elsewhere/other.htm");
+    EXPECT_TRUE(reading.fullScreens.empty()) << "a followed link is not the page";
+    main->OnContentViewDownloadComplete(reading.pages.back());
+    ASSERT_EQ(reading.fullScreens.size(), 1u);
+    EXPECT_EQ(reading.fullScreens[0], "file://" + reading.pages.back() + "|");
+    main->OnCommand(kBtnFullScreen);
+    EXPECT_EQ(reading.fullScreens.size(), 2u) << "loaded: at once";
+
+    main->OnCommand(kCmdFindInShownPage);
+    EXPECT_EQ(reading.finds, 1);
+    main->OnCommand(kCmdOpenItemInViewer);
+    EXPECT_EQ(main->lastUnbuiltCommand, kCmdOpenItemInViewer);
+}
+
+TEST_F(CMainDisplayTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {
+    main->settings().readDelaySeconds = 0;
+    Select("a00");
+    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }));
+    EXPECT_TRUE(main->GetRowFlags(boxPane->listId, RowOf("a00")) & common::kMailFlagRead);
+    EXPECT_TRUE(fs::exists(main->GetRowFilePath(boxPane->listId, RowOf("a00"))));
+}
