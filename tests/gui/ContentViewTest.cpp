@@ -107,6 +107,10 @@ protected:
             kLoadTimeoutMs);
     }
 
+    // The application comes first: the server's socket needs its event loop from the start.
+    struct AppFirst {
+        AppFirst() { App(); }
+    } appFirst;
     testsupport::TempDir dir;
     testsupport::CountingServer server;
     reading::ReadingService service;

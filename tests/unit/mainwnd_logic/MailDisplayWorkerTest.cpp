@@ -76,6 +76,11 @@ public:
                 shown.push_back(p);
         return shown;
     }
+    // Every result handed on, stale or not.
+    std::vector<Published> AllPublished() {
+        std::lock_guard lock(m_mutex);
+        return published;
+    }
     std::vector<std::string> Started() {
         std::lock_guard lock(m_mutex);
         return started;
@@ -242,16 +247,17 @@ TEST(MailDisplayWorker, AnotherPageShownMeanwhileMakesThePassStale) {
     EXPECT_TRUE(h.Shown().empty());
 }
 
-TEST(MailDisplayWorker, RapidSelectionsRunFewPassesAndShowTheLast) {
+TEST(MailDisplayWorker, RapidSelectionsHandOnOnlyTheLastAndRunOnePassAtATime) {
     Harness h;
-    h.Hold("m0");
-    h.Ask("m0");
-    h.WaitStarted(1);
-    for (int i = 1; i < 100; ++i)
+    // Every parse but the last one's is slow: it is still running when the next selection comes.
+    // How many of them the worker starts depends on the scheduler; none may hand a page on.
+    for (int i = 0; i < 99; ++i)
+        h.Hold("m" + std::to_string(i));
+    for (int i = 0; i < 100; ++i)
         h.Ask("m" + std::to_string(i));
     h.worker.WaitIdle();
     EXPECT_EQ(Paths(h.Shown()), Strings{"m99"});
-    EXPECT_LE(h.Started().size(), 3u);
+    EXPECT_EQ(Paths(h.AllPublished()), Strings{"m99"});
     EXPECT_EQ(h.maxConcurrent, 1);
 }
 
