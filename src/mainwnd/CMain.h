@@ -3,6 +3,7 @@
 // accounts, folder table, view state, busy flags, timers). It runs the start and the orderly end
 // of a run; the panes, menus and lists come from the subsystems that own them.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -479,9 +480,11 @@ private:
     // Every list control reports its row changes to the save timer.
     void WatchListChanges();
     void OnListRowsChanged();
+    void OnListSaveTimer();
     // Marks on drafts, sent and pending rows, written into their record files.
     void MarkSelectedSendItems(int listId, int mark);
     QTimer m_listSaveTimer;
+    QElapsedTimer m_lastListChange; // since the last change of any list's rows
     bool m_watchingListChanges = false;
     int m_rebuildProgressWindows = 0;
 

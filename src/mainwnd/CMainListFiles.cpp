@@ -32,7 +32,7 @@ void CMain::WatchListChanges() {
         return;
     m_watchingListChanges = true;
     m_listSaveTimer.setSingleShot(true);
-    connect(&m_listSaveTimer, &QTimer::timeout, this, &CMain::SaveChangedListFiles);
+    connect(&m_listSaveTimer, &QTimer::timeout, this, &CMain::OnListSaveTimer);
     auto watch = [this](const store::ListPane& pane) {
         store::CColorList* control = m_listWidgets->ControlOf(&pane);
         if (!control)
@@ -58,8 +58,22 @@ void CMain::WatchListChanges() {
 }
 
 void CMain::OnListRowsChanged() {
-    if (m_watchingListChanges)
+    if (!m_watchingListChanges)
+        return;
+    // A walk over thousands of rows reports each one: note the time and arm the timer once,
+    // rather than re-arming it for every row.
+    m_lastListChange.start();
+    if (!m_listSaveTimer.isActive())
         m_listSaveTimer.start(kListSaveDelayMs);
+}
+
+void CMain::OnListSaveTimer() {
+    const qint64 quiet = m_lastListChange.isValid() ? m_lastListChange.elapsed() : kListSaveDelayMs;
+    if (quiet < kListSaveDelayMs) {
+        m_listSaveTimer.start(static_cast<int>(kListSaveDelayMs - quiet));
+        return;
+    }
+    SaveChangedListFiles();
 }
 
 void CMain::SaveChangedListFiles() {
