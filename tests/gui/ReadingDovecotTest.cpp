@@ -330,6 +330,19 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     ASSERT_TRUE(WaitShown());
     EXPECT_FALSE(main->htmlShown());
     EXPECT_TRUE(ShownText().contains("See the new logo in the HTML part."));
+
+    // With HTML mail opened as HTML, the selection shows the HTML part and the command the text.
+    main->settings().optionsWord |= common::kOptionHtmlAsHtml;
+    Select(listId, {RowWith(listId, "nkf.1@example.jp")});
+    ASSERT_TRUE(WaitShown());
+    Select(listId, {html});
+    ASSERT_TRUE(WaitShown());
+    EXPECT_TRUE(main->htmlShown());
+    EXPECT_TRUE(ShownText().contains("Our new logo:")) << ShownText().toStdString();
+    main->OnCommand(kBtnHtml);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_FALSE(main->htmlShown());
+    EXPECT_TRUE(ShownText().contains("See the new logo in the HTML part.")) << ShownText().toStdString();
 }
 
 TEST_F(ReadingDovecotTest, ABurstOfSelectionsOverLargeMailsLoadsOnlyTheLast) {
@@ -398,11 +411,15 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     main->OnCommand(kBtnDelete);
     ASSERT_EQ(inbox->rows.Count(), 1);
     ASSERT_EQ(trash->rows.Count(), 2);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_TRUE(ShownText().contains("body of third")) << "the mail left in the list shows";
     main->SwitchToList(kViewTrash, true, false);
     Select(store::kTrashListId, {RowWith(store::kTrashListId, "<second@")});
     main->OnCommand(kCmdRestoreFromTrash);
     ASSERT_EQ(inbox->rows.Count(), 2);
     ASSERT_EQ(trash->rows.Count(), 1);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_TRUE(ShownText().contains("body of first")) << "the mail left in the trash shows";
     EXPECT_EQ(ServerUidls(port, "u1", "pwu1"), before);
 
     // Purged from the trash: gone from the server, by its unique id.
