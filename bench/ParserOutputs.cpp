@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/MailDate.h"
 #include "common/MailRecords.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
@@ -83,15 +84,17 @@ std::string Record(const std::string& mail, int mode, const fs::path& work) {
     request.textPath = text.string();
     request.attfPath = attf.string();
     common::CMailHeader header;
+    // A mail without a readable Received date gets the time of the parse.
+    const std::string before = common::ParseMailDate(common::FormatRfc822Date(true));
     std::string answer = parser::LoadMailFile(request, header);
+    const std::string after = common::ParseMailDate(common::FormatRfc822Date(true));
+    const bool receivedDateIsNow = header.receivedDate == before || header.receivedDate == after;
 
     std::string out = "== " + mail + " mode " + std::to_string(mode) + "\n";
     Field(out, "answer", answer);
     out += "flags=" + std::to_string(header.flags) + " parserWord=" + std::to_string(header.parserWord) +
            " size=" + std::to_string(header.size) + " mark=" + std::to_string(header.mark) +
            " replyState=" + std::to_string(header.replyState) + "\n";
-    // Without a Received line the received date is the time of the parse.
-    const bool receivedDateIsNow = ReadAll(mail).rfind("Received: ", 0) != 0;
     const std::pair<const char*, const std::string*> fields[] = {
         {"markText", &header.markText},
         {"date", &header.date},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "parser/LineEnds.h"
+
 namespace parser {
 
 MailLineReader::MailLineReader(std::string_view text) : m_fromText(true), m_eof(true), m_text(text) {}
@@ -47,14 +49,10 @@ bool MailLineReader::Fill() {
 bool MailLineReader::Next(std::string_view& line) {
     std::size_t scanFrom = m_pos;
     while (true) {
-        const char* start = m_text.data() + scanFrom;
-        std::size_t left = m_text.size() - scanFrom;
         // The first CR or LF at or after scanFrom.
-        const char* lf = left ? static_cast<const char*>(std::memchr(start, '\n', left)) : nullptr;
-        std::size_t limit = lf ? static_cast<std::size_t>(lf - start) : left;
-        const char* cr = limit ? static_cast<const char*>(std::memchr(start, '\r', limit)) : nullptr;
-        const char* end = cr ? cr : lf;
-        if (end) {
+        const char* bufferEnd = m_text.data() + m_text.size();
+        const char* end = FindCrOrLf(m_text.data() + scanFrom, bufferEnd);
+        if (end != bufferEnd) {
             std::size_t endPos = static_cast<std::size_t>(end - m_text.data());
             std::size_t next = endPos + 1;
             if (*end == '\r' && next == m_text.size() && !m_eof) {

@@ -396,6 +396,11 @@ TEST_F(MailParser, DotStuffedLinesAndThePreambleNotice) {
     Parsed notice =
         Parse(Multipart("\r\nThis is a multi-part message in MIME format.\r\n" + kTextPart + "--b--\r\n"));
     EXPECT_EQ(notice.text, "The text part.\r\n");
+    // The notice is known by its text as written, also under an encoding the mail header names.
+    Parsed encoded =
+        Parse(Multipart("This is a multi-part message in MIME format.\r\n" + kTextPart + "--b--\r\n",
+                        "Content-Transfer-Encoding: base64\r\n"));
+    EXPECT_EQ(encoded.text, "The text part.\r\n");
 }
 
 TEST_F(MailParser, TextPartsInAnyCharsetBecomeUtf8) {
