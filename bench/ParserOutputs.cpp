@@ -148,6 +148,7 @@ int ParseOnly(int mode, int rounds, const fs::path& work) {
     request.textPath = (work / "Temp.txt").string();
     request.attfPath = (work / "attf").string();
     double seconds = 0;
+    double fastest = 1e9;
     for (int round = 0; round < rounds; ++round) {
         fs::remove_all(work / "attf");
         fs::create_directories(work / "attf");
@@ -157,10 +158,12 @@ int ParseOnly(int mode, int rounds, const fs::path& work) {
             common::CMailHeader header;
             parser::LoadMailFile(request, header);
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += taken;
+        fastest = std::min(fastest, taken);
     }
-    std::printf("%zu mails, mode 0x%x, %d rounds: %.1f ms a round\n", mails.size(), mode, rounds,
-                seconds * 1000 / rounds);
+    std::printf("%zu mails, mode 0x%x, %d rounds: %.1f ms a round, the fastest %.1f ms\n", mails.size(), mode,
+                rounds, seconds * 1000 / rounds, fastest * 1000);
     return 0;
 }
 

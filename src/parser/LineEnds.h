@@ -1,15 +1,30 @@
 #pragma once
-// Finding the next CR or LF in mail text, eight bytes at a time: the line reader and the text
+// Finding the next CR or LF in mail text, many bytes at a time: the line reader and the text
 // steps look for line ends in every byte of a mail, and most lines are short.
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace parser {
 
 // The first CR or LF in [from, end), else `end`.
 inline const char* FindCrOrLf(const char* from, const char* end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has it (every x86-64 one).
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (found)
+            return from + std::countr_zero(static_cast<unsigned>(found));
+    }
+#endif
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kTops = 0x8080808080808080ULL;
