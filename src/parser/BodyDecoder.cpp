@@ -1,6 +1,8 @@
 #include "parser/BodyDecoder.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "common/MailRecords.h"
 
@@ -26,6 +28,29 @@ constexpr std::array<uint8_t, 256> MakeDigitTable() {
 }
 
 constexpr std::array<uint8_t, 256> kDigitTable = MakeDigitTable();
+
+// The digit at place `place` (0-3) of a group, already shifted to its bits of the three bytes
+// (the first byte lowest); a character that is no digit sets bit 24, which no digit reaches.
+static_assert(std::endian::native == std::endian::little, "a group's bytes are stored first byte lowest");
+constexpr uint32_t kNoDigit = 0x01000000;
+constexpr std::array<uint32_t, 256> MakePlaceTable(int place) {
+    std::array<uint32_t, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        const uint32_t value = kDigitTable[c];
+        if (value >= 64) {
+            table[c] = kNoDigit;
+            continue;
+        }
+        const uint32_t group = value << (18 - 6 * place); // the group's 24 bits, first byte highest
+        table[c] = (group >> 16) | (group & 0xFF00) | ((group & 0xFF) << 16);
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kPlace0 = MakePlaceTable(0);
+constexpr std::array<uint32_t, 256> kPlace1 = MakePlaceTable(1);
+constexpr std::array<uint32_t, 256> kPlace2 = MakePlaceTable(2);
+constexpr std::array<uint32_t, 256> kPlace3 = MakePlaceTable(3);
 
 constexpr std::array<int8_t, 256> MakeHexTable() {
     std::array<int8_t, 256> table{};
@@ -74,17 +99,14 @@ void Base64Stream::Add(std::string_view text, std::string& out) {
     const auto* const end = at + text.size();
     while (at != end) {
         if (m_count == 0) {
-            // Whole groups of four digits, the common case: no digit holds a top bit, while a bad
-            // character and a blank do.
+            // Whole groups of four digits, the common case: the three bytes of a group are the
+            // four places' bits together, written as four bytes of which the next group
+            // overwrites the last (the room above has the slack).
             for (; end - at >= 4; at += 4) {
-                const uint32_t a = kDigitTable[at[0]], b = kDigitTable[at[1]], c = kDigitTable[at[2]],
-                               d = kDigitTable[at[3]];
-                if ((a | b | c | d) & 0xC0)
+                const uint32_t bytes = kPlace0[at[0]] | kPlace1[at[1]] | kPlace2[at[2]] | kPlace3[at[3]];
+                if (bytes & kNoDigit)
                     break;
-                const uint32_t group = a << 18 | b << 12 | c << 6 | d;
-                to[0] = static_cast<char>(group >> 16);
-                to[1] = static_cast<char>((group >> 8) & 0xFF);
-                to[2] = static_cast<char>(group & 0xFF);
+                std::memcpy(to, &bytes, 4);
                 to += 3;
             }
             if (at == end)
