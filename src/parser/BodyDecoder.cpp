@@ -143,11 +143,17 @@ void AppendQuotedPrintableLine(std::string_view line, std::string& out) {
     const char* const end = at + line.size();
     bool soft = false;
     while (at != end) {
-        const char c = *at++;
-        if (c != '=') {
-            *to++ = c;
+        if (*at != '=') {
+            // A run up to the next "=": short between the escapes of a non-ASCII text, long in
+            // an ASCII one.
+            const void* equals = std::memchr(at, '=', static_cast<std::size_t>(end - at));
+            const char* runEnd = equals ? static_cast<const char*>(equals) : end;
+            std::memcpy(to, at, static_cast<std::size_t>(runEnd - at));
+            to += runEnd - at;
+            at = runEnd;
             continue;
         }
+        ++at;
         if (at == end) {
             soft = true; // "=" ends the line: the line goes on in the next
             break;
