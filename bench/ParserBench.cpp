@@ -1,11 +1,12 @@
 // The mail parser over 5,000 varied mails (scripts/make-bench-mails.py): the full parse that writes
-// the text and the attachment files (mode 0x20) and the header-only parse (0x60), against a small
-// libgmime-3.0 program (bench/gmime) doing the same work on the same mails in the same run.
+// the text and the attachment files (mode 0x20), the display parses that write the shown text
+// (0x81B) and the shown HTML page (0x880), and the header-only parse (0x60), against a small
+// libgmime-3.0 program (bench/gmime) doing the full parse's work on the same mails in the same run.
 //
-// The goals: the full parse at least as fast as GMime's, the header-only parse at least 3x faster
-// than GMime's full parse. Text and attachments go to a scratch folder, on tmpfs (/dev/shm) when
-// there is one, so the file system's cost of creating files does not drown the parsers'; the folder
-// is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere. VELM_BENCH_REAL_HEADERS=F
+// The goals: the full and the display parses at least as fast as GMime's full parse, the
+// header-only parse at least 3x faster than it. Text and attachments go to a scratch folder, on tmpfs
+// (/dev/shm) when there is one, so the file system's cost of creating files does not drown the parsers'; the
+// folder is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere. VELM_BENCH_REAL_HEADERS=F
 // gives that fraction (0-1) of the mails the long header of list mail that crossed many relays.
 //
 // Apart from the corpus, one mail of thousands of attachments of one file name, parsed and shown:
