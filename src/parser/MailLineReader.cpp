@@ -24,7 +24,7 @@ MailLineReader::~MailLineReader() {
 }
 
 // Reads until `size` bytes came or the file ended; the count read (0 at the end or on an error).
-std::size_t MailLineReader::ReadFile(char* to, std::size_t size) {
+std::size_t MailLineReader::ReadUpTo(char* to, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::read(m_fd, to + got, size - got);
@@ -55,7 +55,7 @@ bool MailLineReader::Fill() {
     m_consumed += m_pos;
     m_pos = 0;
     // The reads go straight into the line buffer, not through a second one.
-    std::size_t got = ReadFile(m_buffer.get() + rest, m_chunk);
+    std::size_t got = ReadUpTo(m_buffer.get() + rest, m_chunk);
     m_chunk = std::min(2 * m_chunk, kChunk);
     if (got == 0)
         m_eof = true;

@@ -34,7 +34,7 @@ public:
 
 private:
     bool Fill();
-    std::size_t ReadFile(char* to, std::size_t size);
+    std::size_t ReadUpTo(char* to, std::size_t size);
 
     int m_fd = -1;
     bool m_fromText = false;
