@@ -4,7 +4,7 @@
 
 #include "common/JisConvert.h"
 #include "common/TextUtil.h"
-#include "parser/LineEnds.h"
+#include "parser/ByteScan.h"
 #include "platform/Codepage.h"
 
 namespace parser {

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "parser/LineEnds.h"
+#include "parser/ByteScan.h"
 
 namespace parser {
 
