@@ -2,6 +2,8 @@
 // be shown to leave every result byte for byte the same: run it before and after, compare the
 // two files (cmp), and look at the first differing record.
 //
+// bench/parser-outputs.sh runs it over the fixtures and 5,000 generated mails.
+//
 // Usage: parser_outputs OUTFILE WORKDIR < list of mail paths
 //        parser_outputs --parse MODE ROUNDS WORKDIR < list of mail paths
 //
