@@ -1,11 +1,12 @@
 // The mail parser over 5,000 varied mails (scripts/make-bench-mails.py): the full parse that writes
-// the text and the attachment files (mode 0x20) and the header-only parse (0x60), against a small
-// libgmime-3.0 program (bench/gmime) doing the same work on the same mails in the same run.
+// the text and the attachment files (mode 0x20), the display parses that write the shown text
+// (0x81B) and the shown HTML page (0x880), and the header-only parse (0x60), against a small
+// libgmime-3.0 program (bench/gmime) doing the full parse's work on the same mails in the same run.
 //
-// The goals: the full parse at least as fast as GMime's, the header-only parse at least 3x faster
-// than GMime's full parse. Text and attachments go to a scratch folder, on tmpfs (/dev/shm) when
-// there is one, so the file system's cost of creating files does not drown the parsers'; the folder
-// is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere. VELM_BENCH_REAL_HEADERS=F
+// The goals: the full and the display parses at least as fast as GMime's full parse, the
+// header-only parse at least 3x faster than it. Text and attachments go to a scratch folder, on tmpfs
+// (/dev/shm) when there is one, so the file system's cost of creating files does not drown the parsers'; the
+// folder is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere. VELM_BENCH_REAL_HEADERS=F
 // gives that fraction (0-1) of the mails the long header of list mail that crossed many relays.
 //
 // Apart from the corpus, one mail of thousands of attachments of one file name, parsed and shown:
@@ -40,6 +41,9 @@ namespace fs = std::filesystem;
 constexpr int kMailCount = 5000;
 constexpr int kFullMode = parser::LMF_RAWTEXT;                            // 0x20
 constexpr int kHeaderMode = parser::LMF_RAWTEXT | parser::LMF_HEADERONLY; // 0x60
+// The display parses: the shown text with its link list (0x81B), the shown HTML page (0x880).
+constexpr int kShownTextMode = parser::LMF_DISPLAY | parser::LMF_LINKLIST | parser::LMF_HTMLBREAKS | 0x1;
+constexpr int kShownPageMode = parser::LMF_DISPLAY | parser::LMF_HTMLPAGE;
 constexpr int kRounds = 5; // each side runs this often in the comparison; the fastest run counts
 
 // Runs `argv` with standard input from `input` (when not empty) and answers its standard output;
@@ -350,10 +354,12 @@ void BM_VersusGMime(benchmark::State& state) {
             "(it saves inline parts too, unlisted)\n",
             ReadField(peerOutput, "attachments"), static_cast<long long>(counts.attachments));
 
-        Timing gmimeFull, gmimeHeader, oursFull, oursHeader;
+        Timing gmimeFull, gmimeHeader, oursFull, oursHeader, oursShownText, oursShownPage;
         for (int round = 0; round < kRounds; ++round) {
             gmimeFull.KeepFaster(RunPeer(corpus, false));
             oursFull.KeepFaster(ParseAll(corpus, kFullMode, corpus.CleanScratch("velm")));
+            oursShownText.KeepFaster(ParseAll(corpus, kShownTextMode, corpus.CleanScratch("velm")));
+            oursShownPage.KeepFaster(ParseAll(corpus, kShownPageMode, corpus.CleanScratch("velm")));
             gmimeHeader.KeepFaster(RunPeer(corpus, true));
             oursHeader.KeepFaster(ParseAll(corpus, kHeaderMode, corpus.CleanScratch("velm")));
         }
@@ -366,6 +372,8 @@ void BM_VersusGMime(benchmark::State& state) {
         state.counters["velm_full_ms"] = oursFull.wall * 1000;
         state.counters["gmime_header_ms"] = gmimeHeader.wall * 1000;
         state.counters["velm_header_ms"] = oursHeader.wall * 1000;
+        state.counters["velm_shown_text_ms"] = oursShownText.wall * 1000;
+        state.counters["velm_shown_page_ms"] = oursShownPage.wall * 1000;
         state.counters["full_ratio"] = gmimeFull.wall / oursFull.wall;
         state.counters["header_ratio"] = gmimeFull.wall / oursHeader.wall;
         std::printf("%zu mails, %.1f MB; fastest of %d runs each; elapsed time, then processor time\n",
@@ -374,6 +382,14 @@ void BM_VersusGMime(benchmark::State& state) {
             "full parse (0x20): ours %.1f ms, GMime %.1f ms: %.2fx (goal >= 1x); cpu %.1f / %.1f ms: %.2fx\n",
             oursFull.wall * 1000, gmimeFull.wall * 1000, gmimeFull.wall / oursFull.wall, oursFull.cpu * 1000,
             gmimeFull.cpu * 1000, gmimeFull.cpu / oursFull.cpu);
+        const std::pair<const char*, const Timing*> shown[] = {{"shown text (0x81B)", &oursShownText},
+                                                               {"shown page (0x880)", &oursShownPage}};
+        for (const auto& [name, ours] : shown)
+            std::printf(
+                "%s: ours %.1f ms, GMime's full parse %.1f ms: %.2fx (goal >= 1x); cpu %.1f / %.1f ms: "
+                "%.2fx\n",
+                name, ours->wall * 1000, gmimeFull.wall * 1000, gmimeFull.wall / ours->wall, ours->cpu * 1000,
+                gmimeFull.cpu * 1000, gmimeFull.cpu / ours->cpu);
         std::printf(
             "header only (0x60): ours %.1f ms against GMime's full parse %.1f ms: %.2fx (goal >= 3x); "
             "cpu %.1f / %.1f ms: %.2fx\n",

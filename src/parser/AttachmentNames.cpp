@@ -85,9 +85,9 @@ std::string MakeAttachmentFileName(std::string_view name) {
     // A name made only of dots became underscores above; one that begins with a dot would be a
     // hidden file, one with a dash an option to a program it is handed to.
     if (!safe.empty() && (safe[0] == '.' || safe[0] == '-'))
-        safe.insert(0, "_");
+        safe.insert(safe.begin(), '_');
     if (safe.empty())
-        safe = "_";
+        safe.assign(1, '_');
     return CutKeepingExtension(safe, kMaxAttachmentNameBytes);
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/JisConvert.h"
 #include "common/TextUtil.h"
+#include "parser/ByteScan.h"
 #include "platform/Codepage.h"
 
 namespace parser {
@@ -168,30 +169,26 @@ std::string ConvertToUtf8(std::string bytes, std::string_view charsetName) {
 
 std::string NormalizeLineEnds(std::string text) {
     // Most texts have CR LF throughout already; those are kept as they are.
-    bool clean = true;
-    for (std::size_t pos = text.find_first_of("\r\n"); pos != std::string::npos;
-         pos = text.find_first_of("\r\n", pos + 2)) {
-        if (text[pos] != '\r' || pos + 1 >= text.size() || text[pos + 1] != '\n') {
-            clean = false;
-            break;
-        }
-    }
-    if (clean)
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* at = FindCrOrLf(begin, end);
+    while (at != end && at[0] == '\r' && at + 1 != end && at[1] == '\n')
+        at = FindCrOrLf(at + 2, end);
+    if (at == end)
         return text;
+    // The clean start is copied whole, then each run up to the next line end.
     std::string out;
     out.reserve(text.size() + text.size() / 32);
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        char c = text[pos];
-        if (c == '\r') {
-            if (pos + 1 < text.size() && text[pos + 1] == '\n')
-                ++pos;
-            out += "\r\n";
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out.push_back(c);
-        }
+    const char* from = begin;
+    while (at != end) {
+        out.append(from, at);
+        out += "\r\n";
+        from = at + 1;
+        if (at[0] == '\r' && from != end && *from == '\n')
+            ++from;
+        at = FindCrOrLf(from, end);
     }
+    out.append(from, end);
     return out;
 }
 

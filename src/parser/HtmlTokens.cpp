@@ -13,6 +13,15 @@ bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// `to` becomes the ASCII lower case of `text`, in the room it has.
+void AssignLowerAscii(std::string& to, std::string_view text) {
+    to.assign(text);
+    for (char& c : to) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
 // Markup up to and including the next ">" (or to the end) that browsers take as a comment.
 size_t EndOfBogusComment(std::string_view html, size_t from) {
     size_t gt = html.find('>', from);
@@ -43,7 +52,7 @@ bool ReadTagBody(std::string_view html, size_t i, HtmlToken& token, size_t& end)
     while (i < n && !IsHtmlSpace(html[i]) && html[i] != '/' && html[i] != '>')
         ++i;
     token.name.assign(html.substr(nameStart, i - nameStart));
-    token.lowerName = LowerAscii(token.name);
+    AssignLowerAscii(token.lowerName, token.name);
     for (;;) {
         while (i < n && (IsHtmlSpace(html[i]) || html[i] == '/')) {
             if (html[i] == '/' && i + 1 < n && html[i + 1] == '>')
@@ -61,7 +70,7 @@ bool ReadTagBody(std::string_view html, size_t i, HtmlToken& token, size_t& end)
         while (i < n && !IsHtmlSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=')
             ++i;
         attribute.name.assign(html.substr(attributeStart, i - attributeStart));
-        attribute.lowerName = LowerAscii(attribute.name);
+        AssignLowerAscii(attribute.lowerName, attribute.name);
         while (i < n && IsHtmlSpace(html[i]))
             ++i;
         if (i < n && html[i] == '=') {

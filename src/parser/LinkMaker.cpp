@@ -2,6 +2,8 @@
 
 #include "parser/LinkMaker.h"
 
+#include <array>
+
 #include "common/MailItem.h"
 #include "common/TextUtil.h"
 #include "parser/HtmlText.h"
@@ -22,7 +24,7 @@ bool EndsFileAddress(char c) {
            c == '`';
 }
 
-bool IsAsciiAlnum(char c) {
+constexpr bool IsAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
@@ -89,20 +91,37 @@ size_t MakeLinksInLine(std::string_view text, std::string& out) {
     return 0;
 }
 
-std::string EscapeTextForHtml(std::string_view text, bool blanksAsNbsp, bool mailtoLinks) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
+namespace {
+
+// The bytes EscapeTextForHtml has to look at; every other byte (UTF-8 ones among them) is copied
+// as it stands, a run at a time. With mailto links every letter and digit may begin an address.
+struct SpecialBytes {
+    constexpr explicit SpecialBytes(bool mailtoLinks) {
+        for (unsigned char c : std::string_view("\n\"&<> hHfF", 11))
+            special[c] = true;
+        special[0] = true;
+        for (int c = 0; mailtoLinks && c < 128; ++c)
+            special[c] = special[c] || IsAsciiAlnum(static_cast<char>(c));
+    }
+    std::array<bool, 256> special{};
+};
+
+constexpr SpecialBytes kSpecial(false);
+constexpr SpecialBytes kSpecialWithMailto(true);
+
+} // namespace
+
+void AppendTextAsHtml(std::string_view text, bool blanksAsNbsp, bool mailtoLinks, std::string& out) {
+    const std::array<bool, 256>& special = mailtoLinks ? kSpecialWithMailto.special : kSpecial.special;
     size_t i = 0;
     while (i < text.size()) {
+        const size_t runStart = i;
+        while (i < text.size() && !special[static_cast<unsigned char>(text[i])])
+            ++i;
+        out.append(text.data() + runStart, i - runStart);
+        if (i == text.size())
+            break;
         const char c = text[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            size_t length = common::Utf8CharLengthAt(text, i);
-            if (length == 0)
-                length = 1;
-            out.append(text.substr(i, length));
-            i += length;
-            continue;
-        }
         if (mailtoLinks && IsAsciiAlnum(c)) {
             size_t length = common::ExtractMailAddress(text.substr(i));
             if (length) {
@@ -112,7 +131,9 @@ std::string EscapeTextForHtml(std::string_view text, bool blanksAsNbsp, bool mai
                 continue;
             }
         }
-        if (c == 'h' || c == 'H' || c == 'f' || c == 'F') {
+        // "http", "https" and "file" addresses: the second letter tells whether one may begin.
+        if ((c == 'h' || c == 'H' || c == 'f' || c == 'F') && i + 1 < text.size() &&
+            (text[i + 1] == 't' || text[i + 1] == 'T' || text[i + 1] == 'i' || text[i + 1] == 'I')) {
             size_t used = MakeLinksInLine(text.substr(i), out);
             if (used) {
                 i += used;
@@ -152,6 +173,12 @@ std::string EscapeTextForHtml(std::string_view text, bool blanksAsNbsp, bool mai
         }
         ++i;
     }
+}
+
+std::string EscapeTextForHtml(std::string_view text, bool blanksAsNbsp, bool mailtoLinks) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    AppendTextAsHtml(text, blanksAsNbsp, mailtoLinks, out);
     return out;
 }
 

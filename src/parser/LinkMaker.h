@@ -22,4 +22,7 @@ std::string_view ReadFileUrl(std::string_view text);
 // characters it took; else 0 and `out` is unchanged.
 size_t MakeLinksInLine(std::string_view text, std::string& out);
 
+// EscapeTextForHtml (MailPage.h) appending to `out`.
+void AppendTextAsHtml(std::string_view text, bool blanksAsNbsp, bool mailtoLinks, std::string& out);
+
 } // namespace parser

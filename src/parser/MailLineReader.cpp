@@ -1,26 +1,44 @@
 #include "parser/MailLineReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "parser/ByteScan.h"
 
 namespace parser {
 
 MailLineReader::MailLineReader(std::string_view text) : m_fromText(true), m_eof(true), m_text(text) {}
 
 MailLineReader::MailLineReader(const std::filesystem::path& path, std::size_t firstChunk)
-    : m_file(std::fopen(path.c_str(), "rb")), m_chunk(std::clamp<std::size_t>(firstChunk, 1, kChunk)) {
-    // The reads go straight into the line buffer, not through a second one of the stream.
-    if (m_file)
-        std::setvbuf(m_file, nullptr, _IONBF, 0);
-}
+    : MailLineReader(::open(path.c_str(), O_RDONLY | O_CLOEXEC), firstChunk) {}
+
+MailLineReader::MailLineReader(int fd, std::size_t firstChunk)
+    : m_fd(fd), m_chunk(std::clamp<std::size_t>(firstChunk, 1, kChunk)) {}
 
 MailLineReader::~MailLineReader() {
-    if (m_file)
-        std::fclose(m_file);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+// Reads until `size` bytes came or the file ended; the count read (0 at the end or on an error).
+std::size_t MailLineReader::ReadUpTo(char* to, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(m_fd, to + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
 }
 
 bool MailLineReader::Fill() {
-    if (m_eof || !m_file)
+    if (m_eof || m_fd < 0)
         return false;
     // Drop what was handed out, then read one more chunk behind the rest.
     std::size_t rest = m_text.size() - m_pos;
@@ -36,7 +54,8 @@ bool MailLineReader::Fill() {
     }
     m_consumed += m_pos;
     m_pos = 0;
-    std::size_t got = std::fread(m_buffer.get() + rest, 1, m_chunk, m_file);
+    // The reads go straight into the line buffer, not through a second one.
+    std::size_t got = ReadUpTo(m_buffer.get() + rest, m_chunk);
     m_chunk = std::min(2 * m_chunk, kChunk);
     if (got == 0)
         m_eof = true;
@@ -47,14 +66,10 @@ bool MailLineReader::Fill() {
 bool MailLineReader::Next(std::string_view& line) {
     std::size_t scanFrom = m_pos;
     while (true) {
-        const char* start = m_text.data() + scanFrom;
-        std::size_t left = m_text.size() - scanFrom;
         // The first CR or LF at or after scanFrom.
-        const char* lf = left ? static_cast<const char*>(std::memchr(start, '\n', left)) : nullptr;
-        std::size_t limit = lf ? static_cast<std::size_t>(lf - start) : left;
-        const char* cr = limit ? static_cast<const char*>(std::memchr(start, '\r', limit)) : nullptr;
-        const char* end = cr ? cr : lf;
-        if (end) {
+        const char* bufferEnd = m_text.data() + m_text.size();
+        const char* end = FindCrOrLf(m_text.data() + scanFrom, bufferEnd);
+        if (end != bufferEnd) {
             std::size_t endPos = static_cast<std::size_t>(end - m_text.data());
             std::size_t next = endPos + 1;
             if (*end == '\r' && next == m_text.size() && !m_eof) {

@@ -2,7 +2,6 @@
 // Reads a mail line by line from a file (buffered, so a parse can stop early and never holds the
 // whole file) or from a text in memory. CR LF, a lone LF and a lone CR each end a line.
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -20,11 +19,13 @@ public:
     // each further one twice the last, up to kChunk: a reader that stops after the header then
     // reads little more than the header.
     explicit MailLineReader(const std::filesystem::path& path, std::size_t firstChunk = kChunk);
+    // Reads the open file `fd` from where it stands, and closes it at the end.
+    MailLineReader(int fd, std::size_t firstChunk);
     ~MailLineReader();
     MailLineReader(const MailLineReader&) = delete;
     MailLineReader& operator=(const MailLineReader&) = delete;
 
-    bool ok() const { return m_file != nullptr || m_fromText; }
+    bool ok() const { return m_fd >= 0 || m_fromText; }
     // The next line without its line end; false at the end of the input (or a read error). The
     // view stays valid until the next call.
     bool Next(std::string_view& line);
@@ -33,8 +34,9 @@ public:
 
 private:
     bool Fill();
+    std::size_t ReadUpTo(char* to, std::size_t size);
 
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
     bool m_fromText = false;
     bool m_eof = false;
     std::unique_ptr<char[]> m_buffer; // file bytes read and not yet handed out (from m_pos on)

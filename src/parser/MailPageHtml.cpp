@@ -32,11 +32,11 @@ bool IsBlankText(std::string_view text) {
     return true;
 }
 
+// The text without its NUL bytes, a run at a time.
 void AppendText(std::string& out, std::string_view text) {
-    for (char c : text) {
-        if (c != '\0')
-            out += c;
-    }
+    for (std::size_t nul; (nul = text.find('\0')) != std::string_view::npos; text.remove_prefix(nul + 1))
+        out.append(text.substr(0, nul));
+    out.append(text);
 }
 
 // Behind the end tag that closes a dropped element (or the end of the text).

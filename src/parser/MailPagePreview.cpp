@@ -30,7 +30,7 @@ void AppendPreviewLine(std::string_view line, bool mailtoLinks, std::string& out
         return;
     }
     out += line.front() == '>' ? "<div style=\"color : #808080;\">" : "<div>";
-    out += EscapeTextForHtml(line, true, mailtoLinks);
+    AppendTextAsHtml(line, true, mailtoLinks, out);
     out += "</div>\n";
 }
 

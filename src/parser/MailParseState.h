@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/MailRecords.h"
+#include "parser/BodyDecoder.h"
 #include "parser/MailParser.h"
 #include "parser/PartFolder.h"
 
@@ -68,6 +69,9 @@ struct MailParse {
     bool skippingContinuations = false;
 
     BoundarySet boundaries;
+    // The transfer decoding of the body being read, and the part whose body it is (-1: none).
+    BodyDecoder decoder;
+    int decodingPart = -1;
     bool delSp = false;      // "delsp=yes" in the mail header
     bool superseded = false; // a newer display request replaced this one
     bool tooManyParts = false;

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
@@ -35,8 +37,18 @@ constexpr std::string_view kEncryptedNoText = "\r\n\r\n...\r\n";
 // Opens the mail for reading line by line. A sealed mail is read whole and opened in memory
 // (`plain` then holds its text). Nothing for a missing, unreadable or empty mail.
 std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::string& plain) {
-    std::error_code ec;
-    if (!fs::is_regular_file(request.mailPath, ec) || fs::file_size(request.mailPath, ec) == 0 || ec)
+    // A header-only read ends early: reading the file in small steps first spares reading the body.
+    const std::size_t firstChunk = (request.mode & LMF_HEADERONLY) && request.headerOnlyLineCap <= 0
+                                       ? kHeaderChunk
+                                       : MailLineReader::kChunk;
+    // Opened first and then looked at, so the file read is the file checked; without waiting, so
+    // a FIFO in its place cannot hold the parse. The reader closes the file.
+    const int fd = ::open(request.mailPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    auto reader = std::make_unique<MailLineReader>(fd, firstChunk);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
         return nullptr;
     if (request.isScrambled && request.isScrambled(request.mailPath)) {
         std::optional<std::string> bytes = common::ReadWholeFile(request.mailPath);
@@ -55,13 +67,6 @@ std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::s
             return nullptr;
         return std::make_unique<MailLineReader>(std::string_view(plain));
     }
-    // A header-only read ends early: reading the file in small steps first spares reading the body.
-    const std::size_t firstChunk = (request.mode & LMF_HEADERONLY) && request.headerOnlyLineCap <= 0
-                                       ? kHeaderChunk
-                                       : MailLineReader::kChunk;
-    auto reader = std::make_unique<MailLineReader>(fs::path(request.mailPath), firstChunk);
-    if (!reader->ok())
-        return nullptr;
     return reader;
 }
 

@@ -1,6 +1,5 @@
 #include "parser/PartBody.h"
 
-#include "common/Base64.h"
 #include "common/TextUtil.h"
 #include "parser/BodyText.h"
 #include "parser/LoadMailMode.h"
@@ -61,7 +60,7 @@ void SaveAttachment(MailParse& parse, SubHeader& part) {
         part.hasBody = false;
         return;
     }
-    std::string bytes = DecodeTransferEncoding(std::move(part.body), part.transferEncoding);
+    std::string bytes = std::move(part.body);
     ReleaseBody(part);
     part.hasBody = false;
     if (bytes.empty())
@@ -86,7 +85,7 @@ void SaveAttachment(MailParse& parse, SubHeader& part) {
 // An inline image or other attachment-like part without a disposition: saved under its name, its
 // content id or "dummy.gif"; the saved path becomes its name for the page's "cid:" sources.
 void SaveInlinePart(MailParse& parse, SubHeader& part) {
-    std::string bytes = DecodeTransferEncoding(std::move(part.body), part.transferEncoding);
+    std::string bytes = std::move(part.body);
     ReleaseBody(part);
     part.hasBody = false;
     std::string name = !part.name.empty()        ? part.name
@@ -97,23 +96,22 @@ void SaveInlinePart(MailParse& parse, SubHeader& part) {
         part.name = path;
 }
 
-} // namespace
-
-std::string DecodeTransferEncoding(std::string&& body, int transferEncoding) {
-    std::string bytes;
-    switch (transferEncoding) {
-    case SubHeader::kEncodingBase64:
-        bytes = common::Base64DecodeText(body);
-        break;
-    case SubHeader::kEncodingQuotedPrintable:
-        bytes = DecodeQuotedPrintable(body);
-        break;
-    default:
-        return std::move(body);
+// A body line onto the current part: decoded as it comes when its encoding is one the decoder
+// reads, else kept as it is with CR LF.
+void AppendBodyLine(MailParse& parse, SubHeader& part, std::string_view line) {
+    if (BodyDecoder::Decodes(part.transferEncoding)) {
+        if (parse.decodingPart != parse.mail.current) {
+            parse.decoder.Begin(part.transferEncoding);
+            parse.decodingPart = parse.mail.current;
+        }
+        parse.decoder.AddLine(line, part.body);
+        return;
     }
-    std::string().swap(body);
-    return bytes;
+    part.body.append(line);
+    part.body += "\r\n";
 }
+
+} // namespace
 
 bool LooksLikeHtml(std::string_view firstLine) {
     for (std::string_view start : {"<HTML", "<!DOCTYPE HTML", "<BODY", "<!-"}) {
@@ -147,9 +145,7 @@ void AddPartBodyLine(MailParse& parse, std::string_view line) {
                 part.body.assign(1, 'x');
             return;
         }
-        part.body.append(line);
-        if (part.transferEncoding != SubHeader::kEncodingBase64)
-            part.body += "\r\n";
+        AppendBodyLine(parse, part, line);
         return;
     }
     if (!part.hasBody) {
@@ -160,9 +156,7 @@ void AddPartBodyLine(MailParse& parse, std::string_view line) {
                 parse.mail.top.kind = SubHeader::kKindHtml;
         }
     }
-    part.body.append(line);
-    if (part.transferEncoding != SubHeader::kEncodingBase64)
-        part.body += "\r\n";
+    AppendBodyLine(parse, part, line);
 }
 
 void EndPartBody(MailParse& parse) {
@@ -172,11 +166,18 @@ void EndPartBody(MailParse& parse) {
     if (!current || !current->hasBody)
         return;
     SubHeader& part = *current;
+    // The body is decoded from here on; a preamble is known by its text as written.
+    const bool decoded = parse.decodingPart == parse.mail.current;
+    if (decoded) {
+        parse.decoder.Finish(part.body);
+        parse.decodingPart = -1;
+    }
     if (part.partFlags & SubHeader::kPartStoredAsFile) {
         SaveAttachment(parse, part);
         return;
     }
-    if (common::MatchPrefixNoCase(part.body, "This is a multi-part message in MIME format.")) {
+    if (common::MatchPrefixNoCase(decoded ? parse.decoder.rawStart() : std::string_view(part.body),
+                                  "This is a multi-part message in MIME format.")) {
         ReleaseBody(part);
         part.hasBody = false;
         return;
@@ -186,7 +187,7 @@ void EndPartBody(MailParse& parse) {
         return;
     }
     // Text of kinds 0, 1 and 3: decoded, converted to UTF-8, with CR LF line ends.
-    std::string bytes = DecodeTransferEncoding(std::move(part.body), part.transferEncoding);
+    std::string bytes = std::move(part.body);
     ReleaseBody(part);
     part.body = NormalizeLineEnds(ConvertToUtf8(std::move(bytes), part.charsetName));
 }

@@ -11,14 +11,11 @@ namespace parser {
 
 // Phase 0: the current part (part 0 for a single-part mail) receives the body lines that follow.
 void BeginPartBody(MailParse& parse);
-// Phase 1: one body line, without its line end.
+// Phase 1: one body line, without its line end; a base64 or quoted-printable body is decoded as
+// its lines come.
 void AddPartBodyLine(MailParse& parse, std::string_view line);
 // Phase 2: the end of the current part's body.
 void EndPartBody(MailParse& parse);
-
-// The bytes of a body as collected (taken over), by its transfer encoding: base64 is decoded whole
-// (whatever its line lengths and blanks), quoted-printable unescaped, anything else kept as it is.
-std::string DecodeTransferEncoding(std::string&& body, int transferEncoding);
 
 // True when the first body line of a text part shows an HTML document.
 bool LooksLikeHtml(std::string_view firstLine);

@@ -1,22 +1,14 @@
 #include "parser/PartFolder.h"
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
 #include <system_error>
 
-#include "common/PathUtil.h"
+#include "platform/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
 namespace parser {
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-} // namespace
 
 std::string PartFolder::Keep(std::string_view name, std::string_view bytes) {
     if (!m_names && !m_folderFailed) {
@@ -29,16 +21,22 @@ std::string PartFolder::Keep(std::string_view name, std::string_view bytes) {
     }
     if (!m_names)
         return {};
-    // A path whose file could not be written stays with its part, so no later part reuses it.
-    std::optional<fs::path> path = m_names->ReservePath(name);
+    // The file that claims a free name is the one written: one open a part.
+    bool written = false;
+    std::optional<fs::path> path = m_names->ClaimPath(name, [&](const fs::path& candidate) {
+        platform::FileDescriptor file(
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (file.get() < 0)
+            return errno == EEXIST ? NameClaim::kTaken : NameClaim::kFailed;
+        written = platform::WriteAll(file.get(), bytes);
+        return NameClaim::kClaimed;
+    });
     if (!path)
         return {};
-    bool written = false;
-    if (std::unique_ptr<std::FILE, FileCloser> file{std::fopen(path->c_str(), "wb")}) {
-        written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-        written = std::fflush(file.get()) == 0 && written;
-    }
-    if (!written) {
+    // A path whose file could not be written stays with its part, so no later part reuses it.
+    if (written) {
+        m_kept.insert(path->string());
+    } else {
         std::error_code ec;
         fs::remove(*path, ec);
     }
@@ -46,7 +44,7 @@ std::string PartFolder::Keep(std::string_view name, std::string_view bytes) {
 }
 
 bool PartFolder::Holds(const std::string& path) const {
-    return common::FileExists(path);
+    return m_kept.count(path) != 0;
 }
 
 std::string PartFolder::Folder() const {

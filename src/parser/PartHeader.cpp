@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "parser/BodyText.h"
+#include "parser/ByteScan.h"
 #include "parser/LoadMailMode.h"
 
 namespace parser {
@@ -86,23 +86,11 @@ private:
     std::array<bool, 256> m_letters{};
 };
 
-// The position of the first blank or ";" at or after `pos`, else the text's size. Eight bytes at a
-// time: signature and relay values make long tokens.
+// The position of the first blank or ";" at or after `pos`, else the text's size; many bytes at a
+// time, as signature and relay values make long tokens.
 std::size_t FindBlankOrSemicolon(std::string_view text, std::size_t pos) {
-    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kTops = 0x8080808080808080ULL;
-    // The lowest top bit set marks the first zero byte (bits above it may be false).
-    const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kTops; };
-    for (; pos + 8 <= text.size(); pos += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + pos, 8);
-        if (uint64_t found = zeroBytes(word ^ (' ' * kOnes)) | zeroBytes(word ^ (';' * kOnes)))
-            return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-    }
-    while (pos < text.size() && text[pos] != ' ' && text[pos] != ';')
-        ++pos;
-    return pos;
+    const char* end = text.data() + text.size();
+    return static_cast<std::size_t>(FindEitherByte(text.data() + pos, end, ' ', ';') - text.data());
 }
 
 // Tries the prefixes at each token of a collected header text and hands each match its value:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "common/Base64.h"
@@ -343,6 +344,14 @@ TEST_F(MailParser, ResultTextByMode) {
     EXPECT_FALSE(fs::exists(missing.textPath));
     missing.mailPath.clear();
     EXPECT_EQ(parser::LoadMailFile(missing, header), "");
+    // A folder or a FIFO where the mail should be is no mail, and the FIFO is not waited on.
+    const fs::path fifo = m_dir / "fifo.eml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& notAFile : {fs::path(m_dir.path()), fifo}) {
+        missing.mailPath = notAFile.string();
+        EXPECT_EQ(parser::LoadMailFile(missing, header), "") << notAFile;
+        EXPECT_FALSE(fs::exists(missing.textPath)) << notAFile;
+    }
 }
 
 TEST_F(MailParser, ASupersededDisplayWritesNoText) {
@@ -396,6 +405,11 @@ TEST_F(MailParser, DotStuffedLinesAndThePreambleNotice) {
     Parsed notice =
         Parse(Multipart("\r\nThis is a multi-part message in MIME format.\r\n" + kTextPart + "--b--\r\n"));
     EXPECT_EQ(notice.text, "The text part.\r\n");
+    // The notice is known by its text as written, also under an encoding the mail header names.
+    Parsed encoded =
+        Parse(Multipart("This is a multi-part message in MIME format.\r\n" + kTextPart + "--b--\r\n",
+                        "Content-Transfer-Encoding: base64\r\n"));
+    EXPECT_EQ(encoded.text, "The text part.\r\n");
 }
 
 TEST_F(MailParser, TextPartsInAnyCharsetBecomeUtf8) {
