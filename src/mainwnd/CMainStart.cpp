@@ -101,6 +101,8 @@ bool CMain::OnInitDialog() {
     // once, at the end of the start, with its counts and buttons.
     SwitchToList(m_view.viewKind, true, true);
     m_flags.startupUnfinished = 0; // from here on, the end of the run saves
+    // The start view's row was picked while the window was set up; now it is shown.
+    UpdateItemView(GetCurrentListId(), -1);
     if (m_view.viewKind != kViewWebMail &&
         (m_settings.optionsWord & (common::kOptionWebHomeAtStart | common::kOptionWebTabsAtStart)) &&
         m_options.services.reading)

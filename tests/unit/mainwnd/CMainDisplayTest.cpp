@@ -155,6 +155,19 @@ TEST_F(CMainDisplayTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
         << main->infoLine();
 }
 
+TEST_F(CMainDisplayTest, TheStartShowsTheSelectedRowOfTheStartView) {
+    main.reset();
+    FakeReading again;
+    StartOptions options;
+    options.dataFolder = m_dir / "data";
+    options.services.reading = &again;
+    main = std::make_unique<CMain>(options);
+    main->OnInitDialog();
+    Settle();
+    ASSERT_FALSE(again.pages.empty()) << "the start view shows its row, or the no-items page";
+    main.reset();
+}
+
 TEST_F(CMainDisplayTest, TheLastOfRapidSelectionsIsTheLastPageShown) {
     const int before = main->displayedCount();
     for (int i = 0; i < 30; ++i)
