@@ -743,6 +743,9 @@ public:
     void ShowMailInPreview(const std::string& path);
     // The HTML page of a row of the current list (command 1016); a second call shows the text.
     void ShowListItem(int row);
+    // A signed or encrypted mail handed to the reading side, which unwraps and shows it; false
+    // when the caller shows the mail itself.
+    bool UnwrapSmimeMail(const std::string& path, int listId, int mode);
     // Records a display request and wakes the display worker.
     void RequestMailDisplay(int mode, const std::string& mailPath, const std::string& textPath,
                             const std::string& attfPath, int listId);

@@ -30,6 +30,8 @@ namespace {
 
 constexpr const char* kListMismatchQuestion =
     "メールリストとメールファイル関係に矛盾を検出しました。\n直ちにメールリストの再構築を行いますか？";
+// A signed or encrypted mail is shown through its unwrapped content.
+constexpr uint32_t kSmimeFlags = common::kHeaderSigned | common::kHeaderEncrypted;
 constexpr int kModeTextDisplay = 0x81B;
 constexpr int kModeHtmlDisplay = 0x880;
 constexpr int kModeHtmlMailText = 0x28;
@@ -172,8 +174,10 @@ void CMain::ShowSelectedMail(const std::string& path, uint32_t flags, int highli
         return;
     }
     if (viaWorker && highlightPos == -1 && highlightLen == -1) {
-        // Signed and encrypted mail would first be unwrapped; that path is not built yet, so
-        // such a mail is shown as it is stored.
+        // Signed and encrypted mail is taken out of its wrapper first; when the reading side
+        // showed it itself, nothing more is done here.
+        if ((flags & kSmimeFlags) && UnwrapSmimeMail(path, listId, kModeTextDisplay))
+            return;
         RequestMailDisplay(kModeTextDisplay, path, parser::GetTempTextPath(m_dataFolder).string(),
                            parser::GetAttfFolderPath(m_dataFolder).string(), listId);
         return;
@@ -207,6 +211,11 @@ void CMain::ShowSelectedMail(const std::string& path, uint32_t flags, int highli
         m_controls->SetEnabled(kBtnHtml, m_contentBrowserVisible && (flags & common::kHeaderHasHtml));
 }
 
+bool CMain::UnwrapSmimeMail(const std::string& path, int listId, int mode) {
+    ReadingServices* reading = m_options.services.reading;
+    return reading && reading->UnwrapSmimeMail(*this, path, listId, mode);
+}
+
 void CMain::ShowListItem(int row) {
     const int listId = GetCurrentListId();
     store::ListPane* pane = FindList(listId);
@@ -222,6 +231,11 @@ void CMain::ShowListItem(int row) {
     }
     m_htmlShown = true;
     pane->shownMailFile = path;
+    if ((flags & kSmimeFlags) && UnwrapSmimeMail(path, listId, kModeHtmlDisplay)) {
+        if (m_controls)
+            m_controls->SetEnabled(kBtnHtml, (flags & common::kHeaderHasHtml) != 0);
+        return;
+    }
     RequestMailDisplay(kModeHtmlDisplay, path, NextWorkPage("Temph%x.htm").string(),
                        parser::GetAttfFolderPath(m_dataFolder).string(), listId);
     if (m_controls)

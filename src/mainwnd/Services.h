@@ -45,6 +45,12 @@ public:
     virtual void ShowFullScreen(CMain& /*main*/, const std::string& /*address*/,
                                 const std::string& /*note*/) {}
     virtual void FindInContentView(CMain& /*main*/) {}
+    // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
+    // false when it did not (the window then shows the mail as stored).
+    virtual bool UnwrapSmimeMail(CMain& /*main*/, const std::string& /*mailPath*/, int /*listId*/,
+                                 int /*mode*/) {
+        return false;
+    }
 };
 
 // The compose window.

@@ -90,8 +90,6 @@ bool IsUserFolderId(int listId, int serverFolderCount) {
 }
 
 std::string ListDisplayName(int listId) {
-    if (IsFolderListId(listId))
-        return "受信リスト";
     switch (listId) {
     case kTrashListId:
         return "ごみ箱";
@@ -100,7 +98,7 @@ std::string ListDisplayName(int listId) {
     case kBackupListId:
         return "バックアップ";
     default:
-        return {};
+        return "受信リスト";
     }
 }
 

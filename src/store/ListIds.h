@@ -74,8 +74,8 @@ bool IsReceivedMailView(int viewKind); // 0, 1, 6, 7, 10
 // 21000 + serverFolderCount <= id <= 21049: a folder after the account receive folders.
 bool IsUserFolderId(int listId, int serverFolderCount);
 
-// The name of a received-mail list for messages: "受信リスト" (folders), "ごみ箱", "迷惑メール",
-// "バックアップ"; empty for other lists.
+// The name of a list for progress texts: "ごみ箱", "迷惑メール", "バックアップ", and "受信リスト"
+// for every other list.
 std::string ListDisplayName(int listId);
 
 } // namespace store
