@@ -205,6 +205,19 @@ void CMain::OnCommand(int id) {
     case kCmdOpenItemInViewer:
         OpenItemInViewer();
         return;
+    // Junk mail.
+    case kCmdAddSenderToJunkList:
+        OnAddSenderToJunkList();
+        return;
+    case kCmdDeleteAllJunkEntries:
+        OnDeleteAllJunkEntries();
+        return;
+    case kCmdDeleteJunkEntries:
+        OnDeleteJunkEntries();
+        return;
+    case kCmdCustomizeJunkList:
+        OnCustomizeJunkList();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

@@ -177,4 +177,10 @@ constexpr int kCmdDeleteAllMail = 20340;
 constexpr int kCmdDraftAttributes = 20431;
 constexpr int kCmdPurgeAllItems = 32804;
 
+// Junk mail: the junk-sender list and registering senders.
+constexpr int kCmdAddSenderToJunkList = 32801;
+constexpr int kCmdDeleteAllJunkEntries = 32802;
+constexpr int kCmdDeleteJunkEntries = 32803;
+constexpr int kCmdCustomizeJunkList = 32873;
+
 } // namespace mainwnd
