@@ -205,6 +205,10 @@ void CMain::OnCommand(int id) {
     case kCmdOpenItemInViewer:
         OpenItemInViewer();
         return;
+    // Automatic sorting.
+    case kCmdFolderSortingRules:
+        OnFolderSortingRules();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

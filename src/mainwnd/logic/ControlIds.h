@@ -177,4 +177,7 @@ constexpr int kCmdDeleteAllMail = 20340;
 constexpr int kCmdDraftAttributes = 20431;
 constexpr int kCmdPurgeAllItems = 32804;
 
+// Automatic sorting: the conditions dialog of a folder.
+constexpr int kCmdFolderSortingRules = 1613;
+
 } // namespace mainwnd
