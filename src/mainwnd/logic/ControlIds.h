@@ -177,4 +177,7 @@ constexpr int kCmdDeleteAllMail = 20340;
 constexpr int kCmdDraftAttributes = 20431;
 constexpr int kCmdPurgeAllItems = 32804;
 
+// Remote switching of automatic forwarding.
+constexpr int kCmdRemoteControl = 7015;
+
 } // namespace mainwnd
