@@ -24,6 +24,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "reading/ReadingService.h"
+#include "settings/SettingsService.h"
 
 namespace app {
 
@@ -129,10 +130,11 @@ int CVelmarquistApp::InitInstance() {
     reading::ReadingService readingService;
     compose::ComposeService composeService;
     addressbook::AddressBookService addressBookService;
+    settings::SettingsService settingsService;
     mainwnd::StartOptions options;
     options.dataFolder = dataFolder;
     options.commandLine = commandLine;
-    options.services = {&readingService, &composeService, &addressBookService};
+    options.services = {&readingService, &composeService, &addressBookService, &settingsService};
     options.profile = &profile;
 
     mainwnd::CMain main(options);

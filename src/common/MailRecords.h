@@ -42,6 +42,7 @@ struct CMailHeader {
     std::string ccLine; // the whole Cc line, "Cc: " included
     std::string replyTo;
     std::string subject;
+    std::string rawSubject;    // the Subject as it came, encoded words undecoded (the junk tests read it)
     std::string receivedLines; // all Received lines joined with CR-LF
     std::string filePath;
     std::string attachmentNames; // separated by "|"

@@ -40,6 +40,7 @@
 #include "store/MailFlagsUpdate.h"
 #include "store/OutsideFolders.h"
 #include "store/SendItemRecordFile.h"
+#include "transport/JunkRules.h"
 
 namespace platform {
 class Profile;
@@ -532,7 +533,6 @@ private:
     void RecordViewSwitch();
     void ShowToolViewMenu(const QPoint& globalPos);
     bool ShowFolderTreeMenu(int row, const QPoint& globalPos);
-    void OnAddSenderToJunkList();
     void ImportExternalMailsToFolder(int targetListId);
     void OpenBackupSubfolder(const std::string& subfolder);
     void OpenExternalFolder(const std::string& folder);
@@ -727,6 +727,32 @@ private:
     std::unique_ptr<MainReceiveSeams> m_receiveSeams;
     int m_deletionAccount = -1; // the account of the server-deletion session in hand
     bool m_deleteProgressOn = false;
+
+    // Junk mail: the junk tests, the junk-sender list and its commands, the junk settings pages
+    // (CMainJunk.cpp).
+public:
+    // The junk handling is active only while the junk folder is in the folder tree.
+    bool IsJunkFolderShown() const;
+    // A snapshot of the junk rules, exemptions and registered senders, for one receive run.
+    transport::JunkRules MakeJunkRules() const;
+    // The junk tests with and without exemptions: reason 1-6, 0 for none (`body` null: none).
+    int TestJunkMail(const common::CMailHeader& header, const std::string* body) const;
+    int TestJunkHeader(const common::CMailHeader& header, const std::string* body) const;
+    void OnAddSenderToJunkList();  // 32801
+    void OnDeleteAllJunkEntries(); // 32802
+    void OnDeleteJunkEntries();    // 32803
+    void OnCustomizeJunkList();    // 32873
+    // Opens the junk settings pages through the settings services; saves the settings when the
+    // user confirmed them. False without the services or after Cancel.
+    bool OpenJunkSettings();
+    // The last information box of the junk commands.
+    std::string lastJunkMessage;
+    // The folder customisation asked for last (list id, page); the dialog is not built yet.
+    std::pair<int, int> lastCustomizeRequest{0, 0};
+
+private:
+    void ShowJunkMessage(const std::string& text);
+    void OnCustomizeFolder(int listId, int page);
 
     // Showing the selected mail: the display worker, the content view, its note (control 1107)
     // and the commands around it (CMainDisplay*.cpp, CMainShowMail.cpp).

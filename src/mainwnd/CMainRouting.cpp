@@ -209,6 +209,19 @@ void CMain::OnCommand(int id) {
     case kCmdRemoteControl:
         OnRemoteControl();
         return;
+    // Junk mail.
+    case kCmdAddSenderToJunkList:
+        OnAddSenderToJunkList();
+        return;
+    case kCmdDeleteAllJunkEntries:
+        OnDeleteAllJunkEntries();
+        return;
+    case kCmdDeleteJunkEntries:
+        OnDeleteJunkEntries();
+        return;
+    case kCmdCustomizeJunkList:
+        OnCustomizeJunkList();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

@@ -29,9 +29,8 @@ void CMain::ShowToolViewMenu(const QPoint&) {}
 bool CMain::ShowFolderTreeMenu(int, const QPoint&) {
     return false;
 }
-// Registering senders as junk or as addresses, importing the
-// other program's mails and the backup and other-program lists come with their own parts.
-void CMain::OnAddSenderToJunkList() {}
+// Importing the other program's mails and the backup and other-program lists come with their
+// own parts.
 void CMain::ImportExternalMailsToFolder(int) {}
 void CMain::OpenBackupSubfolder(const std::string&) {}
 void CMain::OpenExternalFolder(const std::string&) {}

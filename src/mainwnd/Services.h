@@ -94,10 +94,20 @@ public:
     virtual void ClearGroupPane(CMain& /*main*/) {}
 };
 
+// The settings dialog and its pages.
+class SettingsServices {
+public:
+    virtual ~SettingsServices() = default;
+    // Shows the junk-mail pages (tests and keyword rules, exemptions) on the window's settings;
+    // true when the user confirmed them, which has written them into the settings.
+    virtual bool OpenJunkSettings(CMain& main) = 0;
+};
+
 struct Services {
     ReadingServices* reading = nullptr;
     ComposeServices* compose = nullptr;
     AddressBookServices* addressBook = nullptr;
+    SettingsServices* settings = nullptr;
 };
 
 } // namespace mainwnd

@@ -383,8 +383,10 @@ void StorePendingField(MailParse& parse) {
             break;
         case PendingField::Subject:
             // The first Subject line counts; the blanks before the text are not part of it.
-            if (header.subject.empty())
+            if (header.subject.empty()) {
                 header.subject = common::TrimLeadingSpaces(decoded);
+                header.rawSubject = common::TrimLeadingSpaces(parse.pendingValue);
+            }
             break;
         case PendingField::ThreadTopic:
             header.threadTopic = take();

@@ -180,4 +180,10 @@ constexpr int kCmdPurgeAllItems = 32804;
 // Remote switching of automatic forwarding.
 constexpr int kCmdRemoteControl = 7015;
 
+// Junk mail: the junk-sender list and registering senders.
+constexpr int kCmdAddSenderToJunkList = 32801;
+constexpr int kCmdDeleteAllJunkEntries = 32802;
+constexpr int kCmdDeleteJunkEntries = 32803;
+constexpr int kCmdCustomizeJunkList = 32873;
+
 } // namespace mainwnd

@@ -1,0 +1,43 @@
+#include "settings/PageControls.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace settings {
+
+QString AccessibleCaption(const QString& caption) {
+    QString text = caption;
+    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+QCheckBox* MakeCheckBox(const QString& caption, QWidget* parent) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setAccessibleName(AccessibleCaption(caption));
+    return box;
+}
+
+QRadioButton* MakeRadioButton(const QString& caption, QWidget* parent) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setAccessibleName(AccessibleCaption(caption));
+    return button;
+}
+
+QPushButton* MakeButton(const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setAccessibleName(AccessibleCaption(caption));
+    return button;
+}
+
+QString LimitReachedText(int limit) {
+    return QString::fromUtf8("設定数の最大値 %1　を超えました。").arg(limit);
+}
+
+QString LimitNoteText(int limit) {
+    return QString::fromUtf8("最大 %1件登録できます").arg(limit);
+}
+
+} // namespace settings
