@@ -53,6 +53,7 @@ class QStackedWidget;
 namespace transport {
 class ReceiveRunner;
 class SendServerHost;
+class SortRules;
 class TypedPasswords;
 } // namespace transport
 
@@ -66,6 +67,7 @@ namespace mainwnd {
 
 class CLogin;
 class CNext;
+class CDistFol2;
 class ListPaneWidgets;
 class MainControls;
 struct MainControlsSetup;
@@ -662,6 +664,18 @@ private:
     void StepItem(bool down);
     void RowSender(int listId, int row, std::string& name, std::string& address);
     bool NavigateToHistoryEntry(int listId, const std::string& path);
+
+    // Automatic sorting (CMainSorting.cpp).
+public:
+    // 1613: the sorting conditions of the folder the menu was opened for (else the current
+    // folder) edited in CDistFol2 and, on OK, saved to the folder's settings file.
+    void OnFolderSortingRules();
+    // How the conditions dialog is run (a test answers it here).
+    std::function<int(CDistFol2&)> runSortingDialog;
+    // The sorting rules of the folders as they stand, for a receive run.
+    transport::SortRules MakeSortRules() const;
+
+private:
 
     // Deleting and the trash (CMainTrash.cpp, CMainDelete.cpp, CMainDeleteAll.cpp).
 public:

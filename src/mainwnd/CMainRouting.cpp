@@ -222,6 +222,10 @@ void CMain::OnCommand(int id) {
     case kCmdCustomizeJunkList:
         OnCustomizeJunkList();
         return;
+    // Automatic sorting.
+    case kCmdFolderSortingRules:
+        OnFolderSortingRules();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

@@ -186,4 +186,7 @@ constexpr int kCmdDeleteAllJunkEntries = 32802;
 constexpr int kCmdDeleteJunkEntries = 32803;
 constexpr int kCmdCustomizeJunkList = 32873;
 
+// Automatic sorting: the conditions dialog of a folder.
+constexpr int kCmdFolderSortingRules = 1613;
+
 } // namespace mainwnd
