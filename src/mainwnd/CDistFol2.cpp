@@ -54,8 +54,8 @@ QCheckBox* MakeCheck(const QString& caption, const char* name, const QString& ti
     return Named(new QCheckBox(caption, parent), name, AccessibleCaption(caption), tip);
 }
 
-QPushButton* MakeButton(const QString& caption, const char* name, const QString& accessibleName, const QString& tip,
-                        QWidget* parent) {
+QPushButton* MakeButton(const QString& caption, const char* name, const QString& accessibleName,
+                        const QString& tip, QWidget* parent) {
     return Named(new QPushButton(caption, parent), name, accessibleName, tip);
 }
 
@@ -83,17 +83,20 @@ const QString CDistFol2::kTooManyConditionsText =
 CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector<std::string>& accountNames,
                      QWidget* parent)
     : QDialog(parent), m_conditions(conditions),
-      m_kindNone(MakeRadio(QStringLiteral("振り分けしない(&X)"), "kindNone", QStringLiteral("自動振り分けを行いません"),
-                           this)),
+      m_kindNone(MakeRadio(QStringLiteral("振り分けしない(&X)"), "kindNone",
+                           QStringLiteral("自動振り分けを行いません"), this)),
       m_kindAccount(MakeRadio(QStringLiteral("受信サーバーで振り分け(&F)"), "kindAccount", {}, this)),
       m_kindConditions(MakeRadio(QStringLiteral("条件で振り分け(&A)"), "kindConditions", {}, this)),
       m_kindGroup(new QButtonGroup(this)),
       m_accountCombo(Named(new QComboBox(this), "accountCombo", QStringLiteral("受信サーバー"))),
       m_fromEdit(Named(new QLineEdit(this), "fromEdit", QStringLiteral("From"),
                        QStringLiteral("メールアドレスを指定します"))),
-      m_toEdit(Named(new QLineEdit(this), "toEdit", QStringLiteral("To"), QStringLiteral("メールアドレスを指定します"))),
-      m_fromButton(MakeButton(QStringLiteral("..."), "fromButton", QStringLiteral("From のアドレス一覧"), {}, this)),
-      m_toButton(MakeButton(QStringLiteral("..."), "toButton", QStringLiteral("To のアドレス一覧"), {}, this)),
+      m_toEdit(Named(new QLineEdit(this), "toEdit", QStringLiteral("To"),
+                     QStringLiteral("メールアドレスを指定します"))),
+      m_fromButton(
+          MakeButton(QStringLiteral("..."), "fromButton", QStringLiteral("From のアドレス一覧"), {}, this)),
+      m_toButton(
+          MakeButton(QStringLiteral("..."), "toButton", QStringLiteral("To のアドレス一覧"), {}, this)),
       m_list(Named(new QTreeWidget(this), "conditionList", QStringLiteral("文字列の一覧"),
                    QStringLiteral("指定された文字列の一覧です"))),
       m_newButton(MakeButton(QStringLiteral("新規(&N)"), "newButton", QStringLiteral("新規"),
@@ -106,7 +109,8 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
                           QStringLiteral("指定した文字列をSubjectの先頭からの判別します"), this)),
       m_anywhere(MakeRadio(QStringLiteral("文字列の全てを比較(&L)"), "anywhereRadio",
                            QStringLiteral("指定した文字列をSubject全体で判別します"), this)),
-      m_ignoreCase(MakeCheck(QStringLiteral("文字列比較で大文字小文字(英字)を同一視する(&S)"), "ignoreCaseBox",
+      m_ignoreCase(MakeCheck(QStringLiteral("文字列比較で大文字小文字(英字)を同一視する(&S)"),
+                             "ignoreCaseBox",
                              QStringLiteral("判別時にアルファベットの大文字/小文字の区別をしません"), this)),
       m_optionsGroup(Named(new QGroupBox(QStringLiteral("オプション"), this), "optionsGroup",
                            QStringLiteral("オプション"))),
@@ -121,7 +125,8 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
       m_deleteAction(MakeAction(QStringLiteral("この設定を削除する"), "deleteAction",
                                 QStringLiteral("文字列を削除します"), this)),
       m_changeAction(MakeAction(QStringLiteral("この設定を変更する"), "changeAction", {}, this)),
-      m_addAction(MakeAction(QStringLiteral("設定を追加する"), "addAction", QStringLiteral("文字列を追加します"), this)) {
+      m_addAction(MakeAction(QStringLiteral("設定を追加する"), "addAction",
+                             QStringLiteral("文字列を追加します"), this)) {
     setObjectName("sortConditionsDialog");
     setWindowTitle(QStringLiteral("自動振り分け条件"));
     ApplyDialogColors(this, CurrentColorStyle());
@@ -138,7 +143,8 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
         if (!name.empty())
             m_accountCombo->addItem(QString::fromStdString(name));
     }
-    const int account = m_accountCombo->findText(QString::fromStdString(m_conditions.serverText), Qt::MatchExactly);
+    const int account =
+        m_accountCombo->findText(QString::fromStdString(m_conditions.serverText), Qt::MatchExactly);
     m_accountCombo->setCurrentIndex(account >= 0 ? account : (m_accountCombo->count() > 0 ? 0 : -1));
 
     m_list->setColumnCount(3);
@@ -151,7 +157,8 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     for (int n = 0; n < common::kConditionCount && !m_conditions.keywords[n].empty(); ++n)
-        SetRow(new QTreeWidgetItem(m_list), m_conditions.flags[n], QString::fromStdString(m_conditions.keywords[n]));
+        SetRow(new QTreeWidgetItem(m_list), m_conditions.flags[n],
+               QString::fromStdString(m_conditions.keywords[n]));
 
     QAbstractButton* kind = m_kindGroup->button(m_conditions.kind);
     (kind ? kind : m_kindNone)->setChecked(true);
@@ -178,8 +185,10 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
     connect(m_changeAction, &QAction::triggered, this, &CDistFol2::StartEditCondition);
     connect(m_deleteAction, &QAction::triggered, this, &CDistFol2::DeleteConditions);
     connect(m_saveButton, &QPushButton::clicked, this, &CDistFol2::SaveCondition);
-    connect(m_fromButton, &QPushButton::clicked, this, [this] { EditAddresses(m_fromEdit, QStringLiteral("From")); });
-    connect(m_toButton, &QPushButton::clicked, this, [this] { EditAddresses(m_toEdit, QStringLiteral("To")); });
+    connect(m_fromButton, &QPushButton::clicked, this,
+            [this] { EditAddresses(m_fromEdit, QStringLiteral("From")); });
+    connect(m_toButton, &QPushButton::clicked, this,
+            [this] { EditAddresses(m_toEdit, QStringLiteral("To")); });
     connect(m_okButton, &QPushButton::clicked, this, &CDistFol2::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &CDistFol2::reject);
     m_okButton->setDefault(true);
@@ -200,8 +209,8 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
     addresses->addWidget(m_toEdit, 1, 1);
     addresses->addWidget(m_toButton, 1, 2);
 
-    auto* subject = Named(new QGroupBox(QStringLiteral("Subject"), this), "subjectGroup", QStringLiteral("Subject"),
-                          QStringLiteral("Subjectの文字列によって振り分けます"));
+    auto* subject = Named(new QGroupBox(QStringLiteral("Subject"), this), "subjectGroup",
+                          QStringLiteral("Subject"), QStringLiteral("Subjectの文字列によって振り分けます"));
     auto* listButtons = new QHBoxLayout;
     listButtons->addStretch();
     listButtons->addWidget(m_newButton);

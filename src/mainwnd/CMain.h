@@ -676,7 +676,6 @@ public:
     transport::SortRules MakeSortRules() const;
 
 private:
-
     // Deleting and the trash (CMainTrash.cpp, CMainDelete.cpp, CMainDeleteAll.cpp).
 public:
     // A mail of a folder into the trash: a mail of an outside folder stays and is hidden, any

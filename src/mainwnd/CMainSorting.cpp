@@ -12,7 +12,8 @@ namespace mainwnd {
 
 void CMain::OnFolderSortingRules() {
     const int listId = store::IsFolderListId(menuTargetListId) ? menuTargetListId : GetCurrentListId();
-    store::ListPane* pane = store::IsFolderListId(listId) ? m_lists.folders().FindInUseByListId(listId) : nullptr;
+    store::ListPane* pane =
+        store::IsFolderListId(listId) ? m_lists.folders().FindInUseByListId(listId) : nullptr;
     // An account's own receive folder takes every mail that is not sorted away: it has no rules.
     if (pane == nullptr || (pane->folderKind == store::kFolderAccountReceive && pane->nestingLevel == 0))
         return;

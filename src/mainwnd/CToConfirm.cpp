@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kNameColumnWidth = 150;
 
-QPushButton* MakeButton(const QString& caption, const QString& accessibleName, const char* name, QWidget* parent) {
+QPushButton* MakeButton(const QString& caption, const QString& accessibleName, const char* name,
+                        QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setAccessibleName(accessibleName);
