@@ -6,11 +6,23 @@
 
 namespace transport {
 
+namespace {
+
+std::vector<std::string> JunkSendersOf(const store::ListSet& lists) {
+    const store::ListPane* senders = lists.FindList(store::kJunkSenderListId);
+    return senders ? JunkSenderAddresses(senders->rows) : std::vector<std::string>{};
+}
+
+} // namespace
+
 RuleSeams::RuleSeams(const store::ListSet& lists, const common::AppSettings& settings,
                      const common::SecretBox& box, SaveSwitchFn saveSwitch)
     : m_accounts(settings.accounts),
-      m_unsentShown(settings.displayItems.IsTreeItemShown(store::kPendingListId) != 0), m_box(box),
-      m_saveSwitch(std::move(saveSwitch)) {
+      m_unsentShown(settings.displayItems.IsTreeItemShown(store::kPendingListId) != 0),
+      m_sortRules(lists.folders(), settings.displayItems),
+      m_junkRules(settings.spamRules, settings.spamExemptions, JunkSendersOf(lists),
+                  settings.displayItems.IsTreeItemShown(store::kJunkListId) != 0),
+      m_box(box), m_saveSwitch(std::move(saveSwitch)) {
     for (int i = 0; i < store::kFolderCount; ++i) {
         const store::ListPane& pane = lists.folders().Entry(i);
         const int slot = pane.listId - store::kFirstFolderListId;
@@ -62,12 +74,14 @@ bool RuleSeams::ApplyRemoteSwitching(common::CMailHeader& header, int targetList
     return true;
 }
 
-std::optional<SortTarget> RuleSeams::FindSortFolder(const common::CMailHeader&, int) {
-    return std::nullopt;
+std::optional<SortTarget> RuleSeams::FindSortFolder(const common::CMailHeader& header, int account) {
+    if (account < 0 || account >= common::kAccountCount)
+        return std::nullopt;
+    return m_sortRules.ChooseSortFolder(header, m_accounts[static_cast<std::size_t>(account)].identName);
 }
 
-int RuleSeams::TestJunkMail(const common::CMailHeader&, const std::string&) {
-    return 0;
+int RuleSeams::TestJunkMail(const common::CMailHeader& header, const std::string& body) {
+    return m_junkRules.TestJunkMail(header, &body);
 }
 
 void RuleSeams::MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) {

@@ -17,8 +17,10 @@
 #include "common/SecretBox.h"
 #include "store/ListPane.h"
 #include "store/ListSet.h"
+#include "transport/JunkRules.h"
 #include "transport/ReceiveSeams.h"
 #include "transport/RemoteControl.h"
+#include "transport/SortRules.h"
 
 namespace transport {
 
@@ -30,7 +32,8 @@ public:
     using SaveSwitchFn =
         std::function<bool(int listId, const std::filesystem::path& settingsFile, bool forwardingOn)>;
 
-    // `saveSwitch` empty: the settings file is rewritten with that bit (SaveForwardingSwitch).
+    // The junk senders are the rows of the junk-sender list. `saveSwitch` empty: the settings file
+    // is rewritten with that bit (SaveForwardingSwitch).
     RuleSeams(const store::ListSet& lists, const common::AppSettings& settings, const common::SecretBox& box,
               SaveSwitchFn saveSwitch = {});
 
@@ -38,6 +41,9 @@ public:
     std::optional<SortTarget> FindSortFolder(const common::CMailHeader& header, int account) override;
     int TestJunkMail(const common::CMailHeader& header, const std::string& body) override;
     void MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) override;
+
+    const SortRules& sortRules() const { return m_sortRules; }
+    const JunkRules& junkRules() const { return m_junkRules; }
 
 private:
     // One mail folder as the rules see it.
@@ -52,6 +58,8 @@ private:
     common::AccountTable m_accounts;
     bool m_unsentShown = false; // remote switching needs the pending list in the tree
     std::array<std::optional<Folder>, store::kFolderCount> m_folders;
+    SortRules m_sortRules;
+    JunkRules m_junkRules;
     const common::SecretBox& m_box;
     SaveSwitchFn m_saveSwitch;
 };
