@@ -749,6 +749,7 @@ public:
     // A snapshot of the junk rules, exemptions and registered senders, for one receive run.
     transport::JunkRules MakeJunkRules() const;
     // The junk tests with and without exemptions: reason 1-6, 0 for none (`body` null: none).
+    // Each call takes a snapshot; a receive run takes one with MakeJunkRules for all its mails.
     int TestJunkMail(const common::CMailHeader& header, const std::string* body) const;
     int TestJunkHeader(const common::CMailHeader& header, const std::string* body) const;
     void OnAddSenderToJunkList();  // 32801

@@ -199,6 +199,7 @@ std::string CMain::BuildMailInfoLine(const common::CMailHeader& header) {
     store::MailInfoLineInput input;
     input.viewKind = m_view.viewKind;
     input.optionsWord = m_settings.optionsWord;
+    input.junkReasonText = transport::GetJunkReasonText;
     return store::BuildMailInfoLine(header, input);
 }
 

@@ -22,6 +22,8 @@ namespace {
 const char* const kFieldTitles[] = {"From", "To", "Cc"};
 const char* const kPickCaptions[] = {"宛先ﾘｽﾄ(&F)...", "宛先ﾘｽﾄ(&T)...", "宛先ﾘｽﾄ(&C)..."};
 const char* const kEditNames[] = {"edit1178", "edit1024", "edit1026"};
+const char* const kPickIds[] = {"button1310", "button1532", "button1060"};
+const char* const kAddressEditorIds[] = {"button1311", "button1294", "button1295"};
 
 } // namespace
 
@@ -47,9 +49,10 @@ CSetSpam2::CSetSpam2(common::CSpamExemptions& exemptions, QWidget* parent)
         m_addresses[field]->setObjectName(QString::fromUtf8(kEditNames[field]));
         m_addresses[field]->setAccessibleName(title);
         label->setBuddy(m_addresses[field]);
-        m_pickButtons[field] = MakeButton(QString::fromUtf8(kPickCaptions[field]), this);
+        m_pickButtons[field] = MakeButton(QString::fromUtf8(kPickCaptions[field]), kPickIds[field], this);
         m_pickButtons[field]->setAccessibleName(title + QString::fromUtf8(" 宛先ﾘｽﾄ"));
         m_editButtons[field] = new QPushButton(QStringLiteral("..."), this);
+        m_editButtons[field]->setObjectName(QString::fromLatin1(kAddressEditorIds[field]));
         m_editButtons[field]->setToolTip(title);
         m_editButtons[field]->setAccessibleName(title + QStringLiteral(" ..."));
         addresses->addWidget(label, field, 0);
@@ -77,13 +80,14 @@ CSetSpam2::CSetSpam2(common::CSpamExemptions& exemptions, QWidget* parent)
     m_word = new QLineEdit(this);
     m_word->setObjectName(QStringLiteral("edit1020"));
     m_word->setAccessibleName(QString::fromUtf8("文字列"));
-    m_new = MakeButton(QString::fromUtf8("新規(&N)"), this);
-    m_save = MakeButton(QString::fromUtf8("保存(&V)"), this);
+    m_new = MakeButton(QString::fromUtf8("新規(&N)"), "button1008", this);
+    m_save = MakeButton(QString::fromUtf8("保存(&V)"), "button1562", this);
     editor->addWidget(m_word, 1);
     editor->addWidget(m_new);
     editor->addWidget(m_save);
     layout->addLayout(editor);
     m_limitNote = new QLabel(LimitNoteText(common::kExemptionCount), this);
+    m_limitNote->setObjectName(QStringLiteral("text1370"));
     m_limitNote->setAccessibleName(m_limitNote->text());
     layout->addWidget(m_limitNote);
 

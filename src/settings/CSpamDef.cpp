@@ -38,16 +38,18 @@ CSpamDef::CSpamDef(common::CConditionList& rules, QWidget* parent)
     setWindowTitle(QString::fromUtf8("迷惑メール"));
     auto* layout = new QVBoxLayout(this);
 
-    m_allEnglish =
-        MakeCheckBox(QString::fromUtf8("Subjectと本文の全てが英文のメールを迷惑メール扱いにする(&J)"), this);
-    m_gb2312 = MakeCheckBox(
-        QString::fromUtf8("Subjectの文字コードがGB2312のメールを迷惑メール扱いにする (&G)"), this);
-    m_iso8859 = MakeCheckBox(
-        QString::fromUtf8("Subjectの文字コードがISO8859のメールを迷惑メール扱いにする (&I)"), this);
-    m_emptyMail =
-        MakeCheckBox(QString::fromUtf8("Subjectも本文も無いメールを迷惑メール扱いにする (&X)"), this);
-    m_markRead = MakeCheckBox(QString::fromUtf8("受信時に既読扱いにする(&B)"), this);
-    m_deleteOnServer = MakeCheckBox(QString::fromUtf8("受信時にサーバーから削除する(&D)"), this);
+    m_allEnglish = MakeCheckBox(
+        QString::fromUtf8("Subjectと本文の全てが英文のメールを迷惑メール扱いにする(&J)"), "check1055", this);
+    m_gb2312 =
+        MakeCheckBox(QString::fromUtf8("Subjectの文字コードがGB2312のメールを迷惑メール扱いにする (&G)"),
+                     "check1056", this);
+    m_iso8859 =
+        MakeCheckBox(QString::fromUtf8("Subjectの文字コードがISO8859のメールを迷惑メール扱いにする (&I)"),
+                     "check1057", this);
+    m_emptyMail = MakeCheckBox(QString::fromUtf8("Subjectも本文も無いメールを迷惑メール扱いにする (&X)"),
+                               "check1060", this);
+    m_markRead = MakeCheckBox(QString::fromUtf8("受信時に既読扱いにする(&B)"), "check1233", this);
+    m_deleteOnServer = MakeCheckBox(QString::fromUtf8("受信時にサーバーから削除する(&D)"), "check1234", this);
     for (QCheckBox* box : {m_allEnglish, m_gb2312, m_iso8859, m_emptyMail, m_markRead, m_deleteOnServer})
         layout->addWidget(box);
 
@@ -68,14 +70,15 @@ CSpamDef::CSpamDef(common::CConditionList& rules, QWidget* parent)
     m_keyword = new QLineEdit(this);
     m_keyword->setObjectName(QStringLiteral("edit1020"));
     m_keyword->setAccessibleName(QString::fromUtf8("文字列"));
-    m_atStart = MakeRadioButton(QString::fromUtf8("文字列の先頭からのみ比較(&T)"), this);
-    m_anywhere = MakeRadioButton(QString::fromUtf8("文字列の全てを比較(&L)"), this);
+    m_atStart = MakeRadioButton(QString::fromUtf8("文字列の先頭からのみ比較(&T)"), "radio1059", this);
+    m_anywhere = MakeRadioButton(QString::fromUtf8("文字列の全てを比較(&L)"), "radio1061", this);
     auto* kinds = new QButtonGroup(this);
     kinds->addButton(m_atStart);
     kinds->addButton(m_anywhere);
-    m_ignoreCase = MakeCheckBox(QString::fromUtf8("文字列比較で大文字小文字(英字)を同一視する(&S)"), this);
-    m_save = MakeButton(QString::fromUtf8("保存(&V)"), this);
-    m_new = MakeButton(QString::fromUtf8("新規(&N)"), this);
+    m_ignoreCase =
+        MakeCheckBox(QString::fromUtf8("文字列比較で大文字小文字(英字)を同一視する(&S)"), "check1058", this);
+    m_save = MakeButton(QString::fromUtf8("保存(&V)"), "button1562", this);
+    m_new = MakeButton(QString::fromUtf8("新規(&N)"), "button1008", this);
     editor->addWidget(m_keyword, 0, 0, 1, 2);
     editor->addWidget(m_new, 0, 2);
     editor->addWidget(m_save, 0, 3);
@@ -84,6 +87,7 @@ CSpamDef::CSpamDef(common::CConditionList& rules, QWidget* parent)
     editor->addWidget(m_ignoreCase, 2, 0, 1, 2);
     layout->addLayout(editor);
     m_limitNote = new QLabel(LimitNoteText(common::kConditionCount), this);
+    m_limitNote->setObjectName(QStringLiteral("text1370"));
     m_limitNote->setAccessibleName(m_limitNote->text());
     layout->addWidget(m_limitNote);
 

@@ -14,20 +14,23 @@ QString AccessibleCaption(const QString& caption) {
     return text;
 }
 
-QCheckBox* MakeCheckBox(const QString& caption, QWidget* parent) {
+QCheckBox* MakeCheckBox(const QString& caption, const char* id, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(id));
     box->setAccessibleName(AccessibleCaption(caption));
     return box;
 }
 
-QRadioButton* MakeRadioButton(const QString& caption, QWidget* parent) {
+QRadioButton* MakeRadioButton(const QString& caption, const char* id, QWidget* parent) {
     auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(id));
     button->setAccessibleName(AccessibleCaption(caption));
     return button;
 }
 
-QPushButton* MakeButton(const QString& caption, QWidget* parent) {
+QPushButton* MakeButton(const QString& caption, const char* id, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(id));
     button->setAccessibleName(AccessibleCaption(caption));
     return button;
 }

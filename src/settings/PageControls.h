@@ -13,9 +13,10 @@ namespace settings {
 
 // A caption without its mnemonic "&" (and without the "(&X)" that carries it).
 QString AccessibleCaption(const QString& caption);
-QCheckBox* MakeCheckBox(const QString& caption, QWidget* parent);
-QRadioButton* MakeRadioButton(const QString& caption, QWidget* parent);
-QPushButton* MakeButton(const QString& caption, QWidget* parent);
+// `id` names the control ("check1055", "button1562" ...) for whoever looks it up.
+QCheckBox* MakeCheckBox(const QString& caption, const char* id, QWidget* parent);
+QRadioButton* MakeRadioButton(const QString& caption, const char* id, QWidget* parent);
+QPushButton* MakeButton(const QString& caption, const char* id, QWidget* parent);
 // "設定数の最大値 %d　を超えました。" with the limit.
 QString LimitReachedText(int limit);
 // "最大 %d件登録できます" with the limit.

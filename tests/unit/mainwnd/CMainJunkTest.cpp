@@ -42,9 +42,10 @@ protected:
         fs::create_directories(box);
     }
 
-    void start() {
+    void start(Services services = {}) {
         StartOptions options;
         options.dataFolder = m_dir / "data";
+        options.services = services;
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         main->askOkCancel = [this](const std::string& text, const std::string&) {
@@ -235,4 +236,44 @@ TEST_F(CMainJunkTest, InTheJunkListOnlyTheRowGoesAndTheMailStaysInTheJunkFolder)
     EXPECT_EQ(main->FindList(store::kJunkListId)->rows.Count(), 0);
     EXPECT_EQ(MailFileNamesIn(mail / "Spam/Box"), std::vector<std::string>{MailName(1)});
     EXPECT_TRUE(MailFileNamesIn(mail / "Dust/Box").empty());
+}
+
+namespace {
+
+// Settings pages that change a rule and answer as the user did.
+class FakeSettingsPages : public SettingsServices {
+public:
+    bool OpenJunkSettings(CMain& main) override {
+        main.settings().spamRules.keywords[0] = "from the page";
+        main.settings().spamRules.flags[0] = transport::kJunkRuleAnywhere;
+        return confirm;
+    }
+    bool confirm = false;
+};
+
+} // namespace
+
+TEST_F(CMainJunkTest, ConfirmedJunkSettingsAreSavedAtOnce) {
+    FakeSettingsPages pages;
+    Services services;
+    services.settings = &pages;
+    start(services);
+    EXPECT_FALSE(main->OpenJunkSettings());
+    pages.confirm = true;
+    EXPECT_TRUE(main->OpenJunkSettings());
+    EXPECT_NE(ReadFile(m_dir / "data/IniFile.txt").find("SpamKey00=from the page"), std::string::npos);
+
+    start(); // without the settings services nothing opens
+    EXPECT_FALSE(main->OpenJunkSettings());
+}
+
+TEST_F(CMainJunkTest, AJunkMailShowsTheReasonItsNameCarries) {
+    start();
+    main->SwitchToList(kViewJunk, true, false);
+    common::CMailHeader header;
+    header.filePath = (mail / "Spam/Box/m00104_10000000.eml").string();
+    EXPECT_EQ(main->BuildMailInfoLine(header),
+              "迷惑メールの要因(Subject内文字列に迷惑メールキーワードが存在)");
+    header.filePath = (mail / "Spam/Box/m00107_10000000.eml").string();
+    EXPECT_EQ(main->BuildMailInfoLine(header), "") << "no such reason";
 }
