@@ -675,7 +675,6 @@ public:
     // The sorting rules of the folders as they stand, for a receive run.
     transport::SortRules MakeSortRules() const;
 
-private:
     // Deleting and the trash (CMainTrash.cpp, CMainDelete.cpp, CMainDeleteAll.cpp).
 public:
     // A mail of a folder into the trash: a mail of an outside folder stays and is hidden, any

@@ -1,0 +1,139 @@
+// Command 1613 on a real window: the folder's conditions through the dialog into its "custom.txt"
+// and back at the next start, where they sort a mail; no dialog for a folder without rules of
+// its own; nothing written on Cancel.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "mainwnd/CDistFol2.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "platform/Codepage.h"
+#include "store/ListIds.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "transport/SortRules.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CMainSortingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        fs::create_directories(folder());
+    }
+
+    fs::path folder() const { return m_dir / "data/Mail/Recv/ML"; }
+
+    std::unique_ptr<CMain> start() {
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        auto main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        return main;
+    }
+
+    static int folderId(CMain& main, const std::string& name) {
+        for (int i = 0; i < store::kFolderCount; ++i) {
+            const store::ListPane& entry = main.lists().folders().Entry(i);
+            if (entry.inUse && entry.displayName == name)
+                return entry.listId;
+        }
+        return 0;
+    }
+
+    static void click(CDistFol2& dialog, const char* name) {
+        auto* button = dialog.findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(CMainSortingTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNextStart) {
+    {
+        auto main = start();
+        const int listId = folderId(*main, "ML");
+        ASSERT_NE(listId, 0);
+        main->menuTargetListId = listId;
+        int dialogs = 0;
+        main->runSortingDialog = [&](CDistFol2& dialog) {
+            ++dialogs;
+            dialog.show();
+            click(dialog, "kindConditions");
+            QTest::keyClicks(dialog.findChild<QLineEdit*>("toEdit"), QStringLiteral("ml@example.jp"));
+            click(dialog, "newButton");
+            dialog.findChild<QLineEdit*>("conditionText")
+                ->insert(QStringLiteral("[定例]")); // typed through an input method
+            click(dialog, "ignoreCaseBox");
+            click(dialog, "saveButton");
+            click(dialog, "markReadBox");
+            click(dialog, "okButton");
+            return dialog.result();
+        };
+        main->OnCommand(kCmdFolderSortingRules);
+        EXPECT_EQ(dialogs, 1);
+    }
+    const std::string file = platform::Cp932ToUtf8(testsupport::ReadFile(folder() / "custom.txt"));
+    for (const char* line : {"DistKind=2\r\n", "DistFlag=1025\r\n", "DistTom=ml@example.jp\r\n",
+                             "DistKeyFlag00=1280\r\n", "DistKey00=[定例]\r\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+    EXPECT_EQ(file.find("DistKey01"), std::string::npos);
+
+    auto main = start();
+    const store::ListPane* pane = main->FindList(folderId(*main, "ML"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->settings.sorting.keywords[0], "[定例]");
+    common::CMailHeader mail;
+    mail.fromAddress = "someone@example.jp";
+    mail.toLine = "To: me@example.jp";
+    mail.subject = "[定例] minutes";
+    const std::optional<transport::SortTarget> target = main->MakeSortRules().ChooseSortFolder(mail, "main");
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->listId, pane->listId);
+    EXPECT_EQ(fs::path(target->folderPath), folder());
+    EXPECT_EQ(target->sortFlagWord & transport::kSortMarkRead, transport::kSortMarkRead);
+}
+
+TEST_F(CMainSortingTest, CancelWritesNothing) {
+    auto main = start();
+    main->menuTargetListId = folderId(*main, "ML");
+    const fs::path file = folder() / "custom.txt";
+    const std::string before = fs::exists(file) ? testsupport::ReadFile(file) : std::string();
+    main->runSortingDialog = [&](CDistFol2& dialog) {
+        click(dialog, "kindConditions");
+        dialog.reject();
+        return dialog.result();
+    };
+    main->OnCommand(kCmdFolderSortingRules);
+    EXPECT_EQ(fs::exists(file) ? testsupport::ReadFile(file) : std::string(), before);
+    EXPECT_EQ(main->FindList(main->menuTargetListId)->settings.sorting.kind, transport::kSortNone);
+}
+
+TEST_F(CMainSortingTest, NoDialogForAFolderThatIsGoneOrNoFolder) {
+    auto main = start();
+    int dialogs = 0;
+    main->runSortingDialog = [&](CDistFol2&) {
+        ++dialogs;
+        return static_cast<int>(QDialog::Rejected);
+    };
+    main->menuTargetListId = store::kTrashListId;
+    main->SwitchToList(kViewTrash, true, false);
+    main->OnCommand(kCmdFolderSortingRules);
+    EXPECT_EQ(dialogs, 0) << "the trash has no sorting rules";
+
+    main->menuTargetListId = folderId(*main, "ML");
+    fs::remove_all(folder());
+    main->OnCommand(kCmdFolderSortingRules);
+    EXPECT_EQ(dialogs, 0) << "the folder's directory is gone";
+}
+
+} // namespace
