@@ -835,6 +835,17 @@ private:
     bool m_shownFromTrash = false;
     bool m_contentViewAttached = false;
     int m_displayedCount = 0;
+
+    // Remote switching of automatic forwarding and the incoming rules of a run (CMainRemote.cpp).
+public:
+    void OnRemoteControl(); // 7015
+    // The incoming rules of a receive run from the settings and lists as they stand now.
+    std::unique_ptr<transport::RuleSeams> MakeRuleSeams();
+    // A keyword mail switched the forwarding of folder `listId`: its settings take the bit and are
+    // written at once (from any thread). False when they could not be written.
+    bool SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn);
+
+private:
     // Last, so that it ends first: its thread posts to this window.
     std::unique_ptr<MailDisplayWorker> m_displayWorker;
 };

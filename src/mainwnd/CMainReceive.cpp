@@ -56,6 +56,7 @@ bool CMain::StartReceive(int accountPlusOne) {
     if (!m_receiveRunner || !transport::ClaimReceive(m_flags.receiveBusy))
         return false;
     JoinReceiveWorker();
+    m_receiveSeams->SetRules(MakeRuleSeams());
     m_receiveWorkerDone = false;
     m_receiveWorker = std::thread([this, accountPlusOne] {
         // The run is background work: it gives way to everything else.

@@ -205,6 +205,10 @@ void CMain::OnCommand(int id) {
     case kCmdOpenItemInViewer:
         OpenItemInViewer();
         return;
+    // Remote switching of automatic forwarding.
+    case kCmdRemoteControl:
+        OnRemoteControl();
+        return;
     // Junk mail.
     case kCmdAddSenderToJunkList:
         OnAddSenderToJunkList();

@@ -32,4 +32,22 @@ void MainReceiveSeams::ServerDeletionSessionEnded(int account, bool committed) {
         m_committed = committed;
 }
 
+bool MainReceiveSeams::ApplyRemoteSwitching(common::CMailHeader& header, int targetListId) {
+    return m_rules && m_rules->ApplyRemoteSwitching(header, targetListId);
+}
+
+std::optional<transport::SortTarget> MainReceiveSeams::FindSortFolder(const common::CMailHeader& header,
+                                                                      int account) {
+    return m_rules ? m_rules->FindSortFolder(header, account) : std::nullopt;
+}
+
+int MainReceiveSeams::TestJunkMail(const common::CMailHeader& header, const std::string& body) {
+    return m_rules ? m_rules->TestJunkMail(header, body) : 0;
+}
+
+void MainReceiveSeams::MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) {
+    if (m_rules)
+        m_rules->MarkOwnAddressRecipients(header, targetListId);
+}
+
 } // namespace mainwnd

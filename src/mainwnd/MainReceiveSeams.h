@@ -1,13 +1,16 @@
 #pragma once
-// The main window's answers to the steps a received mail meets. So far the server-deletion
-// queue: in server-deletion mode the session deletes only the queued mails, and what the server
-// did with them is kept until the session's end decides which held files may go. The other steps
-// keep their defaults. Called from the receive worker.
+// The main window's answers to the steps a received mail meets. The server-deletion queue: in
+// server-deletion mode the session deletes only the queued mails, and what the server did with
+// them is kept until the session's end decides which held files may go. The incoming rules
+// (remote switching, sorting, junk tests, own-address marks) come from the run's RuleSeams, made
+// on the user-interface thread before each run starts. Called from the receive worker.
 
 #include <atomic>
+#include <memory>
 
 #include "store/DeletionQueue.h"
 #include "transport/ReceiveSeams.h"
+#include "transport/RuleSeams.h"
 
 namespace mainwnd {
 
@@ -28,7 +31,17 @@ public:
     void ServerListingWalked(int account) override;
     void ServerDeletionSessionEnded(int account, bool committed) override;
 
+    // The rules of the next run; set only while no run is under way.
+    void SetRules(std::unique_ptr<transport::RuleSeams> rules) { m_rules = std::move(rules); }
+
+    bool ApplyRemoteSwitching(common::CMailHeader& header, int targetListId) override;
+    std::optional<transport::SortTarget> FindSortFolder(const common::CMailHeader& header,
+                                                        int account) override;
+    int TestJunkMail(const common::CMailHeader& header, const std::string& body) override;
+    void MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) override;
+
 private:
+    std::unique_ptr<transport::RuleSeams> m_rules;
     store::DeletionQueue& m_queue;
     std::atomic<bool> m_deletionMode{false};
     std::atomic<int> m_account{-1};

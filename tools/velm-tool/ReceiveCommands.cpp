@@ -23,6 +23,7 @@
 #include "store/StartLists.h"
 #include "transport/ReceiveLists.h"
 #include "transport/ReceiveRun.h"
+#include "transport/RuleSeams.h"
 
 namespace tool {
 
@@ -63,14 +64,11 @@ bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
     return true;
 }
 
-// The program's lists as its start builds them: the folder table, then each folder's mails and
-// the trash and junk mails (store/StartLists.h).
+// The program's lists as its start builds them: the folder table with each folder's settings,
+// the junk senders, then each folder's mails and the trash and junk mails.
 class ToolLists {
 public:
-    explicit ToolLists(DataStore& store) {
-        PrepareLists(store, m_lists);
-        store::FillStartLists(m_lists, store.settings.accounts);
-    }
+    explicit ToolLists(DataStore& store) { LoadStartLists(store, m_lists); }
 
     store::ListSet& lists() { return m_lists; }
 
@@ -207,6 +205,9 @@ int RunReceive(const Arguments& arguments) {
     }
     if (options.log && !common::BeginCommLog(store.folder, true))
         std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
+    // The incoming rules of the program: remote switching, sorting, the junk tests.
+    transport::RuleSeams rules(lists.lists(), store.settings, store.secrets);
+    runnerOptions.seams = &rules;
     transport::ReceiveRunner runner(host, {busy, cancel, timer, hidden}, runnerOptions);
     runner.RunReceive(accountPlusOne);
     common::EndCommLog();

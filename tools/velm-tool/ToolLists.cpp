@@ -6,6 +6,9 @@
 #include "ToolText.h"
 #include "common/DataFolder.h"
 #include "store/FolderTable.h"
+#include "store/ListFileLoad.h"
+#include "store/ListIds.h"
+#include "store/PaneSettings.h"
 #include "store/StartLists.h"
 
 namespace tool {
@@ -27,6 +30,17 @@ void PrepareLists(DataStore& data, store::ListSet& lists) {
     };
     store::OutsideFolderSlots registered;
     store::RebuildFolderTable(lists.folders(), settings.accounts, input, registered);
+}
+
+void LoadStartLists(DataStore& data, store::ListSet& lists) {
+    PrepareLists(data, lists);
+    for (int i = 0; i < store::kFolderCount; ++i) {
+        store::ListPane& entry = lists.folders().Entry(i);
+        if (entry.inUse)
+            store::LoadPaneSettings(entry, lists, data.settings.accounts, data.secrets);
+    }
+    store::LoadListFile(lists, store::kJunkSenderListId, data.settings.accounts, data.secrets);
+    store::FillStartLists(lists, data.settings.accounts);
 }
 
 } // namespace tool

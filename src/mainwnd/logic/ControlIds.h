@@ -177,6 +177,9 @@ constexpr int kCmdDeleteAllMail = 20340;
 constexpr int kCmdDraftAttributes = 20431;
 constexpr int kCmdPurgeAllItems = 32804;
 
+// Remote switching of automatic forwarding.
+constexpr int kCmdRemoteControl = 7015;
+
 // Junk mail: the junk-sender list and registering senders.
 constexpr int kCmdAddSenderToJunkList = 32801;
 constexpr int kCmdDeleteAllJunkEntries = 32802;
