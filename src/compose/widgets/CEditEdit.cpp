@@ -251,10 +251,14 @@ void CEditEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier) && m_tabInserts) {
-        if (!isReadOnly())
-            insertPlainText(QStringLiteral("\t"));
-        event->accept();
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        if (event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier) && m_tabInserts) {
+            if (!isReadOnly())
+                insertPlainText(QStringLiteral("\t"));
+            event->accept();
+        } else {
+            event->ignore(); // the focus moves on; no tab goes into the field
+        }
         return;
     }
     if (m_signaturesEnabled && modifiers == Qt::ControlModifier) {
