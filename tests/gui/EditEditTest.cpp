@@ -170,6 +170,15 @@ TEST_F(FieldFixture, DraggingTheSelectionMovesItWithoutTouchingTheClipboardAndOn
     EXPECT_EQ(field.textCursor().selectedText(), QStringLiteral("brown "));
     EXPECT_FALSE(field.CanUndo());
 
+    // Released outside the field: the owner is told where, and the field changes nothing.
+    QSignalSpy outside(&field, &CEditEdit::selectionDroppedOutside);
+    QTest::mousePress(field.viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(12));
+    QTest::mouseRelease(field.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, 5));
+    ASSERT_EQ(outside.size(), 1);
+    EXPECT_EQ(outside[0][0].toPoint(), field.viewport()->mapToGlobal(QPoint(-20, 5)));
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("the quick brown fox"));
+    EXPECT_FALSE(field.CanUndo());
+
     // With Ctrl the text is copied; dropped on itself nothing moves.
     QTest::mousePress(field.viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(12));
     QTest::mouseRelease(field.viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(19));
@@ -233,4 +242,22 @@ TEST_F(FieldFixture, AnAddressFieldIsOneToThreeLinesHigh) {
     EXPECT_FALSE(field.FollowLineCount());
     field.SetLineCount(0);
     EXPECT_EQ(field.LineCount(), 1);
+}
+
+TEST_F(FieldFixture, TextWrittenAsAWholeWhileTrackingIsOneStepOfWhatDiffers) {
+    Start(QStringLiteral("first body\nline two"));
+    field.SetText(QStringLiteral("first body\nline 2"));
+    field.SetText(QStringLiteral("another body"));
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("another body"));
+    ASSERT_EQ(field.undoRecorder().Steps().size(), 2u);
+    EXPECT_EQ(field.undoRecorder().Steps()[0].removed, u"two");
+    Undo();
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("first body\nline 2"));
+    Undo();
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("first body\nline two"));
+
+    field.setPlainText(QStringLiteral("set by the document"));
+    Undo();
+    Undo();
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("first body\nline two"));
 }

@@ -103,6 +103,24 @@ void CEditEdit::OnContentsChange(int position, int removed, int added) {
         m_recorder.RecordWholeText(WithLineFeeds(document()->toRawText()).toStdU16String(), m_lastSelection);
 }
 
+void CEditEdit::SetText(const QString& text) {
+    const QString old = WithLineFeeds(document()->toRawText());
+    qsizetype head = 0;
+    while (head < old.size() && head < text.size() && old[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < text.size() - head &&
+           old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    if (head + tail == old.size() && head + tail == text.size())
+        return;
+    RememberSelection();
+    QTextCursor edit(document());
+    edit.setPosition(static_cast<int>(head));
+    edit.setPosition(static_cast<int>(old.size() - tail), QTextCursor::KeepAnchor);
+    edit.insertText(text.mid(head, text.size() - head - tail));
+}
+
 void CEditEdit::Undo() {
     if (!m_recorder.CanUndo() || isReadOnly())
         return;

@@ -53,6 +53,10 @@ public:
     // Makes the line count the number of lines of the text (at most 3); answers whether it changed.
     bool FollowLineCount();
 
+    // Writes a whole new text as one change of the part that differs, so one undo takes it back
+    // (setPlainText empties the field first and takes two).
+    void SetText(const QString& text);
+
     bool CanUndo() const { return m_recorder.CanUndo(); }
     void Undo();
     // The commands of EditCommands.h; answers false for a number that is not one of them.
