@@ -1,6 +1,5 @@
 #include "compose/widgets/CEditEdit.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
