@@ -74,7 +74,9 @@ LegacyMeiboResult ConvertLegacyMeibo(const fs::path& dataFolder, const fs::path&
         auto field = [&](size_t n) {
             return n < fields.size() ? common::TrimSpaces(fields[n]) : std::string();
         };
-        RowKey key{field(0), field(1), field(4)};
+        // The account the entry gets: a line without one would otherwise never match its entry.
+        RowKey key{field(0), field(1),
+                   fields.size() > 4 ? field(4) : common::TrimSpaces(defaults.sendAccount)};
         if (rows.contains(key)) {
             ++result.skipped;
             continue;

@@ -49,6 +49,15 @@ std::string EncodeQuotedPrintableNote(std::string_view note, size_t firstLineUse
             lineLength = 0;
             continue;
         }
+        if (common::IsSjisLeadByte(note, i)) {
+            // Both bytes of a double-byte character are escaped, the second even where it is ASCII.
+            for (const unsigned char byte : {c, static_cast<unsigned char>(note[i + 1])}) {
+                const char escape[3] = {'=', kHex[byte >> 4], kHex[byte & 0x0F]};
+                put(std::string_view(escape, 3));
+            }
+            ++i;
+            continue;
+        }
         if (c != '=' && ((c >= 0x21 && c <= 0x5E) || (c >= 0x60 && c <= 0x7E) || c == ' ' || c == '\t')) {
             put(std::string_view(&note[i], 1));
             continue;
