@@ -17,22 +17,22 @@ std::vector<GroupMember> ReadMultiVCard(std::string_view bytes) {
     std::vector<GroupMember> members;
     std::vector<std::string> addresses;
     std::string name;
-    bool cardUtf8 = false;
+    VCardVersion version = VCardVersion::None;
     for (size_t i = 0; i < lines.size();) {
-        const std::string line = UnfoldedLine(lines, i, cardUtf8);
+        const std::string line = UnfoldedLine(lines, i, version == VCardVersion::Utf8);
         const VCardProperty property = SplitVCardProperty(line);
         if (common::MatchPrefixNoCase(line, "BEGIN:VCARD")) {
-            cardUtf8 = false;
+            version = VCardVersion::None;
         } else if (PropertyNameIs(property, "VERSION")) {
-            cardUtf8 = IsUtf8CardVersion(property.value);
+            version = VersionOf(property.value);
         } else if (common::MatchPrefixNoCase(line, "END:VCARD")) {
             for (std::string& address : addresses)
                 members.push_back({"", std::move(address), name});
             addresses.clear();
             name.clear();
-            cardUtf8 = false;
+            version = VCardVersion::None;
         } else if (PropertyNameIs(property, "N") && property.hasColon) {
-            const VCardValueForm form = ValueFormOf(property, cardUtf8);
+            const VCardValueForm form = ValueFormOf(property, version);
             std::string value(property.value);
             if (form.quotedPrintable && EndsWithEquals(line))
                 JoinSoftBreaks(value, lines, i);
@@ -43,7 +43,7 @@ std::vector<GroupMember> ReadMultiVCard(std::string_view bytes) {
                 continue;
             std::string_view value = std::string_view(line).substr(lastColon + 1);
             value = value.substr(0, value.find(';'));
-            std::string address = common::TrimSpaces(DecodeVCardValue(value, {cardUtf8, false, false}));
+            std::string address = common::TrimSpaces(DecodeVCardValue(value, ValueFormOf({}, version)));
             if (address.empty())
                 continue;
             if (addresses.size() < kMaxCardAddresses)

@@ -74,7 +74,7 @@ void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
     const std::vector<std::string_view> lines = SplitVCardLines(bytes);
     entry.foreign = true;
     bool begun = false;
-    bool cardUtf8 = false;
+    VCardVersion version = VCardVersion::None;
     std::string fallbackInternet;
     std::string fallbackOther;
     std::string noteRaw;
@@ -85,11 +85,11 @@ void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
             begun = common::MatchPrefixNoCase(lines[i++], "BEGIN:VCARD") != 0;
             continue;
         }
-        const std::string line = UnfoldedLine(lines, i, cardUtf8);
+        const std::string line = UnfoldedLine(lines, i, version == VCardVersion::Utf8);
         if (common::MatchPrefixNoCase(line, "END:VCARD"))
             break; // only the first card of a file
         const VCardProperty property = SplitVCardProperty(line);
-        const VCardValueForm form = ValueFormOf(property, cardUtf8);
+        const VCardValueForm form = ValueFormOf(property, version);
         const bool isNote = common::MatchPrefixNoCase(line, "NOTE") != 0;
         std::string value(property.value);
         if (EndsWithEquals(line)) {
@@ -99,7 +99,7 @@ void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
                 ++i; // the one following line belongs to a value that is not read
         }
         if (PropertyNameIs(property, "VERSION")) {
-            cardUtf8 = IsUtf8CardVersion(property.value);
+            version = VersionOf(property.value);
         } else if (isNote) {
             if (!property.hasColon)
                 continue;
@@ -126,7 +126,7 @@ void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
             const std::string raw = common::TrimSpaces(
                 lastColon == std::string::npos ? std::string_view(line).substr(property.name.size() + 1)
                                                : std::string_view(line).substr(lastColon + 1));
-            const std::string address = DecodeVCardValue(raw, {form.utf8, false, false});
+            const std::string address = DecodeVCardValue(raw, {form.utf8, form.guessUtf8, false, false});
             const int rank = ClassifyEmailParams(property.params);
             if (rank == 2)
                 entry.address = address;

@@ -103,25 +103,29 @@ std::string DecodeVCardValue(std::string_view raw, const VCardValueForm& form) {
     std::string bytes = form.quotedPrintable ? parser::DecodeQuotedPrintable(raw) : std::string(raw);
     if (form.escaped)
         bytes = Unescape(bytes);
-    return form.utf8 ? parser::ValidateUtf8(bytes) : platform::Cp932ToUtf8(bytes);
+    if (form.utf8 || (form.guessUtf8 && IsValidUtf8(bytes)))
+        return parser::ValidateUtf8(bytes);
+    return platform::Cp932ToUtf8(bytes);
 }
 
 bool EndsWithEquals(std::string_view line) {
     return !line.empty() && line.back() == '=';
 }
 
-VCardValueForm ValueFormOf(const VCardProperty& property, bool cardUtf8) {
+VCardValueForm ValueFormOf(const VCardProperty& property, VCardVersion version) {
     VCardValueForm form;
-    form.utf8 = cardUtf8 || ContainsNoCase(property.params, "CHARSET=UTF-8");
+    form.utf8 = version == VCardVersion::Utf8 || ContainsNoCase(property.params, "CHARSET=UTF-8");
+    form.guessUtf8 = version == VCardVersion::None;
     form.quotedPrintable = ContainsNoCase(property.params, "QUOTED-PRINTABLE");
-    form.escaped = cardUtf8;
+    form.escaped = version == VCardVersion::Utf8;
     return form;
 }
 
-bool IsUtf8CardVersion(std::string_view version) {
-    version = version.substr(0, version.find_first_not_of(" 0123456789."));
-    const size_t blank = version.find_first_not_of(' ');
-    return blank != std::string_view::npos && version[blank] >= '3' && version[blank] <= '9';
+VCardVersion VersionOf(std::string_view value) {
+    const size_t digit = value.find_first_not_of(' ');
+    if (digit == std::string_view::npos)
+        return VCardVersion::None;
+    return value[digit] >= '3' && value[digit] <= '9' ? VCardVersion::Utf8 : VCardVersion::Old;
 }
 
 std::string UnfoldedLine(const std::vector<std::string_view>& lines, size_t& index, bool cardUtf8) {

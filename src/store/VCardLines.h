@@ -31,16 +31,18 @@ bool PropertyNameIs(const VCardProperty& property, std::string_view name);
 // How a value's bytes are read.
 struct VCardValueForm {
     bool utf8 = false;            // else CP932
+    bool guessUtf8 = false;       // no VERSION line: UTF-8 when the bytes are valid UTF-8
     bool quotedPrintable = false; // ENCODING=QUOTED-PRINTABLE
     bool escaped = false;         // vCard 3.0 and later: "\," "\;" "\n" "\\"
 };
-// The form of a property's value in a card that is (`cardUtf8`) or is not of VERSION 3.0 or later.
-VCardValueForm ValueFormOf(const VCardProperty& property, bool cardUtf8);
+// What a card's VERSION line says of its text.
+enum class VCardVersion { None, Old, Utf8 };
+VCardVersion VersionOf(std::string_view value);
+// The form of a property's value in a card of that version: VERSION 3.0 and later are UTF-8, 2.1
+// is CP932 unless the line says CHARSET=UTF-8, a card without VERSION is UTF-8 where its bytes are.
+VCardValueForm ValueFormOf(const VCardProperty& property, VCardVersion version);
 // The value as UTF-8.
 std::string DecodeVCardValue(std::string_view raw, const VCardValueForm& form);
-
-// True for a VERSION value of 3.0 or later (UTF-8 cards with folded lines).
-bool IsUtf8CardVersion(std::string_view version);
 
 bool EndsWithEquals(std::string_view line);
 
