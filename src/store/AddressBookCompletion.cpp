@@ -1,5 +1,7 @@
 #include "store/AddressBookCompletion.h"
 
+#include <deque>
+#include <iterator>
 #include <unordered_set>
 
 #include "common/TextUtil.h"
@@ -51,19 +53,22 @@ std::string FindAddressBookEntry(std::span<const AddressCompletionRow> rows, std
 
 std::vector<AddressCompletion> GetAddressCompletions(std::span<const AddressCompletionRow> rows,
                                                      std::string_view typed) {
-    std::vector<AddressCompletion> found;
-    std::unordered_set<std::string> seen;
+    // The texts live in a deque, which never moves them, so the set can hold views of them.
+    std::deque<AddressCompletion> found;
+    std::unordered_set<std::string_view> seen;
     for (AddressLookupKind kind : {kLookupByAddress, kLookupByName, kLookupGroups}) {
         size_t cursor = 0;
         for (;;) {
             std::string text = FindAddressBookEntry(rows, typed, kind, cursor);
             if (text.empty())
                 break;
-            if (seen.insert(text).second)
-                found.push_back({std::move(text), kind, cursor - 1});
+            if (seen.contains(text))
+                continue;
+            found.push_back({std::move(text), kind, cursor - 1});
+            seen.insert(found.back().text);
         }
     }
-    return found;
+    return {std::make_move_iterator(found.begin()), std::make_move_iterator(found.end())};
 }
 
 std::string JoinGroupMembers(const CAddressEntry& group) {
