@@ -1,0 +1,137 @@
+// The address book at size: loading 20,000 entry files, and completing typed keys over 20,000
+// entries and 500 group lists. Peers on the same input, timed in the same run: python3-vobject
+// reading the files, and abook --mutt-query on the same book.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store/AddressBookCompletion.h"
+#include "store/AddressBookFolder.h"
+#include "store/GroupListFile.h"
+#include "store/VCardFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEntries = 20000;
+constexpr int kGroups = 500;
+const store::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+const char* const kKeys[] = {"t", "ta", "tan", "tanaka1", "yamada", "s", "suzuki19", "zz"};
+
+std::string NameOf(int i) {
+    static const char* const kFamilies[] = {"tanaka", "yamada", "suzuki", "sato", "ito"};
+    return std::string(kFamilies[i % 5]) + std::to_string(i);
+}
+
+// The book, made once per run in a temporary folder.
+const fs::path& Book() {
+    static const fs::path folder = [] {
+        const fs::path path = fs::temp_directory_path() / "velm-bench-addressbook";
+        fs::remove_all(path);
+        fs::create_directories(path);
+        for (int i = 0; i < kEntries; ++i) {
+            store::CAddressEntry entry;
+            store::ResetAddressEntry(entry, kDefaults);
+            entry.familyName = NameOf(i);
+            entry.givenName = "太郎";
+            entry.recipientName = NameOf(i) + " 太郎";
+            entry.address = NameOf(i) + "@example.jp";
+            entry.note = i % 10 == 0 ? "メモ\r\nnote line" : "";
+            char name[32];
+            std::snprintf(name, sizeof name, "V%08d.vcf", i);
+            entry.path = (path / name).string();
+            store::WriteVCardItem(entry, path);
+        }
+        for (int g = 0; g < kGroups; ++g) {
+            store::CAddressEntry group;
+            store::ResetAddressEntry(group, kDefaults);
+            group.path = (path / ("team " + NameOf(g) + ".txt")).string();
+            group.mark = -1;
+            for (int m = 0; m < 10; ++m)
+                group.members.push_back({"", NameOf(g * 10 + m) + "@example.jp", NameOf(g * 10 + m)});
+            store::WriteGroupList(group);
+        }
+        return path;
+    }();
+    return folder;
+}
+
+double SecondsOf(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1;
+}
+
+void BM_LoadVCardEntries(benchmark::State& state) {
+    const fs::path& book = Book();
+    for (auto _ : state) {
+        std::vector<store::CAddressEntry> entries = store::LoadVCardEntries(book, kDefaults);
+        benchmark::DoNotOptimize(entries);
+        if (entries.size() != kEntries)
+            state.SkipWithError("not every entry was read");
+    }
+    // python3-vobject reading every file of the same folder.
+    // It takes the Shift-JIS bytes of a quoted-printable note for UTF-8 and refuses those cards;
+    // it still reads them whole first.
+    const std::string script =
+        "import sys, os, vobject\n"
+        "d = sys.argv[1]\n"
+        "for n in sorted(os.listdir(d)):\n"
+        "    if n.endswith('.vcf'):\n"
+        "        try:\n"
+        "            vobject.readOne(open(os.path.join(d, n), encoding='cp932').read()).fn.value\n"
+        "        except Exception:\n"
+        "            pass\n";
+    const fs::path file = fs::temp_directory_path() / "velm-bench-vobject.py";
+    std::ofstream(file) << script;
+    const double peer = SecondsOf("/usr/bin/python3 " + file.string() + " " + Book().string());
+    state.counters["vobject_s"] = peer;
+}
+BENCHMARK(BM_LoadVCardEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CompletionPerKey(benchmark::State& state) {
+    const store::AddressBook book = store::LoadAddressBook(Book(), kDefaults);
+    const std::vector<store::AddressCompletionRow> rows = store::AddressCompletionRows(book);
+    const char* key = kKeys[state.range(0)];
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<store::AddressCompletion> candidates = store::GetAddressCompletions(rows, key);
+        found = candidates.size();
+        benchmark::DoNotOptimize(candidates);
+    }
+    state.counters["candidates"] = static_cast<double>(found);
+    state.SetLabel(key);
+}
+BENCHMARK(BM_CompletionPerKey)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+// abook --mutt-query on the same 20,000 entries (its own file), one process per key as a mail
+// program runs it.
+void BM_AbookMuttQueryPerKey(benchmark::State& state) {
+    if (!fs::exists("/usr/bin/abook")) {
+        state.SkipWithError("abook is not installed");
+        return;
+    }
+    const fs::path file = fs::temp_directory_path() / "velm-bench-abook";
+    if (!fs::exists(file)) {
+        std::ofstream out(file);
+        out << "[format]\nprogram=abook\nversion=0.6.1\n\n";
+        for (int i = 0; i < kEntries; ++i)
+            out << "[" << i << "]\nname=" << NameOf(i) << " 太郎\nemail=" << NameOf(i) << "@example.jp\n\n";
+    }
+    const char* key = kKeys[state.range(0)];
+    for (auto _ : state)
+        SecondsOf("/usr/bin/abook --datafile " + file.string() + " --mutt-query " + key + " > /dev/null");
+    state.SetLabel(key);
+}
+BENCHMARK(BM_AbookMuttQueryPerKey)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
