@@ -18,15 +18,28 @@ bool BeginsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && common::MatchPrefixNoCase(text, prefix) == prefix.size();
 }
 
+std::string MakeDisplay(const AddressCompletionRow& row) {
+    if (row.isGroup)
+        return std::string(kGroupListCaption) + " " + row.groupName;
+    return common::FormatDisplayAddress(QuoteDisplayName(row.recipientName), row.address);
+}
+
+const std::string& ComparedText(const AddressCompletionRow& row, AddressLookupKind kind) {
+    return kind == kLookupGroups ? row.groupName : kind == kLookupByAddress ? row.address : row.recipientName;
+}
+
 } // namespace
 
 std::vector<AddressCompletionRow> AddressCompletionRows(const AddressBook& book) {
     std::vector<AddressCompletionRow> rows;
     rows.reserve(book.entries.size() + book.groups.size());
     for (const CAddressEntry& entry : book.entries)
-        rows.push_back({false, entry.address, entry.recipientName, {}});
+        rows.push_back({false, entry.address, entry.recipientName, {}, {}});
     for (const CAddressEntry& group : book.groups)
-        rows.push_back({true, {}, {}, GroupListName(group.path)});
+        rows.push_back({true, {}, {}, GroupListName(group.path), {}});
+    // Every key typed looks at thousands of rows: their texts are made once here.
+    for (AddressCompletionRow& row : rows)
+        row.display = MakeDisplay(row);
     return rows;
 }
 
@@ -38,37 +51,37 @@ std::string FindAddressBookEntry(std::span<const AddressCompletionRow> rows, std
         const AddressCompletionRow& row = rows[cursor];
         if (row.isGroup != (kind == kLookupGroups))
             continue;
-        const std::string& compared = kind == kLookupGroups      ? row.groupName
-                                      : kind == kLookupByAddress ? row.address
-                                                                 : row.recipientName;
-        if (!BeginsWith(compared, prefix))
+        if (!BeginsWith(ComparedText(row, kind), prefix))
             continue;
         ++cursor;
-        if (kind == kLookupGroups)
-            return std::string(kGroupListCaption) + " " + row.groupName;
-        return common::FormatDisplayAddress(QuoteDisplayName(row.recipientName), row.address);
+        return row.display.empty() ? MakeDisplay(row) : row.display;
     }
     return {};
 }
 
 std::vector<AddressCompletion> GetAddressCompletions(std::span<const AddressCompletionRow> rows,
                                                      std::string_view typed) {
-    // The texts live in a deque, which never moves them, so the set can hold views of them.
-    std::deque<AddressCompletion> found;
+    std::vector<AddressCompletion> found;
+    if (typed.empty())
+        return found;
+    // Texts made on use (rows without their text) live in a deque, which never moves them, so
+    // the set can hold views of them as of the rows' own texts.
+    std::deque<std::string> made;
     std::unordered_set<std::string_view> seen;
     for (AddressLookupKind kind : {kLookupByAddress, kLookupByName, kLookupGroups}) {
-        size_t cursor = 0;
-        for (;;) {
-            std::string text = FindAddressBookEntry(rows, typed, kind, cursor);
-            if (text.empty())
-                break;
-            if (seen.contains(text))
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const AddressCompletionRow& row = rows[i];
+            if (row.isGroup != (kind == kLookupGroups) || !BeginsWith(ComparedText(row, kind), typed))
                 continue;
-            found.push_back({std::move(text), kind, cursor - 1});
-            seen.insert(found.back().text);
+            std::string_view text = row.display;
+            if (text.empty())
+                text = made.emplace_back(MakeDisplay(row));
+            if (text.empty() || !seen.insert(text).second)
+                continue;
+            found.push_back({std::string(text), kind, i});
         }
     }
-    return {std::make_move_iterator(found.begin()), std::make_move_iterator(found.end())};
+    return found;
 }
 
 std::string JoinGroupMembers(const CAddressEntry& group) {

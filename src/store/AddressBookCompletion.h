@@ -18,6 +18,8 @@ struct AddressCompletionRow {
     std::string address;       // entry
     std::string recipientName; // entry, unquoted
     std::string groupName;     // group list: its file title
+    // The completion text, made once with the rows (AddressCompletionRows); empty: made on use.
+    std::string display;
 };
 
 // The rows of a loaded book: entries, then group lists, each in the book's order.
