@@ -1,0 +1,24 @@
+#pragma once
+// Name forms of address-book items: a recipient name made safe for an address field, and a
+// person's name with its two parts swapped.
+
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// True when the text holds ",", ";", "<" or ">" (in UTF-8 these bytes never lie inside a
+// multi-byte character).
+bool HasAddressSpecials(std::string_view name);
+
+// The name in double quotes when it holds one of those characters and does not begin with a
+// double quote already; otherwise the name as it is.
+std::string QuoteDisplayName(std::string_view name);
+
+// The two parts of a personal name swapped around its first separator (blank, comma, full stop or
+// full-width blank; separators that follow it are skipped): "Yamada Taro" gives "Taro Yamada",
+// "Doe, John" gives "John Doe". The full-width blank is kept as the joint, the others become a
+// blank. A text with "@" (an address) or without a separator is returned unchanged.
+std::string SwapNameOrder(std::string_view name);
+
+} // namespace store

@@ -1,0 +1,151 @@
+#include "store/GroupListFile.h"
+
+#include <cstdio>
+
+#include "common/AtomicFile.h"
+#include "common/ShiftJis.h"
+#include "common/TextUtil.h"
+#include "platform/Codepage.h"
+
+namespace store {
+
+namespace {
+
+// The line that starts at `pos`: its text cut at the first CR and at the length limit, and the
+// position after its LF.
+std::string_view LineAt(std::string_view bytes, size_t pos, size_t& next) {
+    size_t end = bytes.find('\n', pos);
+    next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    std::string_view line = bytes.substr(pos, end - pos);
+    if (const size_t cr = line.find('\r'); cr != std::string_view::npos)
+        line = line.substr(0, cr);
+    return common::CutSjisBytes(line, kGroupListMaxLineBytes);
+}
+
+std::string_view Field(std::string_view line, size_t& pos) {
+    if (pos > line.size())
+        return {};
+    size_t tab = line.find('\t', pos);
+    if (tab == std::string_view::npos)
+        tab = line.size();
+    const std::string_view field = line.substr(pos, tab - pos);
+    pos = tab + 1;
+    return field;
+}
+
+void ParseHeader(std::string_view line, CAddressEntry& entry) {
+    const std::string header = platform::Cp932ToUtf8(line);
+    int count = 0, counter = 0, mark = 0, reserved = 0;
+    char account[520] = "";
+    std::sscanf(header.c_str(), "%d %d %d %d %519s", &count, &counter, &mark, &reserved, account);
+    entry.useCounter = counter;
+    entry.mark = mark;
+    entry.sendAccount = account;
+}
+
+} // namespace
+
+std::string GroupListName(const std::filesystem::path& path) {
+    return path.stem().string();
+}
+
+void ParseGroupList(std::string_view bytes, CAddressEntry& entry, bool withMembers) {
+    size_t next = 0;
+    ParseHeader(LineAt(bytes, 0, next), entry);
+    entry.memberCount = 0;
+    entry.members.clear();
+    size_t pos = next;
+    while (pos < bytes.size()) {
+        const std::string_view line = LineAt(bytes, pos, next);
+        pos = next;
+        if (line.empty())
+            break;
+        ++entry.memberCount;
+        if (!withMembers)
+            continue;
+        size_t field = 0;
+        GroupMember member;
+        member.markSymbol = common::TrimSpaces(platform::Cp932ToUtf8(Field(line, field)));
+        member.address = platform::Cp932ToUtf8(Field(line, field));
+        member.recipientName = platform::Cp932ToUtf8(Field(line, field));
+        entry.members.push_back(std::move(member));
+    }
+    entry.note = platform::Cp932ToUtf8(bytes.substr(pos));
+}
+
+namespace {
+
+bool ReadGroupFile(CAddressEntry& entry, const AddressEntryDefaults& defaults, bool withMembers) {
+    ResetAddressEntry(entry, defaults);
+    const std::optional<std::string> bytes = common::ReadFileBytes(entry.path);
+    if (!bytes)
+        return false;
+    ParseGroupList(*bytes, entry, withMembers);
+    return true;
+}
+
+} // namespace
+
+bool ReadGroupListHeader(CAddressEntry& entry, const AddressEntryDefaults& defaults) {
+    return ReadGroupFile(entry, defaults, false);
+}
+
+bool ReadGroupList(CAddressEntry& entry, const AddressEntryDefaults& defaults) {
+    return ReadGroupFile(entry, defaults, true);
+}
+
+std::string FormatGroupListHeader(const CAddressEntry& entry, int memberCount) {
+    return std::to_string(memberCount) + " " + std::to_string(entry.useCounter) + " " + std::to_string(entry.mark) +
+           " 0 " + platform::Utf8ToCp932(OneLineValue(entry.sendAccount)) + "\r\n";
+}
+
+std::string FormatGroupMemberLine(const GroupMember& member) {
+    return platform::Utf8ToCp932(OneLineValue(member.markSymbol)) + "\t" +
+           platform::Utf8ToCp932(OneLineValue(member.address)) + "\t" +
+           platform::Utf8ToCp932(OneLineValue(member.recipientName)) + "\r\n";
+}
+
+bool WriteGroupList(CAddressEntry& entry) {
+    const int count = static_cast<int>(entry.members.size());
+    std::string out = FormatGroupListHeader(entry, count);
+    for (const GroupMember& member : entry.members)
+        out += FormatGroupMemberLine(member);
+    if (!entry.note.empty())
+        out += "\r\n" + platform::Utf8ToCp932(entry.note);
+    if (!common::WriteFileAtomically(entry.path, out))
+        return false;
+    entry.memberCount = count;
+    return true;
+}
+
+bool UpdateGroupListHeader(CAddressEntry& entry) {
+    if (entry.useCounter < 0)
+        entry.useCounter = 0;
+    const std::optional<std::string> bytes = common::ReadFileBytes(entry.path);
+    if (!bytes)
+        return false;
+    // The member lines run from after the header to the first empty line, whichever line ends
+    // the file uses: the old note after that line is replaced, never copied along.
+    size_t next = 0;
+    LineAt(*bytes, 0, next);
+    const size_t membersBegin = next;
+    size_t pos = membersBegin;
+    while (pos < bytes->size()) {
+        const size_t lineBegin = pos;
+        if (LineAt(*bytes, lineBegin, pos).empty()) {
+            pos = lineBegin;
+            break;
+        }
+    }
+    std::string out = FormatGroupListHeader(entry, entry.memberCount);
+    out.append(*bytes, membersBegin, pos - membersBegin);
+    if (pos > membersBegin && out.back() != '\n')
+        out += "\r\n";
+    if (!entry.note.empty())
+        out += "\r\n" + platform::Utf8ToCp932(entry.note);
+    return common::WriteFileAtomically(entry.path, out);
+}
+
+} // namespace store
