@@ -53,7 +53,8 @@ std::vector<fs::path> ListAddressBookFiles(const fs::path& bookFolder, std::stri
     for (fs::directory_iterator it(bookFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() <= extension.size() ||
-            common::LowerCaseDbcs(name.substr(name.size() - extension.size())) != common::LowerCaseDbcs(extension))
+            common::LowerCaseDbcs(name.substr(name.size() - extension.size())) !=
+                common::LowerCaseDbcs(extension))
             continue;
         std::error_code typeError;
         if (it->is_directory(typeError) || hidden.contains(name))

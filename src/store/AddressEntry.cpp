@@ -8,8 +8,8 @@ std::string FormatAddressDate(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char text[64];
-    std::snprintf(text, sizeof text, "%02d:%02d %02d/%02d/%04d", local.tm_hour, local.tm_min, local.tm_mon + 1,
-                  local.tm_mday, local.tm_year + 1900);
+    std::snprintf(text, sizeof text, "%02d:%02d %02d/%02d/%04d", local.tm_hour, local.tm_min,
+                  local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
     return text;
 }
 

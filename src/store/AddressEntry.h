@@ -10,10 +10,10 @@
 namespace store {
 
 // How a write treats the entry (the pane's row is the caller's).
-inline constexpr int kEntryStateRewrite = 0;      // rewrite the file, show and select the row
-inline constexpr int kEntryStateNew = 1;          // choose a new file name first
-inline constexpr int kEntryStateNoSelect = 0x40;  // show the row without selecting it
-inline constexpr int kEntryStateFileOnly = -1;    // any negative value: write the file only
+inline constexpr int kEntryStateRewrite = 0;     // rewrite the file, show and select the row
+inline constexpr int kEntryStateNew = 1;         // choose a new file name first
+inline constexpr int kEntryStateNoSelect = 0x40; // show the row without selecting it
+inline constexpr int kEntryStateFileOnly = -1;   // any negative value: write the file only
 
 // One member of a group list: the mark symbol (empty for none), the address and the recipient.
 struct GroupMember {
@@ -36,8 +36,8 @@ struct CAddressEntry {
     std::string date;          // creation date "%02d:%02d %02d/%02d/%04d"
     int memberCount = 0;       // group list: the member lines read or written
     int useCounter = 0;
-    int mark = 0;              // entry: 0 none, 1-8; group list: -1 none, 0-7 for marks 1-8
-    bool foreign = false;      // the card holds no line of ours: shown, never rewritten
+    int mark = 0;                     // entry: 0 none, 1-8; group list: -1 none, 0-7 for marks 1-8
+    bool foreign = false;             // the card holds no line of ours: shown, never rewritten
     std::vector<GroupMember> members; // group list members, in file order
 };
 

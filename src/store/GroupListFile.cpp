@@ -97,8 +97,9 @@ bool ReadGroupList(CAddressEntry& entry, const AddressEntryDefaults& defaults) {
 }
 
 std::string FormatGroupListHeader(const CAddressEntry& entry, int memberCount) {
-    return std::to_string(memberCount) + " " + std::to_string(entry.useCounter) + " " + std::to_string(entry.mark) +
-           " 0 " + platform::Utf8ToCp932(OneLineValue(entry.sendAccount)) + "\r\n";
+    return std::to_string(memberCount) + " " + std::to_string(entry.useCounter) + " " +
+           std::to_string(entry.mark) + " 0 " + platform::Utf8ToCp932(OneLineValue(entry.sendAccount)) +
+           "\r\n";
 }
 
 std::string FormatGroupMemberLine(const GroupMember& member) {

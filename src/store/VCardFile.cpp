@@ -12,127 +12,11 @@
 #include "parser/BodyText.h"
 #include "platform/Codepage.h"
 #include "platform/FileAttributes.h"
+#include "store/VCardLines.h"
 
 namespace store {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-    if (word.size() > text.size())
-        return false;
-    for (size_t pos = 0; pos + word.size() <= text.size(); ++pos)
-        if (common::MatchPrefixNoCase(text.substr(pos), word))
-            return true;
-    return false;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t length = common::Utf8CharLengthAt(text, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
-// The first kVCardMaxLineBytes bytes of a longer line without a cut character: a UTF-8 line is cut
-// at a character start, any other by the CP932 rules.
-std::string_view CutLongLine(std::string_view line) {
-    size_t keep = kVCardMaxLineBytes;
-    while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
-        --keep;
-    if (IsValidUtf8(line.substr(0, keep)))
-        return line.substr(0, keep);
-    return common::CutSjisBytes(line, kVCardMaxLineBytes);
-}
-
-// The physical lines of the file, each cut at its first CR or LF and after kVCardMaxLineBytes
-// bytes (never inside a character); the rest of a longer line is dropped, so it can never be
-// read as a line of its own.
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(pos, end - pos);
-        if (const size_t cr = line.find('\r'); cr != std::string_view::npos)
-            line = line.substr(0, cr);
-        if (line.size() > kVCardMaxLineBytes)
-            line = CutLongLine(line);
-        lines.push_back(line);
-        pos = end + 1;
-    }
-    return lines;
-}
-
-// One property line: its name (upper case is not forced), the parameters after the name up to the
-// first ":" (with their leading ";"), the value after the first ":".
-struct Property {
-    std::string_view name;
-    std::string_view params;
-    std::string_view value;
-    bool hasColon = false;
-};
-
-Property SplitProperty(std::string_view line) {
-    Property property;
-    const size_t colon = line.find(':');
-    const std::string_view head = colon == std::string_view::npos ? line : line.substr(0, colon);
-    const size_t semicolon = head.find(';');
-    property.name = head.substr(0, semicolon);
-    property.params = semicolon == std::string_view::npos ? std::string_view() : head.substr(semicolon);
-    if (colon != std::string_view::npos) {
-        property.value = line.substr(colon + 1);
-        property.hasColon = true;
-    }
-    return property;
-}
-
-bool NameIs(const Property& property, std::string_view name) {
-    return property.name.size() == name.size() && common::MatchPrefixNoCase(property.name, name) == name.size();
-}
-
-// Where a value's bytes come from and how they are read.
-struct ValueForm {
-    bool utf8 = false;
-    bool quotedPrintable = false;
-    bool escaped = false; // vCard 3.0 and later: "\," "\;" "\n" "\\"
-};
-
-std::string Unescape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char next = text[++i];
-            if (next == 'n' || next == 'N')
-                out += "\r\n";
-            else
-                out += next;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-std::string Decode(std::string_view raw, const ValueForm& form) {
-    std::string bytes = form.quotedPrintable ? parser::DecodeQuotedPrintable(raw) : std::string(raw);
-    if (form.escaped)
-        bytes = Unescape(bytes);
-    return form.utf8 ? parser::ValidateUtf8(bytes) : platform::Cp932ToUtf8(bytes);
-}
-
-bool EndsWithEquals(std::string_view line) {
-    return !line.empty() && line.back() == '=';
-}
-
-} // namespace
 
 int ClassifyEmailParams(std::string_view params) {
     if (ContainsNoCase(params, "PREF"))
@@ -165,6 +49,15 @@ std::string EncodeQuotedPrintableNote(std::string_view note, size_t firstLineUse
             lineLength = 0;
             continue;
         }
+        if (common::IsSjisLeadByte(note, i)) {
+            // Both bytes of a double-byte character are escaped, the second even where it is ASCII.
+            for (const unsigned char byte : {c, static_cast<unsigned char>(note[i + 1])}) {
+                const char escape[3] = {'=', kHex[byte >> 4], kHex[byte & 0x0F]};
+                put(std::string_view(escape, 3));
+            }
+            ++i;
+            continue;
+        }
         if (c != '=' && ((c >= 0x21 && c <= 0x5E) || (c >= 0x60 && c <= 0x7E) || c == ' ' || c == '\t')) {
             put(std::string_view(&note[i], 1));
             continue;
@@ -178,90 +71,72 @@ std::string EncodeQuotedPrintableNote(std::string_view note, size_t firstLineUse
 }
 
 void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
-    const std::vector<std::string_view> lines = SplitLines(bytes);
+    const std::vector<std::string_view> lines = SplitVCardLines(bytes);
     entry.foreign = true;
     bool begun = false;
-    bool cardUtf8 = false;
+    VCardVersion version = VCardVersion::None;
     std::string fallbackInternet;
     std::string fallbackOther;
     std::string noteRaw;
-    ValueForm noteForm;
+    VCardValueForm noteForm;
     bool haveNote = false;
     for (size_t i = 0; i < lines.size();) {
-        std::string line(lines[i++]);
         if (!begun) {
-            begun = common::MatchPrefixNoCase(line, "BEGIN:VCARD") != 0;
+            begun = common::MatchPrefixNoCase(lines[i++], "BEGIN:VCARD") != 0;
             continue;
         }
-        // Lines of vCard 3.0 and later are folded: a line that begins with a blank or tab goes on.
-        while (cardUtf8 && i < lines.size() && !lines[i].empty() && (lines[i][0] == ' ' || lines[i][0] == '\t'))
-            line += lines[i++].substr(1);
+        const std::string line = UnfoldedLine(lines, i, version == VCardVersion::Utf8);
         if (common::MatchPrefixNoCase(line, "END:VCARD"))
-            break;
-        const Property property = SplitProperty(line);
+            break; // only the first card of a file
+        const VCardProperty property = SplitVCardProperty(line);
+        const VCardValueForm form = ValueFormOf(property, version);
         const bool isNote = common::MatchPrefixNoCase(line, "NOTE") != 0;
-        const bool quoted = ContainsNoCase(property.params, "QUOTED-PRINTABLE");
         std::string value(property.value);
         if (EndsWithEquals(line)) {
-            if (isNote || quoted) {
-                // Soft line breaks: the lines that follow belong to this value.
-                value.pop_back();
-                while (i < lines.size()) {
-                    const std::string_view next = lines[i++];
-                    if (next.empty())
-                        break;
-                    if (!EndsWithEquals(next)) {
-                        value += next;
-                        break;
-                    }
-                    value += next.substr(0, next.size() - 1);
-                }
-            } else {
+            if (isNote || form.quotedPrintable)
+                JoinSoftBreaks(value, lines, i);
+            else
                 ++i; // the one following line belongs to a value that is not read
-            }
         }
-        ValueForm form;
-        form.utf8 = cardUtf8 || ContainsNoCase(property.params, "CHARSET=UTF-8");
-        form.quotedPrintable = quoted;
-        form.escaped = cardUtf8;
-        if (NameIs(property, "VERSION")) {
-            const std::string_view version = property.value;
-            cardUtf8 = version.starts_with("3.") || version.starts_with("4.");
+        if (PropertyNameIs(property, "VERSION")) {
+            version = VersionOf(property.value);
         } else if (isNote) {
             if (!property.hasColon)
                 continue;
-            noteRaw = value;
+            noteRaw = std::move(value);
             noteForm = form;
             haveNote = true;
-        } else if (NameIs(property, "N") && property.hasColon) {
+        } else if (PropertyNameIs(property, "N") && property.hasColon) {
             const size_t first = value.find(';');
-            entry.familyName = Decode(std::string_view(value).substr(0, first), form);
+            entry.familyName = DecodeVCardValue(std::string_view(value).substr(0, first), form);
             if (first != std::string::npos) {
                 const size_t second = value.find(';', first + 1);
-                entry.givenName = Decode(std::string_view(value).substr(first + 1, second - first - 1), form);
+                entry.givenName =
+                    DecodeVCardValue(std::string_view(value).substr(first + 1, second - first - 1), form);
             }
-        } else if (NameIs(property, "FN") && property.hasColon) {
-            entry.displayName = Decode(value, form);
-        } else if (NameIs(property, "NICKNAME") && property.hasColon) {
-            entry.recipientName = Decode(value, form);
-        } else if (NameIs(property, "EMAIL")) {
+        } else if (PropertyNameIs(property, "FN") && property.hasColon) {
+            entry.displayName = DecodeVCardValue(value, form);
+        } else if (PropertyNameIs(property, "NICKNAME") && property.hasColon) {
+            entry.recipientName = DecodeVCardValue(value, form);
+        } else if (PropertyNameIs(property, "EMAIL")) {
             if (!entry.address.empty())
                 continue;
-            // The value after the last ":" (a "mailto:" or a stray colon in the parameters).
+            // The value after the last ":" (past a "mailto:" or a colon in the parameters).
             const size_t lastColon = line.rfind(':');
-            const std::string address = common::TrimSpaces(
+            const std::string raw = common::TrimSpaces(
                 lastColon == std::string::npos ? std::string_view(line).substr(property.name.size() + 1)
                                                : std::string_view(line).substr(lastColon + 1));
+            const std::string address = DecodeVCardValue(raw, {form.utf8, form.guessUtf8, false, false});
             const int rank = ClassifyEmailParams(property.params);
             if (rank == 2)
-                entry.address = Decode(address, {form.utf8, false, false});
+                entry.address = address;
             else if (rank == 1 && fallbackInternet.empty())
-                fallbackInternet = Decode(address, {form.utf8, false, false});
+                fallbackInternet = address;
             else if (rank == 0 && fallbackOther.empty() &&
                      (property.params.empty() || ContainsNoCase(property.params, "TYPE=")))
-                fallbackOther = Decode(address, {form.utf8, false, false});
+                fallbackOther = address; // other programs' plain and typed lines
         } else if (common::MatchPrefixNoCase(line, "X-SERVER:")) {
-            entry.sendAccount = Decode(property.value, form);
+            entry.sendAccount = DecodeVCardValue(property.value, form);
             entry.foreign = false;
         } else if (common::MatchPrefixNoCase(line, "X-MARK-NO:")) {
             entry.mark = std::atoi(std::string(property.value).c_str());
@@ -270,14 +145,14 @@ void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
             entry.useCounter = std::atoi(std::string(property.value).c_str());
             entry.foreign = false;
         } else if (common::MatchPrefixNoCase(line, "X-DATE:")) {
-            entry.date = Decode(property.value, form);
+            entry.date = DecodeVCardValue(property.value, form);
             entry.foreign = false;
         }
     }
     if (entry.address.empty())
         entry.address = !fallbackInternet.empty() ? fallbackInternet : fallbackOther;
     if (haveNote)
-        entry.note = Decode(noteRaw, noteForm);
+        entry.note = DecodeVCardValue(noteRaw, noteForm);
 }
 
 bool ReadVCardItem(CAddressEntry& entry, const AddressEntryDefaults& defaults) {

@@ -19,9 +19,9 @@ int ClassifyEmailParams(std::string_view params);
 
 // A note (CP932 bytes) as quoted-printable lines: CR LF becomes "=0D=0A" and, when text follows,
 // a soft break; "=" and every byte outside 0x21-0x5E, 0x60-0x7E, blank and tab becomes "=XX"
-// (the underscore too). Lines longer than 76 characters (counted from `firstLineUsed` on the
-// first line) are split by soft breaks between escapes. The output ends with CR LF; an empty
-// note gives a lone CR LF.
+// (the underscore too); both bytes of a double-byte character are escaped. Lines longer than 76 characters
+// (counted from `firstLineUsed` on the first line) are split by soft breaks between escapes. The output ends
+// with CR LF; an empty note gives a lone CR LF.
 std::string EncodeQuotedPrintableNote(std::string_view note, size_t firstLineUsed = 0);
 
 // The first card of a vCard file's bytes read into `entry` (already reset; the path is not

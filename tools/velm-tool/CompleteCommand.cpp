@@ -1,0 +1,35 @@
+// velm-tool complete: the completion candidates of the address book for a typed recipient.
+
+#include <cstdio>
+
+#include "Commands.h"
+#include "DataStore.h"
+#include "store/AddressBookCompletion.h"
+#include "store/AddressBookFolder.h"
+
+namespace tool {
+
+namespace {
+
+// The candidates for a typed text, one a line in the order the completion list shows them.
+int RunComplete(const Arguments& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: velm-tool complete DATA_DIR TEXT\n");
+        return 2;
+    }
+    DataStore store(args[0]);
+    const store::AddressBook book =
+        store::LoadAddressBook(store::AddressBookFolder(store.folder),
+                               store::MakeAddressEntryDefaults(store.settings.accounts[0].identName));
+    const std::vector<store::AddressCompletionRow> rows = store::AddressCompletionRows(book);
+    for (const store::AddressCompletion& candidate : store::GetAddressCompletions(rows, args[1]))
+        std::printf("%s\n", candidate.text.c_str());
+    return 0;
+}
+
+const Command kComplete{"complete", "complete DATA_DIR TEXT   completion candidates for a typed recipient",
+                        RunComplete};
+
+} // namespace
+
+} // namespace tool

@@ -1,0 +1,65 @@
+// velm-tool vcard-import: the address book's import of vCard files, as the window's command runs it.
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "Commands.h"
+#include "DataStore.h"
+#include "store/AddressBookFolder.h"
+#include "store/AddressBookImport.h"
+#include "store/GroupListFile.h"
+
+namespace tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slot0(const DataStore& store, bool smtpServer) {
+    const common::CMailAccount& account = store.settings.accounts[0];
+    return smtpServer ? account.smtpServer : account.identName;
+}
+
+// One line per item made: "entry TAB file TAB name TAB address", or "group TAB file TAB name TAB
+// member count" followed by "member TAB address TAB recipient" lines.
+int RunVCardImport(const Arguments& args) {
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: velm-tool vcard-import DATA_DIR FILE...\n");
+        return 2;
+    }
+    DataStore store(args[0]);
+    const fs::path book = store::AddressBookFolder(store.folder);
+    std::error_code ec;
+    fs::create_directories(book, ec);
+    const store::AddressEntryDefaults defaults = store::MakeAddressEntryDefaults(Slot0(store, false));
+    int failures = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const store::VCardImportResult result =
+            store::ImportVCardFile(book, args[i], defaults, Slot0(store, true));
+        if (!result.ok) {
+            std::fprintf(stderr, "cannot import %s\n", args[i].c_str());
+            ++failures;
+            continue;
+        }
+        const store::CAddressEntry& item = result.item;
+        const std::string file = fs::path(item.path).filename().string();
+        if (!result.isGroup) {
+            std::printf("entry\t%s\t%s\t%s\n", file.c_str(), item.displayName.c_str(), item.address.c_str());
+            continue;
+        }
+        std::printf("group\t%s\t%s\t%d\n", file.c_str(), store::GroupListName(item.path).c_str(),
+                    item.memberCount);
+        for (const store::GroupMember& member : item.members)
+            std::printf("member\t%s\t%s\n", member.address.c_str(), member.recipientName.c_str());
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+const Command kVCardImport{"vcard-import",
+                           "vcard-import DATA_DIR FILE...   import vCard files into the address book",
+                           RunVCardImport};
+
+} // namespace
+
+} // namespace tool
