@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "common/AddressSplit.h"
-#include "common/AtomicFile.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "common/PersonName.h"
@@ -19,7 +18,7 @@
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/AddressListRows.h"
 #include "parser/LoadMailMode.h"
-#include "platform/Codepage.h"
+#include "store/AddressBookLegacy.h"
 #include "store/AddressEntryNames.h"
 #include "store/GroupListFile.h"
 #include "store/ListColumns.h"
@@ -34,27 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLegacyAddressFile = "meibo.txt";
-constexpr const char* kLegacyAddressSaved = "meibo.sav";
-
 // A name taken from an address field without the double quotes that kept it together.
 std::string UnquotedName(const std::string& name) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
         return name.substr(1, name.size() - 2);
     return name;
-}
-
-std::vector<std::string> SplitTabs(std::string_view line) {
-    std::vector<std::string> fields;
-    size_t pos = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', pos);
-        fields.emplace_back(
-            line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
-        if (tab == std::string_view::npos)
-            return fields;
-        pos = tab + 1;
-    }
 }
 
 } // namespace
@@ -302,70 +285,17 @@ void CMain::DeleteSelectedGroupMembers() {
 }
 
 void CMain::ConvertLegacyMeibo() {
-    const fs::path legacy = m_dataFolder / kLegacyAddressFile;
-    const std::optional<std::string> bytes = common::ReadFileBytes(legacy);
-    if (!bytes)
-        return;
-    const std::string text = platform::Cp932ToUtf8(*bytes);
-    // The entries already in the folder: a line converted by an earlier start is not taken twice.
-    std::vector<store::CAddressEntry> known = store::LoadVCardEntries(AddressBookPath(), AddressDefaults());
-    bool converted = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        if (line.find('\t') == std::string_view::npos)
-            continue;
-        const std::vector<std::string> fields = SplitTabs(line);
-        auto field = [&fields](size_t n) {
-            return n < fields.size() ? common::TrimSpaces(fields[n]) : std::string();
-        };
-        const std::string mark = field(0), address = field(1), account = field(4);
-        bool duplicate = false;
-        for (const store::CAddressEntry& entry : known)
-            if (entry.address == address && store::MarkSymbol(entry.mark).symbol == mark &&
-                entry.sendAccount == account)
-                duplicate = true;
-        if (duplicate)
-            continue;
-        store::CAddressEntry entry;
-        store::ResetAddressEntry(entry, AddressDefaults());
-        entry.state = store::kEntryStateNew;
-        entry.mark = store::MarkIndexFromSymbol(mark);
-        const std::string fullName = field(2).empty() ? address : field(2);
-        entry.displayName = fullName;
-        const common::PersonName parts = common::SplitPersonName(fullName);
-        entry.familyName = common::TrimSpaces(parts.family);
-        entry.givenName = common::TrimSpaces(parts.given);
-        entry.address = address;
-        entry.recipientName = field(2);
-        if (fields.size() > 3)
-            entry.date = field(3);
-        if (fields.size() > 4)
-            entry.sendAccount = account;
-        if (fields.size() > 5)
-            entry.useCounter = std::atoi(field(5).c_str());
-        if (store::WriteVCardItem(entry, AddressBookPath()) == store::VCardWriteResult::Written) {
-            converted = true;
-            known.push_back(entry);
-        }
-    }
+    const store::LegacyMeiboResult result =
+        store::ConvertLegacyMeibo(m_dataFolder, AddressBookPath(), AddressDefaults());
     // The address list file does not know the new entries: the list is read from the book.
-    if (converted) {
+    if (result.converted > 0) {
         std::error_code ec;
         fs::remove(store::GetListFilePath(m_lists, store::kAddressListId), ec);
         if (!m_flags.startupUnfinished)
             LoadAddressList();
     }
-    const fs::path saved = m_dataFolder / kLegacyAddressSaved;
-    std::error_code ec;
-    fs::remove(saved, ec);
-    fs::rename(legacy, saved, ec);
-    if (ec)
-        ShowAddressMessage("ファイルの名前変更に失敗しました。\n" + legacy.string() + "->" + saved.string());
+    if (!result.message.empty())
+        ShowAddressMessage(result.message);
 }
 
 } // namespace mainwnd
