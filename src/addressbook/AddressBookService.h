@@ -7,17 +7,19 @@ namespace addressbook {
 
 class AddressBookService : public mainwnd::AddressBookServices {
 public:
-    // Converts an old "meibo.txt" of the data folder once; a failed rename is told to the user.
-    void ConvertLegacyMeibo(mainwnd::CMain& main) override;
-    // Writes the entry as a new vCard of the address book.
-    void AddAddressEntry(mainwnd::CMain& main, const mainwnd::NewAddressEntry& entry) override;
-    // The trash row of an entry file: its name, address and recipient name; group lists are left to
-    // the caller (false).
-    bool DescribeAddressItem(mainwnd::CMain& main, const std::string& path, common::SendItemRecord& record,
-                             int& entryKind) override;
     // Each waits for the broadcast page and does nothing until it exists.
     void InitBroadcastPage(mainwnd::CMain&) override {}
     void StopBroadcast(mainwnd::CMain&) override {}
+
+    // The address list and the group pane belong to the main window, which does these itself.
+    void ConvertLegacyMeibo(mainwnd::CMain& main) override;
+    void AddAddressEntry(mainwnd::CMain& main, const mainwnd::NewAddressEntry& entry) override;
+    bool IsGroupPaneActive(mainwnd::CMain& main) override;
+    void DeleteSelectedGroupMembers(mainwnd::CMain& main) override;
+    bool DescribeAddressItem(mainwnd::CMain& main, const std::string& path, common::SendItemRecord& record,
+                             int& entryKind) override;
+    void RestoreAddressItem(mainwnd::CMain& main, const std::string& path, bool groupList) override;
+    void ClearGroupPane(mainwnd::CMain& main) override;
 };
 
 } // namespace addressbook

@@ -34,6 +34,7 @@
 #include "mainwnd/logic/SplitterDrag.h"
 #include "mainwnd/logic/ViewHistory.h"
 #include "parser/MailPage.h"
+#include "store/AddressEntry.h"
 #include "store/DeletionQueue.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
@@ -835,6 +836,88 @@ private:
     bool m_shownFromTrash = false;
     bool m_contentViewAttached = false;
     int m_displayedCount = 0;
+
+    // The address list and the group pane (CMainAddress*.cpp).
+public:
+    // Fills the address list (1260) from the address book: every entry, then every group list,
+    // sorted by the list's sort state.
+    void LoadAddressList();
+    // Shows a group list's members in the group pane (empty with `fill` false) and answers the
+    // group's note; a file that cannot be read gives an empty pane and note.
+    std::string LoadGroupListFile(const std::string& path, bool fill = true);
+    // The group's members shown in the group pane and answered as "name <address>" joined by ",".
+    std::string GetGroupListAddresses(const std::string& path);
+    // The members of the group list of address-list row `row`; empty when its file is gone.
+    std::string GetAddressCompletions(int row);
+    // A completion from row `row` on (mode 0 names, 1 addresses, 2 group lists); `row` is left
+    // after the row found.
+    std::string FindAddressBookEntry(const std::string& typed, int mode, int& row);
+    int GetAddressListItemData(int row) const;
+    bool GetAddressListCell(int row, int column, std::string& text) const;
+    // The selected row of the address view is a group list (in the trash view: a deleted one).
+    bool SelectedAddressRowHasFile();
+    bool AddressListHasFiles() const;
+    // An empty group-list row appended to the address list; its index.
+    int AppendGroupListRow();
+    // The member line of the n-th selected address-list row that is an entry; empty when none.
+    std::string GetSelectedEntryMemberLine(int n);
+    // The row of an entry (added when missing; true then) or of a group list, from its record.
+    bool ShowAddressEntry(const store::CAddressEntry& entry, bool select);
+    void SetGroupListRow(int row, const store::CAddressEntry& group);
+    // The address-list row whose file is `path` (by file name, case-insensitive); -1 when none.
+    int FindAddressRowByPath(const std::string& path) const;
+    // Writes an entry file (new state: under a new name) and, unless the state is negative,
+    // shows its row. False when nothing was written (a foreign card, a file that cannot be made).
+    bool WriteAddressEntry(store::CAddressEntry& entry);
+    // A new entry written and listed (the sender commands).
+    void AddAddressEntry(const NewAddressEntry& entry);
+    // Recipients of a record registered in the address book: a known address counts one more
+    // use and takes a new name, an unknown one becomes an entry.
+    void AddRecipientsToAddressBook(const common::SendItemRecord& record, bool count, bool keepSelection);
+    // The sender of a mail file registered as above (a mail dropped on the address list).
+    void RegisterSentItemRecipients(const std::string& mailPath);
+    // Dropped rows added to the group list of address-list row `groupRow` (source 0: the selected
+    // address-list rows, 1: the selected mails of the shown list).
+    void AddToGroupList(int groupRow, int source);
+    // The selected address-list rows handed to the open compose window.
+    void AddSelectedAddressesToCompose();
+    // Trash support: the trash record of an address-book file, its entry kind; a restored file's row.
+    bool DescribeAddressItem(const std::string& path, common::SendItemRecord& record, int& entryKind);
+    void RestoreAddressItem(const std::string& path, bool groupList);
+    // The group pane has the focus; its selected members deleted from the group file.
+    bool IsGroupPaneActive();
+    void DeleteSelectedGroupMembers();
+    // Converts "meibo.txt" of the data folder into entries, then renames it "meibo.sav".
+    void ConvertLegacyMeibo();
+    // A column click on the address list or the group pane: sort by it.
+    void OnAddressColumnClick(int listId, int column);
+    void OnAddressListDblClk();
+    void OnAddNewAddressEntry();               // 1027
+    void OnChangeItem();                       // 1070
+    void OnNewGroupList();                     // 60004
+    void OnEditGroupMembers(bool change);      // 60005, 60006
+    void OnClearAddressMarks();                // 32800
+    void OnCopyAddressItems();                 // 32797
+    void OnCopyAddressCell();                  // 32798
+    void OnNewMailToAddressItems(int command); // 1044, 60008
+    void OnMakeGroupFromMail();                // 1812
+    void OnShowAddressList();                  // 32941, 32905
+    // The last message the address commands showed.
+    std::string lastAddressMessage;
+
+private:
+    std::filesystem::path AddressBookPath() const;
+    store::AddressEntryDefaults AddressDefaults() const;
+    void ShowAddressMessage(const std::string& text);
+    void SelectAddressRowAlone(int row);
+    std::string AddressRowDisplayForm(int row);
+    bool OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups);
+    void ConnectAddressPanes();
+    // The rebuild's loader of the address list (run on the rebuild's worker thread).
+    void AddAddressListHook(store::RebuildHooks& hooks) const;
+    void ShowSelectedGroupList(int row);
+    bool m_addressPanesConnected = false;
+    std::string m_shownGroupPath; // the group list the group pane shows
 
     // Remote switching of automatic forwarding and the incoming rules of a run (CMainRemote.cpp).
 public:

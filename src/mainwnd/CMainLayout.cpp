@@ -268,6 +268,7 @@ void CMain::SwitchView(int view) {
     input.toolViewHidden = m_flags.toolViewHidden != 0;
     input.contentViewHidden = m_flags.contentViewHidden != 0;
     input.themedLook = kThemedLook;
+    input.selectedAddressRowHasFile = SelectedAddressRowHasFile();
     for (const auto& [id, shown] : m_sideView.Switch(view, input))
         SetControlShown(id, shown);
     m_view.viewTabPage = m_sideView.Page();

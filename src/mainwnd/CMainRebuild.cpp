@@ -51,8 +51,8 @@ bool CMain::LoadListFile(int listId) {
 void CMain::LoadListsFromListFiles() {
     // Every list whose file is missing or unreadable is rebuilt in one run at the end.
     std::vector<int> unread;
-    // The address list's own fallback is the address book, which comes with its part.
-    LoadListFile(store::kAddressListId);
+    if (!LoadListFile(store::kAddressListId))
+        LoadAddressList();
     for (int listId : {store::kPendingListId, store::kSentListId, store::kDraftsListId}) {
         if (m_settings.displayItems.IsTreeItemShown(listId)) {
             if (!LoadListFile(listId))
@@ -183,6 +183,7 @@ bool CMain::RunRebuild(store::RebuildRequest request) {
             this, [this, month, rows] { AdoptRebuiltBackupMonth(month, *rows); }, Qt::QueuedConnection);
     };
     store::AddSendItemHooks(hooks, SendItemEnv());
+    AddAddressListHook(hooks);
 
     std::atomic<bool> done{false};
     store::RebuildResult result;

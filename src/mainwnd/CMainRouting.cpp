@@ -226,6 +226,40 @@ void CMain::OnCommand(int id) {
     case kCmdFolderSortingRules:
         OnFolderSortingRules();
         return;
+    // The address list and the group pane.
+    case kCmdNewAddressEntry:
+        OnAddNewAddressEntry();
+        return;
+    case kCmdChangeItem:
+        OnChangeItem();
+        return;
+    case kCmdNewGroupList:
+        OnNewGroupList();
+        return;
+    case kCmdAddGroupMembers:
+    case kCmdChangeGroupMembers:
+        OnEditGroupMembers(id == kCmdChangeGroupMembers);
+        return;
+    case kCmdClearAddressMarks:
+        OnClearAddressMarks();
+        return;
+    case kCmdCopyAddressItems:
+        OnCopyAddressItems();
+        return;
+    case kCmdCopyAddressCell:
+        OnCopyAddressCell();
+        return;
+    case kCmdNewMailToEntries:
+    case kCmdNewMailToGroups:
+        OnNewMailToAddressItems(id);
+        return;
+    case kCmdMakeGroupFromMail:
+        OnMakeGroupFromMail();
+        return;
+    case kCmdShowAddressList:
+    case kBtnAddressBook:
+        OnShowAddressList();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

@@ -118,8 +118,8 @@ void CMain::UpdateItemView(int listId, int row) {
             OfferListRebuild(listId, kListMismatchQuestion);
         ShowMailInPreview(path);
     } else if (listId == store::kAddressListId && rowSelected) {
-        // The group pane belongs to the address book, which is not built yet.
         pane->shownMailFile = GetRowFilePath(listId, row);
+        ShowSelectedGroupList(row);
     }
     UpdateButtonBar();
 }

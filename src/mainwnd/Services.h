@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace store {
+struct CAddressEntry;
+}
+
 #include "common/MailRecords.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/SenderEntry.h"
@@ -70,6 +74,9 @@ public:
     // True when a compose window is open; CloseComposeWindow destroys it at the end of a run.
     virtual bool HasComposeWindow() const = 0;
     virtual void DestroyComposeWindow() = 0;
+    // Adds recipients ("name <address>" items joined by ",") to the open compose window's
+    // address field chosen by the main window.
+    virtual void AddAddresses(CMain& /*main*/, const std::string& /*addresses*/) {}
 };
 
 // The address book and the broadcast page.
@@ -98,6 +105,35 @@ public:
     virtual void RestoreAddressItem(CMain& /*main*/, const std::string& /*path*/, bool /*groupList*/) {}
     // The group pane (1261) is emptied after the address list was cleared.
     virtual void ClearGroupPane(CMain& /*main*/) {}
+
+    // The editors of the address book; each answers true on OK.
+    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file);
+    // the main window writes the entry afterwards.
+    virtual bool EditAddressEntry(CMain& /*main*/, store::CAddressEntry& /*entry*/, bool /*isNew*/) {
+        return false;
+    }
+    // The group dialog; on OK it has written the group file and set `path` to it.
+    enum class GroupEditMode { kNew, kRename, kFromMail };
+    struct GroupEditRequest {
+        GroupEditMode mode = GroupEditMode::kNew;
+        std::string path;                          // rename: the group's file; after OK: the file written
+        bool severalSelected = false;              // new: several address-list rows are selected
+        std::string suggestedName;                 // from a mail: the name made from its subject
+        const common::CMailHeader* mail = nullptr; // from a mail: its participants
+    };
+    virtual bool EditGroupList(CMain& /*main*/, GroupEditRequest& /*request*/) { return false; }
+    // The members dialog of a group list (adding, or changing with `change`); it writes the file.
+    virtual bool EditGroupMembers(CMain& /*main*/, const std::string& /*path*/, bool /*change*/) {
+        return false;
+    }
+    // The address-list window; on OK the mode to open the compose window in (9: redirect the
+    // selected mail), the chosen recipients and account.
+    struct AddressWindowResult {
+        int mode = 4;
+        std::string to;
+        std::string account;
+    };
+    virtual bool RunAddressListWindow(CMain& /*main*/, AddressWindowResult& /*result*/) { return false; }
 };
 
 // The settings dialog and its pages.

@@ -189,4 +189,18 @@ constexpr int kCmdCustomizeJunkList = 32873;
 // Automatic sorting: the conditions dialog of a folder.
 constexpr int kCmdFolderSortingRules = 1613;
 
+// The address list and the group pane (the address-book button 32905 is above).
+constexpr int kCmdNewAddressEntry = 1027;
+constexpr int kCmdChangeItem = 1070;
+constexpr int kCmdNewGroupList = 60004;
+constexpr int kCmdAddGroupMembers = 60005;
+constexpr int kCmdChangeGroupMembers = 60006;
+constexpr int kCmdClearAddressMarks = 32800;
+constexpr int kCmdCopyAddressItems = 32797;
+constexpr int kCmdCopyAddressCell = 32798;
+constexpr int kCmdNewMailToEntries = 1044;
+constexpr int kCmdNewMailToGroups = 60008;
+constexpr int kCmdMakeGroupFromMail = 1812;
+constexpr int kCmdShowAddressList = 32941;
+
 } // namespace mainwnd

@@ -1,0 +1,229 @@
+#include "mainwnd/logic/AddressListRows.h"
+
+#include <algorithm>
+#include <ctime>
+#include <system_error>
+
+#include "common/TextUtil.h"
+#include "store/AddressEntryNames.h"
+#include "store/GroupListFile.h"
+#include "store/ListColumns.h"
+#include "store/MailState.h"
+#include "store/RowCompare.h"
+
+namespace mainwnd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
+            return false;
+    return true;
+}
+
+void SetCell(store::ListRow& row, const store::ColumnLayout& columns, int item, std::string text) {
+    const int column = columns.ColumnOf(item);
+    if (column < 0)
+        return;
+    if (row.cells.size() <= static_cast<size_t>(column))
+        row.cells.resize(static_cast<size_t>(column) + 1);
+    row.cells[static_cast<size_t>(column)] = std::move(text);
+}
+
+store::ListRow EmptyRow(const store::ColumnLayout& columns, int image) {
+    store::ListRow row;
+    row.cells.resize(static_cast<size_t>(columns.Count()));
+    row.image = image;
+    return row;
+}
+
+} // namespace
+
+bool FileExistsWithTxtExt(const std::string& path) {
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return false;
+    const std::string extension = fs::path(path).extension().string();
+    return BeginsWithNoCase(extension, ".txt");
+}
+
+store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns, const store::CAddressEntry& entry) {
+    namespace address = store::address;
+    store::ListRow row = EmptyRow(columns, entry.foreign ? kAddressRowImageForeign : kAddressRowImageEntry);
+    SetCell(row, columns, address::kMark, store::MarkSymbol(entry.mark).symbol);
+    SetCell(row, columns, address::kIdentName, entry.familyName + " " + entry.givenName);
+    SetCell(row, columns, address::kIdentNameReversed,
+            entry.givenName.empty() ? entry.familyName : entry.givenName + " " + entry.familyName);
+    SetCell(row, columns, address::kMailAddress, entry.address);
+    SetCell(row, columns, address::kRecipientName, store::QuoteDisplayName(entry.recipientName));
+    SetCell(row, columns, address::kCreated, entry.date);
+    SetCell(row, columns, address::kServer, entry.sendAccount);
+    SetCell(row, columns, address::kUseCount, std::to_string(entry.useCounter));
+    SetCell(row, columns, store::kFileColumnItem, fs::path(entry.path).filename().string());
+    return row;
+}
+
+store::ListRow MakeGroupListRow(const store::ColumnLayout& columns, const store::CAddressEntry& group,
+                                const std::string& fileTime) {
+    namespace address = store::address;
+    store::ListRow row = EmptyRow(columns, kAddressRowImageGroup);
+    const std::string name = store::GroupListName(group.path);
+    SetCell(row, columns, address::kMark, store::MarkSymbol(group.mark + 1).symbol);
+    SetCell(row, columns, address::kIdentName, name);
+    SetCell(row, columns, address::kIdentNameReversed, store::SwapNameOrder(name));
+    SetCell(row, columns, address::kMailAddress, std::to_string(group.memberCount) + " 件存在します");
+    SetCell(row, columns, address::kRecipientName, "グループリスト");
+    SetCell(row, columns, address::kCreated, fileTime);
+    SetCell(row, columns, address::kServer, group.sendAccount);
+    SetCell(row, columns, address::kUseCount, std::to_string(std::max(0, group.useCounter)));
+    SetCell(row, columns, store::kFileColumnItem, fs::path(group.path).filename().string());
+    return row;
+}
+
+std::string GroupFileTime(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(path, ec);
+    if (ec)
+        return {};
+    const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        written - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
+    return store::FormatAddressDate(std::chrono::system_clock::to_time_t(system));
+}
+
+void ReplaceRow(store::ListRows& rows, int row, const store::ListRow& made) {
+    if (row < 0 || row >= rows.Count())
+        return;
+    rows.SetImage(row, made.image);
+    for (size_t column = 0; column < made.cells.size(); ++column)
+        rows.SetCell(row, static_cast<int>(column), made.cells[column]);
+}
+
+void SortAddressPane(store::ListPane& pane) {
+    for (int i = 0; i < pane.rows.Count(); ++i)
+        pane.rows.SetItemData(i, i);
+    const int column = pane.sortColumn();
+    if (column >= 0 && column < pane.columns.Count())
+        store::SortRows(pane, column, pane.sortAscending());
+}
+
+bool LoadAddressPane(store::ListPane& pane, const fs::path& bookFolder,
+                     const store::AddressEntryDefaults& defaults,
+                     const store::AddressBookLoadControl& control, const std::function<void()>& onRow) {
+    std::vector<store::CAddressEntry> entries = store::LoadVCardEntries(bookFolder, defaults, control);
+    if (control.isCancelled && control.isCancelled())
+        return false;
+    std::vector<store::ListRow> rows;
+    rows.reserve(entries.size());
+    for (const store::CAddressEntry& entry : entries) {
+        rows.push_back(MakeAddressEntryRow(pane.columns, entry));
+        if (onRow)
+            onRow();
+    }
+    entries.clear();
+    for (const fs::path& file : store::ListAddressBookFiles(bookFolder, ".txt")) {
+        if (control.isCancelled && control.isCancelled())
+            return false;
+        store::CAddressEntry group;
+        group.path = file.string();
+        if (!store::ReadGroupListHeader(group, defaults))
+            continue;
+        rows.push_back(MakeGroupListRow(pane.columns, group, GroupFileTime(file)));
+        if (onRow)
+            onRow();
+    }
+    pane.rows.AppendAll(std::move(rows));
+    SortAddressPane(pane);
+    pane.rows.loaded = true;
+    return true;
+}
+
+void FillGroupPane(store::ListPane& groupPane, const std::vector<store::GroupMember>& members) {
+    groupPane.rows.Clear();
+    std::vector<store::ListRow> rows;
+    rows.reserve(members.size());
+    for (const store::GroupMember& member : members) {
+        store::ListRow row;
+        row.image = kGroupMemberRowImage;
+        row.cells.resize(4);
+        row.cells[kGroupColumnMark] = common::TrimSpaces(member.markSymbol);
+        row.cells[kGroupColumnRecipient] = store::QuoteDisplayName(member.recipientName);
+        row.cells[kGroupColumnAddress] = member.address;
+        rows.push_back(std::move(row));
+    }
+    groupPane.rows.AppendAll(std::move(rows));
+}
+
+std::vector<store::GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {
+    std::vector<store::GroupMember> members;
+    for (int row = 0; row < groupPane.rows.Count(); ++row)
+        members.push_back({groupPane.rows.Cell(row, kGroupColumnMark),
+                           groupPane.rows.Cell(row, kGroupColumnAddress),
+                           groupPane.rows.Cell(row, kGroupColumnRecipient)});
+    return members;
+}
+
+std::string JoinMemberAddresses(const std::vector<store::GroupMember>& members) {
+    std::string joined;
+    for (const store::GroupMember& member : members) {
+        const std::string form =
+            common::FormatDisplayAddress(store::QuoteDisplayName(member.recipientName), member.address);
+        if (form.empty())
+            continue;
+        if (!joined.empty())
+            joined += ',';
+        joined += form;
+    }
+    return joined;
+}
+
+std::string EntryMemberLine(const store::CAddressEntry& entry) {
+    return store::FormatGroupMemberLine(
+        {store::MarkSymbol(entry.mark).symbol, entry.address, entry.recipientName});
+}
+
+std::string FindAddressBookEntry(const store::ListPane& pane, std::string_view prefix, CompletionKind kind,
+                                 int& cursor, const std::function<bool(int row)>& isGroupRow) {
+    const int count = pane.rows.Count();
+    if (prefix.empty()) {
+        cursor = count;
+        return {};
+    }
+    const int addressColumn = pane.columns.ColumnOf(store::address::kMailAddress);
+    const int nameColumn = pane.columns.ColumnOf(store::address::kRecipientName);
+    const int fileColumn = pane.columns.fileColumn;
+    for (int row = std::max(0, cursor); row < count; ++row) {
+        const bool group = isGroupRow && isGroupRow(row);
+        if ((kind == CompletionKind::kGroup) != group)
+            continue;
+        const std::string& address = pane.rows.Cell(row, addressColumn);
+        const std::string& name = pane.rows.Cell(row, nameColumn);
+        if (kind == CompletionKind::kGroup) {
+            const std::string groupName = fs::path(pane.rows.Cell(row, fileColumn)).stem().string();
+            if (!BeginsWithNoCase(groupName, prefix))
+                continue;
+            cursor = row + 1;
+            return name + " " + groupName;
+        }
+        const std::string_view compared =
+            kind == CompletionKind::kAddress ? std::string_view(address) : store::SkipLeadingQuote(name);
+        if (!BeginsWithNoCase(compared, prefix))
+            continue;
+        cursor = row + 1;
+        return common::FormatDisplayAddress(name, address);
+    }
+    cursor = count;
+    return {};
+}
+
+} // namespace mainwnd

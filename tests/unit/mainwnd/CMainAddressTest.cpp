@@ -1,0 +1,262 @@
+// The main window's address list and group pane over a real address-book folder: the list filled
+// at start, a group list's members in the group pane, the completion lookups, drops on a group
+// list, recipients registered after sending and the change command's one-row rule.
+
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/AddressListRows.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/GroupListFile.h"
+#include "store/ListColumns.h"
+#include "store/VCardFile.h"
+#include "store/widgets/CColorList.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+
+namespace {
+
+const store::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
+
+class CMainAddressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        book = m_dir.path() / "data/Mail/Group";
+        fs::create_directories(book);
+    }
+
+    void addEntry(int number, const std::string& name, const std::string& address, int uses = 0) {
+        store::CAddressEntry entry;
+        store::ResetAddressEntry(entry, kDefaults);
+        char file[32];
+        std::snprintf(file, sizeof file, "V%08d.vcf", number);
+        entry.path = (book / file).string();
+        entry.recipientName = name;
+        entry.familyName = name;
+        entry.address = address;
+        entry.useCounter = uses;
+        ASSERT_EQ(store::WriteVCardItem(entry, book), store::VCardWriteResult::Written);
+    }
+
+    void addGroup(const std::string& name, std::vector<store::GroupMember> members) {
+        store::CAddressEntry group;
+        store::ResetAddressEntry(group, kDefaults);
+        group.path = (book / (name + ".txt")).string();
+        group.members = std::move(members);
+        ASSERT_TRUE(store::WriteGroupList(group));
+    }
+
+    void start() {
+        StartOptions options;
+        options.dataFolder = m_dir.path() / "data";
+        main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        main->askOkCancel = [this](const std::string& text, const std::string&) {
+            questions.push_back(text);
+            return true;
+        };
+        pane = main->FindList(store::kAddressListId);
+    }
+
+    int column(int item) const { return pane->columns.ColumnOf(item); }
+
+    int rowOf(const std::string& fileName) const {
+        for (int row = 0; row < pane->rows.Count(); ++row)
+            if (pane->rows.Cell(row, pane->columns.fileColumn) == fileName)
+                return row;
+        return -1;
+    }
+
+    void select(int listId, std::vector<int> rows) {
+        store::CColorList* control = main->ListControl(listId);
+        control->selectionModel()->clearSelection();
+        for (int row : rows)
+            control->selectionModel()->select(control->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    testsupport::TempDir m_dir;
+    fs::path book;
+    std::unique_ptr<CMain> main;
+    store::ListPane* pane = nullptr;
+    std::vector<std::string> questions;
+};
+
+} // namespace
+
+TEST_F(CMainAddressTest, TwoThousandCardsAndAGroupFillTheListWithoutAListFile) {
+    for (int i = 0; i < 2000; ++i)
+        addEntry(i, "Name" + std::to_string(i), "user" + std::to_string(i) + "@example.jp");
+    addGroup("Team Blue", {{"", "a@example.jp", "A"}, {"", "b@example.jp", "B"}});
+    start();
+
+    ASSERT_EQ(pane->rows.Count(), 2001);
+    const int group = rowOf("Team Blue.txt");
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(pane->rows.Row(group).image, kAddressRowImageGroup);
+    EXPECT_EQ(pane->rows.Cell(group, column(store::address::kMailAddress)), "2 件存在します");
+    EXPECT_EQ(pane->rows.Cell(group, column(store::address::kRecipientName)), "グループリスト");
+    const int entry = rowOf("V00000007.vcf");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(pane->rows.Row(entry).image, kAddressRowImageEntry);
+    EXPECT_EQ(pane->rows.Cell(entry, column(store::address::kMailAddress)), "user7@example.jp");
+    EXPECT_TRUE(main->AddressListHasFiles());
+}
+
+TEST_F(CMainAddressTest, ASelectedGroupListShowsItsMembersAndAnEntryEmptiesThePane) {
+    addEntry(0, "Yamada", "yamada@example.jp");
+    addGroup("Family", {{"★", "mother@example.jp", "Mother, Dear"}, {"", "father@example.jp", ""}});
+    start();
+    main->view().viewKind = kViewAddressList;
+    const int group = rowOf("Family.txt");
+    select(store::kAddressListId, {group});
+    main->UpdateItemView(store::kAddressListId, group);
+
+    const store::ListPane* members = main->FindList(store::kGroupListId);
+    ASSERT_EQ(members->rows.Count(), 2);
+    EXPECT_EQ(members->rows.Cell(0, kGroupColumnMark), "★");
+    EXPECT_EQ(members->rows.Cell(0, kGroupColumnRecipient), "\"Mother, Dear\"");
+    EXPECT_EQ(members->rows.Cell(0, kGroupColumnAddress), "mother@example.jp");
+    EXPECT_TRUE(main->SelectedAddressRowHasFile());
+    EXPECT_EQ(main->GetAddressCompletions(group), "\"Mother, Dear\" <mother@example.jp>,father@example.jp")
+        << "the quoted name keeps the comma from splitting the member";
+
+    select(store::kAddressListId, {rowOf("V00000000.vcf")});
+    main->UpdateItemView(store::kAddressListId, rowOf("V00000000.vcf"));
+    EXPECT_EQ(members->rows.Count(), 0);
+    EXPECT_FALSE(main->SelectedAddressRowHasFile());
+    EXPECT_EQ(main->GetSelectedEntryMemberLine(0), "\tyamada@example.jp\tYamada\r\n");
+    EXPECT_EQ(main->GetSelectedEntryMemberLine(1), "");
+}
+
+TEST_F(CMainAddressTest, CompletionLookupsWalkTheRowsByKind) {
+    addEntry(0, "Yamada", "taro@example.jp");
+    addEntry(1, "Suzuki", "YAMA@example.jp");
+    addEntry(2, "yamazaki", "z@example.jp");
+    addGroup("yama-club", {{"", "c@example.jp", ""}});
+    start();
+
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"names", 0, {"Yamada <taro@example.jp>", "yamazaki <z@example.jp>"}},
+        {"addresses, any letter case", 1, {"Suzuki <YAMA@example.jp>"}},
+        {"groups", 2, {"グループリスト yama-club"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> found;
+        int row = 0;
+        for (std::string text; !(text = main->FindAddressBookEntry("yAm", c.mode, row)).empty();)
+            found.push_back(text);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(row, pane->rows.Count()) << c.name;
+    }
+    int row = 0;
+    EXPECT_EQ(main->FindAddressBookEntry("", 0, row), "");
+    row = 0;
+    EXPECT_EQ(main->FindAddressBookEntry("yamadaXX", 0, row), "") << "a text shorter than the prefix";
+}
+
+TEST_F(CMainAddressTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
+    addEntry(0, "Yamada", "yamada@example.jp");
+    addGroup("Friends", {{"", "old@example.jp", "Old"}});
+    start();
+    const int entry = rowOf("V00000000.vcf");
+    select(store::kAddressListId, {entry});
+    main->AddToGroupList(rowOf("Friends.txt"), 0);
+    EXPECT_EQ(main->lastAddressMessage, "1 件追加しました");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "グループリストにアイテムを追加しますか？\nFriends");
+
+    select(store::kAddressListId, {rowOf("V00000000.vcf")});
+    main->AddToGroupList(rowOf("Friends.txt"), 0);
+    EXPECT_EQ(main->lastAddressMessage, "変更しました");
+
+    store::CAddressEntry group;
+    group.path = (book / "Friends.txt").string();
+    ASSERT_TRUE(store::ReadGroupList(group, kDefaults));
+    EXPECT_EQ(group.members, (std::vector<store::GroupMember>{{"", "old@example.jp", "Old"},
+                                                              {"", "yamada@example.jp", "Yamada"}}));
+    EXPECT_EQ(pane->rows.Cell(rowOf("Friends.txt"), column(store::address::kMailAddress)), "2 件存在します");
+}
+
+TEST_F(CMainAddressTest, SentRecipientsCountOnKnownAddressesAndBecomeNewEntries) {
+    addEntry(0, "Known", "known@example.jp", 4);
+    start();
+    common::SendItemRecord record;
+    record.server = "work";
+    record.to = "Known Person <known@example.jp>";
+    record.cc = "Sato Jiro <new@example.jp>";
+    main->AddRecipientsToAddressBook(record, true, true);
+
+    ASSERT_EQ(pane->rows.Count(), 2);
+    const int known = rowOf("V00000000.vcf");
+    EXPECT_EQ(pane->rows.Cell(known, column(store::address::kUseCount)), "5");
+    EXPECT_EQ(pane->rows.Cell(known, column(store::address::kRecipientName)), "Known Person");
+    store::CAddressEntry read;
+    read.path = (book / "V00000000.vcf").string();
+    ASSERT_TRUE(store::ReadVCardItem(read, kDefaults));
+    EXPECT_EQ(read.useCounter, 5);
+
+    read.path = (book / "V00000001.vcf").string();
+    ASSERT_TRUE(store::ReadVCardItem(read, kDefaults));
+    EXPECT_EQ(read.address, "new@example.jp");
+    EXPECT_EQ(read.useCounter, 1);
+    EXPECT_EQ(read.sendAccount, "work");
+    EXPECT_EQ(read.familyName, "Sato");
+    EXPECT_EQ(read.givenName, "Jiro");
+    const int added = rowOf("V00000001.vcf");
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(pane->rows.Cell(added, column(store::address::kIdentName)), "Sato Jiro");
+}
+
+TEST_F(CMainAddressTest, ChangeNeedsExactlyOneRowAndClearMarksWritesTheFiles) {
+    addEntry(0, "One", "one@example.jp");
+    addEntry(1, "Two", "two@example.jp");
+    start();
+    select(store::kAddressListId, {});
+    main->OnCommand(kCmdChangeItem);
+    EXPECT_EQ(main->lastAddressMessage, "変更するアイテムを１件だけ選択してください");
+    main->lastAddressMessage.clear();
+    select(store::kAddressListId, {0, 1});
+    main->OnCommand(kCmdChangeItem);
+    EXPECT_EQ(main->lastAddressMessage, "変更するアイテムを１件だけ選択してください");
+
+    store::CAddressEntry marked;
+    marked.path = (book / "V00000001.vcf").string();
+    ASSERT_TRUE(store::ReadVCardItem(marked, kDefaults));
+    marked.mark = 3;
+    ASSERT_EQ(store::WriteVCardItem(marked, book), store::VCardWriteResult::Written);
+    select(store::kAddressListId, {rowOf("V00000001.vcf")});
+    main->OnCommand(kCmdClearAddressMarks);
+    ASSERT_TRUE(store::ReadVCardItem(marked, kDefaults));
+    EXPECT_EQ(marked.mark, 0);
+}
+
+TEST(AddressListRows, AGroupListIsAnExistingFileWithATxtExtension) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* name;
+        bool create;
+        bool group;
+    } cases[] = {
+        {"Team.txt", true, true},   {"Team2.TXT", true, true},  {"V00000001.vcf", true, false},
+        {"Gone.txt", false, false}, {"Notes.txt~", true, true}, {"plain", true, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = dir.path() / c.name;
+        if (c.create)
+            testsupport::WriteFile(path, "0 0 -1 0 main\r\n");
+        EXPECT_EQ(FileExistsWithTxtExt(path.string()), c.group) << c.name;
+    }
+}
