@@ -175,7 +175,6 @@ void CMain::OnAddSenderToAddressList() {
     const store::ListPane* pane = FindList(listId);
     if (!pane || !store::IsReceivedMailListId(listId))
         return;
-    AddressBookServices* addressBook = m_options.services.addressBook;
     for (int row : SelectedRows(listId)) {
         if (listId == store::kTrashListId && !store::HasNoMoveFlags(GetRowFlags(listId, row)))
             continue; // a deleted item has no sender
@@ -188,8 +187,7 @@ void CMain::OnAddSenderToAddressList() {
         else
             slot = AccountSlotOfMailFile(m_settings.accounts, GetRowFilePath(listId, row));
         const std::string& account = m_settings.accounts[static_cast<size_t>(slot)].identName;
-        if (addressBook)
-            addressBook->AddAddressEntry(*this, BuildSenderEntry(name, address, account));
+        AddAddressEntry(BuildSenderEntry(name, address, account));
     }
 }
 

@@ -145,9 +145,8 @@ bool CMain::DeleteTrashItemRow(int row, uint32_t flags, const std::string& path)
 
 void CMain::DeleteSelectedItems(bool focusAfter) {
     if (IsAddressListFocused(kBtnDelete) || m_view.viewKind == kViewAddressList) {
-        if (AddressBookServices* book = m_options.services.addressBook;
-            book && book->IsGroupPaneActive(*this))
-            book->DeleteSelectedGroupMembers(*this);
+        if (IsGroupPaneActive())
+            DeleteSelectedGroupMembers();
         else
             OnPurgeSelectedAddresses();
         return;
@@ -290,7 +289,6 @@ void CMain::OnPurgeSelectedAddresses() {
     if (purge && !askOkCancel(kPurgeItemsQuestion, common::kProductName))
         return;
     const std::vector<int> selected = SelectedRows(store::kAddressListId);
-    AddressBookServices* book = m_options.services.addressBook;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         const std::string path = GetRowFilePath(store::kAddressListId, *it);
         if (!common::FileExists(path))
@@ -306,7 +304,7 @@ void CMain::OnPurgeSelectedAddresses() {
         common::SendItemRecord record;
         record.recordPath = path;
         int entryKind = 0;
-        if (!book || !book->DescribeAddressItem(*this, path, record, entryKind)) {
+        if (!DescribeAddressItem(path, record, entryKind)) {
             // A group list: its name from the file title, "---" where it has no text.
             record.subject = common::GetFileTitleOfPath(path);
             record.to = record.from = record.date = "---";

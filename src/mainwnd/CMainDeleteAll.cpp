@@ -119,8 +119,7 @@ void CMain::OnClearAddressList() {
     }
     if (store::ListPane* group = FindList(store::kGroupListId))
         group->rows.Clear();
-    if (AddressBookServices* book = m_options.services.addressBook)
-        book->ClearGroupPane(*this);
+    LoadGroupListFile(std::string(), false); // the group pane empties
     UpdateStatusCounts();
     RefreshTreeCounts();
 }

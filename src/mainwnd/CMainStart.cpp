@@ -88,8 +88,7 @@ bool CMain::OnInitDialog() {
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
         return false;
     }
-    if (m_options.services.addressBook)
-        m_options.services.addressBook->ConvertLegacyMeibo(*this);
+    ConvertLegacyMeibo();
     LoadStartLists();
     if (m_settings.displayItems.IsTreeItemShown(40004) && m_options.services.addressBook) // broadcast view
         m_options.services.addressBook->InitBroadcastPage(*this);

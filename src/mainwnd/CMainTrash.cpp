@@ -129,9 +129,8 @@ void CMain::OnRestoreFromTrash() {
         if (flags & (store::kFlagGroupListItem | store::kFlagAddressItem | store::kFlagOtherStoreTrashRow)) {
             // The address book and the other program's list take these back; the file is shown again.
             platform::SetFileHidden(path, true);
-            if (AddressBookServices* book = m_options.services.addressBook;
-                book && (flags & (store::kFlagGroupListItem | store::kFlagAddressItem)))
-                book->RestoreAddressItem(*this, path, (flags & store::kFlagGroupListItem) != 0);
+            if (flags & (store::kFlagGroupListItem | store::kFlagAddressItem))
+                RestoreAddressItem(path, (flags & store::kFlagGroupListItem) != 0);
             pane->rows.Remove(row);
             continue;
         }

@@ -83,29 +83,9 @@ public:
 class AddressBookServices {
 public:
     virtual ~AddressBookServices() = default;
-    // Converts an old "meibo.txt" into address-book entries.
-    virtual void ConvertLegacyMeibo(CMain& main) = 0;
     virtual void InitBroadcastPage(CMain& main) = 0;
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(CMain& main) = 0;
-    // Writes a new address-list entry (a vCard of its own) and lists it.
-    virtual void AddAddressEntry(CMain& /*main*/, const NewAddressEntry& /*entry*/) {}
-
-    // Deleting and restoring address-list items (the address book fills these in).
-    // The group pane is the active pane of the address list.
-    virtual bool IsGroupPaneActive(CMain& /*main*/) { return false; }
-    virtual void DeleteSelectedGroupMembers(CMain& /*main*/) {}
-    // The trash row's record of an address-list file (a vCard entry or a group list) and its
-    // entry kind (0 group list, 1 and 2 the entry kinds); false when it cannot tell.
-    virtual bool DescribeAddressItem(CMain& /*main*/, const std::string& /*path*/,
-                                     common::SendItemRecord& /*record*/, int& /*entryKind*/) {
-        return false;
-    }
-    // A restored entry or group list goes back into the address list.
-    virtual void RestoreAddressItem(CMain& /*main*/, const std::string& /*path*/, bool /*groupList*/) {}
-    // The group pane (1261) is emptied after the address list was cleared.
-    virtual void ClearGroupPane(CMain& /*main*/) {}
-
     // The editors of the address book; each answers true on OK.
     // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file);
     // the main window writes the entry afterwards.

@@ -14,8 +14,10 @@
 #include "mainwnd/CNext.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
+#include "store/AddressBookFolder.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
+#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -51,11 +53,8 @@ public:
 
 class FakeAddressBook : public AddressBookServices {
 public:
-    void ConvertLegacyMeibo(CMain&) override {}
     void InitBroadcastPage(CMain&) override {}
     void StopBroadcast(CMain&) override {}
-    void AddAddressEntry(CMain&, const NewAddressEntry& entry) override { entries.push_back(entry); }
-    std::vector<NewAddressEntry> entries;
 };
 
 class CMainCommandsTest : public ::testing::Test {
@@ -383,8 +382,14 @@ TEST_F(CMainCommandsTest, PropertiesAndTheSenderEntryComeFromTheSelectedRow) {
     EXPECT_EQ(m_reading.properties[0].details.back().second, "116 バイト");
 
     main->OnCommand(kCmdAddSenderToAddressList);
-    ASSERT_EQ(m_addressBook.entries.size(), 1u);
-    const NewAddressEntry& entry = m_addressBook.entries[0];
+    std::vector<fs::path> cards;
+    for (const auto& file : fs::directory_iterator(store::AddressBookFolder(m_dir / "data")))
+        if (file.path().extension() == ".vcf")
+            cards.push_back(file.path());
+    ASSERT_EQ(cards.size(), 1u);
+    store::CAddressEntry entry;
+    entry.path = cards[0].string();
+    ASSERT_TRUE(store::ReadVCardItem(entry, store::MakeAddressEntryDefaults("main")));
     EXPECT_EQ(entry.address, "taro@example.jp");
     EXPECT_EQ(entry.familyName, "山田");
     EXPECT_EQ(entry.givenName, "太郎");
