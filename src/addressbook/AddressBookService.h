@@ -8,8 +8,8 @@ namespace addressbook {
 class AddressBookService : public mainwnd::AddressBookServices {
 public:
     // Each waits for the broadcast page and does nothing until it exists.
-    void InitBroadcastPage(mainwnd::CMain&) override {}
-    void StopBroadcast(mainwnd::CMain&) override {}
+    void InitBroadcastPage(mainwnd::CMain& main) override;
+    void StopBroadcast(mainwnd::CMain& main) override;
 };
 
 } // namespace addressbook

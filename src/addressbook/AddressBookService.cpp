@@ -1,0 +1,9 @@
+#include "addressbook/AddressBookService.h"
+
+namespace addressbook {
+
+void AddressBookService::InitBroadcastPage(mainwnd::CMain&) {}
+
+void AddressBookService::StopBroadcast(mainwnd::CMain&) {}
+
+} // namespace addressbook
