@@ -43,8 +43,13 @@ void CMain::ShowAddressMessage(const std::string& text) {
 }
 
 bool CMain::WriteAddressEntry(store::CAddressEntry& entry) {
-    if (store::WriteVCardItem(entry, AddressBookPath()) != store::VCardWriteResult::Written)
+    if (store::WriteVCardItem(entry, AddressBookPath()) != store::VCardWriteResult::Written) {
+        // A card that could not be written is not in the book: the user hears of it.
+        const std::string target = entry.path.empty() ? AddressBookPath().string() : entry.path;
+        ShowMessageBox(this, QString::fromStdString(target + " の書き込みに失敗しました"),
+                       MessageIcon::Warning);
         return false;
+    }
     if (entry.state >= 0)
         ShowAddressEntry(entry, !(entry.state & store::kEntryStateNoSelect));
     return true;
