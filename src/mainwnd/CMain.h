@@ -919,6 +919,18 @@ private:
     bool m_addressPanesConnected = false;
     std::string m_shownGroupPath; // the group list the group pane shows
 
+    // Importing into the address book (CMainAddressImport.cpp): vCard files (32969) and a folder
+    // of ".contact" files as the one contacts group list (6624). The choosers are dialogs unless
+    // a test answers: the chosen files (none: cancelled), the chosen folder (empty: cancelled).
+public:
+    void OnImportVCard();           // 32969
+    void OnImportWindowsContacts(); // 6624
+    std::function<std::vector<std::string>()> chooseVCardFiles;
+    std::function<std::string()> chooseContactsFolder;
+
+private:
+    void ShowImportedGroupList(const store::CAddressEntry& group);
+
     // Remote switching of automatic forwarding and the incoming rules of a run (CMainRemote.cpp).
 public:
     void OnRemoteControl(); // 7015

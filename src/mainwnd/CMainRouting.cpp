@@ -260,6 +260,13 @@ void CMain::OnCommand(int id) {
     case kBtnAddressBook:
         OnShowAddressList();
         return;
+    // Importing into the address book.
+    case kCmdImportVCard:
+        OnImportVCard();
+        return;
+    case kCmdImportContactsFolder:
+        OnImportWindowsContacts();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

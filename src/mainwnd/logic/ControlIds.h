@@ -203,4 +203,8 @@ constexpr int kCmdNewMailToGroups = 60008;
 constexpr int kCmdMakeGroupFromMail = 1812;
 constexpr int kCmdShowAddressList = 32941;
 
+// Importing into the address book.
+constexpr int kCmdImportVCard = 32969;
+constexpr int kCmdImportContactsFolder = 6624;
+
 } // namespace mainwnd
