@@ -125,8 +125,10 @@ void CMain::OnImportWindowsContacts() {
         }
     }
     // The header counts the members written, not those of the list it replaces.
-    if (!store::WriteContactsGroupList(book, cards, group))
+    if (!store::WriteContactsGroupList(book, cards, group)) {
+        ShowAddressMessage(target.string() + " の書き込みに失敗しました");
         return;
+    }
     ShowImportedGroupList(group);
     ShowAddressMessage(ImportedContactsText(group.memberCount));
 }
