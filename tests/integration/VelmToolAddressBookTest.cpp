@@ -41,8 +41,10 @@ TEST(VelmToolAddressBook, ImportsCardsOfAbook) {
         RunProcess({"/usr/bin/abook", "--convert", "--informat", "abook", "--infile", (dir / "book").string(),
                     "--outformat", "vcard", "--outfile", (dir / "abook.vcf").string()});
     ASSERT_EQ(convert.exitCode, 0) << convert.err;
+    WriteFile(dir / "data/Mail/listm.txt", "an address list from before the import\r\n");
     const ProcessRun run = Import(dir / "data", {dir / "abook.vcf"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "data/Mail/listm.txt")) << "the next start lists the book from its cards";
     EXPECT_EQ(run.out, "group\tabook.txt\tabook\t3\n"
                        "member\tjohn@example.org\tDoe\n"
                        "member\tjd@work.example\tDoe\n"

@@ -6,9 +6,11 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "common/DataFolder.h"
 #include "store/AddressBookFolder.h"
 #include "store/AddressBookImport.h"
 #include "store/GroupListFile.h"
+#include "store/ListFilePaths.h"
 
 namespace tool {
 
@@ -53,6 +55,10 @@ int RunVCardImport(const Arguments& args) {
         for (const store::GroupMember& member : item.members)
             std::printf("member\t%s\t%s\n", member.address.c_str(), member.recipientName.c_str());
     }
+    // The program lists the address book from its list file; with new cards beside it that file
+    // is out of date, so it goes and the next start lists the book from its cards.
+    if (failures < static_cast<int>(args.size()) - 1)
+        fs::remove(common::MailRoot(store.folder) / store::kAddressListFileName, ec);
     return failures == 0 ? 0 : 1;
 }
 
