@@ -12,7 +12,7 @@ using namespace transport;
 
 namespace {
 
-struct FolderSpec {
+struct FolderSetup {
     int ordinal = 0;
     int folderKind = store::kFolderUser;
     int nesting = 0;
@@ -24,7 +24,7 @@ struct FolderSpec {
     uint32_t flagWord = 0;
 };
 
-struct MailSpec {
+struct MailSetup {
     std::string from;
     std::string toLine;
     std::string ccLine;
@@ -33,8 +33,8 @@ struct MailSpec {
 
 struct SortCase {
     const char* name;
-    std::vector<FolderSpec> folders; // entry i of the table holds folders[i]
-    MailSpec mail;
+    std::vector<FolderSetup> folders; // entry i of the table holds folders[i]
+    MailSetup mail;
     std::string account;
     int chosenEntry; // -1: not sorted
     bool userFoldersShown = true;
@@ -44,24 +44,24 @@ constexpr int kStart = kConditionAtStart;
 constexpr int kAnywhere = kConditionAnywhere;
 constexpr int kNoCase = kConditionIgnoreCase;
 
-void fill(store::FolderTable& table, const std::vector<FolderSpec>& folders) {
+void fill(store::FolderTable& table, const std::vector<FolderSetup>& folders) {
     for (size_t i = 0; i < folders.size(); ++i) {
-        const FolderSpec& spec = folders[i];
+        const FolderSetup& setup = folders[i];
         store::ListPane& pane = table.Entry(static_cast<int>(i));
         pane.inUse = true;
-        pane.ordinal = spec.ordinal;
-        pane.folderKind = spec.folderKind;
-        pane.nestingLevel = spec.nesting;
+        pane.ordinal = setup.ordinal;
+        pane.folderKind = setup.folderKind;
+        pane.nestingLevel = setup.nesting;
         pane.folderPath = "/mail/Recv/f" + std::to_string(i);
         common::CConditionList& rules = pane.settings.sorting;
-        rules.kind = spec.sortKind;
-        rules.fromText = spec.from;
-        rules.toText = spec.to;
-        rules.serverText = spec.account;
-        rules.flagWord = spec.flagWord;
-        for (size_t n = 0; n < spec.keywords.size(); ++n) {
-            rules.flags[n] = spec.keywords[n].first;
-            rules.keywords[n] = spec.keywords[n].second;
+        rules.kind = setup.sortKind;
+        rules.fromText = setup.from;
+        rules.toText = setup.to;
+        rules.serverText = setup.account;
+        rules.flagWord = setup.flagWord;
+        for (size_t n = 0; n < setup.keywords.size(); ++n) {
+            rules.flags[n] = setup.keywords[n].first;
+            rules.keywords[n] = setup.keywords[n].second;
         }
     }
 }
@@ -76,16 +76,16 @@ common::DisplayItemCatalogue catalogue(bool userFoldersShown) {
     return items;
 }
 
-common::CMailHeader header(const MailSpec& spec) {
+common::CMailHeader header(const MailSetup& setup) {
     common::CMailHeader mail;
-    mail.fromAddress = spec.from;
-    mail.toLine = spec.toLine;
-    mail.ccLine = spec.ccLine;
-    mail.subject = spec.subject;
+    mail.fromAddress = setup.from;
+    mail.toLine = setup.toLine;
+    mail.ccLine = setup.ccLine;
+    mail.subject = setup.subject;
     return mail;
 }
 
-const MailSpec kPlainMail{"someone@example.jp", "To: me@example.jp", "", "Weekly report"};
+const MailSetup kPlainMail{"someone@example.jp", "To: me@example.jp", "", "Weekly report"};
 
 const SortCase kSortCases[] = {
     {"EarlierOrdinalWinsOverEarlierEntry",
