@@ -160,11 +160,14 @@ const std::string kBodyReceived = "山田です。\n"
                                   "最後の行\n";
 
 // One dovecot (submission and POP3) and its sink for the whole program: every suite below uses it.
+// It starts with the first test that asks for it, so a run of other tests (each test case runs as
+// a program of its own) starts no server.
 class SubmissionEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        if (!Submission::Available())
+    void StartOnce() {
+        if (m_tried)
             return;
+        m_tried = true;
         ca = std::make_unique<TestCa>();
         server = std::make_unique<Submission>(ca->serverCert(), ca->serverKey());
         server->AddUser("u1", "pw1");
@@ -178,6 +181,9 @@ public:
     std::unique_ptr<TestCa> ca;
     std::unique_ptr<Submission> server;
     bool started = false;
+
+private:
+    bool m_tried = false;
 };
 
 SubmissionEnvironment* const g_environment =
@@ -196,6 +202,7 @@ protected:
     void SetUp() override {
         if (!Submission::Available())
             GTEST_SKIP() << "dovecot submission or aiosmtpd is not installed, or this is no run as root";
+        g_environment->StartOnce();
         m_ca = g_environment->ca.get();
         m_server = g_environment->server.get();
         ASSERT_TRUE(g_environment->started) << m_server->DovecotLog() << m_server->SinkLog();
