@@ -148,30 +148,21 @@ void CSetSpam2::OnEditWord() {
 void CSetSpam2::OnSaveWord() {
     if (!m_editing || m_word->text().isEmpty())
         return;
-    const std::string word = m_word->text().toStdString();
-    int row = m_editRow;
-    if (row < 0 || row >= static_cast<int>(m_words.size())) {
-        if (static_cast<int>(m_words.size()) >= common::kExemptionCount) {
-            ShowMessage(LimitReachedText(common::kExemptionCount));
-            return;
-        }
-        m_words.push_back(word);
-        row = static_cast<int>(m_words.size()) - 1;
-    } else {
-        m_words[static_cast<size_t>(row)] = word;
+    const std::optional<int> row =
+        StoreEditedRow(m_words, m_editRow, m_word->text().toStdString(), common::kExemptionCount);
+    if (!row) {
+        ShowMessage(LimitReachedText(common::kExemptionCount));
+        return;
     }
     SetEditing(false, -1);
     FillList();
-    m_list->setCurrentItem(m_list->topLevelItem(row));
+    m_list->setCurrentItem(m_list->topLevelItem(*row));
 }
 
 void CSetSpam2::OnDeleteWord() {
-    std::vector<int> selected;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
-        selected.push_back(index.row());
+    const std::vector<int> selected = SelectedRowsLastFirst(m_list);
     if (selected.empty())
         return;
-    std::sort(selected.rbegin(), selected.rend());
     for (int row : selected)
         m_words.erase(m_words.begin() + row);
     SetEditing(false, -1);

@@ -173,30 +173,21 @@ void CSpamDef::OnSaveRule() {
     rule.keyword = m_keyword->text().toStdString();
     rule.flags = (m_atStart->isChecked() ? transport::kJunkRuleAtStart : transport::kJunkRuleAnywhere) |
                  (m_ignoreCase->isChecked() ? transport::kJunkRuleIgnoreCase : 0);
-    int row = m_editRow;
-    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
-        // A slot for every rule: one past the last is refused, not dropped when the rules are written.
-        if (static_cast<int>(m_rows.size()) >= common::kConditionCount) {
-            ShowMessage(LimitReachedText(common::kConditionCount));
-            return;
-        }
-        m_rows.push_back(rule);
-        row = static_cast<int>(m_rows.size()) - 1;
-    } else {
-        m_rows[static_cast<size_t>(row)] = rule;
+    // A slot for every rule: one past the last is refused, not dropped when the rules are written.
+    const std::optional<int> row = StoreEditedRow(m_rows, m_editRow, rule, common::kConditionCount);
+    if (!row) {
+        ShowMessage(LimitReachedText(common::kConditionCount));
+        return;
     }
     SetEditing(false, -1);
     FillList();
-    m_list->setCurrentItem(m_list->topLevelItem(row));
+    m_list->setCurrentItem(m_list->topLevelItem(*row));
 }
 
 void CSpamDef::OnDeleteRule() {
-    std::vector<int> selected;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
-        selected.push_back(index.row());
+    const std::vector<int> selected = SelectedRowsLastFirst(m_list);
     if (selected.empty())
         return;
-    std::sort(selected.rbegin(), selected.rend());
     for (int row : selected)
         m_rows.erase(m_rows.begin() + row);
     SetEditing(false, -1);

@@ -1,9 +1,13 @@
 #include "settings/PageControls.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace settings {
 
@@ -41,6 +45,14 @@ QString LimitReachedText(int limit) {
 
 QString LimitNoteText(int limit) {
     return QString::fromUtf8("最大 %1件登録できます").arg(limit);
+}
+
+std::vector<int> SelectedRowsLastFirst(const QTreeWidget* list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.rbegin(), rows.rend());
+    return rows;
 }
 
 } // namespace settings
