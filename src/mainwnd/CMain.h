@@ -417,6 +417,19 @@ public:
     // The commands of parts not built yet arrive here and do nothing; the last one is kept.
     int lastUnbuiltCommand = 0;
 
+    // The compose launcher (CMainCompose.cpp): the one compose window opened in a mode (1 reply,
+    // 2 reply to all, 3 forward, 4 new mail, 6 template, 7 draft, 8 broadcast body) for the
+    // selected mail where the mode needs one, with a signature choice (0 and 1 the account's
+    // default, with and without To from the selection; 2-4 signature 1-3; 5 the shown folder's
+    // account's), a recipient text and an account name (empty: chosen by the mail and folder); a
+    // redirect of the selected mail; closing the open window (false when the user keeps it); and
+    // a filled record handed to a new window.
+    void OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName);
+    void ComposeInMode(int mode, int signature) { OpenComposeWindow(mode, signature, {}, {}); }
+    void RedirectMail(const std::string& to, const std::string& accountName);
+    bool CloseComposeWindow();
+    void CreateComposeWindow(const common::SendItemRecord& record);
+
     // Core commands: view toggles, navigation, mark all read, draft edit, signatures, properties
     // (CMainCommands.cpp, CMainNavigate.cpp, CMainDraftEdit.cpp).
     void OnToggleMainButtons(); // 64001

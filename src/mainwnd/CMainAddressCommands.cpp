@@ -218,11 +218,10 @@ void CMain::OnCopyAddressCell() {
 }
 
 bool CMain::OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups) {
-    ComposeServices* compose = m_options.services.compose;
     if (rows.empty())
         return false;
     // An open compose window whose changes the user keeps stays; nothing happens then.
-    if (compose && compose->HasComposeWindow() && !compose->ConfirmDiscardDraftEdit(*this))
+    if (!CloseComposeWindow())
         return false;
     const store::ListPane* pane = FindList(store::kAddressListId);
     common::SendItemRecord record;
@@ -251,8 +250,7 @@ bool CMain::OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups
     record.from = common::FormatDisplayAddress(slot.senderName, slot.senderAddress);
     record.caption = groups ? kGroupsCaption : kEntriesCaption;
     lastOpenedSendItemCaption = record.caption;
-    if (compose)
-        compose->OpenSendItem(*this, record, record.caption);
+    CreateComposeWindow(record);
     return true;
 }
 
@@ -320,8 +318,7 @@ void CMain::OnShowAddressList() {
     if (!book || !book->RunAddressListWindow(*this, result))
         return;
     // Mode 9 (redirecting the selected mail) goes to the compose side with the same mode.
-    if (ComposeServices* compose = m_options.services.compose)
-        compose->OpenComposeWindow(*this, result.mode, 0, result.to, result.account);
+    OpenComposeWindow(result.mode, 0, result.to, result.account);
 }
 
 } // namespace mainwnd

@@ -40,8 +40,7 @@ void CMain::OnCancel() {
     if (!reallyEnd && (m_settings.optionsWord & common::kOptionCloseToTray) && HideToTray())
         return;
     m_settings.optionsWord2 &= ~common::kOption2ReallyEnd;
-    if (!m_endRequested && m_options.services.compose &&
-        !m_options.services.compose->ConfirmDiscardDraftEdit(*this))
+    if (!m_endRequested && !ConfirmDiscardDraftEdit())
         return;
     // Workers write into this window: the run ends only after they stopped. A close from the user
     // asks them to stop and leaves the run going; an end requested from outside retries until they

@@ -36,8 +36,7 @@ void CMain::OnOpenHandOffFile() {
     if (!bytes || bytes->empty())
         return;
     m_commandLine = bytes->size() > kMailtoPrefixLength ? bytes->substr(kMailtoPrefixLength) : std::string();
-    if (m_options.services.compose)
-        m_options.services.compose->OpenComposeWindow(*this, 4, 5, m_commandLine, std::string());
+    OpenComposeWindow(4, 5, m_commandLine, std::string());
     // The new mail comes to the front, the main window goes behind it.
     lower();
 }

@@ -58,9 +58,8 @@ void CMain::ShowSendItemPreview(const std::string& recordPath) {
 void CMain::OpenSendItem(int listId, int row, bool byCommand) {
     if (!IsSendItemList(listId) || row < 0)
         return;
-    ComposeServices* compose = m_options.services.compose;
     const std::string path = GetRowFilePath(listId, row);
-    if (path.empty())
+    if (path.empty() || !CloseComposeWindow())
         return;
     common::SendItemRecord record;
     record.recordPath = path;
@@ -93,8 +92,8 @@ void CMain::OpenSendItem(int listId, int row, bool byCommand) {
         break;
     }
     lastOpenedSendItemCaption = caption;
-    if (compose)
-        compose->OpenSendItem(*this, record, caption);
+    record.caption = caption;
+    CreateComposeWindow(record);
 }
 
 void CMain::OnEditSendItem() {

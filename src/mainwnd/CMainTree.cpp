@@ -101,7 +101,7 @@ void CMain::SelectCurrentFolder(int listId) {
 bool CMain::OnOpenTreeFolder(int row) {
     if (!m_folderTree)
         return false;
-    if (m_options.services.compose && !m_options.services.compose->ConfirmDiscardDraftEdit(*this)) {
+    if (!ConfirmDiscardDraftEdit()) {
         SelectTreeRowForList(store::kDraftsListId);
         return false;
     }

@@ -61,18 +61,16 @@ public:
 class ComposeServices {
 public:
     virtual ~ComposeServices() = default;
-    // Opens the one compose window: mode 4 is a new mail; `signature` 5 takes the current folder's
-    // account's signature; an empty account name takes the default account.
-    virtual void OpenComposeWindow(CMain& main, int mode, int signature, const std::string& to,
-                                   const std::string& accountName) = 0;
-    // Opens a stored item (a draft, template, sent or pending record, already read and set up
-    // for the window) in the compose window with that caption.
-    virtual void OpenSendItem(CMain& /*main*/, const common::SendItemRecord& /*record*/,
-                              const std::string& /*caption*/) {}
-    // Asks about a changed draft; false when the user keeps editing.
-    virtual bool ConfirmDiscardDraftEdit(CMain& main) = 0;
-    // True when a compose window is open; CloseComposeWindow destroys it at the end of a run.
+    // Creates and shows the one compose window for a filled record (the launcher, a stored item
+    // opened again, the address list's compose commands). The caller has asked
+    // CMain::CloseComposeWindow first; the window reads the record only while it starts.
+    virtual void CreateComposeWindow(CMain& main, const common::SendItemRecord& record) = 0;
+    // True when no compose window is left: none was open, the user had closed it already, or the
+    // user agreed to stop the edit in it; false when the user keeps it (it comes to the front).
+    virtual bool CloseComposeWindow(CMain& main) = 0;
+    // True when a compose window exists (open, or closed by the user and not yet deleted).
     virtual bool HasComposeWindow() const = 0;
+    // Ends the window without asking (the end of a run).
     virtual void DestroyComposeWindow() = 0;
     // Adds recipients ("name <address>" items joined by ",") to the open compose window's
     // address field chosen by the main window.

@@ -30,9 +30,8 @@ namespace {
 
 class FakeCompose : public ComposeServices {
 public:
-    void OpenComposeWindow(CMain&, int, int, const std::string&, const std::string&) override {}
-    void OpenSendItem(CMain&, const common::SendItemRecord&, const std::string&) override { ++opened; }
-    bool ConfirmDiscardDraftEdit(CMain&) override { return true; }
+    void CreateComposeWindow(CMain&, const common::SendItemRecord&) override { ++opened; }
+    bool CloseComposeWindow(CMain&) override { return true; }
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
     int opened = 0;

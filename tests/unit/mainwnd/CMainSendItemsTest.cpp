@@ -22,11 +22,10 @@ namespace {
 
 class FakeCompose : public ComposeServices {
 public:
-    void OpenComposeWindow(CMain&, int, int, const std::string&, const std::string&) override {}
-    void OpenSendItem(CMain&, const common::SendItemRecord& record, const std::string& caption) override {
-        opened.push_back({record, caption});
+    void CreateComposeWindow(CMain&, const common::SendItemRecord& record) override {
+        opened.push_back({record, record.caption});
     }
-    bool ConfirmDiscardDraftEdit(CMain&) override { return true; }
+    bool CloseComposeWindow(CMain&) override { return true; }
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
     std::vector<std::pair<common::SendItemRecord, std::string>> opened;

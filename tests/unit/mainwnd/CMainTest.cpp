@@ -32,11 +32,10 @@ struct ComposeRequest {
 
 class FakeCompose : public ComposeServices {
 public:
-    void OpenComposeWindow(CMain&, int mode, int signature, const std::string& to,
-                           const std::string&) override {
-        requests.push_back({mode, signature, to});
+    void CreateComposeWindow(CMain&, const common::SendItemRecord& record) override {
+        requests.push_back({record.replyKind, 0, record.to});
     }
-    bool ConfirmDiscardDraftEdit(CMain&) override { return true; }
+    bool CloseComposeWindow(CMain&) override { return true; }
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
     std::vector<ComposeRequest> requests;
@@ -169,7 +168,6 @@ TEST_F(CMainTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
     main->HandleInstanceMessage("MAILTO:someone@example.com?subject=Hi");
     ASSERT_TRUE(WaitFor([&] { return !m_compose.requests.empty(); }));
     EXPECT_EQ(m_compose.requests[0].mode, 4);
-    EXPECT_EQ(m_compose.requests[0].signature, 5);
     EXPECT_EQ(m_compose.requests[0].to, "someone@example.com?subject=Hi");
     EXPECT_EQ(ReadFile(data() / "Temp.cmd"), "MAILTO:someone@example.com?subject=Hi");
 
