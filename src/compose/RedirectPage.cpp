@@ -7,6 +7,9 @@
 namespace compose {
 
 std::filesystem::path RenderRedirectPage(const RedirectPageRequest& request) {
+    std::error_code ec;
+    std::filesystem::create_directories(request.workFolder, ec);
+    std::filesystem::create_directories(request.htmlPage.parent_path(), ec);
     parser::MailParseRequest parse;
     // The main window's two displays: an HTML mail's page, else the text as preview lines with
     // the attachment links.
@@ -35,7 +38,6 @@ std::filesystem::path RenderRedirectPage(const RedirectPageRequest& request) {
     int counter = request.pageCounter;
     std::filesystem::path page =
         parser::RenderTextMailAsHtml(text, header, -1, request.context, request.workFolder, counter);
-    std::error_code ec;
     return std::filesystem::exists(page, ec) ? page : std::filesystem::path();
 }
 

@@ -218,8 +218,11 @@ void CMReply::CreateControls() {
     addRow(AddButton(kCtlBccButton, QStringLiteral("&BCC:..."),
                      QStringLiteral("BCCメールアドレスを宛先リストから入力します")),
            m_bcc, smallButton(kCtlBccEdit, QStringLiteral("Bccに指定されているメールアドレスを確認する")));
-    for (CEditEdit* address : {m_to, m_cc, m_bcc})
+    // An address field is one to three lines high; the caret scrolls it, a bar would not fit.
+    for (CEditEdit* address : {m_to, m_cc, m_bcc}) {
+        address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         address->SetLineCount(1);
+    }
     m_attachments = AddEdit(kCtlAttachments, QStringLiteral("添付"),
                             QStringLiteral("添付ファイルを指定、確認します"), true);
     addRow(AddButton(
