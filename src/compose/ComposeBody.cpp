@@ -26,6 +26,10 @@ std::string BuildComposeBody(const common::SendItemRecord& record, bool signatur
     std::string body;
     switch (record.replyKind) {
     case kModeNew:
+        // The launcher gives a new mail a body only from a "mailto:" link: it goes before the
+        // signature.
+        body = record.body + record.signature;
+        break;
     case kModeTemplate:
     case kModeDraft:
     case kModeBroadcast:

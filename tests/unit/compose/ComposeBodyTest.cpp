@@ -42,8 +42,9 @@ const BodyCase kCases[] = {
     {"RedirectIsTheMailText", 9, 0, "sig", "", "", "the mail", false, "the mail"},
     {"PendingItemIsItsBody", 11, store::kPendingListId, "", "", "", "held", false, "held"},
     {"PlainDraftsItemKeepsItsBody", 1, store::kDraftsListId, "", "", "", "draft", false, "draft\r\n"},
-    {"DraftsItemWithSignatureDropsTheStoredBody", 4, store::kDraftsListId, "sig", "", "", "draft", false,
+    {"DraftsItemWithSignatureDropsTheStoredBody", 6, store::kDraftsListId, "sig", "", "", "draft", false,
      "sig"},
+    {"NewMailPutsALinksBodyBeforeTheSignature", 4, 0, "sig", "", "", "Hello\r\n", false, "Hello\r\nsig"},
 };
 
 TEST(ComposeBodyTest, BodyByMode) {
