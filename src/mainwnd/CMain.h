@@ -28,6 +28,7 @@
 #include "mainwnd/logic/ButtonEnabling.h"
 #include "mainwnd/logic/MailDisplayWorker.h"
 #include "mainwnd/logic/MailHistory.h"
+#include "mainwnd/logic/MailtoLink.h"
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/ReceiveTimer.h"
 #include "mainwnd/logic/SideView.h"
@@ -424,12 +425,29 @@ public:
     // account's), a recipient text and an account name (empty: chosen by the mail and folder); a
     // redirect of the selected mail; closing the open window (false when the user keeps it); and
     // a filled record handed to a new window.
-    void OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName);
+    // A "mailto:" hand-off adds its Cc, subject and body to the new mail.
+    void OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName,
+                           const std::optional<MailtoFields>& mailto = std::nullopt);
     void ComposeInMode(int mode, int signature) { OpenComposeWindow(mode, signature, {}, {}); }
     void RedirectMail(const std::string& to, const std::string& accountName);
+    void OnRedirectMail() { RedirectMail({}, {}); } // 1608
     bool CloseComposeWindow();
     void CreateComposeWindow(const common::SendItemRecord& record);
+    // The launcher's commands (1137, 20001-20004, 60001-60003, 1608, 32793, 32808, 32809); false
+    // for any other command.
+    bool OnComposeCommand(int id);
+    // A mouse press on a widget of the window: whether it went into the address list is kept, as
+    // a new mail then takes its recipients from there.
+    void NoteMousePress(QWidget* widget);
+    bool lastClickInAddressList() const { return m_lastClickInAddressList; }
+    // The last message the launcher showed.
+    std::string lastComposeMessage;
 
+private:
+    std::string AddressRowsAsRecipients(const std::vector<int>& rows, std::string& lastFile);
+    bool m_lastClickInAddressList = false;
+
+public:
     // Core commands: view toggles, navigation, mark all read, draft edit, signatures, properties
     // (CMainCommands.cpp, CMainNavigate.cpp, CMainDraftEdit.cpp).
     void OnToggleMainButtons(); // 64001

@@ -34,6 +34,7 @@ constexpr const char* kForeignCardText =
 constexpr const char* kEntriesCaption = "宛先リスト";
 constexpr const char* kGroupsCaption = "宛先グループリスト";
 constexpr int kNewMailKind = 4;
+constexpr int kRedirectMode = 9;
 
 } // namespace
 
@@ -317,8 +318,10 @@ void CMain::OnShowAddressList() {
     AddressBookServices::AddressWindowResult result;
     if (!book || !book->RunAddressListWindow(*this, result))
         return;
-    // Mode 9 (redirecting the selected mail) goes to the compose side with the same mode.
-    OpenComposeWindow(result.mode, 0, result.to, result.account);
+    if (result.mode == kRedirectMode)
+        RedirectMail(result.to, result.account);
+    else
+        OpenComposeWindow(result.mode, 0, result.to, result.account);
 }
 
 } // namespace mainwnd

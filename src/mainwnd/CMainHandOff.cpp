@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "common/AtomicFile.h"
+#include "mainwnd/logic/ComposeLaunch.h"
 
 namespace mainwnd {
 namespace {
@@ -36,7 +37,9 @@ void CMain::OnOpenHandOffFile() {
     if (!bytes || bytes->empty())
         return;
     m_commandLine = bytes->size() > kMailtoPrefixLength ? bytes->substr(kMailtoPrefixLength) : std::string();
-    OpenComposeWindow(4, 5, m_commandLine, std::string());
+    // The address goes to To; the link's Cc, subject and body into the new mail with it.
+    const MailtoFields link = ParseMailto(m_commandLine);
+    OpenComposeWindow(kComposeNew, kSignatureOfShownFolder, link.to, std::string(), link);
     // The new mail comes to the front, the main window goes behind it.
     lower();
 }

@@ -411,6 +411,8 @@ bool CMain::eventFilter(QObject* watched, QEvent* event) {
             return RouteKeyPress(*static_cast<QKeyEvent*>(event));
         return false;
     }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+        NoteMousePress(static_cast<QWidget*>(watched));
     if (m_controls &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
         watched->isWidgetType())

@@ -260,6 +260,21 @@ void CMain::OnCommand(int id) {
     case kBtnAddressBook:
         OnShowAddressList();
         return;
+    // Starting a mail.
+    case kBtnNewMail:
+    case kCmdNewMailToSender:
+    case kCmdNewMailSignature1:
+    case kCmdNewMailSignature1 + 1:
+    case kCmdNewMailSignature3:
+    case kBtnReply:
+    case kBtnReplyAll:
+    case kBtnForward:
+    case kBtnRedirect:
+    case kCmdNewTemplateText:
+    case kCmdNewTemplate:
+    case kCmdNewDraft:
+        OnComposeCommand(id);
+        return;
     // Importing into the address book.
     case kCmdImportVCard:
         OnImportVCard();

@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/ComposeLaunch.h"
 #include "mainwnd/logic/ToolTips.h"
 #include "store/widgets/RowIcons.h"
 
@@ -34,6 +35,33 @@ void MainListEvents::UpdateItemView(int listId, int row) {
 
 void MainListEvents::OpenSendItem(int listId, int row) {
     m_main.OpenSendItem(listId, row, false);
+}
+
+void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClickAction action) {
+    // Each action works on the whole selection, as its command does, so it runs once: for the
+    // first selected row (a deletion moves the selection to a row before the others reported).
+    const std::vector<int> selected = m_main.SelectedRows(listId);
+    if (selected.empty() || selected.front() != row)
+        return;
+    switch (action) {
+    case store::DoubleClickAction::kOpenInViewer:
+        m_main.OpenItemInViewer();
+        break;
+    case store::DoubleClickAction::kFullScreen:
+        m_main.OnFullScreen();
+        break;
+    case store::DoubleClickAction::kDeleteItems:
+        m_main.OnDeleteItems();
+        break;
+    case store::DoubleClickAction::kReply:
+        m_main.ComposeInMode(kComposeReply, kSignatureWithTo);
+        break;
+    case store::DoubleClickAction::kReplyAll:
+        m_main.ComposeInMode(kComposeReplyAll, kSignatureWithTo);
+        break;
+    case store::DoubleClickAction::kNone:
+        break;
+    }
 }
 
 void MainListEvents::SetSortColumn(int listId, int columnCount, int column, bool ascending) {

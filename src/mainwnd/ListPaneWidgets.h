@@ -27,6 +27,7 @@ public:
     uint32_t OptionsWord() const override;
     void UpdateItemView(int listId, int row) override;
     void OpenSendItem(int listId, int row) override;
+    void RunDoubleClickAction(int listId, int row, store::DoubleClickAction action) override;
     void SetSortColumn(int listId, int columnCount, int column, bool ascending) override;
 
 private:

@@ -49,6 +49,8 @@ public:
     virtual void ShowFullScreen(CMain& /*main*/, const std::string& /*address*/,
                                 const std::string& /*note*/) {}
     virtual void FindInContentView(CMain& /*main*/) {}
+    // The text the user selected in the content view; empty when none.
+    virtual std::string SelectedContentText(CMain& /*main*/) { return {}; }
     // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
     // false when it did not (the window then shows the mail as stored).
     virtual bool UnwrapSmimeMail(CMain& /*main*/, const std::string& /*mailPath*/, int /*listId*/,

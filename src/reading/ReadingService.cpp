@@ -60,4 +60,8 @@ void ReadingService::FindInContentView(mainwnd::CMain&) {
         m_content->OpenFindBar();
 }
 
+std::string ReadingService::SelectedContentText(mainwnd::CMain&) {
+    return m_content ? m_content->view()->selectedText().toStdString() : std::string();
+}
+
 } // namespace reading

@@ -34,6 +34,7 @@ public:
     std::string ContentViewAddress(mainwnd::CMain& main) override;
     void ShowFullScreen(mainwnd::CMain& main, const std::string& address, const std::string& note) override;
     void FindInContentView(mainwnd::CMain& main) override;
+    std::string SelectedContentText(mainwnd::CMain& main) override;
 
     ContentView* contentView() const { return m_content; }
 

@@ -99,6 +99,18 @@ const std::vector<std::string_view>& IconNames() {
         "bc-copy-selection",
         "bc-copy-roster",
         "bc-stop",
+        // The compose window: its tool bar (16 x 16) and its images by kind of mail.
+        "compose-attach",
+        "compose-undo",
+        "compose-cut",
+        "compose-copy",
+        "compose-paste",
+        "compose-select-all",
+        "compose-detail",
+        "compose-template",
+        "compose-draft",
+        "compose-broadcast",
+        "compose-pending",
         // The side tabs, and the program's own picture.
         "tab-addresses",
         "tab-junk",

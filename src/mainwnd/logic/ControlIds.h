@@ -207,4 +207,12 @@ constexpr int kCmdShowAddressList = 32941;
 constexpr int kCmdImportVCard = 32969;
 constexpr int kCmdImportContactsFolder = 6624;
 
+// Starting a mail (new mail, reply, reply to all, forward and redirect are buttons above).
+constexpr int kCmdNewMailToSender = 20002;
+constexpr int kCmdNewMailSignature1 = 60001;
+constexpr int kCmdNewMailSignature3 = 60003;
+constexpr int kCmdNewTemplateText = 32793;
+constexpr int kCmdNewTemplate = 32809;
+constexpr int kCmdNewDraft = 32808;
+
 } // namespace mainwnd

@@ -1,0 +1,36 @@
+#include "compose/RedirectPage.h"
+
+#include "common/AtomicFile.h"
+#include "parser/LoadMailMode.h"
+#include "parser/MailParser.h"
+
+namespace compose {
+
+std::filesystem::path RenderRedirectPage(const RedirectPageRequest& request) {
+    parser::MailParseRequest parse;
+    parse.mode = parser::LMF_HTMLPAGE;
+    parse.mailPath = request.mailPath;
+    parse.attfPath = request.partsFolder.string();
+    std::string text;
+    parse.textOut = &text;
+    parse.page = request.context;
+    parse.isScrambled = request.isScrambled;
+    parse.secrets = request.secrets;
+    common::CMailHeader header;
+    common::CParsedMail parsed;
+    parser::LoadMailFile(parse, header, parsed);
+    if (parsed.parts.empty())
+        return {};
+    if (header.flags & common::kHeaderHasHtml) {
+        if (!common::WriteWorkFile(request.htmlPage, text))
+            return {};
+        return request.htmlPage;
+    }
+    int counter = request.pageCounter;
+    std::filesystem::path page =
+        parser::RenderTextMailAsHtml(text, header, -1, request.context, request.workFolder, counter);
+    std::error_code ec;
+    return std::filesystem::exists(page, ec) ? page : std::filesystem::path();
+}
+
+} // namespace compose
