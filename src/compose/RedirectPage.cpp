@@ -8,6 +8,8 @@ namespace compose {
 
 std::filesystem::path RenderRedirectPage(const RedirectPageRequest& request) {
     parser::MailParseRequest parse;
+    // The main window's two displays: an HTML mail's page, else the text as preview lines with
+    // the attachment links.
     parse.mode = parser::LMF_HTMLPAGE;
     parse.mailPath = request.mailPath;
     parse.attfPath = request.partsFolder.string();
@@ -26,6 +28,10 @@ std::filesystem::path RenderRedirectPage(const RedirectPageRequest& request) {
             return {};
         return request.htmlPage;
     }
+    parse.mode = parser::LMF_LINKLIST | parser::LMF_HTMLBREAKS;
+    header = {};
+    parsed = {};
+    parser::LoadMailFile(parse, header, parsed);
     int counter = request.pageCounter;
     std::filesystem::path page =
         parser::RenderTextMailAsHtml(text, header, -1, request.context, request.workFolder, counter);

@@ -868,6 +868,17 @@ private:
     bool m_contentViewAttached = false;
     int m_displayedCount = 0;
 
+    // The compose window's state (CMainComposeWindow.cpp): the editing flag is set while a compose
+    // window is open; the HTML choice for new mail the last window left; the next work page
+    // ("Temph%x.htm"), the next page number and the page context for a mail the compose window
+    // shows as a page.
+public:
+    bool composeEditing = false;
+    bool composeHtmlForNewMail = false;
+    std::filesystem::path NextComposeWorkPage();
+    int TakePageCounter() { return m_pageCounter.fetch_add(1); }
+    parser::PageContext ComposePageContext(int listId) const { return MakePageContext(listId); }
+
     // The address list and the group pane (CMainAddress*.cpp).
 public:
     // Fills the address list (1260) from the address book: every entry, then every group list,

@@ -133,8 +133,11 @@ protected:
         ASSERT_TRUE(Eventually([&] { return fs::exists(data() / "EndConfirm"); }, kWaitMs)) << log(logName);
         auto probe = start("probe.log", false, {"mailto:probe@example.com"});
         ASSERT_EQ(probe->WaitExit(kWaitMs), 0) << log("probe.log");
+        // The running copy writes the handed address into its hand-off file before it opens the
+        // new mail.
         ASSERT_TRUE(Eventually(
-            [&] { return log(logName).find("to \"probe@example.com\"") != std::string::npos; }, kWaitMs))
+            [&] { return ReadFile(data() / "Temp.cmd").find("probe@example.com") != std::string::npos; },
+            kWaitMs))
             << log(logName);
         process->Kill();
         ASSERT_EQ(process->WaitExit(kWaitMs), -SIGKILL);

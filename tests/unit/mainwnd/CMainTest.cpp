@@ -28,12 +28,13 @@ struct ComposeRequest {
     int mode;
     int signature;
     std::string to;
+    std::string subject;
 };
 
 class FakeCompose : public ComposeServices {
 public:
     void CreateComposeWindow(CMain&, const common::SendItemRecord& record) override {
-        requests.push_back({record.replyKind, 0, record.to});
+        requests.push_back({record.replyKind, 0, record.to, record.subject});
     }
     bool CloseComposeWindow(CMain&) override { return true; }
     bool HasComposeWindow() const override { return false; }
@@ -168,7 +169,8 @@ TEST_F(CMainTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
     main->HandleInstanceMessage("MAILTO:someone@example.com?subject=Hi");
     ASSERT_TRUE(WaitFor([&] { return !m_compose.requests.empty(); }));
     EXPECT_EQ(m_compose.requests[0].mode, 4);
-    EXPECT_EQ(m_compose.requests[0].to, "someone@example.com?subject=Hi");
+    EXPECT_EQ(m_compose.requests[0].to, "someone@example.com");
+    EXPECT_EQ(m_compose.requests[0].subject, "Hi");
     EXPECT_EQ(ReadFile(data() / "Temp.cmd"), "MAILTO:someone@example.com?subject=Hi");
 
     main->HandleInstanceMessage("show");

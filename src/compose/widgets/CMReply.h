@@ -1,0 +1,177 @@
+#pragma once
+// CMReply: the compose window, a top-level window of its own (not kept above the main window).
+// It takes everything it shows from the record handed to it at creation: header fields, the body
+// built by mode, the account and priority, the image and caption; it shows the rows the view
+// flags ask for and, for a redirect, the redirected mail as a page. Closing a changed window asks
+// to save. The commands of its tool bar and buttons arrive at OnUnbuiltCommand until their parts
+// are built.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/MailRecords.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QCheckBox;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+
+namespace mainwnd {
+class CMain;
+}
+
+namespace reading {
+class MailView;
+}
+
+namespace compose {
+
+class CEditEdit;
+class CompletionField;
+
+class CMReply : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds and fills the window from `record` (read only here); the caller shows it.
+    // `feedback`: the window sends to a fixed address and shows no tool bar.
+    CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, bool feedback = false);
+    ~CMReply() override;
+
+    // The close request (close box, Escape on an unchanged window): asks to save a changed window
+    // except a redirect; answers false when the window stays.
+    bool OnCancel();
+    // The window is done after a send: no question, closed.
+    void OnOK();
+    // True once the user closed the window; the service then deletes it without asking.
+    bool IsClosed() const { return m_closed; }
+    // Any header field, the account, the priority or the body changed since start or the last save.
+    bool IsDirty() const;
+    // Marks every field unchanged (after a save).
+    void ClearModified();
+
+    // Recipients added to the To (1030), Cc (1034) or Bcc (1060) field: "," joins them to what
+    // the field holds; the field's height follows its lines.
+    void AddAddresses(int fieldId, const std::string& addresses);
+
+    // The rows shown for the current view flags, body kind and mode, and the layout after them.
+    void ApplyPaneVisibility();
+
+    // Where every command of a later part arrives: the id is kept.
+    virtual void OnUnbuiltCommand(int id);
+    int lastUnbuiltCommand() const { return m_lastUnbuiltCommand; }
+    // The save command; answers true when the window may close after it. Until saving is built
+    // it hands command 1390 to OnUnbuiltCommand and answers true.
+    virtual bool Save();
+
+    // The question before closing a changed window: Yes, No or Cancel as QMessageBox buttons; a
+    // message box unless a test answers.
+    std::function<int(const QString& text)> askSave;
+
+    // What tests and later parts read.
+    QString FieldText(int controlId) const; // line ends as CR LF
+    QWidget* Control(int controlId) const;
+    int FocusedControl() const;
+    int AccountSlot() const;
+    int PriorityIndex() const;
+    const std::string& IconName() const { return m_iconName; }
+    int mode() const { return m_mode; }
+    QAction* ToolAction(int command) const;
+    const std::filesystem::path& ownFolder() const { return m_ownFolder; }
+    const std::filesystem::path& redirectPage() const { return m_redirectPage; }
+    reading::MailView* redirectView() const { return m_redirectView; }
+    bool htmlFlag() const { return m_htmlFlag; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Start-up, in its order (CMReply.cpp).
+    void CreateToolBar();
+    void CreateControls();
+    void TakeRecord(const common::SendItemRecord& record);
+    void FillAccounts(int slot);
+    void FillPriority(const std::string& priority);
+    void FillFields(const common::SendItemRecord& record);
+    void ShowRedirectPage();
+    void PlaceFocus(const std::string& signature);
+    void PrepareFields();
+    void UpdateClock();
+    void StartExternalEditorIfAsked();
+    // Controls (CMReplyControls.cpp).
+    CEditEdit* AddEdit(int id, const QString& name, const QString& tip, bool singleLine);
+    QPushButton* AddButton(int id, const QString& caption, const QString& tip);
+    QLabel* AddLabel(int id, const QString& caption);
+    void Register(int id, QWidget* widget);
+    void SetShown(int id, bool shown);
+    void OnAccountChanged();
+    void CloseWindow();
+    bool IsAddressField(const QObject* object) const;
+
+    QPointer<mainwnd::CMain> m_main;
+    bool m_feedback = false;
+    int m_mode = 0;
+    int m_listId = 0;
+    bool m_htmlFlag = false;
+    bool m_redirectPageFlag = false;
+    bool m_modified = false; // set by HTML editing
+    bool m_priorityChanged = false;
+    bool m_closed = false;
+    bool m_starting = true;
+    int m_lastUnbuiltCommand = 0;
+    std::string m_iconName;
+    // Copies of the record's fields that the actions of later parts use.
+    std::string m_mailFile, m_forward, m_textFile, m_saveHeader, m_startFile, m_groupList, m_addressBookFiles,
+        m_inReplyTo, m_references, m_storedItemFile;
+    int m_rowNumber = 0;
+    std::filesystem::path m_ownFolder;
+    std::filesystem::path m_redirectPage;
+
+    std::map<int, QWidget*> m_controls;
+    std::map<int, QAction*> m_actions;
+    std::vector<CEditEdit*> m_edits; // the eight edit fields, undo-tracked
+    std::vector<std::unique_ptr<CompletionField>> m_completions;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_account = nullptr;
+    QComboBox* m_priority = nullptr;
+    CEditEdit* m_from = nullptr;
+    CEditEdit* m_to = nullptr;
+    CEditEdit* m_cc = nullptr;
+    CEditEdit* m_bcc = nullptr;
+    CEditEdit* m_attachments = nullptr;
+    CEditEdit* m_replyTo = nullptr;
+    CEditEdit* m_subject = nullptr;
+    CEditEdit* m_body = nullptr;
+    CEditEdit* m_phoneBody = nullptr;
+    QStackedWidget* m_bodyStack = nullptr;
+    QTabBar* m_htmlTabs = nullptr;
+    reading::MailView* m_redirectView = nullptr;
+    QPushButton* m_sendNow = nullptr;
+    QPushButton* m_sendLater = nullptr;
+    QToolButton* m_editorButton = nullptr;
+    QWidget* m_wrapRow = nullptr;
+    QWidget* m_phoneRow = nullptr;
+    QCheckBox* m_wrapCheck = nullptr;
+    QSpinBox* m_wrapWidth = nullptr;
+    QCheckBox* m_blankLinesCheck = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_clock = nullptr;
+    QTimer m_clockTimer; // timer 33
+};
+
+} // namespace compose

@@ -1,0 +1,362 @@
+// The compose launcher on a real window over a small data folder: each command's record from a
+// received mail, a draft, a sent item and the address list; the redirect's pending copy; a
+// received subject that decodes to two lines stays one.
+
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+
+#include "common/OptionBits.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "platform/Codepage.h"
+#include "store/GroupListFile.h"
+#include "store/ListIds.h"
+#include "store/SendItemRecordFile.h"
+#include "store/VCardFile.h"
+#include "store/widgets/CColorList.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+using namespace mainwnd;
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+class RecordingCompose : public ComposeServices {
+public:
+    void CreateComposeWindow(CMain&, const common::SendItemRecord& record) override {
+        opened.push_back(record);
+    }
+    bool CloseComposeWindow(CMain&) override { return keepOpen ? false : true; }
+    bool HasComposeWindow() const override { return false; }
+    void DestroyComposeWindow() override {}
+    std::vector<common::SendItemRecord> opened;
+    bool keepOpen = false;
+};
+
+class SelectionReading : public ReadingServices {
+public:
+    void StartWebMail(CMain&) override {}
+    void ShowCurrentWebTab(CMain&, bool) override {}
+    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
+    void CloseAllViewers(CMain&) override {}
+    bool IsMailDisplayRunning() const override { return false; }
+    void StopMailDisplay() override {}
+    bool AreWebWorkersRunning() const override { return false; }
+    std::string SelectedContentText(CMain&) override { return selection; }
+    std::string selection;
+};
+
+class WindowAddressBook : public AddressBookServices {
+public:
+    void InitBroadcastPage(CMain&) override {}
+    void StopBroadcast(CMain&) override {}
+    bool RunAddressListWindow(CMain&, AddressWindowResult& out) override {
+        out = result;
+        return true;
+    }
+    AddressWindowResult result;
+};
+
+// "会議" and a line break with a Bcc line, B-encoded as one word.
+constexpr const char* kEncodedSubject = "=?ISO-2022-JP?B?GyRCMnE1RBsoQg0KQmNjOiB4QGV4YW1wbGUubmV0?=";
+const store::AddressEntryDefaults kBookDefaults{"home", "10:00 01/02/2024"};
+
+class CMainComposeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        WriteFile(
+            data() / "IniFile.txt",
+            platform::Utf8ToCp932("Ver=1.30E\r\n"
+                                  "SrvIdent00=home\r\nSrvName00=Home User\r\nSrvMail00=me@home.example\r\n"
+                                  "SvrSmtpName00=smtp.home.example\r\nSrvFlag00=1\r\nSrvSignNo00=0\r\n"
+                                  "SrvIdent01=work\r\nSrvMail01=me@work.example\r\n"
+                                  "SvrSmtpName01=smtp.work.example\r\nSrvFlag01=1\r\nSrvSignNo01=1\r\n"));
+        WriteFile(mail() / "sign0.txt", platform::Utf8ToCp932("一\r\nsig one\r\n"));
+        WriteFile(mail() / "sign1.txt", platform::Utf8ToCp932("二\r\nsig two\r\n"));
+        WriteFile(received(), std::string("From: Sender <sender@example.net>\r\n"
+                                          "To: me@work.example, other@example.net\r\n"
+                                          "Cc: sender@example.net\r\n"
+                                          "Subject: ") +
+                                  kEncodedSubject +
+                                  "\r\nMessage-ID: <m1@example.net>\r\n"
+                                  "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nline 1\r\nline 2\r\n");
+        writeRecord(mail() / "Ysnd/N000000.txt", store::kDraftsListId, "下書き");
+        writeRecord(mail() / "Send/R000000.txt", store::kSentListId, "送信済み");
+        fs::create_directories(mail() / "Resv");
+        addBook();
+    }
+
+    fs::path data() const { return m_dir / "data"; }
+    fs::path mail() const { return data() / "Mail"; }
+    fs::path received() const { return mail() / "Recv/work/0001.eml"; }
+
+    void writeRecord(const fs::path& path, int listId, const std::string& subject) {
+        fs::create_directories(path.parent_path());
+        common::SendItemRecord record;
+        record.server = "home";
+        record.from = "Home User <me@home.example>";
+        record.to = "friend@example.org";
+        record.subject = subject;
+        record.body = "stored text\r\n";
+        store::SendItemFileEnv env;
+        env.mailRoot = mail();
+        ASSERT_TRUE(store::WriteSendItemRecord(path.string(), path.string(), record, listId, env));
+    }
+
+    void addBook() {
+        const fs::path book = mail() / "Group";
+        fs::create_directories(book);
+        for (auto [number, name, address] :
+             {std::tuple{1, "Ann", "ann@example.jp"}, {2, "Ben", "ben@example.jp"}}) {
+            store::CAddressEntry entry;
+            store::ResetAddressEntry(entry, kBookDefaults);
+            char file[32];
+            std::snprintf(file, sizeof file, "V%08d.vcf", number);
+            entry.path = (book / file).string();
+            entry.recipientName = name;
+            entry.familyName = name;
+            entry.address = address;
+            ASSERT_EQ(store::WriteVCardItem(entry, book), store::VCardWriteResult::Written);
+        }
+        store::CAddressEntry group;
+        store::ResetAddressEntry(group, kBookDefaults);
+        group.path = (book / "Team.txt").string();
+        group.members = {{"", "cat@example.jp", "Cat"}, {"", "dan@example.jp", "Dan"}};
+        ASSERT_TRUE(store::WriteGroupList(group));
+    }
+
+    std::unique_ptr<CMain> start() {
+        StartOptions options;
+        options.dataFolder = data();
+        options.services.compose = &m_compose;
+        options.services.reading = &m_reading;
+        options.services.addressBook = &m_book;
+        auto main = std::make_unique<CMain>(options);
+        main->OnInitDialog();
+        return main;
+    }
+
+    static int folderId(CMain& main, const std::string& name) {
+        for (int i = 0; i < store::kFolderCount; ++i) {
+            const store::ListPane& entry = main.lists().folders().Entry(i);
+            if (entry.inUse && entry.displayName == name)
+                return entry.listId;
+        }
+        return 0;
+    }
+
+    static void selectRows(CMain& main, int listId, const std::vector<int>& rows) {
+        store::CColorList* control = main.ListControl(listId);
+        control->selectionModel()->clearSelection();
+        for (int row : rows)
+            control->selectionModel()->select(control->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // The received mail shown and selected in the folder "work".
+    void showReceived(CMain& main) {
+        const int listId = folderId(main, "work");
+        main.SelectCurrentFolder(listId);
+        main.SwitchToList(kViewMailFolder, true, true);
+        ASSERT_EQ(main.FindList(listId)->rows.Count(), 1);
+        selectRows(main, listId, {0});
+    }
+
+    void showStored(CMain& main, int view, int listId) {
+        main.SwitchToList(view, true, false);
+        ASSERT_EQ(main.FindList(listId)->rows.Count(), 1);
+        selectRows(main, listId, {0});
+    }
+
+    const common::SendItemRecord& last() const { return m_compose.opened.back(); }
+    // The received mail's file as the start named it (its state digits added).
+    static std::string receivedFile(CMain& main) { return main.GetRowFilePath(folderId(main, "work"), 0); }
+
+    testsupport::TempDir m_dir;
+    RecordingCompose m_compose;
+    SelectionReading m_reading;
+    WindowAddressBook m_book;
+};
+
+TEST_F(CMainComposeTest, ReplyToAReceivedMail) {
+    auto main = start();
+    showReceived(*main);
+    main->OnCommand(kBtnReply);
+    ASSERT_EQ(m_compose.opened.size(), 1u);
+    const common::SendItemRecord& r = last();
+    EXPECT_EQ(r.replyKind, 1);
+    EXPECT_EQ(r.caption, "返信");
+    EXPECT_EQ(r.to, "Sender <sender@example.net>");
+    EXPECT_EQ(r.subject, "Re: 会議Bcc: x@example.net") << "the decoded line break is removed";
+    EXPECT_TRUE(r.bcc.empty());
+    EXPECT_NE(r.quoteHeader.find("Subject: 会議Bcc: x@example.net\r\n"), std::string::npos);
+    EXPECT_EQ(r.quotedText, "> line 1\r\n> line 2\r\n> ");
+    EXPECT_EQ(r.inReplyTo, "<m1@example.net>");
+    EXPECT_EQ(r.mailFile, receivedFile(*main));
+    EXPECT_EQ(r.accountIndex, 1) << "the account the mail's folder is named after";
+    EXPECT_EQ(r.from, "me@work.example");
+    EXPECT_EQ(r.signature, "sig two\r\n");
+    EXPECT_FALSE(fs::exists(data() / "Temp/Tempr.txt")) << "the work file is removed";
+
+    m_reading.selection = "line 2";
+    main->OnCommand(kBtnReplyAll);
+    EXPECT_EQ(last().quotedText, "> line 2") << "only the selection is quoted";
+    EXPECT_EQ(last().to, "me@work.example, other@example.net") << "the sender is in Cc already";
+    EXPECT_EQ(last().cc, "sender@example.net");
+}
+
+TEST_F(CMainComposeTest, CommandsGiveTheirModeRecipientsAndSignature) {
+    auto main = start();
+    showReceived(*main);
+    struct Row {
+        int command;
+        int mode;
+        const char* caption;
+        const char* to;
+        const char* signature;
+    } rows[] = {
+        {kBtnForward, 3, "転送", "", "sig two\r\n"},
+        {kCmdNewMailToSender, 4, "新規作成", "Sender <sender@example.net>", "sig two\r\n"},
+        {kBtnNewMail, 4, "新規作成", "", "sig two\r\n"},
+        {kCmdNewMailSignature1, 4, "新規作成", "Sender <sender@example.net>", "sig one\r\n"},
+        {kCmdNewTemplateText, 6, "定型メール", "", "sig two\r\n"},
+        {kCmdNewTemplate, 6, "定型メール", "", "sig two\r\n"},
+        {kCmdNewDraft, 7, "下書きメール", "", "sig two\r\n"},
+    };
+    for (const Row& row : rows) {
+        const size_t before = m_compose.opened.size();
+        main->OnCommand(row.command);
+        ASSERT_EQ(m_compose.opened.size(), before + 1) << row.command;
+        EXPECT_EQ(last().replyKind, row.mode) << row.command;
+        EXPECT_EQ(last().caption, row.caption) << row.command;
+        EXPECT_EQ(last().to, row.to) << row.command;
+        EXPECT_EQ(last().signature, row.signature) << row.command;
+    }
+    EXPECT_EQ(m_compose.opened.front().subject, "Fwd: 会議Bcc: x@example.net");
+
+    const size_t before = m_compose.opened.size();
+    main->OnCommand(kCmdNewMailSignature3);
+    EXPECT_EQ(m_compose.opened.size(), before) << "signature 3 has no body";
+    m_compose.keepOpen = true;
+    main->OnCommand(kBtnNewMail);
+    EXPECT_EQ(m_compose.opened.size(), before) << "the user kept the open window";
+}
+
+TEST_F(CMainComposeTest, RepliesNeedRows) {
+    fs::remove(received());
+    auto main = start();
+    main->SelectCurrentFolder(folderId(*main, "work"));
+    main->SwitchToList(kViewMailFolder, true, true);
+    main->OnCommand(kBtnReply);
+    main->OnCommand(kBtnForward);
+    main->OnCommand(kBtnRedirect);
+    EXPECT_TRUE(m_compose.opened.empty());
+}
+
+TEST_F(CMainComposeTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
+    auto main = start();
+    showStored(*main, kViewDrafts, store::kDraftsListId);
+    main->OnCommand(kBtnReply);
+    ASSERT_EQ(m_compose.opened.size(), 1u);
+    EXPECT_EQ(last().subject, "Re: 下書き");
+    EXPECT_EQ(last().to, "Home User <me@home.example>") << "the item's From";
+    EXPECT_EQ(last().startFile, (mail() / "Ysnd/N000000.txt").string());
+    EXPECT_EQ(last().quotedText, "> stored text\r\n> ");
+    EXPECT_TRUE(last().body.empty());
+    EXPECT_EQ(last().accountIndex, 0) << "the item's account";
+
+    showStored(*main, kViewSent, store::kSentListId);
+    main->OnCommand(kBtnForward);
+    EXPECT_EQ(last().subject, "Fwd: 送信済み");
+    EXPECT_EQ(last().to, "friend@example.org") << "the item's To stays";
+    EXPECT_TRUE(last().startFile.empty());
+}
+
+TEST_F(CMainComposeTest, NewMailToTheAddressListSelection) {
+    auto main = start();
+    showReceived(*main);
+    store::ListPane* book = main->FindList(store::kAddressListId);
+    const std::map<std::string, std::string> forms = {
+        {"Team.txt", "Cat <cat@example.jp>,Dan <dan@example.jp>"},
+        {"V00000001.vcf", "Ann <ann@example.jp>"},
+        {"V00000002.vcf", "Ben <ben@example.jp>"}};
+    std::vector<int> rows;
+    std::string expected, lastFile;
+    for (int row = 0; row < book->rows.Count(); ++row) {
+        const std::string file = main->GetRowFilePath(store::kAddressListId, row);
+        if (!forms.contains(fs::path(file).filename()))
+            continue;
+        rows.push_back(row);
+        expected += (expected.empty() ? "" : ",") + forms.at(fs::path(file).filename());
+        lastFile = file;
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    // Ben's card is gone: his row gives the name and address it shows.
+    fs::remove(mail() / "Group/V00000002.vcf");
+    selectRows(*main, store::kAddressListId, rows);
+    main->NoteMousePress(main->ListControl(store::kAddressListId));
+    ASSERT_TRUE(main->lastClickInAddressList());
+
+    main->OnCommand(kCmdNewMailToSender);
+    ASSERT_EQ(m_compose.opened.size(), 1u);
+    EXPECT_EQ(last().to, expected) << "the rows' recipients in row order";
+    EXPECT_EQ(last().groupList, lastFile);
+    main->OnCommand(kBtnReply);
+    EXPECT_EQ(last().to, "") << "a reply after a click in the address list answers no mail";
+
+    main->NoteMousePress(main->ListControl(folderId(*main, "work")));
+    EXPECT_FALSE(main->lastClickInAddressList());
+    main->OnCommand(kCmdNewMailToSender);
+    EXPECT_EQ(last().to, "Sender <sender@example.net>");
+}
+
+TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
+    auto main = start();
+    showReceived(*main);
+    const std::string title = fs::path(receivedFile(*main)).stem();
+    WriteFile(mail() / "Resv" / (title + ".eml"), "an earlier copy");
+    main->OnCommand(kBtnRedirect);
+    ASSERT_EQ(m_compose.opened.size(), 1u);
+    const common::SendItemRecord& r = last();
+    EXPECT_EQ(r.replyKind, 9);
+    EXPECT_EQ(r.caption, "回送");
+    EXPECT_EQ(r.subject, "_forward_会議Bcc: x@example.net");
+    EXPECT_EQ(r.body, "line 1\r\nline 2\r\n");
+    EXPECT_EQ(r.from, "Sender <sender@example.net>");
+    EXPECT_EQ(r.mailFrom, "me@work.example");
+    EXPECT_EQ(r.forward, (mail() / "Resv" / ("0" + title + ".eml")).string());
+    EXPECT_EQ(ReadFile(r.forward), ReadFile(receivedFile(*main)));
+    EXPECT_EQ(ReadFile(mail() / "Resv" / (title + ".eml")), "an earlier copy");
+
+    // The address-list window's redirect goes the same way, with its recipients and account.
+    m_book.result = {9, "next@example.org", "home"};
+    main->OnShowAddressList();
+    ASSERT_EQ(m_compose.opened.size(), 2u);
+    EXPECT_EQ(last().replyKind, 9);
+    EXPECT_EQ(last().to, "next@example.org");
+    EXPECT_EQ(last().accountIndex, 0);
+    EXPECT_EQ(last().forward, (mail() / "Resv" / ("1" + title + ".eml")).string());
+
+    fs::remove_all(mail() / "Resv");
+    main->OnRedirectMail();
+    EXPECT_EQ(m_compose.opened.size(), 2u) << "no pending copy: nothing opens";
+    EXPECT_EQ(main->lastComposeMessage, "メール送信の前処理が失敗しました");
+}
+
+TEST_F(CMainComposeTest, DoubleClickReplies) {
+    auto main = start();
+    main->settings().optionsWord = (main->settings().optionsWord & ~common::kOptionDoubleClickFullScreen) |
+                                   common::kOptionDoubleClickReplies;
+    showReceived(*main);
+    store::CColorList* list = main->ListControl(folderId(*main, "work"));
+    emit list->doubleClicked(list->model()->index(0, 0));
+    ASSERT_EQ(m_compose.opened.size(), 1u);
+    EXPECT_EQ(last().replyKind, 1);
+}
+
+} // namespace
