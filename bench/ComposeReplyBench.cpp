@@ -1,10 +1,11 @@
 // A reply to a large list mail: 30 MB, of which 10 MB are Japanese text (a long Received chain,
 // list header fields, quoted lines, a signature) and the rest a 15 MB attachment in base64.
 // Timed in one run on the same mail: (a) the mail parser alone, as CMain::LoadMailFile runs it for
-// a reply (mode 0x2020, text into a work file, the attachment saved); (b) the whole reply as the
+// a reply (mode 0x2020: the first 500 lines, the text into a work file); (b) the whole reply as the
 // reply command runs it: the launcher parses the mail, builds the record with the quote, and the
 // compose window is created and shown offscreen with the quote in its body. The goal: (b) at
-// most twice (a). The counter "ratio" is (b) over (a).
+// most twice (a). The counter "ratio" is (b) over (a); "full_parse_ms", for scale, is the whole
+// mail parsed with its attachment saved (mode 0x20, as a redirect reads it).
 //
 // The data folder is on tmpfs (/dev/shm) when there is one, so the disk does not drown the
 // parser; VELM_BENCH_SCRATCH=DIR puts it elsewhere.
@@ -191,7 +192,7 @@ struct ReplySetup {
 void BM_ReplyToThirtyMegabyteListMail(benchmark::State& state) {
     App();
     ReplySetup setup;
-    double parse = 0, reply = 0;
+    double parse = 0, full = 0, reply = 0;
     for (auto _ : state) {
         setup.ClearAttachments();
         common::CMailHeader header;
@@ -201,9 +202,19 @@ void BM_ReplyToThirtyMegabyteListMail(benchmark::State& state) {
         setup.main->LoadMailFile(kReplyParseMode, setup.mail.string(), text.string(),
                                  parser::GetAttfFolderPath(setup.data).string(), header);
         const double parseSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (fs::file_size(text) < kTextBytes / 2)
-            state.SkipWithError("the parser wrote too little text");
+        // A reply reads the first 500 lines only: the text is the start of the mail's.
+        std::error_code ec;
+        if (fs::file_size(text, ec) == 0)
+            state.SkipWithError("the parser wrote no text");
         fs::remove(text);
+
+        // For scale: the whole mail parsed (mode 0x20, as a redirect reads it), attachment saved.
+        setup.ClearAttachments();
+        start = Clock::now();
+        setup.main->LoadMailFile(parser::LMF_RAWTEXT, setup.mail.string(), text.string(),
+                                 parser::GetAttfFolderPath(setup.data).string(), header);
+        const double fullSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        fs::remove(text, ec);
 
         setup.ClearAttachments();
         start = Clock::now();
@@ -216,10 +227,12 @@ void BM_ReplyToThirtyMegabyteListMail(benchmark::State& state) {
 
         state.SetIterationTime(replySeconds);
         parse += parseSeconds;
+        full += fullSeconds;
         reply += replySeconds;
     }
     state.counters["parse_ms"] = benchmark::Counter(parse * 1000, benchmark::Counter::kAvgIterations);
     state.counters["reply_ms"] = benchmark::Counter(reply * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["full_parse_ms"] = benchmark::Counter(full * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = reply / parse;
 }
 
