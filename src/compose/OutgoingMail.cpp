@@ -12,6 +12,7 @@
 #include "common/StoredPath.h"
 #include "common/TextUtil.h"
 #include "compose/HeaderEncoding.h"
+#include "compose/RedirectMessage.h"
 #include "mime/CMIMEMessage.h"
 #include "parser/BodyText.h"
 #include "store/MailState.h"
@@ -63,10 +64,10 @@ std::string Base64Lines(std::string_view bytes) {
     return out;
 }
 
-// The body after the header of a pending-folder copy of a redirected mail, opened first when it
-// was stored sealed; nothing when it cannot be read.
-std::optional<std::string> ReadRedirectBody(const std::string& storedPath,
-                                            const OutgoingMailSettings& settings) {
+// The text of a pending-folder copy of a redirected mail, opened first when it was stored sealed;
+// nothing when it cannot be read.
+std::optional<std::string> ReadRedirectedMail(const std::string& storedPath,
+                                              const OutgoingMailSettings& settings) {
     const std::string path = common::MapStoredPath(storedPath, settings.dataFolder);
     std::optional<std::string> text = common::ReadWholeFile(path);
     if (!text)
@@ -75,11 +76,8 @@ std::optional<std::string> ReadRedirectBody(const std::string& storedPath,
         if (!settings.secrets)
             return std::nullopt;
         text = settings.secrets->UnscrambleText(*text);
-        if (!text)
-            return std::nullopt;
     }
-    const std::size_t headerEnd = text->find("\r\n\r\n");
-    return headerEnd == std::string::npos ? std::string() : text->substr(headerEnd + 4);
+    return text;
 }
 
 // The attachment paths of a "|"-separated list, mapped from their stored form; empty fields
@@ -117,6 +115,32 @@ void FillHeader(mime::CMailMessage& message, const common::SendItemRecord& recor
     message.m_subject = EncodeHeaderText(record.subject);
     message.m_extraHeaderLine = RemoveLineBreaks(record.priority);
     message.m_outputFile = record.exportPath;
+}
+
+// A redirect: the stored copy goes as it was received, its header unchanged behind the Resent
+// block. It leaves from the account's address, never from the original sender's.
+OutgoingMail BuildRedirect(const common::SendItemRecord& record, const OutgoingMailSettings& settings) {
+    OutgoingMail mail;
+    std::optional<std::string> text = ReadRedirectedMail(record.forward, settings);
+    if (!text) {
+        mail.errorText = "回送するメールを読み込めませんでした\n" + record.forward;
+        return mail;
+    }
+    const std::string account = common::TrimSpaces(RemoveLineBreaks(record.mailFrom));
+    if (account.empty()) {
+        mail.errorText = "回送に使うアカウントのメールアドレスがありません";
+        return mail;
+    }
+    auto message = std::make_unique<RedirectMessage>();
+    const SplitMail parts = SplitHeaderAndBody(*text);
+    message->m_originalHeader = RedirectedHeaderLines(parts.header);
+    message->m_body = parts.body;
+    mail.bodyHasNonAscii = common::HasNonAscii(message->m_body);
+    FillHeader(*message, record);
+    message->m_envelopeSender = account;
+    message->m_resentFrom = record.fromHeader.empty() ? account : EncodeFromHeader(record.fromHeader).value;
+    mail.message = std::move(message);
+    return mail;
 }
 
 } // namespace
@@ -167,19 +191,13 @@ OutgoingMail BuildOutgoingMail(const common::SendItemRecord& record, const Outgo
     const std::vector<std::string> attachments =
         redirect ? std::vector<std::string>() : AttachmentPaths(record.attachments, settings.dataFolder);
 
-    if (redirect || html) {
+    if (redirect)
+        return BuildRedirect(record, settings);
+
+    if (html) {
         // The body and its MIME header lines were made before: they go as they are.
         auto message = std::make_unique<mime::CMailMessage>();
-        if (redirect) {
-            std::optional<std::string> body = ReadRedirectBody(record.forward, settings);
-            if (!body) {
-                mail.errorText = "回送するメールを読み込めませんでした\n" + record.forward;
-                return mail;
-            }
-            message->m_body = std::move(*body);
-        } else {
-            message->m_body = record.mimeBody;
-        }
+        message->m_body = record.mimeBody;
         mail.bodyHasNonAscii = common::HasNonAscii(message->m_body);
         message->m_mimeLines = true;
         message->m_customMimeHeader = true;

@@ -1,8 +1,8 @@
 #pragma once
 // Builds the outgoing message of one send item: header values encoded, the body prepared and the
-// right message class chosen (a plain CMailMessage, a CMIMEMessage with file parts, or a
-// CMailMessage carrying kept header lines for HTML and redirected mail). No window is involved:
-// the compose window, the sender of held mail, the export of stored items and velm-tool call it.
+// right message class chosen (a plain CMailMessage, a CMIMEMessage with file parts, a
+// CMailMessage carrying the kept MIME header lines of HTML mail, or a RedirectMessage). No window is
+// involved: the compose window, the sender of held mail, the export of stored items and velm-tool call it.
 
 #include <filesystem>
 #include <memory>
@@ -59,7 +59,10 @@ struct OutgoingMail {
 };
 
 // The message of one send item (steps of a send before the SMTP session). The record's export
-// path, when set, becomes the message's output file.
+// path, when set, becomes the message's output file. A record with a redirected copy ("Forward")
+// sends that copy unchanged behind a Resent block: Resent-From is the record's `fromHeader` (the
+// account's "name <address>") or else its `mailFrom`, the envelope sender is `mailFrom` (required),
+// Resent-To and Resent-Cc are the record's To and Cc.
 OutgoingMail BuildOutgoingMail(const common::SendItemRecord& record, const OutgoingMailSettings& settings);
 
 } // namespace compose

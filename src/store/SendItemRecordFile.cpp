@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kBodyFileName = "Mail.txt";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Begins every further line of the saved header lines in the file. No key begins with it, and a
+// received header line cannot either, so a saved line is never read back as a key of its own.
+constexpr char kSavedLineMark = ':';
 
 // A value kept to one line: a received text can never add a key.
 std::string OneLine(std::string_view value) {
@@ -37,8 +40,8 @@ std::string OneLine(std::string_view value) {
     return out;
 }
 
-// The saved header lines: each CR-LF break becomes the start of a further line of the file; a
-// stray CR or LF inside a line is removed.
+// The saved header lines: each CR-LF break becomes the start of a further, marked line of the
+// file; a stray CR or LF inside a line is removed.
 std::string SaveHeaderLines(std::string_view value) {
     std::string out;
     std::size_t start = 0;
@@ -48,6 +51,7 @@ std::string SaveHeaderLines(std::string_view value) {
         if (end == std::string_view::npos)
             return out;
         out += "\r\n";
+        out += kSavedLineMark;
         start = end + 2;
     }
 }
@@ -377,6 +381,11 @@ void ReadSendItemRecord(const std::string& recordPath, common::SendItemRecord& r
             continue;
         }
         const std::string line = common::CutAtLineEnd(raw);
+        if (continuation && line.starts_with(kSavedLineMark)) {
+            record.saveHeader += "\r\n";
+            record.saveHeader.append(line, 1);
+            continue;
+        }
         int key = 0;
         while (key < kKeyCount && common::MatchPrefixNoCase(line, kKeys[key]) != kKeys[key].size())
             ++key;

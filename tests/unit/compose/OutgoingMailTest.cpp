@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -231,18 +232,129 @@ TEST(BuildOutgoingMail, RedirectSendsTheStoredCopysBodyOpenedWhenSealed) {
     for (const std::string& path : {plainPath, sealedPath}) {
         common::SendItemRecord record = JapaneseRecord();
         record.forward = path;
-        record.saveHeader = "Resent-From: x@example.jp\r\n";
+        record.mailFrom = "taro@example.jp";
         compose::OutgoingMail mail = BuildOutgoingMail(record, settings);
         ASSERT_TRUE(mail.message) << mail.errorText;
         EXPECT_EQ(mail.message->m_body, "転送される本文\r\n");
     }
     common::SendItemRecord record = JapaneseRecord();
+    record.mailFrom = "taro@example.jp";
     record.forward = sealedPath;
     EXPECT_FALSE(BuildOutgoingMail(record, OutgoingMailSettings{}).message); // no key to open it
     record.forward = (dir / "missing.eml").string();
     compose::OutgoingMail missing = BuildOutgoingMail(record, settings);
     EXPECT_FALSE(missing.message);
     EXPECT_FALSE(missing.errorText.empty());
+}
+
+// A redirect is the received mail unchanged behind a Resent block: the original From, Date,
+// Subject, Message-ID, To and folded lines stay; the delivery's own lines and a Bcc go; the
+// envelope is the account's address to the new recipients.
+TEST(BuildOutgoingMail, RedirectKeepsTheOriginalHeaderBehindResentFields) {
+    TempDir dir;
+    const std::string original = "+OK 812 octets\r\n"
+                                 "Return-Path: <list-bounces@example.org>\r\n"
+                                 "Delivered-To: taro@example.jp\r\n"
+                                 "Received: from mx.example.org by mail.example.jp;\r\n"
+                                 "\tMon, 4 Mar 2024 09:00:00 +0900\r\n"
+                                 "From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <yama@example.org>\r\n"
+                                 "To: taro@example.jp\r\n"
+                                 "Bcc: hidden@example.org\r\n"
+                                 "Date: Mon, 4 Mar 2024 08:59:00 +0900\r\n"
+                                 "Subject: =?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=\r\n"
+                                 "Message-ID: <orig.1@example.org>\r\n"
+                                 "MIME-Version: 1.0\r\n"
+                                 "Content-Type: text/plain; charset=\"ISO-2022-JP\"\r\n"
+                                 "\r\n"
+                                 "body line\r\n\r\nTo: not a header\r\n";
+    const std::string path = (dir / "R000001_00000000.eml").string();
+    testsupport::WriteFile(path, original);
+    common::SendItemRecord record;
+    record.replyKind = 9;
+    record.forward = path;
+    record.from = "山田 <yama@example.org>"; // the original sender, as the window shows it
+    record.mailFrom = "taro@example.jp";
+    record.fromHeader = "山田 太郎 <taro@example.jp>";
+    record.subject = "_forward_会議";
+    record.to = "花子 <hanako@example.jp>";
+    record.cc = "jiro@example.jp";
+    record.bcc = "boss@example.jp";
+    compose::OutgoingMail mail = BuildOutgoingMail(record, OutgoingMailSettings{});
+    ASSERT_TRUE(mail.message) << mail.errorText;
+    mime::CMailMessage& message = *mail.message;
+    ASSERT_TRUE(message.FormatMessage());
+    const std::string& header = message.m_header;
+
+    EXPECT_EQ(message.m_envelopeSender, "taro@example.jp");
+    EXPECT_EQ(message.m_cc, "jiro@example.jp");
+    EXPECT_EQ(message.m_bcc, "boss@example.jp");
+    EXPECT_TRUE(message.m_to.ends_with(" <hanako@example.jp>"));
+
+    EXPECT_TRUE(header.starts_with("Resent-From: ")) << header;
+    EXPECT_EQ(common::DecodeHeaderText(HeaderValue(header, "Resent-From: ")), "山田 太郎<taro@example.jp>");
+    EXPECT_EQ(HeaderValue(header, "Resent-To: "), message.m_to);
+    EXPECT_EQ(HeaderValue(header, "Resent-Cc: "), "jiro@example.jp");
+    EXPECT_TRUE(std::regex_match(
+        HeaderValue(header, "Resent-Date: "),
+        std::regex(R"([A-Z][a-z]{2}, \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
+        << header;
+    const std::string resentId = HeaderValue(header, "Resent-Message-ID: ");
+    EXPECT_TRUE(resentId.starts_with("<") && resentId.ends_with("@example.jp>")) << resentId;
+    EXPECT_NE(resentId, "<orig.1@example.org>");
+
+    // The original header follows unchanged, less the delivery's lines, the Bcc and the "+OK".
+    const std::string kept =
+        original.substr(original.find("Received:"), original.find("Bcc:") - original.find("Received:")) +
+        original.substr(original.find("Date:"), original.find("\r\n\r\n") + 4 - original.find("Date:"));
+    EXPECT_TRUE(header.ends_with("\r\n" + kept)) << header;
+    for (const char* gone :
+         {"+OK", "Return-Path", "Delivered-To", "hidden@", "boss@", "_forward_", "X-Mailer"})
+        EXPECT_EQ(header.find(gone), std::string::npos) << gone;
+    for (const char* once : {"\r\nFrom: ", "\r\nDate: ", "\r\nSubject: ", "\r\nMessage-ID: ", "\r\nTo: "})
+        EXPECT_EQ(header.find(once), header.rfind(once)) << once;
+    EXPECT_EQ(message.m_body, "body line\r\n\r\nTo: not a header\r\n");
+
+    // Without the account's name the address alone; without the account's address no mail goes
+    // out under the original sender's.
+    record.fromHeader.clear();
+    compose::OutgoingMail bare = BuildOutgoingMail(record, OutgoingMailSettings{});
+    ASSERT_TRUE(bare.message && bare.message->FormatMessage());
+    EXPECT_EQ(HeaderValue(bare.message->m_header, "Resent-From: "), "taro@example.jp");
+    record.mailFrom.clear();
+    compose::OutgoingMail none = BuildOutgoingMail(record, OutgoingMailSettings{});
+    EXPECT_FALSE(none.message);
+    EXPECT_FALSE(none.errorText.empty());
+}
+
+TEST(BuildOutgoingMail, RedirectOfAMailWithoutBodyOrWithBareLineFeeds) {
+    struct Case {
+        const char* name;
+        const char* mail;
+        const char* header; // the kept original lines
+        const char* body;
+    } cases[] = {
+        {"no empty line", "Subject: s\r\nFrom: a@example.org\r\n", "Subject: s\r\nFrom: a@example.org\r\n",
+         ""},
+        {"bare line feeds", "Subject: s\n folded\nX-A: 1\n\nbody\n", "Subject: s\r\n folded\r\nX-A: 1\r\n",
+         "body\n"},
+        {"garbage first", " stray\r\nno colon here\r\nX-B: 2\r\n\r\nb\r\n", "X-B: 2\r\n", "b\r\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = (dir / "m.eml").string();
+        testsupport::WriteFile(path, c.mail);
+        common::SendItemRecord record;
+        record.forward = path;
+        record.mailFrom = "taro@example.jp";
+        record.to = "hanako@example.jp";
+        compose::OutgoingMail mail = BuildOutgoingMail(record, OutgoingMailSettings{});
+        ASSERT_TRUE(mail.message && mail.message->FormatMessage()) << c.name;
+        const std::string& header = mail.message->m_header;
+        EXPECT_TRUE(header.ends_with("\r\n" + std::string(c.header) + "\r\n")) << c.name << "\n" << header;
+        EXPECT_EQ(mail.message->m_body,
+                  std::string(c.body) + (std::string(c.body).ends_with("\r\n") ? "" : "\r\n"))
+            << c.name;
+    }
 }
 
 } // namespace

@@ -68,9 +68,17 @@ TEST_F(SendItemRecordFileTest, SentRecordRoundTripsByteForByte) {
     EXPECT_EQ(item.mailFile, (root / "Recv" / "仕事" / "m1.eml").string());
     EXPECT_EQ(item.body, "こんにちは\r\n表の件です。\r\n");
 
+    // Written back, the old file gains only the mark of its saved header's further line; the
+    // new form then round trips byte for byte.
+    std::string marked = before;
+    marked.replace(marked.find("\r\nX-Extra"), 2, "\r\n:");
     ASSERT_TRUE(Write(record, item, store::kSentListId));
-    EXPECT_EQ(ReadFile(record), before);
+    EXPECT_EQ(ReadFile(record), marked);
     EXPECT_EQ(ReadFile(root / "Send" / "S000001" / "Mail.txt"), bodyBefore);
+    SendItemRecord again = Read(record);
+    EXPECT_EQ(again.saveHeader, item.saveHeader);
+    ASSERT_TRUE(Write(record, again, store::kSentListId));
+    EXPECT_EQ(ReadFile(record), marked);
 }
 
 TEST_F(SendItemRecordFileTest, KindLetters) {
@@ -219,13 +227,31 @@ TEST_F(SendItemRecordFileTest, SavedHeaderLinesBecomeContinuationLines) {
     record.subject = "s";
     ASSERT_TRUE(Write(path, record, store::kSentListId));
     EXPECT_EQ(Text(path),
-              "Date: 09:05 03/04/2024\r\nReply: 0\r\nSaveHeader: X-One: 1\r\nX-Two: 2\r\nSubject: s\r\n");
+              "Date: 09:05 03/04/2024\r\nReply: 0\r\nSaveHeader: X-One: 1\r\n:X-Two: 2\r\nSubject: s\r\n");
     EXPECT_EQ(Read(path).saveHeader, "X-One: 1\r\nX-Two: 2");
-    // A continuation line that begins with a key is that key.
+    // An old file without marks: a continuation line that begins with a key is that key.
     WriteFile(path, "Date: 09:05 03/04/2024\r\nSaveHeader: X-One: 1\r\nTo: b@example.jp\r\nX-Three: 3\r\n");
     const SendItemRecord back = Read(path);
     EXPECT_EQ(back.saveHeader, "X-One: 1");
     EXPECT_EQ(back.to, "b@example.jp");
+}
+
+// A held redirect keeps the received mail's other header lines; none of them, whatever it looks
+// like, may come back as a key of the record (recipients, attachments, body).
+TEST_F(SendItemRecordFileTest, SavedHeaderLinesNeverBecomeKeys) {
+    const fs::path path = root / "Resv" / "NF000000.txt";
+    SendItemRecord record;
+    record.replyKind = 9;
+    record.to = "friend@example.jp";
+    record.saveHeader = "X-Spam: 1\r\nTo: evil@example.net\r\nAttf: /etc/passwd\r\nText: x\r\n"
+                        "SaveHeader: again\r\n\r\n:colon\r\n folded";
+    ASSERT_TRUE(Write(path, record, store::kPendingListId));
+    const SendItemRecord back = Read(path);
+    EXPECT_EQ(back.saveHeader, record.saveHeader);
+    EXPECT_EQ(back.to, "friend@example.jp");
+    EXPECT_EQ(back.attachments, "");
+    EXPECT_EQ(back.body, "");
+    EXPECT_EQ(back.replyKind, 9);
 }
 
 TEST_F(SendItemRecordFileTest, EmptyBodyTakesTheRedirectedMailsText) {
