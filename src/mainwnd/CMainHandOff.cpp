@@ -2,6 +2,8 @@
 
 #include "mainwnd/CMain.h"
 
+#include <QLoggingCategory>
+
 #include <fstream>
 #include <strings.h>
 
@@ -12,6 +14,9 @@ namespace mainwnd {
 namespace {
 
 constexpr size_t kMailtoPrefixLength = 7;
+
+// Off unless QT_LOGGING_RULES turns it on ("velmarquist.handoff.info=true"): the links handled.
+Q_LOGGING_CATEGORY(handOffLog, "velmarquist.handoff", QtWarningMsg)
 
 } // namespace
 
@@ -39,6 +44,7 @@ void CMain::OnOpenHandOffFile() {
     m_commandLine = bytes->size() > kMailtoPrefixLength ? bytes->substr(kMailtoPrefixLength) : std::string();
     // The address goes to To; the link's Cc, subject and body into the new mail with it.
     const MailtoFields link = ParseMailto(m_commandLine);
+    qCInfo(handOffLog, "hand-off to \"%s\"", link.to.c_str());
     OpenComposeWindow(kComposeNew, kSignatureOfShownFolder, link.to, std::string(), link);
     // The new mail comes to the front, the main window goes behind it.
     lower();

@@ -174,9 +174,8 @@ TEST_F(ComposeLaunchTest, MailtoHandOffFillsTheNewMailAndIgnoresAttachments) {
     EXPECT_EQ(field(compose::kCtlAttachments), "");
 }
 
-// The link's body reaches the record but a new mail's window starts from the signature alone.
-// Enable once the window takes a new mail's record body.
-TEST_F(ComposeLaunchTest, DISABLED_MailtoBodyReachesTheWindow) {
+// The link's body goes before the signature of the new mail.
+TEST_F(ComposeLaunchTest, MailtoBodyReachesTheWindow) {
     selectMail(fixture.replyToMail);
     main->HandleInstanceMessage(
         QStringLiteral("mailto:kato@example.net?body=%E6%9C%AC%E6%96%87%0D%0A2%E8%A1%8C%E7%9B%AE"));

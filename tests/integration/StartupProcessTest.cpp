@@ -42,7 +42,9 @@ protected:
         return {{"VELMARQUIST_DATA", data().string()},
                 {"XDG_RUNTIME_DIR", (m_dir / "runtime").string()},
                 {"XDG_CONFIG_HOME", (m_dir / "config").string()},
-                {"QT_QPA_PLATFORM", "offscreen"}};
+                {"QT_QPA_PLATFORM", "offscreen"},
+                // Each mailto handled and each compose window opened is told on the output.
+                {"QT_LOGGING_RULES", "velmarquist.*.info=true"}};
     }
 
     std::unique_ptr<Process> run(const std::vector<std::string>& arguments, const std::string& log,
@@ -79,12 +81,13 @@ protected:
     }
 
     // Hands a mailto to the running copy (whose output goes to `runningLog`) and waits until that
-    // copy opened its mail: everything handed over before has been handled by then.
+    // copy handled it: everything handed over before has been handled by then.
     void HandOffProbe(const std::string& runningLog) {
         auto probe = run({"mailto:probe@example.com"}, "probe.log");
         EXPECT_EQ(probe->WaitExit(kWaitMs), 0) << log("probe.log");
         EXPECT_TRUE(Eventually(
-            [&] { return log(runningLog).find("to \"probe@example.com\"") != std::string::npos; }, kWaitMs))
+            [&] { return log(runningLog).find("hand-off to \"probe@example.com\"") != std::string::npos; },
+            kWaitMs))
             << log(runningLog);
     }
 
@@ -135,9 +138,11 @@ TEST_F(StartupProcess, ASecondStartHandsItsMailtoToTheRunningCopy) {
     auto third = run({}, "third.log");
     EXPECT_EQ(third->WaitExit(kWaitMs), 0) << log("third.log");
     HandOffProbe("first.log");
-    // Two mails: the first hand-off's and the probe's.
-    EXPECT_EQ(Count(log("first.log"), "compose window"), 2u)
+    // Two links: the first hand-off's and the probe's. The probe's mail would replace the open one,
+    // which a copy without a screen keeps (the question answers Cancel there).
+    EXPECT_EQ(Count(log("first.log"), "hand-off to"), 2u)
         << "a start without a mailto only raises the running copy";
+    EXPECT_EQ(Count(log("first.log"), "compose window opened"), 1u) << log("first.log");
 
     first->Signal(SIGTERM);
     EXPECT_EQ(first->WaitExit(kWaitMs), 0);
@@ -149,7 +154,7 @@ TEST_F(StartupProcess, AnOverLongMailtoIsRefusedWithAMessage) {
     EXPECT_EQ(second->WaitExit(kWaitMs), 0);
     EXPECT_NE(log("second.log").find("longer than"), std::string::npos) << log("second.log");
     HandOffProbe("first.log");
-    EXPECT_EQ(Count(log("first.log"), "compose window"), 1u) << "only the probe's mail: " << log("first.log");
+    EXPECT_EQ(Count(log("first.log"), "hand-off to"), 1u) << "only the probe's link: " << log("first.log");
     first->Signal(SIGTERM);
     EXPECT_EQ(first->WaitExit(kWaitMs), 0);
 }

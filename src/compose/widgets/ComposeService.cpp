@@ -1,5 +1,6 @@
 #include "compose/widgets/ComposeService.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 #include "compose/ComposeIds.h"
@@ -9,6 +10,9 @@
 namespace compose {
 
 namespace {
+
+// Off unless QT_LOGGING_RULES turns it on ("velmarquist.compose.info=true"): what windows opened.
+Q_LOGGING_CATEGORY(composeLog, "velmarquist.compose", QtWarningMsg)
 
 constexpr const char* kReplaceQuestion = "現在の編集を中止して、新しい編集を開始しますか?";
 
@@ -35,6 +39,7 @@ void ComposeService::CreateComposeWindow(mainwnd::CMain& main, const common::Sen
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    qCInfo(composeLog, "compose window opened: kind %d to \"%s\"", record.replyKind, record.to.c_str());
 }
 
 bool ComposeService::CloseComposeWindow(mainwnd::CMain&) {
