@@ -102,10 +102,15 @@ CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, boo
     m_bcc->SetLineCount(AddressLineCount(record.bcc));
     // 12. A redirect shows the mail as a page, or its text read-only.
     if (m_mode == kModeRedirect) {
-        if (m_redirectPageFlag)
+        if (m_redirectPageFlag) {
             ShowRedirectPage();
-        else
+        } else {
+            // The redirected text cannot be edited, and looks so.
             m_body->setReadOnly(true);
+            QPalette look = m_body->palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+            m_body->setPalette(look);
+        }
     }
     // 13. A broadcast body has no recipients here; the focus.
     if (m_mode == kModeBroadcast) {
