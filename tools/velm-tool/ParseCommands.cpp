@@ -8,29 +8,13 @@
 #include <system_error>
 
 #include "Commands.h"
+#include "ToolText.h"
 #include "common/MailRecords.h"
 #include "parser/MailParser.h"
 
 namespace tool {
 
 namespace {
-
-// One line per field: CR, LF and "\" are written as "\r", "\n" and "\\".
-void PrintField(const char* name, const std::string& value) {
-    std::string line = std::string(name) + ": ";
-    for (char c : value) {
-        if (c == '\r')
-            line += "\\r";
-        else if (c == '\n')
-            line += "\\n";
-        else if (c == '\\')
-            line += "\\\\";
-        else
-            line += c;
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-}
 
 void PrintHeader(const common::CMailHeader& h) {
     char flags[16];

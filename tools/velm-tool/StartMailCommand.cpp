@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolLists.h"
+#include "ToolText.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/Signatures.h"
@@ -29,23 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: velm-tool start-mail [--reply|--reply-all|--forward|--redirect] "
                                "[--account NAME] DATA_DIR MAIL_FILE\n";
-
-// One line per field: CR, LF and "\" are written as "\r", "\n" and "\\".
-void PrintField(const char* name, const std::string& value) {
-    std::string line = std::string(name) + ": ";
-    for (char c : value) {
-        if (c == '\r')
-            line += "\\r";
-        else if (c == '\n')
-            line += "\\n";
-        else if (c == '\\')
-            line += "\\\\";
-        else
-            line += c;
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-}
 
 void PrintRecord(const common::SendItemRecord& r, const common::AccountTable& accounts) {
     PrintField("Reply", std::to_string(r.replyKind));

@@ -1,6 +1,7 @@
 #include "ToolText.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace tool {
 
@@ -15,6 +16,22 @@ std::string OneLine(std::string text) {
             c = ' ';
     }
     return text;
+}
+
+void PrintField(const char* name, const std::string& value) {
+    std::string line = std::string(name) + ": ";
+    for (char c : value) {
+        if (c == '\r')
+            line += "\\r";
+        else if (c == '\n')
+            line += "\\n";
+        else if (c == '\\')
+            line += "\\\\";
+        else
+            line += c;
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 } // namespace tool

@@ -11,4 +11,8 @@ bool ParsePositive(const std::string& text, int max, int& value);
 // One line for output: line breaks and tabs become blanks.
 std::string OneLine(std::string text);
 
+// Prints "name: value" on one line of standard output: CR, LF and "\" are written as "\r", "\n"
+// and "\\", so a field can be read back exactly.
+void PrintField(const char* name, const std::string& value);
+
 } // namespace tool
