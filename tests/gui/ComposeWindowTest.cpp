@@ -372,8 +372,8 @@ TEST_F(ComposeWindowTest, EveryControlAndToolHasAName) {
     const QList<QAction*> tools = window.findChild<QToolBar*>()->actions();
     EXPECT_EQ(std::count_if(tools.begin(), tools.end(), [](QAction* a) { return a->isSeparator(); }), 5);
     EXPECT_EQ(window.ToolAction(1813)->toolTip(), "カーソルの位置に署名１(未定義)を挿入する");
-    window.ToolAction(32952)->trigger();
-    EXPECT_EQ(window.lastUnbuiltCommand(), 32952);
+    window.ToolAction(compose::kCmdToggleDetail)->trigger();
+    EXPECT_EQ(window.lastUnbuiltCommand(), compose::kCmdToggleDetail);
     static_cast<QAbstractButton*>(window.Control(compose::kCtlSendNow))->click();
     EXPECT_EQ(window.lastUnbuiltCommand(), compose::kCtlSendNow);
 }

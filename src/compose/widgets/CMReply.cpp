@@ -137,8 +137,13 @@ CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, boo
     m_blankLinesCheck->setChecked(settings.optionsWord & common::kOptionRemoveBlankLines);
     m_wrapWidth->setValue(ShownWrapWidth(settings.wrapColumn));
     // 18. An HTML body or the HTML choice for new mail asks for the HTML editor.
-    if (m_htmlFlag || common::IsHtmlDocument(record.body))
-        OnUnbuiltCommand(kCmdToggleHtml);
+    const bool htmlDocument = common::IsHtmlDocument(FieldText(kCtlBody).toStdString());
+    if (m_htmlFlag || htmlDocument) {
+        m_htmlFlag = false;
+        SwitchHtmlText();
+        if (htmlDocument)
+            m_to->setFocus();
+    }
     // 19. The editor button, the editor at once when asked, the feedback texts, the rows.
     const std::string& editor = settings.editor;
     if (editor.empty() || m_mode == kModeRedirect) {
@@ -186,8 +191,12 @@ void CMReply::TakeRecord(const common::SendItemRecord& record) {
     m_listId = record.listId;
     m_redirectPageFlag = record.flagWord != 0;
     m_htmlFlag = m_mode == kModeNew && m_main && m_main->composeHtmlForNewMail;
+    const std::filesystem::path stored = record.recordPath.empty() ? record.startFile : record.recordPath;
     if (m_mode == kModePendingItem)
-        m_storedItemFile = record.recordPath.empty() ? record.startFile : record.recordPath;
+        m_storedItemFile = stored.string();
+    // A stored item keeps its images in the folder named after its record file.
+    if (!stored.empty())
+        m_itemFolder = stored.parent_path() / stored.stem();
 }
 
 void CMReply::FillAccounts(int slot) {
@@ -316,7 +325,7 @@ void CMReply::StartExternalEditorIfAsked() {
     if (!m_main || !(m_main->settings().optionsWord & common::kOptionEditorOnCompose))
         return;
     if (m_editorButton->isVisible() && m_editorButton->isEnabled())
-        OnUnbuiltCommand(kCtlExternalEditor);
+        OnCommand(kCtlExternalEditor);
 }
 
 void CMReply::ApplyPaneVisibility() {
@@ -354,6 +363,7 @@ void CMReply::ApplyPaneVisibility() {
     m_phoneRow->setVisible(shown.phoneRow);
     if (m_redirectView)
         m_bodyStack->setCurrentWidget(shown.redirectView ? static_cast<QWidget*>(m_redirectView) : m_body);
+    ShowHtmlControls();
 }
 
 void CMReply::OnAccountChanged() {

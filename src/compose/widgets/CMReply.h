@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -41,6 +44,7 @@ class MailView;
 namespace compose {
 
 class CEditEdit;
+class CHtmlEditCtrl2;
 class CompletionField;
 
 class CMReply : public QMainWindow {
@@ -70,6 +74,9 @@ public:
     // The rows shown for the current view flags, body kind and mode, and the layout after them.
     void ApplyPaneVisibility();
 
+    // Every command of the tool bar, the buttons and the HTML row: the built ones are handled,
+    // the rest go to OnUnbuiltCommand.
+    void OnCommand(int id);
     // Where every command of a later part arrives: the id is kept.
     virtual void OnUnbuiltCommand(int id);
     int lastUnbuiltCommand() const { return m_lastUnbuiltCommand; }
@@ -94,6 +101,40 @@ public:
     const std::filesystem::path& redirectPage() const { return m_redirectPage; }
     reading::MailView* redirectView() const { return m_redirectView; }
     bool htmlFlag() const { return m_htmlFlag; }
+
+    // HTML editing (CMReplyHtml.cpp).
+    // Text mail to HTML mail (a new page from the text, or the text's own page made safe), or
+    // back after the question; Cancel keeps the HTML.
+    void SwitchHtmlText();
+    // Shows view tab 0 (page editor), 1 (HTML source) or 2 (preview), carrying edits across.
+    void ShowHtmlTab(int tab);
+    int HtmlTab() const { return m_htmlShownTab; }
+    // The body's HTML for the send, with a line break after every <br>: from the source field on
+    // tab 1, else from the editor, which answers later; empty in text mode. `ok` is false when
+    // the editor could not be read and the last page the window holds is given instead.
+    void HtmlSource(std::function<void(bool ok, const std::string& html)> done);
+    // The image files the user inserted in the editor; the send embeds only these and the files
+    // of the mail's own folder.
+    std::set<std::filesystem::path> InsertedImages() const;
+    // The stored item's own folder (empty for a new mail): the send looks for its images there.
+    const std::filesystem::path& itemFolder() const { return m_itemFolder; }
+    // A formatting command of the HTML row (1165-1179, 6163) or a colour command (6300+, 6400+).
+    bool OnHtmlCommand(int id);
+    // Selects the font combo's entry of the page's body font, else of the editor's font (later).
+    void SyncFontNameCombo(const std::string& html);
+    // Pastes signature 0-2 into the editor through the clipboard.
+    void InsertSignatureHtml(int signature);
+    CHtmlEditCtrl2* htmlEditor() const { return m_htmlEditor; }
+    CHtmlEditCtrl2* htmlPreview() const { return m_htmlPreview; }
+    bool modifiedFlag() const { return m_modified; }
+    std::filesystem::path HtmlWorkFolder();
+    // Questions and choices a test answers in place of the user: the switch back to text (a
+    // QMessageBox button), the refusal of the body defaults, the colour popup (the command
+    // chosen, 0 for none) and the body defaults dialog (the new body tag, none on Cancel).
+    std::function<int(const QString& text)> askHtmlToText;
+    std::function<void(const QString& text)> showHtmlRefusal;
+    std::function<int(QMenu& popup)> trackColorPopup;
+    std::function<std::optional<std::string>(const std::string& html, QComboBox* fonts)> runHtmlDefaults;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -122,6 +163,23 @@ private:
     void OnAccountChanged();
     void CloseWindow();
     bool IsAddressField(const QObject* object) const;
+    // HTML editing (CMReplyHtml.cpp).
+    QWidget* CreateHtmlRow();
+    void CreateHtmlViews();
+    void ShowHtmlControls();
+    void LayoutHtmlPane();
+    void OnToggleHtmlMail();
+    void OnHtmlFontSize(int step);
+    void OnHtmlColorPopup();
+    void OnApplyHtmlDefaults();
+    void OnHtmlFontNameChange();
+    bool RouteEditToHtml(int id);
+    void LoadHtmlEditor(const std::string& page);
+    void LoadHtmlPreview(const std::string& page);
+    void ApplyHtmlDefaults(const std::string& html);
+    std::optional<std::string> RunHtmlDefaultsDialog(const std::string& html);
+    void SelectHtmlFont(const std::string& name);
+    bool IsHtmlEditKey(QObject* watched, QEvent* event) const;
 
     QPointer<mainwnd::CMain> m_main;
     bool m_feedback = false;
@@ -172,6 +230,16 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_clock = nullptr;
     QTimer m_clockTimer; // timer 33
+    // HTML editing.
+    QWidget* m_htmlRow = nullptr;
+    QComboBox* m_htmlFont = nullptr;
+    CHtmlEditCtrl2* m_htmlEditor = nullptr;  // 1000, editing on
+    CHtmlEditCtrl2* m_htmlPreview = nullptr; // 1003, editing off
+    std::vector<QWidget*> m_formatControls;  // off while tab 0 is not shown
+    int m_htmlShownTab = 0;
+    quint64 m_htmlTabChanges = 0; // a tab change makes the answers of the one before stale
+    bool m_switchingTab = false;
+    std::filesystem::path m_itemFolder; // the stored item's own folder; its files may be shown
 };
 
 } // namespace compose

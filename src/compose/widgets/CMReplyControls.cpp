@@ -97,7 +97,7 @@ QPushButton* CMReply::AddButton(int id, const QString& caption, const QString& t
     button->setAccessibleName(WithoutKeyMark(caption).isEmpty() ? tip : WithoutKeyMark(caption));
     button->setToolTip(tip);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, id] { OnUnbuiltCommand(id); });
+    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     Register(id, button);
     return button;
 }
@@ -133,7 +133,7 @@ void CMReply::CreateToolBar() {
         action->setData(command.id);
         action->setObjectName(QStringLiteral("command%1").arg(command.id));
         const int id = command.id;
-        connect(action, &QAction::triggered, this, [this, id] { OnUnbuiltCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         if (QWidget* button = m_toolBar->widgetForAction(action))
             button->setAccessibleName(tip);
         m_actions[command.id] = action;
@@ -246,7 +246,7 @@ void CMReply::CreateControls() {
     m_editorButton->setToolTip(QStringLiteral("外部エディターを起動します"));
     m_editorButton->setAccessibleName(QStringLiteral("外部エディターを起動します"));
     m_editorButton->setMinimumWidth(95);
-    connect(m_editorButton, &QToolButton::clicked, this, [this] { OnUnbuiltCommand(kCtlExternalEditor); });
+    connect(m_editorButton, &QToolButton::clicked, this, [this] { OnCommand(kCtlExternalEditor); });
     Register(kCtlExternalEditor, m_editorButton);
     tools->addWidget(m_editorButton);
     auto* wrapBox = new QWidget;
@@ -281,23 +281,16 @@ void CMReply::CreateControls() {
     tools->addWidget(phoneBox);
     tools->addStretch();
     column->addLayout(tools);
-    connect(m_wrapCheck, &QCheckBox::clicked, this, [this] { OnUnbuiltCommand(kCtlWrapCheck); });
-    connect(m_blankLinesCheck, &QCheckBox::clicked, this, [this] { OnUnbuiltCommand(kCtlBlankLinesCheck); });
+    connect(m_wrapCheck, &QCheckBox::clicked, this, [this] { OnCommand(kCtlWrapCheck); });
+    connect(m_blankLinesCheck, &QCheckBox::clicked, this, [this] { OnCommand(kCtlBlankLinesCheck); });
     connect(m_wrapWidth, &QSpinBox::valueChanged, this, [this] {
         if (!m_starting)
-            OnUnbuiltCommand(kCtlWrapWidth);
+            OnCommand(kCtlWrapWidth);
     });
 
-    // The HTML mode tabs (shown while the body is edited as HTML) and the body views.
-    m_htmlTabs = new QTabBar;
-    m_htmlTabs->addTab(QStringLiteral("ページ編集"));
-    m_htmlTabs->addTab(QStringLiteral("HTMLソース"));
-    m_htmlTabs->addTab(QStringLiteral("プレビュー"));
-    m_htmlTabs->setAccessibleName(QStringLiteral("HTML編集"));
-    m_htmlTabs->setVisible(false);
-    connect(m_htmlTabs, &QTabBar::currentChanged, this, [this] { OnUnbuiltCommand(kCtlHtmlTabs); });
-    Register(kCtlHtmlTabs, m_htmlTabs);
-    column->addWidget(m_htmlTabs);
+    // The HTML row (view tabs and formatting, shown while the body is edited as HTML).
+    m_htmlRow = CreateHtmlRow();
+    column->addWidget(m_htmlRow);
     m_bodyStack = new QStackedWidget;
     m_body = AddEdit(kCtlBody, QStringLiteral("本文"), QStringLiteral("メール本文を入力します"), false);
     m_body->SetTabInserts(true);
@@ -309,8 +302,9 @@ void CMReply::CreateControls() {
         view->document()->setDocumentMargin(3);
     m_bodyStack->addWidget(m_body);
     m_bodyStack->addWidget(m_phoneBody);
+    CreateHtmlViews();
     column->addWidget(m_bodyStack, 1);
-    connect(m_body, &CEditEdit::signatureRequested, this, [this](int command) { OnUnbuiltCommand(command); });
+    connect(m_body, &CEditEdit::signatureRequested, this, [this](int command) { OnCommand(command); });
     setCentralWidget(central);
 
     // The status line, the clock, the insert-mode and font buttons and the window's image.
@@ -340,7 +334,7 @@ void CMReply::CreateControls() {
         button->setToolTip(QString::fromUtf8(tool.tip));
         button->setAccessibleName(QString::fromUtf8(tool.tip));
         const int id = tool.id;
-        connect(button, &QToolButton::clicked, this, [this, id] { OnUnbuiltCommand(id); });
+        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
         Register(tool.id, button);
         statusBar()->addPermanentWidget(button);
     }

@@ -107,6 +107,8 @@ bool CMReply::IsAddressField(const QObject* object) const {
 }
 
 bool CMReply::eventFilter(QObject* watched, QEvent* event) {
+    if (IsHtmlEditKey(watched, event))
+        m_modified = true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -1,0 +1,300 @@
+// HTML editing in the real compose window: formatting commands reach the page, the switch
+// between text and HTML mail, edits carried between the source tab and the editor, HTML drafts
+// opening as HTML, and a hostile draft page that must run and load nothing and embed no file of
+// its choosing.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+#include "common/DataFolder.h"
+#include "compose/ComposeHtmlIds.h"
+#include "compose/ComposeHtmlRules.h"
+#include "compose/ComposeIds.h"
+#include "compose/HtmlText.h"
+#include "compose/MimeBody.h"
+#include "compose/widgets/CEditEdit.h"
+#include "compose/widgets/CHtmlEditCtrl2.h"
+#include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeService.h"
+#include "mainwnd/CMain.h"
+#include "store/ListIds.h"
+#include "store/SendItemRecordFile.h"
+#include "support/CountingHttpServer.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using compose::CHtmlEditCtrl2;
+using compose::CMReply;
+using testsupport::WaitFor;
+
+class ComposeHtmlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+            ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        testsupport::EnsureQtApp();
+        mainwnd::StartOptions options;
+        options.dataFolder = dir / "data";
+        fs::create_directories(options.dataFolder);
+        main = std::make_unique<mainwnd::CMain>(options);
+        main->settings().accounts[0].identName = "main";
+        service.prepareWindow = [this](CMReply& window) {
+            window.askSave = [](const QString&) { return QMessageBox::No; };
+            window.askHtmlToText = [this](const QString& text) {
+                questions << text;
+                return answer;
+            };
+            window.showHtmlRefusal = [this](const QString& text) { refusals << text; };
+        };
+    }
+
+    void TearDown() override {
+        service.DestroyComposeWindow();
+        main.reset();
+    }
+
+    CMReply& Open(const common::SendItemRecord& record) {
+        service.CreateComposeWindow(*main, record);
+        CMReply& window = *service.window();
+        window.show();
+        return window;
+    }
+
+    // A new mail whose body is `text`, switched to HTML, its page loaded.
+    CMReply& OpenHtml(const std::string& text) {
+        common::SendItemRecord record;
+        record.replyKind = 4;
+        record.to = "to@example.jp";
+        record.signature = text;
+        CMReply& window = Open(record);
+        window.ToolAction(compose::kCmdToggleHtml)->trigger();
+        EXPECT_TRUE(window.htmlFlag());
+        EXPECT_TRUE(WaitFor([&] { return window.htmlEditor()->HasDocument(); }));
+        return window;
+    }
+
+    static std::string PageOf(CHtmlEditCtrl2& view) {
+        bool answered = false;
+        std::string page;
+        view.GetDocumentHtml([&](bool, std::string html) {
+            page = std::move(html);
+            answered = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return answered; }));
+        return page;
+    }
+
+    static bool PageHas(CHtmlEditCtrl2& view, const std::string& part) {
+        return WaitFor([&] { return PageOf(view).find(part) != std::string::npos; }, 10000);
+    }
+
+    static std::string SourceOf(CMReply& window) {
+        bool answered = false;
+        std::string source;
+        window.HtmlSource([&](bool, const std::string& html) {
+            source = html;
+            answered = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return answered; }));
+        return source;
+    }
+
+    // A draft stored as the drafts list stores it, read back and opened as the launcher does.
+    CMReply& OpenDraft(const std::string& body) {
+        store::SendItemFileEnv env;
+        env.mailRoot = common::MailRoot(main->dataFolder());
+        env.dataFolder = main->dataFolder();
+        const fs::path folder = env.mailRoot / "Ysnd";
+        fs::create_directories(folder);
+        const std::string path = store::MakeSendItemRecordPath(folder, "N");
+        common::SendItemRecord draft;
+        draft.replyKind = 7;
+        draft.to = "to@example.jp";
+        draft.subject = "html draft";
+        draft.body = body;
+        EXPECT_TRUE(store::WriteSendItemRecord(path, path, draft, store::kDraftsListId, env));
+        common::SendItemRecord record;
+        store::ReadSendItemRecord(path, record, env);
+        record.replyKind = 5;
+        record.listId = store::kDraftsListId;
+        record.recordPath = path;
+        record.startFile = path;
+        return Open(record);
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<mainwnd::CMain> main;
+    compose::ComposeService service;
+    QStringList questions;
+    int answer = QMessageBox::Cancel;
+    QStringList refusals;
+};
+
+TEST_F(ComposeHtmlTest, FormattingCommandsChangeThePageAndMarkTheMail) {
+    CMReply& window = OpenHtml("formatted words\r\n");
+    CHtmlEditCtrl2& editor = *window.htmlEditor();
+    ASSERT_TRUE(PageHas(editor, "formatted&nbsp;words"));
+    EXPECT_FALSE(window.modifiedFlag());
+    bool selected = false;
+    ASSERT_TRUE(editor.Exec(compose::HtmlEditCommand::SelectAll, [&](bool ok) { selected = ok; }));
+    ASSERT_TRUE(WaitFor([&] { return selected; }));
+
+    window.OnCommand(compose::kCmdHtmlBold);
+    EXPECT_TRUE(PageHas(editor, "<b>"));
+    EXPECT_TRUE(window.modifiedFlag());
+
+    // The colour popup offers both tables; choosing red colours the selection.
+    QStringList offered;
+    window.trackColorPopup = [&](QMenu& popup) {
+        int red = 0;
+        for (QAction* submenu : popup.actions()) {
+            offered << submenu->text();
+            for (QAction* item : submenu->menu()->actions()) {
+                if (item->text() == "赤")
+                    red = item->data().toInt();
+            }
+        }
+        return red;
+    };
+    window.OnCommand(compose::kCmdHtmlColorPopup);
+    EXPECT_EQ(offered, QStringList({"文字色", "背景色"}));
+    EXPECT_TRUE(PageHas(editor, "ff0000"));
+
+    // The size grows one step from what the page reports for the selection.
+    const auto sizeNow = [&] {
+        int size = 0;
+        bool read = false;
+        EXPECT_TRUE(editor.GetFontSize([&](bool ok, int value) {
+            size = ok ? value : 0;
+            read = true;
+        }));
+        EXPECT_TRUE(WaitFor([&] { return read; }));
+        return size;
+    };
+    const int before = sizeNow();
+    window.OnCommand(compose::kCmdHtmlFontLarger);
+    EXPECT_TRUE(
+        WaitFor([&] { return sizeNow() == compose::NextHtmlFontSize(before ? before : 3, +1); }, 10000))
+        << before << " " << sizeNow();
+
+    auto* fonts = static_cast<QComboBox*>(window.Control(compose::kCtlHtmlFont));
+    ASSERT_GT(fonts->count(), 0) << "no font with Japanese coverage installed";
+    fonts->setCurrentIndex(fonts->count() - 1);
+    emit fonts->activated(fonts->count() - 1);
+    EXPECT_TRUE(PageHas(editor, fonts->currentText().toStdString()));
+}
+
+TEST_F(ComposeHtmlTest, SwitchingToHtmlAndBackAsksOnlyOnTheWayBack) {
+    CMReply& window = OpenHtml("line one\r\nline <two> & \"three\"\r\n");
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(window.Control(compose::kCtlHtmlTabs)->isVisible());
+    EXPECT_FALSE(window.Control(compose::kCtlFontLarger)->isVisible());
+    EXPECT_TRUE(PageHas(*window.htmlEditor(), "line&nbsp;one<br>"));
+
+    window.ToolAction(compose::kCmdToggleHtml)->trigger();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], "テキストメール作成画面にするとHTML関係の情報が失われますが、いいですか?");
+    EXPECT_TRUE(window.htmlFlag()) << "Cancel keeps the HTML mail";
+    EXPECT_TRUE(window.htmlEditor()->HasDocument());
+
+    answer = QMessageBox::Ok;
+    window.ToolAction(compose::kCmdToggleHtml)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !window.htmlFlag(); }));
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(window.FieldText(compose::kCtlBody).startsWith("line one\r\nline <two> & \"three\""))
+        << window.FieldText(compose::kCtlBody).toStdString();
+    EXPECT_FALSE(window.Control(compose::kCtlHtmlTabs)->isVisible());
+    EXPECT_TRUE(window.Control(compose::kCtlFontLarger)->isVisible());
+}
+
+TEST_F(ComposeHtmlTest, AnEditInTheSourceTabComesBackInTheEditorAndThePreview) {
+    CMReply& window = OpenHtml("before\r\n");
+    ASSERT_TRUE(PageHas(*window.htmlEditor(), "before"));
+
+    window.ShowHtmlTab(compose::kHtmlTabSource);
+    auto* source = static_cast<compose::CEditEdit*>(window.Control(compose::kCtlBody));
+    ASSERT_TRUE(WaitFor([&] { return source->isVisible() && source->toPlainText().contains("before"); }));
+    // Only the body defaults stay usable away from the page editor.
+    EXPECT_FALSE(window.Control(compose::kCmdHtmlBold)->isEnabled());
+    EXPECT_FALSE(window.Control(compose::kCtlHtmlFont)->isEnabled());
+    EXPECT_TRUE(window.Control(compose::kCmdHtmlDefaults)->isEnabled());
+
+    QTextCursor found = source->document()->find("before");
+    ASSERT_FALSE(found.isNull());
+    found.insertText("after");
+    static_cast<QTabBar*>(window.Control(compose::kCtlHtmlTabs))->setCurrentIndex(compose::kHtmlTabEditor);
+    EXPECT_EQ(window.HtmlTab(), compose::kHtmlTabEditor);
+    EXPECT_TRUE(window.Control(compose::kCmdHtmlBold)->isEnabled());
+    EXPECT_TRUE(PageHas(*window.htmlEditor(), "after"));
+    EXPECT_EQ(SourceOf(window).find("before"), std::string::npos);
+
+    window.ShowHtmlTab(compose::kHtmlTabPreview);
+    EXPECT_TRUE(PageHas(*window.htmlPreview(), "after"));
+    EXPECT_FALSE(window.htmlPreview()->EditMode());
+}
+
+TEST_F(ComposeHtmlTest, AnHtmlDraftOpensAsHtmlAndAForeignPageRefusesTheDefaults) {
+    CMReply& window = OpenDraft("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
+                                "<html><head></head><body><p>draft words</p></body></html>");
+    EXPECT_TRUE(window.htmlFlag());
+    EXPECT_EQ(window.FocusedControl(), compose::kCtlTo);
+    ASSERT_TRUE(WaitFor([&] { return window.htmlEditor()->HasDocument(); }));
+    EXPECT_TRUE(PageHas(*window.htmlEditor(), "draft words"));
+    EXPECT_TRUE(window.htmlEditor()->EditMode());
+
+    // No author mark: the page did not come from this program.
+    window.OnCommand(compose::kCmdHtmlDefaults);
+    ASSERT_TRUE(WaitFor([&] { return !refusals.isEmpty(); }));
+    EXPECT_EQ(refusals[0], "このファイルは初期値設定ができません。");
+    EXPECT_FALSE(window.modifiedFlag());
+}
+
+TEST_F(ComposeHtmlTest, AHostileDraftRunsNothingLoadsNothingAndEmbedsNoOutsideFile) {
+    testsupport::CountingServer server;
+    const fs::path secret = dir / "private" / "secret.png";
+    fs::create_directories(secret.parent_path());
+    const QByteArray png = testsupport::PngBytes(4, 4);
+    testsupport::WriteFile(secret, png.toStdString());
+    const std::string remote = "http://127.0.0.1:" + std::to_string(server.port()) + "/remote.png";
+    CMReply& window =
+        OpenDraft("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
+                  "<html><head><script>document.title='ran'</script></head>"
+                  "<body onload=\"document.body.appendChild(document.createTextNode('LOAD-RAN'))\">"
+                  "<p>kept words</p><img src=\"" +
+                  remote + "\"><img src=\"file://" + secret.string() + "\"><img src=\"" + secret.string() +
+                  "\"></body></html>");
+    ASSERT_TRUE(window.htmlFlag());
+    ASSERT_TRUE(PageHas(*window.htmlEditor(), "kept words"));
+    const std::string page = PageOf(*window.htmlEditor());
+    EXPECT_EQ(page.find("LOAD-RAN"), std::string::npos);
+    EXPECT_NE(window.htmlEditor()->title(), "ran");
+    EXPECT_EQ(server.PageConnections(), 0);
+
+    EXPECT_TRUE(window.InsertedImages().empty());
+    compose::MimeBodyInput input;
+    input.html = SourceOf(window);
+    input.folder = window.itemFolder();
+    input.insertedImages = window.InsertedImages();
+    const compose::MimeBodyResult built = compose::BuildMimeBody(input);
+    const std::string base64 = png.toBase64().left(40).toStdString();
+    EXPECT_EQ(built.text.find(base64), std::string::npos) << "the private file was embedded";
+    EXPECT_EQ(built.text.find("secret.png"), std::string::npos);
+    EXPECT_EQ(server.PageConnections(), 0);
+}
+
+} // namespace
