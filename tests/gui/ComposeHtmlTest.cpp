@@ -18,9 +18,11 @@
 #include <unistd.h>
 
 #include "common/DataFolder.h"
+#include "common/Signatures.h"
 #include "compose/ComposeHtmlIds.h"
 #include "compose/ComposeHtmlRules.h"
 #include "compose/ComposeIds.h"
+#include "compose/EditCommands.h"
 #include "compose/HtmlText.h"
 #include "compose/MimeBody.h"
 #include "compose/widgets/CEditEdit.h"
@@ -197,6 +199,46 @@ TEST_F(ComposeHtmlTest, FormattingCommandsChangeThePageAndMarkTheMail) {
     fonts->setCurrentIndex(fonts->count() - 1);
     emit fonts->activated(fonts->count() - 1);
     EXPECT_TRUE(PageHas(editor, fonts->currentText().toStdString()));
+}
+
+TEST_F(ComposeHtmlTest, BodyDefaultsReplaceTheBodyTagInEditorAndPreview) {
+    CMReply& window = OpenHtml("plain words\r\n");
+    ASSERT_TRUE(PageHas(*window.htmlEditor(), "plain&nbsp;words"));
+    std::string offered;
+    window.runHtmlDefaults = [&](const std::string& html, QComboBox* fonts) -> std::optional<std::string> {
+        offered = html;
+        EXPECT_EQ(fonts, window.Control(compose::kCtlHtmlFont));
+        return std::string("<BODY bgColor=#ccf1df text=#0000ff>");
+    };
+    window.OnCommand(compose::kCmdHtmlDefaults);
+    ASSERT_TRUE(WaitFor([&] { return !offered.empty(); }));
+    EXPECT_NE(offered.find("Velmarquist"), std::string::npos);
+    EXPECT_TRUE(window.modifiedFlag());
+    EXPECT_TRUE(PageHas(*window.htmlEditor(), "bgcolor=\"#ccf1df\""));
+    EXPECT_TRUE(PageHas(*window.htmlEditor(), "plain&nbsp;words"));
+    EXPECT_TRUE(PageHas(*window.htmlPreview(), "bgcolor=\"#ccf1df\""));
+    EXPECT_TRUE(refusals.isEmpty());
+}
+
+TEST_F(ComposeHtmlTest, ASignatureGoesIntoThePageInHtmlMode) {
+    common::CSignatureSet signatures;
+    signatures.names = {"one", "two", "three"};
+    signatures.texts = {"", "-- \r\nsecond signature\r\n", ""};
+    const fs::path mailRoot = common::MailRoot(main->dataFolder());
+    fs::create_directories(mailRoot);
+    ASSERT_TRUE(common::LoadSaveSignatures(common::SignatureMode::Save, signatures, mailRoot));
+    CMReply& window = OpenHtml("body\r\n");
+    ASSERT_TRUE(PageHas(*window.htmlEditor(), "body"));
+    bool selected = false;
+    ASSERT_TRUE(
+        window.htmlEditor()->Exec(compose::HtmlEditCommand::SelectAll, [&](bool ok) { selected = ok; }));
+    ASSERT_TRUE(WaitFor([&] { return selected; }));
+
+    window.ToolAction(compose::kPasteSignature1)->trigger(); // empty: nothing changes
+    window.ToolAction(compose::kPasteSignature2)->trigger();
+    EXPECT_TRUE(PageHas(*window.htmlEditor(), "second signature"));
+    EXPECT_TRUE(window.modifiedFlag());
+    EXPECT_EQ(window.lastUnbuiltCommand(), 0);
 }
 
 TEST_F(ComposeHtmlTest, SwitchingToHtmlAndBackAsksOnlyOnTheWayBack) {
