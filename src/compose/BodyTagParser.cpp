@@ -75,6 +75,21 @@ void ReadCssText(std::string_view tag, size_t at, std::string& value) {
     value = std::string(tag.substr(at, end - at));
 }
 
+// A file URL's escapes ("%20") back to the bytes of the path; a "%" without two hex digits stays.
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+            HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 void ReadImage(std::string_view tag, size_t at, std::string& image) {
     at = SkipBlanks(tag, at);
     std::string value;
@@ -90,7 +105,7 @@ void ReadImage(std::string_view tag, size_t at, std::string& image) {
     // "file:///C:/x.gif" and "file:///home/x.gif" both name local paths: keep the path's own
     // leading slash on this system.
     if (StartsWithNoCase(value, 0, "file://")) {
-        value.erase(0, 7);
+        value = PercentDecoded(std::string_view(value).substr(7));
         while (value.size() > 1 && value[0] == '/' && value[1] == '/')
             value.erase(0, 1);
         if (value.size() > 2 && value[0] == '/' && std::isalpha(static_cast<unsigned char>(value[1])) &&

@@ -168,6 +168,52 @@ TEST_F(HtmlEditCtrlTest, WithoutADocumentCommandsFailAndTheTextIsEmpty) {
     EXPECT_EQ(Html(), "");
 }
 
+TEST_F(HtmlEditCtrlTest, CommandsGoToThePageAsItIsNow) {
+    ASSERT_TRUE(Load(kWords));
+    Select("a");
+    bool answered = false, ok = true;
+    ASSERT_TRUE(editor->Exec(HtmlEditCommand::Bold, [&](bool result) {
+        ok = result;
+        answered = true;
+    }));
+    // A new load begins before the page answers: the answer belongs to a page that is gone.
+    const fs::path other = dir.path() / "Other.htm";
+    testsupport::WriteFile(other, "<html><body><p id=a>other page</p></body></html>");
+    bool ready = false;
+    QObject::connect(editor, &CHtmlEditCtrl2::documentReady, [&] { ready = true; });
+    editor->LoadPage(other);
+    EXPECT_FALSE(editor->Exec(HtmlEditCommand::Italic)); // still loading
+    ASSERT_TRUE(WaitFor([&] { return answered && ready; }, kTimeoutMs));
+    EXPECT_FALSE(ok);
+    Select("a");
+    EXPECT_TRUE(Await([&](auto done) { return editor->Exec(HtmlEditCommand::Bold, done); }));
+    EXPECT_NE(Html().find("<b>other page</b>"), std::string::npos);
+}
+
+TEST_F(HtmlEditCtrlTest, ClipboardCommandsAndTheirKeys) {
+    ASSERT_TRUE(Load(kWords));
+    QGuiApplication::clipboard()->clear();
+    Select("a");
+    editor->setFocus();
+    QTest::keyClick(editor->focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text() == "alpha"; }, kTimeoutMs));
+    Select("b");
+    QTest::keyClick(editor->focusProxy(), Qt::Key_T, Qt::ControlModifier); // cut
+    ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text() == "beta"; }, kTimeoutMs));
+    Select("c");
+    QTest::keyClick(editor->focusProxy(), Qt::Key_P, Qt::ControlModifier); // paste over gamma
+    ASSERT_TRUE(WaitFor([&] { return Html().find("gamma") == std::string::npos; }, kTimeoutMs));
+    Select("d");
+    QTest::keyClick(editor->focusProxy(), Qt::Key_D, Qt::ControlModifier); // delete
+    ASSERT_TRUE(WaitFor([&] { return Html().find("delta") == std::string::npos; }, kTimeoutMs));
+    const std::string html = Html();
+    EXPECT_NE(html.find("alpha"), std::string::npos) << html;
+    EXPECT_EQ(html.find("beta</span> <span id=\"c\">"), std::string::npos) << html;
+    EXPECT_NE(html.find("beta"), std::string::npos) << html;               // pasted where gamma was
+    QTest::keyClick(editor->focusProxy(), Qt::Key_U, Qt::ControlModifier); // undo the delete
+    ASSERT_TRUE(WaitFor([&] { return Html().find("delta") != std::string::npos; }, kTimeoutMs));
+}
+
 TEST_F(HtmlEditCtrlTest, WithEditingOffTheCommandsAreNotEnabled) {
     ASSERT_TRUE(Load(kWords, false));
     Select("a");

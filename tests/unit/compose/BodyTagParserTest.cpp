@@ -87,6 +87,8 @@ TEST(BodyTagParserTest, BackgroundImageForms) {
         {"<body background=FILE:///tmp/x.png text=#000000>", "/tmp/x.png"},
         {"<body background=\"file:////tmp/y.png\">", "/tmp/y.png"},
         {"<body background=rel/z.gif>", "rel/z.gif"},
+        {"<body background=\"file:///tmp/a%20b%25.gif\">", "/tmp/a b%.gif"},
+        {"<body background=\"file:///tmp/100%.gif\">", "/tmp/100%.gif"},
     };
     for (const Case& c : cases) {
         BodyDefaults values;
