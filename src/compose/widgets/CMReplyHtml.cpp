@@ -26,6 +26,7 @@
 #include "compose/HtmlSanitize.h"
 #include "compose/HtmlText.h"
 #include "compose/widgets/CEditEdit.h"
+#include "compose/widgets/CHtmlBody.h"
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeHtmlDrawing.h"
@@ -490,8 +491,32 @@ void CMReply::ApplyHtmlDefaults(const std::string& html) {
 }
 
 std::optional<std::string> CMReply::RunHtmlDefaultsDialog(const std::string& html) {
-    (void)html;
-    return std::nullopt;
+    if (!m_main || mainwnd::IsHeadless())
+        return std::nullopt;
+    const common::FontSetting& mailFont = m_main->settings().mailFont;
+    CHtmlBody dialog(
+        MailFontPoints(mailFont.height), m_main->dataFolder(),
+        [defaultFont = mailFont.face](int points, const std::string& font, uint32_t background, uint32_t text,
+                                      const std::string& image, const std::string& weight) {
+            BodyStyle style;
+            style.pointSize = points;
+            style.fontName = font;
+            style.defaultFontName = defaultFont;
+            style.background = background;
+            style.textColor = text;
+            style.backgroundImage = image;
+            style.weight = weight;
+            return BuildBodyTag(style);
+        },
+        this);
+    QStringList fonts;
+    for (int i = 0; i < m_htmlFont->count(); ++i)
+        fonts << m_htmlFont->itemText(i);
+    dialog.SetFontList(fonts);
+    dialog.SetPage(html);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.BodyTag();
 }
 
 void CMReply::InsertSignatureHtml(int signature) {
