@@ -304,6 +304,16 @@ TEST_F(ComposeHtmlTest, AnHtmlDraftOpensAsHtmlAndAForeignPageRefusesTheDefaults)
     ASSERT_TRUE(WaitFor([&] { return !refusals.isEmpty(); }));
     EXPECT_EQ(refusals[0], "このファイルは初期値設定ができません。");
     EXPECT_FALSE(window.modifiedFlag());
+    EXPECT_FALSE(window.IsDirty());
+
+    // Looking at the source changes nothing; a key typed into the page does.
+    window.ShowHtmlTab(compose::kHtmlTabPreview);
+    ASSERT_TRUE(PageHas(*window.htmlPreview(), "draft words"));
+    window.ShowHtmlTab(compose::kHtmlTabEditor);
+    EXPECT_FALSE(window.IsDirty() || window.modifiedFlag());
+    window.htmlEditor()->setFocus();
+    QTest::keyClick(window.htmlEditor()->focusProxy(), Qt::Key_A);
+    EXPECT_TRUE(window.modifiedFlag());
 }
 
 TEST_F(ComposeHtmlTest, AHostileDraftRunsNothingLoadsNothingAndEmbedsNoOutsideFile) {

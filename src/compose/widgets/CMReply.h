@@ -177,6 +177,7 @@ private:
     void LoadHtmlEditor(const std::string& page);
     void LoadHtmlPreview(const std::string& page);
     void ApplyHtmlDefaults(const std::string& html);
+    void SetSourceText(const std::string& html);
     std::optional<std::string> RunHtmlDefaultsDialog(const std::string& html);
     void SelectHtmlFont(const std::string& name);
     bool IsHtmlEditKey(QObject* watched, QEvent* event) const;

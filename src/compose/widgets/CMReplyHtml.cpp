@@ -192,6 +192,13 @@ void CMReply::LoadHtmlPreview(const std::string& page) {
     m_htmlPreview->LoadPage(file);
 }
 
+void CMReply::SetSourceText(const std::string& html) {
+    // The editor's page shown as source is no change of the user's.
+    const bool modified = m_body->document()->isModified();
+    m_body->SetText(FromCrLf(FormatHtmlLineBreaks(html, LineBreakMode::Source)));
+    m_body->document()->setModified(modified);
+}
+
 void CMReply::OnToggleHtmlMail() {
     SwitchHtmlText();
 }
@@ -214,10 +221,10 @@ void CMReply::SwitchHtmlText() {
             style.weight = "normal";
             page = BuildNewHtmlPage(BuildBodyTag(style), text);
         }
-        // The source field holds the page until the editor hands back its own.
-        const bool wasModified = m_body->document()->isModified();
-        m_body->SetText(FromCrLf(FormatHtmlLineBreaks(page, LineBreakMode::Source)));
-        m_body->document()->setModified(wasModified);
+        // Text typed before the switch still counts as a change; the source field holds the page
+        // until the editor hands back its own.
+        m_modified = m_modified || m_body->document()->isModified();
+        SetSourceText(page);
         m_htmlShownTab = kHtmlTabEditor;
         if (m_htmlTabs) {
             m_switchingTab = true;
@@ -301,7 +308,7 @@ void CMReply::ShowHtmlTab(int tab) {
                 if (!guard || change != m_htmlTabChanges || !m_htmlFlag)
                     return;
                 if (ok && !html.empty())
-                    m_body->SetText(FromCrLf(FormatHtmlLineBreaks(html, LineBreakMode::Source)));
+                    SetSourceText(html);
                 arrive();
             });
     } else {
@@ -467,10 +474,15 @@ void CMReply::OnApplyHtmlDefaults() {
 void CMReply::ApplyHtmlDefaults(const std::string& html) {
     if (!HasAuthorMetaTag(html)) {
         const QString refusal = QString::fromUtf8(kDefaultsRefusal);
-        if (showHtmlRefusal)
+        if (showHtmlRefusal) {
             showHtmlRefusal(refusal);
-        else
+        } else if (mainwnd::IsHeadless()) {
             mainwnd::ShowMessageBox(this, refusal, mainwnd::MessageIcon::Warning);
+        } else {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Velmarquist"), refusal, QMessageBox::Ok,
+                            this);
+            box.exec();
+        }
         return;
     }
     const std::optional<std::string> bodyTag =
