@@ -239,9 +239,12 @@ std::string FormatHtmlLineBreaks(std::string_view page, LineBreakMode mode) {
 }
 
 void AppendQuotedPrintable(std::string& out, std::string_view bytes) {
-    out.reserve(out.size() + bytes.size() + bytes.size() / 8);
-    const std::size_t n = bytes.size();
     std::size_t lineLength = 0;
+    AppendQuotedPrintable(out, bytes, lineLength);
+}
+
+void AppendQuotedPrintable(std::string& out, std::string_view bytes, std::size_t& lineLength) {
+    const std::size_t n = bytes.size();
     auto escape = [&](unsigned char c) {
         out += '=';
         out += kHexDigits[c >> 4];
@@ -282,6 +285,7 @@ void AppendQuotedPrintable(std::string& out, std::string_view bytes) {
 
 std::string EncodeQuotedPrintable(std::string_view bytes) {
     std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
     AppendQuotedPrintable(out, bytes);
     return out;
 }
