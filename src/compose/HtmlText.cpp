@@ -156,15 +156,14 @@ std::string HtmlToPlainText(std::string_view page) {
                 i = SkipOneLineEnd(page, i);
             } else if (IsSkippedElement(tag.name) || html::NameIs(tag.name, "textarea")) {
                 // Raw text up to its end tag: nothing for style, script and title, kept for textarea.
-                std::string lowerName;
-                for (char n : tag.name)
-                    lowerName += static_cast<char>((n >= 'A' && n <= 'Z') ? n - 'A' + 'a' : n);
+                const std::string lowerName = html::LowerName(tag.name);
                 std::size_t close = html::FindEndTag(page, i, lowerName);
                 if (close == std::string_view::npos)
                     close = page.size();
-                if (lowerName == "textarea")
-                    WriteVerbatim(page.substr(SkipOneLineEnd(page, i), close - SkipOneLineEnd(page, i)),
-                                  writer);
+                if (lowerName == "textarea") {
+                    const std::size_t start = SkipOneLineEnd(page, i);
+                    WriteVerbatim(page.substr(start, close - start), writer);
+                }
                 html::Tag endTag;
                 i = close < page.size() && html::ReadTag(page, close, endTag) ? endTag.end : page.size();
             }
