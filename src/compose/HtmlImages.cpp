@@ -68,10 +68,7 @@ template <typename Visit> void ForEachImageTag(std::string_view page, std::size_
         // Raw text elements hold no tags.
         if (!tag.closing && (html::NameIs(tag.name, "script") || html::NameIs(tag.name, "style") ||
                              html::NameIs(tag.name, "textarea") || html::NameIs(tag.name, "title"))) {
-            std::string lower;
-            for (char c : tag.name)
-                lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-            const std::size_t close = html::FindEndTag(page, i, lower);
+            const std::size_t close = html::FindEndTag(page, i, html::LowerName(tag.name));
             if (close == std::string_view::npos)
                 return;
             i = close;

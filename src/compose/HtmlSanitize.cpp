@@ -22,14 +22,6 @@ template <std::size_t N> bool IsOneOf(std::string_view name, const std::array<st
     return false;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // A javascript: or vbscript: URL as the browser reads it: references decoded, blanks and control
 // characters anywhere ignored, any case.
 bool IsScriptUrl(std::string_view rawValue) {
@@ -45,7 +37,7 @@ bool IsScriptUrl(std::string_view rawValue) {
 }
 
 bool IsUnsafeAttribute(const html::Attribute& attribute) {
-    const std::string name = Lower(attribute.name);
+    const std::string name = html::LowerName(attribute.name);
     return name.starts_with("on") || (attribute.hasValue && IsScriptUrl(attribute.rawValue));
 }
 
@@ -142,7 +134,7 @@ std::string SanitizeHtmlForEditing(std::string_view page) {
         if (!html::ReadTag(page, i, tag))
             break; // the browser drops a tag the text ends in
         i = tag.end;
-        const std::string name = Lower(tag.name);
+        const std::string name = html::LowerName(tag.name);
         if (IsOneOf(name, kRawRemoved) || IsOneOf(name, kNestedRemoved) || name == "embed" ||
             name == "param") {
             if (!tag.closing && IsOneOf(name, kRawRemoved))

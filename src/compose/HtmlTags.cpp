@@ -127,6 +127,13 @@ bool ReadTag(std::string_view html, std::size_t pos, Tag& tag) {
     return false;
 }
 
+std::string LowerName(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower)
+        c = Lower(c);
+    return lower;
+}
+
 bool NameIs(std::string_view name, std::string_view lowerName) {
     if (name.size() != lowerName.size())
         return false;

@@ -156,15 +156,14 @@ std::string HtmlToPlainText(std::string_view page) {
                 i = SkipOneLineEnd(page, i);
             } else if (IsSkippedElement(tag.name) || html::NameIs(tag.name, "textarea")) {
                 // Raw text up to its end tag: nothing for style, script and title, kept for textarea.
-                std::string lowerName;
-                for (char n : tag.name)
-                    lowerName += static_cast<char>((n >= 'A' && n <= 'Z') ? n - 'A' + 'a' : n);
+                const std::string lowerName = html::LowerName(tag.name);
                 std::size_t close = html::FindEndTag(page, i, lowerName);
                 if (close == std::string_view::npos)
                     close = page.size();
-                if (lowerName == "textarea")
-                    WriteVerbatim(page.substr(SkipOneLineEnd(page, i), close - SkipOneLineEnd(page, i)),
-                                  writer);
+                if (lowerName == "textarea") {
+                    const std::size_t start = SkipOneLineEnd(page, i);
+                    WriteVerbatim(page.substr(start, close - start), writer);
+                }
                 html::Tag endTag;
                 i = close < page.size() && html::ReadTag(page, close, endTag) ? endTag.end : page.size();
             }
@@ -239,9 +238,12 @@ std::string FormatHtmlLineBreaks(std::string_view page, LineBreakMode mode) {
 }
 
 void AppendQuotedPrintable(std::string& out, std::string_view bytes) {
-    out.reserve(out.size() + bytes.size() + bytes.size() / 8);
-    const std::size_t n = bytes.size();
     std::size_t lineLength = 0;
+    AppendQuotedPrintable(out, bytes, lineLength);
+}
+
+void AppendQuotedPrintable(std::string& out, std::string_view bytes, std::size_t& lineLength) {
+    const std::size_t n = bytes.size();
     auto escape = [&](unsigned char c) {
         out += '=';
         out += kHexDigits[c >> 4];
@@ -282,6 +284,7 @@ void AppendQuotedPrintable(std::string& out, std::string_view bytes) {
 
 std::string EncodeQuotedPrintable(std::string_view bytes) {
     std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
     AppendQuotedPrintable(out, bytes);
     return out;
 }

@@ -34,6 +34,9 @@ std::string FormatHtmlLineBreaks(std::string_view html, LineBreakMode mode);
 std::string EncodeQuotedPrintable(std::string_view bytes);
 // The same, appended to `out`.
 void AppendQuotedPrintable(std::string& out, std::string_view bytes);
+// The same for a text given in pieces: `lineLength` carries the length of the open output line
+// from one piece to the next (0 at the start). A piece must not end in a blank that more text follows.
+void AppendQuotedPrintable(std::string& out, std::string_view bytes, std::size_t& lineLength);
 
 // True when the head (the text before the first "</head", any case) holds the author mark: a META
 // tag whose name is "Velmarquist" and content "Author", however the editor quoted or cased it.

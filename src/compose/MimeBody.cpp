@@ -249,26 +249,49 @@ void AppendTextPart(std::string& out, std::string_view page) {
     out += "\r\n";
 }
 
+// The pieces the HTML part is converted in, so that no whole copy of a large page is made: each
+// ends after a line end or a ">", where no character and no ISO-2022-JP run is open.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+std::size_t PieceEnd(std::string_view page, std::size_t start) {
+    if (page.size() - start <= kPieceBytes)
+        return page.size();
+    const std::size_t at = start + kPieceBytes;
+    const std::size_t cut = page.find_first_of("\n>", at);
+    return cut == std::string_view::npos ? page.size() : cut + 1;
+}
+
 // The HTML part: ISO-2022-JP lines in quoted-printable, or UTF-8 when ISO-2022-JP cannot carry it.
 void AppendHtmlPart(std::string& out, std::string_view page) {
-    std::string marked = SetMetaCharset(page, "iso-2022-jp");
-    bool lossless = true;
-    std::string cp932 = common::Utf8ToCp932ForJis(marked, &lossless);
-    std::string bytes;
-    if (lossless) {
-        marked.clear();
-        marked.shrink_to_fit();
-        bytes.reserve(cp932.size() + cp932.size() / 8);
-        common::AppendSjisLinesAsJis(bytes, cp932, true);
-    } else {
-        bytes = CrLfLines(SetMetaCharset(page, "utf-8"));
+    std::size_t headEnd = html::FindEndTag(page, 0, "head");
+    headEnd = headEnd == std::string_view::npos ? 0 : headEnd;
+    const std::size_t mark = out.size();
+    for (const bool jis : {true, false}) {
+        out.resize(mark);
+        out += jis ? "Content-Type: text/html;\tcharset=\"iso-2022-jp\"\r\n"
+                   : "Content-Type: text/html;\tcharset=\"utf-8\"\r\n";
+        out += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
+        const std::string head = SetMetaCharset(page.substr(0, headEnd), jis ? "iso-2022-jp" : "utf-8");
+        std::size_t lineLength = 0;
+        bool lossless = true;
+        std::string bytes;
+        for (std::size_t start = 0, end = 0; start < head.size() + page.size() - headEnd && lossless;
+             start = end) {
+            const std::string_view rest = start < head.size() ? std::string_view(head).substr(start)
+                                                              : page.substr(headEnd + start - head.size());
+            const std::size_t length = start < head.size() ? rest.size() : PieceEnd(rest, 0);
+            end = start + length;
+            const std::string_view piece = rest.substr(0, length);
+            bytes.clear();
+            if (jis)
+                common::AppendSjisLinesAsJis(bytes, common::Utf8ToCp932ForJis(piece, &lossless), true);
+            else
+                bytes = CrLfLines(piece);
+            AppendQuotedPrintable(out, bytes, lineLength);
+        }
+        if (lossless)
+            break;
     }
-    cp932.clear();
-    cp932.shrink_to_fit();
-    out += lossless ? "Content-Type: text/html;\tcharset=\"iso-2022-jp\"\r\n"
-                    : "Content-Type: text/html;\tcharset=\"utf-8\"\r\n";
-    out += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
-    AppendQuotedPrintable(out, bytes);
     out += "\r\n";
 }
 
@@ -289,8 +312,19 @@ MimeBodyResult BuildMimeBody(const MimeBodyInput& input) {
     const std::string& alternative = kind == 3 ? third : second;
     const std::string& related = kind == 3 ? second : outer;
 
+    // One allocation for the whole message: a doubling of a body this size would be the peak.
+    std::uintmax_t expected = input.html.size() + input.html.size() / 2 + 8192;
+    for (const ImageFile& image : images) {
+        std::error_code error;
+        expected += mime::CAppOctetStream::Base64FileTextSize(fs::file_size(image.file, error)) + 512;
+    }
+    for (const std::string& path : attachments) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(path, error);
+        expected += error ? 0 : mime::CAppOctetStream::Base64FileTextSize(size) + 512;
+    }
     std::string& out = result.text;
-    out.reserve(input.html.size() + input.html.size() / 2 + 4096);
+    out.reserve(expected);
     out += "MIME-Version: 1.0\r\n";
     switch (kind) {
     case 0:

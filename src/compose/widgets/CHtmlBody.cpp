@@ -72,6 +72,7 @@ CHtmlBody::CHtmlBody(int mailFontSize, std::filesystem::path dataFolder, BodyTag
     : QDialog(parent), m_mailFontSize(mailFontSize), m_dataFolder(std::move(dataFolder)),
       m_buildBodyTag(std::move(buildBodyTag)) {
     setWindowTitle(QStringLiteral("HTMLメールの初期値"));
+    setAttribute(Qt::WA_WindowPropagation); // the compose window's font and colours
     setAccessibleName(windowTitle());
 
     m_font = new QComboBox(this);
@@ -264,6 +265,18 @@ void CHtmlBody::RestoreDefaults() {
 void CHtmlBody::accept() {
     UpdatePreview();
     QDialog::accept();
+}
+
+std::optional<std::string> RunHtmlBodyDialog(QWidget* parent, const std::string& html,
+                                             const QStringList& fonts, int mailFontSize,
+                                             const std::filesystem::path& dataFolder,
+                                             CHtmlBody::BodyTagBuilder buildBodyTag) {
+    CHtmlBody dialog(mailFontSize, dataFolder, std::move(buildBodyTag), parent);
+    dialog.SetFontList(fonts);
+    dialog.SetPage(html);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.BodyTag();
 }
 
 } // namespace compose

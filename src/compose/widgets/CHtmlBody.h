@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "compose/BodyTagParser.h"
@@ -94,5 +95,12 @@ private:
     QLineEdit* m_text;
     CHtmlEditCtrl2* m_preview;
 };
+
+// Shows the dialog modally for `html` with the compose window's font entries and answers the new
+// body tag on OK, nullopt on Cancel. The dialog takes its parent's font and palette.
+std::optional<std::string> RunHtmlBodyDialog(QWidget* parent, const std::string& html,
+                                             const QStringList& fonts, int mailFontSize,
+                                             const std::filesystem::path& dataFolder,
+                                             CHtmlBody::BodyTagBuilder buildBodyTag);
 
 } // namespace compose

@@ -5,6 +5,7 @@
 
 #include "common/JisConvert.h"
 #include "compose/MimeBody.h"
+#include "platform/Codepage.h"
 #include "support/TempDir.h"
 
 using namespace compose;
@@ -186,6 +187,25 @@ TEST_F(MimeBodyFixture, NoLineOver998Octets) {
     EXPECT_NE(result.text.find(
                   "text/plain;\tcharset=\"iso-2022-jp\"\r\nContent-Transfer-Encoding: quoted-printable"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A page far longer than one conversion piece and without line ends comes back whole; a character
+// ISO-2022-JP cannot carry near its end turns the whole part to UTF-8.
+TEST_F(MimeBodyFixture, LongPagesComeBackWhole) {
+    std::string page = "<html><head><title>件名</title></head><body>";
+    for (int i = 0; i < 6000; ++i)
+        page += "<td>日本語の表 " + std::to_string(i) + "</td>";
+    const MimeBodyResult jis = BuildMimeBody(Input(page + "</body></html>"));
+    EXPECT_EQ(common::JisToSjis(DecodeQp(PartBody(jis.text, "text/html"))),
+              common::JisToSjis(common::SjisToJis(platform::Utf8ToCp932(page + "</body></html>\r\n"))));
+
+    const MimeBodyResult utf8 = BuildMimeBody(Input(page + "😀</body></html>"));
+    EXPECT_NE(utf8.text.find("text/html;\tcharset=\"utf-8\""), std::string::npos);
+    EXPECT_EQ(DecodeQp(PartBody(utf8.text, "text/html")), page + "😀</body></html>\r\n");
 }
 
 } // namespace
