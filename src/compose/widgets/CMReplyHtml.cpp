@@ -506,8 +506,11 @@ std::optional<std::string> CMReply::RunHtmlDefaultsDialog(const std::string& htm
     if (!m_main || mainwnd::IsHeadless())
         return std::nullopt;
     const common::FontSetting& mailFont = m_main->settings().mailFont;
-    CHtmlBody dialog(
-        MailFontPoints(mailFont.height), m_main->dataFolder(),
+    QStringList fonts;
+    for (int i = 0; i < m_htmlFont->count(); ++i)
+        fonts << m_htmlFont->itemText(i);
+    return RunHtmlBodyDialog(
+        this, html, fonts, MailFontPoints(mailFont.height), m_main->dataFolder(),
         [defaultFont = mailFont.face](int points, const std::string& font, uint32_t background, uint32_t text,
                                       const std::string& image, const std::string& weight) {
             BodyStyle style;
@@ -519,16 +522,7 @@ std::optional<std::string> CMReply::RunHtmlDefaultsDialog(const std::string& htm
             style.backgroundImage = image;
             style.weight = weight;
             return BuildBodyTag(style);
-        },
-        this);
-    QStringList fonts;
-    for (int i = 0; i < m_htmlFont->count(); ++i)
-        fonts << m_htmlFont->itemText(i);
-    dialog.SetFontList(fonts);
-    dialog.SetPage(html);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.BodyTag();
+        });
 }
 
 void CMReply::InsertSignatureHtml(int signature) {
