@@ -152,9 +152,10 @@ TEST_F(ComposeHtmlTest, FormattingCommandsChangeThePageAndMarkTheMail) {
     CHtmlEditCtrl2& editor = *window.htmlEditor();
     ASSERT_TRUE(PageHas(editor, "formatted&nbsp;words"));
     EXPECT_FALSE(window.modifiedFlag());
-    bool selected = false;
-    ASSERT_TRUE(editor.Exec(compose::HtmlEditCommand::SelectAll, [&](bool ok) { selected = ok; }));
-    ASSERT_TRUE(WaitFor([&] { return selected; }));
+    // The tool bar's select all reaches the page in HTML mode.
+    window.ToolAction(compose::kEditSelectAll)->trigger();
+    EXPECT_EQ(window.lastUnbuiltCommand(), 0);
+    EXPECT_FALSE(window.modifiedFlag());
 
     window.OnCommand(compose::kCmdHtmlBold);
     EXPECT_TRUE(PageHas(editor, "<b>"));
@@ -288,6 +289,23 @@ TEST_F(ComposeHtmlTest, AnEditInTheSourceTabComesBackInTheEditorAndThePreview) {
     window.ShowHtmlTab(compose::kHtmlTabPreview);
     EXPECT_TRUE(PageHas(*window.htmlPreview(), "after"));
     EXPECT_FALSE(window.htmlPreview()->EditMode());
+}
+
+TEST_F(ComposeHtmlTest, ARedirectShownAsAPageHidesTheTextTools) {
+    const fs::path pending = main->dataFolder() / "Mail/Resv/copy.eml";
+    testsupport::WriteFile(pending, "From: s@example.jp\r\nSubject: redirected\r\n\r\nwords\r\n");
+    common::SendItemRecord record;
+    record.replyKind = 9;
+    record.flagWord = 1;
+    record.forward = pending.string();
+    record.body = "words\r\n";
+    CMReply& window = Open(record);
+    ASSERT_NE(window.redirectView(), nullptr);
+    EXPECT_FALSE(window.htmlFlag());
+    for (int id :
+         std::initializer_list<int>{compose::kCtlInsertMode, compose::kCtlFontLarger,
+                                    compose::kCtlFontSmaller, compose::kCtlHtmlTabs, compose::kCmdHtmlBold})
+        EXPECT_FALSE(window.Control(id)->isVisible()) << id;
 }
 
 TEST_F(ComposeHtmlTest, AnHtmlDraftOpensAsHtmlAndAForeignPageRefusesTheDefaults) {

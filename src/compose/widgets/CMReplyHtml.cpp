@@ -265,7 +265,7 @@ void CMReply::SwitchHtmlText() {
 void CMReply::ShowHtmlControls() {
     m_htmlRow->setVisible(m_htmlFlag);
     // The text-mode tools are hidden while the body is a page.
-    const bool page = m_htmlFlag || m_redirectPageFlag;
+    const bool page = m_htmlFlag || m_redirectView != nullptr;
     for (int id : {kCtlInsertMode, kCtlFontLarger, kCtlFontSmaller})
         SetShown(id, !page);
     LayoutHtmlPane();
