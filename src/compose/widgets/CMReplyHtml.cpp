@@ -210,8 +210,8 @@ void CMReply::SwitchHtmlText() {
         m_body->EndUndoTracking();
         std::string page;
         if (common::IsHtmlDocument(text)) {
-            // A page from a draft or a stored mail: its script, handlers and outside references
-            // are taken out before the editor shows it.
+            // A page from a draft or a stored mail: its script and handlers are taken out before
+            // the editor shows it (the editor itself loads nothing remote).
             page = SanitizeHtmlForEditing(text);
         } else {
             const common::AppSettings& settings = m_main->settings();
