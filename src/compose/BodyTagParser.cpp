@@ -1,0 +1,190 @@
+#include "compose/BodyTagParser.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace compose {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
+    if (at > text.size() || text.size() - at < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
+            std::tolower(static_cast<unsigned char>(word[i])))
+            return false;
+    }
+    return true;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+size_t SkipBlanks(std::string_view tag, size_t at) {
+    while (at < tag.size() && IsBlank(tag[at]))
+        ++at;
+    return at;
+}
+
+// Blanks, one optional `quote`, blanks.
+size_t SkipOpening(std::string_view tag, size_t at, char quote) {
+    at = SkipBlanks(tag, at);
+    if (at < tag.size() && tag[at] == quote)
+        ++at;
+    return SkipBlanks(tag, at);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+void ReadColor(std::string_view tag, size_t at, uint32_t& color) {
+    at = SkipOpening(tag, at, '"');
+    if (at < tag.size() && tag[at] == '#')
+        HexToColor(tag.substr(at + 1, 6), color);
+}
+
+void ReadPoints(std::string_view tag, size_t at, int& points) {
+    at = SkipOpening(tag, at, '"');
+    size_t end = at;
+    while (end < tag.size() && std::isdigit(static_cast<unsigned char>(tag[end])))
+        ++end;
+    if (end == at || end - at > 6 || !StartsWithNoCase(tag, end, "pt"))
+        return;
+    points = std::stoi(std::string(tag.substr(at, end - at)));
+}
+
+// A CSS value: blanks, an optional single quote, then up to the end of the value. A double quote
+// also ends it, so an unquoted last value does not run into the next attribute.
+void ReadCssText(std::string_view tag, size_t at, std::string& value) {
+    at = SkipBlanks(tag, at);
+    if (at < tag.size() && tag[at] == '\'')
+        ++at;
+    size_t end = tag.find_first_of("';>\"", at);
+    if (end == std::string_view::npos)
+        end = tag.size();
+    while (end > at && IsBlank(tag[end - 1]))
+        --end;
+    value = std::string(tag.substr(at, end - at));
+}
+
+// A file URL's escapes ("%20") back to the bytes of the path; a "%" without two hex digits stays.
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+            HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void ReadImage(std::string_view tag, size_t at, std::string& image) {
+    at = SkipBlanks(tag, at);
+    std::string value;
+    if (at < tag.size() && tag[at] == '"') {
+        size_t end = tag.find('"', at + 1);
+        value = std::string(tag.substr(at + 1, end == std::string_view::npos ? end : end - at - 1));
+    } else {
+        size_t end = at;
+        while (end < tag.size() && !IsBlank(tag[end]) && tag[end] != '>')
+            ++end;
+        value = std::string(tag.substr(at, end - at));
+    }
+    // "file:///C:/x.gif" and "file:///home/x.gif" both name local paths: keep the path's own
+    // leading slash on this system.
+    if (StartsWithNoCase(value, 0, "file://")) {
+        value = PercentDecoded(std::string_view(value).substr(7));
+        while (value.size() > 1 && value[0] == '/' && value[1] == '/')
+            value.erase(0, 1);
+        if (value.size() > 2 && value[0] == '/' && std::isalpha(static_cast<unsigned char>(value[1])) &&
+            value[2] == ':')
+            value.erase(0, 1);
+    }
+    image = std::move(value);
+}
+
+// A CSS property name followed by blanks and ":"; answers the position after the colon.
+bool MatchCssName(std::string_view tag, size_t at, std::string_view name, size_t& after) {
+    if (!StartsWithNoCase(tag, at, name))
+        return false;
+    size_t next = SkipBlanks(tag, at + name.size());
+    if (next >= tag.size() || tag[next] != ':')
+        return false;
+    after = next + 1;
+    return true;
+}
+
+void ParseTag(std::string_view tag, BodyDefaults& values) {
+    for (size_t at = 0; at < tag.size(); ++at) {
+        size_t after = 0;
+        if (StartsWithNoCase(tag, at, "text="))
+            ReadColor(tag, at + 5, values.textColor);
+        else if (StartsWithNoCase(tag, at, "bgColor="))
+            ReadColor(tag, at + 8, values.backgroundColor);
+        else if (MatchCssName(tag, at, "font-size", after))
+            ReadPoints(tag, after, values.points);
+        else if (MatchCssName(tag, at, "font-family", after))
+            ReadCssText(tag, after, values.fontName);
+        else if (MatchCssName(tag, at, "font-weight", after))
+            ReadCssText(tag, after, values.weight);
+        else if (StartsWithNoCase(tag, at, "background="))
+            ReadImage(tag, at + 11, values.backgroundImage);
+    }
+}
+
+} // namespace
+
+void ParseBodyTag(std::string_view html, BodyDefaults& values) {
+    bool quoted = false;
+    for (size_t at = 0; at < html.size(); ++at) {
+        const char c = html[at];
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || c != '<')
+            continue;
+        if (StartsWithNoCase(html, at, "<body") && at + 5 < html.size() && IsBlank(html[at + 5])) {
+            size_t end = html.find('>', at);
+            if (end == std::string_view::npos)
+                end = html.size();
+            ParseTag(html.substr(at + 5, end - at - 5), values);
+            return;
+        }
+    }
+}
+
+std::string ColorToHex(uint32_t color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return text;
+}
+
+bool HexToColor(std::string_view hex, uint32_t& color) {
+    if (hex.size() != 6)
+        return false;
+    uint32_t parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const int high = HexDigit(hex[2 * i]);
+        const int low = HexDigit(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        parts[i] = static_cast<uint32_t>(high * 16 + low);
+    }
+    color = parts[0] | (parts[1] << 8) | (parts[2] << 16);
+    return true;
+}
+
+} // namespace compose
