@@ -62,9 +62,18 @@ void ReadPoints(std::string_view tag, size_t at, int& points) {
 }
 
 // A CSS value: blanks, an optional single quote, then up to the end of the value. A double quote
-// also ends it, so an unquoted last value does not run into the next attribute.
+// also ends it, so an unquoted last value does not run into the next attribute. A value in
+// escaped double quotes ("&quot;MS Gothic&quot;", as the browser writes a page back) is taken
+// between them.
 void ReadCssText(std::string_view tag, size_t at, std::string& value) {
+    constexpr std::string_view kEscapedQuote = "&quot;";
     at = SkipBlanks(tag, at);
+    if (tag.substr(at).starts_with(kEscapedQuote)) {
+        at += kEscapedQuote.size();
+        const size_t end = tag.find(kEscapedQuote, at);
+        value = std::string(tag.substr(at, end == std::string_view::npos ? end : end - at));
+        return;
+    }
     if (at < tag.size() && tag[at] == '\'')
         ++at;
     size_t end = tag.find_first_of("';>\"", at);

@@ -406,10 +406,13 @@ bool CMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::KeyPress && widget && widget->window() == this && !m_ended)
-            return RouteKeyPress(*static_cast<QKeyEvent*>(event));
-        return false;
+        // Keys also pass through windows that are no widgets (the browser's inner scene window),
+        // whose classes this library cannot look into: only widgets are asked which window they
+        // belong to.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || m_ended)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget->window() == this && RouteKeyPress(*static_cast<QKeyEvent*>(event));
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
         NoteMousePress(static_cast<QWidget*>(watched));

@@ -59,6 +59,8 @@ std::string SamplePage(const std::string& bodyTag) {
 PointSizeBox::PointSizeBox(QWidget* parent) : QAbstractSpinBox(parent) {
     setAccessibleName(QStringLiteral("pt"));
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // Room for three digits beside the arrows.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
 }
 
 void PointSizeBox::stepBy(int steps) {

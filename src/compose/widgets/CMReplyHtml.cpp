@@ -92,6 +92,9 @@ QWidget* CMReply::CreateHtmlRow() {
     m_htmlTabs->addTab(QStringLiteral("プレビュー"));
     m_htmlTabs->setAccessibleName(QStringLiteral("HTML編集"));
     m_htmlTabs->setDrawBase(false);
+    // All three tabs stay in sight: the row gives the tool buttons less room before the tabs.
+    m_htmlTabs->setUsesScrollButtons(false);
+    m_htmlTabs->setMinimumWidth(m_htmlTabs->sizeHint().width());
     connect(m_htmlTabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (!m_switchingTab)
             ShowHtmlTab(tab);

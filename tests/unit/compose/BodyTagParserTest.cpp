@@ -76,6 +76,12 @@ TEST(BodyTagParserTest, CssFormsOfOtherWriters) {
     EXPECT_EQ(values.weight, "bold");
     EXPECT_EQ(values.fontName, "Arial");
     EXPECT_EQ(values.textColor, 0x010000u);
+
+    // The browser's own form of a page it hands back: the family in escaped double quotes.
+    ParseBodyTag("<body style=\"font-size: 12pt; font-family: &quot;Noto Sans CJK JP&quot;, serif;\">",
+                 values);
+    EXPECT_EQ(values.fontName, "Noto Sans CJK JP");
+    EXPECT_EQ(values.points, 12);
 }
 
 TEST(BodyTagParserTest, BackgroundImageForms) {
