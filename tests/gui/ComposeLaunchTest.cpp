@@ -19,6 +19,7 @@
 
 #include "compose/ComposeIds.h"
 #include "compose/OutgoingMail.h"
+#include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
@@ -253,4 +254,18 @@ TEST_F(ComposeLaunchTest, AnEncodedLineBreakInTheSubjectGivesOneLineAndNoBcc) {
     EXPECT_EQ(header.find("\r\nSubject: ", subject + 1), std::string::npos);
     EXPECT_EQ(header.find("Bcc"), std::string::npos) << header;
     EXPECT_TRUE(mail.message->m_bcc.empty());
+}
+
+// Keys typed into the HTML editor also pass the main window's key routing on their way into the
+// browser's inner window (which is no widget); the mail takes them.
+TEST_F(ComposeLaunchTest, KeysTypedIntoTheHtmlEditorReachTheMail) {
+    main->OnCommand(mainwnd::kBtnNewMail);
+    compose::CMReply* compose = window();
+    ASSERT_NE(compose, nullptr);
+    compose->OnCommand(compose::kCmdToggleHtml);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return compose->htmlEditor()->HasDocument(); }, 60000));
+    EXPECT_FALSE(compose->modifiedFlag());
+    compose->htmlEditor()->setFocus();
+    QTest::keyClicks(compose->htmlEditor()->focusProxy(), QStringLiteral("abc"));
+    EXPECT_TRUE(compose->modifiedFlag());
 }

@@ -140,6 +140,13 @@ void CHtmlEditCtrl2::ApplyEditMode(std::function<void()> then) {
     });
 }
 
+CHtmlEditCtrl2::~CHtmlEditCtrl2() {
+    // The page answers the calls still open when it goes; it goes while this control is whole,
+    // so those answers find the control as it was, not a half-destroyed widget.
+    ++m_generation;
+    delete m_page;
+}
+
 bool CHtmlEditCtrl2::Run(const QString& script,
                          std::function<void(bool current, const QVariant& result)> done) {
     if (!m_ready)

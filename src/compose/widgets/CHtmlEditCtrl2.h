@@ -53,6 +53,7 @@ public:
     static constexpr quint32 kScriptWorld = 0x5648; // any world id above the application world
 
     explicit CHtmlEditCtrl2(QWidget* parent = nullptr);
+    ~CHtmlEditCtrl2() override;
 
     // Navigates to a page file; the edit mode last set is switched on or off when it has loaded,
     // and documentReady follows.
