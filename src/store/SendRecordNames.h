@@ -1,0 +1,23 @@
+#pragma once
+// Names of new send-item record files ("N000000.txt", "AR000012.txt" ...): the first free number
+// from 0, found by one scan of the folder, and a file created exclusively so that two writers
+// never get the same name and no record is ever overwritten.
+
+#include <filesystem>
+#include <string>
+
+namespace store {
+
+// The first number from 0 for which "<prefix>NNNNNN.txt" does not exist in `folder`, found by one
+// directory scan. A folder that cannot be read gives 0.
+int FirstFreeRecordNumber(const std::filesystem::path& folder, const std::string& prefix);
+
+// "<folder>/<prefix>NNNNNN.txt".
+std::string SendRecordPath(const std::filesystem::path& folder, const std::string& prefix, int number);
+
+// Creates the first free record file (empty) exclusively and answers its path; when another
+// writer took that name meanwhile, the next free number is tried. Empty when the folder cannot
+// be written.
+std::string ClaimSendRecordPath(const std::filesystem::path& folder, const std::string& prefix);
+
+} // namespace store

@@ -1,0 +1,47 @@
+// New record names: the first free number found by one scan, files created exclusively.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/PathUtil.h"
+#include "store/SendItemRecordFile.h"
+#include "store/SendRecordNames.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+TEST(SendRecordNames, FirstFreeNumberOfItsOwnPrefixOnly) {
+    TempDir dir;
+    for (const char* name : {"N000000.txt", "N000001.txt", "N000003.txt", "L000002.txt", "AR000002.txt",
+                             "N00002.txt", "N0000020.txt", "N00000x.txt", "R000002.txt"})
+        testsupport::WriteFile(dir / name, "");
+    fs::create_directory(dir / "N000002"); // an item folder is no record
+    EXPECT_EQ(store::FirstFreeRecordNumber(dir.path(), "N"), 2);
+    EXPECT_EQ(store::FirstFreeRecordNumber(dir.path(), "L"), 0);
+    EXPECT_EQ(store::FirstFreeRecordNumber(dir.path(), "AR"), 0);
+    EXPECT_EQ(store::FirstFreeRecordNumber(dir.path(), "R"), 0);
+    EXPECT_EQ(store::MakeSendItemRecordPath(dir.path(), "N"), (dir / "N000002.txt").string());
+    EXPECT_EQ(store::FirstFreeRecordNumber(dir / "missing", "N"), 0);
+}
+
+TEST(SendRecordNames, ClaimingCreatesTheFileAndNeverReusesAName) {
+    TempDir dir;
+    testsupport::WriteFile(dir / "AT000000.txt", "kept");
+    const std::string first = store::ClaimSendRecordPath(dir.path(), "AT");
+    const std::string second = store::ClaimSendRecordPath(dir.path(), "AT");
+    EXPECT_EQ(first, (dir / "AT000001.txt").string());
+    EXPECT_EQ(second, (dir / "AT000002.txt").string());
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(common::ReadWholeFile(dir / "AT000000.txt").value_or(""), "kept");
+    // A gap is filled first.
+    fs::remove(first);
+    EXPECT_EQ(store::ClaimSendRecordPath(dir.path(), "AT"), first);
+    EXPECT_EQ(store::ClaimSendRecordPath(dir / "missing", "AT"), "");
+}
+
+} // namespace
