@@ -1,5 +1,6 @@
 // Naming a new sent record in a "Send" folder that holds 50,000 records (and their item folders):
-// one scan of the folder and an exclusive create, against the old way of probing name after name.
+// claims one after another (the folder read once, then remembered), one scan of the folder alone,
+// and the old way of probing name after name.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,9 @@ const fs::path& SendFolder() {
     return folder;
 }
 
+// Saves one after another, as a run of the program does: the first claim reads the folder once,
+// the others find it as the last claim left it. Each claim adds a record (the folder grows from
+// 50,000 by one record an iteration).
 void BM_ClaimSentRecordName(benchmark::State& state) {
     const fs::path& folder = SendFolder();
     for (auto _ : state) {
@@ -46,12 +50,17 @@ void BM_ClaimSentRecordName(benchmark::State& state) {
             state.SkipWithError("no name");
             break;
         }
-        state.PauseTiming();
-        fs::remove(path);
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ClaimSentRecordName)->Unit(benchmark::kMillisecond);
+
+// The first save of a run, or one after the folder changed: one scan of the whole folder.
+void BM_FirstFreeByOneScan(benchmark::State& state) {
+    const fs::path& folder = SendFolder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store::FirstFreeRecordNumber(folder, "R"));
+}
+BENCHMARK(BM_FirstFreeByOneScan)->Unit(benchmark::kMillisecond);
 
 // The old way: one existence probe per record already there.
 void BM_ProbeEachName(benchmark::State& state) {

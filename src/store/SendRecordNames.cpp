@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace store {
@@ -67,18 +70,68 @@ std::string SendRecordPath(const std::filesystem::path& folder, const std::strin
     return (folder / (prefix + digits + std::string(kExtension))).string();
 }
 
+namespace {
+
+// What the last claim in a folder found, kept while the folder stays as that claim left it (the
+// same inode and change time): a large folder is then not read again for the next record.
+struct RememberedFolder {
+    std::vector<bool> taken;
+    ino_t inode = 0;
+    timespec changed{};
+};
+
+std::mutex g_rememberedMutex;
+std::map<std::string, RememberedFolder> g_remembered;
+
+bool FolderState(const std::filesystem::path& folder, ino_t& inode, timespec& changed) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return false;
+    inode = info.st_ino;
+    changed = info.st_mtim;
+    return true;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
 std::string ClaimSendRecordPath(const std::filesystem::path& folder, const std::string& prefix) {
-    const std::vector<bool> taken = TakenNumbers(folder, prefix);
+    std::lock_guard lock(g_rememberedMutex);
+    const std::string key = folder.string() + '\0' + prefix;
+    ino_t inode = 0;
+    timespec changed{};
+    if (!FolderState(folder, inode, changed))
+        return {};
+    auto remembered = g_remembered.find(key);
+    std::vector<bool> taken;
+    if (remembered != g_remembered.end() && remembered->second.inode == inode &&
+        SameTime(remembered->second.changed, changed))
+        taken = std::move(remembered->second.taken);
+    else
+        taken = TakenNumbers(folder, prefix);
+    // The exclusive create is what guarantees a new name: a number some other writer took since
+    // the scan is marked and the next free one tried.
     for (int n = FirstFree(taken, 0); n < kNumberCount; n = FirstFree(taken, n + 1)) {
         const std::string path = SendRecordPath(folder, prefix, n);
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            close(fd);
-            return path;
-        }
-        if (errno != EEXIST)
-            return {};
+        if (fd < 0 && errno != EEXIST)
+            break;
+        if (static_cast<std::size_t>(n) >= taken.size())
+            taken.resize(static_cast<std::size_t>(n) + 1, false);
+        taken[static_cast<std::size_t>(n)] = true;
+        if (fd < 0)
+            continue;
+        close(fd);
+        RememberedFolder& entry = g_remembered[key];
+        entry.taken = std::move(taken);
+        if (!FolderState(folder, entry.inode, entry.changed))
+            g_remembered.erase(key);
+        return path;
     }
+    g_remembered.erase(key);
     return {};
 }
 

@@ -16,8 +16,11 @@ int FirstFreeRecordNumber(const std::filesystem::path& folder, const std::string
 std::string SendRecordPath(const std::filesystem::path& folder, const std::string& prefix, int number);
 
 // Creates the first free record file (empty) exclusively and answers its path; when another
-// writer took that name meanwhile, the next free number is tried. Empty when the folder cannot
-// be written.
+// writer took that name meanwhile, the next free number is tried. What a claim found is kept
+// until the folder changes otherwise (its inode or modification time), so the next claim in a
+// large folder needs no scan; a record removed within the file system's time granularity of the
+// last claim may leave its number unused until a later scan, but no name is ever given twice.
+// Empty when the folder cannot be written. Safe from any thread.
 std::string ClaimSendRecordPath(const std::filesystem::path& folder, const std::string& prefix);
 
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -38,8 +39,14 @@ TEST(SendRecordNames, ClaimingCreatesTheFileAndNeverReusesAName) {
     EXPECT_EQ(second, (dir / "AT000002.txt").string());
     EXPECT_TRUE(fs::exists(first));
     EXPECT_EQ(common::ReadWholeFile(dir / "AT000000.txt").value_or(""), "kept");
-    // A gap is filled first.
+    // A name another writer took after the last claim is skipped, never reused.
+    testsupport::WriteFile(dir / "AT000003.txt", "other writer");
+    EXPECT_EQ(store::ClaimSendRecordPath(dir.path(), "AT"), (dir / "AT000004.txt").string());
+    EXPECT_EQ(common::ReadWholeFile(dir / "AT000003.txt").value_or(""), "other writer");
+    // A gap is filled first once the folder has changed (its time set apart from the last claim,
+    // which a coarse file-system clock might not do by itself).
     fs::remove(first);
+    fs::last_write_time(dir.path(), fs::last_write_time(dir.path()) + std::chrono::seconds(2));
     EXPECT_EQ(store::ClaimSendRecordPath(dir.path(), "AT"), first);
     EXPECT_EQ(store::ClaimSendRecordPath(dir / "missing", "AT"), "");
 }
