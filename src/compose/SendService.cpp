@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "common/CommLog.h"
+
 #include "transport/CPOP3.h"
 #include "transport/CSMTP.h"
 #include "transport/SendServer.h"
@@ -80,11 +82,10 @@ std::string WriteMessageFile(mime::CMailMessage& message) {
     return {};
 }
 
-SendResult SendMailItem(const common::SendItemRecord& record, const SendEnvironment& env,
-                        transport::SendServerHost& host, const SendStatus& status, SendCancel* cancel) {
-    if (!record.exportPath.empty())
-        return WriteOutputFile(record, env);
+namespace {
 
+SendResult SendThroughServer(const common::SendItemRecord& record, const SendEnvironment& env,
+                             transport::SendServerHost& host, const SendStatus& status, SendCancel* cancel) {
     SendResult result;
     // The mail is built before any connection: a mail that cannot be built costs no session.
     OutgoingMail mail = BuildOutgoingMail(record, env.mail);
@@ -142,6 +143,19 @@ SendResult SendMailItem(const common::SendItemRecord& record, const SendEnvironm
         Report(status, kSentText);
     transport::ConnectSendServer(transport::kCloseSendServer, env.noPrompt, env.slot, env.account, smtp, &pop,
                                  host);
+    return result;
+}
+
+} // namespace
+
+SendResult SendMailItem(const common::SendItemRecord& record, const SendEnvironment& env,
+                        transport::SendServerHost& host, const SendStatus& status, SendCancel* cancel) {
+    if (!record.exportPath.empty())
+        return WriteOutputFile(record, env);
+    const bool logging = !env.logFolder.empty() && common::BeginCommLog(env.logFolder, true);
+    SendResult result = SendThroughServer(record, env, host, status, cancel);
+    if (logging)
+        result.logFile = common::EndCommLog();
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -57,13 +58,17 @@ struct SendEnvironment {
     std::chrono::milliseconds commandTime{0};       // 0: the session's own bound of a command
     platform::ConnectionFactory factory;            // empty: the real connection
     int repeat = 1;                                 // the mail goes this many times in one session
+    // The communication log of this send is written in this data folder (Shift and Ctrl held
+    // when the send began); empty: no log.
+    std::filesystem::path logFolder;
 };
 
 struct SendResult {
     bool success = false;
-    std::string errorText;        // empty on success
-    int sent = 0;                 // mails that went
-    bool bodyHasNonAscii = false; // the body as sent held a non-ASCII byte
+    std::string errorText;         // empty on success
+    int sent = 0;                  // mails that went
+    bool bodyHasNonAscii = false;  // the body as sent held a non-ASCII byte
+    std::filesystem::path logFile; // the communication log written, to show; empty when none
 };
 
 using SendStatus = std::function<void(const std::string&)>;

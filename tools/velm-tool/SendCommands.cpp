@@ -16,7 +16,6 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolText.h"
-#include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
@@ -268,8 +267,12 @@ std::string SendMails(const SendOptions& options, DataStore& store, int slot,
     env.connectionTimeout = std::chrono::milliseconds(options.timeoutMs);
     env.commandTime = std::chrono::milliseconds(options.deadlineMs);
     env.repeat = options.count;
+    if (options.log)
+        env.logFolder = store.folder;
     ToolSendServerHost host;
     const compose::SendResult result = compose::SendMailItem(record, env, host, {}, nullptr);
+    if (options.log && result.logFile.empty())
+        std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
     sent = result.sent;
     return result.errorText;
 }
@@ -320,11 +323,8 @@ int RunSend(const Arguments& arguments) {
     record.server = account.identName;
     record.accountIndex = slot;
 
-    if (options.log && !common::BeginCommLog(store.folder, true))
-        std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
     int sent = 0;
     const std::string result = SendMails(options, store, slot, record, sent);
-    common::EndCommLog();
     if (!result.empty()) {
         std::fprintf(stderr, "%s\n", OneLine(result).c_str());
         std::printf("unsent\t%d\n", options.count - sent);

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/Base64.h"
+#include "common/CommLog.h"
 #include "common/PathUtil.h"
 #include "compose/SendService.h"
 #include "support/FakeConnection.h"
@@ -140,6 +142,41 @@ TEST(SendMailItem, OutputFileModeWritesTheMailWithoutAConnection) {
     result = compose::SendMailItem(record, Env(server), host, {}, nullptr);
     EXPECT_FALSE(result.success);
     EXPECT_NE(result.errorText.find("out.eml"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SendMailItem, TheLogOfASendNeverHoldsThePassword) {
+    testsupport::TempDir dir;
+    FakeServer server;
+    server.Reply("220 ready\r\n")
+        .Reply("250-hello\r\n250 AUTH PLAIN\r\n")
+        .Reply("235 ok\r\n")
+        .Reply("250 ok\r\n")
+        .Reply("250 ok\r\n")
+        .Reply("250 ok\r\n")
+        .Reply("354 go\r\n")
+        .Reply("250 queued\r\n")
+        .Reply("221 bye\r\n");
+    compose::SendEnvironment env = Env(server);
+    env.account.options = common::kAccountAuthBeforeSend;
+    env.account.authKind = 0x1;
+    env.account.authAccount = "u1";
+    env.account.smtpPassword = "secret-pw";
+    env.logFolder = dir.path();
+    NoPromptHost host;
+    const compose::SendResult result = compose::SendMailItem(Record(), env, host, {}, nullptr);
+    ASSERT_TRUE(result.success) << result.errorText;
+    EXPECT_NE(server.Written().find("AUTH PLAIN"), std::string::npos);
+    ASSERT_FALSE(result.logFile.empty());
+    const std::string log = common::ReadWholeFile(result.logFile).value_or("");
+    EXPECT_NE(log.find(common::kCommLogMask), std::string::npos); // the secret line, masked
+    EXPECT_NE(log.find("235 ok"), std::string::npos);
+    EXPECT_EQ(log.find("secret-pw"), std::string::npos);
+    EXPECT_EQ(log.find(common::Base64Encode(std::string("u1\0u1\0secret-pw", 15))), std::string::npos);
+    EXPECT_EQ(log.find(common::Base64Encode(std::string("\0u1\0secret-pw", 13))), std::string::npos);
 }
 
 } // namespace
