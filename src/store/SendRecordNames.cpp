@@ -1,5 +1,7 @@
 #include "store/SendRecordNames.h"
 
+#include "store/SendItemRecordFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,6 +135,32 @@ std::string ClaimSendRecordPath(const std::filesystem::path& folder, const std::
     }
     g_remembered.erase(key);
     return {};
+}
+
+} // namespace store
+
+namespace store {
+
+namespace {
+constexpr int kTemplateMode = 6;
+constexpr int kReopenedPendingKind = 11;
+} // namespace
+
+std::string DraftRecordPrefix(int mode) {
+    return mode == kTemplateMode ? "L" : "N";
+}
+
+std::string PendingRecordPrefix(int kind) {
+    return std::string("A") + SendItemKindLetter(kind);
+}
+
+std::string SentRecordPrefix(int kind, const std::string& pendingFile) {
+    if (kind == kReopenedPendingKind) {
+        const std::string name = std::filesystem::path(pendingFile).filename().string();
+        if (name.size() >= 2 && name[0] == 'A' && name[1] >= 'A' && name[1] <= 'Z')
+            return std::string(1, name[1]);
+    }
+    return std::string(1, SendItemKindLetter(kind));
 }
 
 } // namespace store

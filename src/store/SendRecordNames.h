@@ -24,3 +24,15 @@ std::string SendRecordPath(const std::filesystem::path& folder, const std::strin
 std::string ClaimSendRecordPath(const std::filesystem::path& folder, const std::string& prefix);
 
 } // namespace store
+
+namespace store {
+
+// The name prefix of a new draft ("N") or, for a template (mode 6), "L".
+std::string DraftRecordPrefix(int mode);
+// The name prefix of a new pending item: "A" and the kind letter.
+std::string PendingRecordPrefix(int kind);
+// The name prefix of a sent record: the kind letter; a pending item opened again (kind 11) takes
+// the second character of its pending file's name, the letter of the kind it was held as.
+std::string SentRecordPrefix(int kind, const std::string& pendingFile);
+
+} // namespace store

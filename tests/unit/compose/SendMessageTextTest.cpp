@@ -68,6 +68,14 @@ TEST(SendMessageText, NoLineOfTheMailPasses998Octets) {
     compose::OutgoingMail mail = BuildOutgoingMail(record, OutgoingMailSettings{});
     ASSERT_TRUE(mail.message);
     EXPECT_EQ(common::Base64DecodeText(mail.message->m_body), record.body);
+    // An HTML mail of the same line: both its parts keep to the limit too.
+    compose::ComposeFields fields;
+    fields.from = "taro@example.jp";
+    fields.to = "hanako@example.jp";
+    fields.body = "<html><body><p>" + line + "</p></body></html>";
+    fields.html = true;
+    fields.seed = 3;
+    EXPECT_LE(LongestLine(Formatted(compose::CollectSendItem(fields, common::AccountTable{}).record)), 998u);
     // A short line still goes as 7bit ISO-2022-JP.
     record.body = "短い行\r\n";
     EXPECT_NE(Formatted(record).find("charset=\"ISO-2022-JP\""), std::string::npos);

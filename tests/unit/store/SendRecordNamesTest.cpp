@@ -52,3 +52,33 @@ TEST(SendRecordNames, ClaimingCreatesTheFileAndNeverReusesAName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SendRecordNames, PrefixesByKind) {
+    EXPECT_EQ(store::DraftRecordPrefix(4), "N");
+    EXPECT_EQ(store::DraftRecordPrefix(6), "L");
+    EXPECT_EQ(store::PendingRecordPrefix(3), "AT");
+    EXPECT_EQ(store::PendingRecordPrefix(7), "AX");
+    const struct {
+        int kind;
+        const char* pendingFile;
+        const char* prefix;
+    } rows[] = {
+        {1, "", "R"},
+        {2, "", "A"},
+        {9, "", "F"},
+        {12, "", "X"},
+        // A pending item opened again keeps the letter it was held with.
+        {11, "/mail/Resv/AR000004.txt", "R"},
+        {11, "/mail/Resv/AF000000.txt", "F"},
+        // A file not named as a pending item: its own letter.
+        {11, "/mail/Resv/x.txt", "I"},
+        {11, "", "I"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(store::SentRecordPrefix(row.kind, row.pendingFile), row.prefix)
+            << row.kind << row.pendingFile;
+}
+
+} // namespace
