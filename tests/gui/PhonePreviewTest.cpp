@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include "compose/widgets/CKeitai.h"
 #include "support/QtApp.h"
@@ -114,4 +115,15 @@ TEST(PhonePreview, AHeldButtonRepeatsFasterDownTo50Ms) {
     EXPECT_EQ(bar->value(), 15);
     dialog.OnRepeat(); // nothing held: nothing moves
     EXPECT_EQ(bar->value(), 15);
+    // The wheel: a turn toward the user (a negative delta) is one line up, away one line down.
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dialog.bodyView()->viewport(), &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 14);
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(bar->value(), 16);
 }
