@@ -10,6 +10,8 @@ namespace compose {
 namespace {
 
 constexpr std::size_t kPieceSjisBytes = 25;
+// RFC 2047 section 2: an encoded word is at most 75 characters long.
+constexpr std::size_t kMaxWordLength = 75;
 // An encoded word may hold 75 characters (RFC 2047 section 2): "=?UTF-8?B?" and "?=" leave 63,
 // so 60 base64 digits of 45 bytes.
 constexpr std::size_t kUtf8WordBytes = 45;
@@ -82,12 +84,26 @@ std::string EncodeHeaderText(std::string_view utf8) {
             bytes += common::SjisWidthOfChar(text, end);
             end += common::Utf8CharLength(text, end);
         }
-        const std::string_view piece = std::string_view(text).substr(start, end - start);
-        if (JisCarries(piece))
-            AppendWord(out, JisWord(piece));
-        else
+        std::string_view piece = std::string_view(text).substr(start, end - start);
+        if (!JisCarries(piece)) {
             AppendUtf8Words(out, piece);
-        start = end;
+            start = end;
+            continue;
+        }
+        // Widened half-width katakana and the escapes between scripts can take a piece's word
+        // past 75 characters: such a piece gives up characters from its end until it fits.
+        std::string word = JisWord(piece);
+        while (word.size() > kMaxWordLength) {
+            std::size_t last = 0;
+            for (std::size_t i = 0; i < piece.size(); i += common::Utf8CharLength(piece, i))
+                last = i;
+            if (last == 0)
+                break;
+            piece = piece.substr(0, last);
+            word = JisWord(piece);
+        }
+        AppendWord(out, word);
+        start += piece.size();
     }
     return out;
 }

@@ -22,9 +22,24 @@ namespace {
 
 constexpr std::size_t kBase64LineLength = 76;
 
-// The wrapping of the Shift-JIS body (WrapText) on UTF-8 text with CR-LF line ends: tabs expanded,
-// a break before a character that would take the line past `width` Shift-JIS bytes, never before
-// a line's first character.
+constexpr std::size_t kMaxLineOctets = 998;
+
+// True when a line of the text (CR-LF line ends) is longer than a mail line may be.
+bool HasOverlongLine(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end - start > kMaxLineOctets)
+            return true;
+        start = end + 2;
+    }
+    return false;
+}
+
+} // namespace
+
 std::string WrapUtf8(std::string_view utf8, int width) {
     const std::string text = common::ExpandTabs(utf8);
     if (width < 1)
@@ -51,6 +66,8 @@ std::string WrapUtf8(std::string_view utf8, int width) {
     }
     return out;
 }
+
+namespace {
 
 // Base64 in lines of 76 characters, each ended by CR-LF.
 std::string Base64Lines(std::string_view bytes) {
@@ -172,7 +189,10 @@ PlainBody EncodePlainBody(std::string_view utf8, int replyKind, const OutgoingMa
         if (removeBlankLines)
             cp932 = common::RemoveBlankLines(cp932).text;
         body.text = common::EncodeBodyToJis(cp932, wrap, settings.wrapWidth, true);
-        return body;
+        // A 7bit line may not pass 998 octets; such a body goes in base64 instead.
+        if (!HasOverlongLine(body.text))
+            return body;
+        body.text.clear();
     }
     if (removeBlankLines)
         text = common::RemoveBlankLines(text).text;
@@ -201,8 +221,16 @@ OutgoingMail BuildOutgoingMail(const common::SendItemRecord& record, const Outgo
         mail.bodyHasNonAscii = common::HasNonAscii(message->m_body);
         message->m_mimeLines = true;
         message->m_customMimeHeader = true;
-        message->m_customMimeHeaderText = record.saveHeader;
         FillHeader(*message, record);
+        // The kept MIME lines end the header, so the reply references go before them.
+        std::string references;
+        if (!message->m_inReplyTo.empty())
+            references += "In-Reply-To: " + message->m_inReplyTo + "\r\n";
+        if (!message->m_references.empty())
+            references += "References: " + message->m_references + "\r\n";
+        message->m_inReplyTo.clear();
+        message->m_references.clear();
+        message->m_customMimeHeaderText = references + record.saveHeader;
         mail.message = std::move(message);
         return mail;
     }

@@ -47,9 +47,15 @@ struct PlainBody {
 
 // The body of a plain mail from UTF-8 text. ISO-2022-JP: half-width katakana widened, doubled
 // line breaks collapsed when asked, wrapped when asked (kind 13: neither), each line converted.
-// When ISO-2022-JP cannot carry every character the text goes as UTF-8 instead (collapsed and
+// When ISO-2022-JP cannot carry every character, or a line would pass the 998 octets a mail line
+// may hold, the text goes as UTF-8 instead (collapsed and
 // wrapped the same way, half-width katakana kept), base64-encoded, so nothing is lost.
 PlainBody EncodePlainBody(std::string_view utf8, int replyKind, const OutgoingMailSettings& settings);
+
+// Wraps UTF-8 text (CR-LF line ends) as the Shift-JIS body is wrapped: tabs expanded, a break
+// before a character that would take the line past `width` Shift-JIS bytes, never before a line's
+// first character.
+std::string WrapUtf8(std::string_view utf8, int width);
 
 // The built message, or why none could be built.
 struct OutgoingMail {

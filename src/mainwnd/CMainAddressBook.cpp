@@ -8,10 +8,8 @@
 
 #include <system_error>
 
-#include "common/AddressSplit.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
-#include "common/PersonName.h"
 #include "common/TextUtil.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/ListPaneWidgets.h"
@@ -19,6 +17,7 @@
 #include "mainwnd/logic/AddressListRows.h"
 #include "parser/LoadMailMode.h"
 #include "store/AddressBookLegacy.h"
+#include "store/AddressBookRecipients.h"
 #include "store/AddressEntryNames.h"
 #include "store/GroupListFile.h"
 #include "store/ListColumns.h"
@@ -57,55 +56,9 @@ void CMain::AddAddressEntry(const NewAddressEntry& fields) {
 }
 
 void CMain::AddRecipientsToAddressBook(const common::SendItemRecord& record, bool count, bool keepSelection) {
-    store::ListPane* pane = FindList(store::kAddressListId);
-    if (!pane)
-        return;
-    const int addressColumn = pane->columns.ColumnOf(store::address::kMailAddress);
-    const int nameColumn = pane->columns.ColumnOf(store::address::kRecipientName);
-    const int countColumn = pane->columns.ColumnOf(store::address::kUseCount);
-    for (const std::string* list : {&record.to, &record.cc, &record.bcc}) {
-        for (const common::AddressListItem& item : common::SplitAddressList(*list)) {
-            if (item.address.empty())
-                continue;
-            const std::string name = UnquotedName(item.name);
-            int found = -1;
-            for (int row = 0; row < pane->rows.Count() && found < 0; ++row)
-                if (pane->rows.Cell(row, addressColumn) == item.address)
-                    found = row;
-            if (found >= 0) {
-                const std::string path = GetRowFilePath(store::kAddressListId, found);
-                if (FileExistsWithTxtExt(path))
-                    continue;
-                const int uses = std::atoi(pane->rows.Cell(found, countColumn).c_str()) + (count ? 1 : 0);
-                pane->rows.SetCell(found, countColumn, std::to_string(uses));
-                if (!name.empty())
-                    pane->rows.SetCell(found, nameColumn, store::QuoteDisplayName(name));
-                store::CAddressEntry entry;
-                entry.path = path;
-                if (store::ReadVCardItem(entry, AddressDefaults())) {
-                    entry.useCounter = uses;
-                    if (!name.empty())
-                        entry.recipientName = name;
-                    entry.state = store::kEntryStateFileOnly;
-                    store::WriteVCardItem(entry, AddressBookPath());
-                }
-                continue;
-            }
-            store::CAddressEntry entry;
-            store::ResetAddressEntry(entry, AddressDefaults());
-            entry.state = store::kEntryStateNew;
-            entry.displayName = name;
-            entry.recipientName = name;
-            const common::PersonName parts = common::SplitPersonName(name);
-            entry.familyName = parts.family;
-            entry.givenName = parts.given;
-            entry.address = item.address;
-            entry.sendAccount = record.server;
-            entry.useCounter = count ? 1 : 0;
-            if (store::WriteVCardItem(entry, AddressBookPath()) == store::VCardWriteResult::Written)
-                ShowAddressEntry(entry, !keepSelection);
-        }
-    }
+    for (store::CAddressEntry& entry : store::AddRecipientsToAddressBook(
+             m_lists, m_settings.accounts, record, count, AddressBookPath(), AddressDefaults()))
+        ShowAddressEntry(entry, !keepSelection);
 }
 
 void CMain::RegisterSentItemRecipients(const std::string& mailPath) {

@@ -17,6 +17,7 @@
 #include "store/ListIds.h"
 #include "store/SendItemInlineImages.h"
 #include "store/SendItemPaths.h"
+#include "store/SendRecordNames.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -190,14 +191,7 @@ int SendItemListIdOfPath(const fs::path& recordPath) {
 }
 
 std::string MakeSendItemRecordPath(const fs::path& folder, const std::string& prefix) {
-    for (int n = 0;; ++n) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%06d", n);
-        const fs::path path = folder / (prefix + number + ".txt");
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec)))
-            return path.string();
-    }
+    return SendRecordPath(folder, prefix, FirstFreeRecordNumber(folder, prefix));
 }
 
 std::string EncodeSendItemText(const std::string& utf8) {

@@ -1,9 +1,10 @@
 // velm-tool send against a private dovecot submission server on loopback that relays to a sink:
 // a Japanese mail with Cc, Bcc and attachments of 0 B, 54 B and 1 MB sent with each
 // authentication mechanism, plain and over TLS, and read back from the sink with Python's email
-// package; a 30 MB attachment; a body ISO-2022-JP cannot carry; the failures a user meets (wrong
-// password, refused recipient, unknown CA, a server that says nothing), each reported in time and
-// leaving the mail unsent; and POP before SMTP against dovecot's POP3.
+// package; the send service itself in-process, and its output-file mode; a 30 MB attachment; a
+// body ISO-2022-JP cannot carry; the failures a user meets (wrong password, refused recipient,
+// unknown CA, a server that says nothing), each reported in time and leaving the mail unsent; and
+// POP before SMTP against dovecot's POP3.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/AccountRecords.h"
+#include "compose/SendService.h"
 #include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
 #include "support/Ports.h"
@@ -449,3 +452,85 @@ TEST_F(SendDovecotTest, PopBeforeSmtpLogsInToPop3ThenSendsWithoutAuth) {
 }
 
 } // namespace
+
+// The send service itself, as the compose window's worker runs it in the program's process: a
+// Japanese mail with Cc, Bcc (envelope only) and an attachment with a Japanese name; the status
+// texts in order.
+TEST_F(SendDovecotTest, TheSendServiceSendsInProcess) {
+    ASSERT_TRUE(m_server->SetMechanisms("plain login cram-md5")) << m_server->DovecotLog();
+    const fs::path attachment = m_dir / "会議資料①.txt";
+    WriteFile(attachment, "資料の中身\r\n");
+    common::SendItemRecord record;
+    record.replyKind = 4;
+    record.from = "山田 太郎 <taro@example.jp>";
+    record.to = "花子 <hanako@example.jp>, jiro@example.jp";
+    record.cc = "佐藤 一郎 <ichiro@example.jp>";
+    record.bcc = "秘密の人 <secret@example.jp>";
+    record.subject = kSubject;
+    record.body = kBody;
+    record.attachments = attachment.string();
+    record.inReplyTo = "<orig@example.jp>";
+
+    compose::SendEnvironment env;
+    env.account.identName = "main";
+    env.account.smtpServer = "127.0.0.1";
+    env.account.smtpPort = m_server->plainPort();
+    env.account.options = common::kAccountAuthBeforeSend;
+    env.account.authKind = 0x1; // SMTP AUTH, here on the plain port as the account says
+    env.account.authAccount = "u1";
+    env.account.smtpPassword = "pw1";
+    env.tlsPort = m_server->tlsPort();
+    struct NoPrompt : transport::SendServerHost {
+        transport::PasswordAnswer AskPassword(const std::string&) override { return {}; }
+        std::string GetTypedPassword(int) override { return {}; }
+        void KeepTypedPassword(int, const std::string&) override {}
+        void StorePopPassword(int, const std::string&) override {}
+    } host;
+    std::vector<std::string> texts;
+    const compose::SendResult result = compose::SendMailItem(
+        record, env, host, [&texts](const std::string& text) { texts.push_back(text); }, nullptr);
+    ASSERT_TRUE(result.success) << result.errorText << m_server->DovecotLog();
+    EXPECT_EQ(texts, (std::vector<std::string>{"SMTPｻｰﾊﾞｰへ接続中...", "ﾒｰﾙ送信中...", "ﾒｰﾙ送信しました"}));
+
+    const Delivered mail = TheDeliveredMail();
+    ExpectJapaneseMail(mail);
+    EXPECT_EQ(mail.Fact("in-reply-to"), "<orig@example.jp>");
+    EXPECT_EQ(
+        mail.All("attachment"),
+        (std::vector<std::string>{"0\t会議資料①.txt\t" + std::to_string(ReadBytes(attachment).size())}));
+    ASSERT_EQ(mail.attachments.size(), 1u);
+    EXPECT_EQ(mail.attachments[0], ReadBytes(attachment));
+}
+
+// Output-file mode: the finished mail in a file that Python's email package reads as the sink's
+// copy is read, with no server contacted.
+TEST_F(SendDovecotTest, TheSendServiceWritesAnOutputFile) {
+    const fs::path attachment = m_dir / "添付.bin";
+    WriteFile(attachment, RandomBytes(300, 3));
+    common::SendItemRecord record;
+    record.replyKind = 4;
+    record.from = "山田 太郎 <taro@example.jp>";
+    record.to = "花子 <hanako@example.jp>, jiro@example.jp";
+    record.cc = "佐藤 一郎 <ichiro@example.jp>";
+    record.subject = kSubject;
+    record.body = kBody;
+    record.attachments = attachment.string();
+    record.exportPath = (m_dir / "out.eml").string();
+    compose::SendEnvironment env; // no send server: none may be needed
+    struct NoHost : transport::SendServerHost {
+        transport::PasswordAnswer AskPassword(const std::string&) override { return {}; }
+        std::string GetTypedPassword(int) override { return {}; }
+        void KeepTypedPassword(int, const std::string&) override {}
+        void StorePopPassword(int, const std::string&) override {}
+    } host;
+    const compose::SendResult result = compose::SendMailItem(record, env, host, {}, nullptr);
+    ASSERT_TRUE(result.success) << result.errorText;
+    const Delivered mail = ReadDelivered(record.exportPath, m_dir / "read");
+    EXPECT_EQ(mail.Fact("subject"), kSubjectReceived);
+    EXPECT_EQ(mail.Fact("from"), "山田 太郎\ttaro@example.jp");
+    EXPECT_EQ(mail.All("cc"), (std::vector<std::string>{"佐藤 一郎\tichiro@example.jp"}));
+    EXPECT_EQ(mail.body, WithLf(kBodyReceived));
+    ASSERT_EQ(mail.attachments.size(), 1u);
+    EXPECT_EQ(mail.attachments[0], ReadBytes(attachment));
+    EXPECT_EQ(mail.All("attachment"), (std::vector<std::string>{"0\t添付.bin\t300"}));
+}

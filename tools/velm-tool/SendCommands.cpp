@@ -16,15 +16,13 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolText.h"
-#include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "compose/OutgoingMail.h"
+#include "compose/SendService.h"
 #include "store/SendItemRecordFile.h"
-#include "transport/CPOP3.h"
-#include "transport/CSMTP.h"
-#include "transport/SendServer.h"
+#include "transport/SendServerHost.h"
 
 namespace tool {
 
@@ -257,46 +255,26 @@ private:
     std::string m_typed;
 };
 
-// Sends the mail `count` times through one session; the result text (empty on success) and the
-// number of mails that went.
+// Sends the mail `count` times through one session, as the program sends; the result text (empty
+// on success) and the number of mails that went.
 std::string SendMails(const SendOptions& options, DataStore& store, int slot,
                       const common::SendItemRecord& record, int& sent) {
-    const common::CMailAccount& account = store.settings.accounts[static_cast<std::size_t>(slot)];
-    const compose::OutgoingMailSettings settings =
-        compose::MakeOutgoingMailSettings(store.settings, store.folder, &store.secrets);
-    // The first mail is built before any connection: a mail that cannot be built costs no session.
-    compose::OutgoingMail mail = compose::BuildOutgoingMail(record, settings);
-    if (!mail.message)
-        return mail.errorText;
-
-    platform::ConnectionFactory factory;
-    if (options.timeoutMs > 0) {
-        platform::ConnectionOptions connection;
-        connection.timeout = std::chrono::milliseconds(options.timeoutMs);
-        factory = [connection] { return platform::MakeConnection(connection); };
-    }
-    transport::CSMTP smtp({}, 25, factory);
-    transport::CPOP3 pop({}, 110, {}, {}, factory);
-    smtp.SetTlsPort(options.tlsPort);
-    if (options.deadlineMs > 0)
-        smtp.SetCommandTime(std::chrono::milliseconds(options.deadlineMs));
-    pop.SetTlsPort(options.tlsPort);
+    compose::SendEnvironment env;
+    env.mail = compose::MakeOutgoingMailSettings(store.settings, store.folder, &store.secrets);
+    env.account = store.settings.accounts[static_cast<std::size_t>(slot)];
+    env.slot = slot;
+    env.tlsPort = options.tlsPort;
+    env.connectionTimeout = std::chrono::milliseconds(options.timeoutMs);
+    env.commandTime = std::chrono::milliseconds(options.deadlineMs);
+    env.repeat = options.count;
+    if (options.log)
+        env.logFolder = store.folder;
     ToolSendServerHost host;
-    std::string result =
-        transport::ConnectSendServer(transport::kOpenSendServer, false, slot, account, smtp, &pop, host);
-    if (!result.empty())
-        return result;
-    for (sent = 0; sent < options.count; ++sent) {
-        if (!mail.message)
-            mail = compose::BuildOutgoingMail(record, settings);
-        if (!mail.message || !smtp.SendMail(*mail.message)) {
-            result = "送信に失敗しました。 " + (mail.message ? smtp.GetErrorText() : mail.errorText);
-            break;
-        }
-        mail.message.reset();
-    }
-    transport::ConnectSendServer(transport::kCloseSendServer, false, slot, account, smtp, &pop, host);
-    return result;
+    const compose::SendResult result = compose::SendMailItem(record, env, host, {}, nullptr);
+    if (options.log && result.logFile.empty())
+        std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
+    sent = result.sent;
+    return result.errorText;
 }
 
 int RunSend(const Arguments& arguments) {
@@ -345,11 +323,8 @@ int RunSend(const Arguments& arguments) {
     record.server = account.identName;
     record.accountIndex = slot;
 
-    if (options.log && !common::BeginCommLog(store.folder, true))
-        std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
     int sent = 0;
     const std::string result = SendMails(options, store, slot, record, sent);
-    common::EndCommLog();
     if (!result.empty()) {
         std::fprintf(stderr, "%s\n", OneLine(result).c_str());
         std::printf("unsent\t%d\n", options.count - sent);

@@ -93,11 +93,13 @@ TEST(EncodeHeaderText, PiecesOf25ShiftJisBytesNeverSplitACharacter) {
         // 12 kanji hold 24 bytes, so the 13th joins the piece: 26 bytes.
         {"kanji only", Repeat("漢", 30), {Repeat("漢", 13), Repeat("漢", 13), Repeat("漢", 4)}},
         {"ascii first", "a" + Repeat("字", 20), {"a" + Repeat("字", 12), Repeat("字", 8)}},
-        // Half-width katakana count one byte each and arrive widened.
-        {"half-width kana", Repeat("ｱ", 30), {Repeat("ア", 25), Repeat("ア", 5)}},
+        // Half-width katakana count one byte each and arrive widened; widened, 25 of them would
+        // make a word of 94 characters, so the piece gives up characters until its word fits in 75.
+        {"half-width kana", Repeat("ｱ", 30), {Repeat("ア", 18), Repeat("ア", 12)}},
+        // The script changes cost escapes: a piece gives up characters until its word fits in 75.
         {"blanks kept inside words",
          "件名 テスト 2024年 春の会議について のお知らせ",
-         {"件名 テスト 2024年 春の会", "議について のお知らせ"}},
+         {"件名 テスト 2024年 ", "春の会議について のお知ら", "せ"}},
         // NEC special characters travel in ISO-2022-JP.
         {"nec specials", "①㈱№", {"①㈱№"}},
     };
