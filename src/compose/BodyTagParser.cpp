@@ -1,5 +1,6 @@
 #include "compose/BodyTagParser.h"
 
+#include "common/TextUtil.h"
 #include <cctype>
 #include <cstdio>
 
@@ -34,15 +35,6 @@ size_t SkipOpening(std::string_view tag, size_t at, char quote) {
     if (at < tag.size() && tag[at] == quote)
         ++at;
     return SkipBlanks(tag, at);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 void ReadColor(std::string_view tag, size_t at, uint32_t& color) {
@@ -88,9 +80,10 @@ void ReadCssText(std::string_view tag, size_t at, std::string& value) {
 std::string PercentDecoded(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-            HexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && common::HexDigitValue(text[i + 1]) >= 0 &&
+            common::HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(common::HexDigitValue(text[i + 1]) * 16 +
+                                     common::HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -186,8 +179,8 @@ bool HexToColor(std::string_view hex, uint32_t& color) {
         return false;
     uint32_t parts[3];
     for (int i = 0; i < 3; ++i) {
-        const int high = HexDigit(hex[2 * i]);
-        const int low = HexDigit(hex[2 * i + 1]);
+        const int high = common::HexDigitValue(hex[2 * i]);
+        const int low = common::HexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         parts[i] = static_cast<uint32_t>(high * 16 + low);

@@ -1,5 +1,6 @@
 #include "compose/HtmlImages.h"
 
+#include "common/TextUtil.h"
 #include "compose/HtmlTags.h"
 #include "compose/HtmlText.h"
 
@@ -24,16 +25,6 @@ std::string SchemeOf(std::string_view value) {
         scheme += static_cast<char>((value[i] >= 'A' && value[i] <= 'Z') ? value[i] - 'A' + 'a' : value[i]);
     }
     return scheme;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The attribute of an image tag that holds its reference: src of <img>, background of <body>.
@@ -101,9 +92,10 @@ std::string PathOfFileUrl(std::string_view url) {
     }
     std::string path;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
-            HexValue(rest[i + 2]) >= 0) {
-            path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+        if (rest[i] == '%' && i + 2 < rest.size() && common::HexDigitValue(rest[i + 1]) >= 0 &&
+            common::HexDigitValue(rest[i + 2]) >= 0) {
+            path += static_cast<char>(common::HexDigitValue(rest[i + 1]) * 16 +
+                                      common::HexDigitValue(rest[i + 2]));
             i += 2;
         } else {
             path += rest[i];
