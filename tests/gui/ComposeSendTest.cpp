@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <memory>
 
 #include "common/MailItem.h"
 #include "compose/ComposeIds.h"
+#include "compose/widgets/CKeitai.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
@@ -231,6 +235,49 @@ TEST_F(ComposeSendTest, SendLaterHoldsANewMailInThePendingFolder) {
     common::SendItemRecord record;
     store::ReadSendItemRecord(held.string(), record, main->ComposeItemEnv());
     EXPECT_EQ(record.to, "hanako@example.jp");
+}
+
+TEST_F(ComposeSendTest, SendLaterOfAHeldItemOpenedAgainOverwritesItsOwnFile) {
+    const fs::path held = fixture.mailRoot / "Resv" / "AN000003.txt";
+    common::SendItemRecord item;
+    item.replyKind = 4;
+    item.to = "old@example.jp";
+    item.subject = "held";
+    item.body = "body\r\n";
+    ASSERT_TRUE(store::WriteSendItemRecord(held.string(), held.string(), item, store::kPendingListId,
+                                           main->ComposeItemEnv()));
+    common::SendItemRecord record;
+    store::ReadSendItemRecord(held.string(), record, main->ComposeItemEnv());
+    record.replyKind = 11;
+    record.listId = store::kPendingListId;
+    record.startFile = held.string();
+    service.CreateComposeWindow(*main, record);
+    CMReply& window = *service.window();
+    window.AddAddresses(compose::kCtlTo, "new@example.jp");
+    window.OnCommand(compose::kCtlSendLater);
+    EXPECT_TRUE(window.IsClosed());
+    EXPECT_FALSE(fs::exists(fixture.mailRoot / "Resv" / "AN000000.txt"));
+    store::ReadSendItemRecord(held.string(), record, main->ComposeItemEnv());
+    EXPECT_EQ(record.to, "old@example.jp,new@example.jp");
+}
+
+TEST_F(ComposeSendTest, PhonePreviewShowsTheWrappedBodyWithSenderAndSubject) {
+    CMReply& window = NewMail();
+    auto* body = static_cast<QPlainTextEdit*>(window.Control(compose::kCtlBody));
+    body->setPlainText(QStringLiteral("一行目\n\n\n二行目"));
+    static_cast<QPlainTextEdit*>(window.Control(compose::kCtlSubject))->setPlainText(QStringLiteral("件名"));
+    static_cast<QCheckBox*>(window.Control(compose::kCtlBlankLinesCheck))->setChecked(true);
+    QString shownSubject, shownBody;
+    window.runPhonePreview = [&](QDialog& dialog) {
+        auto& preview = static_cast<compose::CKeitai&>(dialog);
+        shownBody = preview.bodyView()->toPlainText();
+        shownSubject = preview.findChildren<QLineEdit*>().value(1)->text();
+    };
+    window.OnCommand(compose::kCtlPhonePreview);
+    EXPECT_EQ(shownSubject, QStringLiteral("件名"));
+    EXPECT_FALSE(shownBody.contains(QStringLiteral("\n\n\n")));
+    EXPECT_TRUE(shownBody.startsWith(QStringLiteral("一行目"))) << shownBody.toStdString();
+    EXPECT_EQ(window.FieldText(compose::kCtlPhoneBody).remove(u'\r'), shownBody);
 }
 
 TEST_F(ComposeSendTest, SaveWritesADraftAndASecondSaveOverwritesIt) {

@@ -331,8 +331,12 @@ bool CMReply::SaveRecord(common::SendItemRecord record) {
         return false;
     }
     const bool isNew = file.empty();
-    if (isNew)
+    if (isNew && list == store::kDraftsListId)
         file = ClaimName(env.mailRoot, common::kYsndFolder, store::DraftRecordPrefix(m_mode));
+    else if (isNew && list == store::kPendingListId)
+        file = ClaimName(env.mailRoot, common::kResvFolder, store::PendingRecordPrefix(record.replyKind));
+    else if (isNew)
+        file = ClaimName(env.mailRoot, common::kSendFolder, store::SentRecordPrefix(record.replyKind, {}));
     if (file.empty() || !store::WriteSendItemRecord(file, file, record, list, env)) {
         if (isNew && !file.empty())
             RemoveItemFiles(file);
