@@ -12,10 +12,13 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "common/MailItem.h"
 #include "compose/ComposeIds.h"
+#include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CKeitai.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
@@ -63,6 +66,7 @@ struct Message {
 class ComposeSendTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         testsupport::EnsureQtApp();
         mainwnd::StartOptions options;
         options.dataFolder = fixture.data;
@@ -181,6 +185,33 @@ TEST_F(ComposeSendTest, AReplyGoesIsRecordedAndMarksTheAnsweredMail) {
     const fs::path answered =
         common::SetMailFileNameFlags(fixture.plainMail.string(), 0, 1, 0, common::kDigitReplyState);
     EXPECT_TRUE(fs::exists(answered)) << answered;
+}
+
+TEST_F(ComposeSendTest, AnHtmlMailIsSavedWhenTheEditorAnswersAndGoesAsAPage) {
+    if (!UseServer("pw1"))
+        GTEST_SKIP() << "dovecot submission is not available";
+    CMReply& window = NewMail();
+    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.ToolAction(compose::kCmdToggleHtml)->trigger();
+    ASSERT_TRUE(window.htmlFlag());
+    ASSERT_TRUE(WaitFor([&] { return window.htmlEditor()->HasDocument(); }));
+
+    window.OnCommand(compose::kCmdSave);
+    ASSERT_TRUE(WaitFor([&] { return LastMessageIs("下書きフォルダにセーブしました"); }));
+    const fs::path saved = fixture.mailRoot / "Ysnd" / "N000001.txt";
+    ASSERT_TRUE(fs::exists(saved));
+
+    window.OnCommand(compose::kCtlSendNow);
+    ASSERT_TRUE(WaitFor([&] {
+        return window.IsClosed() ||
+               (!window.IsSending() && !messages.empty() && messages.back().icon == QMessageBox::Critical);
+    }));
+    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages.back().text.toStdString();
+    const std::vector<fs::path> delivered = TheServer().submission.Delivered();
+    ASSERT_EQ(delivered.size(), 1u);
+    std::ifstream in(delivered[0], std::ios::binary);
+    const std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(mail.find("text/html"), std::string::npos) << mail;
 }
 
 TEST_F(ComposeSendTest, AWrongPasswordKeepsTheWindowOpenWithItsReason) {
