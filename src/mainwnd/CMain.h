@@ -916,6 +916,16 @@ public:
     // Recipients of a record registered in the address book: a known address counts one more
     // use and takes a new name, an unknown one becomes an entry.
     void AddRecipientsToAddressBook(const common::SendItemRecord& record, bool count, bool keepSelection);
+
+    // What the compose window's send needs (CMainComposeSend.cpp).
+    // How records are read and written in this data folder.
+    store::SendItemFileEnv ComposeItemEnv() const;
+    // A send-item list read again from its folder, its remembered row `selectFile` when given;
+    // the button bar and the status counts follow.
+    void ReloadSendItemList(int listId, const std::string& selectFile = {});
+    std::filesystem::path ComposeAddressBookPath() const;
+    store::AddressEntryDefaults ComposeAddressDefaults() const;
+
     // The sender of a mail file registered as above (a mail dropped on the address list).
     void RegisterSentItemRecipients(const std::string& mailPath);
     // Dropped rows added to the group list of address-list row `groupRow` (source 0: the selected

@@ -223,7 +223,7 @@ TEST_F(ComposeWindowTest, ClosingAChangedWindowAsksAndFollowsTheAnswer) {
 
     saveAnswer = QMessageBox::Yes;
     EXPECT_TRUE(window.OnCancel());
-    EXPECT_EQ(window.lastUnbuiltCommand(), compose::kCmdSave) << "Yes goes to the save";
+    EXPECT_TRUE(fs::exists(main->dataFolder() / "Mail" / "Ysnd" / "N000000.txt")) << "Yes goes to the save";
     EXPECT_TRUE(window.IsClosed());
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(main->composeEditing);
@@ -374,8 +374,16 @@ TEST_F(ComposeWindowTest, EveryControlAndToolHasAName) {
     EXPECT_EQ(window.ToolAction(1813)->toolTip(), "カーソルの位置に署名１(未定義)を挿入する");
     window.ToolAction(compose::kCmdToggleDetail)->trigger();
     EXPECT_EQ(window.lastUnbuiltCommand(), compose::kCmdToggleDetail);
+    // The send button reaches the send: its check or question comes, and Cancel ends it.
+    QStringList told;
+    window.askOkCancel = [&](const QString& text) {
+        told << text;
+        return false;
+    };
+    window.showMessage = [&](const QString& text, int, const QString&) { told << text; };
     static_cast<QAbstractButton*>(window.Control(compose::kCtlSendNow))->click();
-    EXPECT_EQ(window.lastUnbuiltCommand(), compose::kCtlSendNow);
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_FALSE(window.IsSending());
 }
 
 TEST_F(ComposeWindowTest, RedirectWithThePageFlagShowsTheMailAsAPage) {

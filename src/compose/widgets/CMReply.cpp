@@ -29,6 +29,7 @@
 #include "compose/RedirectPage.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CompletionField.h"
+#include "compose/widgets/SendWorker.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MainFonts.h"
 #include "parser/MailParser.h"
@@ -389,8 +390,7 @@ void CMReply::OnUnbuiltCommand(int id) {
 }
 
 bool CMReply::Save() {
-    OnUnbuiltCommand(kCmdSave);
-    return true;
+    return OnSave();
 }
 
 QWidget* CMReply::Control(int controlId) const {

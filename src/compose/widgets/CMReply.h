@@ -28,6 +28,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QCheckBox;
+class QDialog;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
@@ -46,6 +47,7 @@ namespace compose {
 class CEditEdit;
 class CHtmlEditCtrl2;
 class CompletionField;
+class SendWorker;
 
 class CMReply : public QMainWindow {
     Q_OBJECT
@@ -136,6 +138,28 @@ public:
     std::function<int(QMenu& popup)> trackColorPopup;
     std::function<std::optional<std::string>(const std::string& html, QComboBox* fonts)> runHtmlDefaults;
 
+    // Sending, holding and saving (CMReplySend.cpp).
+    // 1293: the mail checked, asked about and sent on a worker thread while the window waits
+    // disabled; a sent mail is recorded and the window closes, a failure keeps it open.
+    void OnSendNow();
+    // 1294: the mail held in the pending folder; the window closes.
+    void OnSendLater();
+    // 1390: the mail stored as a draft, template, pending, sent item or broadcast body; the
+    // window stays. True when it was stored (an HTML body is stored when the editor answers,
+    // and then false is answered).
+    bool OnSave();
+    // 1825: the body as a phone shows it.
+    void OnPhonePreview();
+    bool IsSending() const;
+    // Questions and messages a test answers in place of the user: an OK/Cancel question (true
+    // for OK), a message with its QMessageBox icon, the phone preview dialog run.
+    std::function<bool(const QString& text)> askOkCancel;
+    std::function<void(const QString& text, int icon, const QString& caption)> showMessage;
+    std::function<void(QDialog& preview)> runPhonePreview;
+    // Broadcast bodies: the folder of new bodies and the broadcast page told about a saved one.
+    std::function<std::filesystem::path()> broadcastBodyFolder;
+    std::function<void(const std::string& file, bool added)> broadcastBodySaved;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -181,6 +205,19 @@ private:
     std::optional<std::string> RunHtmlDefaultsDialog(const std::string& html);
     void SelectHtmlFont(const std::string& name);
     bool IsHtmlEditKey(QObject* watched, QEvent* event) const;
+    // Sending (CMReplySend.cpp).
+    void CollectRecord(std::function<void(common::SendItemRecord record)> done);
+    bool Confirm(const QString& text);
+    void Tell(const QString& text, int icon, const QString& caption = {});
+    void OnSendFinished(common::SendItemRecord record, bool success, const QString& error);
+    void RecordSentMail(common::SendItemRecord& record);
+    void RemoveSentItem();
+    void CountAddressBookUse(const common::SendItemRecord& record);
+    bool SaveRecord(common::SendItemRecord record);
+    bool SaveBroadcastBody(common::SendItemRecord& record);
+    std::unique_ptr<SendWorker> m_sendWorker;
+    bool m_makingPhoneText = false;
+    bool m_sending = false;
 
     QPointer<mainwnd::CMain> m_main;
     bool m_feedback = false;

@@ -572,6 +572,22 @@ void CMReply::OnCommand(int id) {
         OnToggleHtmlMail();
         return;
     }
+    switch (id) {
+    case kCtlSendNow:
+        OnSendNow();
+        return;
+    case kCtlSendLater:
+        OnSendLater();
+        return;
+    case kCmdSave:
+        OnSave();
+        return;
+    case kCtlPhonePreview:
+        OnPhonePreview();
+        return;
+    default:
+        break;
+    }
     if (m_htmlFlag && OnHtmlCommand(id))
         return;
     if (RouteEditToHtml(id))
