@@ -48,6 +48,7 @@ class CEditEdit;
 class CHtmlEditCtrl2;
 class CompletionField;
 class SendWorker;
+struct SendEnvironment;
 
 class CMReply : public QMainWindow {
     Q_OBJECT
@@ -156,6 +157,8 @@ public:
     std::function<bool(const QString& text)> askOkCancel;
     std::function<void(const QString& text, int icon, const QString& caption)> showMessage;
     std::function<void(QDialog& preview)> runPhonePreview;
+    // A send's settings before it starts (the port that means TLS, the connection's time-out).
+    std::function<void(SendEnvironment& env)> adjustSend;
     // Broadcast bodies: the folder of new bodies and the broadcast page told about a saved one.
     std::function<std::filesystem::path()> broadcastBodyFolder;
     std::function<void(const std::string& file, bool added)> broadcastBodySaved;
