@@ -40,7 +40,10 @@ const store::ListPane& AddressList() {
             set(store::address::kMailAddress, NameOf(i) + "@example.jp");
             set(store::address::kCreated, "09:05 01/02/2024");
             set(store::address::kUseCount, "3");
-            set(store::kFileColumnItem, "V" + std::to_string(i) + ".vcf");
+            std::string file = std::to_string(i);
+            file.insert(0, 1, 'V');
+            file += ".vcf";
+            set(store::kFileColumnItem, std::move(file));
             row.image = 6;
             rows.push_back(std::move(row));
         }
