@@ -163,6 +163,14 @@ public:
     std::function<std::filesystem::path()> broadcastBodyFolder;
     std::function<void(const std::string& file, bool added)> broadcastBodySaved;
 
+    // Address picker (CMReplyPicker.cpp).
+    // 1415: the picker with its three boxes, then the body takes the focus; 1532, 1534, 1533:
+    // the picker for To, Cc or Bcc, then that field takes the focus with the caret at its end.
+    // What the picker hands on goes into To, Cc and Bcc one line at a time.
+    void OnAddressPicker(int command);
+    // How the picker (a mainwnd::CMeibo) is run: modally unless a test drives it.
+    std::function<int(QDialog& picker)> runPicker;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

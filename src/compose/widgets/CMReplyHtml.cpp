@@ -593,6 +593,12 @@ void CMReply::OnCommand(int id) {
     case kCtlPhonePreview:
         OnPhonePreview();
         return;
+    case kCmdAddressList:
+    case kCtlToButton:
+    case kCtlCcButton:
+    case kCtlBccButton:
+        OnAddressPicker(id);
+        return;
     default:
         break;
     }
