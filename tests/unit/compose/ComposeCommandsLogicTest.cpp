@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/AppSettings.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,7 @@
 #include "compose/ComposeCommandRules.h"
 #include "compose/ComposeWindowRules.h"
 #include "compose/ExternalEditor.h"
+#include "compose/OutgoingMail.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +144,11 @@ TEST(WrapWidth, BoundsAreThirtyToTwoHundred) {
     EXPECT_EQ(ClampWrapWidth(200), 200);
     EXPECT_EQ(ClampWrapWidth(201), 200);
     EXPECT_EQ(ShownWrapWidth(20), 72); // a stored width below the bound is not used
+    common::AppSettings settings;
+    for (const auto& [stored, used] : {std::pair{20, 72}, {30, 30}, {200, 200}, {201, 72}}) {
+        settings.wrapColumn = stored;
+        EXPECT_EQ(MakeOutgoingMailSettings(settings, {}, nullptr).wrapWidth, used) << stored;
+    }
 }
 
 TEST(MenuState, FollowsModeHtmlEditorFlagsSignaturesAndFeedback) {
