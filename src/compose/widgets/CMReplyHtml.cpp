@@ -606,6 +606,8 @@ void CMReply::OnCommand(int id) {
         return;
     if (RouteEditToHtml(id))
         return;
+    if (OnToolCommand(id))
+        return;
     OnUnbuiltCommand(id);
 }
 
