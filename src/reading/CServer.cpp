@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 
 #include "common/DataFolder.h"
 #include "common/MailDate.h"
+#include "common/OptionBits.h"
 #include "mainwnd/CConfirm.h"
 #include "mainwnd/CPopPass.h"
 #include "mainwnd/MessageBox.h"
@@ -246,6 +248,8 @@ CServer::CServer(Context context, QWidget* parent) : QDialog(parent), m_context(
     connect(m_view, &QPushButton::clicked, this, &CServer::OnView);
     connect(m_hold, &QPushButton::clicked, this, &CServer::OnHold);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CServer::OnView);
+    connect(m_list->header(), &QHeaderView::sortIndicatorChanged, this, &CServer::OnSortChanged,
+            Qt::QueuedConnection);
     UpdateButtons();
 }
 
@@ -320,11 +324,13 @@ void CServer::StartWorker(bool listing) {
     m_delete->setEnabled(false);
     m_view->setEnabled(false);
     const int accountPlusOne = m_servers->currentData().toInt();
+    m_workerDone = false;
     m_worker = std::thread([this, listing, accountPlusOne] {
         if (listing)
             m_ops->ListAccounts(accountPlusOne);
         else
             m_ops->FetchPendingHeaders();
+        m_workerDone = true;
         emit workerFinished(listing);
     });
 }
@@ -338,8 +344,29 @@ void CServer::StartHeaderFetch() {
 }
 
 void CServer::JoinWorker() {
-    if (m_worker.joinable())
-        m_worker.join();
+    if (!m_worker.joinable())
+        return;
+    // The worker may wait for an answer from this thread: let it have one until it is done.
+    while (!m_workerDone)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_worker.join();
+}
+
+void CServer::OnSortChanged(int column, Qt::SortOrder order) {
+    if (column == kColDate) {
+        const uint32_t options = m_context.optionsWord;
+        // Oldest first wins when both are set.
+        const Qt::SortOrder fixed =
+            (options & common::kOptionDateOldestFirst) ? Qt::AscendingOrder : Qt::DescendingOrder;
+        if ((options & (common::kOptionDateNewestFirst | common::kOptionDateOldestFirst)) && order != fixed) {
+            m_list->sortByColumn(column, fixed);
+            return;
+        }
+    }
+    // The row selected first before the sort stays in sight.
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (!selected.isEmpty())
+        m_list->scrollToItem(selected.front());
 }
 
 void CServer::OnWorkerFinished(bool listing) {

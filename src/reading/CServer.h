@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@ public:
         std::function<transport::ReceivedMailSnapshot(int account)> snapshot;
         std::function<void(int account, const std::string& password)> storePassword;
         std::function<bool()> receiveCancelled;
+        uint32_t optionsWord = 0; // the one-way date sort bits are read
     };
 
     explicit CServer(Context context, QWidget* parent = nullptr);
@@ -84,11 +86,13 @@ private:
     void UpdateButtons();
     void Remember();
     void Message(const QString& text, transport::MessageKind kind);
+    void OnSortChanged(int column, Qt::SortOrder order);
 
     Context m_context;
     std::unique_ptr<Host> m_host;
     std::unique_ptr<transport::ServerOperations> m_ops;
     std::thread m_worker;
+    std::atomic<bool> m_workerDone{true};
     bool m_rowsPending = false;
     int m_chosenServer = 0;
     bool m_listAtOpen = false;

@@ -78,6 +78,7 @@ void ReadingService::RunServerDialog(mainwnd::CMain& main, int& chosenServer, bo
         main.SaveSettings();
     };
     context.receiveCancelled = [&main] { return main.flags().receiveCancelState.load() != 0; };
+    context.optionsWord = main.settings().optionsWord;
     CServer dialog(std::move(context), &main);
     dialog.SetChosenServer(chosenServer);
     dialog.SetListAtOpen(listAtOpen);
