@@ -13,6 +13,7 @@
 
 #include "common/DataFolder.h"
 #include "integration/ReceiveToolRun.h"
+#include "store/HoldMarkers.h"
 #include "support/Dovecot.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -73,7 +74,7 @@ protected:
         account.popServer = "127.0.0.1";
         account.popPort = m_server->plainPort();
         account.popAccount = "u1";
-        account.popPassword = "pw1";
+        account.popPassword = m_wrongPassword ? "wrong" : "pw1";
         account.options = common::kAccountReceives;
         settings.dataFolder = data();
         settings.workFolder = data() / "work";
@@ -94,6 +95,7 @@ protected:
     TestCa m_ca;
     std::unique_ptr<Dovecot> m_server;
     FakeHost m_host;
+    bool m_wrongPassword = false;
 };
 
 TEST_F(ServerOperationsDovecotTest, ListsFetchesHeadersHoldsAndTheReceiveLeavesTheHeldMail) {
@@ -148,6 +150,21 @@ TEST_F(ServerOperationsDovecotTest, ListsFetchesHeadersHoldsAndTheReceiveLeavesT
     EXPECT_EQ(heldRows, 1);
     ops->RemoveWorkFiles();
     EXPECT_FALSE(fs::exists(second->filePath));
+}
+
+TEST_F(ServerOperationsDovecotTest, ListingRemovesStaleMarksOnlyAfterItSucceeded) {
+    const store::HoldMarkers marks(data());
+    ASSERT_TRUE(marks.Write("main", "gone-from-server", store::HoldMarkers::kHold));
+    // A refused login lists nothing: the mark stays.
+    m_wrongPassword = true;
+    Operations()->ListAccounts(1);
+    EXPECT_TRUE(marks.Write("main", "gone-from-server", store::HoldMarkers::kQuery));
+    ASSERT_FALSE(m_host.messages.empty());
+    EXPECT_NE(m_host.messages.back().find("接続に失敗しました"), std::string::npos);
+    // A listing that succeeded drops the mark of a mail the server no longer has.
+    m_wrongPassword = false;
+    Operations()->ListAccounts(1);
+    EXPECT_FALSE(marks.Write("main", "gone-from-server", store::HoldMarkers::kQuery));
 }
 
 TEST_F(ServerOperationsDovecotTest, DeletesTheSelectedMailAtTheQuitAndCancelKeepsIt) {
