@@ -44,6 +44,8 @@
 #include "store/OutsideFolders.h"
 #include "store/SendItemRecordFile.h"
 #include "transport/JunkRules.h"
+#include "transport/ReceiveHost.h"
+#include "transport/StartupSeams.h"
 
 namespace platform {
 class Profile;
@@ -991,6 +993,24 @@ public:
     // A keyword mail switched the forwarding of folder `listId`: its settings take the bit and are
     // written at once (from any thread). False when they could not be written.
     bool SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn);
+
+    // Server operations
+public:
+    void OnServerOperations(); // 1091, 1161
+    // Deletes old trash and junk items and backs up old mail on a worker; the rows follow on
+    // this thread, then the trash's mails queued for their servers are deleted there.
+    void AutoDeleteTrashAndJunk();
+    // The snapshot of received mails a server listing looks the mails of `account` up in (from
+    // any thread).
+    transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account);
+    transport::TypedPasswords& serverTypedPasswords() { return TypedPasswordStore(); }
+
+private:
+    transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
+    void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
+    // The trash mails' accounts whose servers delete them with the trash, by path.
+    std::map<std::string, int> m_cleanupHoldAccounts;
+    std::jthread m_cleanupWorker;
 
 private:
     // Last, so that it ends first: its thread posts to this window.

@@ -282,6 +282,11 @@ void CMain::OnCommand(int id) {
     case kCmdImportContactsFolder:
         OnImportWindowsContacts();
         return;
+    // Server operations.
+    case kBtnServer:
+    case kCmdServerOperations:
+        OnServerOperations();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

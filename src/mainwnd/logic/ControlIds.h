@@ -215,4 +215,7 @@ constexpr int kCmdNewTemplateText = 32793;
 constexpr int kCmdNewTemplate = 32809;
 constexpr int kCmdNewDraft = 32808;
 
+// Server operations (the menu item; the button is kBtnServer).
+constexpr int kCmdServerOperations = 1161;
+
 } // namespace mainwnd
