@@ -11,6 +11,7 @@
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 #include "compose/HeaderEncoding.h"
+#include "compose/OutgoingMail.h"
 #include "parser/BodyText.h"
 #include "parser/MailParser.h"
 #include "store/AccountResolve.h"
@@ -83,8 +84,8 @@ std::optional<std::string> ReadMail(const fs::path& path, const common::SecretBo
     return text;
 }
 
-// The mail with `kAutoForwardedLine` as its first header line (an "Auto-Submitted: no" it had
-// goes), so the unchanged forward carries the mark too.
+} // namespace
+
 std::string MarkAutoForwarded(std::string_view mail) {
     std::string out = std::string(kAutoForwardedLine) + "\r\n";
     std::size_t start = 0;
@@ -115,6 +116,14 @@ std::string MarkAutoForwarded(std::string_view mail) {
     }
     return out;
 }
+
+void PrepareForwardForSending(common::SendItemRecord& record) {
+    record.replyKind = kUnwrappedBodyKind;
+    // Answering machines and forwarders see that this mail was sent by a machine.
+    record.priority = kAutoForwardedLine;
+}
+
+namespace {
 
 // The mail parsed as forwarding reads it: its text, and with `attachmentFolder` its attachments
 // saved there.

@@ -39,6 +39,13 @@ inline constexpr const char* kForwardRecordPrefix = "NU";
 // never answer or forward it again.
 inline constexpr const char* kAutoForwardedLine = "Auto-Submitted: auto-forwarded";
 
+// The mail with the "Auto-Submitted: auto-forwarded" line as its first header line (an
+// "Auto-Submitted" field it had goes): the copy an unchanged forward sends.
+std::string MarkAutoForwarded(std::string_view mail);
+
+// A queued forward's record as it is sent: unwrapped, with the "Auto-Submitted" line.
+void PrepareForwardForSending(common::SendItemRecord& record);
+
 // True when the mail is forwarded as converted text: false for an HTML mail unless it is to be
 // converted; otherwise true when any conversion, removal or limit is asked for.
 bool TestForwardOptions(const common::CAutoForwardSettings& settings, const common::CMailHeader& header);

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The send item kind a forward goes out as: its body is neither wrapped nor collapsed.
-constexpr int kForwardSendKind = kUnwrappedBodyKind;
 // The parse mode of a web copy's page: attachment links and HTML line breaks.
 constexpr int kWebCopyParseMode = 0x19;
 
@@ -114,11 +112,8 @@ StoredSendResult SendStoredMail(const fs::path& recordPath, bool forward, const 
         return result;
     }
     PrepareHtmlBody(record, recordPath);
-    if (forward) {
-        record.replyKind = kForwardSendKind;
-        // Answering machines and forwarders see that this mail was sent by a machine.
-        record.priority = kAutoForwardedLine;
-    }
+    if (forward)
+        PrepareForwardForSending(record);
 
     SendEnvironment sendEnv;
     sendEnv.mail = env.mail;

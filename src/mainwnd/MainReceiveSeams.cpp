@@ -50,4 +50,9 @@ void MainReceiveSeams::MarkOwnAddressRecipients(common::CMailHeader& header, int
         m_rules->MarkOwnAddressRecipients(header, targetListId);
 }
 
+void MainReceiveSeams::QueueForward(const common::CMailHeader& header, int targetListId) {
+    if (m_forwarder)
+        m_forwarder(header, targetListId);
+}
+
 } // namespace mainwnd

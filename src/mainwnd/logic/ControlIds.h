@@ -215,4 +215,8 @@ constexpr int kCmdNewTemplateText = 32793;
 constexpr int kCmdNewTemplate = 32809;
 constexpr int kCmdNewDraft = 32808;
 
+// Automatic forwarding and held mail (sending every held mail is the button kBtnSend).
+constexpr int kCmdSendSelectedHeld = 1618;
+constexpr int kCmdEditForwardSettings = 1615;
+
 } // namespace mainwnd
