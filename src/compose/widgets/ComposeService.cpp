@@ -10,6 +10,7 @@
 
 #include "compose/ComposeIds.h"
 #include "compose/ForwardMail.h"
+#include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
@@ -247,6 +248,17 @@ void ComposeService::FinishWalk(mainwnd::CMain& main, const QueueRunResult& run,
     }
     if (m_heldSent > 0)
         Tell(QString::fromUtf8(kSentCount).arg(m_heldSent));
+}
+
+bool ComposeService::EditForwardSettings(mainwnd::CMain& main, common::CAutoForwardSettings& settings,
+                                         const std::string& accountAddress) {
+    CForwardDlg dialog(settings, QString::fromStdString(accountAddress), &main);
+    if (prepareForwardDialog)
+        prepareForwardDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.settings();
+    return true;
 }
 
 bool ComposeService::Ask(const QString& text) {

@@ -38,6 +38,10 @@ public:
     ForwardBuilder MakeForwardBuilder(mainwnd::CMain& main) override;
     void SendQueuedForwardMails(mainwnd::CMain& main) override;
     void SendHeldMails(mainwnd::CMain& main, const std::vector<std::string>& items) override;
+    bool EditForwardSettings(mainwnd::CMain& main, common::CAutoForwardSettings& settings,
+                             const std::string& accountAddress) override;
+    // Called with each forwarding dialog before it shows (tests answer it here).
+    std::function<void(class CForwardDlg&)> prepareForwardDialog;
     bool IsForwardWalkRunning() const { return m_walkRunning; }
     // Tests replace the sender of the walks (empty: the account's send server).
     std::function<SendResult(const common::SendItemRecord&, const SendEnvironment&)> walkSender;
