@@ -144,6 +144,9 @@ StoredSendResult SendStoredMail(const fs::path& recordPath, bool forward, const 
         const std::string sentPath = store::ClaimSendRecordPath(sentFolder, prefix);
         common::SendItemRecord kept = record;
         kept.listId = store::kSentListId;
+        // Removing a sent record removes the mail file it names: a forward's is the received mail.
+        if (forward)
+            kept.mailFile.clear();
         if (!sentPath.empty() &&
             store::WriteSendItemRecord(recordPath.string(), sentPath, kept, store::kSentListId, fileEnv)) {
             result.sentRecord = sentPath;

@@ -324,6 +324,9 @@ TEST_F(QueueFixture, FailingForwardStaysQueuedAndTheWalkGoesOn) {
     EXPECT_EQ(sent[0].replyKind, kUnwrappedBodyKind);
     ASSERT_EQ(run.sentRecords.size(), 1u);
     EXPECT_EQ(fs::path(run.sentRecords[0]).filename(), "U000000.txt");
+    // The sent record names no received mail: removing it must not take the mail with it.
+    EXPECT_TRUE(ReadRecord(run.sentRecords[0]).mailFile.empty());
+    EXPECT_TRUE(fs::exists(header.filePath));
 }
 
 TEST_F(QueueFixture, ForwardWhoseRecordStaysIsNotSentAgain) {
