@@ -15,6 +15,7 @@
 #include "parser/BodyText.h"
 #include "parser/MailParser.h"
 #include "store/AccountResolve.h"
+#include "store/ListIds.h"
 #include "store/MailState.h"
 #include "store/PendingCopy.h"
 #include "store/SendItemRecordFile.h"
@@ -318,7 +319,7 @@ ForwardPlan PlanForwardMail(const common::CMailHeader& header, const ForwardFold
     const common::CMailAccount& account = env.accounts[static_cast<std::size_t>(slot)];
     common::SendItemRecord& record = plan.record;
     record.replyKind = kForwardItemKind;
-    record.listId = 1038;
+    record.listId = store::kPendingListId;
     record.accountIndex = slot;
     record.subject = settings.forwardText + header.subject;
     record.to = settings.forwardTo;
@@ -416,7 +417,7 @@ std::string BuildForwardMail(const common::CMailHeader& header, const ForwardFol
     store::SendItemFileEnv fileEnv;
     fileEnv.mailRoot = mailRoot;
     fileEnv.dataFolder = env.dataFolder;
-    const bool written = store::WriteSendItemRecord(path, path, record, 1038, fileEnv);
+    const bool written = store::WriteSendItemRecord(path, path, record, store::kPendingListId, fileEnv);
     fs::remove_all(workAttachments, ec);
     if (!written)
         return give_up("回送の記録を書き込めません");

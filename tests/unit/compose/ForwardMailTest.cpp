@@ -386,3 +386,35 @@ TEST_F(QueueFixture, HeldMailsGoAndAFailureAsksWhetherToGoOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ForwardFixture, TextForwardKeepsAttachmentsUnlessToldToDropThem) {
+    WriteFile(header.filePath,
+              "From: Sender <sender@example.org>\r\nSubject: Greetings\r\nMIME-Version: 1.0\r\n"
+              "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
+              "Content-Type: text/plain\r\n\r\nbody text\r\n--b\r\n"
+              "Content-Type: application/octet-stream; name=\"data.bin\"\r\n"
+              "Content-Disposition: attachment; filename=\"data.bin\"\r\n"
+              "Content-Transfer-Encoding: base64\r\n\r\nAAEC\r\n--b--\r\n");
+    header.flags = common::kHeaderHasAttachment;
+    folder.forwarding = Settings(kForwardLineLimit);
+    common::SendItemRecord record = ReadRecord(BuildForwardMail(header, folder, env));
+    ASSERT_FALSE(record.attachments.empty());
+    EXPECT_EQ(fs::path(record.attachments).filename(), "data.bin");
+    EXPECT_TRUE(fs::exists(record.attachments));
+    EXPECT_EQ(record.body.find("添付削除"), std::string::npos);
+    // The item keeps its own copy; the parse's work copy is gone.
+    EXPECT_NE(record.attachments.find("NU000000"), std::string::npos) << record.attachments;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_TRUE(entry.path().filename() != "data.bin" ||
+                    entry.path().string().find("NU000000") != std::string::npos)
+            << entry.path();
+
+    folder.forwarding = Settings(kForwardDropAttachments);
+    record = ReadRecord(BuildForwardMail(header, folder, env));
+    EXPECT_TRUE(record.attachments.empty());
+    EXPECT_NE(record.body.find("★添付削除★"), std::string::npos) << record.body;
+}
+
+} // namespace
