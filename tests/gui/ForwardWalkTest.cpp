@@ -164,4 +164,23 @@ TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
     EXPECT_TRUE(questions.isEmpty());
 }
 
+TEST_F(ForwardWalkTest, TheReceiveBuilderReadsTheFoldersSettingsWhenTheMailArrives) {
+    const store::ListPane* home = main->lists().folders().FindFolderByPath(fixture.homeFolder.string());
+    ASSERT_TRUE(home);
+    const mainwnd::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(*main);
+    ASSERT_TRUE(build);
+    common::CMailHeader header;
+    header.subject = "会議の件について";
+    header.fromAddress = "taro@example.jp";
+    header.filePath = fixture.plainMail.string();
+    const fs::path queued = fixture.mailRoot / common::kResvFolder / "NU000000.txt";
+    build(header, home->listId); // forwarding is off
+    EXPECT_FALSE(fs::exists(queued));
+    // Switched on after the builder was made (as a keyword mail of the same run does).
+    testsupport::WriteFile(fixture.homeFolder / "custom.txt",
+                           "ForwardFlag=1\r\nForwardTo=phone@example.net\r\nServer=home\r\n");
+    build(header, home->listId);
+    EXPECT_TRUE(fs::exists(queued));
+}
+
 } // namespace
