@@ -1012,6 +1012,17 @@ private:
     std::map<std::string, int> m_cleanupHoldAccounts;
     std::jthread m_cleanupWorker;
 
+    // Automatic forwarding and held mail (CMainForward.cpp): the queued forwards go after a
+    // receive run (SendQueuedForwardMails above); 32904 sends every held mail and 1618 the
+    // selected rows of the unsent list, each after asking; 1615 edits the forwarding of the
+    // folder the tree's menu was opened on. The questions are boxes unless a test answers.
+public:
+    int CountHeldMails() const;
+    void OnSendHeld();            // 32904
+    void OnSendSelectedHeld();    // 1618
+    void OnEditForwardSettings(); // 1615
+    std::function<bool(const QString& text)> askSendHeld;
+
 private:
     // Last, so that it ends first: its thread posts to this window.
     std::unique_ptr<MailDisplayWorker> m_displayWorker;

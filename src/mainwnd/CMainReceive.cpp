@@ -57,6 +57,9 @@ bool CMain::StartReceive(int accountPlusOne) {
         return false;
     JoinReceiveWorker();
     m_receiveSeams->SetRules(MakeRuleSeams());
+    m_receiveSeams->SetForwarder(m_options.services.compose
+                                     ? m_options.services.compose->MakeForwardBuilder(*this)
+                                     : ComposeServices::ForwardBuilder());
     m_receiveWorkerDone = false;
     m_receiveWorker = std::thread([this, accountPlusOne] {
         // The run is background work: it gives way to everything else.

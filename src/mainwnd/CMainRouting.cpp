@@ -125,6 +125,16 @@ void CMain::OnCommand(int id) {
     case kCmdDeleteAllMail:
         OnDeleteAllMail();
         return;
+    // Automatic forwarding and held mail.
+    case kBtnSend:
+        OnSendHeld();
+        return;
+    case kCmdSendSelectedHeld:
+        OnSendSelectedHeld();
+        return;
+    case kCmdEditForwardSettings:
+        OnEditForwardSettings();
+        return;
     case kDraftKeepOnSend:
     case kCmdDraftAttributes:
         OnDraftAttributes();

@@ -47,9 +47,8 @@ bool CMain::HideToTray() {
     return false;
 }
 void CMain::RemoveTrayIcon() {}
-// The new-mail sound comes with the sounds; the queued automatic forwards with forwarding.
+// The new-mail sound comes with the sounds.
 void CMain::PlayNewMailSound() {}
-void CMain::SendQueuedForwardMails() {}
 // Files and texts dropped on a list are taken in by the main window's drop handling.
 bool CMain::OnDropOnList(int, const std::string&, bool) {
     return false;

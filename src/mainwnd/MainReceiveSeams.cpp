@@ -54,4 +54,9 @@ bool MainReceiveSeams::IsHeldOnServer(int account, const std::string& storedId) 
     return m_rules && m_rules->IsHeldOnServer(account, storedId);
 }
 
+void MainReceiveSeams::QueueForward(const common::CMailHeader& header, int targetListId) {
+    if (m_forwarder)
+        m_forwarder(header, targetListId);
+}
+
 } // namespace mainwnd

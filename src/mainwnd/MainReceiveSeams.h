@@ -6,6 +6,7 @@
 // on the user-interface thread before each run starts. Called from the receive worker.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "store/DeletionQueue.h"
@@ -41,8 +42,15 @@ public:
     void MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) override;
     bool IsHeldOnServer(int account, const std::string& storedId) override;
 
+    // The forward builder of the next run; set only while no run is under way.
+    void SetForwarder(std::function<void(const common::CMailHeader&, int)> forwarder) {
+        m_forwarder = std::move(forwarder);
+    }
+    void QueueForward(const common::CMailHeader& header, int targetListId) override;
+
 private:
     std::unique_ptr<transport::RuleSeams> m_rules;
+    std::function<void(const common::CMailHeader&, int)> m_forwarder;
     store::DeletionQueue& m_queue;
     std::atomic<bool> m_deletionMode{false};
     std::atomic<int> m_account{-1};

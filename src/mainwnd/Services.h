@@ -3,7 +3,9 @@
 // subsystems build on the main window, so they reach it through these interfaces, which the
 // application fills in at start.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -11,6 +13,7 @@ namespace store {
 struct CAddressEntry;
 }
 
+#include "common/AccountRecords.h"
 #include "common/MailRecords.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/SenderEntry.h"
@@ -80,6 +83,22 @@ public:
     // Adds recipients ("name <address>" items joined by ",") to the open compose window's
     // address field chosen by the main window.
     virtual void AddAddresses(CMain& /*main*/, const std::string& /*addresses*/) {}
+
+    // Automatic forwarding and held mail. The builder of the forwards a receive run queues is
+    // made on the user-interface thread before the run and called from the receive worker for
+    // each stored mail (empty: nothing is forwarded). The sends run on a worker of their own;
+    // the main window hears of their end through its lists and status line.
+    using ForwardBuilder = std::function<void(const common::CMailHeader& header, int listId)>;
+    virtual ForwardBuilder MakeForwardBuilder(CMain& /*main*/) { return {}; }
+    virtual void SendQueuedForwardMails(CMain& /*main*/) {}
+    // The held items ("A" names) of the unsent list, or the given items whatever their letter.
+    virtual void SendHeldMails(CMain& /*main*/, const std::vector<std::string>& /*items*/) {}
+    // The forwarding dialog on a copy of a folder's settings (`accountAddress`: the mail address
+    // of the folder's send account, shown); true on OK with the settings changed.
+    virtual bool EditForwardSettings(CMain& /*main*/, common::CAutoForwardSettings& /*settings*/,
+                                     const std::string& /*accountAddress*/) {
+        return false;
+    }
 };
 
 // The address book and the broadcast page.

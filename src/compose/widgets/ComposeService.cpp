@@ -2,10 +2,20 @@
 
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QMetaObject>
+
+#include <map>
+#include <optional>
+#include <set>
 
 #include "compose/ComposeIds.h"
+#include "compose/ForwardMail.h"
+#include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
+#include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
+#include "store/ListIds.h"
+#include "store/PaneSettings.h"
 
 namespace compose {
 
@@ -28,7 +38,10 @@ bool AskReplaceWithBox(QWidget* window, const QString& text) {
 
 ComposeService::ComposeService() = default;
 
-ComposeService::~ComposeService() = default;
+ComposeService::~ComposeService() {
+    if (m_walk.joinable())
+        m_walk.join();
+}
 
 void ComposeService::CreateComposeWindow(mainwnd::CMain& main, const common::SendItemRecord& record) {
     // The caller asked CloseComposeWindow first; a window still here is replaced.
@@ -70,6 +83,194 @@ void ComposeService::DestroyComposeWindow() {
 void ComposeService::AddAddresses(mainwnd::CMain&, const std::string& addresses) {
     if (m_window && !m_window->IsClosed())
         m_window->AddAddresses(kCtlTo, addresses);
+}
+
+} // namespace compose
+
+namespace compose {
+
+namespace {
+
+constexpr const char* kHeldFailedContinue = "メール送信が失敗しました、以降の処理を継続しますか？";
+constexpr const char* kHeldFailed = "メール送信が失敗しました";
+constexpr const char* kSentCount = "%1 件送信しました";
+constexpr int kForwardedSendKind = 10;
+
+QString FirstLine(const std::string& text) {
+    return QString::fromStdString(text).section(u'\n', 0, 0).remove(u'\r');
+}
+
+} // namespace
+
+ComposeService::ForwardBuilder ComposeService::MakeForwardBuilder(mainwnd::CMain& main) {
+    // What the receive worker needs, copied now: it never touches the window's lists.
+    struct Folder {
+        std::filesystem::path path;
+        std::filesystem::path settingsFile;
+        std::optional<int> account;
+    };
+    std::map<int, Folder> folders;
+    const store::FolderTable& table = main.lists().folders();
+    for (int i = 0; i < store::kFolderCount; ++i) {
+        const store::ListPane& pane = table.Entry(i);
+        if (!pane.inUse)
+            continue;
+        Folder folder{pane.folderPath, store::PaneSettingsFile(main.lists(), pane), std::nullopt};
+        if (pane.accountIndex != store::kNoAccount)
+            folder.account = pane.accountIndex;
+        folders.emplace(pane.listId, std::move(folder));
+    }
+    ForwardEnvironment env;
+    env.dataFolder = main.dataFolder();
+    env.accounts = main.settings().accounts;
+    env.optionsWord = main.settings().optionsWord;
+    env.secrets = &main.secrets();
+    return [folders = std::move(folders), env](const common::CMailHeader& header, int listId) {
+        const auto it = folders.find(listId);
+        if (it == folders.end())
+            return;
+        // Read now: a keyword mail of this run may have switched the folder's forwarding.
+        store::FolderSettings settings;
+        if (!store::LoadFolderSettings(it->second.settingsFile, settings, *env.secrets))
+            return;
+        if (!(settings.forwarding.options & kForwardOn))
+            return;
+        ForwardFolder folder;
+        folder.listId = listId;
+        folder.folderPath = it->second.path;
+        folder.forwarding = settings.forwarding;
+        folder.server = settings.replyServer;
+        folder.folderAccount = it->second.account;
+        std::string reason;
+        if (BuildForwardMail(header, folder, env, &reason).empty())
+            qCInfo(composeLog) << "no forward:" << QString::fromStdString(reason);
+    };
+}
+
+QueueEnvironment ComposeService::MakeQueueEnvironment(mainwnd::CMain& main) {
+    QueueEnvironment env;
+    env.dataFolder = main.dataFolder();
+    env.accounts = main.settings().accounts;
+    env.mail = MakeOutgoingMailSettings(main.settings(), main.dataFolder(), &main.secrets());
+    env.host = &main.sendServerHost();
+    env.keepSentRecords = main.settings().displayItems.IsTreeItemShown(store::kSentListId) != 0;
+    env.stop = &main.flags().forwardBusy;
+    env.send = walkSender;
+    return env;
+}
+
+void ComposeService::StartWalk(mainwnd::CMain& main, std::function<QueueRunResult()> walk, bool held,
+                               std::vector<std::string> items) {
+    if (m_walk.joinable())
+        m_walk.join();
+    m_walkRunning = true;
+    main.flags().forwardBusy = 1;
+    mainwnd::CMain* window = &main;
+    m_walk = std::thread([this, window, walk = std::move(walk), held, items = std::move(items)] {
+        QueueRunResult run = walk();
+        QMetaObject::invokeMethod(
+            window,
+            [this, window, run = std::move(run), held, items] {
+                if (m_walk.joinable())
+                    m_walk.join();
+                m_walkRunning = false;
+                FinishWalk(*window, run, held, items);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ComposeService::SendQueuedForwardMails(mainwnd::CMain& main) {
+    if (m_walkRunning || main.flags().forwardBusy != 0)
+        return;
+    if (!main.settings().displayItems.IsTreeItemShown(store::kPendingListId))
+        return;
+    QueueEnvironment env = MakeQueueEnvironment(main);
+    if (ListUnsentItems(env.dataFolder, 'N').empty())
+        return;
+    StartWalk(main,
+              [this, env = std::move(env)] { return compose::SendQueuedForwardMails(env, m_sentMemory); },
+              false, {});
+}
+
+void ComposeService::SendHeldMails(mainwnd::CMain& main, const std::vector<std::string>& items) {
+    if (m_walkRunning || main.flags().forwardBusy != 0 || items.empty())
+        return;
+    std::vector<std::filesystem::path> paths(items.begin(), items.end());
+    QueueEnvironment env = MakeQueueEnvironment(main);
+    // A failure ends the walk on its thread; the question whether to go on is asked here.
+    env.continueAfterFailure = [](const std::string&) { return false; };
+    m_heldSent = 0;
+    StartWalk(
+        main,
+        [this, env = std::move(env), paths = std::move(paths)] {
+            return compose::SendHeldMails(paths, env, m_sentMemory);
+        },
+        true, items);
+}
+
+void ComposeService::FinishWalk(mainwnd::CMain& main, const QueueRunResult& run, bool held,
+                                const std::vector<std::string>& items) {
+    for (const std::string& mail : run.forwardedMails)
+        main.SetFileFlagsByPath(0, mail, kForwardedSendKind);
+    const bool stopAsked = main.flags().forwardBusy == 2;
+    main.flags().forwardBusy = 0;
+    if (!run.sentRecords.empty())
+        main.ReloadSendItemList(store::kSentListId);
+    main.ReloadSendItemList(store::kPendingListId);
+    main.RefreshTreeCounts();
+    if (!held) {
+        // No box after a receive run (a timer may have started it): the status line tells.
+        if (!run.failures.empty())
+            main.SetStatusLine("自動回送に失敗しました: " +
+                               FirstLine(run.failures.front().second).toStdString());
+        return;
+    }
+    m_heldSent += run.sent;
+    if (!run.failures.empty() && !stopAsked) {
+        const std::string& failed = run.failures.back().first;
+        main.SetStatusLine(FirstLine(run.failures.back().second).toStdString());
+        std::vector<std::string> rest;
+        bool after = false;
+        for (const std::string& item : items) {
+            if (after)
+                rest.push_back(item);
+            after = after || item == failed;
+        }
+        if (rest.empty()) {
+            Tell(QString::fromUtf8(kHeldFailed));
+        } else if (Ask(QString::fromUtf8(kHeldFailedContinue))) {
+            const int sentBefore = m_heldSent;
+            SendHeldMails(main, rest);
+            m_heldSent = sentBefore;
+            return;
+        }
+    }
+    if (m_heldSent > 0)
+        Tell(QString::fromUtf8(kSentCount).arg(m_heldSent));
+}
+
+bool ComposeService::EditForwardSettings(mainwnd::CMain& main, common::CAutoForwardSettings& settings,
+                                         const std::string& accountAddress) {
+    CForwardDlg dialog(settings, QString::fromStdString(accountAddress), &main);
+    if (prepareForwardDialog)
+        prepareForwardDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.settings();
+    return true;
+}
+
+bool ComposeService::Ask(const QString& text) {
+    if (askWalk)
+        return askWalk(text);
+    return AskReplaceWithBox(nullptr, text);
+}
+
+void ComposeService::Tell(const QString& text) {
+    if (tellWalk)
+        return tellWalk(text);
+    mainwnd::ShowMessageBox(nullptr, text, mainwnd::MessageIcon::Information);
 }
 
 } // namespace compose

@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include "compose/ForwardQueue.h"
 
 #include "mainwnd/Services.h"
 
@@ -29,6 +33,22 @@ public:
     // Into the open window's To field.
     void AddAddresses(mainwnd::CMain& main, const std::string& addresses) override;
 
+    // Automatic forwarding and held mail: the walks run on a thread of their own, one at a time,
+    // under the main window's forwardBusy flag; their end updates the lists and the status line.
+    ForwardBuilder MakeForwardBuilder(mainwnd::CMain& main) override;
+    void SendQueuedForwardMails(mainwnd::CMain& main) override;
+    void SendHeldMails(mainwnd::CMain& main, const std::vector<std::string>& items) override;
+    bool EditForwardSettings(mainwnd::CMain& main, common::CAutoForwardSettings& settings,
+                             const std::string& accountAddress) override;
+    // Called with each forwarding dialog before it shows (tests answer it here).
+    std::function<void(class CForwardDlg&)> prepareForwardDialog;
+    bool IsForwardWalkRunning() const { return m_walkRunning; }
+    // Tests replace the sender of the walks (empty: the account's send server).
+    std::function<SendResult(const common::SendItemRecord&, const SendEnvironment&)> walkSender;
+    // The questions of a held-mail walk (OK/Cancel) and its messages; boxes unless a test answers.
+    std::function<bool(const QString& text)> askWalk;
+    std::function<void(const QString& text)> tellWalk;
+
     CMReply* window() const { return m_window.get(); }
     // The OK/Cancel question before an open edit is replaced; a message box unless a test answers.
     std::function<bool(QWidget* window, const QString& text)> askReplace;
@@ -36,7 +56,19 @@ public:
     std::function<void(CMReply&)> prepareWindow;
 
 private:
+    QueueEnvironment MakeQueueEnvironment(mainwnd::CMain& main);
+    void StartWalk(mainwnd::CMain& main, std::function<QueueRunResult()> walk, bool held,
+                   std::vector<std::string> items);
+    void FinishWalk(mainwnd::CMain& main, const QueueRunResult& run, bool held,
+                    const std::vector<std::string>& items);
+    bool Ask(const QString& text);
+    void Tell(const QString& text);
+
     std::unique_ptr<CMReply> m_window;
+    SentItemMemory m_sentMemory;
+    std::thread m_walk;
+    std::atomic<bool> m_walkRunning{false};
+    int m_heldSent = 0; // held mails sent by the walks of one command
 };
 
 } // namespace compose

@@ -218,4 +218,8 @@ constexpr int kCmdNewDraft = 32808;
 // Server operations (the menu item; the button is kBtnServer).
 constexpr int kCmdServerOperations = 1161;
 
+// Automatic forwarding and held mail (sending every held mail is the button kBtnSend).
+constexpr int kCmdSendSelectedHeld = 1618;
+constexpr int kCmdEditForwardSettings = 1615;
+
 } // namespace mainwnd
