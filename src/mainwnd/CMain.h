@@ -992,6 +992,11 @@ public:
     // written at once (from any thread). False when they could not be written.
     bool SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn);
 
+    // FTP (CMainFtp.cpp): the FTP site dialog of the current folder's forwarding (1827); what it
+    // applies is written into the folder's settings file at once.
+public:
+    void OnFtpSite();
+
 private:
     // Last, so that it ends first: its thread posts to this window.
     std::unique_ptr<MailDisplayWorker> m_displayWorker;
