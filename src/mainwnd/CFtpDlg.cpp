@@ -190,10 +190,12 @@ CFtpDlg::CFtpDlg(const common::CFtpSettings& settings, common::CFtpSettings* tar
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_list->setAcceptDrops(true);
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->setDragDropMode(QAbstractItemView::DropOnly);
     m_list->setDropIndicatorShown(false);
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSortIndicatorShown(true);
-    m_list->onFilesDropped = [this](const QStringList& paths) { OnFilesDropped(paths); };
+    m_list->onFilesDropped = [this](const QStringList& paths) { UploadDroppedFiles(paths); };
 
     m_status = new QLabel(this);
     m_status->setObjectName("ftpStatus");
@@ -436,7 +438,7 @@ void CFtpDlg::UploadFile(const QString& path) {
     ListFolder(m_currentFolder, name);
 }
 
-void CFtpDlg::OnFilesDropped(const QStringList& paths) {
+void CFtpDlg::UploadDroppedFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
             ShowMessageBox(this, QStringLiteral("フォルダはアップロードできません。"), MessageIcon::Warning,

@@ -44,6 +44,8 @@ public:
     bool ListFolder(const std::string& folder, const QString& select = {});
     const std::string& currentFolder() const { return m_currentFolder; }
     const common::CFtpSettings& settings() const { return m_settings; }
+    // Local files dropped on the list: each file is uploaded, each folder refused with a box.
+    void UploadDroppedFiles(const QStringList& paths);
 
     // Seams for tests: the file chooser of "ｱｯﾌﾟﾛｰﾄﾞ" (empty: cancelled), OK/Cancel questions, and
     // handing a web address or a downloaded file to the desktop.
@@ -71,7 +73,6 @@ private:
     void OnNewFolder();
     void OnUpload();
     void UploadFile(const QString& path);
-    void OnFilesDropped(const QStringList& paths);
     void OnDoubleClicked(QTreeWidgetItem* item);
     void OnItemRenamed(QTreeWidgetItem* item, int column);
     void OnHeaderClicked(int column);

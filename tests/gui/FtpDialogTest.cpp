@@ -119,6 +119,26 @@ TEST_F(FtpDialogTest, MaintenanceRemovesOnlyWebCopies) {
     EXPECT_FALSE(fs::exists(m_server.home() / "mail" / "Test.htm"));
 }
 
+TEST_F(FtpDialogTest, DropsUploadFilesButNoFoldersAndVerifyUploadsTheTestPage) {
+    WriteFile(m_local / "dropped.txt", "dropped");
+    fs::create_directories(m_local / "a folder");
+    mainwnd::CFtpDlg dialog(m_settings, nullptr, m_local / "work");
+    dialog.show();
+    dialog.UploadDroppedFiles({QString::fromStdString((m_local / "a folder").string()),
+                               QString::fromStdString((m_local / "dropped.txt").string())});
+    EXPECT_EQ(ReadFile(m_server.home() / "mail" / "dropped.txt"), "dropped");
+    EXPECT_FALSE(fs::exists(m_server.home() / "mail" / "a folder"));
+    EXPECT_EQ(Names(dialog), (QStringList{"dropped.txt"}));
+
+    QList<QUrl> opened;
+    dialog.openUrl = [&](const QUrl& url) { opened << url; };
+    Click(dialog, "ftpVerify");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().toString(), "http://www.example.jp/mail/Test.htm");
+    EXPECT_TRUE(ReadFile(m_server.home() / "mail" / "Test.htm").starts_with("<!DOCTYPE HTML"));
+    EXPECT_FALSE(fs::exists(m_local / "work" / "Test.htm")) << "the local page is removed";
+}
+
 TEST_F(FtpDialogTest, ApplyWritesTheEditsIntoTheCallersBlock) {
     common::CFtpSettings target = m_settings;
     mainwnd::CFtpDlg dialog(m_settings, &target, m_local / "work");
