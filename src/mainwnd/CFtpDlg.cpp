@@ -69,8 +69,16 @@ class FtpFileList : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     std::function<void(const QStringList&)> onFilesDropped;
+    std::function<QList<QUrl>(const QList<QTreeWidgetItem*>&)> downloadForDrag;
 
 protected:
+    QStringList mimeTypes() const override { return {QStringLiteral("text/uri-list")}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        auto* data = new QMimeData;
+        if (downloadForDrag)
+            data->setUrls(downloadForDrag(items));
+        return data;
+    }
     void dragEnterEvent(QDragEnterEvent* event) override {
         if (event->mimeData()->hasUrls())
             event->acceptProposedAction();
@@ -80,6 +88,11 @@ protected:
             event->acceptProposedAction();
     }
     void dropEvent(QDropEvent* event) override {
+        // Rows of this list dragged back onto it are files it just downloaded.
+        if (event->source() == this) {
+            event->ignore();
+            return;
+        }
         QStringList paths;
         for (const QUrl& url : event->mimeData()->urls())
             if (url.isLocalFile())
@@ -191,11 +204,13 @@ CFtpDlg::CFtpDlg(const common::CFtpSettings& settings, common::CFtpSettings* tar
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_list->setAcceptDrops(true);
     m_list->viewport()->setAcceptDrops(true);
-    m_list->setDragDropMode(QAbstractItemView::DropOnly);
+    m_list->setDragDropMode(QAbstractItemView::DragDrop);
+    m_list->setDefaultDropAction(Qt::CopyAction);
     m_list->setDropIndicatorShown(false);
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSortIndicatorShown(true);
     m_list->onFilesDropped = [this](const QStringList& paths) { UploadDroppedFiles(paths); };
+    m_list->downloadForDrag = [this](const QList<QTreeWidgetItem*>& items) { return DownloadForDrag(items); };
 
     m_status = new QLabel(this);
     m_status->setObjectName("ftpStatus");
@@ -446,6 +461,26 @@ void CFtpDlg::UploadDroppedFiles(const QStringList& paths) {
         else
             UploadFile(path);
     }
+}
+
+QList<QUrl> CFtpDlg::DownloadForDrag(const QList<QTreeWidgetItem*>& items) {
+    QList<QUrl> urls;
+    transport::FtpSession* session = Connect();
+    if (!session)
+        return urls;
+    std::error_code ec;
+    std::filesystem::create_directories(m_workFolder, ec);
+    for (QTreeWidgetItem* item : items) {
+        const std::string name = S(item->data(kName, kNameRole).toString());
+        const auto local = transport::LocalPathForServerName(m_workFolder, name);
+        if (IsFolderRow(item) || !local)
+            continue;
+        if (session->Download(m_currentFolder, name, *local, transport::TransferTypeForName(name)))
+            urls << QUrl::fromLocalFile(Q(local->string()));
+        else
+            SetStatus(Q(session->lastReply().empty() ? session->error() : session->lastReply()));
+    }
+    return urls;
 }
 
 void CFtpDlg::OnDoubleClicked(QTreeWidgetItem* item) {

@@ -46,6 +46,9 @@ public:
     const common::CFtpSettings& settings() const { return m_settings; }
     // Local files dropped on the list: each file is uploaded, each folder refused with a box.
     void UploadDroppedFiles(const QStringList& paths);
+    // Rows dragged out of the list: their files (not folders) downloaded into the work folder,
+    // answered as local file addresses for the drop target.
+    QList<QUrl> DownloadForDrag(const QList<QTreeWidgetItem*>& items);
 
     // Seams for tests: the file chooser of "ｱｯﾌﾟﾛｰﾄﾞ" (empty: cancelled), OK/Cancel questions, and
     // handing a web address or a downloaded file to the desktop.

@@ -96,6 +96,16 @@ TEST_F(FtpDialogTest, ListsUploadsAndDownloads) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front().fileName(), "old.txt");
 
+    // Rows dragged out arrive as downloaded files; folders stay out.
+    std::error_code ec;
+    fs::remove_all(m_local / "work", ec);
+    const QList<QUrl> dragged =
+        dialog.DownloadForDrag({list->findItems("sub", Qt::MatchExactly, 0).front(),
+                                list->findItems("picked.png", Qt::MatchExactly, 0).front()});
+    ASSERT_EQ(dragged.size(), 1);
+    EXPECT_EQ(dragged.front().toLocalFile().toStdString(), (m_local / "work" / "picked.png").string());
+    EXPECT_EQ(ReadFile(m_local / "work" / "picked.png"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+
     // A double click on a folder lists it; "上へ" goes back.
     emit list->itemDoubleClicked(list->findItems("sub", Qt::MatchExactly, 0).front(), 0);
     EXPECT_EQ(dialog.currentFolder(), "mail/sub");
