@@ -1,7 +1,9 @@
 #include "transport/FtpUpload.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/random.h>
 
 #include "common/BodyEncoding.h"
