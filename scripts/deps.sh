@@ -23,4 +23,4 @@ VELM_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev q
 VELM_RUN_PACKAGES=(fonts-noto-cjk)
 # What the tests need besides.
 VELM_TEST_PACKAGES=(clang-format googletest libgtest-dev libgmock-dev python3 nkf mpack swaks ripmime openssl dovecot-core
-                    dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop)
+                    dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop pure-ftpd)

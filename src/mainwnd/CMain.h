@@ -1023,6 +1023,11 @@ public:
     void OnEditForwardSettings(); // 1615
     std::function<bool(const QString& text)> askSendHeld;
 
+    // FTP (CMainFtp.cpp): the FTP site dialog of the current folder's forwarding (1827); what it
+    // applies is written into the folder's settings file at once.
+public:
+    void OnFtpSite();
+
 private:
     // Last, so that it ends first: its thread posts to this window.
     std::unique_ptr<MailDisplayWorker> m_displayWorker;

@@ -219,6 +219,10 @@ void CMain::OnCommand(int id) {
     case kCmdRemoteControl:
         OnRemoteControl();
         return;
+    // FTP.
+    case kCmdFtpSite:
+        OnFtpSite();
+        return;
     // Junk mail.
     case kCmdAddSenderToJunkList:
         OnAddSenderToJunkList();

@@ -180,6 +180,9 @@ constexpr int kCmdPurgeAllItems = 32804;
 // Remote switching of automatic forwarding.
 constexpr int kCmdRemoteControl = 7015;
 
+// FTP: the FTP site of a folder's automatic forwarding.
+constexpr int kCmdFtpSite = 1827;
+
 // Junk mail: the junk-sender list and registering senders.
 constexpr int kCmdAddSenderToJunkList = 32801;
 constexpr int kCmdDeleteAllJunkEntries = 32802;
