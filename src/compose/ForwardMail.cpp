@@ -21,6 +21,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
 #include "store/TrashItemFiles.h"
+#include "transport/FtpUpload.h"
 
 namespace compose {
 
@@ -168,8 +169,6 @@ std::string JoinBars(const std::vector<std::string>& items) {
     return out;
 }
 
-std::atomic<int> g_webCopyCounter{0};
-
 } // namespace
 
 bool TestForwardOptions(const common::CAutoForwardSettings& settings, const common::CMailHeader& header) {
@@ -276,37 +275,6 @@ std::string BuildForwardBody(const ForwardBodyParts& parts, const common::CAutoF
     return body;
 }
 
-WebCopyName MakeForwardHtmlName(std::string_view httpUrl, const std::tm& now, int counter) {
-    WebCopyName name;
-    if (httpUrl.empty())
-        return name;
-    std::string base(httpUrl);
-    if (base.back() == '/')
-        base.pop_back();
-    char file[64];
-    std::snprintf(file, sizeof file, "M_M%02d%02d-%02d%02d%02d_%d.htm", now.tm_mon + 1, now.tm_mday,
-                  now.tm_hour, now.tm_min, now.tm_sec, counter);
-    name.fileName = file;
-    name.address = "http://" + base + "/" + name.fileName;
-    return name;
-}
-
-WebCopyName MakeForwardHtmlName(std::string_view httpUrl) {
-    if (httpUrl.empty())
-        return {};
-    const std::time_t clock = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm now{};
-    localtime_r(&clock, &now);
-    return MakeForwardHtmlName(httpUrl, now, g_webCopyCounter++);
-}
-
-// The FTP upload of the web copy is joined to the FTP transfer code when that is in place; until
-// then nothing is uploaded and the caller keeps the forward as it is.
-bool UploadForwardWebCopy(const common::CFtpSettings& /*ftp*/, const fs::path& /*page*/,
-                          const std::string& /*fileName*/) {
-    return false;
-}
-
 ForwardPlan PlanForwardMail(const common::CMailHeader& header, const ForwardFolder& folder,
                             const ForwardEnvironment& env, const fs::path& attachmentFolder) {
     ForwardPlan plan;
@@ -356,10 +324,10 @@ ForwardPlan PlanForwardMail(const common::CMailHeader& header, const ForwardFold
     if (folder.folderAccount && *folder.folderAccount >= 0 && *folder.folderAccount < common::kAccountCount)
         parts.accountAddress = env.accounts[static_cast<std::size_t>(*folder.folderAccount)].senderAddress;
     ForwardCut cut;
-    // The web address is only made for a cut mail, so the counter counts pages that exist.
+    // The web address is only made for a cut mail.
     ForwardCut probe = CutForwardText(parts.text, settings.options, settings.countLimit, settings.sizeLimit);
     if ((probe.linesCut || probe.sizeCut) && (settings.options & kForwardWebCopy))
-        parts.webAddress = MakeForwardHtmlName(settings.ftp.testUrl).address;
+        parts.webAddress = transport::MakeForwardHtmlName(settings.ftp.testUrl).address;
     record.body = BuildForwardBody(parts, settings, &cut);
     record.ftpName = (cut.linesCut || cut.sizeCut) ? parts.webAddress : std::string();
     record.attachments = std::move(parsed.attachments.empty() ? std::string() : JoinBars(parsed.attachments));

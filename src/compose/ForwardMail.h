@@ -85,22 +85,6 @@ struct ForwardBodyParts {
 std::string BuildForwardBody(const ForwardBodyParts& parts, const common::CAutoForwardSettings& settings,
                              ForwardCut* cut = nullptr);
 
-// The web copy of a cut mail: its address and its file name.
-struct WebCopyName {
-    std::string address;
-    std::string fileName;
-};
-
-// From the folder's "HttpUrl" (empty address when it is empty), the local time `now` and the
-// running number of this process.
-WebCopyName MakeForwardHtmlName(std::string_view httpUrl, const std::tm& now, int counter);
-// The same with the clock and the process-wide counter.
-WebCopyName MakeForwardHtmlName(std::string_view httpUrl);
-
-// Uploads the HTML page of a cut mail's full text by FTP under `fileName`. True when uploaded.
-bool UploadForwardWebCopy(const common::CFtpSettings& ftp, const std::filesystem::path& page,
-                          const std::string& fileName);
-
 // The folder a mail was stored in, as forwarding sees it.
 struct ForwardFolder {
     int listId = 0;

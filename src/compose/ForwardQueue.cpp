@@ -18,6 +18,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
 #include "store/TrashItemFiles.h"
+#include "transport/FtpUpload.h"
 
 namespace compose {
 
@@ -89,7 +90,7 @@ bool PublishWebCopy(const std::string& mailFile, const std::string& webAddress, 
         fs::remove(page, ec);
         return false;
     }
-    const bool uploaded = UploadForwardWebCopy(settings.forwarding.ftp, named, fileName);
+    const bool uploaded = transport::UploadWebCopy(settings.forwarding.ftp, named, fileName, nullptr);
     fs::remove(named, ec);
     return uploaded;
 }

@@ -44,7 +44,13 @@ ItemPurge PurgeSendItem(const fs::path& recordPath, int listId, const SendItemFi
         if (!record.mailFile.empty()) {
             const fs::path mail = record.mailFile;
             const fs::path itemFolder = recordPath.parent_path() / recordPath.stem();
-            const bool allowed = IsPathInside(mail, itemFolder) || IsPathInside(mail, env.mailRoot);
+            // A reply or a forward names the received mail it answers: only a copy kept beside
+            // the record (the pending folder's copies) or in its item folder is the item's own.
+            std::error_code mailError, recordError;
+            const bool beside = fs::weakly_canonical(mail.parent_path(), mailError) ==
+                                    fs::weakly_canonical(recordPath.parent_path(), recordError) &&
+                                !mailError && !recordError;
+            const bool allowed = IsPathInside(mail, itemFolder) || beside;
             if (allowed && fs::exists(fs::symlink_status(mail, ec)) && !RemoveFile(mail))
                 return ItemPurge::kMailNotDeleted;
         }

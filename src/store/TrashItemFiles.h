@@ -23,7 +23,8 @@ enum class ItemPurge {
 
 // Removes the item of `recordPath` (list 1033, 1034 or 1038): for pending and sent items first
 // the saved mail the record names ("MailFile: "), when it exists and lies in the item's folder or
-// below the mail root, never a file elsewhere; then the record; then the item folder.
+// beside the record, never a file elsewhere (a received mail the item answers stays); then the
+// record; then the item folder.
 ItemPurge PurgeSendItem(const std::filesystem::path& recordPath, int listId, const SendItemFileEnv& env);
 
 } // namespace store

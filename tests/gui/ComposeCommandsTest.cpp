@@ -113,6 +113,7 @@ public:
     std::deque<bool> answers; // OK for each entry, Cancel when empty
     std::vector<Message> messages;
     QStringList opened;
+    int pickersShown = 0;
     std::function<int(QDialog&)> dialogAnswer;
     QStringList chosenFiles;
     QString chosenFolder;
@@ -232,8 +233,17 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
              EXPECT_EQ(t.Field(compose::kCtlCc), "b@example.jp");
              EXPECT_TRUE(w.IsDirty());
          }},
-        {"the address picker is left to its own part", compose::kCtlCcButton, nullptr,
-         [](T&, CMReply& w) { EXPECT_EQ(w.lastUnbuiltCommand(), compose::kCtlCcButton); }},
+        {"Cc button opens the picker", compose::kCtlCcButton,
+         [](T& t, CMReply& w) {
+             w.runPicker = [&t](QDialog&) {
+                 ++t.pickersShown;
+                 return 0;
+             };
+         },
+         [](T& t, CMReply& w) {
+             EXPECT_EQ(t.pickersShown, 1);
+             EXPECT_EQ(w.lastUnbuiltCommand(), 0);
+         }},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -170,7 +170,8 @@ public:
     // Address picker (CMReplyPicker.cpp).
     // 1415: the picker with its three boxes, then the body takes the focus; 1532, 1534, 1533:
     // the picker for To, Cc or Bcc, then that field takes the focus with the caret at its end.
-    // What the picker hands on goes into To, Cc and Bcc one line at a time.
+    // What the picker hands on goes into To, Cc and Bcc one line at a time, as AddToAddresses and its
+    // siblings add it.
     void OnAddressPicker(int command);
     // How the picker (a mainwnd::CMeibo) is run: modally unless a test drives it.
     std::function<int(QDialog& picker)> runPicker;

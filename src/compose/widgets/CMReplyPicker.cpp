@@ -39,11 +39,11 @@ void CMReply::OnAddressPicker(int command) {
         if (!self || self->IsClosed())
             return false;
         for (const std::string& line : picked.to)
-            self->AddAddresses(kCtlTo, line);
+            self->AddToAddresses(line);
         for (const std::string& line : picked.cc)
-            self->AddAddresses(kCtlCc, line);
+            self->AddCcAddresses(line);
         for (const std::string& line : picked.bcc)
-            self->AddAddresses(kCtlBcc, line);
+            self->AddBccAddresses(line);
         return true;
     };
     if (runPicker)

@@ -8,11 +8,14 @@
 #include <optional>
 #include <set>
 
+#include "common/DataFolder.h"
 #include "compose/ComposeIds.h"
 #include "compose/ForwardMail.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
+#include "mainwnd/CFtpDlg.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/CMeibo.h"
 #include "mainwnd/MessageBox.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
@@ -253,6 +256,19 @@ void ComposeService::FinishWalk(mainwnd::CMain& main, const QueueRunResult& run,
 bool ComposeService::EditForwardSettings(mainwnd::CMain& main, common::CAutoForwardSettings& settings,
                                          const std::string& accountAddress) {
     CForwardDlg dialog(settings, QString::fromStdString(accountAddress), &main);
+    dialog.pickAddresses = [&main, &dialog] {
+        return mainwnd::PickAddressText(main, &dialog).value_or(QString());
+    };
+    dialog.editFtp = [&main, &dialog](common::CFtpSettings& ftp) {
+        common::CFtpSettings edited = ftp;
+        mainwnd::CFtpDlg ftpDialog(edited, &edited, common::GetWorkTempFolder(main.dataFolder()), &dialog);
+        bool applied = false; // the site dialog has no OK: what it applied is kept
+        QObject::connect(&ftpDialog, &mainwnd::CFtpDlg::applied, &ftpDialog, [&applied] { applied = true; });
+        ftpDialog.exec();
+        if (applied)
+            ftp = edited;
+        return applied;
+    };
     if (prepareForwardDialog)
         prepareForwardDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -166,20 +166,6 @@ TEST(ForwardBody, NotesInOrderWebAddressAndKeywords) {
     EXPECT_EQ(body.find("\r\r"), std::string::npos);
 }
 
-TEST(ForwardHtmlName, AddressAndFileName) {
-    std::tm now{};
-    now.tm_mon = 0;
-    now.tm_mday = 2;
-    now.tm_hour = 3;
-    now.tm_min = 4;
-    now.tm_sec = 5;
-    WebCopyName name = MakeForwardHtmlName("web.example/mail/", now, 7);
-    EXPECT_EQ(name.fileName, "M_M0102-030405_7.htm");
-    EXPECT_EQ(name.address, "http://web.example/mail/M_M0102-030405_7.htm");
-    EXPECT_TRUE(MakeForwardHtmlName("", now, 0).address.empty());
-    EXPECT_FALSE(UploadForwardWebCopy({}, "page.htm", "page.htm"));
-}
-
 // A data folder with one account and one received mail.
 struct ForwardFixture : ::testing::Test {
     TempDir dir;

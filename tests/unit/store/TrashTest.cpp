@@ -147,7 +147,8 @@ TEST(TrashItemFiles, PurgeDeletesTheSavedMailOnlyWhereARecordMayName) {
         bool deleted;
     } cases[] = {
         {"in the item folder", mail / "Send/R000001/saved.eml", true},
-        {"below the mail root", mail / "Temp/saved.eml", true},
+        {"beside the record", mail / "Send/saved.eml", true},
+        {"a received mail the item answers", mail / "Recv/main/R0001.eml", false},
         {"outside the store", outside, false},
     };
     for (const Case& c : cases) {
