@@ -26,7 +26,8 @@ inline QByteArray PngBytes(int width, int height) {
 // so a page that were allowed to load from it would show the image.
 class CountingServer {
 public:
-    CountingServer() {
+    // The application comes first: a server made before it never sees its connections.
+    CountingServer() : m_app(testsupport::EnsureQtApp()) {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -65,6 +66,7 @@ public:
     }
 
 private:
+    QApplication& m_app;
     QTcpServer m_server;
     int m_connections = 0;
     int m_barriers = 0;
