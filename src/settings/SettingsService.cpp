@@ -2,6 +2,7 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
+#include "settings/CSetupDlg.h"
 #include "settings/JunkSettingsDialog.h"
 
 namespace settings {
@@ -11,6 +12,21 @@ bool SettingsService::OpenJunkSettings(mainwnd::CMain& main) {
         return false;
     JunkSettingsDialog dialog(main.settings().spamRules, main.settings().spamExemptions, &main);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool SettingsService::RunSetupSheet(mainwnd::CMain& main, int page) {
+    if (!answerSetupDialog && mainwnd::IsHeadless())
+        return false;
+    CSetupDlg dialog(main.settings(), main.dataFolder(), page, &main);
+    bool confirmed = false;
+    if (answerSetupDialog) {
+        answerSetupDialog(dialog);
+        confirmed = dialog.result() == QDialog::Accepted;
+    } else {
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
+    main.SetSetupStartPage(dialog.currentPage());
+    return confirmed;
 }
 
 } // namespace settings
