@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "common/AppSettings.h"
-#include "common/SetupSnapshot.h"
 #include "common/SecretBox.h"
+#include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/RunFlags.h"
