@@ -23,6 +23,9 @@ namespace settings {
 namespace {
 
 constexpr int kIconSize = 16;
+// The page area and the navigation column beside it.
+constexpr int kDialogWidth = 780;
+constexpr int kDialogHeight = 580;
 
 QString PageText(int index) {
     return QString::fromUtf8(SetupPages()[static_cast<size_t>(index)].text);
@@ -88,6 +91,7 @@ CSetupDlg::CSetupDlg(common::AppSettings& settings, std::filesystem::path dataFo
     connect(m_cancel, &QPushButton::clicked, this, &CSetupDlg::reject);
     connect(m_help, &QPushButton::clicked, this, &CSetupDlg::OnHelp);
 
+    resize(kDialogWidth, kDialogHeight);
     const int first = ClampSetupPage(startPage);
     {
         const QSignalBlocker blockTabs(m_tabs);
