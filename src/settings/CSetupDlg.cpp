@@ -47,12 +47,13 @@ CSetupDlg::CSetupDlg(common::AppSettings& settings, std::filesystem::path dataFo
     m_list->setObjectName(QStringLiteral("list1003"));
     m_list->setAccessibleName(QString::fromUtf8("設定項目"));
     m_list->setFixedWidth(140);
-    QList<QPixmap> images;
+    // Image 0 is left empty: the list indents the rows that show image 0.
+    QList<QPixmap> images{QPixmap()};
     for (const SetupPageInfo& info : SetupPages())
         images.append(resources::Pixmap(info.icon, kIconSize));
     m_list->SetImageList(images);
     for (int i = 0; i < kSetupPageCount; ++i)
-        m_list->InsertItem(i, PageText(i), i);
+        m_list->InsertItem(i, PageText(i), i + 1);
     left->addWidget(m_list, 1);
     m_ok = MakeButton(QStringLiteral("OK"), "button1", this);
     m_ok->setDefault(true);
