@@ -54,7 +54,7 @@ int ComposeWindowWidth(int mailFontHeight) {
 }
 
 int ShownWrapWidth(int storedWidth) {
-    return storedWidth < 10 || storedWidth > 200 ? 72 : storedWidth;
+    return storedWidth < 30 || storedWidth > 200 ? 72 : storedWidth;
 }
 
 PaneVisibility ComputePaneVisibility(const PaneInput& input) {

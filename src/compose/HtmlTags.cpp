@@ -234,4 +234,23 @@ std::string DecodeReferences(std::string_view text) {
     return out;
 }
 
+void ForEachHeadMeta(std::string_view html, const std::function<bool(const Tag&)>& visit) {
+    std::size_t headEnd = FindEndTag(html, 0, "head");
+    if (headEnd == std::string_view::npos)
+        headEnd = html.size();
+    for (std::size_t i = html.find('<'); i < headEnd; i = html.find('<', i + 1)) {
+        const Markup markup = MarkupAt(html, i);
+        if (markup == Markup::Comment) {
+            i = CommentEnd(html, i) - 1;
+            continue;
+        }
+        Tag tag;
+        if (markup != Markup::StartTag || !ReadTag(html, i, tag))
+            continue;
+        i = tag.end - 1;
+        if (NameIs(tag.name, "meta") && visit(tag))
+            return;
+    }
+}
+
 } // namespace compose::html

@@ -6,6 +6,7 @@
 // split because every byte the tokenizer looks for is ASCII.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ const Attribute* FindAttribute(const Tag& tag, std::string_view lowerName);
 // The position of the end tag "</name" (any case, followed by a blank, "/" or ">") from `pos`;
 // npos when there is none.
 std::size_t FindEndTag(std::string_view html, std::size_t pos, std::string_view lowerName);
+
+// Calls `visit` with each META start tag of the page's head (the whole page when it has no "</head>"),
+// in order, until it answers true.
+void ForEachHeadMeta(std::string_view html, const std::function<bool(const Tag&)>& visit);
 
 // Decodes the character reference at `pos` ("&name;", "&#NNN;", "&#xHH;") into `out`; returns its
 // length, or 0 when none is there (the "&" is then plain text). Numeric references outside Unicode,

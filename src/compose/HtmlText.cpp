@@ -290,28 +290,15 @@ std::string EncodeQuotedPrintable(std::string_view bytes) {
 }
 
 bool HasAuthorMetaTag(std::string_view page) {
-    std::size_t headEnd = html::FindEndTag(page, 0, "head");
-    if (headEnd == std::string_view::npos)
-        headEnd = page.size();
-    for (std::size_t i = page.find('<'); i < headEnd; i = page.find('<', i + 1)) {
-        const html::Markup markup = html::MarkupAt(page, i);
-        if (markup == html::Markup::Comment) {
-            i = html::CommentEnd(page, i) - 1;
-            continue;
-        }
-        html::Tag tag;
-        if (markup != html::Markup::StartTag || !html::ReadTag(page, i, tag))
-            continue;
-        i = tag.end - 1;
-        if (!html::NameIs(tag.name, "meta"))
-            continue;
+    bool found = false;
+    html::ForEachHeadMeta(page, [&](const html::Tag& tag) {
         const html::Attribute* name = html::FindAttribute(tag, "name");
         const html::Attribute* content = html::FindAttribute(tag, "content");
-        if (name && content && html::DecodeReferences(name->rawValue) == "Velmarquist" &&
-            html::NameIs(html::DecodeReferences(content->rawValue), "author"))
-            return true;
-    }
-    return false;
+        found = name && content && html::DecodeReferences(name->rawValue) == "Velmarquist" &&
+                html::NameIs(html::DecodeReferences(content->rawValue), "author");
+        return found;
+    });
+    return found;
 }
 
 std::string HtmlColor(uint32_t colorRef) {

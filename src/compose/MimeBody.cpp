@@ -82,39 +82,26 @@ void AppendBase64Lines(std::string& out, std::string_view bytes) {
 
 // The page with the charset of its META content type (or META charset) in the head set to `charset`.
 std::string SetMetaCharset(std::string_view page, std::string_view charset) {
-    std::size_t headEnd = html::FindEndTag(page, 0, "head");
-    if (headEnd == std::string_view::npos)
-        headEnd = page.size();
     std::string out;
     std::size_t copied = 0;
-    for (std::size_t i = page.find('<'); i < headEnd; i = page.find('<', i + 1)) {
-        const html::Markup markup = html::MarkupAt(page, i);
-        if (markup == html::Markup::Comment) {
-            i = html::CommentEnd(page, i) - 1;
-            continue;
-        }
-        html::Tag tag;
-        if (markup != html::Markup::StartTag || !html::ReadTag(page, i, tag))
-            continue;
-        i = tag.end - 1;
-        if (!html::NameIs(tag.name, "meta"))
-            continue;
+    html::ForEachHeadMeta(page, [&](const html::Tag& tag) {
         const html::Attribute* target = html::FindAttribute(tag, "charset");
         std::string value = std::string(charset);
         if (!target) {
             const html::Attribute* equiv = html::FindAttribute(tag, "http-equiv");
             if (!equiv || !html::NameIs(equiv->rawValue, "content-type"))
-                continue;
+                return false;
             target = html::FindAttribute(tag, "content");
             if (!target)
-                continue;
+                return false;
             value = "text/html; charset=" + value;
         }
         out.append(page.substr(copied, target->begin - copied));
         out.append(target->name);
         out += "=\"" + value + "\"";
         copied = target->end;
-    }
+        return false;
+    });
     out.append(page.substr(copied));
     return out;
 }

@@ -11,6 +11,7 @@
 #include "common/ShiftJis.h"
 #include "common/StoredPath.h"
 #include "common/TextUtil.h"
+#include "compose/ComposeWindowRules.h"
 #include "compose/HeaderEncoding.h"
 #include "compose/RedirectMessage.h"
 #include "mime/CMIMEMessage.h"
@@ -167,7 +168,7 @@ OutgoingMailSettings MakeOutgoingMailSettings(const common::AppSettings& setting
                                               const common::SecretBox* secrets) {
     OutgoingMailSettings out;
     out.autoWrap = (settings.optionsWord & common::kOptionAutoWrap) != 0;
-    out.wrapWidth = settings.wrapColumn;
+    out.wrapWidth = ShownWrapWidth(settings.wrapColumn);
     out.removeBlankLines = (settings.optionsWord & common::kOptionRemoveBlankLines) != 0;
     out.dataFolder = dataFolder;
     out.secrets = secrets;

@@ -45,6 +45,8 @@
 #include "store/OutsideFolders.h"
 #include "store/SendItemRecordFile.h"
 #include "transport/JunkRules.h"
+#include "transport/ReceiveHost.h"
+#include "transport/StartupSeams.h"
 
 namespace platform {
 class Profile;
@@ -1019,6 +1021,24 @@ private:
     void TouchOtherProgramsMarker();
     void ApplyListFonts();
     void RequestRestart();
+
+    // Server operations
+public:
+    void OnServerOperations(); // 1091, 1161
+    // Deletes old trash and junk items and backs up old mail on a worker; the rows follow on
+    // this thread, then the trash's mails queued for their servers are deleted there.
+    void AutoDeleteTrashAndJunk();
+    // The snapshot of received mails a server listing looks the mails of `account` up in (from
+    // any thread).
+    transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account);
+    transport::TypedPasswords& serverTypedPasswords() { return TypedPasswordStore(); }
+
+private:
+    transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
+    void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
+    // The trash mails' accounts whose servers delete them with the trash, by path.
+    std::map<std::string, int> m_cleanupHoldAccounts;
+    std::jthread m_cleanupWorker;
 
 private:
     // Last, so that it ends first: its thread posts to this window.

@@ -289,6 +289,11 @@ void CMain::OnCommand(int id) {
     case kCmdImportContactsFolder:
         OnImportWindowsContacts();
         return;
+    // Server operations.
+    case kBtnServer:
+    case kCmdServerOperations:
+        OnServerOperations();
+        return;
     default:
         OnCommandNotBuilt(id);
         return;

@@ -92,7 +92,8 @@ bool CMain::OnInitDialog() {
     LoadStartLists();
     if (m_settings.displayItems.IsTreeItemShown(40004) && m_options.services.addressBook) // broadcast view
         m_options.services.addressBook->InitBroadcastPage(*this);
-    transport::AutoDeleteTrashAndJunk();
+    // The clean-up of old trash, junk and mail starts once the window is up.
+    QMetaObject::invokeMethod(this, &CMain::AutoDeleteTrashAndJunk, Qt::QueuedConnection);
     m_view.viewKind = remembered.viewKind;
     m_view.currentFolderIndex = remembered.currentFolderIndex;
     m_flags.bulkChange = 0;

@@ -50,4 +50,8 @@ void MainReceiveSeams::MarkOwnAddressRecipients(common::CMailHeader& header, int
         m_rules->MarkOwnAddressRecipients(header, targetListId);
 }
 
+bool MainReceiveSeams::IsHeldOnServer(int account, const std::string& storedId) {
+    return m_rules && m_rules->IsHeldOnServer(account, storedId);
+}
+
 } // namespace mainwnd

@@ -39,6 +39,7 @@ public:
                                                         int account) override;
     int TestJunkMail(const common::CMailHeader& header, const std::string& body) override;
     void MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) override;
+    bool IsHeldOnServer(int account, const std::string& storedId) override;
 
 private:
     std::unique_ptr<transport::RuleSeams> m_rules;

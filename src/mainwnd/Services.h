@@ -57,6 +57,9 @@ public:
                                  int /*mode*/) {
         return false;
     }
+    // The server-operations dialog, modal. `chosenServer` (the combo entry) and `listAtOpen` are
+    // handed in and given back as the user left them.
+    virtual void RunServerDialog(CMain& /*main*/, int& /*chosenServer*/, bool& /*listAtOpen*/) {}
 };
 
 // The compose window.

@@ -1,5 +1,6 @@
 #include "transport/RuleSeams.h"
 
+#include "store/HoldMarkers.h"
 #include "store/ListIds.h"
 #include "store/OwnAddressMarks.h"
 #include "store/PaneSettings.h"
@@ -17,7 +18,7 @@ std::vector<std::string> JunkSendersOf(const store::ListSet& lists) {
 
 RuleSeams::RuleSeams(const store::ListSet& lists, const common::AppSettings& settings,
                      const common::SecretBox& box, SaveSwitchFn saveSwitch)
-    : m_accounts(settings.accounts),
+    : m_accounts(settings.accounts), m_dataFolder(lists.paths().dataFolder),
       m_unsentShown(settings.displayItems.IsTreeItemShown(store::kPendingListId) != 0),
       m_sortRules(lists.folders(), settings.displayItems),
       m_junkRules(settings.spamRules, settings.spamExemptions, JunkSendersOf(lists),
@@ -87,6 +88,13 @@ int RuleSeams::TestJunkMail(const common::CMailHeader& header, const std::string
 void RuleSeams::MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) {
     Folder* folder = FindFolder(targetListId);
     store::MarkOwnAddressRecipients(header, m_accounts, folder ? &folder->identity : nullptr);
+}
+
+bool RuleSeams::IsHeldOnServer(int account, const std::string& storedId) {
+    if (account < 0 || account >= common::kAccountCount || m_dataFolder.empty())
+        return false;
+    return store::HoldMarkers(m_dataFolder)
+        .IsHeldStoredId(m_accounts[static_cast<std::size_t>(account)].identName, storedId);
 }
 
 } // namespace transport

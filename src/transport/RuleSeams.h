@@ -41,6 +41,8 @@ public:
     std::optional<SortTarget> FindSortFolder(const common::CMailHeader& header, int account) override;
     int TestJunkMail(const common::CMailHeader& header, const std::string& body) override;
     void MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) override;
+    // The hold marks the server-operations dialog left in the data folder.
+    bool IsHeldOnServer(int account, const std::string& storedId) override;
 
     const SortRules& sortRules() const { return m_sortRules; }
     const JunkRules& junkRules() const { return m_junkRules; }
@@ -56,6 +58,7 @@ private:
     Folder* FindFolder(int listId);
 
     common::AccountTable m_accounts;
+    std::filesystem::path m_dataFolder;
     bool m_unsentShown = false; // remote switching needs the pending list in the tree
     std::array<std::optional<Folder>, store::kFolderCount> m_folders;
     SortRules m_sortRules;

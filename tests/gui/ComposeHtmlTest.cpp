@@ -118,10 +118,7 @@ protected:
 
     // A draft stored as the drafts list stores it, read back and opened as the launcher does.
     CMReply& OpenDraft(const std::string& body) {
-        store::SendItemFileEnv env;
-        env.mailRoot = common::MailRoot(main->dataFolder());
-        env.dataFolder = main->dataFolder();
-        const fs::path folder = env.mailRoot / "Ysnd";
+        const fs::path folder = DraftEnv().mailRoot / "Ysnd";
         fs::create_directories(folder);
         const std::string path = store::MakeSendItemRecordPath(folder, "N");
         common::SendItemRecord draft;
@@ -129,14 +126,25 @@ protected:
         draft.to = "to@example.jp";
         draft.subject = "html draft";
         draft.body = body;
-        EXPECT_TRUE(store::WriteSendItemRecord(path, path, draft, store::kDraftsListId, env));
+        EXPECT_TRUE(store::WriteSendItemRecord(path, path, draft, store::kDraftsListId, DraftEnv()));
+        return OpenStoredDraft(path);
+    }
+
+    CMReply& OpenStoredDraft(const std::string& path) {
         common::SendItemRecord record;
-        store::ReadSendItemRecord(path, record, env);
+        store::ReadSendItemRecord(path, record, DraftEnv());
         record.replyKind = 5;
         record.listId = store::kDraftsListId;
         record.recordPath = path;
         record.startFile = path;
         return Open(record);
+    }
+
+    store::SendItemFileEnv DraftEnv() const {
+        store::SendItemFileEnv env;
+        env.mailRoot = common::MailRoot(main->dataFolder());
+        env.dataFolder = main->dataFolder();
+        return env;
     }
 
     testsupport::TempDir dir;
@@ -332,6 +340,36 @@ TEST_F(ComposeHtmlTest, AnHtmlDraftOpensAsHtmlAndAForeignPageRefusesTheDefaults)
     window.htmlEditor()->setFocus();
     QTest::keyClick(window.htmlEditor()->focusProxy(), Qt::Key_A);
     EXPECT_TRUE(window.modifiedFlag());
+}
+
+TEST_F(ComposeHtmlTest, AnHtmlMailSavedByTheWindowReopensAsHtml) {
+    CMReply& window = OpenHtml("saved words\r\n");
+    window.OnCommand(compose::kCmdSave);
+    const fs::path drafts = DraftEnv().mailRoot / "Ysnd";
+    fs::path saved;
+    ASSERT_TRUE(WaitFor([&] {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(drafts, error))
+            if (entry.path().extension() == ".txt")
+                saved = entry.path();
+        return !saved.empty();
+    }));
+    ASSERT_TRUE(WaitFor([&] { return !window.IsDirty(); }));
+    service.DestroyComposeWindow();
+
+    CMReply& again = OpenStoredDraft(saved.string());
+    EXPECT_TRUE(again.htmlFlag());
+    ASSERT_TRUE(WaitFor([&] { return again.htmlEditor()->HasDocument(); }));
+    EXPECT_TRUE(PageHas(*again.htmlEditor(), "saved&nbsp;words"));
+    // The page carries the program's mark, so its body defaults can be set again.
+    bool defaultsOffered = false;
+    again.runHtmlDefaults = [&](const std::string&, QComboBox*) -> std::optional<std::string> {
+        defaultsOffered = true;
+        return std::nullopt;
+    };
+    again.OnCommand(compose::kCmdHtmlDefaults);
+    ASSERT_TRUE(WaitFor([&] { return defaultsOffered; }));
+    EXPECT_TRUE(refusals.isEmpty());
 }
 
 TEST_F(ComposeHtmlTest, AHostileDraftRunsNothingLoadsNothingAndEmbedsNoOutsideFile) {

@@ -372,8 +372,8 @@ TEST_F(ComposeWindowTest, EveryControlAndToolHasAName) {
     const QList<QAction*> tools = window.findChild<QToolBar*>()->actions();
     EXPECT_EQ(std::count_if(tools.begin(), tools.end(), [](QAction* a) { return a->isSeparator(); }), 5);
     EXPECT_EQ(window.ToolAction(1813)->toolTip(), "カーソルの位置に署名１(未定義)を挿入する");
-    window.ToolAction(compose::kCmdToggleDetail)->trigger();
-    EXPECT_EQ(window.lastUnbuiltCommand(), compose::kCmdToggleDetail);
+    window.ToolAction(compose::kCmdAddressList)->trigger();
+    EXPECT_EQ(window.lastUnbuiltCommand(), compose::kCmdAddressList);
     // The send button reaches the send: its check or question comes, and Cancel ends it.
     QStringList told;
     window.askOkCancel = [&](const QString& text) {

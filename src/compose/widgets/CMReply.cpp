@@ -124,6 +124,7 @@ CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, boo
     PlaceFocus(record.signature);
     // 14. Undo lists and address completion.
     PrepareFields();
+    PrepareCommands();
     // 15. The clock.
     m_clockTimer.setInterval(kClockIntervalMs);
     connect(&m_clockTimer, &QTimer::timeout, this, &CMReply::UpdateClock);

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <filesystem>
@@ -23,6 +24,8 @@
 
 class QAction;
 class QComboBox;
+class QMenuBar;
+class QPoint;
 class QMenu;
 class QLabel;
 class QPushButton;
@@ -44,10 +47,12 @@ class MailView;
 
 namespace compose {
 
+class CAttachDlg;
 class CEditEdit;
 class CHtmlEditCtrl2;
 class CompletionField;
 class SendWorker;
+struct SendEnvironment;
 
 class CMReply : public QMainWindow {
     Q_OBJECT
@@ -156,9 +161,79 @@ public:
     std::function<bool(const QString& text)> askOkCancel;
     std::function<void(const QString& text, int icon, const QString& caption)> showMessage;
     std::function<void(QDialog& preview)> runPhonePreview;
+    // A send's settings before it starts (the port that means TLS, the connection's time-out).
+    std::function<void(SendEnvironment& env)> adjustSend;
     // Broadcast bodies: the folder of new bodies and the broadcast page told about a saved one.
     std::function<std::filesystem::path()> broadcastBodyFolder;
     std::function<void(const std::string& file, bool added)> broadcastBodySaved;
+
+    // Address picker (CMReplyPicker.cpp).
+    // 1415: the picker with its three boxes, then the body takes the focus; 1532, 1534, 1533:
+    // the picker for To, Cc or Bcc, then that field takes the focus with the caret at its end.
+    // What the picker hands on goes into To, Cc and Bcc one line at a time.
+    void OnAddressPicker(int command);
+    // How the picker (a mainwnd::CMeibo) is run: modally unless a test drives it.
+    std::function<int(QDialog& picker)> runPicker;
+
+    // Commands and tools (CMReplyCommands.cpp, CMReplyTools.cpp).
+    // The commands handled there; false for any other.
+    bool OnToolCommand(int id);
+    // Recipients from the address picker: appended to To (Cc then rewritten in its normal form),
+    // to Cc (rewritten so) or to Bcc; the field marked modified and its height following it.
+    void AddToAddresses(const std::string& text);
+    void AddCcAddresses(const std::string& text);
+    void AddBccAddresses(const std::string& text);
+    // A file dropped on the window: appended to the attachment list; a path the list cannot hold
+    // is refused with a message (false).
+    bool AddAttachmentFile(const std::string& path);
+    // The body replaced by a dropped file's whole text; false for a missing or empty file.
+    bool SetBodyFromFile(const std::filesystem::path& path);
+    // 1030, 1034 or 1060 for a screen point inside that visible, enabled field, else 0.
+    int AddressFieldFromPoint(const QPoint& screenPoint) const;
+    // 1528 (dialog mode 1: the file dialog at once) and 1239 (mode 2: the list first).
+    void OnAttach(int dialogMode);
+    // 1158: the body written to the editor's file and the editor started on it.
+    void OnExternalEditor();
+    // A field got the focus: a newer editor file is offered for reloading once.
+    void CheckEditorFile();
+    void OnHelp();
+    // The menu items' states, as each popup opens.
+    void UpdateMenuState();
+    QAction* MenuAction(int command) const;
+    QMenuBar* commandMenus() const { return m_commandMenus; }
+    bool editorStarted() const { return m_editorStarted; }
+    const std::filesystem::path& editorFile() const { return m_editorFile; }
+    // Seams a test sets: a modal dialog run (its result), the attachments dialog before it runs,
+    // a program start and a file opened with its associated program.
+    std::function<int(QDialog& dialog)> runModal;
+    std::function<void(CAttachDlg& dialog)> prepareAttachDialog;
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    std::function<bool(const QString& path)> openFile;
+
+private:
+    void PrepareCommands();
+    void CreateCommandMenus();
+    int RunModal(QDialog& dialog);
+    void RunFocusedEditCommand(int id);
+    void InsertSignature(int signature);
+    void ToggleViewFlag(int flag);
+    void EditRecipientList(int id);
+    void AppendToAddressField(CEditEdit* field, const std::string& text);
+    void ChangeMailFont(bool larger);
+    void ToggleInsertMode();
+    void ShowInsertMode(bool insert);
+    void StoreWrapSettings();
+    void OnBlankLinesCheck();
+    void OnFieldDropOutside(CEditEdit* source, const QPoint& screenPoint);
+    QMenuBar* m_commandMenus = nullptr;
+    std::map<int, QAction*> m_menuActions;
+    QMenu* m_addressSubmenu = nullptr;
+    std::filesystem::path m_editorFile;
+    std::filesystem::file_time_type m_editorTime{};
+    bool m_editorStarted = false;
+    bool m_checkingEditor = false;
+    QPointer<CEditEdit> m_dragSource;
+    int m_dragStart = 0, m_dragEnd = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

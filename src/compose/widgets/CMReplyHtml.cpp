@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "common/DataFolder.h"
@@ -345,7 +346,14 @@ void CMReply::HtmlSource(std::function<void(bool ok, const std::string& html)> d
         [guard = QPointer<CMReply>(this), field, done](bool ok, const std::string& html) {
             if (!guard)
                 return;
-            done(ok, FormatHtmlLineBreaks(ok ? html : field, LineBreakMode::Source));
+            // Callers open modal dialogs, and a page view never paints while a modal loop runs
+            // inside the engine's callback: answer from the event loop instead.
+            QTimer::singleShot(
+                0, guard.data(),
+                [guard, ok, done, source = FormatHtmlLineBreaks(ok ? html : field, LineBreakMode::Source)] {
+                    if (guard)
+                        done(ok, source);
+                });
         });
 }
 
@@ -585,12 +593,20 @@ void CMReply::OnCommand(int id) {
     case kCtlPhonePreview:
         OnPhonePreview();
         return;
+    case kCmdAddressList:
+    case kCtlToButton:
+    case kCtlCcButton:
+    case kCtlBccButton:
+        OnAddressPicker(id);
+        return;
     default:
         break;
     }
     if (m_htmlFlag && OnHtmlCommand(id))
         return;
     if (RouteEditToHtml(id))
+        return;
+    if (OnToolCommand(id))
         return;
     OnUnbuiltCommand(id);
 }

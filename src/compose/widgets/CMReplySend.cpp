@@ -4,14 +4,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QUrl>
 
 #include <memory>
 #include <system_error>
 
+#include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
@@ -41,6 +44,10 @@ constexpr int kModeTemplate = 6;
 constexpr int kModeBroadcast = 8;
 constexpr int kModeRedirect = 9;
 constexpr int kModeFromPending = 11;
+
+// Broadcast body files live in "Doho/Text" of the data folder.
+constexpr const char* kBroadcastFolder = "Doho";
+constexpr const char* kBodyFolder = "Text";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -176,14 +183,21 @@ void CMReply::OnSendNow() {
         const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
         if ((keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier))
             env.logFolder = m_main->dataFolder();
+        if (adjustSend)
+            adjustSend(env);
         if (m_sendWorker)
             m_sendWorker->Wait();
         m_sendWorker = std::make_unique<SendWorker>();
         connect(m_sendWorker.get(), &SendWorker::statusText, this,
                 [this](const QString& text) { m_status->setText(text); });
-        connect(
-            m_sendWorker.get(), &SendWorker::finished, this,
-            [this, record](bool success, const QString& error) { OnSendFinished(record, success, error); });
+        // The log the send wrote is shown when it ends, before anything else happens.
+        const fs::path log = env.logFolder.empty() ? fs::path() : env.logFolder / common::kCommLogFileName;
+        connect(m_sendWorker.get(), &SendWorker::finished, this,
+                [this, record, log](bool success, const QString& error) {
+                    if (!log.empty() && !mainwnd::IsHeadless())
+                        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
+                    OnSendFinished(record, success, error);
+                });
         m_sending = true;
         setEnabled(false);
         if (!m_sendWorker->Start(record, env, m_main->sendServerHost())) {
@@ -356,9 +370,11 @@ bool CMReply::SaveRecord(common::SendItemRecord record) {
 bool CMReply::SaveBroadcastBody(common::SendItemRecord& record) {
     std::string file = m_startFile;
     const bool isNew = file.empty();
-    if (isNew && broadcastBodyFolder) {
-        const fs::path folder = broadcastBodyFolder();
-        if (!folder.empty())
+    if (isNew) {
+        const fs::path folder = broadcastBodyFolder ? broadcastBodyFolder()
+                                                    : m_main->dataFolder() / kBroadcastFolder / kBodyFolder;
+        std::error_code ec;
+        if (!folder.empty() && (fs::create_directories(folder, ec), !ec))
             file = common::MakeMailFileName(record.subject, folder, ".txt", "");
     }
     const bool ok =
@@ -370,8 +386,16 @@ bool CMReply::SaveBroadcastBody(common::SendItemRecord& record) {
     } else {
         Tell(QStringLiteral("セーブに失敗しました"), QMessageBox::Warning);
     }
-    if (broadcastBodySaved && !file.empty())
+    if (file.empty())
+        return ok;
+    if (broadcastBodySaved) {
         broadcastBodySaved(file, ok && isNew);
+    } else {
+        // The broadcast page chooses the body it is told to show.
+        std::error_code ec;
+        if (fs::exists(file, ec))
+            m_main->settings().lastBroadcastText = common::GetFileNameOfPath(file);
+    }
     return ok;
 }
 

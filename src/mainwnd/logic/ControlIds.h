@@ -221,4 +221,7 @@ constexpr int kCmdCustomizeTreeItems = 7016;
 constexpr int kCmdCustomizeListItems = 7017;
 constexpr int kCmdMakeSignature = 33111;
 
+// Server operations (the menu item; the button is kBtnServer).
+constexpr int kCmdServerOperations = 1161;
+
 } // namespace mainwnd

@@ -53,10 +53,11 @@ TEST(ComposeWindowRulesTest, WidthFollowsTheMailFontWithinItsBounds) {
     EXPECT_EQ(ComposeWindowWidth(0), 500);
 }
 
-TEST(ComposeWindowRulesTest, WrapWidthOutsideTenToTwoHundredShows72) {
+TEST(ComposeWindowRulesTest, WrapWidthOutsideThirtyToTwoHundredShows72) {
     EXPECT_EQ(ShownWrapWidth(5), 72);
-    EXPECT_EQ(ShownWrapWidth(9), 72);
-    EXPECT_EQ(ShownWrapWidth(10), 10);
+    EXPECT_EQ(ShownWrapWidth(29), 72);
+    EXPECT_EQ(ShownWrapWidth(10), 72);
+    EXPECT_EQ(ShownWrapWidth(30), 30);
     EXPECT_EQ(ShownWrapWidth(200), 200);
     EXPECT_EQ(ShownWrapWidth(201), 72);
     EXPECT_EQ(ShownWrapWidth(-1), 72);

@@ -1,0 +1,199 @@
+#include "compose/widgets/CAttachDlg.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "compose/AttachmentRules.h"
+#include "mainwnd/MessageBox.h"
+#include "resources/Icons.h"
+
+namespace compose {
+
+namespace {
+
+constexpr const char* kCaption = "Velmarquist";
+
+QPushButton* MakeButton(const QString& caption) {
+    auto* button = new QPushButton(caption);
+    QString name = caption;
+    name.truncate(name.indexOf(u'('));
+    button->setAccessibleName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CAttachDlg::CAttachDlg(const std::string& pathList, int mode, QWidget* parent)
+    : QDialog(parent), m_pathList(pathList), m_mode(mode) {
+    setWindowTitle(QStringLiteral("添付ﾌｧｲﾙ(ﾀﾞﾌﾞﾙｸﾘｯｸで内容を確認できます)"));
+    setAccessibleName(windowTitle());
+    m_list = new QTreeWidget;
+    m_list->setAccessibleName(QStringLiteral("添付ファイル"));
+    m_list->setColumnCount(2);
+    m_list->setHeaderHidden(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setColumnHidden(1, true); // the full path
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+
+    auto* ok = MakeButton(QStringLiteral("OK(&O)"));
+    auto* cancel = MakeButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"));
+    m_add = MakeButton(QStringLiteral("追加(&A)..."));
+    m_delete = MakeButton(QStringLiteral("削除(&D)"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CAttachDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CAttachDlg::reject);
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { OnAddFiles(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    connect(m_delete, &QPushButton::clicked, this, &CAttachDlg::OnDelete);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_delete);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(m_list);
+    column->addLayout(buttons);
+    resize(420, 260);
+
+    for (const std::string& path : SplitAttachmentList(pathList))
+        AddItem(QString::fromStdString(path));
+    UpdateButtons();
+}
+
+bool CAttachDlg::Begin() {
+    if (m_mode != 1)
+        return true;
+    return OnAddFiles(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+}
+
+void CAttachDlg::AddItem(const QString& path) {
+    if (IsRefusedAttachmentPath(path.toStdString())) {
+        Tell(QString::fromUtf8(kRefusedAttachmentMessage) + QStringLiteral("\n") + path);
+        return;
+    }
+    const QString stored = QString::fromStdString(CleanAttachmentPath(path.toStdString()));
+    const QFileInfo info(stored);
+    QIcon icon = info.exists() ? QFileIconProvider().icon(info) : QIcon();
+    if (icon.isNull())
+        icon = resources::Icon("app");
+    auto* item = new QTreeWidgetItem({info.fileName(), stored});
+    item->setIcon(0, icon);
+    m_list->addTopLevelItem(item);
+}
+
+bool CAttachDlg::OnAddFiles(bool folder) {
+    if (folder) {
+        const QString chosen = pickFolder ? pickFolder()
+                                          : QFileDialog::getExistingDirectory(
+                                                this, QStringLiteral("添付ファイルがあるフォルダを指定する"));
+        if (chosen.isEmpty())
+            return false;
+        const QDir dir(chosen);
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+            AddItem(file.absoluteFilePath());
+    } else {
+        const QStringList files =
+            pickFiles ? pickFiles()
+                      : QFileDialog::getOpenFileNames(this, QStringLiteral("メールへの添付ファイルの選択"),
+                                                      {}, QStringLiteral("all files(*.*) (*)"));
+        if (files.isEmpty())
+            return false;
+        for (const QString& file : files)
+            AddItem(file);
+    }
+    UpdateButtons();
+    return true;
+}
+
+void CAttachDlg::UpdateButtons() {
+    const AttachButtons states = AttachButtonStates(m_list->topLevelItemCount());
+    m_add->setEnabled(states.add);
+    m_delete->setEnabled(states.remove);
+}
+
+void CAttachDlg::Tell(const QString& text) {
+    if (showMessage) {
+        showMessage(text);
+        return;
+    }
+    if (mainwnd::IsHeadless())
+        return;
+    QMessageBox::question(this, QString::fromUtf8(kCaption), text,
+                          QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void CAttachDlg::OnDelete() {
+    std::vector<int> selected;
+    for (QTreeWidgetItem* item : m_list->selectedItems())
+        selected.push_back(m_list->indexOfTopLevelItem(item));
+    const AttachDeletion plan = PlanAttachDeletion(m_list->topLevelItemCount(), selected);
+    if (plan.askToSelect) {
+        Tell(QString::fromUtf8(kSelectToDeleteMessage));
+        return;
+    }
+    for (int row : plan.rows)
+        delete m_list->takeTopLevelItem(row);
+    m_list->clearSelection();
+    if (plan.select >= 0) {
+        QTreeWidgetItem* item = m_list->topLevelItem(plan.select);
+        item->setSelected(true);
+        m_list->setCurrentItem(item);
+    }
+    UpdateButtons();
+}
+
+void CAttachDlg::OpenSelected() {
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString path = selected.front()->text(1);
+    if (IsRunnableAttachment(path.toStdString())) {
+        const QString question = QString::fromUtf8(kRunnableAttachmentQuestion).arg(path);
+        const bool yes = askOkCancel ? askOkCancel(question)
+                                     : !mainwnd::IsHeadless() &&
+                                           QMessageBox::question(this, QString::fromUtf8(kCaption), question,
+                                                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                                                 QMessageBox::Cancel) == QMessageBox::Ok;
+        if (!yes)
+            return;
+    }
+    const bool opened = QFileInfo::exists(path) &&
+                        (openFile ? openFile(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+    if (!opened)
+        Tell(QString::fromUtf8(kCannotOpenAttachmentMessage));
+}
+
+QStringList CAttachDlg::ListedPaths() const {
+    QStringList paths;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+        paths << m_list->topLevelItem(row)->text(1);
+    return paths;
+}
+
+void CAttachDlg::accept() {
+    std::vector<std::string> paths;
+    for (const QString& path : ListedPaths())
+        paths.push_back(path.toStdString());
+    m_pathList = JoinAttachmentList(paths);
+    QDialog::accept();
+}
+
+} // namespace compose

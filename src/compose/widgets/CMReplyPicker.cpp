@@ -1,0 +1,61 @@
+// The compose window's address picker commands: the chosen address-book entries go into To, Cc
+// and Bcc.
+
+#include <QPointer>
+#include <QTextCursor>
+
+#include "compose/ComposeIds.h"
+#include "compose/widgets/CEditEdit.h"
+#include "compose/widgets/CMReply.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/CMeibo.h"
+
+namespace compose {
+
+void CMReply::OnAddressPicker(int command) {
+    if (!m_main)
+        return;
+    int mode = mainwnd::CMeibo::kModeBoxes;
+    int field = 0;
+    switch (command) {
+    case kCtlToButton:
+        mode = mainwnd::CMeibo::kModeTo;
+        field = kCtlTo;
+        break;
+    case kCtlCcButton:
+        mode = mainwnd::CMeibo::kModeCc;
+        field = kCtlCc;
+        break;
+    case kCtlBccButton:
+        mode = mainwnd::CMeibo::kModeBcc;
+        field = kCtlBcc;
+        break;
+    default:
+        break;
+    }
+    mainwnd::CMeibo picker(*m_main, mode, false, this);
+    QPointer<CMReply> self(this);
+    picker.handToCompose = [self](const mainwnd::PickedRecipients& picked) {
+        if (!self || self->IsClosed())
+            return false;
+        for (const std::string& line : picked.to)
+            self->AddAddresses(kCtlTo, line);
+        for (const std::string& line : picked.cc)
+            self->AddAddresses(kCtlCc, line);
+        for (const std::string& line : picked.bcc)
+            self->AddAddresses(kCtlBcc, line);
+        return true;
+    };
+    if (runPicker)
+        runPicker(picker);
+    else
+        picker.exec();
+    if (!self)
+        return;
+    if (auto* edit = qobject_cast<CEditEdit*>(Control(field == 0 ? kCtlBody : field))) {
+        edit->moveCursor(QTextCursor::End);
+        edit->setFocus();
+    }
+}
+
+} // namespace compose

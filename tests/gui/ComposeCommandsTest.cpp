@@ -1,0 +1,552 @@
+// The compose window's commands over a real data folder, with the real window offscreen: a table
+// of the menu and tool-bar commands and what each does to the window and the settings; the keys;
+// the menu states; recipients and files handed in from outside; text dragged between fields; the
+// attachments dialog's rules; and the external editor's round trip with a scripted editor.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "common/DataFolder.h"
+#include "common/DisplayItems.h"
+#include "common/OptionBits.h"
+#include "compose/ComposeCommandRules.h"
+#include "compose/ComposeIds.h"
+#include "compose/ComposeWindowRules.h"
+#include "compose/EditCommands.h"
+#include "compose/widgets/CAttachDlg.h"
+#include "compose/widgets/CEditEdit.h"
+#include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeService.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/CToConfirm.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
+#include "support/ComposeFixture.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using compose::CEditEdit;
+using compose::CMReply;
+using testsupport::ComposeFixture;
+
+namespace {
+
+struct Message {
+    QString text;
+    int icon;
+};
+
+class ComposeCommandsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        mainwnd::StartOptions options;
+        options.dataFolder = fixture.data;
+        options.services.compose = &service;
+        main = std::make_unique<mainwnd::CMain>(options);
+        main->OnInitDialog();
+        service.prepareWindow = [this](CMReply& window) {
+            window.askSave = [](const QString&) { return QMessageBox::No; };
+            window.askOkCancel = [this](const QString& text) {
+                questions << text;
+                return answers.empty() ? false : (answers.pop_front(), true);
+            };
+            window.showMessage = [this](const QString& text, int icon, const QString&) {
+                messages.push_back({text, icon});
+            };
+            window.openFile = [this](const QString& path) {
+                opened << path;
+                return true;
+            };
+            window.runModal = [this](QDialog& dialog) { return dialogAnswer ? dialogAnswer(dialog) : 0; };
+            window.prepareAttachDialog = [this](compose::CAttachDlg& dialog) {
+                dialog.pickFiles = [this] { return chosenFiles; };
+                dialog.pickFolder = [this] { return chosenFolder; };
+            };
+        };
+    }
+
+    void TearDown() override {
+        service.DestroyComposeWindow();
+        main.reset();
+    }
+
+    CMReply& NewMail() {
+        main->OnCommand(mainwnd::kBtnNewMail);
+        EXPECT_NE(service.window(), nullptr);
+        return *service.window();
+    }
+    CEditEdit* Edit(int id) { return static_cast<CEditEdit*>(service.window()->Control(id)); }
+    QString Field(int id) { return service.window()->FieldText(id); }
+    int& ViewFlags() { return main->view().composeLayoutFlags; }
+    void HideDraftsFolder() {
+        for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
+            common::CDisplayItem& item = main->settings().displayItems.Entry(common::kFolderTreeTable, n);
+            if (item.alignment == store::kDraftsListId)
+                item.show = 0;
+        }
+    }
+
+    testsupport::TempDir dir;
+    ComposeFixture fixture{dir / "data"};
+    compose::ComposeService service;
+    std::unique_ptr<mainwnd::CMain> main;
+    QStringList questions;
+    std::deque<bool> answers; // OK for each entry, Cancel when empty
+    std::vector<Message> messages;
+    QStringList opened;
+    std::function<int(QDialog&)> dialogAnswer;
+    QStringList chosenFiles;
+    QString chosenFolder;
+};
+
+// Commands given through the window's own actions (the menu, else the tool bar, else the
+// control's command), each with what it changes.
+struct CommandCase {
+    const char* name;
+    int command;
+    std::function<void(ComposeCommandsTest&, CMReply&)> before;
+    std::function<void(ComposeCommandsTest&, CMReply&)> check;
+};
+
+void Trigger(CMReply& window, int command) {
+    if (QAction* action = window.MenuAction(command))
+        action->trigger();
+    else if (QAction* tool = window.ToolAction(command))
+        tool->trigger();
+    else
+        window.OnCommand(command);
+}
+
+} // namespace
+
+TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
+    using T = ComposeCommandsTest;
+    const CommandCase cases[] = {
+        {"simple/detailed toggles view bit 0", compose::kCmdToggleDetail,
+         [](T& t, CMReply&) { t.ViewFlags() &= ~compose::kViewDetailed; },
+         [](T& t, CMReply& w) {
+             EXPECT_TRUE(t.ViewFlags() & compose::kViewDetailed);
+             EXPECT_TRUE(w.Control(compose::kCtlAttachments)->isVisibleTo(&w));
+         }},
+        {"wrap row toggle", compose::kCmdToggleWrapRow,
+         [](T& t, CMReply&) { t.ViewFlags() &= ~compose::kViewWrapRow; },
+         [](T& t, CMReply& w) {
+             EXPECT_TRUE(t.ViewFlags() & compose::kViewWrapRow);
+             EXPECT_TRUE(w.Control(compose::kCtlWrapCheck)->isVisibleTo(&w));
+         }},
+        {"phone row toggle", compose::kCmdTogglePhoneRow,
+         [](T& t, CMReply&) { t.ViewFlags() |= compose::kViewPhoneRow; },
+         [](T& t, CMReply& w) {
+             EXPECT_FALSE(t.ViewFlags() & compose::kViewPhoneRow);
+             EXPECT_FALSE(w.Control(compose::kCtlBlankLinesCheck)->isVisibleTo(&w));
+         }},
+        {"editor row toggle", compose::kCmdToggleEditorRow,
+         [](T& t, CMReply&) { t.ViewFlags() &= ~compose::kViewEditorRow; },
+         [](T& t, CMReply&) { EXPECT_TRUE(t.ViewFlags() & compose::kViewEditorRow); }},
+        {"select all then delete in the subject", compose::kEditClear,
+         [](T& t, CMReply& w) {
+             t.Edit(compose::kCtlSubject)->setPlainText("件名テキスト");
+             t.Edit(compose::kCtlSubject)->setFocus();
+             Trigger(w, compose::kEditSelectAll);
+         },
+         [](T& t, CMReply&) { EXPECT_EQ(t.Field(compose::kCtlSubject), ""); }},
+        {"undo in To uses the field's own history", compose::kEditUndo,
+         [](T& t, CMReply&) {
+             CEditEdit* to = t.Edit(compose::kCtlTo);
+             to->setFocus();
+             to->SetText("a@example.jp");
+             to->SetText("a@example.jp,b@example.jp");
+         },
+         [](T& t, CMReply&) { EXPECT_EQ(t.Field(compose::kCtlTo), "a@example.jp"); }},
+        {"signature 2 from the To field goes to the start of the body", compose::kPasteSignature2,
+         [](T& t, CMReply&) { t.Edit(compose::kCtlTo)->setFocus(); },
+         [](T& t, CMReply& w) {
+             EXPECT_EQ(t.Field(compose::kCtlBody),
+                       QString::fromUtf8(ComposeFixture::kWorkSignature) + ComposeFixture::kHomeSignature);
+             EXPECT_EQ(w.FocusedControl(), compose::kCtlBody);
+             EXPECT_EQ(t.Field(compose::kCtlTo), "");
+         }},
+        {"font one step larger", compose::kCtlFontLarger,
+         [](T& t, CMReply&) { t.main->settings().mailFont.height = -13; },
+         [](T& t, CMReply& w) {
+             EXPECT_EQ(t.main->settings().mailFont.height, -14);
+             EXPECT_EQ(w.Control(compose::kCtlBody)->font(), w.Control(compose::kCtlPhoneBody)->font());
+         }},
+        {"font smaller stops at 3", compose::kCtlFontSmaller,
+         [](T& t, CMReply&) { t.main->settings().mailFont.height = -3; },
+         [](T& t, CMReply&) { EXPECT_EQ(t.main->settings().mailFont.height, -3); }},
+        {"insert mode off", compose::kCtlInsertMode, nullptr,
+         [](T& t, CMReply& w) {
+             EXPECT_FALSE(t.Edit(compose::kCtlBody)->GetInsertMode());
+             EXPECT_TRUE(static_cast<QToolButton*>(w.Control(compose::kCtlInsertMode))->isChecked());
+         }},
+        {"send without blank lines unchecks auto wrap and is stored", compose::kCtlBlankLinesCheck,
+         [](T&, CMReply& w) {
+             static_cast<QCheckBox*>(w.Control(compose::kCtlWrapCheck))->setChecked(true);
+             static_cast<QCheckBox*>(w.Control(compose::kCtlBlankLinesCheck))->setChecked(true);
+         },
+         [](T& t, CMReply& w) {
+             EXPECT_FALSE(static_cast<QCheckBox*>(w.Control(compose::kCtlWrapCheck))->isChecked());
+             EXPECT_TRUE(t.main->settings().optionsWord & common::kOptionRemoveBlankLines);
+             EXPECT_FALSE(t.main->settings().optionsWord & common::kOptionAutoWrap);
+         }},
+        {"help missing", compose::kCmdHelp, nullptr,
+         [](T& t, CMReply&) {
+             ASSERT_EQ(t.messages.size(), 1u);
+             EXPECT_TRUE(t.messages[0].text.startsWith("ヘルプファイル("));
+             EXPECT_TRUE(t.messages[0].text.endsWith("fnc_sndd.htm)が見つかりませんでした"));
+             EXPECT_TRUE(t.opened.isEmpty());
+         }},
+        {"Cc check button edits the list", compose::kCtlCcEdit,
+         [](T& t, CMReply&) {
+             t.Edit(compose::kCtlCc)->setPlainText("a@example.jp,b@example.jp");
+             t.Edit(compose::kCtlCc)->document()->setModified(false);
+             t.dialogAnswer = [](QDialog& dialog) {
+                 auto& editor = dynamic_cast<mainwnd::CToConfirm&>(dialog);
+                 editor.list()->topLevelItem(0)->setSelected(true);
+                 editor.RemoveSelectedRows();
+                 editor.accept();
+                 return static_cast<int>(dialog.result());
+             };
+         },
+         [](T& t, CMReply& w) {
+             EXPECT_EQ(t.Field(compose::kCtlCc), "b@example.jp");
+             EXPECT_TRUE(w.IsDirty());
+         }},
+        {"the address picker is left to its own part", compose::kCtlCcButton, nullptr,
+         [](T&, CMReply& w) { EXPECT_EQ(w.lastUnbuiltCommand(), compose::kCtlCcButton); }},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.DestroyComposeWindow();
+        messages.clear();
+        dialogAnswer = nullptr;
+        CMReply& window = NewMail();
+        if (c.before)
+            c.before(*this, window);
+        Trigger(window, c.command);
+        c.check(*this, window);
+    }
+}
+
+TEST_F(ComposeCommandsTest, WrapWidthStaysWithinThirtyToTwoHundredAndIsStored) {
+    main->settings().wrapColumn = 20; // below the bound: shown and sent as 72
+    CMReply& window = NewMail();
+    auto* width = static_cast<QSpinBox*>(window.Control(compose::kCtlWrapWidth));
+    EXPECT_EQ(width->value(), 72);
+    width->setValue(30);
+    width->stepDown();
+    EXPECT_EQ(width->value(), 30);
+    EXPECT_EQ(main->settings().wrapColumn, 30);
+    width->setValue(500);
+    EXPECT_EQ(main->settings().wrapColumn, 200);
+    auto* wrap = static_cast<QCheckBox*>(window.Control(compose::kCtlWrapCheck));
+    wrap->setChecked(false);
+    wrap->click();
+    EXPECT_TRUE(main->settings().optionsWord & common::kOptionAutoWrap);
+}
+
+TEST_F(ComposeCommandsTest, KeysEnterGrowsToThreeLinesEscapeKeepsAChangedWindow) {
+    CMReply& window = NewMail();
+    CEditEdit* cc = Edit(compose::kCtlCc);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(cc, Qt::Key_Return);
+    EXPECT_EQ(cc->LineCount(), 3);
+    QTest::keyClick(cc, Qt::Key_Return);
+    EXPECT_EQ(cc->LineCount(), 3);
+    QTest::keyClick(Edit(compose::kCtlBody), Qt::Key_Escape);
+    EXPECT_FALSE(window.IsClosed());
+}
+
+TEST_F(ComposeCommandsTest, MenuStatesFollowSignaturesViewFlagsAndTheDraftsFolder) {
+    CMReply& window = NewMail();
+    ViewFlags() |= compose::kViewWrapRow;
+    ViewFlags() &= ~compose::kViewPhoneRow;
+    HideDraftsFolder();
+    window.UpdateMenuState();
+    EXPECT_TRUE(window.MenuAction(compose::kPasteSignature1)->isEnabled());
+    EXPECT_TRUE(window.MenuAction(compose::kPasteSignature2)->isEnabled());
+    EXPECT_FALSE(window.MenuAction(compose::kPasteSignature3)->isEnabled()) << "no body";
+    EXPECT_EQ(window.ToolAction(compose::kPasteSignature3)->toolTip(),
+              "カーソルの位置に署名３(空)を挿入する");
+    EXPECT_TRUE(window.MenuAction(compose::kCmdToggleWrapRow)->isChecked());
+    EXPECT_FALSE(window.MenuAction(compose::kCmdTogglePhoneRow)->isChecked());
+    EXPECT_FALSE(window.MenuAction(compose::kCmdSave)->isEnabled());
+    EXPECT_FALSE(window.MenuAction(compose::kCmdToggleEditorRow)->isEnabled()) << "no editor set";
+}
+
+TEST_F(ComposeCommandsTest, FeedbackWindowKeepsOnlyTheEditMenuAndLosesTheAddressItems) {
+    common::SendItemRecord record;
+    record.replyKind = 4;
+    CMReply window(*main, record, true);
+    window.UpdateMenuState();
+    EXPECT_TRUE(window.MenuAction(compose::kEditCopy)->isEnabled());
+    EXPECT_TRUE(window.MenuAction(compose::kEditUndo)->isEnabled());
+    for (int command :
+         std::initializer_list<int>{compose::kCmdSave, compose::kCmdAttach, compose::kCmdToggleDetail,
+                                    compose::kPasteSignature1, compose::kCmdHelp, compose::kCtlSendNow})
+        EXPECT_FALSE(window.MenuAction(command)->isEnabled()) << command;
+    for (int command : {compose::kCtlToButton, compose::kCtlCcButton, compose::kCtlBccButton})
+        EXPECT_EQ(window.MenuAction(command), nullptr) << command;
+    window.UpdateMenuState(); // a second opening finds the items gone
+}
+
+TEST_F(ComposeCommandsTest, RecipientsAndFilesHandedInFromOutside) {
+    CMReply& window = NewMail();
+    Edit(compose::kCtlTo)->setPlainText("a@example.jp");
+    Edit(compose::kCtlCc)->setPlainText("山田 <y@example.jp>; c@example.jp");
+    window.AddToAddresses("b@example.jp");
+    EXPECT_EQ(Field(compose::kCtlTo), "a@example.jp,b@example.jp");
+    EXPECT_EQ(Field(compose::kCtlCc), "山田 <y@example.jp>,c@example.jp");
+    window.ClearModified();
+    window.AddBccAddresses("d@example.jp");
+    window.AddBccAddresses("e@example.jp");
+    EXPECT_EQ(Field(compose::kCtlBcc), "d@example.jp,e@example.jp");
+    EXPECT_TRUE(window.IsDirty());
+
+    const fs::path good = dir / "資料.pdf";
+    testsupport::WriteFile(good, "pdf");
+    EXPECT_TRUE(window.AddAttachmentFile(good.string()));
+    EXPECT_FALSE(window.AddAttachmentFile((dir / "a|b.txt").string()));
+    EXPECT_EQ(Field(compose::kCtlAttachments).toStdString(), good.string());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains("a|b.txt"));
+
+    const QString body = Field(compose::kCtlBody);
+    testsupport::WriteFile(dir / "empty.txt", "");
+    EXPECT_FALSE(window.SetBodyFromFile(dir / "empty.txt"));
+    EXPECT_FALSE(window.SetBodyFromFile(dir / "missing.txt"));
+    EXPECT_EQ(Field(compose::kCtlBody), body);
+    testsupport::WriteFile(dir / "body.txt", "本文です\r\n二行目");
+    EXPECT_TRUE(window.SetBodyFromFile(dir / "body.txt"));
+    EXPECT_EQ(Field(compose::kCtlBody), "本文です\r\n二行目");
+}
+
+TEST_F(ComposeCommandsTest, TextDraggedBetweenFieldsLeavesTheClipboardAlone) {
+    CMReply& window = NewMail();
+    ViewFlags() |= compose::kViewDetailed;
+    window.ApplyPaneVisibility();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::clipboard()->setText("the user's clipboard");
+    CEditEdit* to = Edit(compose::kCtlTo);
+    CEditEdit* subject = Edit(compose::kCtlSubject);
+    to->setPlainText("a@example.jp,move@example.jp");
+    subject->setPlainText("");
+    emit to->selectionDragStarted(13, 28);
+    emit to->selectionDroppedOutside(subject->viewport()->mapToGlobal(QPoint(4, 4)));
+    EXPECT_EQ(Field(compose::kCtlSubject), "move@example.jp");
+    EXPECT_EQ(Field(compose::kCtlTo), "a@example.jp,");
+    EXPECT_EQ(QApplication::clipboard()->text(), "the user's clipboard");
+    EXPECT_EQ(window.AddressFieldFromPoint(to->mapToGlobal(QPoint(2, 2))), compose::kCtlTo);
+    EXPECT_EQ(window.AddressFieldFromPoint(subject->mapToGlobal(QPoint(2, 2))), 0);
+}
+
+TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
+    CMReply& window = NewMail();
+    ViewFlags() &= ~compose::kViewDetailed;
+    // Mode 1: cancelling the file dialog cancels the whole dialog.
+    bool ran = false;
+    dialogAnswer = [&](QDialog&) {
+        ran = true;
+        return 0;
+    };
+    window.ToolAction(compose::kCmdAttach)->trigger();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Field(compose::kCtlAttachments), "");
+
+    QStringList files;
+    for (int i = 0; i < 12; ++i) {
+        files << QString::fromStdString((dir / ("f" + std::to_string(i) + ".txt")).string());
+        testsupport::WriteFile(files.back().toStdString(), "x");
+    }
+    chosenFiles = {files[0], QString::fromStdString((dir / "bad|name.txt").string()),
+                   QString::fromStdString(dir.path().string() + "//f1.txt")};
+    dialogAnswer = [&](QDialog& dialog) {
+        auto& attach = dynamic_cast<compose::CAttachDlg&>(dialog);
+        EXPECT_EQ(attach.ListedPaths(), (QStringList{files[0], files[1]})) << "refused and cleaned";
+        dialog.accept();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    window.ToolAction(compose::kCmdAttach)->trigger();
+    EXPECT_EQ(Field(compose::kCtlAttachments), files[0] + "|" + files[1]);
+    EXPECT_TRUE(ViewFlags() & compose::kViewDetailed) << "a simple view turns detailed";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains("bad|name.txt"));
+
+    // Mode 2 with ten listed: Add is off; a folder pick can still pass ten; delete needs a choice.
+    messages.clear();
+    Edit(compose::kCtlAttachments)->setPlainText(files.mid(0, 10).join('|'));
+    dialogAnswer = [&](QDialog& dialog) {
+        auto& attach = dynamic_cast<compose::CAttachDlg&>(dialog);
+        EXPECT_FALSE(attach.addButton()->isEnabled());
+        EXPECT_TRUE(attach.deleteButton()->isEnabled());
+        chosenFolder = QString::fromStdString(dir.path().string());
+        EXPECT_TRUE(attach.OnAddFiles(true));
+        EXPECT_GT(attach.list()->topLevelItemCount(), 10);
+        attach.list()->clearSelection();
+        const int before = attach.list()->topLevelItemCount();
+        attach.OnDelete();
+        EXPECT_EQ(attach.list()->topLevelItemCount(), before);
+        attach.list()->topLevelItem(1)->setSelected(true);
+        attach.OnDelete();
+        EXPECT_EQ(attach.list()->topLevelItemCount(), before - 1);
+        EXPECT_TRUE(attach.list()->topLevelItem(1)->isSelected());
+        return static_cast<int>(QDialog::Rejected);
+    };
+    window.OnCommand(compose::kCtlAttachList);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "削除するファイルを選択して下さい");
+    EXPECT_EQ(Field(compose::kCtlAttachments), files.mid(0, 10).join('|')) << "Cancel keeps the field";
+}
+
+TEST_F(ComposeCommandsTest, OpeningAnAttachmentThatCanRunAsksFirstAndSetsNoBit) {
+    NewMail();
+    const fs::path script = dir / "setup.sh";
+    testsupport::WriteFile(script, "echo hi\n");
+    const fs::perms before = fs::status(script).permissions();
+    const fs::path text = dir / "memo.txt";
+    testsupport::WriteFile(text, "memo");
+    compose::CAttachDlg* dialog = nullptr;
+    dialogAnswer = [&](QDialog& shown) {
+        dialog = dynamic_cast<compose::CAttachDlg*>(&shown);
+        auto open = [&](int row) {
+            dialog->list()->clearSelection();
+            dialog->list()->topLevelItem(row)->setSelected(true);
+            dialog->OpenSelected();
+        };
+        open(0); // the script, Cancel
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_TRUE(opened.isEmpty());
+        answers.push_back(true);
+        open(0); // the script, OK
+        EXPECT_EQ(opened.size(), 1);
+        open(1); // a text file opens without a question
+        EXPECT_EQ(questions.size(), 2);
+        EXPECT_EQ(opened.size(), 2);
+        open(2); // missing
+        return 0;
+    };
+    Edit(compose::kCtlAttachments)
+        ->setPlainText(QString::fromStdString(script.string() + "|" + text.string() + "|" +
+                                              (dir / "gone.txt").string()));
+    service.window()->OnCommand(compose::kCtlAttachList);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "現在この添付ファイルは有効でないか、関連付けされていません");
+    EXPECT_EQ(fs::status(script).permissions(), before);
+}
+
+TEST_F(ComposeCommandsTest, RedirectRefusesAttachments) {
+    store::ListPane* pane =
+        main->lists().folders().FindFolderByPath(fixture.plainMail.parent_path().string());
+    ASSERT_NE(pane, nullptr);
+    main->view().currentFolderListId = pane->listId;
+    main->view().currentFolderIndex = pane->ordinal;
+    main->SwitchToList(mainwnd::kViewMailFolder, true, false);
+    store::CColorList* list = main->ListControl(pane->listId);
+    int row = 0;
+    while (row < pane->rows.Count() && main->GetRowFilePath(pane->listId, row) != fixture.plainMail.string())
+        ++row;
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    main->OnCommand(mainwnd::kBtnRedirect);
+    ASSERT_NE(service.window(), nullptr);
+    bool ran = false;
+    dialogAnswer = [&](QDialog&) {
+        ran = true;
+        return 0;
+    };
+    service.window()->OnCommand(compose::kCtlAttachList);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "回送メールに対してこの操作はできません");
+    EXPECT_EQ(messages[0].icon, QMessageBox::Question);
+}
+
+TEST_F(ComposeCommandsTest, ExternalEditorRoundTripOffersTheReloadOnceAndCancelKeepsTheText) {
+    // The editor: sed editing the file in place, its expression given through "EditorPara".
+    const fs::path editor = dir / "editor.sh";
+    testsupport::WriteFile(editor, "#!/bin/sh\nexec sed -i \"$@\"\n");
+    fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
+    main->settings().editor = editor.string();
+    main->settings().editorParameters = "-e \"s/hello world/goodbye/\"";
+    CMReply& window = NewMail();
+    Edit(compose::kCtlBody)->setPlainText("hello world\nline two");
+    window.OnCommand(compose::kCtlExternalEditor);
+    const fs::path file = fixture.mailRoot / "Mail.txt";
+    EXPECT_EQ(window.editorFile(), file);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::ReadFile(file) == "goodbye\r\nline two"; }));
+    // File times move in coarse steps; the editor's write is made to look later than ours.
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+
+    CEditEdit* subject = Edit(compose::kCtlSubject);
+    emit subject->focusReceived();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].endsWith("このファイルは更新されています。再読み込みしますか？"));
+    EXPECT_EQ(Field(compose::kCtlBody), "hello world\r\nline two") << "Cancel keeps the text";
+    emit subject->focusReceived();
+    EXPECT_EQ(questions.size(), 1) << "the same change is offered once";
+
+    // A later change, with the body changed in the window as well: both questions, then reload.
+    testsupport::WriteFile(file, "third\r\ntext");
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(10));
+    Edit(compose::kCtlBody)->insertPlainText("typed ");
+    answers = {true, true};
+    emit subject->focusReceived();
+    ASSERT_EQ(questions.size(), 3);
+    EXPECT_TRUE(questions[2].endsWith("修正が無効になりますが、再読み込みしますか？"));
+    EXPECT_EQ(Field(compose::kCtlBody), "third\r\ntext");
+    EXPECT_FALSE(Edit(compose::kCtlBody)->CanUndo());
+}
+
+TEST_F(ComposeCommandsTest, ExternalEditorWritesOnlyInsideTheMailRoot) {
+    main->settings().editor = "/bin/true";
+    QStringList started;
+    const fs::path outside = dir / "outside.txt";
+    testsupport::WriteFile(outside, "keep me");
+    common::SendItemRecord record;
+    record.replyKind = 4;
+    record.textFile = outside.string();
+    main->CreateComposeWindow(record);
+    auto start = [&](const QString& program, const QStringList& arguments) {
+        started << program << arguments;
+        return true;
+    };
+    service.window()->startProgram = start;
+    service.window()->OnCommand(compose::kCtlExternalEditor);
+    EXPECT_EQ(testsupport::ReadFile(outside), "keep me");
+    EXPECT_EQ(started,
+              (QStringList{"/bin/true", QString::fromStdString((fixture.mailRoot / "Mail.txt").string())}));
+
+    // A work file that cannot be written: the message, and no editor.
+    started.clear();
+    record.textFile = (fixture.mailRoot / "Ysnd").string();
+    service.DestroyComposeWindow();
+    main->CreateComposeWindow(record);
+    service.window()->startProgram = start;
+    service.window()->OnCommand(compose::kCtlExternalEditor);
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.startsWith("編集ファイル "));
+    EXPECT_EQ(messages.back().icon, QMessageBox::Critical);
+    EXPECT_FALSE(service.window()->editorStarted());
+}

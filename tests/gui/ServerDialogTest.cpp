@@ -1,0 +1,184 @@
+// The server-operations dialog offscreen against a private dovecot: its servers and controls,
+// the listing and header fetch on the worker, the hold toggle, a mail not yet received viewed in
+// the safe mail view (its text shown, its remote image never asked for) and a delete after the
+// confirmation.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "reading/CServer.h"
+#include "reading/MailView.h"
+#include "store/HoldMarkers.h"
+#include "support/CountingHttpServer.h"
+#include "support/Dovecot.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+#include "support/TestCa.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+constexpr int kSubjectColumn = 6;
+
+void App() {
+    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    EnsureQtApp();
+}
+
+std::string HtmlMail(int port) {
+    return "From: Alice <alice@example.org>\r\nTo: u1@example.org\r\nSubject: picture\r\n"
+           "Date: Tue, 05 Mar 2024 10:20:00 +0900\r\nMIME-Version: 1.0\r\n"
+           "Content-Type: text/html; charset=us-ascii\r\n\r\n"
+           "<html><body><p>Visible words here</p><img src=\"http://127.0.0.1:" +
+           std::to_string(port) + "/remote.png\"></body></html>\r\n";
+}
+
+std::string TextMail(const std::string& subject) {
+    return "From: bob@example.org\r\nTo: u1@example.org\r\nSubject: " + subject +
+           "\r\nDate: Tue, 05 Mar 2024 11:00:00 +0900\r\n\r\nplain body\r\n";
+}
+
+class ServerDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        if (!Dovecot::Available())
+            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
+        ASSERT_TRUE(m_ca.ok());
+        m_server = std::make_unique<Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        m_server->AddUser("u1", "pw1");
+        m_server->AddMail("u1", HtmlMail(m_http.port()));
+        m_server->AddMail("u1", TextMail("note"));
+        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+    }
+
+    std::unique_ptr<reading::CServer> Dialog() {
+        reading::CServer::Context context;
+        common::CMailAccount& account = context.settings.accounts[0];
+        account.identName = "main";
+        account.popServer = "127.0.0.1";
+        account.popPort = m_server->plainPort();
+        account.popAccount = "u1";
+        account.popPassword = "pw1";
+        account.options = common::kAccountReceives;
+        context.settings.accounts[1].identName = "send-only"; // no receive server: not offered
+        context.settings.dataFolder = m_dir / "data";
+        context.settings.workFolder = m_dir / "data" / "work";
+        fs::create_directories(context.settings.workFolder);
+        auto dialog = std::make_unique<reading::CServer>(std::move(context));
+        dialog->askOkCancel = [this](const QString& question) {
+            m_questions << question;
+            return true;
+        };
+        dialog->confirm = [this](const QString& question, int&) {
+            m_questions << question;
+            return true;
+        };
+        dialog->message = [this](const QString& text, int) { m_messages << text; };
+        return dialog;
+    }
+
+    static QTreeWidgetItem* RowWithSubject(QTreeWidget* list, const QString& subject) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->text(kSubjectColumn) == subject)
+                return list->topLevelItem(i);
+        }
+        return nullptr;
+    }
+
+    TempDir m_dir;
+    TestCa m_ca;
+    CountingServer m_http;
+    std::unique_ptr<Dovecot> m_server;
+    QStringList m_questions;
+    QStringList m_messages;
+};
+
+TEST_F(ServerDialogTest, OffersReceivingServersAndNamesEveryControl) {
+    auto dialog = Dialog();
+    auto* combo = dialog->findChild<QComboBox*>("serverCombo");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "main");
+    EXPECT_EQ(combo->itemData(0).toInt(), 1);
+    EXPECT_EQ(combo->itemText(1), QString::fromUtf8("全ての有効なサーバー"));
+    dialog->SetChosenServer(7); // clamped to the last entry
+    EXPECT_EQ(combo->currentIndex(), 1);
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        if (qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+        }
+    }
+    // Nothing listed yet: only listing is offered.
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("deleteButton")->isEnabled());
+}
+
+TEST_F(ServerDialogTest, ListsFetchesHeadersHoldsViewsSafelyAndDeletes) {
+    auto dialog = Dialog();
+    dialog->SetListAtOpen(true);
+    dialog->show();
+    QTreeWidget* list = dialog->list();
+    // The listing starts at once; its question about the mails not received starts the header fetch.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return RowWithSubject(list, "picture") && RowWithSubject(list, "note") &&
+                   !dialog->WorkerRunning();
+        },
+        60000))
+        << m_messages.join("\n").toStdString();
+    EXPECT_TRUE(m_questions.front().contains(QString::fromUtf8("未受信のメールが2件")));
+    EXPECT_EQ(RowWithSubject(list, "note")->text(4), "bob@example.org");
+
+    // Hold toggles the mark and its file.
+    list->clearSelection();
+    RowWithSubject(list, "note")->setSelected(true);
+    dialog->OnHold();
+    EXPECT_EQ(m_messages.back(), QString::fromUtf8("1 件のアイテムを受信保留しました"));
+    const std::string uid = RowWithSubject(list, "note")->text(10).toStdString();
+    EXPECT_TRUE(store::HoldMarkers(m_dir / "data").Write("main", uid, store::HoldMarkers::kQuery));
+    dialog->OnHold();
+    EXPECT_EQ(m_messages.back(), QString::fromUtf8("1 件のアイテムを受信保留解除しました"));
+    EXPECT_FALSE(store::HoldMarkers(m_dir / "data").Write("main", uid, store::HoldMarkers::kQuery));
+
+    // A mail not received is fetched and shown in the safe view: its words, never its remote image.
+    list->clearSelection();
+    RowWithSubject(list, "picture")->setSelected(true);
+    dialog->OnView();
+    ASSERT_NE(dialog->viewer(), nullptr) << m_messages.join("\n").toStdString();
+    EXPECT_NE(ReadFile(dialog->lastPage()).find("Visible words here"), std::string::npos);
+    QString shown;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            dialog->viewer()->page()->toPlainText([&shown](const QString& text) { shown = text; });
+            return shown.contains("Visible words here");
+        },
+        60000));
+    EXPECT_EQ(m_http.PageConnections(), 0);
+
+    // Delete after the confirmation: the row goes, and the server deletes at the QUIT.
+    list->clearSelection();
+    RowWithSubject(list, "note")->setSelected(true);
+    m_questions.clear();
+    dialog->OnDelete();
+    EXPECT_EQ(RowWithSubject(list, "note"), nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(m_server->CountMails("u1"), 1);
+    // Its header was fetched, so no question was needed.
+    EXPECT_TRUE(m_questions.isEmpty());
+    delete dialog->viewer();
+}
+
+} // namespace
