@@ -15,6 +15,7 @@
 #include "resources/Icons.h"
 #include "settings/CFormat.h"
 #include "settings/JunkSetupPages.h"
+#include "settings/MailServerSetupPage.h"
 #include "settings/PageControls.h"
 #include "settings/PendingSetupPage.h"
 #include "settings/SetupPage.h"
@@ -110,7 +111,9 @@ void CSetupDlg::MakeDefaultFactories() {
             return new PendingSetupPage(title, parent);
         };
     }
-    // The mail-server page keeps its placeholder until the account page joins the dialog.
+    m_factories[kPageMailServer] = [this](QWidget* parent) {
+        return new MailServerSetupPage(m_settings, common::MailRoot(m_dataFolder), parent);
+    };
     m_factories[kPageSignatures] = [this](QWidget* parent) {
         return new CFormat(m_settings, common::MailRoot(m_dataFolder), parent);
     };

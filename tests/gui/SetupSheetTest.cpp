@@ -277,6 +277,8 @@ TEST_F(SetupSheetTest, CancelPutsBackEverySettingsFileByteForByte) {
 
 TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
     const size_t mails = std::distance(fs::directory_iterator(fixture.homeFolder), fs::directory_iterator());
+    // Away from the account page, which would store the account it shows over the rename.
+    main->SetSetupStartPage(7);
     run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
         common::AppSettings& s = main->settings();
         s.optionsWord |= common::kOptionReceivePeriodically;
