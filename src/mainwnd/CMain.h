@@ -21,6 +21,7 @@
 
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
+#include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/RunFlags.h"
@@ -143,6 +144,9 @@ struct StartOptions {
     // Without a screen nobody can answer the start-up password dialog, so such a start ends
     // there; a test that answers the dialog itself sets this, called once the dialog shows.
     std::function<void(CLogin&)> answerLoginWithoutScreen;
+    // The first run offers the preset web-mail account; tests whose fresh data folders stand for
+    // a store in use leave it out.
+    bool offerPresetAccount = true;
 };
 
 class CMain : public QMainWindow {
@@ -993,6 +997,30 @@ public:
     // A keyword mail switched the forwarding of folder `listId`: its settings take the bit and are
     // written at once (from any thread). False when they could not be written.
     bool SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn);
+
+    // Running the settings
+public:
+    // Commands 1025, 33107, 7016, 7017 and 33111: the settings dialog, opened at the command's
+    // page (1025: the page used last).
+    void OnSetupCommand(int id);
+    // Runs the settings dialog through the settings services around a snapshot of the settings:
+    // after OK the settings are saved and the changes applied (timers, lists, renamed accounts'
+    // folders, fonts, tree, restart); after Cancel the snapshot is put back. True after OK.
+    bool RunSetupSheet();
+    int setupStartPage() const { return m_view.setupStartPage; }
+    void SetSetupStartPage(int page) { m_view.setupStartPage = page; }
+    // The restart question after a change of the colour style; a message box unless a test answers.
+    std::function<bool(const std::string& text)> askRestartNow;
+    // The last restart message the settings showed.
+    std::string lastSetupMessage;
+
+private:
+    void ApplySetupChanges(const common::SetupSnapshot& snapshot);
+    void MoveRenamedAccountFolders();
+    void DropBackupListFiles();
+    void TouchOtherProgramsMarker();
+    void ApplyListFonts();
+    void RequestRestart();
 
     // Server operations
 public:

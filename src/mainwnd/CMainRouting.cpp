@@ -54,6 +54,13 @@ void CMain::OnCommand(int id) {
         return;
     }
     switch (id) {
+    case kBtnSettings:
+    case kCmdCustomizeScreen:
+    case kCmdCustomizeTreeItems:
+    case kCmdCustomizeListItems:
+    case kCmdMakeSignature:
+        OnSetupCommand(id);
+        return;
     case kCmdOpenHandOffFile:
         OnOpenHandOffFile();
         return;

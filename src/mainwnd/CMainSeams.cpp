@@ -5,8 +5,6 @@
 
 namespace mainwnd {
 
-// The first-run import of accounts from other mail programs.
-void CMain::ImportMailAccounts() {}
 // The help style sheet follows the interface font.
 void CMain::RewriteHelpStyleSheet() {}
 // The list panes now; the link and the other child controls come with the button bar.

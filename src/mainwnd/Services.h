@@ -145,6 +145,10 @@ public:
     // Shows the junk-mail pages (tests and keyword rules, exemptions) on the window's settings;
     // true when the user confirmed them, which has written them into the settings.
     virtual bool OpenJunkSettings(CMain& main) = 0;
+    // Runs the settings dialog modally on the window's settings, opening at `page`; the page it
+    // closes on goes back to the window (CMain::SetSetupStartPage), whichever button closed it.
+    // True after OK, which has written the shown pages into the settings.
+    virtual bool RunSetupSheet(CMain& /*main*/, int /*page*/) { return false; }
 };
 
 struct Services {

@@ -218,6 +218,12 @@ constexpr int kCmdNewTemplateText = 32793;
 constexpr int kCmdNewTemplate = 32809;
 constexpr int kCmdNewDraft = 32808;
 
+// The settings dialog (the settings button 1025 is above) and the pages its commands open.
+constexpr int kCmdCustomizeScreen = 33107;
+constexpr int kCmdCustomizeTreeItems = 7016;
+constexpr int kCmdCustomizeListItems = 7017;
+constexpr int kCmdMakeSignature = 33111;
+
 // Server operations (the menu item; the button is kBtnServer).
 constexpr int kCmdServerOperations = 1161;
 

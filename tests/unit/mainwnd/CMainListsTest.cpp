@@ -41,6 +41,7 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();

@@ -37,6 +37,7 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
         main->askOkCancel = [](const std::string&, const std::string&) { return true; };

@@ -48,6 +48,7 @@ protected:
 
     std::unique_ptr<CMain> start(const std::string& commandLine = "") {
         StartOptions options;
+        options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         fs::create_directories(options.dataFolder);
         options.commandLine = commandLine;

@@ -1,0 +1,286 @@
+// CMain's part around the settings dialog: the page each settings command opens, the snapshot
+// that Cancel puts back, and what OK applies (the receive timer, list columns, renamed accounts'
+// folders, fonts, the folder tree and the restart the tree or the colour style needs). Also the
+// account offered at the first run.
+
+#include <QApplication>
+
+#include "common/AtomicFile.h"
+#include "common/DataFolder.h"
+#include "common/PresetAccount.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/MainFonts.h"
+#include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/ListColumns.h"
+#include "store/ListFilePaths.h"
+#include "store/widgets/CColorList.h"
+#include "store/widgets/CTreeListCtrl.h"
+
+namespace mainwnd {
+namespace {
+
+constexpr const char* kRestartNotice = "再起動が必要です、プログラムを終了します。";
+constexpr const char* kRestartQuestion = "再起動が必要です、今終了してもいいですか?";
+constexpr const char* kOtherProgramsMarker = "verup";
+constexpr int kFirstBackupYear = 2006;
+
+// The list ids each column table feeds, besides the 50 folders for the received table.
+const std::vector<int> kTrashTableLists = {store::kTrashListId, store::kJunkListId};
+const std::vector<int> kAddressTableLists = {store::kGroupListId, store::kAddressListId};
+const std::vector<int> kDraftsTableLists = {store::kSentListId, store::kDraftsListId, store::kPendingListId};
+
+} // namespace
+
+void CMain::OnSetupCommand(int id) {
+    switch (id) {
+    case kCmdCustomizeScreen:
+        m_view.setupStartPage = 2;
+        break;
+    case kCmdCustomizeTreeItems:
+        m_view.setupStartPage = 3;
+        break;
+    case kCmdCustomizeListItems:
+        m_view.setupStartPage = 4;
+        break;
+    case kCmdMakeSignature:
+        m_view.setupStartPage = 7;
+        break;
+    default: // the settings command opens where the dialog was left
+        break;
+    }
+    RunSetupSheet();
+}
+
+bool CMain::RunSetupSheet() {
+    SettingsServices* settings = m_options.services.settings;
+    if (!settings)
+        return false;
+    const common::SetupSnapshot snapshot = common::TakeSetupSnapshot(m_settings);
+    if (!settings->RunSetupSheet(*this, m_view.setupStartPage)) {
+        common::RestoreSetupSnapshot(m_settings, snapshot);
+        return false;
+    }
+    ApplySetupChanges(snapshot);
+    return true;
+}
+
+void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
+    SaveSettings();
+    StopReceiveTimer();
+    if (m_settings.optionsWord & common::kOptionReceivePeriodically)
+        RearmReceiveTimer();
+    const int folders = CountFolders();
+    if (folders > 0 && m_view.currentFolderIndex >= folders)
+        m_view.currentFolderIndex = folders - 1;
+    if (const store::ListPane* current = m_lists.folders().FindFolderByOrdinal(m_view.currentFolderIndex))
+        m_view.currentFolderListId = current->listId;
+
+    const common::SetupChanges changes = common::CompareWithSnapshot(snapshot, m_settings);
+    m_flags.bulkChange = 1;
+    std::vector<int> columnLists;
+    if (changes.receivedColumns) {
+        for (int i = 0; i < kFolderCount; ++i)
+            columnLists.push_back(kFirstFolderListId + i);
+        columnLists.push_back(store::kBackupListId);
+        columnLists.push_back(store::kOtherProgramsListId);
+        DropBackupListFiles();
+        TouchOtherProgramsMarker();
+    }
+    if (changes.trashColumns)
+        columnLists.insert(columnLists.end(), kTrashTableLists.begin(), kTrashTableLists.end());
+    if (changes.addressColumns)
+        columnLists.insert(columnLists.end(), kAddressTableLists.begin(), kAddressTableLists.end());
+    if (changes.draftsColumns)
+        columnLists.insert(columnLists.end(), kDraftsTableLists.begin(), kDraftsTableLists.end());
+    for (int listId : columnLists) {
+        store::ListPane* pane = FindList(listId);
+        if (!pane)
+            continue;
+        pane->columns = store::BuildColumnLayout(listId, m_settings.displayItems);
+        if (store::CColorList* control = ListControl(listId))
+            control->ApplyPaneLook();
+    }
+
+    m_flags.startupUnfinished = 1;
+    if (m_settings.optionsWord & common::kOptionMailtoLinks)
+        RegisterMailtoHandler();
+    MoveRenamedAccountFolders();
+    m_flags.bulkChange = 0;
+    m_flags.startupUnfinished = 0;
+
+    if (changes.fonts) {
+        CreateMainFonts();
+        if (m_controls)
+            CreateChildControls(true);
+        ApplyListFonts();
+    }
+    if (m_folderTree)
+        RebuildFolderTree(false);
+    m_flags.bulkChange = 1;
+    if (changes.colorStyle)
+        m_flags.restartPending = 1;
+    if (!m_lists.folders().FindInUseByListId(m_view.currentFolderListId)) {
+        m_view.currentFolderIndex = 0;
+        m_view.currentFolderListId = kFirstFolderListId;
+        if (m_folderTree)
+            SelectTreeRowForList(kFirstFolderListId);
+    }
+
+    // The lists whose columns changed are read again from their mails.
+    std::vector<int> rebuild;
+    if (changes.receivedColumns) {
+        for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
+            if (const store::ListPane* folder = m_lists.folders().FindFolderByOrdinal(ordinal))
+                rebuild.push_back(folder->listId);
+        }
+        if (m_view.viewKind == kViewBackup || m_view.viewKind == kViewOtherPrograms) {
+            m_view.currentFolderIndex = 0;
+            m_view.currentFolderListId = kFirstFolderListId;
+            SwitchToList(kViewMailFolder, true, m_folderTree != nullptr);
+        }
+    }
+    if (changes.trashColumns) {
+        rebuild.push_back(store::kTrashListId);
+        if (IsJunkFolderShown())
+            rebuild.push_back(store::kJunkListId);
+        else
+            std::filesystem::remove(common::MailRoot(m_dataFolder) / "Spam" / store::kListFileName);
+    }
+    if (changes.addressColumns)
+        rebuild.push_back(store::kAddressListId);
+    if (changes.draftsColumns)
+        rebuild.insert(rebuild.end(), kDraftsTableLists.begin(), kDraftsTableLists.end());
+    if (!rebuild.empty())
+        RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild);
+
+    if (changes.tree != 0) {
+        if (m_folderTree)
+            RebuildFolderTree(true);
+        if (!m_settings.displayItems.IsTreeItemShown(store::kTreeOtherProgramsId)) {
+            TouchOtherProgramsMarker();
+            std::error_code ignored;
+            std::filesystem::remove(store::GetListFilePath(m_lists, store::kOtherProgramsListId), ignored);
+        }
+    }
+
+    if (changes.tree == 2) {
+        m_view.currentFolderIndex = 0;
+        m_view.currentFolderListId = kFirstFolderListId;
+        m_view.viewKind = kViewMailFolder;
+        lastSetupMessage = kRestartNotice;
+        ShowMessageBox(this, QString::fromUtf8(kRestartNotice), MessageIcon::Information);
+        RequestRestart();
+        return;
+    }
+    if (changes.colorStyle) {
+        m_flags.restartPending = 1;
+        lastSetupMessage = kRestartQuestion;
+        const bool endNow = askRestartNow ? askRestartNow(kRestartQuestion)
+                                          : AskOkCancel(this, QString::fromUtf8(kRestartQuestion));
+        if (endNow) {
+            RequestRestart();
+            return;
+        }
+    }
+    if (m_controls)
+        LayoutWindow();
+    m_flags.bulkChange = 0;
+}
+
+void CMain::RequestRestart() {
+    m_settings.optionsWord2 |= common::kOption2ReallyEnd;
+    OnCancel();
+}
+
+void CMain::MoveRenamedAccountFolders() {
+    const std::vector<int> renamed = common::RenamedAccounts(m_settings.accounts);
+    if (!renamed.empty()) {
+        const std::filesystem::path mailRoot = common::MailRoot(m_dataFolder);
+        // The folder entries follow their directories, so their lists and rows stay theirs.
+        std::vector<std::pair<std::string, std::string>> moves;
+        for (int slot : renamed) {
+            const common::CMailAccount& account = m_settings.accounts[static_cast<size_t>(slot)];
+            moves.emplace_back(common::AccountFolderPath(mailRoot, "Recv", account.previousName).string(),
+                               common::AccountFolderPath(mailRoot, "Recv", account.identName).string());
+        }
+        for (const std::string& message : common::RenameMailFolder(mailRoot, m_settings.accounts))
+            ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
+        for (int i = 0; i < kFolderCount; ++i) {
+            store::ListPane& folder = m_lists.folders().Entry(i);
+            if (!folder.inUse || folder.folderKind != store::kFolderAccountReceive)
+                continue;
+            for (const auto& [from, to] : moves) {
+                if (!std::filesystem::exists(to) || std::filesystem::exists(from))
+                    continue; // the move failed: the entry keeps its place
+                if (folder.folderPath == from || folder.folderPath.starts_with(from + "/"))
+                    folder.folderPath = to + folder.folderPath.substr(from.size());
+            }
+        }
+        LoadMailFolders(2);
+        // The rows name the files at their old place: the renamed accounts' lists are read again.
+        std::vector<int> lists;
+        for (int slot : renamed) {
+            const std::string to =
+                common::AccountFolderPath(mailRoot, "Recv",
+                                          m_settings.accounts[static_cast<size_t>(slot)].identName)
+                    .string();
+            for (int i = 0; i < kFolderCount; ++i) {
+                const store::ListPane& folder = m_lists.folders().Entry(i);
+                if (folder.inUse && (folder.folderPath == to || folder.folderPath.starts_with(to + "/")))
+                    lists.push_back(folder.listId);
+            }
+        }
+        if (!lists.empty())
+            RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
+    }
+    common::ClearPreviousNames(m_settings.accounts);
+}
+
+void CMain::DropBackupListFiles() {
+    const std::filesystem::path root = common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder);
+    std::error_code error;
+    for (const auto& year : std::filesystem::directory_iterator(root, error)) {
+        const std::string name = year.path().filename().string();
+        if (!year.is_directory() || std::atoi(name.c_str()) < kFirstBackupYear)
+            continue;
+        for (int month = 1; month <= 12; ++month) {
+            char folder[8];
+            std::snprintf(folder, sizeof folder, "%02d月", month);
+            std::error_code ignored;
+            std::filesystem::remove(year.path() / folder / store::kListFileName, ignored);
+        }
+    }
+}
+
+void CMain::TouchOtherProgramsMarker() {
+    const std::string& store = m_settings.otherMailStoreDir;
+    std::error_code error;
+    if (store.empty() || !std::filesystem::is_directory(store, error))
+        return;
+    common::WriteFileAtomically(std::filesystem::path(store) / kOtherProgramsMarker, "");
+}
+
+void CMain::ApplyListFonts() {
+    if (!m_fonts)
+        return;
+    std::vector<int> ids = {store::kTrashListId,  store::kPendingListId, store::kSentListId,
+                            store::kDraftsListId, store::kJunkListId,    kJunkSenderList,
+                            kRosterList,          kSendBoxList,          store::kGroupListId,
+                            store::kBackupListId, store::kAddressListId};
+    for (int i = 0; i < kFolderCount; ++i)
+        ids.push_back(kFirstFolderListId + i);
+    for (int id : ids) {
+        if (store::CColorList* control = ListControl(id))
+            control->setFont(m_fonts->list());
+    }
+    if (m_folderTree)
+        m_folderTree->setFont(m_fonts->list());
+}
+
+void CMain::ImportMailAccounts() {
+    if (m_options.offerPresetAccount)
+        common::AddPresetAccount(m_settings.accounts);
+}
+
+} // namespace mainwnd

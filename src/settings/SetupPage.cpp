@@ -1,0 +1,7 @@
+#include "settings/SetupPage.h"
+
+namespace settings {
+
+SetupPage::~SetupPage() = default;
+
+} // namespace settings
