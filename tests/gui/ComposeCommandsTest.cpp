@@ -233,6 +233,8 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
              EXPECT_EQ(t.Field(compose::kCtlCc), "b@example.jp");
              EXPECT_TRUE(w.IsDirty());
          }},
+        {"signature settings open the settings at the signatures page", compose::kCmdSignatureSettings,
+         nullptr, [](T& t, CMReply&) { EXPECT_EQ(t.main->setupStartPage(), 7); }},
         {"Cc button opens the picker", compose::kCtlCcButton,
          [](T& t, CMReply& w) {
              w.runPicker = [&t](QDialog&) {

@@ -27,6 +27,7 @@
 #include "mainwnd/CToConfirm.h"
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
 
 namespace compose {
@@ -133,8 +134,12 @@ bool CMReply::OnToolCommand(int id) {
     case kCtlBlankLinesCheck:
         OnBlankLinesCheck();
         return true;
+    case kCmdSignatureSettings:
+        if (m_main)
+            m_main->OnSetupCommand(mainwnd::kCmdMakeSignature); // the settings at the signatures page
+        return true;
     default:
-        return false; // the address picker (1415, 1532-1534) and the settings (1025) are not here
+        return false; // the address picker (1415, 1532-1534) is not here
     }
 }
 
