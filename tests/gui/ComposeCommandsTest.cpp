@@ -57,12 +57,7 @@ struct Message {
 class ComposeCommandsTest : public ::testing::Test {
 public:
     void SetUp() override {
-        testsupport::EnsureQtApp();
-        mainwnd::StartOptions options;
-        options.dataFolder = fixture.data;
-        options.services.compose = &service;
-        main = std::make_unique<mainwnd::CMain>(options);
-        main->OnInitDialog();
+        main = testsupport::StartComposeMain(fixture.data, service);
         service.prepareWindow = [this](CMReply& window) {
             window.askSave = [](const QString&) { return QMessageBox::No; };
             window.askOkCancel = [this](const QString& text) {

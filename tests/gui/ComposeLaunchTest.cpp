@@ -38,12 +38,7 @@ namespace {
 class ComposeLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::EnsureQtApp();
-        mainwnd::StartOptions options;
-        options.dataFolder = fixture.data;
-        options.services.compose = &service;
-        main = std::make_unique<mainwnd::CMain>(options);
-        main->OnInitDialog();
+        main = testsupport::StartComposeMain(fixture.data, service);
         service.askReplace = [this](QWidget*, const QString& text) {
             questions.push_back(text.toStdString());
             return answerOk;

@@ -75,12 +75,7 @@ class ComposeSendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        testsupport::EnsureQtApp();
-        mainwnd::StartOptions options;
-        options.dataFolder = fixture.data;
-        options.services.compose = &service;
-        main = std::make_unique<mainwnd::CMain>(options);
-        main->OnInitDialog();
+        main = testsupport::StartComposeMain(fixture.data, service);
         service.prepareWindow = [this](CMReply& window) {
             window.askSave = [](const QString&) { return QMessageBox::No; };
             window.askOkCancel = [this](const QString& text) {

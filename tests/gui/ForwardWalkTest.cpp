@@ -87,12 +87,7 @@ TEST(ForwardDialog, LimitsEnablingAndTheRequiredAddress) {
 class ForwardWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::EnsureQtApp();
-        mainwnd::StartOptions options;
-        options.dataFolder = fixture.data;
-        options.services.compose = &service;
-        main = std::make_unique<mainwnd::CMain>(options);
-        main->OnInitDialog();
+        main = testsupport::StartComposeMain(fixture.data, service);
         service.walkSender = [this](const common::SendItemRecord& record, const compose::SendEnvironment&) {
             compose::SendResult result;
             result.success = record.to != "bad@example.net";

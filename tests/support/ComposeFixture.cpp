@@ -2,12 +2,15 @@
 
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
+#include "compose/widgets/ComposeService.h"
+#include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
 #include "store/AddressEntry.h"
 #include "store/GroupListFile.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/VCardFile.h"
+#include "support/QtApp.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -166,6 +169,17 @@ ComposeFixture::ComposeFixture(const fs::path& dataFolder)
     team.path = group.string();
     team.members = {{"", "a@example.net", "青木"}, {"", "b@example.net", ""}};
     store::WriteGroupList(team);
+}
+
+std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
+                                                 compose::ComposeService& service) {
+    EnsureQtApp();
+    mainwnd::StartOptions options;
+    options.dataFolder = dataFolder;
+    options.services.compose = &service;
+    auto main = std::make_unique<mainwnd::CMain>(options);
+    main->OnInitDialog();
+    return main;
 }
 
 } // namespace testsupport

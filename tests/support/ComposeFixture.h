@@ -5,7 +5,15 @@
 // a card and a group list. The texts a test expects are here beside the files.
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+namespace compose {
+class ComposeService;
+}
+namespace mainwnd {
+class CMain;
+}
 
 namespace testsupport {
 
@@ -35,5 +43,10 @@ struct ComposeFixture {
     // The address book "Mail/Group": a card and a group list of two members.
     std::filesystem::path card, group;
 };
+
+// A main window over `dataFolder` whose compose windows come from `service`, started as the
+// program starts it (the application made first).
+std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
+                                                 compose::ComposeService& service);
 
 } // namespace testsupport
