@@ -18,6 +18,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
 #include "support/Submission.h"
+#include "support/SubmissionEnvironment.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -26,32 +27,8 @@ using namespace testsupport;
 
 namespace {
 
-class SubmissionEnvironment : public ::testing::Environment {
-public:
-    void StartOnce() {
-        if (m_tried)
-            return;
-        m_tried = true;
-        ca = std::make_unique<TestCa>();
-        server = std::make_unique<Submission>(ca->serverCert(), ca->serverKey());
-        server->AddUser("u1", "pw1");
-        started = ca->ok() && server->Start("plain login");
-    }
-    void TearDown() override {
-        server.reset();
-        ca.reset();
-    }
-
-    std::unique_ptr<TestCa> ca;
-    std::unique_ptr<Submission> server;
-    bool started = false;
-
-private:
-    bool m_tried = false;
-};
-
-SubmissionEnvironment* const g_environment =
-    static_cast<SubmissionEnvironment*>(::testing::AddGlobalTestEnvironment(new SubmissionEnvironment));
+// Every suite below shares one dovecot and its sink.
+SubmissionEnvironment* const g_environment = AddSubmissionEnvironment("plain login");
 
 struct NoPrompt : transport::SendServerHost {
     transport::PasswordAnswer AskPassword(const std::string&) override { return {}; }

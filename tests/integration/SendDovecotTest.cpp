@@ -30,6 +30,7 @@
 #include "support/Process.h"
 #include "support/SilentServer.h"
 #include "support/Submission.h"
+#include "support/SubmissionEnvironment.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -162,35 +163,8 @@ const std::string kBodyReceived = "山田です。\n"
                                   "\n"
                                   "最後の行\n";
 
-// One dovecot (submission and POP3) and its sink for the whole program: every suite below uses it.
-// It starts with the first test that asks for it, so a run of other tests (each test case runs as
-// a program of its own) starts no server.
-class SubmissionEnvironment : public ::testing::Environment {
-public:
-    void StartOnce() {
-        if (m_tried)
-            return;
-        m_tried = true;
-        ca = std::make_unique<TestCa>();
-        server = std::make_unique<Submission>(ca->serverCert(), ca->serverKey());
-        server->AddUser("u1", "pw1");
-        started = ca->ok() && server->Start("plain login cram-md5");
-    }
-    void TearDown() override {
-        server.reset();
-        ca.reset();
-    }
-
-    std::unique_ptr<TestCa> ca;
-    std::unique_ptr<Submission> server;
-    bool started = false;
-
-private:
-    bool m_tried = false;
-};
-
-SubmissionEnvironment* const g_environment =
-    static_cast<SubmissionEnvironment*>(::testing::AddGlobalTestEnvironment(new SubmissionEnvironment));
+// Every suite below shares one dovecot and its sink.
+SubmissionEnvironment* const g_environment = AddSubmissionEnvironment("plain login cram-md5");
 
 // A record or body file as the program writes it: CP932, or UTF-8 after a byte-order mark when
 // CP932 cannot hold the text.
