@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "compose/HtmlImages.h"
 #include "compose/HtmlText.h"
 #include "compose/MimeBody.h"
@@ -28,6 +29,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using bench::ResetPeak;
+using bench::StatusBytes;
 
 constexpr int kImages = 20;
 constexpr std::size_t kImageBytes = 60 * 1024;
@@ -88,22 +91,6 @@ struct Corpus {
 Corpus& TheCorpus() {
     static Corpus corpus;
     return corpus;
-}
-
-std::uint64_t StatusBytes(const char* key) {
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(key) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(prefix))
-            return std::strtoull(line.c_str() + prefix.size(), nullptr, 10) * 1024;
-    return 0;
-}
-
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
 }
 
 // Writes the parts python builds from: the text, the page with cid: references, the image list.

@@ -11,11 +11,14 @@
 #include <random>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "mime/CMIMEMessage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::ResetPeak;
+using bench::StatusBytes;
 
 constexpr std::size_t kAttachmentBytes = 30u * 1024 * 1024;
 
@@ -39,26 +42,6 @@ struct BenchFolder {
     fs::path path;
     fs::path attachment;
 };
-
-// A "Vm...:" value of /proc/self/status in bytes.
-std::uint64_t StatusBytes(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line)) {
-        if (line.starts_with(prefix))
-            return std::strtoull(line.c_str() + prefix.size(), nullptr, 10) * 1024;
-    }
-    return 0;
-}
-
-// Starts the peak (VmHWM) afresh from the current resident size; false when the kernel refuses.
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 void BM_MimeMessageWith30MBAttachment(benchmark::State& state) {
     BenchFolder folder;

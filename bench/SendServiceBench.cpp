@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessMemory.h"
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "compose/ComposeIds.h"
@@ -50,6 +51,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::ResetPeak;
+using bench::StatusBytes;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMailCount = 200;
@@ -302,25 +305,6 @@ void BM_VelmToolSend200(benchmark::State& state) {
         std::printf("%d mails: SendMailItem %.0f ms, velm-tool send %.0f ms, ratio %.2f (goal <= 1.2)\n",
                     kMailCount, g_serviceSeconds * 1000, toolSeconds * 1000, g_serviceSeconds / toolSeconds);
     }
-}
-
-// A "Vm...:" value of /proc/self/status in bytes.
-std::uint64_t StatusBytes(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.starts_with(prefix))
-            return std::strtoull(line.c_str() + prefix.size(), nullptr, 10) * 1024;
-    return 0;
-}
-
-// Starts the peak (VmHWM) afresh from the current resident size; false when the kernel refuses.
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
 }
 
 void BM_Send25MBPeakMemory(benchmark::State& state) {
