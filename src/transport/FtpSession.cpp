@@ -203,7 +203,8 @@ bool FtpSession::Connect() {
 }
 
 std::string FtpSession::RemotePath(const std::string& folder, const std::string& name) const {
-    std::string path = "/" + SlashFolder(folder);
+    std::string path = "/";
+    path += SlashFolder(folder);
     if (path.back() != '/')
         path += '/';
     return path + name;
