@@ -35,6 +35,7 @@ constexpr int kFolderRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kSizeRole = Qt::UserRole + 2;
 constexpr int kMaxNameLength = 260;
+constexpr int kMinimumWidth = 720; // the two button groups side by side with a gap
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -109,7 +110,9 @@ CFtpDlg::CFtpDlg(const common::CFtpSettings& settings, common::CFtpSettings* tar
       m_currentFolder(settings.folder) {
     setObjectName("ftpDialog");
     setWindowTitle(QStringLiteral("FTP設定と管理"));
-    resize(640, 480);
+    // Six folder buttons on the left and three on the right share one row.
+    setMinimumSize(kMinimumWidth, 400);
+    resize(kMinimumWidth + 20, 520);
 
     auto edit = [this](const char* name, const std::string& value, const QString& tip) {
         auto* line = new QLineEdit(Q(value), this);
@@ -237,8 +240,12 @@ CFtpDlg::~CFtpDlg() = default;
 void CFtpDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const int w = width(), h = height();
-    m_top->setGeometry(5, 5, w - 10, 135);
-    m_list->setGeometry(5, 185, w - 10, h - 208);
+    // The fields take the height they need; the buttons and the list follow below them.
+    const int topHeight = m_top->sizeHint().height();
+    const int buttonsTop = 5 + topHeight + 5;
+    const int listTop = buttonsTop + 40;
+    m_top->setGeometry(5, 5, w - 10, topHeight);
+    m_list->setGeometry(5, listTop, w - 10, h - listTop - 23);
     m_list->setColumnWidth(kName, std::max(100, w - 10 - 400));
     m_list->setColumnWidth(kTime, 180);
     m_list->setColumnWidth(kSize, 100);
@@ -247,12 +254,12 @@ void CFtpDlg::resizeEvent(QResizeEvent* event) {
     int x = 5;
     for (QPushButton* b :
          {m_listButton, m_upButton, m_homeButton, m_deleteButton, m_newFolderButton, m_uploadButton}) {
-        b->setGeometry(x, 150, 72, 30);
+        b->setGeometry(x, buttonsTop + 5, 72, 30);
         x += 75;
     }
-    m_verifyButton->setGeometry(w - 255, 145, 80, 35);
-    m_applyButton->setGeometry(w - 170, 145, 80, 35);
-    m_maintenanceButton->setGeometry(w - 85, 145, 80, 35);
+    m_verifyButton->setGeometry(w - 255, buttonsTop, 80, 35);
+    m_applyButton->setGeometry(w - 170, buttonsTop, 80, 35);
+    m_maintenanceButton->setGeometry(w - 85, buttonsTop, 80, 35);
 }
 
 void CFtpDlg::keyPressEvent(QKeyEvent* event) {

@@ -58,7 +58,7 @@ CMeibo::CMeibo(CMain& main, int mode, bool textMode, QWidget* parent)
                                     QStringLiteral("&BCC↓")};
     const QString boxNames[3] = {QStringLiteral("To"), QStringLiteral("Cc"), QStringLiteral("Bcc")};
     for (int box = 0; box < 3; ++box) {
-        m_boxButtons[box] = MakeButton(boxCaptions[box], boxCaptions[box], this);
+        m_boxButtons[box] = MakeButton(boxCaptions[box], QString(boxCaptions[box]).remove(u'&'), this);
         connect(m_boxButtons[box], &QPushButton::clicked, this, [this, box] { AddSelectionTo(box); });
         m_boxes[box] = new QListWidget(this);
         m_boxes[box]->setAccessibleName(boxNames[box]);
@@ -91,6 +91,8 @@ CMeibo::CMeibo(CMain& main, int mode, bool textMode, QWidget* parent)
     m_typeTimer.setSingleShot(true);
     m_typeTimer.setInterval(kTypeAheadMs);
 
+    // Below this the fixed rows of buttons and boxes would overlap the list.
+    setMinimumSize(420, 260);
     resize(600, 400);
     SetWindowRect(main.settings().pickerRect2);
     LayoutControls();

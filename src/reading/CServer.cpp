@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,6 +34,17 @@ namespace fs = std::filesystem;
 namespace reading {
 
 namespace {
+
+// A caption as assistive technology reads it: without its "(&R)" access key.
+QString SpokenCaption(const QString& caption) {
+    return QString(caption).remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(u'&');
+}
+
+// Sets a button's caption and keeps the name read aloud in step with it.
+void SetCaption(QPushButton* button, const QString& caption) {
+    button->setText(caption);
+    button->setAccessibleName(SpokenCaption(caption));
+}
 
 enum Column {
     kColNumber = 0,
@@ -157,10 +169,10 @@ CServer::CServer(Context context, QWidget* parent) : QDialog(parent), m_context(
     };
 
     auto button = [this](const char* caption, const char* name, const char* tip) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        auto* b = new QPushButton(this);
+        SetCaption(b, QString::fromUtf8(caption));
         b->setObjectName(name);
         b->setToolTip(QString::fromUtf8(tip));
-        b->setAccessibleName(b->text());
         return b;
     };
     m_listButton = button("ﾘｽﾄ取得(&R)", "listButton", "サーバーからメールリストを読み込みます");
@@ -320,7 +332,7 @@ void CServer::StartWorker(bool listing) {
         return;
     JoinWorker();
     m_ops->workerState() = transport::kServerRunning;
-    m_listButton->setText(QString::fromUtf8("ｷｬﾝｾﾙ(&R)"));
+    SetCaption(m_listButton, QString::fromUtf8("ｷｬﾝｾﾙ(&R)"));
     m_delete->setEnabled(false);
     m_view->setEnabled(false);
     const int accountPlusOne = m_servers->currentData().toInt();
@@ -372,7 +384,7 @@ void CServer::OnSortChanged(int column, Qt::SortOrder order) {
 void CServer::OnWorkerFinished(bool listing) {
     JoinWorker();
     m_ops->workerState() = transport::kServerIdle;
-    m_listButton->setText(m_listCaption);
+    SetCaption(m_listButton, m_listCaption);
     FillRows();
     UpdateButtons();
     if (!listing)

@@ -108,13 +108,15 @@ void CSetupServerPage::BuildReceiveTab(QTabWidget* tabs) {
     m_daysBefore = MakeLabel(Text("受信日から"), "text1272", group, m_days);
     m_daysAfter = MakeLabel(Text("日後に削除"), "text1273", group);
     m_deleteWithTrash = MakeCheckBox(Text("ごみ箱から削除したらサーバーからも削除"), "check1279", group);
-    groupLayout->addWidget(m_deleteReceived, 0, 0, 1, 4);
-    groupLayout->addWidget(m_keepReceived, 1, 0, 1, 4);
+    groupLayout->addWidget(m_deleteReceived, 0, 0, 1, 5);
+    groupLayout->addWidget(m_keepReceived, 1, 0, 1, 5);
     groupLayout->addWidget(m_keepDays, 2, 0);
     groupLayout->addWidget(m_daysBefore, 2, 1);
     groupLayout->addWidget(m_days, 2, 2);
     groupLayout->addWidget(m_daysAfter, 2, 3);
-    groupLayout->addWidget(m_deleteWithTrash, 3, 0, 1, 4);
+    groupLayout->addWidget(m_deleteWithTrash, 3, 0, 1, 5);
+    // The days sentence reads as one phrase: the spare width goes after it.
+    groupLayout->setColumnStretch(4, 1);
     layout->addWidget(group);
     layout->addStretch(1);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,3 +173,31 @@ TEST_F(FtpDialogTest, ApplyWritesTheEditsIntoTheCallersBlock) {
 }
 
 } // namespace
+
+// At its first size and at the smallest it allows, no control of the dialog sits on another: the
+// field rows, the two button groups and the list stay apart.
+TEST(FtpDialogLayout, NoControlOverlapsAnother) {
+    EnsureQtApp();
+    common::CFtpSettings settings;
+    mainwnd::CFtpDlg dialog(settings, nullptr, fs::temp_directory_path());
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
+    for (const QSize size : {dialog.size(), dialog.minimumSize()}) {
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        QList<QWidget*> controls;
+        for (QWidget* child : dialog.findChildren<QWidget*>())
+            if (child->isVisible() && child->focusPolicy() != Qt::NoFocus)
+                controls.append(child);
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j) {
+                if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
+                    continue;
+                const QRect a(controls[i]->mapTo(&dialog, QPoint()), controls[i]->size());
+                const QRect b(controls[j]->mapTo(&dialog, QPoint()), controls[j]->size());
+                EXPECT_FALSE(a.intersects(b))
+                    << size.width() << "x" << size.height() << " " << controls[i]->objectName().toStdString()
+                    << " / " << controls[j]->objectName().toStdString();
+            }
+    }
+}

@@ -65,6 +65,9 @@ CForwardDlg::CForwardDlg(const common::CAutoForwardSettings& settings, const QSt
                     this);
     m_confirm =
         Button(QStringLiteral("..."), QStringLiteral("回送先のメールアドレスを一覧リストで確認します"), this);
+    // "..." says nothing when read aloud; the tip says what the button does.
+    m_confirm->setAccessibleName(m_confirm->toolTip());
+    m_confirm->setFixedWidth(m_confirm->fontMetrics().horizontalAdvance(m_confirm->text()) + 16);
     m_subjectText = Edit(QStringLiteral("Subject"),
                          QStringLiteral("回送メールのSubjectの先頭に挿入する文字列を設定します"), this);
     m_fromAccount = Box(QStringLiteral("From(送信者)をメール送信サーバーの設定に置き換える(&F)"),
@@ -129,6 +132,12 @@ CForwardDlg::CForwardDlg(const common::CAutoForwardSettings& settings, const QSt
     webRow->addWidget(m_ftp);
     layout->addLayout(webRow);
     layout->addWidget(buttons);
+    // Each limit box is followed by its own number field.
+    setTabOrder(m_lineLimit, m_lines);
+    setTabOrder(m_lines, m_sizeLimit);
+    setTabOrder(m_sizeLimit, m_size);
+    // Wide enough that the forwarding addresses can be read in their field.
+    resize(520, sizeHint().height());
 
     const uint32_t bits = settings.options;
     m_on->setChecked(bits & kForwardOn);
