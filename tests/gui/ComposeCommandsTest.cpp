@@ -502,7 +502,9 @@ TEST_F(ComposeCommandsTest, ExternalEditorRoundTripOffersTheReloadOnceAndCancelK
     const fs::path file = fixture.mailRoot / "Mail.txt";
     EXPECT_EQ(window.editorFile(), file);
     ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::ReadFile(file) == "goodbye\r\nline two"; }));
-    // File times move in coarse steps; the editor's write is made to look later than ours.
+    // A field may have taken the focus while the editor ran and offered its change already; the
+    // change below is a new one. File times move in coarse steps: it is made to look later.
+    questions.clear();
     fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(5));
 
     CEditEdit* subject = Edit(compose::kCtlSubject);

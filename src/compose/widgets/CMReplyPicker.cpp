@@ -33,9 +33,11 @@ void CMReply::OnAddressPicker(int command) {
     default:
         break;
     }
-    mainwnd::CMeibo picker(*m_main, mode, false, this);
+    // On the heap: the window (its parent) may be destroyed while the picker's loop runs, and a
+    // dialog on the stack would then be deleted twice.
+    QPointer<mainwnd::CMeibo> picker = new mainwnd::CMeibo(*m_main, mode, false, this);
     QPointer<CMReply> self(this);
-    picker.handToCompose = [self](const mainwnd::PickedRecipients& picked) {
+    picker->handToCompose = [self](const mainwnd::PickedRecipients& picked) {
         if (!self || self->IsClosed())
             return false;
         for (const std::string& line : picked.to)
@@ -47,9 +49,10 @@ void CMReply::OnAddressPicker(int command) {
         return true;
     };
     if (runPicker)
-        runPicker(picker);
+        runPicker(*picker);
     else
-        picker.exec();
+        picker->exec();
+    delete picker.data();
     if (!self)
         return;
     if (auto* edit = qobject_cast<CEditEdit*>(Control(field == 0 ? kCtlBody : field))) {
