@@ -13,6 +13,7 @@
 
 #include "common/DataFolder.h"
 #include "common/JisConvert.h"
+#include "common/MailItem.h"
 #include "compose/ForwardQueue.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
@@ -34,6 +35,7 @@ using testsupport::WriteFile;
 namespace {
 
 constexpr int kNetTimeoutMs = 60000;
+constexpr int kForwardedState = 5; // the reply state of a mail that was forwarded
 
 class ServerEnvironment : public ::testing::Environment {
 public:
@@ -188,13 +190,17 @@ protected:
         return Delivered();
     }
 
-    // The stored mail files of the account's folder that hold `part`.
-    int StoredMailsWith(const std::string& part) {
-        int count = 0;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            count += entry.is_regular_file() && entry.path().filename() != "custom.txt" &&
-                     Has(ReadFile(entry.path()), part);
-        return count;
+    // The reply state in the file name of the stored mail whose Subject is `subject`; -1 when no
+    // such mail is stored.
+    int ReplyStateOf(const std::string& subject) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file() || !Has(ReadFile(entry.path()), "Subject: " + subject + "\r\n"))
+                continue;
+            int reply = 0, mark = 0;
+            common::DecodeMailFileNameFlags(entry.path().filename().string(), 0, reply, mark, false);
+            return reply;
+        }
+        return -1;
     }
 
     testsupport::Submission* server = nullptr;
@@ -213,7 +219,9 @@ TEST_F(ForwardReceiveTest, ReceivedMailsAreForwardedFromTheAccountAndAnAutomatic
 
     const std::vector<std::string> delivered = ReceiveAndDeliver(2);
     ASSERT_EQ(delivered.size(), 2u) << server->SinkLog();
-    EXPECT_EQ(StoredMailsWith("Subject: absent"), 1);
+    EXPECT_EQ(ReplyStateOf("absent"), 0); // stored, not forwarded
+    EXPECT_EQ(ReplyStateOf("short"), kForwardedState);
+    EXPECT_EQ(ReplyStateOf("long"), kForwardedState);
     EXPECT_TRUE(compose::ListUnsentItems(dir.path(), 'N').empty());
 
     const std::string& shortMail = Has(delivered[0], "_auto_forward_short") ? delivered[0] : delivered[1];
@@ -271,6 +279,8 @@ TEST_F(ForwardReceiveTest, TheToolReceivesAndForwardsWithoutAWindow) {
     EXPECT_TRUE(Has(FieldLine(delivered[0], "Reply-To"), "hanako@example.org")) << delivered[0];
     EXPECT_FALSE(Has(delivered[0], "line21"));
     EXPECT_TRUE(compose::ListUnsentItems(dir.path(), 'N').empty());
+    EXPECT_EQ(ReplyStateOf("tool"), kForwardedState);
+    EXPECT_EQ(ReplyStateOf("absent"), 0);
 }
 
 } // namespace
