@@ -2,6 +2,8 @@
 // lists are read from the mail files as the program reads them at start; a missing password is
 // read from standard input, one line, in place of the prompt. Options for tests come before the
 // positional arguments: the port that means TLS, the connection time-out and the communication log.
+// Mails stored in a forwarding folder are queued as forwards and sent when the run is over, as the
+// program does.
 
 #include <charconv>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Commands.h"
@@ -19,7 +22,13 @@
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
+#include "compose/ForwardQueue.h"
+#include "compose/ForwardReceive.h"
+#include "compose/OutgoingMail.h"
+#include "store/ListIds.h"
 #include "store/ListSet.h"
+#include "store/MailFlagsUpdate.h"
+#include "store/RowFiles.h"
 #include "store/StartLists.h"
 #include "transport/ReceiveLists.h"
 #include "transport/ReceiveRun.h"
@@ -155,6 +164,65 @@ private:
     std::vector<std::pair<int, transport::AccountOutcome>> m_outcomes;
 };
 
+// The incoming rules of the program with its forwarding: each stored mail of a forwarding
+// folder is queued.
+class ForwardingRuleSeams : public transport::RuleSeams {
+public:
+    ForwardingRuleSeams(const store::ListSet& lists, const common::AppSettings& settings,
+                        const common::SecretBox& box, compose::ReceiveForwarder forwarder)
+        : RuleSeams(lists, settings, box), m_forwarder(std::move(forwarder)) {}
+
+    void QueueForward(const common::CMailHeader& header, int targetListId) override {
+        m_forwarder(header, targetListId);
+    }
+
+private:
+    compose::ReceiveForwarder m_forwarder;
+};
+
+// Sending forwards asks for no password: one that is not stored fails the forward.
+class ToolSendHost : public transport::SendServerHost {
+public:
+    transport::PasswordAnswer AskPassword(const std::string&) override {
+        return {transport::PasswordAnswer::kClosed, "", false};
+    }
+    std::string GetTypedPassword(int) override { return {}; }
+    void KeepTypedPassword(int, const std::string&) override {}
+    void StorePopPassword(int, const std::string&) override {}
+};
+
+// Sends the queued forwards and marks the mails they were made of; one line on standard output
+// when any was queued: "forwarded", the number sent and the number that stay queued.
+void SendForwards(DataStore& store, store::ListSet& lists, std::chrono::milliseconds timeout,
+                  std::string& out) {
+    if (compose::ListUnsentItems(store.folder, 'N').empty())
+        return;
+    ToolSendHost host;
+    compose::QueueEnvironment env;
+    env.dataFolder = store.folder;
+    env.accounts = store.settings.accounts;
+    env.mail = compose::MakeOutgoingMailSettings(store.settings, store.folder, &store.secrets);
+    env.host = &host;
+    env.connectionTimeout = timeout;
+    env.keepSentRecords = store.settings.displayItems.IsTreeItemShown(store::kSentListId) != 0;
+    compose::SentItemMemory memory;
+    const compose::QueueRunResult run = compose::SendQueuedForwardMails(env, memory);
+    for (const std::string& mail : run.forwardedMails) {
+        store::ListPane* pane = lists.folders().FindFolderByPath(common::GetFolderOfPath(mail));
+        if (!pane)
+            continue;
+        store::MailFlagsContext context;
+        context.otherStoreDir = store.settings.otherMailStoreDir;
+        store::SetFileFlagsByPath(
+            *pane, mail, compose::kForwardItemKind,
+            [&](int row) { return store::GetListRowFilePath(lists, store.settings.accounts, *pane, row); },
+            context);
+    }
+    for (const auto& [record, error] : run.failures)
+        std::fprintf(stderr, "%s: %s\n", record.c_str(), OneLine(error).c_str());
+    out += "forwarded\t" + std::to_string(run.sent) + "\t" + std::to_string(run.failures.size()) + "\n";
+}
+
 int RunReceive(const Arguments& arguments) {
     ReceiveOptions options;
     if (!ParseReceiveOptions(arguments, options))
@@ -205,8 +273,14 @@ int RunReceive(const Arguments& arguments) {
     }
     if (options.log && !common::BeginCommLog(store.folder, true))
         std::fprintf(stderr, "cannot start the log in %s\n", store.folder.string().c_str());
-    // The incoming rules of the program: remote switching, sorting, the junk tests.
-    transport::RuleSeams rules(lists.lists(), store.settings, store.secrets);
+    // The incoming rules of the program: remote switching, sorting, the junk tests, forwarding.
+    compose::ForwardEnvironment forwarding;
+    forwarding.dataFolder = store.folder;
+    forwarding.accounts = store.settings.accounts;
+    forwarding.optionsWord = store.settings.optionsWord;
+    forwarding.secrets = &store.secrets;
+    ForwardingRuleSeams rules(lists.lists(), store.settings, store.secrets,
+                              compose::MakeReceiveForwarder(lists.lists(), forwarding));
     runnerOptions.seams = &rules;
     transport::ReceiveRunner runner(host, {busy, cancel, timer, hidden}, runnerOptions);
     runner.RunReceive(accountPlusOne);
@@ -224,6 +298,7 @@ int RunReceive(const Arguments& arguments) {
                OneLine(result) + "\n";
         failed = failed || outcome.failed;
     }
+    SendForwards(store, lists.lists(), std::chrono::milliseconds(options.timeoutMs), out);
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::fflush(stdout) != 0)
         return 1;
@@ -234,7 +309,8 @@ const Command kReceive{
     "receive",
     "receive [--tls-port N] [--timeout-ms N] [--log] DATA_DIR [ACCOUNT]   receive the mail of every "
     "receiving account (or of one) into DATA_DIR; one line per account: name, mails received, bytes, "
-    "result text. --tls-port: the port that means TLS (995); --timeout-ms: the time-out of each read "
+    "result text; then, when mails were forwarded, \"forwarded\", the number sent and the number left "
+    "queued. --tls-port: the port that means TLS (995); --timeout-ms: the time-out of each read "
     "(each command gets twice as long); --log: write Log.txt",
     RunReceive};
 

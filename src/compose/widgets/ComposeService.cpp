@@ -4,13 +4,10 @@
 #include <QMessageBox>
 #include <QMetaObject>
 
-#include <map>
-#include <optional>
-#include <set>
-
 #include "common/DataFolder.h"
 #include "compose/ComposeIds.h"
 #include "compose/ForwardMail.h"
+#include "compose/ForwardReceive.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
 #include "mainwnd/CFtpDlg.h"
@@ -18,7 +15,6 @@
 #include "mainwnd/CMeibo.h"
 #include "mainwnd/MessageBox.h"
 #include "store/ListIds.h"
-#include "store/PaneSettings.h"
 
 namespace compose {
 
@@ -106,48 +102,14 @@ QString FirstLine(const std::string& text) {
 } // namespace
 
 ComposeService::ForwardBuilder ComposeService::MakeForwardBuilder(mainwnd::CMain& main) {
-    // What the receive worker needs, copied now: it never touches the window's lists.
-    struct Folder {
-        std::filesystem::path path;
-        std::filesystem::path settingsFile;
-        std::optional<int> account;
-    };
-    std::map<int, Folder> folders;
-    const store::FolderTable& table = main.lists().folders();
-    for (int i = 0; i < store::kFolderCount; ++i) {
-        const store::ListPane& pane = table.Entry(i);
-        if (!pane.inUse)
-            continue;
-        Folder folder{pane.folderPath, store::PaneSettingsFile(main.lists(), pane), std::nullopt};
-        if (pane.accountIndex != store::kNoAccount)
-            folder.account = pane.accountIndex;
-        folders.emplace(pane.listId, std::move(folder));
-    }
     ForwardEnvironment env;
     env.dataFolder = main.dataFolder();
     env.accounts = main.settings().accounts;
     env.optionsWord = main.settings().optionsWord;
     env.secrets = &main.secrets();
-    return [folders = std::move(folders), env](const common::CMailHeader& header, int listId) {
-        const auto it = folders.find(listId);
-        if (it == folders.end())
-            return;
-        // Read now: a keyword mail of this run may have switched the folder's forwarding.
-        store::FolderSettings settings;
-        if (!store::LoadFolderSettings(it->second.settingsFile, settings, *env.secrets))
-            return;
-        if (!(settings.forwarding.options & kForwardOn))
-            return;
-        ForwardFolder folder;
-        folder.listId = listId;
-        folder.folderPath = it->second.path;
-        folder.forwarding = settings.forwarding;
-        folder.server = settings.replyServer;
-        folder.folderAccount = it->second.account;
-        std::string reason;
-        if (BuildForwardMail(header, folder, env, &reason).empty())
-            qCInfo(composeLog) << "no forward:" << QString::fromStdString(reason);
-    };
+    return MakeReceiveForwarder(main.lists(), env, [](const std::string& reason) {
+        qCInfo(composeLog) << "no forward:" << QString::fromStdString(reason);
+    });
 }
 
 QueueEnvironment ComposeService::MakeQueueEnvironment(mainwnd::CMain& main) {
@@ -184,9 +146,8 @@ void ComposeService::StartWalk(mainwnd::CMain& main, std::function<QueueRunResul
 }
 
 void ComposeService::SendQueuedForwardMails(mainwnd::CMain& main) {
+    // The queue goes whether or not the unsent folder is shown in the tree.
     if (m_walkRunning || main.flags().forwardBusy != 0)
-        return;
-    if (!main.settings().displayItems.IsTreeItemShown(store::kPendingListId))
         return;
     QueueEnvironment env = MakeQueueEnvironment(main);
     if (ListUnsentItems(env.dataFolder, 'N').empty())
