@@ -315,6 +315,7 @@ void CMReply::CreateControls() {
     m_clock->setAccessibleName(QStringLiteral("時計"));
     m_clock->setMinimumWidth(120);
     Register(kCtlClock, m_clock);
+    statusBar()->setAccessibleName(QStringLiteral("ステータスバー"));
     statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_clock);
     struct SmallTool {
