@@ -402,6 +402,13 @@ TEST_F(SetupEndToEndTest, DeletingTheMiddleOfThreeAccountsKeepsTheOthersPassword
         return true;
     });
 
+    // The folder table follows at once: the moved-up account receives into its own folder.
+    const store::ListPane* moved = main->lists().folders().FindReceiveFolderByAccount(1);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->folderPath, ReceiveFolder("c").string());
+    EXPECT_EQ(moved->rows.Count(), 2);
+    EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(2), nullptr);
+
     // What the next run reads back from the files.
     Start();
     const auto& accounts = main->settings().accounts;
