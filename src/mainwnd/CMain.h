@@ -147,6 +147,8 @@ struct StartOptions {
     // The first run offers the preset web-mail account; tests whose fresh data folders stand for
     // a store in use leave it out.
     bool offerPresetAccount = true;
+    // The POP3 port that means TLS; tests whose server listens elsewhere name theirs.
+    int pop3TlsPort = 995;
 };
 
 class CMain : public QMainWindow {
@@ -1017,6 +1019,8 @@ public:
 private:
     void ApplySetupChanges(const common::SetupSnapshot& snapshot);
     void MoveRenamedAccountFolders();
+    // The address list's rows that send with a renamed account name it by its new name.
+    void RenameAccountInAddressList(const std::string& oldName, const std::string& newName);
     void DropBackupListFiles();
     void TouchOtherProgramsMarker();
     void ApplyListFonts();

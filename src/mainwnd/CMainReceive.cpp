@@ -32,6 +32,7 @@ void CMain::CreateReceiveRunner() {
     transport::ReceiveRunnerOptions options;
     options.typedPasswords = &TypedPasswordStore();
     options.seams = m_receiveSeams.get();
+    options.tlsPort = m_options.pop3TlsPort;
     m_receiveRunner = std::make_unique<transport::ReceiveRunner>(
         *m_receiveHost,
         transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState,

@@ -12,6 +12,7 @@
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "store/AccountTableEdit.h"
 #include "store/ListColumns.h"
 #include "store/ListFilePaths.h"
 #include "store/widgets/CColorList.h"
@@ -29,6 +30,20 @@ constexpr int kFirstBackupYear = 2006;
 const std::vector<int> kTrashTableLists = {store::kTrashListId, store::kJunkListId};
 const std::vector<int> kAddressTableLists = {store::kGroupListId, store::kAddressListId};
 const std::vector<int> kDraftsTableLists = {store::kSentListId, store::kDraftsListId, store::kPendingListId};
+
+// True when an account was added, deleted or moved to another slot, or its receive folder was
+// pointed elsewhere: the folder table no longer matches the accounts.
+bool AccountFoldersChanged(const common::AccountTable& before, const common::AccountTable& after) {
+    for (size_t slot = 0; slot < before.size(); ++slot) {
+        const common::CMailAccount& was = before[slot];
+        const common::CMailAccount& is = after[slot];
+        if (was.IsInUse() != is.IsInUse() || was.identName != is.identName ||
+            (was.options & common::kAccountExternalFolder) != (is.options & common::kAccountExternalFolder) ||
+            was.receiveFolder != is.receiveFolder)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -105,7 +120,15 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     m_flags.startupUnfinished = 1;
     if (m_settings.optionsWord & common::kOptionMailtoLinks)
         RegisterMailtoHandler();
+    const bool accountsRenamed = !common::RenamedAccounts(m_settings.accounts).empty();
     MoveRenamedAccountFolders();
+    if (!accountsRenamed && AccountFoldersChanged(snapshot.settings.accounts, m_settings.accounts)) {
+        // A new account's folders are made here, before anything receives into them.
+        for (const std::string& message :
+             common::RenameMailFolder(common::MailRoot(m_dataFolder), m_settings.accounts))
+            ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
+        LoadMailFolders(2);
+    }
     m_flags.bulkChange = 0;
     m_flags.startupUnfinished = 0;
 
@@ -218,6 +241,10 @@ void CMain::MoveRenamedAccountFolders() {
             }
         }
         LoadMailFolders(2);
+        for (int slot : renamed) {
+            const common::CMailAccount& account = m_settings.accounts[static_cast<size_t>(slot)];
+            RenameAccountInAddressList(account.previousName, account.identName);
+        }
         // The rows name the files at their old place: the renamed accounts' lists are read again.
         std::vector<int> lists;
         for (int slot : renamed) {
@@ -235,6 +262,11 @@ void CMain::MoveRenamedAccountFolders() {
             RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
     }
     common::ClearPreviousNames(m_settings.accounts);
+}
+
+void CMain::RenameAccountInAddressList(const std::string& oldName, const std::string& newName) {
+    if (store::ListPane* addresses = FindList(store::kAddressListId))
+        store::RenameSendAccountInRows(*addresses, oldName, newName);
 }
 
 void CMain::DropBackupListFiles() {

@@ -5,6 +5,8 @@
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
+#include "store/ListColumns.h"
+#include "store/ListPane.h"
 
 namespace store {
 
@@ -33,6 +35,20 @@ bool NamesAFolderInRecv(const fs::path& mailRoot, std::string_view rawName, std:
 }
 
 } // namespace
+
+int RenameSendAccountInRows(ListPane& addressList, std::string_view oldName, std::string_view newName) {
+    const int column = addressList.columns.ColumnOf(address::kServer);
+    if (column < 0 || oldName == newName)
+        return 0;
+    int changed = 0;
+    for (int row = 0; row < addressList.rows.Count(); ++row) {
+        if (addressList.rows.Cell(row, column) == oldName) {
+            addressList.rows.SetCell(row, column, std::string(newName));
+            ++changed;
+        }
+    }
+    return changed;
+}
 
 int ClampServerDays(int days) {
     return std::clamp(days, 1, 10);

@@ -12,6 +12,8 @@
 
 namespace store {
 
+struct ListPane;
+
 // The supported web-mail provider's hosts: an account on them gets its TLS ports and SMTP
 // authentication when it is saved.
 inline constexpr std::string_view kPresetPopHost = "pop.gmail.com";
@@ -36,6 +38,10 @@ void ApplyProviderPresets(common::CMailAccount& account);
 
 // "<mail root>/Recv/<identifier>" as the folder tab shows it.
 std::string StandardFolderText(const std::filesystem::path& mailRoot, std::string_view identName);
+
+// A renamed account in the address list: every row whose send-account column holds `oldName`
+// gets `newName`. Answers the rows changed (none when the pane shows no such column).
+int RenameSendAccountInRows(ListPane& addressList, std::string_view oldName, std::string_view newName);
 
 class AccountTableEdit {
 public:

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "common/DataFolder.h"
+#include "store/ListColumns.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
 #include "support/TempDir.h"
 
 using common::CMailAccount;
@@ -227,3 +230,26 @@ TEST_F(AccountTableEditTest, DeletingTheMiddleAccountMovesTheLastOneUpWithAllIts
 }
 
 } // namespace
+
+TEST(RenameSendAccountInRows, OnlyCellsHoldingTheOldNameInTheAccountColumnChange) {
+    store::ListPane pane;
+    pane.InitForList(store::kAddressListId, common::DisplayItemCatalogue{});
+    const int server = pane.columns.ColumnOf(store::address::kServer);
+    const int name = pane.columns.ColumnOf(store::address::kIdentName);
+    ASSERT_GE(server, 0);
+    ASSERT_GE(name, 0);
+    for (const char* account : {"home", "homework", "", "home"}) {
+        store::ListRow row;
+        row.cells.resize(static_cast<size_t>(pane.columns.Count()));
+        row.cells[static_cast<size_t>(server)] = account;
+        row.cells[static_cast<size_t>(name)] = "home"; // a person's name that happens to match
+        pane.rows.Append(row);
+    }
+    EXPECT_EQ(store::RenameSendAccountInRows(pane, "home", "house"), 2);
+    const std::vector<std::string> expected = {"house", "homework", "", "house"};
+    for (int row = 0; row < pane.rows.Count(); ++row) {
+        EXPECT_EQ(pane.rows.Cell(row, server), expected[static_cast<size_t>(row)]) << row;
+        EXPECT_EQ(pane.rows.Cell(row, name), "home") << row;
+    }
+    EXPECT_EQ(store::RenameSendAccountInRows(pane, "house", "house"), 0);
+}
