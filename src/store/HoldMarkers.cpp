@@ -5,6 +5,7 @@
 
 #include "common/DataFolder.h"
 #include "common/Md5.h"
+#include "common/TextUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -17,16 +18,6 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 bool IsKept(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::string Encode(std::string_view uid) {
@@ -69,9 +60,10 @@ std::string HoldMarkerName(std::string_view uid) {
 std::string HoldMarkerNameOfStoredId(std::string_view storedId) {
     std::string uid;
     for (std::size_t i = 0; i < storedId.size(); ++i) {
-        if (storedId[i] == '=' && i + 2 < storedId.size() && HexValue(storedId[i + 1]) >= 0 &&
-            HexValue(storedId[i + 2]) >= 0) {
-            const char byte = static_cast<char>(HexValue(storedId[i + 1]) * 16 + HexValue(storedId[i + 2]));
+        if (storedId[i] == '=' && i + 2 < storedId.size() && common::HexDigitValue(storedId[i + 1]) >= 0 &&
+            common::HexDigitValue(storedId[i + 2]) >= 0) {
+            const char byte = static_cast<char>(common::HexDigitValue(storedId[i + 1]) * 16 +
+                                                common::HexDigitValue(storedId[i + 2]));
             if (byte == '.')
                 break;
             uid += byte;
