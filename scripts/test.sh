@@ -16,4 +16,5 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Leaks at exit inside fontconfig and Qt WebEngine are not ours.
 export LSAN_OPTIONS=suppressions="$top/tests/lsan.supp"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+# Many tests spend their time waiting on servers and child processes: two at a time per core.
+ctest --output-on-failure -j "$(($(nproc) * 2))"
