@@ -184,11 +184,11 @@ TEST(AddressEntryNames, QuotesAndSwapsNames) {
 
 TEST(AddressBookCompletion, ListsAddressesThenNamesThenGroups) {
     const std::vector<store::AddressCompletionRow> rows = {
-        {false, "taro@x.jp", "Taro", {}},
-        {false, "hanako@x.jp", "taro's wife", {}},
-        {false, "TARO2@x.jp", "Doe, Taro", {}},
-        {true, {}, {}, "Taro friends"},
-        {false, "bob@x.jp", "", {}},
+        {false, "taro@x.jp", "Taro", {}, {}},
+        {false, "hanako@x.jp", "taro's wife", {}, {}},
+        {false, "TARO2@x.jp", "Doe, Taro", {}, {}},
+        {true, {}, {}, "Taro friends", {}},
+        {false, "bob@x.jp", "", {}, {}},
     };
     std::vector<std::string> texts;
     std::vector<size_t> matched;
