@@ -463,18 +463,7 @@ TEST_F(ComposeCommandsTest, OpeningAnAttachmentThatCanRunAsksFirstAndSetsNoBit) 
 }
 
 TEST_F(ComposeCommandsTest, RedirectRefusesAttachments) {
-    store::ListPane* pane =
-        main->lists().folders().FindFolderByPath(fixture.plainMail.parent_path().string());
-    ASSERT_NE(pane, nullptr);
-    main->view().currentFolderListId = pane->listId;
-    main->view().currentFolderIndex = pane->ordinal;
-    main->SwitchToList(mainwnd::kViewMailFolder, true, false);
-    store::CColorList* list = main->ListControl(pane->listId);
-    int row = 0;
-    while (row < pane->rows.Count() && main->GetRowFilePath(pane->listId, row) != fixture.plainMail.string())
-        ++row;
-    list->selectionModel()->select(list->model()->index(row, 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    testsupport::SelectMailInList(*main, fixture.plainMail);
     main->OnCommand(mainwnd::kBtnRedirect);
     ASSERT_NE(service.window(), nullptr);
     bool ran = false;

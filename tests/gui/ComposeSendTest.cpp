@@ -110,20 +110,7 @@ protected:
         return server.started;
     }
 
-    void selectMail(const fs::path& mail) {
-        store::ListPane* pane = main->lists().folders().FindFolderByPath(mail.parent_path().string());
-        ASSERT_NE(pane, nullptr) << mail;
-        main->view().currentFolderListId = pane->listId;
-        main->view().currentFolderIndex = pane->ordinal;
-        main->SwitchToList(mainwnd::kViewMailFolder, true, false);
-        int row = 0;
-        while (row < pane->rows.Count() && main->GetRowFilePath(pane->listId, row) != mail.string())
-            ++row;
-        ASSERT_LT(row, pane->rows.Count()) << mail;
-        store::CColorList* list = main->ListControl(pane->listId);
-        list->selectionModel()->select(list->model()->index(row, 0),
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    void selectMail(const fs::path& mail) { testsupport::SelectMailInList(*main, mail); }
 
     // A stored item opened again in the window, as kind `kind` (below 0: the kind it was saved as).
     CMReply& OpenItem(const fs::path& recordPath, int listId, int kind = 5) {

@@ -1,5 +1,9 @@
 #include "support/ComposeFixture.h"
 
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "compose/widgets/ComposeService.h"
@@ -10,6 +14,7 @@
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/VCardFile.h"
+#include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -180,6 +185,21 @@ std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& da
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();
     return main;
+}
+
+void SelectMailInList(mainwnd::CMain& main, const std::filesystem::path& mail) {
+    store::ListPane* pane = main.lists().folders().FindFolderByPath(mail.parent_path().string());
+    ASSERT_NE(pane, nullptr) << mail;
+    main.view().currentFolderListId = pane->listId;
+    main.view().currentFolderIndex = pane->ordinal;
+    main.SwitchToList(mainwnd::kViewMailFolder, true, false);
+    int row = 0;
+    while (row < pane->rows.Count() && main.GetRowFilePath(pane->listId, row) != mail.string())
+        ++row;
+    ASSERT_LT(row, pane->rows.Count()) << mail;
+    store::CColorList* list = main.ListControl(pane->listId);
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace testsupport

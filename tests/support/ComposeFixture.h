@@ -49,4 +49,8 @@ struct ComposeFixture {
 std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
                                                  compose::ComposeService& service);
 
+// Shows the folder of `mail` in the main window's list and selects the mail's row, as a click does
+// (a test failure when the mail is not listed).
+void SelectMailInList(mainwnd::CMain& main, const std::filesystem::path& mail);
+
 } // namespace testsupport
