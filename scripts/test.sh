@@ -6,6 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 velm_install_packages "${VELM_BUILD_PACKAGES[@]}" "${VELM_TEST_PACKAGES[@]}"
 # The layers and the format are checked before anything is built.
 python3 "$top/scripts/check-layers.py" "$top"
+python3 "$top/scripts/check-layers-test.py"
 "$top/scripts/check-format.sh"
 build="$top/build-asan"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON -DVELM_TESTS=ON
