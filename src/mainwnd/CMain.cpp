@@ -1,4 +1,5 @@
 #include "mainwnd/CMain.h"
+#include "mainwnd/DialogPrompts.h"
 #include "mainwnd/MessageBox.h"
 
 #include <QApplication>
@@ -27,13 +28,22 @@ CMain* FindMainWindow() {
 }
 
 CMain::CMain(StartOptions options, QWidget* parent)
-    : QMainWindow(parent), m_options(std::move(options)), m_dataFolder(m_options.dataFolder),
-      m_programFolder(platform::GetProgramFolder()), m_commandLine(m_options.commandLine),
-      m_secrets(m_dataFolder) {
+    : QMainWindow(parent), m_options(std::move(options)),
+      m_run(m_options.dataFolder, platform::GetProgramFolder(), m_options.commandLine) {
     setObjectName("mainWindow");
-    askOkCancel = [this](const std::string& text, const std::string& caption) {
-        return AskOkCancel(this, QString::fromStdString(text), QString::fromStdString(caption));
-    };
+    m_run.profile = m_options.profile;
+    if (m_options.prompts) {
+        m_run.prompts = m_options.prompts;
+    } else {
+        m_dialogPrompts = std::make_unique<DialogPrompts>(this);
+        m_run.prompts = m_dialogPrompts.get();
+    }
+    RegisterWindowCommands();
+    for (const ControllerFactory& make : m_options.controllers) {
+        std::unique_ptr<CommandOwner> controller = make(m_run, *this);
+        controller->RegisterCommands(m_commands);
+        m_controllers.push_back(std::move(controller));
+    }
     m_markTimer.setSingleShot(true);
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
@@ -46,6 +56,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
 
 CMain::~CMain() {
     m_displayWorker.reset(); // its thread posts to this window
+    m_controllers.clear();   // they act on the lists and controls below
     StopReceiveWorker();
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);
@@ -58,14 +69,14 @@ CMain::~CMain() {
 }
 
 int CMain::FindFolderIdByPath(std::string_view path) const {
-    const store::ListPane* folder = m_lists.folders().FindFolderByPath(path);
+    const store::ListPane* folder = m_run.lists.folders().FindFolderByPath(path);
     return folder ? folder->listId : 0;
 }
 
 QString CMain::Caption() const {
     return QStringLiteral("%1 Version %2 [%3]")
         .arg(QString::fromUtf8(common::kProductName), QString::fromUtf8(common::kProgramVersion),
-             QString::fromStdString(m_programFolder.string()));
+             QString::fromStdString(m_run.programFolder.string()));
 }
 
 void CMain::PostCommand(int id) {
@@ -81,23 +92,23 @@ void CMain::closeEvent(QCloseEvent* event) {
 }
 
 void CMain::ReadViewStateFromSettings() {
-    const auto& cond = m_settings.lastCondition;
-    m_view.setupStartPage = cond[0];
-    m_view.composeLayoutFlags = cond[1];
-    m_flags.contentViewHidden = cond[3];
-    m_view.currentFolderIndex = cond[4];
-    m_view.viewTabPage = cond[5];
-    m_view.viewKind = m_settings.windowPos[7];
+    const auto& cond = m_run.settings.lastCondition;
+    m_run.view.setupStartPage = cond[0];
+    m_run.view.composeLayoutFlags = cond[1];
+    m_run.flags.contentViewHidden = cond[3];
+    m_run.view.currentFolderIndex = cond[4];
+    m_run.view.viewTabPage = cond[5];
+    m_run.view.viewKind = m_run.settings.windowPos[7];
 }
 
 void CMain::WriteViewStateToSettings() {
-    auto& cond = m_settings.lastCondition;
-    cond[0] = m_view.setupStartPage;
-    cond[1] = m_view.composeLayoutFlags;
-    cond[3] = m_flags.contentViewHidden;
-    cond[4] = m_view.currentFolderIndex;
-    cond[5] = m_view.viewTabPage;
-    auto& pos = m_settings.windowPos;
+    auto& cond = m_run.settings.lastCondition;
+    cond[0] = m_run.view.setupStartPage;
+    cond[1] = m_run.view.composeLayoutFlags;
+    cond[3] = m_run.flags.contentViewHidden;
+    cond[4] = m_run.view.currentFolderIndex;
+    cond[5] = m_run.view.viewTabPage;
+    auto& pos = m_run.settings.windowPos;
     // A window that never became visible keeps the stored place.
     if (isVisible()) {
         QRect frame = geometry();
@@ -106,15 +117,15 @@ void CMain::WriteViewStateToSettings() {
         pos[2] = frame.width();
         pos[3] = frame.height();
     }
-    pos[7] = m_view.viewKind;
+    pos[7] = m_run.view.viewKind;
 }
 
 std::filesystem::path CMain::HandOffPath() const {
-    return m_dataFolder / kHandOffFileName;
+    return m_run.dataFolder / kHandOffFileName;
 }
 
 std::filesystem::path CMain::EndMarkerPath() const {
-    return m_dataFolder / kEndMarkerName;
+    return m_run.dataFolder / kEndMarkerName;
 }
 
 } // namespace mainwnd

@@ -24,17 +24,22 @@
 #include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
 #include "mainwnd/MainReceiveSeams.h"
-#include "mainwnd/RunFlags.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
+#include "mainwnd/logic/CommandTable.h"
 #include "mainwnd/logic/MailDisplayWorker.h"
 #include "mainwnd/logic/MailHistory.h"
 #include "mainwnd/logic/MailtoLink.h"
 #include "mainwnd/logic/MainLayout.h"
+#include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/ReceiveTimer.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/RunFlags.h"
 #include "mainwnd/logic/SideView.h"
 #include "mainwnd/logic/SplitterDrag.h"
+#include "mainwnd/logic/UserPrompts.h"
 #include "mainwnd/logic/ViewHistory.h"
+#include "mainwnd/logic/ViewState.h"
 #include "parser/MailPage.h"
 #include "store/AddressEntry.h"
 #include "store/DeletionQueue.h"
@@ -72,6 +77,7 @@ struct TreeRowContext;
 namespace mainwnd {
 
 class CLogin;
+class DialogPrompts;
 class CNext;
 class CDistFol2;
 class ListPaneWidgets;
@@ -122,18 +128,8 @@ using store::kViewSent;
 using store::kViewTrash;
 using store::kViewWebMail;
 
-// The view state that "LastCond" and "WindowPos" keep.
-struct ViewState {
-    int viewKind = kViewMailFolder;
-    int currentFolderIndex = 0;
-    int currentFolderListId = kFirstFolderListId;
-    int lastReceiveFolderIndex = 0;
-    int lastOtherFolderIndex = 0;
-    int viewTabPage = 0;
-    int setupStartPage = 0;
-    int composeLayoutFlags = 0;
-    bool fullScreenPending = false;
-};
+// Makes an area's controller for a run; it takes the run's context and the window's port.
+using ControllerFactory = std::function<std::unique_ptr<CommandOwner>(RunContext&, MainWindowPort&)>;
 
 // What a run starts from.
 struct StartOptions {
@@ -141,21 +137,29 @@ struct StartOptions {
     std::string commandLine; // without double quotes
     Services services;
     platform::Profile* profile = nullptr; // the application profile; none in tests
-    // Without a screen nobody can answer the start-up password dialog, so such a start ends
-    // there; a test that answers the dialog itself sets this, called once the dialog shows.
-    std::function<void(CLogin&)> answerLoginWithoutScreen;
+    // How the run asks the user; none: message boxes and dialogs. Tests give a recording one.
+    UserPrompts* prompts = nullptr;
     // The first run offers the preset web-mail account; tests whose fresh data folders stand for
     // a store in use leave it out.
     bool offerPresetAccount = true;
     // The POP3 port that means TLS; tests whose server listens elsewhere name theirs.
     int pop3TlsPort = 995;
+    // The controllers of the subsystems above the window, made with the window; each puts its
+    // commands into the command table.
+    std::vector<ControllerFactory> controllers;
 };
 
-class CMain : public QMainWindow {
+class CMain : public QMainWindow, public MainWindowPort {
     Q_OBJECT
 public:
     explicit CMain(StartOptions options, QWidget* parent = nullptr);
     ~CMain() override;
+
+    // The run's shared state, its prompts and its commands.
+    RunContext& run() { return m_run; }
+    UserPrompts& prompts() { return *m_run.prompts; }
+    CommandTable& commands() { return m_commands; }
+    QWidget* DialogParent() override { return this; }
 
     // The start of a run, in its fixed order. False when the run ends at once.
     bool OnInitDialog();
@@ -175,7 +179,7 @@ public:
     void OnActivateFromOtherInstance();
 
     // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
-    int FindFolderIdByPath(std::string_view path) const;
+    int FindFolderIdByPath(std::string_view path) const override;
     // Callers never skip work on its account.
     int IsBusy() const { return 0; }
 
@@ -186,27 +190,27 @@ public:
                              const std::string& attfPath, common::CMailHeader& header);
 
     // List panes and their lookups (the store keeps the panes; these apply the run's state).
-    store::ListPane* FindList(int listId) { return m_lists.FindList(listId); }
-    store::ListPane* FindFolderList(int listId) { return m_lists.FindFolderList(listId); }
+    store::ListPane* FindList(int listId) override { return m_run.lists.FindList(listId); }
+    store::ListPane* FindFolderList(int listId) { return m_run.lists.FindFolderList(listId); }
     store::ListPane& FindListByPath(const std::string& filePath);
-    int CountFolders() const { return m_lists.folders().CountFolders(); }
-    int CountServerFolders() const { return m_lists.folders().CountServerFolders(); }
+    int CountFolders() const { return m_run.lists.folders().CountFolders(); }
+    int CountServerFolders() const { return m_run.lists.folders().CountServerFolders(); }
     // The list the window shows; an unset current folder becomes the first.
-    int GetCurrentListId();
+    int GetCurrentListId() override;
     // The shown view is a received-mail view whose list has a selected row.
     bool HasSelectedMailItem();
     // The shown list is the top-level receive folder of an IMAP account.
     bool IsShownListImapFolder();
     // The list control of a list id; null before the panes exist.
-    store::CColorList* ListControl(int listId) const;
+    store::CColorList* ListControl(int listId) const override;
     // The selected rows of a list, in row order.
-    std::vector<int> SelectedRows(int listId) const;
+    std::vector<int> SelectedRows(int listId) const override;
 
     // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
     // refreshes; mode 0 only refreshes the shown page and the status caption.
     void LoadMailFolders(int mode);
     // The status caption (control 1112).
-    void SetStatusText(const std::string& text);
+    void SetStatusText(const std::string& text) override;
     const std::string& statusText() const { return m_statusText; }
     // Moves the account of the folder the context menu was opened for (0 top, 1 bottom, 2 one
     // down, 3 one up), then rebuilds the table.
@@ -223,23 +227,23 @@ public:
     // Writes the header's state digits chosen by `mask` into its file's name and updates the row;
     // `failed`, when given, tells a rename that could not be made (file and row unchanged).
     uint32_t RenameMailFileFlags(common::CMailHeader& header, int row, int listId, uint32_t mask,
-                                 bool* failed = nullptr);
+                                 bool* failed = nullptr) override;
     std::string SetFileFlagsByPath(int listId, const std::string& path, int sendKind);
-    std::string GetRowFilePath(int listId, int row) const;
-    void SetRowFilePath(int row, int listId, const std::string& path);
-    uint32_t GetRowFlags(int listId, int row) const;
-    int AddMailRow(common::CMailHeader& header, int listId, bool sorted);
+    std::string GetRowFilePath(int listId, int row) const override;
+    void SetRowFilePath(int row, int listId, const std::string& path) override;
+    uint32_t GetRowFlags(int listId, int row) const override;
+    int AddMailRow(common::CMailHeader& header, int listId, bool sorted) override;
     // Records a list's sort column and direction and marks its header.
-    void SetSortColumn(int listId, int columnCount, int sortColumn, bool ascending);
+    void SetSortColumn(int listId, int columnCount, int sortColumn, bool ascending) override;
     // The two status texts of the shown list (controls 1010 and 1011).
-    void UpdateStatusCounts();
+    void UpdateStatusCounts() override;
     bool showFolderTotals = true; // the status line shows the shown list's total size
     const std::string& statusTotalText() const { return m_statusTotalText; }
     const std::string& statusCountText() const { return m_statusCountText; }
     // Shows a view kind's list (force: also when it is shown); true when the page changed.
-    bool SwitchToList(int viewKind, bool force, bool selectTree);
+    bool SwitchToList(int viewKind, bool force, bool selectTree) override;
     // A row of a list became the selected row: it is remembered and shown.
-    void UpdateItemView(int listId, int row);
+    void UpdateItemView(int listId, int row) override;
 
     // Drag and drop: the copy of a row's mail that a drag hands out (empty: the row stays out),
     // emptying the drag folder after a drag, and a file or text dropped on a list (false stops
@@ -256,9 +260,9 @@ public:
     void StopReceiveTimer();
     const QTimer& receiveTimer() const { return m_receiveTimer; }
     void RearmReceiveTimer();
-    void SetStatusLine(const std::string& text);
+    void SetStatusLine(const std::string& text) override;
     const std::string& statusLine() const { return m_statusLine; }
-    void ShowReceiveProgress(int percent); // -1 hides the bar
+    void ShowReceiveProgress(int percent) override; // -1 hides the bar
     void SetReceivingLook(bool receiving);
     const std::string& receiveButtonCaption() const { return m_receiveButtonCaption; }
     // Waits for a running receive worker to end (asking it to stop first).
@@ -267,7 +271,7 @@ public:
     void PlayNewMailSound();
     void SendQueuedForwardMails();
     // Saves the settings files now.
-    bool SaveSettings();
+    bool SaveSettings() override;
     // Writes every list that has a list file (CMainListFiles.cpp).
     void SaveAllListFiles();
     // Rebuilds one list (or all, listId 0) from the disk on a worker thread behind a progress
@@ -288,7 +292,6 @@ public:
     void OnEditSendItem();    // 1050
     void OnEditPendingItem(); // 1619
     const std::string& shownSendItem() const { return m_shownSendItem; }
-    std::string lastOpenedSendItemCaption;
     // The account slot of an account name: the first slot of that name (with an SMTP server when
     // asked; else slot 0); without a name the default account.
     int AccountSlotOf(const std::string& accountName, bool needsSmtpServer) const;
@@ -302,14 +305,12 @@ public:
     bool OnFolderCommand(int command);
     int TransferSelectedItems(int sourceListId, int targetListId, const std::string& targetFolder, bool copy);
     bool transferCopies = false;
-    // The OK/Cancel questions of the window (text, caption); a message box unless a test answers.
-    std::function<bool(const std::string& text, const std::string& caption)> askOkCancel;
     // The folder tree (CMainTree.cpp): rebuilt from the folder table and the catalogue (with
     // keepState its expanded rows are kept), its counts and images refreshed, a list's row
     // selected (expanding collapsed branches), a row opened, double-clicked, right-clicked, and
     // rows of a list dropped on it.
-    void RebuildFolderTree(bool keepState = false);
-    void RefreshTreeCounts();
+    void RebuildFolderTree(bool keepState = false) override;
+    void RefreshTreeCounts() override;
     void SelectTreeRowForList(int listId);
     int SelectedTreeRow() const;
     store::CTreeListCtrl* folderTree() const { return m_folderTree; }
@@ -321,7 +322,7 @@ public:
     void OnFolderTreeRClick(int row, int rowBeforePress, const QPoint& globalPos);
     void OnDropOnFolderTree(int target, int source, bool copy);
     // Counts written into rows: a list's row, a backup month's row.
-    void SetTreeRowCount(int listId, int count);
+    void SetTreeRowCount(int listId, int count) override;
     void SetBackupTreeRowCount(int year, int month, int count);
     void ExpandTreeRow(int row);
     // 1 when the row of that id is collapsed or absent, 2 when expanded.
@@ -344,11 +345,11 @@ public:
     void OnSize();
     void RelayoutPanes();
     void ShowPanePage(int viewKind);
-    void SwitchView(int view);
+    void SwitchView(int view) override;
     void UpdateContentViewControls();
     void FillSideTabs();
     void OnSelchangeViewTab(int page);
-    void UpdateButtonBar();
+    void UpdateButtonBar() override;
     void DisableButtonBar();
     // A menu item with a button's command is greyed (the view kind, rows, the one-row rule).
     bool IsButtonCommandDisabled(int command);
@@ -356,7 +357,7 @@ public:
     void EndSplitterDrag(SplitDrag mode, int x, int y);
     // The child control of an id (buttons, status line, side lists, the folder tree); null when
     // it does not exist.
-    QWidget* Control(int id) const;
+    QWidget* Control(int id) const override;
     QWidget* clientArea() const { return m_client; }
     const std::map<int, LayoutRect>& layout() const { return m_layout; }
     // The window always has the themed look of the desktop's style.
@@ -371,22 +372,22 @@ public:
     // True within the step time after a mark command, while clicks go on stepping.
     bool markStepRunning() const { return m_markTimer.isActive(); }
 
-    common::AppSettings& settings() { return m_settings; }
-    const common::AppSettings& settings() const { return m_settings; }
-    RunFlags& flags() { return m_flags; }
+    common::AppSettings& settings() { return m_run.settings; }
+    const common::AppSettings& settings() const { return m_run.settings; }
+    RunFlags& flags() { return m_run.flags; }
     // What opening an account's send server needs of the window (the password prompt, the
     // passwords typed in this run, which the receive run shares, and the settings); for any thread.
     transport::SendServerHost& sendServerHost();
-    ViewState& view() { return m_view; }
+    ViewState& view() { return m_run.view; }
     // Every list pane: the 50 mail folders and the special lists.
-    store::ListSet& lists() { return m_lists; }
-    const store::ListSet& lists() const { return m_lists; }
+    store::ListSet& lists() { return m_run.lists; }
+    const store::ListSet& lists() const { return m_run.lists; }
     common::CUrlHistoryTable& urlHistory() { return m_urlHistory; }
     common::CWebTabTable& webTabs() { return m_webTabs; }
-    const common::SecretBox& secrets() const { return m_secrets; }
-    const std::filesystem::path& dataFolder() const { return m_dataFolder; }
-    const std::filesystem::path& programFolder() const { return m_programFolder; }
-    const std::string& commandLine() const { return m_commandLine; }
+    const common::SecretBox& secrets() const { return m_run.secrets; }
+    const std::filesystem::path& dataFolder() const { return m_run.dataFolder; }
+    const std::filesystem::path& programFolder() const { return m_run.programFolder; }
+    const std::string& commandLine() const { return m_run.commandLine; }
     // The application profile; none in tests.
     platform::Profile* profile() const { return m_options.profile; }
 
@@ -400,7 +401,7 @@ public:
     QString Caption() const;
 
     // Posts a command or a message to this window, handled after the current event.
-    void PostCommand(int id);
+    void PostCommand(int id) override;
     // A command by its number, from a button, a menu or a post (CMainRouting.cpp).
     void OnCommand(int id);
     // The edit-result message of workers, viewer windows and the content view: code 1 the
@@ -423,8 +424,6 @@ public:
     // Mail font larger (1173) and smaller (1174).
     void OnMailFontLarger();
     void OnMailFontSmaller();
-    // The commands of parts not built yet arrive here and do nothing; the last one is kept.
-    int lastUnbuiltCommand = 0;
 
     // The compose launcher (CMainCompose.cpp): the one compose window opened in a mode (1 reply,
     // 2 reply to all, 3 forward, 4 new mail, 6 template, 7 draft, 8 broadcast body) for the
@@ -448,8 +447,6 @@ public:
     // a new mail then takes its recipients from there.
     void NoteMousePress(QWidget* widget);
     bool lastClickInAddressList() const { return m_lastClickInAddressList; }
-    // The last message the launcher showed.
-    std::string lastComposeMessage;
 
 private:
     std::string AddressRowsAsRecipients(const std::vector<int>& rows, std::string& lastFile);
@@ -494,9 +491,6 @@ public:
     void RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId);
     void UpdateHistoryButtons();
     const MailHistory& mailHistory() const { return m_mailHistory; }
-    // How the folder-change question of the next-unread command is run (a test answers it
-    // here); the do-not-ask-again answer lasts for the run.
-    std::function<int(CNext&)> runNextDialog;
     bool nextFolderQuestionOff() const { return m_nextFolderQuestionOff; }
 
     // Rebuilding lists and keeping their list files current (CMainRebuild.cpp,
@@ -610,7 +604,7 @@ private:
     void EnsureClientArea();
     MainControlsSetup ControlsSetup() const;
     void RefreshChildControls();
-    void SetControlShown(int id, bool shown);
+    void SetControlShown(int id, bool shown) override;
     ButtonState CurrentButtonState();
     bool AnyUnreadRow(int listId) const;
     void ShowStatusCounts();
@@ -634,14 +628,11 @@ private:
     void MarkSelectedMails(int mark);
 
     StartOptions m_options;
-    std::filesystem::path m_dataFolder;
-    std::filesystem::path m_programFolder;
-    std::string m_commandLine;
-    common::SecretBox m_secrets;
-    common::AppSettings m_settings;
-    RunFlags m_flags;
-    ViewState m_view;
-    store::ListSet m_lists;
+    RunContext m_run;
+    std::unique_ptr<DialogPrompts> m_dialogPrompts; // the prompts when the options give none
+    CommandTable m_commands;
+    std::vector<std::unique_ptr<CommandOwner>> m_controllers;
+    void RegisterWindowCommands();
     store::OutsideFolderSlots m_registeredFolders;
     store::ListPane m_workList;
     int m_workListSelectedRow = -1;
@@ -674,7 +665,6 @@ private:
     common::CWebTabTable m_webTabs;
 
     int m_listRebuildReason = 1;
-    bool m_upgradeRun = false; // another version wrote the settings: flag digits 7 and 8 are not read
     bool m_previousRunAbnormal = false;
     bool m_madeEndMarker = false; // this run's start made the marker
     CLogin* m_login = nullptr;    // the start-up password dialog while it is shown
@@ -713,8 +703,6 @@ public:
     // 1613: the sorting conditions of the folder the menu was opened for (else the current
     // folder) edited in CDistFol2 and, on OK, saved to the folder's settings file.
     void OnFolderSortingRules();
-    // How the conditions dialog is run (a test answers it here).
-    std::function<int(CDistFol2&)> runSortingDialog;
     // The sorting rules of the folders as they stand, for a receive run.
     transport::SortRules MakeSortRules() const;
 
@@ -749,7 +737,7 @@ public:
     bool DeleteListRows(int listId, int row, bool purge);
     // Selects row n (the last row when n is past the end) and shows it; an empty list shows the
     // empty page.
-    void SelectRow(int listId, int n);
+    void SelectRow(int listId, int n) override;
     bool IsAddressListFocused(int controlId);
     void OnPurgeSelected();          // 1051
     void OnPurgeSelectedAddresses(); // 1058
@@ -763,12 +751,7 @@ public:
     void OnDraftAttributes(); // 1083, 20431
     void RemoveSelectedExternalRows();
     void RemoveAllExternalRows();
-    // Whether Shift is held as a command starts; unset: the keyboard tells. Tests answer it.
-    std::function<bool()> shiftHeld;
     bool ShiftHeld() const;
-    // The progress bar was shown during the last deletion; the last message a deletion showed.
-    bool deleteProgressShown = false;
-    std::string lastDeleteMessage;
 
 private:
     void ShowDeleteMessage(const std::string& text, bool warning);
@@ -801,8 +784,6 @@ public:
     // Opens the junk settings pages through the settings services; saves the settings when the
     // user confirmed them. False without the services or after Cancel.
     bool OpenJunkSettings();
-    // The last information box of the junk commands.
-    std::string lastJunkMessage;
     // The folder customisation asked for last (list id, page); the dialog is not built yet.
     std::pair<int, int> lastCustomizeRequest{0, 0};
 
@@ -843,7 +824,6 @@ public:
     void OnToggleContentView(); // 1425
     void OnFullScreen();        // 1087
     void OnFindInShownPage();   // 33128
-    void OpenItemInViewer();    // 7018: the viewer windows are not built yet
     // Seams of other parts: a draft edit ended before another item shows, the viewing history.
     void FinishDraftEditBeforeShow() {}
     const std::string& infoLine() const { return m_infoLine; }
@@ -962,8 +942,6 @@ public:
     void OnNewMailToAddressItems(int command); // 1044, 60008
     void OnMakeGroupFromMail();                // 1812
     void OnShowAddressList();                  // 32941, 32905
-    // The last message the address commands showed.
-    std::string lastAddressMessage;
 
 private:
     std::filesystem::path AddressBookPath() const;
@@ -980,13 +958,11 @@ private:
     std::string m_shownGroupPath; // the group list the group pane shows
 
     // Importing into the address book (CMainAddressImport.cpp): vCard files (32969) and a folder
-    // of ".contact" files as the one contacts group list (6624). The choosers are dialogs unless
-    // a test answers: the chosen files (none: cancelled), the chosen folder (empty: cancelled).
+    // of ".contact" files as the one contacts group list (6624). The files and the folder come
+    // from the run's prompts.
 public:
     void OnImportVCard();           // 32969
     void OnImportWindowsContacts(); // 6624
-    std::function<std::vector<std::string>()> chooseVCardFiles;
-    std::function<std::string()> chooseContactsFolder;
 
 private:
     void ShowImportedGroupList(const store::CAddressEntry& group);
@@ -1009,12 +985,8 @@ public:
     // after OK the settings are saved and the changes applied (timers, lists, renamed accounts'
     // folders, fonts, tree, restart); after Cancel the snapshot is put back. True after OK.
     bool RunSetupSheet();
-    int setupStartPage() const { return m_view.setupStartPage; }
-    void SetSetupStartPage(int page) { m_view.setupStartPage = page; }
-    // The restart question after a change of the colour style; a message box unless a test answers.
-    std::function<bool(const std::string& text)> askRestartNow;
-    // The last restart message the settings showed.
-    std::string lastSetupMessage;
+    int setupStartPage() const { return m_run.view.setupStartPage; }
+    void SetSetupStartPage(int page) { m_run.view.setupStartPage = page; }
 
 private:
     void ApplySetupChanges(const common::SetupSnapshot& snapshot);
@@ -1047,13 +1019,12 @@ private:
     // Automatic forwarding and held mail (CMainForward.cpp): the queued forwards go after a
     // receive run (SendQueuedForwardMails above); 32904 sends every held mail and 1618 the
     // selected rows of the unsent list, each after asking; 1615 edits the forwarding of the
-    // folder the tree's menu was opened on. The questions are boxes unless a test answers.
+    // folder the tree's menu was opened on.
 public:
     int CountHeldMails() const;
     void OnSendHeld();            // 32904
     void OnSendSelectedHeld();    // 1618
     void OnEditForwardSettings(); // 1615
-    std::function<bool(const QString& text)> askSendHeld;
 
     // FTP (CMainFtp.cpp): the FTP site dialog of the current folder's forwarding (1827); what it
     // applies is written into the folder's settings file at once.

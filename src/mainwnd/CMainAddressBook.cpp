@@ -57,7 +57,7 @@ void CMain::AddAddressEntry(const NewAddressEntry& fields) {
 
 void CMain::AddRecipientsToAddressBook(const common::SendItemRecord& record, bool count, bool keepSelection) {
     for (store::CAddressEntry& entry : store::AddRecipientsToAddressBook(
-             m_lists, m_settings.accounts, record, count, AddressBookPath(), AddressDefaults()))
+             m_run.lists, m_run.settings.accounts, record, count, AddressBookPath(), AddressDefaults()))
         ShowAddressEntry(entry, !keepSelection);
 }
 
@@ -121,9 +121,8 @@ void CMain::AddToGroupList(int groupRow, int source) {
         }
         if (!asked) {
             asked = true;
-            if (!askOkCancel ||
-                !askOkCancel("グループリストにアイテムを追加しますか？\n" + store::GroupListName(groupPath),
-                             ""))
+            if (!m_run.prompts->AskOkCancel(
+                    "グループリストにアイテムを追加しますか？\n" + store::GroupListName(groupPath), ""))
                 return;
         }
         if (sameAddress >= 0) {
@@ -239,12 +238,12 @@ void CMain::DeleteSelectedGroupMembers() {
 
 void CMain::ConvertLegacyMeibo() {
     const store::LegacyMeiboResult result =
-        store::ConvertLegacyMeibo(m_dataFolder, AddressBookPath(), AddressDefaults());
+        store::ConvertLegacyMeibo(m_run.dataFolder, AddressBookPath(), AddressDefaults());
     // The address list file does not know the new entries: the list is read from the book.
     if (result.converted > 0) {
         std::error_code ec;
-        fs::remove(store::GetListFilePath(m_lists, store::kAddressListId), ec);
-        if (!m_flags.startupUnfinished)
+        fs::remove(store::GetListFilePath(m_run.lists, store::kAddressListId), ec);
+        if (!m_run.flags.startupUnfinished)
             LoadAddressList();
     }
     if (!result.message.empty())

@@ -39,8 +39,7 @@ constexpr int kRedirectMode = 9;
 } // namespace
 
 void CMain::ShowAddressMessage(const std::string& text) {
-    lastAddressMessage = text;
-    ShowMessageBox(this, QString::fromStdString(text), MessageIcon::Information);
+    m_run.prompts->ShowMessage(text, MessageIcon::Information);
 }
 
 bool CMain::WriteAddressEntry(store::CAddressEntry& entry) {
@@ -95,7 +94,7 @@ void CMain::OnChangeItem() {
     entry.path = path;
     store::ReadVCardItem(entry, AddressDefaults());
     if (entry.foreign) {
-        if (askOkCancel && askOkCancel(kForeignCardText, ""))
+        if (m_run.prompts->AskOkCancel(kForeignCardText, ""))
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
         return;
     }
@@ -246,11 +245,10 @@ bool CMain::OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups
         for (size_t i = 1; i < files.size(); ++i)
             record.groupList += "|" + files[i];
     record.accountIndex = AccountSlotOf(account, false);
-    const common::CMailAccount& slot = m_settings.accounts[static_cast<size_t>(record.accountIndex)];
+    const common::CMailAccount& slot = m_run.settings.accounts[static_cast<size_t>(record.accountIndex)];
     record.server = slot.identName;
     record.from = common::FormatDisplayAddress(slot.senderName, slot.senderAddress);
     record.caption = groups ? kGroupsCaption : kEntriesCaption;
-    lastOpenedSendItemCaption = record.caption;
     CreateComposeWindow(record);
     return true;
 }
@@ -273,7 +271,7 @@ void CMain::OnAddressListDblClk() {
         return;
     const int row = current.row();
     const bool group = FileExistsWithTxtExt(GetRowFilePath(store::kAddressListId, row));
-    if (m_settings.optionsWord & common::kOptionDoubleClickEditsEntry) {
+    if (m_run.settings.optionsWord & common::kOptionDoubleClickEditsEntry) {
         if (group)
             OnEditGroupMembers(false);
         else
@@ -309,7 +307,7 @@ void CMain::OnMakeGroupFromMail() {
     SetRowFilePath(added, store::kAddressListId, request.path);
     SetGroupListRow(added, group);
     SelectAddressRowAlone(added);
-    SwitchView(m_view.viewKind);
+    SwitchView(m_run.view.viewKind);
     UpdateStatusCounts();
 }
 

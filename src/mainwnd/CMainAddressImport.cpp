@@ -51,16 +51,9 @@ void CMain::ShowImportedGroupList(const store::CAddressEntry& group) {
 }
 
 void CMain::OnImportVCard() {
-    std::vector<std::string> files;
-    if (chooseVCardFiles) {
-        files = chooseVCardFiles();
-    } else {
-        for (const QString& file :
-             QFileDialog::getOpenFileNames(this, kVCardDialogTitle, QString(), kVCardFilter))
-            files.push_back(file.toStdString());
-    }
+    const std::vector<std::string> files = m_run.prompts->ChooseFilesToOpen(kVCardDialogTitle, kVCardFilter);
     const fs::path book = AddressBookPath();
-    const std::string groupAccount = m_settings.accounts[0].smtpServer;
+    const std::string groupAccount = m_run.settings.accounts[0].smtpServer;
     for (const std::string& file : files) {
         store::VCardImportResult result = store::ImportVCardFile(book, file, AddressDefaults(), groupAccount);
         if (!result.ok)
@@ -74,11 +67,7 @@ void CMain::OnImportVCard() {
 }
 
 void CMain::OnImportWindowsContacts() {
-    std::string folder;
-    if (chooseContactsFolder)
-        folder = chooseContactsFolder();
-    else
-        folder = QFileDialog::getExistingDirectory(this, kContactsDialogTitle).toStdString();
+    const std::string folder = m_run.prompts->ChooseFolder(kContactsDialogTitle);
     if (folder.empty())
         return;
     const std::vector<fs::path> files = store::ListContactFiles(folder);
@@ -86,7 +75,7 @@ void CMain::OnImportWindowsContacts() {
         ShowAddressMessage(kNoContactsText);
         return;
     }
-    if (!askOkCancel(FoundContactsQuestion(files.size()), ""))
+    if (!m_run.prompts->AskOkCancel(FoundContactsQuestion(files.size()), ""))
         return;
     const std::vector<store::ContactCard> cards = store::ReadContactFiles(files);
     bool anyAddress = false;
@@ -102,7 +91,7 @@ void CMain::OnImportWindowsContacts() {
     store::CAddressEntry group;
     store::ResetAddressEntry(group, AddressDefaults());
     group.mark = -1;
-    group.sendAccount = m_settings.accounts[0].smtpServer;
+    group.sendAccount = m_run.settings.accounts[0].smtpServer;
     std::error_code ec;
     if (fs::exists(target, ec)) {
         if (platform::IsFileHidden(target)) {
@@ -116,7 +105,7 @@ void CMain::OnImportWindowsContacts() {
             UpdateButtonBar();
             UpdateStatusCounts();
         } else {
-            if (!askOkCancel(kAlreadyImportedQuestion, "")) {
+            if (!m_run.prompts->AskOkCancel(kAlreadyImportedQuestion, "")) {
                 ShowAddressMessage(kNothingToImportText);
                 return;
             }

@@ -36,11 +36,11 @@ std::string LowerAscii(std::string text) {
 } // namespace
 
 fs::path CMain::AddressBookPath() const {
-    return m_lists.paths().mailRoot / common::kGroupFolder;
+    return m_run.lists.paths().mailRoot / common::kGroupFolder;
 }
 
 store::AddressEntryDefaults CMain::AddressDefaults() const {
-    return store::MakeAddressEntryDefaults(m_settings.accounts[0].identName);
+    return store::MakeAddressEntryDefaults(m_run.settings.accounts[0].identName);
 }
 
 void CMain::AddAddressListHook(store::RebuildHooks& hooks) const {
@@ -64,7 +64,7 @@ void CMain::LoadAddressList() {
     if (!pane)
         return;
     ConnectAddressPanes();
-    const int savedBulk = m_flags.bulkChange.exchange(1);
+    const int savedBulk = m_run.flags.bulkChange.exchange(1);
     pane->rows.Clear();
     ShowReceiveProgress(0);
     store::AddressBookLoadControl control;
@@ -72,7 +72,7 @@ void CMain::LoadAddressList() {
     LoadAddressPane(*pane, AddressBookPath(), AddressDefaults(), control);
     ShowReceiveProgress(-1);
     SetSortColumn(store::kAddressListId, pane->columns.Count(), pane->sortColumn(), pane->sortAscending());
-    m_flags.bulkChange = savedBulk;
+    m_run.flags.bulkChange = savedBulk;
     SetTreeRowCount(store::kAddressListId, pane->rows.Count());
 }
 
@@ -129,14 +129,14 @@ std::string CMain::FindAddressBookEntry(const std::string& typed, int mode, int&
 }
 
 int CMain::GetAddressListItemData(int row) const {
-    const store::ListPane* pane = m_lists.FindList(store::kAddressListId);
+    const store::ListPane* pane = m_run.lists.FindList(store::kAddressListId);
     if (!pane || row < 0 || row >= pane->rows.Count())
         return -1;
     return pane->rows.Row(row).image;
 }
 
 bool CMain::GetAddressListCell(int row, int column, std::string& text) const {
-    const store::ListPane* pane = m_lists.FindList(store::kAddressListId);
+    const store::ListPane* pane = m_run.lists.FindList(store::kAddressListId);
     if (!pane || row < 0 || row >= pane->rows.Count())
         return false;
     text = pane->rows.Cell(row, column);
@@ -144,12 +144,12 @@ bool CMain::GetAddressListCell(int row, int column, std::string& text) const {
 }
 
 bool CMain::SelectedAddressRowHasFile() {
-    if (m_view.viewKind == kViewAddressList) {
+    if (m_run.view.viewKind == kViewAddressList) {
         const std::vector<int> selected = SelectedRows(store::kAddressListId);
         return !selected.empty() &&
                FileExistsWithTxtExt(GetRowFilePath(store::kAddressListId, selected.front()));
     }
-    if (m_view.viewKind == kViewTrash) {
+    if (m_run.view.viewKind == kViewTrash) {
         const std::vector<int> selected = SelectedRows(store::kTrashListId);
         return !selected.empty() &&
                (GetRowFlags(store::kTrashListId, selected.front()) & store::kFlagGroupListItem);
@@ -158,7 +158,7 @@ bool CMain::SelectedAddressRowHasFile() {
 }
 
 bool CMain::AddressListHasFiles() const {
-    const store::ListPane* pane = m_lists.FindList(store::kAddressListId);
+    const store::ListPane* pane = m_run.lists.FindList(store::kAddressListId);
     if (!pane)
         return false;
     for (int row = 0; row < pane->rows.Count(); ++row)
@@ -195,7 +195,7 @@ std::string CMain::GetSelectedEntryMemberLine(int n) {
 }
 
 int CMain::FindAddressRowByPath(const std::string& path) const {
-    const store::ListPane* pane = m_lists.FindList(store::kAddressListId);
+    const store::ListPane* pane = m_run.lists.FindList(store::kAddressListId);
     if (!pane || path.empty())
         return -1;
     const std::string name = LowerAscii(fs::path(path).filename().string());
@@ -256,13 +256,13 @@ void CMain::OnAddressColumnClick(int listId, int column) {
         return;
     int direction = column == pane->sortColumn() ? (pane->sortAscending() ? 0 : 1) : 1;
     if (listId == store::kAddressListId && pane->columns.ItemAt(column) == store::address::kCreated) {
-        if (m_settings.optionsWord & common::kOptionDateOldestFirst)
+        if (m_run.settings.optionsWord & common::kOptionDateOldestFirst)
             direction = 1;
-        else if (m_settings.optionsWord & common::kOptionDateNewestFirst)
+        else if (m_run.settings.optionsWord & common::kOptionDateNewestFirst)
             direction = 0;
     }
     const std::vector<int> selected = SelectedRows(listId);
-    const int savedBulk = m_flags.bulkChange.exchange(1);
+    const int savedBulk = m_run.flags.bulkChange.exchange(1);
     for (int i = 0; i < pane->rows.Count(); ++i)
         pane->rows.SetItemData(i, i);
     store::SortRows(*pane, column, direction != 0);
@@ -278,7 +278,7 @@ void CMain::OnAddressColumnClick(int listId, int column) {
             }
         }
     }
-    m_flags.bulkChange = savedBulk;
+    m_run.flags.bulkChange = savedBulk;
 }
 
 void CMain::ConnectAddressPanes() {

@@ -41,30 +41,30 @@ bool IsDeletedSendItem(int listId, uint32_t flags) {
 } // namespace
 
 void CMain::OnToggleMainButtons() {
-    m_flags.mainButtonsHidden = m_flags.mainButtonsHidden ? 0 : 1;
+    m_run.flags.mainButtonsHidden = m_run.flags.mainButtonsHidden ? 0 : 1;
     OnSize();
     RelayoutPanes();
 }
 
 void CMain::OnToggleSearchView() {
-    m_flags.searchViewHidden = m_flags.searchViewHidden ? 0 : 1;
+    m_run.flags.searchViewHidden = m_run.flags.searchViewHidden ? 0 : 1;
     OnSize();
     RelayoutPanes();
 }
 
 void CMain::OnToggleToolView() {
-    m_flags.toolViewHidden = m_flags.toolViewHidden ? 0 : 1;
+    m_run.flags.toolViewHidden = m_run.flags.toolViewHidden ? 0 : 1;
     RefreshToolView();
 }
 
 void CMain::OnHideToolView() {
-    m_flags.toolViewHidden = 1;
+    m_run.flags.toolViewHidden = 1;
     RefreshToolView();
 }
 
 void CMain::RefreshToolView() {
     SwitchView(-1);
-    ShowPanePage(m_view.viewKind);
+    ShowPanePage(m_run.view.viewKind);
     // The side panel's width goes to the lists or comes back from them.
     OnSize();
     SetStatusText(m_statusText);
@@ -75,7 +75,7 @@ void CMain::OnMarkAllRead() {
     store::ListPane* pane = FindList(listId);
     if (!pane || !store::IsReceivedMailListId(listId))
         return;
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     const platform::HiddenListScope hiddenLists;
     for (int row = pane->rows.Count() - 1; row >= 0; --row) {
         common::CMailHeader header;
@@ -91,7 +91,7 @@ void CMain::OnMarkAllRead() {
         header.flags |= common::kMailFlagRead;
         RenameMailFileFlags(header, row, listId, common::kDigitRead);
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     UpdateStatusCounts();
     RefreshTreeCounts();
     UpdateButtonBar();
@@ -102,7 +102,7 @@ void CMain::InsertSignatureIntoFocus(int n) {
     if (!focus || n < 0 || n >= common::kSignatureCount)
         return;
     common::CSignatureSet signatures;
-    common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_dataFolder));
+    common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_run.dataFolder));
     const std::string& body = signatures.texts[static_cast<size_t>(n)];
     if (body.empty())
         return;
@@ -181,12 +181,12 @@ void CMain::OnAddSenderToAddressList() {
         std::string name, address;
         RowSender(listId, row, name, address);
         int slot = -1;
-        if (store::IsFolderListId(listId) && !store::IsExternalFolder(pane, m_settings.accounts) &&
+        if (store::IsFolderListId(listId) && !store::IsExternalFolder(pane, m_run.settings.accounts) &&
             pane->accountIndex != store::kNoAccount)
             slot = pane->accountIndex;
         else
-            slot = AccountSlotOfMailFile(m_settings.accounts, GetRowFilePath(listId, row));
-        const std::string& account = m_settings.accounts[static_cast<size_t>(slot)].identName;
+            slot = AccountSlotOfMailFile(m_run.settings.accounts, GetRowFilePath(listId, row));
+        const std::string& account = m_run.settings.accounts[static_cast<size_t>(slot)].identName;
         AddAddressEntry(BuildSenderEntry(name, address, account));
     }
 }

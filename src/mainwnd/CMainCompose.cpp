@@ -57,7 +57,7 @@ void CMain::OpenComposeWindow(int mode, int signature, const std::string& to, co
     input.mailto = mailto;
     const int listId = GetCurrentListId();
     input.listId = listId;
-    input.viewKind = m_view.viewKind;
+    input.viewKind = m_run.view.viewKind;
     const store::ListPane* pane = FindList(listId);
     if (pane) {
         input.shownListServer = pane->settings.replyServer;
@@ -82,33 +82,33 @@ void CMain::OpenComposeWindow(int mode, int signature, const std::string& to, co
     } else if (!rows.empty()) {
         input.rowSelected = true;
         input.rowFile = GetRowFilePath(listId, rows.front());
-        const bool stored = m_view.viewKind == kViewDrafts || m_view.viewKind == kViewSent;
+        const bool stored = m_run.view.viewKind == kViewDrafts || m_run.view.viewKind == kViewSent;
         if (stored && mode != kComposeNew && mode != kComposeTemplate && mode != kComposeDraft) {
             common::SendItemRecord item;
             store::ReadSendItemRecord(input.rowFile, item, SendItemEnv());
             input.storedItem = item;
         }
-        if (store::IsReceivedMailView(m_view.viewKind)) {
+        if (store::IsReceivedMailView(m_run.view.viewKind)) {
             if (!Exists(input.rowFile))
                 return;
             ReceivedMail mail;
             if (ReadingServices* reading = m_options.services.reading)
                 mail.selectedText = reading->SelectedContentText(*this);
-            ParsedForCompose parsed =
-                ParseMailForCompose(kReplyParseMode, input.rowFile, m_dataFolder,
-                                    MailParseContext{m_lists.folders(), m_settings.optionsWord, &m_secrets});
+            ParsedForCompose parsed = ParseMailForCompose(
+                kReplyParseMode, input.rowFile, m_run.dataFolder,
+                MailParseContext{m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
             mail.header = std::move(parsed.header);
             mail.text = std::move(parsed.text);
             input.mail = std::move(mail);
         }
-        if (m_view.viewKind == kViewAddressList)
+        if (m_run.view.viewKind == kViewAddressList)
             input.addressListTo = AddressRowsAsRecipients(rows, input.addressListFile);
     }
 
     common::CSignatureSet signatures;
-    common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_dataFolder));
-    const ComposeEnvironment env{m_settings.accounts, m_lists.folders(), signatures,
-                                 m_settings.signatureDefault};
+    common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_run.dataFolder));
+    const ComposeEnvironment env{m_run.settings.accounts, m_run.lists.folders(), signatures,
+                                 m_run.settings.signatureDefault};
     CreateComposeWindow(BuildComposeRecord(input, env));
 }
 
@@ -118,15 +118,15 @@ void CMain::RedirectMail(const std::string& to, const std::string& accountName) 
     if (!pane || pane->rows.Count() == 0 || !CloseComposeWindow())
         return;
     const std::vector<int> rows = SelectedRows(listId);
-    if (!store::IsReceivedMailView(m_view.viewKind) || rows.empty())
+    if (!store::IsReceivedMailView(m_run.view.viewKind) || rows.empty())
         return;
     RedirectInput input;
     input.mailFile = GetRowFilePath(listId, rows.front());
     if (!Exists(input.mailFile))
         return;
-    ParsedForCompose parsed =
-        ParseMailForCompose(kRedirectParseMode, input.mailFile, m_dataFolder,
-                            MailParseContext{m_lists.folders(), m_settings.optionsWord, &m_secrets});
+    ParsedForCompose parsed = ParseMailForCompose(
+        kRedirectParseMode, input.mailFile, m_run.dataFolder,
+        MailParseContext{m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
     if (parsed.text.empty() && parsed.header.attachmentNames.empty())
         return;
     input.mail.header = std::move(parsed.header);
@@ -136,13 +136,12 @@ void CMain::RedirectMail(const std::string& to, const std::string& accountName) 
     input.listId = listId;
     input.htmlView = m_htmlShown;
     common::CSignatureSet signatures;
-    const ComposeEnvironment env{m_settings.accounts, m_lists.folders(), signatures,
-                                 m_settings.signatureDefault};
+    const ComposeEnvironment env{m_run.settings.accounts, m_run.lists.folders(), signatures,
+                                 m_run.settings.signatureDefault};
     common::SendItemRecord record = BuildRedirectRecord(input, env);
-    record.forward = store::CopyToPendingFolder(input.mailFile, common::MailRoot(m_dataFolder));
+    record.forward = store::CopyToPendingFolder(input.mailFile, common::MailRoot(m_run.dataFolder));
     if (record.forward.empty()) {
-        lastComposeMessage = kRedirectFailedText;
-        ShowMessageBox(this, QString::fromUtf8(kRedirectFailedText), MessageIcon::Warning);
+        m_run.prompts->ShowMessage(kRedirectFailedText, MessageIcon::Warning);
         return;
     }
     CreateComposeWindow(record);
@@ -164,7 +163,8 @@ bool CMain::OnComposeCommand(int id) {
     if (id >= kCmdNewMailSignature1 && id <= kCmdNewMailSignature3) {
         // Offered only for a signature with a body.
         common::CSignatureSet signatures;
-        common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_dataFolder));
+        common::LoadSaveSignatures(common::SignatureMode::Load, signatures,
+                                   common::MailRoot(m_run.dataFolder));
         const int n = id - kCmdNewMailSignature1;
         if (!signatures.texts[static_cast<size_t>(n)].empty())
             ComposeInMode(kComposeNew, kSignatureFirst + n);

@@ -12,7 +12,7 @@ store::SendItemFileEnv CMain::ComposeItemEnv() const {
     // Before the lists know their paths, records still go below the data folder, never into the
     // working directory.
     if (env.mailRoot.empty())
-        env.mailRoot = common::MailRoot(m_dataFolder);
+        env.mailRoot = common::MailRoot(m_run.dataFolder);
     return env;
 }
 

@@ -42,11 +42,10 @@ bool FileGone(const std::string& path) {
 } // namespace
 
 bool CMain::ShiftHeld() const {
-    return shiftHeld ? shiftHeld() : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    return m_run.prompts->IsShiftHeld();
 }
 
 void CMain::BeginDeleteProgress(bool show) {
-    deleteProgressShown = show;
     m_deleteProgressOn = show;
     if (!show)
         return;
@@ -75,14 +74,14 @@ bool CMain::IsAddressListFocused(int controlId) {
     if (store::CColorList* address = ListControl(store::kAddressListId); address && address->hasFocus())
         return true;
     QWidget* control = Control(controlId);
-    return control && control->hasFocus() && m_view.viewKind == kViewAddressList;
+    return control && control->hasFocus() && m_run.view.viewKind == kViewAddressList;
 }
 
 void CMain::SelectRow(int listId, int n) {
     store::ListPane* pane = FindList(listId);
     if (!pane)
         return;
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     if (store::ListPane* trash = FindList(store::kTrashListId))
         trash->lastSelectedRow = -1;
     const int count = pane->rows.Count();
@@ -90,14 +89,14 @@ void CMain::SelectRow(int listId, int n) {
         if (m_listWidgets)
             m_listWidgets->SelectRow(pane, -1);
         pane->lastSelectedRow = -1;
-        m_flags.bulkChange = savedGuard;
+        m_run.flags.bulkChange = savedGuard;
         UpdateButtonBar();
         return;
     }
     const int row = std::clamp(n, 0, count - 1);
     if (m_listWidgets)
         m_listWidgets->SelectRow(pane, row);
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     UpdateItemView(listId, row);
 }
 
@@ -112,7 +111,7 @@ bool CMain::DeleteListRows(int listId, int row, bool purge) {
         RemoveViewHistory(path);
     } else {
         common::CMailHeader header;
-        if (store::ReadMailFileHeader(path, header, m_upgradeRun)) {
+        if (store::ReadMailFileHeader(path, header, m_run.upgradeRun)) {
             header.flags = GetRowFlags(listId, row);
             done = MoveMailFileToTrash(path, header);
         }
@@ -144,18 +143,18 @@ bool CMain::DeleteTrashItemRow(int row, uint32_t flags, const std::string& path)
 }
 
 void CMain::DeleteSelectedItems(bool focusAfter) {
-    if (IsAddressListFocused(kBtnDelete) || m_view.viewKind == kViewAddressList) {
+    if (IsAddressListFocused(kBtnDelete) || m_run.view.viewKind == kViewAddressList) {
         if (IsGroupPaneActive())
             DeleteSelectedGroupMembers();
         else
             OnPurgeSelectedAddresses();
         return;
     }
-    if (IsSendItemView(m_view.viewKind)) {
+    if (IsSendItemView(m_run.view.viewKind)) {
         OnPurgeSelected();
         return;
     }
-    if (m_view.viewKind == kViewOtherPrograms) {
+    if (m_run.view.viewKind == kViewOtherPrograms) {
         RemoveSelectedExternalRows();
         return;
     }
@@ -169,21 +168,21 @@ void CMain::DeleteSelectedItems(bool focusAfter) {
     const bool trashOrJunk = listId == store::kTrashListId || listId == store::kJunkListId;
     const bool backup = listId == store::kBackupListId;
     bool purge = false;
-    if (m_view.viewKind == kViewMailFolder && ShiftHeld()) {
-        if (!askOkCancel(kPurgeMailsQuestion, common::kProductName)) {
+    if (m_run.view.viewKind == kViewMailFolder && ShiftHeld()) {
+        if (!m_run.prompts->AskOkCancel(kPurgeMailsQuestion, common::kProductName)) {
             EndDeleteProgress();
             return;
         }
         purge = true;
     }
-    const bool noQuestion = (m_settings.optionsWord & common::kOptionNoTrashDeleteQuestion) != 0;
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const bool noQuestion = (m_run.settings.optionsWord & common::kOptionNoTrashDeleteQuestion) != 0;
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     QueueServerDeletion({}, 0);
     bool asked = noQuestion;
     int remembered = -1;
     int done = 0;
     auto cancel = [&] {
-        m_flags.bulkChange = savedGuard;
+        m_run.flags.bulkChange = savedGuard;
         EndDeleteProgress();
     };
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -195,7 +194,8 @@ void CMain::DeleteSelectedItems(bool focusAfter) {
         if (trashOrJunk || backup) {
             if (!asked) {
                 asked = true;
-                if (!askOkCancel(backup ? kPurgeMailsQuestion : kPurgeItemsQuestion, common::kProductName))
+                if (!m_run.prompts->AskOkCancel(backup ? kPurgeMailsQuestion : kPurgeItemsQuestion,
+                                                common::kProductName))
                     return cancel();
             }
             if (path.empty())
@@ -221,7 +221,7 @@ void CMain::DeleteSelectedItems(bool focusAfter) {
         }
         DeleteListRows(listId, row, purge);
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     EndDeleteProgress();
     QueueServerDeletion({}, 2);
     SelectRow(listId, remembered);
@@ -236,13 +236,13 @@ void CMain::DeleteSelectedItems(bool focusAfter) {
 void CMain::OnPurgeSelected() {
     const int listId = GetCurrentListId();
     store::ListPane* pane = FindList(listId);
-    if (!pane || !IsSendItemView(m_view.viewKind))
+    if (!pane || !IsSendItemView(m_run.view.viewKind))
         return;
     const bool purge = ShiftHeld();
-    if (purge && !askOkCancel(kPurgeItemsQuestion, common::kProductName))
+    if (purge && !m_run.prompts->AskOkCancel(kPurgeItemsQuestion, common::kProductName))
         return;
     const store::SendItemFileEnv env = SendItemEnv();
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     const std::vector<int> selected = SelectedRows(listId);
     int remembered = -1;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -267,7 +267,7 @@ void CMain::OnPurgeSelected() {
         }
         pane->rows.Remove(row);
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     SelectRow(listId, remembered);
     if (listId == store::kDraftsListId || listId == store::kPendingListId) {
         store::PurgeUnusedItemFiles(listId, env.mailRoot, [env](const std::filesystem::path& record) {
@@ -286,7 +286,7 @@ void CMain::OnPurgeSelectedAddresses() {
     if (!pane)
         return;
     const bool purge = ShiftHeld();
-    if (purge && !askOkCancel(kPurgeItemsQuestion, common::kProductName))
+    if (purge && !m_run.prompts->AskOkCancel(kPurgeItemsQuestion, common::kProductName))
         return;
     const std::vector<int> selected = SelectedRows(store::kAddressListId);
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -312,7 +312,7 @@ void CMain::OnPurgeSelectedAddresses() {
         }
         AddTrashItemRow(record, store::kAddressListId, entryKind, true);
     }
-    SwitchToList(m_view.viewKind, true, false);
+    SwitchToList(m_run.view.viewKind, true, false);
     UpdateStatusCounts();
     RefreshTreeCounts();
     if (store::CColorList* control = ListControl(store::kAddressListId))
@@ -324,7 +324,7 @@ void CMain::OnDraftAttributes() {
     store::ListPane* pane = FindList(listId);
     if (!pane || GetCurrentListId() != listId)
         return;
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     const std::vector<int> selected = SelectedRows(listId);
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         const std::string path = GetRowFilePath(listId, *it);
@@ -336,7 +336,7 @@ void CMain::OnDraftAttributes() {
         if (pane->lastSelectedRow == *it || selected.size() == 1)
             ShowSelectedSendItem(listId, *it);
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
 }
 
 void CMain::RemoveSelectedExternalRows() {

@@ -38,11 +38,11 @@ void CMain::OnDeleteFolderItems() {
     std::string question = "このフォルダの全ての項目を削除しますが、いいですか?";
     if (const std::string name = GetSelectedTreeName(); !name.empty())
         question += "\n" + name;
-    if (!askOkCancel(question, common::kProductName))
+    if (!m_run.prompts->AskOkCancel(question, common::kProductName))
         return;
     BeginDeleteProgress(true);
     QueueServerDeletion({}, 0);
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     const int count = pane->rows.Count();
     for (int row = count - 1; row >= 0; --row) {
         StepDeleteProgress(count - row, count);
@@ -57,7 +57,7 @@ void CMain::OnDeleteFolderItems() {
         if (gone)
             pane->rows.Remove(row); // a file that stayed keeps its row
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     QueueServerDeletion({}, 2);
     EndDeleteProgress();
     pane->shownMailFile.clear();
@@ -69,12 +69,12 @@ void CMain::OnDeleteFolderItems() {
 void CMain::OnDeleteAllSendItems() {
     const int listId = GetCurrentListId();
     store::ListPane* pane = FindList(listId);
-    if (!pane || !IsSendItemView(m_view.viewKind))
+    if (!pane || !IsSendItemView(m_run.view.viewKind))
         return;
-    if (pane->rows.Count() > 0 && !askOkCancel("全ての項目を削除します", common::kProductName))
+    if (pane->rows.Count() > 0 && !m_run.prompts->AskOkCancel("全ての項目を削除します", common::kProductName))
         return;
     const store::SendItemFileEnv env = SendItemEnv();
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     for (int row = pane->rows.Count() - 1; row >= 0; --row) {
         const std::string path = GetRowFilePath(listId, row);
         if (path.empty() || RemoveFile(path)) {
@@ -83,7 +83,7 @@ void CMain::OnDeleteAllSendItems() {
             pane->rows.Remove(row);
         }
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     m_shownSendItem.clear();
     pane->shownMailFile.clear();
     const std::filesystem::path folder = env.mailRoot / store::SendItemFolderName(listId);
@@ -107,10 +107,11 @@ void CMain::OnClearAddressList() {
     store::ListPane* pane = FindList(store::kAddressListId);
     if (!pane || pane->rows.Count() == 0)
         return;
-    if (!askOkCancel("全てのアイテムを削除します", common::kProductName))
+    if (!m_run.prompts->AskOkCancel("全てのアイテムを削除します", common::kProductName))
         return;
-    if (!askOkCancel("宛先リストの全てのアイテムを削除しますが、本当にいいですか？\n（Undo機能はありません）",
-                     common::kProductName))
+    if (!m_run.prompts->AskOkCancel(
+            "宛先リストの全てのアイテムを削除しますが、本当にいいですか？\n（Undo機能はありません）",
+            common::kProductName))
         return;
     for (int row = pane->rows.Count() - 1; row >= 0; --row) {
         const std::string path = GetRowFilePath(store::kAddressListId, row);
@@ -125,15 +126,15 @@ void CMain::OnClearAddressList() {
 }
 
 void CMain::OnDeleteAllToTrash() {
-    if (IsSendItemView(m_view.viewKind)) {
+    if (IsSendItemView(m_run.view.viewKind)) {
         OnDeleteAllSendItems();
         return;
     }
-    if (m_view.viewKind == kViewAddressList) {
+    if (m_run.view.viewKind == kViewAddressList) {
         OnClearAddressList();
         return;
     }
-    if (m_view.viewKind == kViewOtherPrograms) {
+    if (m_run.view.viewKind == kViewOtherPrograms) {
         RemoveAllExternalRows();
         return;
     }
@@ -145,11 +146,12 @@ void CMain::OnDeleteAllToTrash() {
     const bool trash = listId == store::kTrashListId;
     const bool junk = listId == store::kJunkListId;
     const bool purge = trash || junk || (ShiftHeld());
-    if (purge && !askOkCancel("このフォルダの全てのメールを完全削除しますか?", common::kProductName))
+    if (purge &&
+        !m_run.prompts->AskOkCancel("このフォルダの全てのメールを完全削除しますか?", common::kProductName))
         return;
     BeginDeleteProgress(true);
     QueueServerDeletion({}, 0);
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     const int count = pane->rows.Count();
     for (int row = count - 1; row >= 0; --row) {
         StepDeleteProgress(count - row, count);
@@ -166,7 +168,7 @@ void CMain::OnDeleteAllToTrash() {
             gone = QueueServerDeletion(path, 1);
         } else if (store::IsFolderListId(listId) && !purge) {
             common::CMailHeader header;
-            if (store::ReadMailFileHeader(path, header, m_upgradeRun)) {
+            if (store::ReadMailFileHeader(path, header, m_run.upgradeRun)) {
                 header.flags = flags;
                 gone = MoveMailFileToTrash(path, header);
             }
@@ -178,15 +180,15 @@ void CMain::OnDeleteAllToTrash() {
             pane->rows.Remove(row);
     }
     // Loose mails directly in the store's top folder; its settings and list files stay.
-    const std::filesystem::path& mailRoot = m_lists.paths().mailRoot;
-    if (m_view.viewKind == kViewMailFolder)
+    const std::filesystem::path& mailRoot = m_run.lists.paths().mailRoot;
+    if (m_run.view.viewKind == kViewMailFolder)
         common::ClearFolderFiles(4, mailRoot / common::kRecvFolder);
     else if (trash)
         common::ClearFolderFiles(4, mailRoot / common::kDustFolder);
     else if (junk)
         common::ClearFolderFiles(4, mailRoot / common::kSpamFolder);
     QueueServerDeletion({}, 2);
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     EndDeleteProgress();
     ClearViewHistory();
     SelectRow(listId, count);
@@ -197,20 +199,21 @@ void CMain::OnDeleteAllToTrash() {
 }
 
 void CMain::OnPurgeAllItems() {
-    if (IsSendItemView(m_view.viewKind))
+    if (IsSendItemView(m_run.view.viewKind))
         OnDeleteAllSendItems();
-    else if (m_view.viewKind == kViewAddressList)
+    else if (m_run.view.viewKind == kViewAddressList)
         OnClearAddressList();
-    else if (store::IsReceivedMailView(m_view.viewKind))
+    else if (store::IsReceivedMailView(m_run.view.viewKind))
         OnDeleteFolderItems();
 }
 
 void CMain::OnDeleteAllMail() {
-    if (!askOkCancel("受信リスト、ごみ箱、迷惑メール、メールフォルダ内の全メールを削除しますが、いいですか?",
-                     common::kProductName))
+    if (!m_run.prompts->AskOkCancel(
+            "受信リスト、ごみ箱、迷惑メール、メールフォルダ内の全メールを削除しますが、いいですか?",
+            common::kProductName))
         return;
-    if (!askOkCancel("全てのメールは完全削除（ごみ箱には保存されない）されますが、いいですか?",
-                     common::kProductName))
+    if (!m_run.prompts->AskOkCancel("全てのメールは完全削除（ごみ箱には保存されない）されますが、いいですか?",
+                                    common::kProductName))
         return;
     DeleteAllMailFiles();
 }
@@ -218,21 +221,21 @@ void CMain::OnDeleteAllMail() {
 void CMain::DeleteAllMailFiles() {
     SetControlShown(kStatusRight, false);
     std::vector<int> lists;
-    const bool userFoldersShown = m_settings.displayItems.IsTreeItemShown(store::kTreeFolderGroupId) != 0;
+    const bool userFoldersShown = m_run.settings.displayItems.IsTreeItemShown(store::kTreeFolderGroupId) != 0;
     for (int ordinal = 0; ordinal < store::kFolderCount; ++ordinal) {
-        const store::ListPane* folder = m_lists.folders().FindFolderByOrdinal(ordinal);
+        const store::ListPane* folder = m_run.lists.folders().FindFolderByOrdinal(ordinal);
         if (folder && folder->inUse &&
             (folder->folderKind == store::kFolderAccountReceive || userFoldersShown))
             lists.push_back(folder->listId);
     }
     lists.push_back(store::kTrashListId);
-    if (m_settings.displayItems.IsTreeItemShown(store::kJunkListId))
+    if (m_run.settings.displayItems.IsTreeItemShown(store::kJunkListId))
         lists.push_back(store::kJunkListId);
     for (int listId : lists) {
         store::ListPane* pane = FindList(listId);
         if (!pane || pane->rows.Count() == 0)
             continue;
-        const int savedGuard = m_flags.bulkChange.exchange(1);
+        const int savedGuard = m_run.flags.bulkChange.exchange(1);
         for (int row = pane->rows.Count() - 1; row >= 0; --row) {
             const std::string path = GetRowFilePath(listId, row);
             const uint32_t flags = GetRowFlags(listId, row);
@@ -244,7 +247,7 @@ void CMain::DeleteAllMailFiles() {
             if (path.empty() || RemoveFile(path))
                 pane->rows.Remove(row);
         }
-        m_flags.bulkChange = savedGuard;
+        m_run.flags.bulkChange = savedGuard;
         pane->shownMailFile.clear();
         SelectRow(listId, 0);
     }

@@ -46,9 +46,9 @@ bool IsReadByName(const std::string& path) {
 parser::PageContext CMain::MakePageContext(int listId) const {
     parser::PageContext context;
     context.listId = listId;
-    context.optionsWord = m_settings.optionsWord;
-    if (!m_settings.mailFont.face.empty())
-        context.fontFace = m_settings.mailFont.face;
+    context.optionsWord = m_run.settings.optionsWord;
+    if (!m_run.settings.mailFont.face.empty())
+        context.fontFace = m_run.settings.mailFont.face;
     return context;
 }
 
@@ -56,14 +56,14 @@ std::filesystem::path CMain::NextWorkPage(const char* pattern) {
     const int counter = ++m_pageCounter;
     char name[32];
     std::snprintf(name, sizeof name, pattern, static_cast<unsigned>(counter) & 0xF);
-    return common::GetWorkTempPath(m_dataFolder, name);
+    return common::GetWorkTempPath(m_run.dataFolder, name);
 }
 
 void CMain::RequestMailDisplay(int mode, const std::string& mailPath, const std::string& textPath,
                                const std::string& attfPath, int listId) {
     if (!m_displayWorker) {
         std::error_code ec;
-        std::filesystem::create_directories(common::GetWorkTempFolder(m_dataFolder), ec);
+        std::filesystem::create_directories(common::GetWorkTempFolder(m_run.dataFolder), ec);
         m_displayWorker =
             std::make_unique<MailDisplayWorker>([this](MailDisplayPass& pass) { RunDisplayPass(pass); });
     }
@@ -90,7 +90,7 @@ void CMain::RunDisplayPass(MailDisplayPass& pass) {
     request.displayState = &pass.state();
     request.page = job.page;
     request.isScrambled = IsMailFileScrambled;
-    request.secrets = &m_secrets;
+    request.secrets = &m_run.secrets;
     DisplayResult result;
     common::CParsedMail parsed;
     parser::LoadMailFile(request, result.header, parsed);
@@ -105,7 +105,7 @@ void CMain::RunDisplayPass(MailDisplayPass& pass) {
     } else {
         int counter = m_pageCounter.fetch_add(1);
         result.page = parser::RenderTextMailAsHtml(text, result.header, -1, job.page,
-                                                   common::GetWorkTempFolder(m_dataFolder), counter)
+                                                   common::GetWorkTempFolder(m_run.dataFolder), counter)
                           .string();
     }
     result.mode = job.mode;
@@ -130,12 +130,12 @@ void CMain::OnMailDisplayReady(const DisplayResult& result) {
         return;
     ShowContentPage(result.page, true);
     ++m_displayedCount;
-    if (store::IsReceivedMailView(m_view.viewKind))
+    if (store::IsReceivedMailView(m_run.view.viewKind))
         AddViewHistory(result.listId, result.header.subject, result.mailPath);
     m_readTimer.stop();
     if (!IsReadByName(result.mailPath))
         ArmReadTimer();
-    if (isMinimized() || m_flags.inTray)
+    if (isMinimized() || m_run.flags.inTray)
         return;
     const common::CMailHeader& header = result.header;
     SetInfoLine(header.flags & common::kHeaderLinkMismatch ? std::string(parser::kLinkMismatchInfo)
@@ -164,7 +164,7 @@ void CMain::ShowContentPage(const std::filesystem::path& page, bool fromWorker) 
 void CMain::ShowBlankPage(const char* namePattern, bool noItems) {
     const std::filesystem::path page = std::string_view(namePattern).find('%') != std::string_view::npos
                                            ? NextWorkPage(namePattern)
-                                           : common::GetWorkTempPath(m_dataFolder, namePattern);
+                                           : common::GetWorkTempPath(m_run.dataFolder, namePattern);
     std::error_code ec;
     std::filesystem::create_directories(page.parent_path(), ec);
     const parser::PageContext context = MakePageContext(GetCurrentListId());
@@ -182,8 +182,8 @@ void CMain::OnContentViewDownloadComplete(const std::string& location) {
     if (common::GetFileNameOfPath(location) != common::GetFileNameOfPath(m_contentPage))
         return;
     m_pageLoading = false;
-    if (m_view.fullScreenPending) {
-        m_view.fullScreenPending = false;
+    if (m_run.view.fullScreenPending) {
+        m_run.view.fullScreenPending = false;
         OnFullScreen();
     }
 }
@@ -197,8 +197,8 @@ void CMain::SetInfoLine(const std::string& text) {
 
 std::string CMain::BuildMailInfoLine(const common::CMailHeader& header) {
     store::MailInfoLineInput input;
-    input.viewKind = m_view.viewKind;
-    input.optionsWord = m_settings.optionsWord;
+    input.viewKind = m_run.view.viewKind;
+    input.optionsWord = m_run.settings.optionsWord;
     input.junkReasonText = transport::GetJunkReasonText;
     return store::BuildMailInfoLine(header, input);
 }
@@ -210,7 +210,7 @@ void CMain::MarkOwnAddressRecipients(common::CMailHeader& header, int listId) {
         if (!folder)
             return;
     }
-    store::MarkOwnAddressRecipients(header, m_settings.accounts, folder);
+    store::MarkOwnAddressRecipients(header, m_run.settings.accounts, folder);
 }
 
 bool CMain::IsMailDisplayBusy() const {

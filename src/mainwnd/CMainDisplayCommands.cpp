@@ -13,7 +13,7 @@
 namespace mainwnd {
 
 int CMain::FindShownRow(int listId, const std::string& path) const {
-    const store::ListPane* pane = m_lists.FindList(listId);
+    const store::ListPane* pane = m_run.lists.FindList(listId);
     if (!pane || path.empty())
         return -1;
     const std::string name = common::GetFileNameOfPath(path);
@@ -40,17 +40,17 @@ void CMain::OnToggleHtmlDisplay() {
 }
 
 void CMain::OnShowItemAgain() {
-    m_settings.optionsWord ^= common::kOptionNoHeaderTable;
+    m_run.settings.optionsWord ^= common::kOptionNoHeaderTable;
     UpdateItemView(GetCurrentListId(), -1);
 }
 
 void CMain::OnToggleContentView() {
-    m_flags.contentViewHidden = m_flags.contentViewHidden ? 0 : 1;
+    m_run.flags.contentViewHidden = m_run.flags.contentViewHidden ? 0 : 1;
     const int listId = GetCurrentListId();
     if (!FindList(listId))
         return;
     RelayoutPanes();
-    const bool shown = !m_flags.contentViewHidden;
+    const bool shown = !m_run.flags.contentViewHidden;
     SetControlShown(kContentSplitBar, shown && m_contentBrowserVisible);
     UpdateContentViewControls();
     if (shown && !SelectedRows(listId).empty())
@@ -65,7 +65,7 @@ void CMain::OnFullScreen() {
         return;
     if (m_pageLoading || IsMailDisplayBusy()) {
         // The window follows once the page has loaded.
-        m_view.fullScreenPending = true;
+        m_run.view.fullScreenPending = true;
         return;
     }
     if (ReadingServices* reading = m_options.services.reading)
@@ -75,10 +75,6 @@ void CMain::OnFullScreen() {
 void CMain::OnFindInShownPage() {
     if (ReadingServices* reading = m_options.services.reading)
         reading->FindInContentView(*this);
-}
-
-void CMain::OpenItemInViewer() {
-    OnCommandNotBuilt(kCmdOpenItemInViewer);
 }
 
 } // namespace mainwnd

@@ -46,7 +46,8 @@ void CMain::OnEditDraftItem() {
         text->document()->setModified(false);
         text->setUndoRedoEnabled(true);
     } else if (text->document()->isModified()) {
-        if (askOkCancel("変更がありますが、変更をキャンセルしてもいいですか？", common::kProductName))
+        if (m_run.prompts->AskOkCancel("変更がありますが、変更をキャンセルしてもいいですか？",
+                                       common::kProductName))
             OnCancelDraftEdit();
     } else {
         text->setUndoRedoEnabled(false);
@@ -58,7 +59,7 @@ void CMain::OnEditDraftItem() {
 void CMain::OnSaveDraftItem() {
     QPlainTextEdit* text = TextView(m_controls.get());
     if (text && !text->isReadOnly() && text->document()->isModified()) {
-        const int savedGuard = m_flags.bulkChange.exchange(1);
+        const int savedGuard = m_run.flags.bulkChange.exchange(1);
         const std::string path = GetRowFilePath(store::kDraftsListId, m_draftEditRow);
         bool saved = false;
         if (!path.empty() && m_draftEditRow >= 0) {
@@ -79,7 +80,7 @@ void CMain::OnSaveDraftItem() {
         } else {
             ShowMessageBox(this, QString::fromUtf8("変更の保存に失敗しました"), MessageIcon::Information);
         }
-        m_flags.bulkChange = savedGuard;
+        m_run.flags.bulkChange = savedGuard;
     }
     UpdateContentViewControls();
 }
@@ -99,8 +100,8 @@ void CMain::OnCancelDraftEdit() {
 bool CMain::ConfirmDiscardDraftEdit() {
     if (!IsDraftEditChanged())
         return true;
-    if (!askOkCancel("下書きメールに変更がありますが、変更をキャンセルしてもいいですか？",
-                     common::kProductName))
+    if (!m_run.prompts->AskOkCancel("下書きメールに変更がありますが、変更をキャンセルしてもいいですか？",
+                                    common::kProductName))
         return false;
     OnCancelDraftEdit();
     return true;

@@ -18,7 +18,7 @@ void CMain::RequestEnd() {
     m_endRequested = true;
     // During the start (a list rebuild lets events run) the end waits until the start is done,
     // so that the run ends as a whole; only the start-up password question is refused at once.
-    if (m_flags.startupUnfinished && !m_login)
+    if (m_run.flags.startupUnfinished && !m_login)
         return;
     OnCancel();
 }
@@ -34,33 +34,33 @@ void CMain::OnCancel() {
     ReadingServices* reading = m_options.services.reading;
     if (reading && reading->IsMailDisplayRunning())
         reading->StopMailDisplay();
-    m_flags.closing = 1;
+    m_run.flags.closing = 1;
     m_webTabs.closing = 1;
-    bool reallyEnd = m_endRequested || (m_settings.optionsWord2 & common::kOption2ReallyEnd);
-    if (!reallyEnd && (m_settings.optionsWord & common::kOptionCloseToTray) && HideToTray())
+    bool reallyEnd = m_endRequested || (m_run.settings.optionsWord2 & common::kOption2ReallyEnd);
+    if (!reallyEnd && (m_run.settings.optionsWord & common::kOptionCloseToTray) && HideToTray())
         return;
-    m_settings.optionsWord2 &= ~common::kOption2ReallyEnd;
+    m_run.settings.optionsWord2 &= ~common::kOption2ReallyEnd;
     if (!m_endRequested && !ConfirmDiscardDraftEdit())
         return;
     // Workers write into this window: the run ends only after they stopped. A close from the user
     // asks them to stop and leaves the run going; an end requested from outside retries until they
     // are done.
     bool waiting = false;
-    if (m_flags.receiveBusy == 1) {
-        if (m_flags.receiveCancelState == 0)
+    if (m_run.flags.receiveBusy == 1) {
+        if (m_run.flags.receiveCancelState == 0)
             CancelReceive();
         waiting = true;
     }
-    if (m_flags.broadcastBusy == 1) {
+    if (m_run.flags.broadcastBusy == 1) {
         if (m_options.services.addressBook)
             m_options.services.addressBook->StopBroadcast(*this);
         waiting = true;
     }
-    if (m_flags.forwardBusy != 0) {
-        m_flags.forwardBusy = 2;
+    if (m_run.flags.forwardBusy != 0) {
+        m_run.flags.forwardBusy = 2;
         waiting = true;
     }
-    if (m_flags.listBusy == 1) {
+    if (m_run.flags.listBusy == 1) {
         m_rebuildCancel = true; // the lists rebuilt so far stay
         waiting = true;
     }
@@ -91,7 +91,7 @@ void CMain::EndDialog() {
 }
 
 void CMain::OnQueryEndSession() {
-    if (m_flags.startupUnfinished == 0)
+    if (m_run.flags.startupUnfinished == 0)
         SaveAtEnd();
     RemoveEndMarker();
 }
@@ -99,8 +99,8 @@ void CMain::OnQueryEndSession() {
 void CMain::OnDestroy() {
     // The folder tree's expanded items are stored with the tree; every work file goes.
     RemoveTrayIcon();
-    common::ClearFolderFiles(2, common::GetWorkTempFolder(m_dataFolder));
-    if (m_flags.startupUnfinished == 0)
+    common::ClearFolderFiles(2, common::GetWorkTempFolder(m_run.dataFolder));
+    if (m_run.flags.startupUnfinished == 0)
         SaveAtEnd();
     RemoveEndMarker();
     if (m_options.services.compose && m_options.services.compose->HasComposeWindow())
@@ -116,7 +116,7 @@ void CMain::OnDestroy() {
 // leaves the data folder as it found it: it removes only a marker it made itself, and a marker of
 // an earlier run that was cut off stays for the next start to find.
 void CMain::RemoveEndMarker() {
-    if (m_flags.startupUnfinished != 0 && !m_madeEndMarker)
+    if (m_run.flags.startupUnfinished != 0 && !m_madeEndMarker)
         return;
     std::error_code ec;
     std::filesystem::remove(EndMarkerPath(), ec);
@@ -128,7 +128,7 @@ void CMain::SaveAtEnd() {
         m_options.services.reading->UpdateUrlHistory(*this, 2, std::string());
     // A session end and the window's end that follows it are one run ending: count it once.
     if (!m_runCounted) {
-        ++m_settings.runCount;
+        ++m_run.settings.runCount;
         m_runCounted = true;
     }
     SaveSettings();
@@ -136,8 +136,9 @@ void CMain::SaveAtEnd() {
 
 bool CMain::SaveSettings() {
     WriteViewStateToSettings();
-    common::SettingsSaveResult result = common::SaveSettings(m_dataFolder, m_settings, m_secrets, true,
-                                                             platform::GetComputerName(), m_options.profile);
+    common::SettingsSaveResult result =
+        common::SaveSettings(m_run.dataFolder, m_run.settings, m_run.secrets, true,
+                             platform::GetComputerName(), m_options.profile);
     if (result == common::SettingsSaveResult::Saved)
         return true;
     ShowMessageBox(this, QString::fromUtf8(common::SettingsSaveMessage(result)), MessageIcon::Warning);

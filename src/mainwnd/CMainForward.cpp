@@ -28,7 +28,7 @@ void CMain::SendQueuedForwardMails() {
 }
 
 int CMain::CountHeldMails() const {
-    const store::ListPane* pane = m_lists.FindList(store::kPendingListId);
+    const store::ListPane* pane = m_run.lists.FindList(store::kPendingListId);
     if (!pane)
         return 0;
     int count = 0;
@@ -44,10 +44,10 @@ void CMain::OnSendHeld() {
     if (!compose || held == 0)
         return;
     const QString question = QString::fromUtf8(kSendHeldQuestion).arg(held);
-    if (!(askSendHeld ? askSendHeld(question) : AskOkCancel(this, question)))
+    if (!m_run.prompts->AskOkCancel(question.toStdString()))
         return;
     std::vector<std::string> items;
-    const store::ListPane* pane = m_lists.FindList(store::kPendingListId);
+    const store::ListPane* pane = m_run.lists.FindList(store::kPendingListId);
     for (int row = 0; pane && row < pane->rows.Count(); ++row) {
         std::string path = GetRowFilePath(store::kPendingListId, row);
         if (IsHeldName(path))
@@ -65,26 +65,25 @@ void CMain::OnSendSelectedHeld() {
         items.push_back(GetRowFilePath(store::kPendingListId, row));
     if (items.empty())
         return;
-    const QString question = QString::fromUtf8(kSendSelectedQuestion);
-    if (!(askSendHeld ? askSendHeld(question) : AskOkCancel(this, question)))
+    if (!m_run.prompts->AskOkCancel(kSendSelectedQuestion))
         return;
     compose->SendHeldMails(*this, items);
 }
 
 void CMain::OnEditForwardSettings() {
     ComposeServices* compose = m_options.services.compose;
-    store::ListPane* pane = m_lists.folders().FindInUseByListId(menuTargetListId);
+    store::ListPane* pane = m_run.lists.folders().FindInUseByListId(menuTargetListId);
     if (!compose || !pane)
         return;
-    const int slot = store::FindAccountByName(m_settings.accounts, pane->settings.replyServer)
-                         .value_or(store::FirstReceivingAccount(m_settings.accounts).value_or(0));
+    const int slot = store::FindAccountByName(m_run.settings.accounts, pane->settings.replyServer)
+                         .value_or(store::FirstReceivingAccount(m_run.settings.accounts).value_or(0));
     common::CAutoForwardSettings edited = pane->settings.forwarding;
     if (!compose->EditForwardSettings(*this, edited,
-                                      m_settings.accounts[static_cast<size_t>(slot)].senderAddress))
+                                      m_run.settings.accounts[static_cast<size_t>(slot)].senderAddress))
         return;
     const common::CAutoForwardSettings before = pane->settings.forwarding;
     pane->settings.forwarding = edited;
-    if (!store::SavePaneSettings(*pane, m_lists, m_secrets)) {
+    if (!store::SavePaneSettings(*pane, m_run.lists, m_run.secrets)) {
         pane->settings.forwarding = before;
         ShowMessageBox(this, QStringLiteral("設定を保存できませんでした"), MessageIcon::Warning);
     }

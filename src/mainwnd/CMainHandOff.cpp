@@ -41,9 +41,10 @@ void CMain::OnOpenHandOffFile() {
     auto bytes = common::ReadFileBytes(HandOffPath());
     if (!bytes || bytes->empty())
         return;
-    m_commandLine = bytes->size() > kMailtoPrefixLength ? bytes->substr(kMailtoPrefixLength) : std::string();
+    m_run.commandLine =
+        bytes->size() > kMailtoPrefixLength ? bytes->substr(kMailtoPrefixLength) : std::string();
     // The address goes to To; the link's Cc, subject and body into the new mail with it.
-    const MailtoFields link = ParseMailto(m_commandLine);
+    const MailtoFields link = ParseMailto(m_run.commandLine);
     qCInfo(handOffLog, "hand-off to \"%s\"", link.to.c_str());
     OpenComposeWindow(kComposeNew, kSignatureOfShownFolder, link.to, std::string(), link);
     // The new mail comes to the front, the main window goes behind it.

@@ -39,12 +39,12 @@ bool HasJunkSender(const store::ListRows& rows, const std::string& address) {
 } // namespace
 
 bool CMain::IsJunkFolderShown() const {
-    return m_settings.displayItems.IsTreeItemShown(store::kJunkListId) != 0;
+    return m_run.settings.displayItems.IsTreeItemShown(store::kJunkListId) != 0;
 }
 
 transport::JunkRules CMain::MakeJunkRules() const {
-    const store::ListPane* senders = m_lists.FindList(store::kJunkSenderListId);
-    return transport::JunkRules(m_settings.spamRules, m_settings.spamExemptions,
+    const store::ListPane* senders = m_run.lists.FindList(store::kJunkSenderListId);
+    return transport::JunkRules(m_run.settings.spamRules, m_run.settings.spamExemptions,
                                 senders ? transport::JunkSenderAddresses(senders->rows)
                                         : std::vector<std::string>{},
                                 IsJunkFolderShown());
@@ -59,8 +59,7 @@ int CMain::TestJunkHeader(const common::CMailHeader& header, const std::string* 
 }
 
 void CMain::ShowJunkMessage(const std::string& text) {
-    lastJunkMessage = text;
-    ShowMessageBox(this, QString::fromStdString(text), MessageIcon::Information);
+    m_run.prompts->ShowMessage(text, MessageIcon::Information);
 }
 
 void CMain::OnAddSenderToJunkList() {
@@ -76,12 +75,12 @@ void CMain::OnAddSenderToJunkList() {
     int added = 0;
     int lastDeleted = -1;
     const std::vector<int> selected = SelectedRows(listId);
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         const int row = *it;
         const std::string path = GetRowFilePath(listId, row);
         common::CMailHeader header;
-        if (path.empty() || !store::ReadMailFileHeader(path, header, m_upgradeRun))
+        if (path.empty() || !store::ReadMailFileHeader(path, header, m_run.upgradeRun))
             continue;
         header.flags = GetRowFlags(listId, row);
         const std::string sender = header.fromAddress;
@@ -98,7 +97,7 @@ void CMain::OnAddSenderToJunkList() {
             ++added;
         }
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     if (added > 0) {
         if (m_listWidgets)
             m_listWidgets->SelectRow(senders, -1);
@@ -120,11 +119,11 @@ void CMain::OnDeleteJunkEntries() {
     if (!senders)
         return;
     const std::vector<int> selected = SelectedRows(store::kJunkSenderListId);
-    if (!selected.empty() && askOkCancel(kDeleteSelectedQuestion, common::kProductName)) {
+    if (!selected.empty() && m_run.prompts->AskOkCancel(kDeleteSelectedQuestion, common::kProductName)) {
         for (auto it = selected.rbegin(); it != selected.rend(); ++it)
             senders->rows.Remove(*it);
         const store::ListFileResult result =
-            store::SaveListFile(m_lists, store::kJunkSenderListId, {}, m_secrets);
+            store::SaveListFile(m_run.lists, store::kJunkSenderListId, {}, m_run.secrets);
         if (const std::string message = store::ListFileMessage(result); !message.empty())
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
     }
@@ -137,12 +136,12 @@ void CMain::OnDeleteAllJunkEntries() {
     if (!senders)
         return;
     if (senders->rows.Count() > 0) {
-        if (!askOkCancel(kDeleteAllQuestion, common::kProductName))
+        if (!m_run.prompts->AskOkCancel(kDeleteAllQuestion, common::kProductName))
             return;
         senders->rows.Clear();
     }
     const store::ListFileResult result =
-        store::SaveListFile(m_lists, store::kJunkSenderListId, {}, m_secrets);
+        store::SaveListFile(m_run.lists, store::kJunkSenderListId, {}, m_run.secrets);
     if (const std::string message = store::ListFileMessage(result); !message.empty())
         ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
 }

@@ -57,18 +57,18 @@ void CMain::EnsureClientArea() {
 void CMain::CreateMainFonts() {
     if (!m_fonts)
         m_fonts = std::make_unique<MainFonts>();
-    m_fonts->Create(m_settings);
+    m_fonts->Create(m_run.settings);
 }
 
 MainControlsSetup CMain::ControlsSetup() const {
     MainControlsSetup setup;
-    setup.webMail = m_settings.displayItems.IsTreeItemShown(store::kTreeWebMailId) != 0;
-    setup.broadcast = m_settings.displayItems.IsTreeItemShown(store::kTreeBroadcastId) != 0;
+    setup.webMail = m_run.settings.displayItems.IsTreeItemShown(store::kTreeWebMailId) != 0;
+    setup.broadcast = m_run.settings.displayItems.IsTreeItemShown(store::kTreeBroadcastId) != 0;
     setup.themedLook = kThemedLook;
-    setup.contentViewHidden = m_flags.contentViewHidden != 0;
-    setup.colorStyle = m_settings.colorStyle;
+    setup.contentViewHidden = m_run.flags.contentViewHidden != 0;
+    setup.colorStyle = m_run.settings.colorStyle;
     setup.sidePage = m_sideView.Page();
-    setup.sideWidth = m_settings.windowPos[kPosSideWidth];
+    setup.sideWidth = m_run.settings.windowPos[kPosSideWidth];
     if (m_fonts) {
         setup.windowFont = m_fonts->window();
         setup.mailFont = m_fonts->mail();
@@ -87,7 +87,7 @@ void CMain::CreateChildControls(bool create) {
     setWindowIcon(resources::Icon("app"));
     if (!m_fonts)
         CreateMainFonts();
-    m_sideView.SetPage(m_view.viewTabPage);
+    m_sideView.SetPage(m_run.view.viewTabPage);
     if (!m_controls) {
         m_controls = std::make_unique<MainControls>(m_client);
         connect(m_controls.get(), &MainControls::command, this, &CMain::OnCommand);
@@ -132,20 +132,20 @@ bool CMain::IsControlEnabled(int id) const {
 }
 
 void CMain::OnSize() {
-    if (m_flags.startupUnfinished || !m_client || !m_controls)
+    if (m_run.flags.startupUnfinished || !m_client || !m_controls)
         return;
-    const auto& pos = m_settings.windowPos;
+    const auto& pos = m_run.settings.windowPos;
     LayoutInput input;
     input.clientWidth = m_client->width();
     input.clientHeight = m_client->height();
     input.sideWidth = pos[kPosSideWidth];
     input.sideSplit = pos[kPosSideSplit];
     input.listBottom = pos[kPosListBottom];
-    input.viewKind = m_view.viewKind;
-    input.buttonsHidden = m_flags.mainButtonsHidden != 0;
-    input.searchHidden = m_flags.searchViewHidden != 0;
-    input.toolViewHidden = m_flags.toolViewHidden != 0;
-    input.contentViewHidden = m_flags.contentViewHidden != 0;
+    input.viewKind = m_run.view.viewKind;
+    input.buttonsHidden = m_run.flags.mainButtonsHidden != 0;
+    input.searchHidden = m_run.flags.searchViewHidden != 0;
+    input.toolViewHidden = m_run.flags.toolViewHidden != 0;
+    input.contentViewHidden = m_run.flags.contentViewHidden != 0;
     input.themedLook = kThemedLook;
     input.contentBrowserVisible = m_contentBrowserVisible;
     input.webMailButtons = m_controls->Control(kWebFavorites) != nullptr;
@@ -203,20 +203,20 @@ void CMain::LayoutWindow() {
 }
 
 void CMain::RelayoutPanes() {
-    ShowPanePage(m_view.viewKind);
+    ShowPanePage(m_run.view.viewKind);
     OnSize();
 }
 
 void CMain::ShowPanePage(int viewKind) {
-    if (m_flags.startupUnfinished || !m_controls)
+    if (m_run.flags.startupUnfinished || !m_controls)
         return;
     PanePageInput input;
     input.viewKind = viewKind;
     input.previousViewKind = m_shownPage;
-    input.currentFolderListId = m_view.currentFolderListId;
+    input.currentFolderListId = m_run.view.currentFolderListId;
     input.shownListIsImapFolder = IsShownListImapFolder();
-    input.searchHidden = m_flags.searchViewHidden != 0;
-    input.contentViewHidden = m_flags.contentViewHidden != 0;
+    input.searchHidden = m_run.flags.searchViewHidden != 0;
+    input.contentViewHidden = m_run.flags.contentViewHidden != 0;
     const PanePagePlan plan = PlanPanePage(input);
     for (int id : plan.hiddenControls)
         SetControlShown(id, false);
@@ -263,21 +263,21 @@ void CMain::SwitchView(int view) {
     if (!m_controls)
         return;
     SideViewInput input;
-    input.viewKind = m_view.viewKind;
+    input.viewKind = m_run.view.viewKind;
     input.shownListId = GetCurrentListId();
-    input.toolViewHidden = m_flags.toolViewHidden != 0;
-    input.contentViewHidden = m_flags.contentViewHidden != 0;
+    input.toolViewHidden = m_run.flags.toolViewHidden != 0;
+    input.contentViewHidden = m_run.flags.contentViewHidden != 0;
     input.themedLook = kThemedLook;
     input.selectedAddressRowHasFile = SelectedAddressRowHasFile();
     for (const auto& [id, shown] : m_sideView.Switch(view, input))
         SetControlShown(id, shown);
-    m_view.viewTabPage = m_sideView.Page();
+    m_run.view.viewTabPage = m_sideView.Page();
     UpdateContentViewControls();
 }
 
 void CMain::UpdateContentViewControls() {
     for (const auto& [id, shown] :
-         ContentViewControls(m_view.viewKind, GetCurrentListId(), m_flags.contentViewHidden != 0))
+         ContentViewControls(m_run.view.viewKind, GetCurrentListId(), m_run.flags.contentViewHidden != 0))
         SetControlShown(id, shown);
 }
 
@@ -285,21 +285,21 @@ void CMain::FillSideTabs() {
     if (!m_controls)
         return;
     m_sideView.SetPage(
-        m_controls->FillSideTabs(m_sideView.Page(), m_settings.windowPos[kPosSideWidth], kThemedLook));
-    m_view.viewTabPage = m_sideView.Page();
-    if (!m_flags.startupUnfinished)
-        SwitchView(m_view.viewKind);
+        m_controls->FillSideTabs(m_sideView.Page(), m_run.settings.windowPos[kPosSideWidth], kThemedLook));
+    m_run.view.viewTabPage = m_sideView.Page();
+    if (!m_run.flags.startupUnfinished)
+        SwitchView(m_run.view.viewKind);
 }
 
 void CMain::OnSelchangeViewTab(int page) {
     m_sideView.SetPage(page);
-    m_view.viewTabPage = m_sideView.Page();
-    SwitchView(m_view.viewKind);
+    m_run.view.viewTabPage = m_sideView.Page();
+    SwitchView(m_run.view.viewKind);
 }
 
 ButtonState CMain::CurrentButtonState() {
     ButtonState state;
-    state.viewKind = m_view.viewKind;
+    state.viewKind = m_run.view.viewKind;
     const int listId = GetCurrentListId();
     const store::ListPane* pane = FindList(listId);
     state.listHasRows = pane && pane->rows.Count() > 0;
@@ -310,7 +310,7 @@ ButtonState CMain::CurrentButtonState() {
     state.shownListIsSent = listId == store::kSentListId;
     state.unreadRowExists = AnyUnreadRow(listId);
     state.canGoBack = CanGoBack();
-    state.pendingTreeItemShown = m_settings.displayItems.IsTreeItemShown(store::kPendingListId) != 0;
+    state.pendingTreeItemShown = m_run.settings.displayItems.IsTreeItemShown(store::kPendingListId) != 0;
     const store::ListPane* pending = FindList(store::kPendingListId);
     state.pendingItemsExist = pending && pending->rows.Count() > 0;
     state.foldersHaveMarkColumn = !pane || pane->markColumn >= 0;
@@ -318,7 +318,7 @@ ButtonState CMain::CurrentButtonState() {
 }
 
 void CMain::UpdateButtonBar() {
-    if (m_flags.startupUnfinished || !m_controls)
+    if (m_run.flags.startupUnfinished || !m_controls)
         return;
     const ButtonState state = CurrentButtonState();
     std::vector<int> enabled;
@@ -345,12 +345,12 @@ bool CMain::IsButtonCommandDisabled(int command) {
 bool CMain::AnyUnreadRow(int listId) const {
     // The trash and the junk list look at their own rows first; every folder counts besides.
     if (listId == store::kTrashListId || listId == store::kJunkListId) {
-        const store::ListPane* pane = m_lists.FindList(listId);
+        const store::ListPane* pane = m_run.lists.FindList(listId);
         if (pane && pane->UnreadRowCount() > 0)
             return true;
     }
     for (int i = 0; i < kFolderCount; ++i) {
-        const store::ListPane& entry = m_lists.folders().Entry(i);
+        const store::ListPane& entry = m_run.lists.folders().Entry(i);
         if (entry.inUse && entry.UnreadRowCount() > 0)
             return true;
     }
@@ -395,7 +395,7 @@ void CMain::changeEvent(QEvent* event) {
     // Minimised, the count of mails that came while hidden starts again; back from it, the
     // buttons catch up with what changed meanwhile.
     if (isMinimized())
-        m_flags.newMailsWhileHidden = 0;
+        m_run.flags.newMailsWhileHidden = 0;
     else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
         UpdateButtonBar();
 }
@@ -451,7 +451,7 @@ bool CMain::OnSplitterEvent(QWidget* bar, QEvent* event) {
 }
 
 void CMain::EndSplitterDrag(SplitDrag mode, int x, int y) {
-    auto& pos = m_settings.windowPos;
+    auto& pos = m_run.settings.windowPos;
     const SplitPositions moved = ApplySplitDrop(
         mode, x, y, m_client->height(), {pos[kPosSideWidth], pos[kPosSideSplit], pos[kPosListBottom]});
     pos[kPosSideWidth] = moved.sideWidth;

@@ -20,7 +20,7 @@ void CMain::SaveAllListFiles() {
     };
     // The other program's folders come with their import; until then their view is not in use.
     for (const store::ListFileResult& result :
-         store::SaveAllListFiles(m_lists, selectedRows, m_secrets, false)) {
+         store::SaveAllListFiles(m_run.lists, selectedRows, m_run.secrets, false)) {
         const std::string message = store::ListFileMessage(result);
         if (!message.empty())
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
@@ -48,7 +48,7 @@ void CMain::WatchListChanges() {
         if (const store::ListPane* pane = FindList(listId))
             watch(*pane);
     for (int i = 0; i < kFolderCount; ++i)
-        watch(m_lists.folders().Entry(i));
+        watch(m_run.lists.folders().Entry(i));
     // Leaving a list writes what waits to be written.
     if (m_listStack)
         connect(m_listStack, &QStackedWidget::currentChanged, this, [this] {
@@ -78,7 +78,7 @@ void CMain::OnListSaveTimer() {
 
 void CMain::SaveChangedListFiles() {
     m_listSaveTimer.stop();
-    if (m_flags.listBusy) {
+    if (m_run.flags.listBusy) {
         // A rebuild swaps its lists in: they are written once it is over.
         m_listSaveTimer.start(kListSaveDelayMs);
         return;
@@ -90,13 +90,13 @@ void CMain::SaveChangedListFiles() {
             return;
         const std::vector<int> selected =
             m_listWidgets ? m_listWidgets->SelectedRows(&pane) : std::vector<int>{};
-        store::SavePaneListFile(m_lists, pane, selected, m_secrets);
+        store::SavePaneListFile(m_run.lists, pane, selected, m_run.secrets);
     };
     for (int listId : store::kSpecialListIds)
         if (store::ListPane* pane = FindList(listId))
             save(*pane);
     for (int i = 0; i < kFolderCount; ++i)
-        if (store::ListPane& entry = m_lists.folders().Entry(i); entry.inUse)
+        if (store::ListPane& entry = m_run.lists.folders().Entry(i); entry.inUse)
             save(entry);
 }
 

@@ -24,45 +24,47 @@
 namespace mainwnd {
 
 void CMain::CreateListPanes() {
-    store::StorePaths& paths = m_lists.paths();
-    paths.dataFolder = m_dataFolder;
-    paths.mailRoot = common::MailRoot(m_dataFolder);
-    paths.backupFolder = common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder).string();
-    paths.otherStoreFolder = m_settings.otherMailStoreDir;
-    paths.rosterFolder = (m_dataFolder / "Doho").string();
-    store::InitListPanes(m_lists, m_settings.displayItems);
+    store::StorePaths& paths = m_run.lists.paths();
+    paths.dataFolder = m_run.dataFolder;
+    paths.mailRoot = common::MailRoot(m_run.dataFolder);
+    paths.backupFolder = common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder).string();
+    paths.otherStoreFolder = m_run.settings.otherMailStoreDir;
+    paths.rosterFolder = (m_run.dataFolder / "Doho").string();
+    store::InitListPanes(m_run.lists, m_run.settings.displayItems);
     m_listEvents = std::make_unique<MainListEvents>(*this);
     EnsureClientArea();
     m_listStack = new QStackedWidget(m_client);
     m_listStack->setObjectName("listStack");
-    m_listWidgets = std::make_unique<ListPaneWidgets>(*this, m_lists, *m_listEvents, *m_listStack);
+    m_listWidgets = std::make_unique<ListPaneWidgets>(*this, m_run.lists, *m_listEvents, *m_listStack);
 }
 
 void CMain::LoadAllPaneSettings() {
     for (int listId : store::kSpecialListIds)
-        store::LoadPaneSettings(*m_lists.FindList(listId), m_lists, m_settings.accounts, m_secrets);
+        store::LoadPaneSettings(*m_run.lists.FindList(listId), m_run.lists, m_run.settings.accounts,
+                                m_run.secrets);
     for (int i = 0; i < kFolderCount; ++i) {
-        store::ListPane& entry = m_lists.folders().Entry(i);
+        store::ListPane& entry = m_run.lists.folders().Entry(i);
         if (entry.inUse)
-            store::LoadPaneSettings(entry, m_lists, m_settings.accounts, m_secrets);
+            store::LoadPaneSettings(entry, m_run.lists, m_run.settings.accounts, m_run.secrets);
     }
     if (m_listWidgets)
         m_listWidgets->ApplyPaneLooks();
 }
 
 store::ListPane& CMain::FindListByPath(const std::string& folder) {
-    return m_lists.FindListByPath(folder);
+    return m_run.lists.FindListByPath(folder);
 }
 
 int CMain::GetCurrentListId() {
-    store::ListViewState state{m_view.viewKind, m_view.currentFolderIndex, m_view.currentFolderListId};
-    int listId = m_lists.GetCurrentListId(state);
-    m_view.currentFolderIndex = state.currentFolderOrdinal;
+    store::ListViewState state{m_run.view.viewKind, m_run.view.currentFolderIndex,
+                               m_run.view.currentFolderListId};
+    int listId = m_run.lists.GetCurrentListId(state);
+    m_run.view.currentFolderIndex = state.currentFolderOrdinal;
     return listId;
 }
 
 bool CMain::HasSelectedMailItem() {
-    if (!store::IsReceivedMailView(m_view.viewKind))
+    if (!store::IsReceivedMailView(m_run.view.viewKind))
         return false;
     int listId = GetCurrentListId();
     const store::ListPane* pane = FindList(listId);
@@ -70,48 +72,51 @@ bool CMain::HasSelectedMailItem() {
 }
 
 bool CMain::IsShownListImapFolder() {
-    store::ListViewState state{m_view.viewKind, m_view.currentFolderIndex, m_view.currentFolderListId};
-    bool imap = m_lists.IsShownListImapFolder(state, m_settings.accounts);
-    m_view.currentFolderIndex = state.currentFolderOrdinal;
+    store::ListViewState state{m_run.view.viewKind, m_run.view.currentFolderIndex,
+                               m_run.view.currentFolderListId};
+    bool imap = m_run.lists.IsShownListImapFolder(state, m_run.settings.accounts);
+    m_run.view.currentFolderIndex = state.currentFolderOrdinal;
     return imap;
 }
 
 store::CColorList* CMain::ListControl(int listId) const {
     if (!m_listWidgets)
         return nullptr;
-    return m_listWidgets->ControlOf(m_lists.FindList(listId));
+    return m_listWidgets->ControlOf(m_run.lists.FindList(listId));
 }
 
 std::vector<int> CMain::SelectedRows(int listId) const {
     if (!m_listWidgets)
         return {};
-    return m_listWidgets->SelectedRows(m_lists.FindList(listId));
+    return m_listWidgets->SelectedRows(m_run.lists.FindList(listId));
 }
 
 void CMain::LoadMailFolders(int mode) {
     if (mode == 2) {
         SetStatusText("");
         store::FolderRebuildInput input;
-        input.dataFolder = m_dataFolder;
-        input.mailRoot = common::MailRoot(m_dataFolder);
-        input.catalogue = &m_settings.displayItems;
+        input.dataFolder = m_run.dataFolder;
+        input.mailRoot = common::MailRoot(m_run.dataFolder);
+        input.catalogue = &m_run.settings.displayItems;
         input.showMessage = [this](const std::string& message) {
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
         };
-        store::RebuildFolderTable(m_lists.folders(), m_settings.accounts, input, m_registeredFolders);
+        store::RebuildFolderTable(m_run.lists.folders(), m_run.settings.accounts, input, m_registeredFolders);
     }
-    if (m_view.viewKind == kViewMailFolder) {
-        const store::ListPane* current = m_lists.folders().FindInUseByListId(m_view.currentFolderListId);
+    if (m_run.view.viewKind == kViewMailFolder) {
+        const store::ListPane* current =
+            m_run.lists.folders().FindInUseByListId(m_run.view.currentFolderListId);
         SetStatusText(current ? current->displayName : std::string());
-    } else if (m_view.viewKind == kViewBackup) {
-        std::string shown = m_lists.FindList(store::kBackupListId)->backupSubfolder;
-        const std::string root = common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder).string();
+    } else if (m_run.view.viewKind == kViewBackup) {
+        std::string shown = m_run.lists.FindList(store::kBackupListId)->backupSubfolder;
+        const std::string root =
+            common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder).string();
         if (!root.empty() && shown.starts_with(root))
             shown.erase(0, std::min(shown.size(), root.size() + 1));
         SetStatusText(shown);
     }
     if (m_listWidgets)
-        m_listWidgets->Show(m_lists.FindList(GetCurrentListId()));
+        m_listWidgets->Show(m_run.lists.FindList(GetCurrentListId()));
 }
 
 void CMain::CopyListToWorkList(int listId) {
@@ -136,7 +141,7 @@ void CMain::SetStatusText(const std::string& text) {
 }
 
 void CMain::MoveFolder(int direction) {
-    if (m_flags.receiveBusy) {
+    if (m_run.flags.receiveBusy) {
         ShowMessageBox(this, QString::fromUtf8("メール受信が終了してからにしてください。"),
                        MessageIcon::Critical);
         return;
@@ -144,32 +149,32 @@ void CMain::MoveFolder(int direction) {
     const store::ListPane* target = FindList(menuTargetListId);
     if (!target || target->accountIndex == store::kNoAccount)
         return;
-    store::MoveFolder(m_settings.accounts, target->accountIndex, direction);
+    store::MoveFolder(m_run.settings.accounts, target->accountIndex, direction);
     LoadMailFolders(2);
     RebuildFolderTree(true);
-    SelectTreeRowForList(m_view.currentFolderListId);
+    SelectTreeRowForList(m_run.view.currentFolderListId);
 }
 
 store::MailFlagsContext CMain::MailFlagsContext() const {
     store::MailFlagsContext context;
-    context.otherStoreDir = m_settings.otherMailStoreDir;
-    context.otherVersionWrote = m_upgradeRun;
+    context.otherStoreDir = m_run.settings.otherMailStoreDir;
+    context.otherVersionWrote = m_run.upgradeRun;
     return context;
 }
 
 uint32_t CMain::RenameMailFileFlags(common::CMailHeader& header, int row, int listId, uint32_t mask,
                                     bool* failed) {
     // Row reports stay off while a row changes under the list.
-    const int savedBusy = m_flags.listBusy.exchange(1);
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedBusy = m_run.flags.listBusy.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     store::ListPane* pane = FindFolderList(listId);
     uint32_t flags =
         store::RenameMailFileFlags(header, pane, pane ? row : -1, mask, MailFlagsContext(), failed);
     if ((mask & common::kDigitMark) && pane)
         if (store::CColorList* control = ListControl(listId))
             control->viewport()->update();
-    m_flags.listBusy = savedBusy;
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.listBusy = savedBusy;
+    m_run.flags.bulkChange = savedGuard;
     return flags;
 }
 
@@ -178,28 +183,30 @@ std::string CMain::SetFileFlagsByPath(int listId, const std::string& path, int s
                                                           : &FindListByPath(common::GetFolderOfPath(path));
     return store::SetFileFlagsByPath(
         *pane, path, sendKind,
-        [this, pane](int row) { return store::GetListRowFilePath(m_lists, m_settings.accounts, *pane, row); },
+        [this, pane](int row) {
+            return store::GetListRowFilePath(m_run.lists, m_run.settings.accounts, *pane, row);
+        },
         MailFlagsContext());
 }
 
 std::string CMain::GetRowFilePath(int listId, int row) const {
-    return store::GetRowFilePath(m_lists, m_settings.accounts, listId, row);
+    return store::GetRowFilePath(m_run.lists, m_run.settings.accounts, listId, row);
 }
 
 void CMain::SetRowFilePath(int row, int listId, const std::string& path) {
-    store::SetRowFilePath(m_lists, m_settings.accounts, row, listId, path);
+    store::SetRowFilePath(m_run.lists, m_run.settings.accounts, row, listId, path);
 }
 
 uint32_t CMain::GetRowFlags(int listId, int row) const {
-    return store::GetRowFlags(m_lists, listId, row);
+    return store::GetRowFlags(m_run.lists, listId, row);
 }
 
 int CMain::AddMailRow(common::CMailHeader& header, int listId, bool sorted) {
     store::ListPane* pane = FindFolderList(listId);
     if (!pane)
         return -1;
-    int row =
-        store::AddMailRow(*pane, header, sorted, store::MakeMailRowContext(m_lists, m_settings.accounts));
+    int row = store::AddMailRow(*pane, header, sorted,
+                                store::MakeMailRowContext(m_run.lists, m_run.settings.accounts));
     return row;
 }
 
@@ -221,7 +228,7 @@ void CMain::SetSortColumn(int listId, int columnCount, int sortColumn, bool asce
 }
 
 void CMain::UpdateStatusCounts() {
-    if (m_flags.inTray || m_flags.startupUnfinished)
+    if (m_run.flags.inTray || m_run.flags.startupUnfinished)
         return;
     int listId = GetCurrentListId();
     const store::ListPane* pane = FindList(listId);
@@ -231,7 +238,7 @@ void CMain::UpdateStatusCounts() {
         return;
     }
     store::StatusCountInput input;
-    input.viewKind = m_view.viewKind;
+    input.viewKind = m_run.view.viewKind;
     input.folderSizeOption = showFolderTotals;
     store::StatusTexts texts = store::BuildStatusTexts(*pane, input, common::FormatByteSize);
     m_statusTotalText = texts.totalText;
@@ -241,8 +248,8 @@ void CMain::UpdateStatusCounts() {
 
 bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
     bool changed = false;
-    if (force || viewKind != m_view.viewKind) {
-        m_view.viewKind = viewKind;
+    if (force || viewKind != m_run.view.viewKind) {
+        m_run.view.viewKind = viewKind;
         changed = true;
     }
     if (!m_viewHistory.NavigatingBack())
@@ -261,7 +268,7 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
     if (selectTree)
         SelectTreeRowForList(listId);
     UpdateStatusCounts();
-    ShowPanePage(m_view.viewKind);
+    ShowPanePage(m_run.view.viewKind);
     OnSize();
     UpdateButtonBar();
     return changed;
@@ -279,7 +286,7 @@ std::string CMain::PrepareDragFile(int listId, int row) {
     std::string subject =
         pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
     std::string target =
-        common::MakeMailFileName(subject, common::GetDragDropTempFolder(m_dataFolder), ".eml", "");
+        common::MakeMailFileName(subject, common::GetDragDropTempFolder(m_run.dataFolder), ".eml", "");
     std::error_code ec;
     if (!std::filesystem::copy_file(source, target, ec))
         return {};
@@ -287,7 +294,7 @@ std::string CMain::PrepareDragFile(int listId, int row) {
 }
 
 void CMain::ClearDragFiles() {
-    common::ClearFolderFiles(2, common::GetDragDropTempFolder(m_dataFolder));
+    common::ClearFolderFiles(2, common::GetDragDropTempFolder(m_run.dataFolder));
 }
 
 } // namespace mainwnd

@@ -9,9 +9,9 @@ namespace mainwnd {
 
 std::string CMain::LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
                                 const std::string& attfPath, common::CMailHeader& header) {
-    const parser::MailParseRequest request =
-        MakeMailParseRequest(mode, mailPath, textPath, attfPath,
-                             MailParseContext{m_lists.folders(), m_settings.optionsWord, &m_secrets});
+    const parser::MailParseRequest request = MakeMailParseRequest(
+        mode, mailPath, textPath, attfPath,
+        MailParseContext{m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
     return parser::LoadMailFile(request, header);
 }
 

@@ -45,7 +45,7 @@ void CMain::ForEachSelectedMail(int listId,
     store::ListPane* pane = FindList(listId);
     if (!pane)
         return;
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     std::vector<int> rows = SelectedRows(listId);
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         common::CMailHeader header;
@@ -56,7 +56,7 @@ void CMain::ForEachSelectedMail(int listId,
         if (!header.filePath.empty())
             change(*row, header);
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
 }
 
 void CMain::SetMailReadState(bool read) {
@@ -111,7 +111,7 @@ void CMain::MarkSelectedSendItems(int listId, int mark) {
     store::ListPane* pane = FindList(listId);
     if (!pane || MarkColumnOf(*pane) < 0)
         return;
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     const store::SendItemFileEnv env = SendItemEnv();
     std::vector<int> rows = SelectedRows(listId);
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
@@ -123,7 +123,7 @@ void CMain::MarkSelectedSendItems(int listId, int mark) {
         store::ReadSendItemRecord(path, record, env);
         store::AddSendItemRow(*pane, record, false);
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     if (store::CColorList* control = ListControl(listId))
         control->viewport()->update();
 }
@@ -135,7 +135,7 @@ void CMain::SetMailMark(int mark) {
         return;
     }
     // Address-list and group-list marks live in the address book's files.
-    if (listId == store::kAddressListId || !store::IsReceivedMailView(m_view.viewKind))
+    if (listId == store::kAddressListId || !store::IsReceivedMailView(m_run.view.viewKind))
         return;
     MarkSelectedMails(mark);
 }
@@ -145,7 +145,7 @@ void CMain::OnClearMarks() {
         MarkSelectedSendItems(listId, 0);
         return;
     }
-    if (GetCurrentListId() == store::kAddressListId || !store::IsReceivedMailView(m_view.viewKind))
+    if (GetCurrentListId() == store::kAddressListId || !store::IsReceivedMailView(m_run.view.viewKind))
         return; // the address list clears its own marks
     MarkSelectedMails(0);
 }

@@ -21,7 +21,7 @@ namespace mainwnd {
 
 std::vector<uint32_t> CMain::RowFlagsOf(int listId) const {
     std::vector<uint32_t> flags;
-    const store::ListPane* pane = m_lists.FindList(listId);
+    const store::ListPane* pane = m_run.lists.FindList(listId);
     if (!pane)
         return flags;
     flags.reserve(static_cast<size_t>(pane->rows.Count()));
@@ -36,14 +36,14 @@ bool CMain::HasSelectableRow(int listId) const {
 
 void CMain::SelectOnlyRow(int listId, int row) {
     // The row is shown by the caller, not by the list's own report.
-    const int saved = m_flags.bulkChange.exchange(1);
+    const int saved = m_run.flags.bulkChange.exchange(1);
     if (m_listWidgets)
         m_listWidgets->SelectRow(FindList(listId), row);
-    m_flags.bulkChange = saved;
+    m_run.flags.bulkChange = saved;
 }
 
 void CMain::ShowFoundRow(int listId, int row) {
-    if (m_flags.contentViewHidden) {
+    if (m_run.flags.contentViewHidden) {
         if (ReadingServices* reading = m_options.services.reading)
             reading->OpenRowInViewer(*this, listId, row);
         return;
@@ -53,20 +53,20 @@ void CMain::ShowFoundRow(int listId, int row) {
 
 // Makes the folder of `ordinal` current and shown, with its first unread mail selected and shown.
 bool CMain::GoToFolderWithUnread(int ordinal) {
-    store::ListPane* folder = m_lists.folders().FindFolderByOrdinal(ordinal);
+    store::ListPane* folder = m_run.lists.folders().FindFolderByOrdinal(ordinal);
     if (!folder)
         return false;
     const int listId = folder->listId;
     SelectCurrentFolder(listId);
     // The folder's rows start unselected, so switching shows none of them before the unread one.
-    const int saved = m_flags.bulkChange.exchange(1);
+    const int saved = m_run.flags.bulkChange.exchange(1);
     if (m_listWidgets)
         m_listWidgets->SelectRow(folder, -1);
-    if (m_view.viewKind != kViewMailFolder)
+    if (m_run.view.viewKind != kViewMailFolder)
         SwitchToList(kViewMailFolder, false, false);
     else
         LoadMailFolders(0);
-    m_flags.bulkChange = saved;
+    m_run.flags.bulkChange = saved;
     SelectTreeRowForList(listId);
     const int row = FindNextSelectableRow(RowFlagsOf(listId), false, -1, true);
     if (row < 0)
@@ -84,7 +84,7 @@ void CMain::OnNextUnread() {
     const bool trashOrJunk = trash || listId == store::kJunkListId;
     std::vector<bool> folderHasUnread(kFolderCount, false);
     for (int ordinal = 0; ordinal < kFolderCount; ++ordinal)
-        if (const store::ListPane* folder = m_lists.folders().FindFolderByOrdinal(ordinal))
+        if (const store::ListPane* folder = m_run.lists.folders().FindFolderByOrdinal(ordinal))
             folderHasUnread[static_cast<size_t>(ordinal)] = HasSelectableRow(folder->listId);
 
     if (!store::IsFolderListId(listId) && !(trashOrJunk && HasSelectableRow(listId))) {
@@ -105,7 +105,7 @@ void CMain::OnNextUnread() {
     std::vector<uint32_t> flags = RowFlagsOf(listId);
     // The mail being read counts as read once the user moves on from it; a row nobody selected
     // was never read and stays unread.
-    if (!selected.empty() && !m_flags.contentViewHidden &&
+    if (!selected.empty() && !m_run.flags.contentViewHidden &&
         IsSelectableRow(flags[static_cast<size_t>(from)], trash)) {
         common::CMailHeader header;
         header.flags = flags[static_cast<size_t>(from)] | common::kMailFlagRead;
@@ -129,7 +129,7 @@ void CMain::OnNextUnread() {
         return;
     }
 
-    const int current = store::IsFolderListId(listId) ? pane->ordinal : m_view.currentFolderIndex;
+    const int current = store::IsFolderListId(listId) ? pane->ordinal : m_run.view.currentFolderIndex;
     const int next = FindNextFolderWithUnread(folderHasUnread, current);
     if (next < 0) {
         UpdateStatusCounts();
@@ -138,12 +138,12 @@ void CMain::OnNextUnread() {
         return;
     }
     const bool ask =
-        !(m_settings.optionsWord & common::kOptionNoUnreadFolderQuestion) && !m_nextFolderQuestionOff;
+        !(m_run.settings.optionsWord & common::kOptionNoUnreadFolderQuestion) && !m_nextFolderQuestionOff;
     if (ask) {
-        CNext dialog(m_settings.optionsWord, this);
+        CNext dialog(m_run.settings.optionsWord, this);
         if (m_fonts)
             dialog.setFont(m_fonts->window());
-        const int answer = runNextDialog ? runNextDialog(dialog) : dialog.exec();
+        const int answer = m_run.prompts->RunDialog(dialog);
         if (answer != QDialog::Accepted) {
             UpdateStatusCounts();
             RefreshTreeCounts();
@@ -167,9 +167,9 @@ void CMain::StepItem(bool down) {
         return;
     // A kept first or last row is selected again without being shown again; another row is
     // shown by the list's own report of the new selection.
-    m_flags.bulkChange = step.kept ? 1 : 0;
+    m_run.flags.bulkChange = step.kept ? 1 : 0;
     m_listWidgets->SelectRow(pane, step.row);
-    m_flags.bulkChange = 0;
+    m_run.flags.bulkChange = 0;
 }
 
 void CMain::OnItemDown() {
@@ -186,9 +186,9 @@ int CMain::OnSelectAll() {
     const store::ListPane* pane = FindList(listId);
     if (!control || !pane)
         return 0;
-    const int saved = m_flags.bulkChange.exchange(1);
+    const int saved = m_run.flags.bulkChange.exchange(1);
     control->selectAll();
-    m_flags.bulkChange = saved;
+    m_run.flags.bulkChange = saved;
     UpdateButtonBar();
     return pane->rows.Count();
 }
@@ -239,18 +239,18 @@ void CMain::NavigateHistory(bool back) {
 bool CMain::NavigateToHistoryEntry(int listId, const std::string& path) {
     if (listId != GetCurrentListId()) {
         if (store::IsFolderListId(listId)) {
-            if (!m_lists.folders().FindInUseByListId(listId))
+            if (!m_run.lists.folders().FindInUseByListId(listId))
                 return false;
             SelectCurrentFolder(listId);
-            m_view.viewKind = kViewMailFolder;
+            m_run.view.viewKind = kViewMailFolder;
         } else if (listId == store::kTrashListId) {
-            m_view.viewKind = kViewTrash;
+            m_run.view.viewKind = kViewTrash;
         } else if (listId == store::kJunkListId) {
-            m_view.viewKind = kViewJunk;
+            m_run.view.viewKind = kViewJunk;
         }
-        const int saved = m_flags.bulkChange.exchange(1);
-        SwitchToList(m_view.viewKind, true, true);
-        m_flags.bulkChange = saved;
+        const int saved = m_run.flags.bulkChange.exchange(1);
+        SwitchToList(m_run.view.viewKind, true, true);
+        m_run.flags.bulkChange = saved;
     }
     const store::ListPane* pane = FindList(listId);
     if (!pane)

@@ -39,13 +39,13 @@ constexpr int kRebuildPollMs = 50;
 
 store::SendItemFileEnv CMain::SendItemEnv() const {
     store::SendItemFileEnv env;
-    env.mailRoot = m_lists.paths().mailRoot;
-    env.dataFolder = m_dataFolder;
+    env.mailRoot = m_run.lists.paths().mailRoot;
+    env.dataFolder = m_run.dataFolder;
     return env;
 }
 
 bool CMain::LoadListFile(int listId) {
-    return store::LoadListFile(m_lists, listId, m_settings.accounts, m_secrets).read();
+    return store::LoadListFile(m_run.lists, listId, m_run.settings.accounts, m_run.secrets).read();
 }
 
 void CMain::LoadListsFromListFiles() {
@@ -54,50 +54,50 @@ void CMain::LoadListsFromListFiles() {
     if (!LoadListFile(store::kAddressListId))
         LoadAddressList();
     for (int listId : {store::kPendingListId, store::kSentListId, store::kDraftsListId}) {
-        if (m_settings.displayItems.IsTreeItemShown(listId)) {
+        if (m_run.settings.displayItems.IsTreeItemShown(listId)) {
             if (!LoadListFile(listId))
                 LoadSendItemList(listId);
         } else {
             std::error_code ec;
-            std::filesystem::remove(store::GetListFilePath(m_lists, listId), ec);
+            std::filesystem::remove(store::GetListFilePath(m_run.lists, listId), ec);
         }
     }
     if (!LoadListFile(store::kTrashListId))
         unread.push_back(store::kTrashListId);
-    if (m_settings.displayItems.IsTreeItemShown(store::kJunkListId) && !LoadListFile(store::kJunkListId))
+    if (m_run.settings.displayItems.IsTreeItemShown(store::kJunkListId) && !LoadListFile(store::kJunkListId))
         unread.push_back(store::kJunkListId);
     LoadListFile(store::kJunkSenderListId);
     LoadFolderListsAtStart(unread);
 }
 
 void CMain::LoadFolderListsAtStart(std::vector<int> unread) {
-    const int savedBulk = m_flags.bulkChange.exchange(1);
+    const int savedBulk = m_run.flags.bulkChange.exchange(1);
     // Without the mail-folder group in the tree only the receive folders are shown.
-    const int count = m_settings.displayItems.IsTreeItemShown(store::kTreeFolderGroupId)
+    const int count = m_run.settings.displayItems.IsTreeItemShown(store::kTreeFolderGroupId)
                           ? kFolderCount
                           : CountServerFolders();
     for (int ordinal = 0; ordinal < count; ++ordinal) {
-        store::ListPane* entry = m_lists.folders().FindFolderByOrdinal(ordinal);
+        store::ListPane* entry = m_run.lists.folders().FindFolderByOrdinal(ordinal);
         if (!entry || !entry->inUse)
             continue;
         std::error_code ec;
-        if (store::IsExternalFolder(entry, m_settings.accounts) &&
+        if (store::IsExternalFolder(entry, m_run.settings.accounts) &&
             !std::filesystem::is_directory(entry->folderPath, ec))
             continue;
         if (entry->folderPath.empty() ||
-            !store::LoadPaneListFile(m_lists, *entry, m_settings.accounts, m_secrets).read())
+            !store::LoadPaneListFile(m_run.lists, *entry, m_run.settings.accounts, m_run.secrets).read())
             unread.push_back(entry->listId);
     }
     if (!unread.empty())
         RebuildListsOf(store::kRebuildEnvironmentChanged, unread);
-    m_flags.bulkChange = savedBulk;
+    m_run.flags.bulkChange = savedBulk;
 }
 
 void CMain::LoadSendItemList(int listId) {
     store::ListPane* pane = FindList(listId);
     if (!pane)
         return;
-    store::LoadSendItemList(*pane, m_lists.paths().mailRoot, pane->shownMailFile, SendItemEnv());
+    store::LoadSendItemList(*pane, m_run.lists.paths().mailRoot, pane->shownMailFile, SendItemEnv());
     pane->rows.loaded = true;
 }
 
@@ -109,10 +109,10 @@ bool CMain::RebuildMailLists(int mode, int listId) {
         // The backup list is rebuilt only while its root is in the tree: the month, year or
         // every year of the selected tree row.
         request.listId = store::kBackupListId;
-        if (m_settings.displayItems.IsTreeItemShown(store::kTreeBackupId) && m_folderTree)
+        if (m_run.settings.displayItems.IsTreeItemShown(store::kTreeBackupId) && m_folderTree)
             store::SetBackupTarget(
                 request, store::BackupRebuildTargetOfRow(m_folderTree->tree(), m_folderTree->SelectedRow(),
-                                                         m_lists.paths().backupFolder,
+                                                         m_run.lists.paths().backupFolder,
                                                          FindList(store::kBackupListId)->backupSubfolder));
     }
     return RunRebuild(std::move(request));
@@ -131,16 +131,16 @@ bool CMain::RebuildListsOf(int mode, const std::vector<int>& listIds) {
 
 bool CMain::RunRebuild(store::RebuildRequest request) {
     StopReceiveTimer();
-    if (m_flags.listBusy == 1) {
+    if (m_run.flags.listBusy == 1) {
         // A rebuild already runs: this one does nothing, but the automatic receiving goes on.
         ApplyReceiveTimerStep(
-            m_receiveTimerPlan.Start(m_settings.optionsWord, m_settings.checkIntervalMinutes));
+            m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
         return false;
     }
-    m_flags.listBusy = 1;
-    const int savedBulk = m_flags.bulkChange.exchange(1);
-    const int viewKind = m_view.viewKind;
-    const int folderIndex = m_view.currentFolderIndex;
+    m_run.flags.listBusy = 1;
+    const int savedBulk = m_run.flags.bulkChange.exchange(1);
+    const int viewKind = m_run.view.viewKind;
+    const int folderIndex = m_run.view.currentFolderIndex;
     const int mode = request.mode;
 
     std::vector<int> settingsLists = request.listIds;
@@ -149,12 +149,12 @@ bool CMain::RunRebuild(store::RebuildRequest request) {
     PrepareRebuildColumns(mode, settingsLists);
 
     m_rebuildCancel = false;
-    request.upgradeRun = m_upgradeRun;
-    request.optionsWord = m_settings.optionsWord;
+    request.upgradeRun = m_run.upgradeRun;
+    request.optionsWord = m_run.settings.optionsWord;
     request.cancel = &m_rebuildCancel;
 
     CProgressWnd progress(m_options.profile);
-    progress.Create(this, QString::fromStdString(store::RebuildCaption(mode, m_upgradeRun)));
+    progress.Create(this, QString::fromStdString(store::RebuildCaption(mode, m_run.upgradeRun)));
     progress.SetRange(0, 100);
     ++m_rebuildProgressWindows;
 
@@ -198,7 +198,7 @@ bool CMain::RunRebuild(store::RebuildRequest request) {
     });
     poll.start();
     std::thread worker([&] {
-        result = store::RebuildMailLists(m_lists, m_settings.accounts, request, hooks);
+        result = store::RebuildMailLists(m_run.lists, m_run.settings.accounts, request, hooks);
         done = true;
     });
     wait.exec();
@@ -208,11 +208,11 @@ bool CMain::RunRebuild(store::RebuildRequest request) {
     progress.DestroyWindow();
     m_lastRebuild = result;
 
-    m_view.currentFolderIndex = folderIndex;
-    m_view.viewKind = viewKind;
-    m_flags.bulkChange = savedBulk;
-    m_flags.listBusy = 0;
-    if (!m_flags.startupUnfinished) {
+    m_run.view.currentFolderIndex = folderIndex;
+    m_run.view.viewKind = viewKind;
+    m_run.flags.bulkChange = savedBulk;
+    m_run.flags.listBusy = 0;
+    if (!m_run.flags.startupUnfinished) {
         SwitchToList(viewKind, true, true);
         RefreshTreeCounts();
         SetStatusLine(result.cancelled ? std::string() : store::kRebuildFinishedText);
@@ -220,7 +220,8 @@ bool CMain::RunRebuild(store::RebuildRequest request) {
     // The rebuilt lists go to their files a short while after, as any changed list does.
     OnListRowsChanged();
     // Timer 2 starts again whatever the rebuild did.
-    ApplyReceiveTimerStep(m_receiveTimerPlan.Start(m_settings.optionsWord, m_settings.checkIntervalMinutes));
+    ApplyReceiveTimerStep(
+        m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
     return !result.refused && !result.cancelled;
 }
 
@@ -243,7 +244,8 @@ void CMain::AdoptRebuiltBackupMonth(const std::filesystem::path& monthFolder, st
     StretchListColumnById(store::kBackupListId);
     // Each month goes to its own list file now: the next month takes the list's place.
     const std::vector<int> selected = m_listWidgets ? m_listWidgets->SelectedRows(pane) : std::vector<int>{};
-    const store::ListFileResult written = store::SavePaneListFile(m_lists, *pane, selected, m_secrets);
+    const store::ListFileResult written =
+        store::SavePaneListFile(m_run.lists, *pane, selected, m_run.secrets);
     if (const std::string message = store::ListFileMessage(written); !message.empty())
         ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
     // "<year>年/<month>月": the month's tree row carries year x 65536 + month.
@@ -253,7 +255,7 @@ void CMain::AdoptRebuiltBackupMonth(const std::filesystem::path& monthFolder, st
 }
 
 void CMain::OnRebuildAllLists() {
-    if (askOkCancel(store::kRebuildConfirmText, common::kProductName))
+    if (m_run.prompts->AskOkCancel(store::kRebuildConfirmText, common::kProductName))
         RebuildMailLists(store::kRebuildByUser, 0);
 }
 

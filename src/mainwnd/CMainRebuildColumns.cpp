@@ -12,17 +12,17 @@
 namespace mainwnd {
 
 void CMain::PrepareRebuildColumns(int mode, const std::vector<int>& listIds) {
-    for (store::ListPane* pane : store::RebuildSettingsLists(m_lists, listIds)) {
+    for (store::ListPane* pane : store::RebuildSettingsLists(m_run.lists, listIds)) {
         if (mode == store::kRebuildByUser)
-            store::SavePaneSettings(*pane, m_lists, m_secrets);
+            store::SavePaneSettings(*pane, m_run.lists, m_run.secrets);
         else
-            store::LoadPaneSettings(*pane, m_lists, m_settings.accounts, m_secrets);
+            store::LoadPaneSettings(*pane, m_run.lists, m_run.settings.accounts, m_run.secrets);
         store::ApplySavedColumnWidths(*pane);
         if (store::CColorList* control = ListControl(pane->listId))
             control->ApplyPaneLook();
         if (store::IsFolderListId(pane->listId)) {
             StretchListColumnById(pane->listId);
-            store::SavePaneSettings(*pane, m_lists, m_secrets);
+            store::SavePaneSettings(*pane, m_run.lists, m_run.secrets);
         }
     }
 }

@@ -26,7 +26,7 @@ constexpr int kShiftJisCharset = 128;
 
 void CMain::CreateReceiveRunner() {
     m_receiveHost = std::make_unique<MainReceiveHost>(*this);
-    m_deletionQueue = std::make_unique<store::DeletionQueue>(m_dataFolder);
+    m_deletionQueue = std::make_unique<store::DeletionQueue>(m_run.dataFolder);
     m_deletionQueue->Load();
     m_receiveSeams = std::make_unique<MainReceiveSeams>(*m_deletionQueue);
     transport::ReceiveRunnerOptions options;
@@ -35,8 +35,8 @@ void CMain::CreateReceiveRunner() {
     options.tlsPort = m_options.pop3TlsPort;
     m_receiveRunner = std::make_unique<transport::ReceiveRunner>(
         *m_receiveHost,
-        transport::ReceiveFlags{m_flags.receiveBusy, m_flags.receiveCancelState,
-                                m_flags.receiveStartedByTimer, m_flags.newMailsWhileHidden},
+        transport::ReceiveFlags{m_run.flags.receiveBusy, m_run.flags.receiveCancelState,
+                                m_run.flags.receiveStartedByTimer, m_run.flags.newMailsWhileHidden},
         std::move(options));
     sendServerHost(); // made here, on this thread, so other threads only ever read the pointer
 }
@@ -54,7 +54,7 @@ transport::SendServerHost& CMain::sendServerHost() {
 }
 
 bool CMain::StartReceive(int accountPlusOne) {
-    if (!m_receiveRunner || !transport::ClaimReceive(m_flags.receiveBusy))
+    if (!m_receiveRunner || !transport::ClaimReceive(m_run.flags.receiveBusy))
         return false;
     JoinReceiveWorker();
     m_receiveSeams->SetRules(MakeRuleSeams());
@@ -75,8 +75,8 @@ bool CMain::StartReceive(int accountPlusOne) {
 void CMain::StopReceiveWorker() {
     if (!m_receiveWorker.joinable())
         return;
-    if (m_flags.receiveBusy) {
-        m_flags.receiveCancelState = 1;
+    if (m_run.flags.receiveBusy) {
+        m_run.flags.receiveCancelState = 1;
         m_receiveRunner->RequestCancel();
         m_receiveRunner->RequestCancel(); // the second cancel breaks off the server wait
     }
@@ -95,7 +95,7 @@ void CMain::JoinReceiveWorker() {
 }
 
 void CMain::OnReceive() {
-    if (m_flags.receiveBusy) {
+    if (m_run.flags.receiveBusy) {
         if (m_receiveRunner && m_receiveRunner->RequestCancel())
             ShowReceiveProgress(-1);
         SetStatusLine(transport::kReceiveCancellingText);
@@ -105,13 +105,13 @@ void CMain::OnReceive() {
 }
 
 void CMain::ReceiveFromAccount(int account) {
-    if (m_flags.receiveBusy) {
-        m_flags.receiveCancelState = 1;
+    if (m_run.flags.receiveBusy) {
+        m_run.flags.receiveCancelState = 1;
         SetStatusLine(transport::kReceiveCancellingText);
         return;
     }
     if (account < 0 || account >= common::kAccountCount ||
-        m_settings.accounts[static_cast<size_t>(account)].popServer.empty()) {
+        m_run.settings.accounts[static_cast<size_t>(account)].popServer.empty()) {
         ShowMessageBox(this, QString::fromUtf8("受信サーバーが未設定です"), MessageIcon::Warning);
         return;
     }
@@ -119,16 +119,16 @@ void CMain::ReceiveFromAccount(int account) {
 }
 
 void CMain::CancelReceive() {
-    m_flags.receiveCancelState = 1;
+    m_run.flags.receiveCancelState = 1;
     if (m_receiveRunner)
         m_receiveRunner->RequestCancel();
 }
 
 void CMain::OnReceiveTimer() {
-    BusyFlags busy{m_flags.listBusy != 0, m_flags.sendBusy != 0, m_flags.receiveBusy != 0,
-                   m_flags.broadcastBusy != 0, m_flags.forwardBusy != 0};
+    BusyFlags busy{m_run.flags.listBusy != 0, m_run.flags.sendBusy != 0, m_run.flags.receiveBusy != 0,
+                   m_run.flags.broadcastBusy != 0, m_run.flags.forwardBusy != 0};
     ApplyReceiveTimerStep(
-        m_receiveTimerPlan.Fire(m_settings.optionsWord, m_settings.checkIntervalMinutes, busy));
+        m_receiveTimerPlan.Fire(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes, busy));
 }
 
 void CMain::ApplyReceiveTimerStep(const ReceiveTimerStep& step) {
@@ -139,9 +139,9 @@ void CMain::ApplyReceiveTimerStep(const ReceiveTimerStep& step) {
         m_receiveTimer.start(step.milliseconds);
         break;
     case ReceiveTimerAction::ReceiveAll:
-        m_flags.receiveStartedByTimer = 1;
+        m_run.flags.receiveStartedByTimer = 1;
         if (!StartReceive(0))
-            m_flags.receiveStartedByTimer = 0;
+            m_run.flags.receiveStartedByTimer = 0;
         break;
     }
 }
@@ -152,11 +152,11 @@ void CMain::StopReceiveTimer() {
 
 void CMain::RearmReceiveTimer() {
     ApplyReceiveTimerStep(
-        m_receiveTimerPlan.AfterReceive(m_settings.optionsWord, m_settings.checkIntervalMinutes));
+        m_receiveTimerPlan.AfterReceive(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
 }
 
 void CMain::SetReceivingLook(bool receiving) {
-    const bool japanese = m_settings.listFont.charset == kShiftJisCharset;
+    const bool japanese = m_run.settings.listFont.charset == kShiftJisCharset;
     if (receiving)
         m_receiveButtonCaption = japanese ? "中止(&R)" : "Stop(&R)";
     else

@@ -12,7 +12,7 @@ void CMain::OnRemoteControl() {
     const int listId = GetCurrentListId();
     if (listId < store::kFirstFolderListId || listId > store::kLastFolderListId)
         return;
-    store::ListPane* pane = m_lists.folders().FindInUseByListId(listId);
+    store::ListPane* pane = m_run.lists.folders().FindInUseByListId(listId);
     // The keywords belong to a top-level folder that forwards somewhere.
     if (!pane || pane->nestingLevel > 0 || pane->settings.forwarding.forwardTo.empty())
         return;
@@ -23,7 +23,7 @@ void CMain::OnRemoteControl() {
     values.toggle = settings.forwardToggle != 0;
     QString address;
     if (pane->accountIndex < common::kAccountCount)
-        address = QString::fromStdString(m_settings.accounts[pane->accountIndex].senderAddress);
+        address = QString::fromStdString(m_run.settings.accounts[pane->accountIndex].senderAddress);
     CRemoteControl dialog(values, address, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -31,12 +31,12 @@ void CMain::OnRemoteControl() {
     settings.forwarding.stopKeyword = dialog.values().stopKeyword.toStdString();
     settings.forwardToggle = dialog.values().toggle ? 1 : 0;
     pane->settingsChanged = true;
-    store::SavePaneSettings(*pane, m_lists, m_secrets);
+    store::SavePaneSettings(*pane, m_run.lists, m_run.secrets);
 }
 
 std::unique_ptr<transport::RuleSeams> CMain::MakeRuleSeams() {
     return std::make_unique<transport::RuleSeams>(
-        m_lists, m_settings, m_secrets,
+        m_run.lists, m_run.settings, m_run.secrets,
         [this](int listId, const std::filesystem::path& settingsFile, bool forwardingOn) {
             return SaveRemoteSwitch(listId, settingsFile, forwardingOn);
         });
@@ -44,14 +44,14 @@ std::unique_ptr<transport::RuleSeams> CMain::MakeRuleSeams() {
 
 bool CMain::SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn) {
     return CallOnUiThread(*this, [&] {
-        store::ListPane* pane = m_lists.folders().FindInUseByListId(listId);
+        store::ListPane* pane = m_run.lists.folders().FindInUseByListId(listId);
         // A folder that went during the run keeps the switch in its file only.
-        if (!pane || store::PaneSettingsFile(m_lists, *pane) != settingsFile)
-            return transport::SaveForwardingSwitch(settingsFile, forwardingOn, m_secrets);
+        if (!pane || store::PaneSettingsFile(m_run.lists, *pane) != settingsFile)
+            return transport::SaveForwardingSwitch(settingsFile, forwardingOn, m_run.secrets);
         uint32_t& options = pane->settings.forwarding.options;
         const uint32_t before = options;
         options = forwardingOn ? (options | transport::kForwardingOn) : (options & ~transport::kForwardingOn);
-        if (!store::SavePaneSettings(*pane, m_lists, m_secrets)) {
+        if (!store::SavePaneSettings(*pane, m_run.lists, m_run.secrets)) {
             options = before;
             return false;
         }

@@ -19,9 +19,6 @@ namespace mainwnd {
 
 namespace {
 
-constexpr int kFirstMarkCommand = 20010;
-constexpr int kLastMarkCommand = 20017;
-
 // The platform's key numbers for the keys whose Qt codes differ.
 int VirtualKeyOf(int qtKey) {
     switch (qtKey) {
@@ -41,277 +38,8 @@ int VirtualKeyOf(int qtKey) {
 } // namespace
 
 void CMain::OnCommand(int id) {
-    if (id >= kCmdFirstFolderTransfer && id <= kCmdLastFolderTransfer) {
-        OnFolderCommand(id);
-        return;
-    }
-    if (id >= kFirstMarkCommand && id <= kLastMarkCommand) {
-        SetMailMark(id - kFirstMarkCommand + 1);
-        return;
-    }
-    if (id >= kCmdInsertSignature1 && id <= kCmdInsertSignature3) {
-        InsertSignatureIntoFocus(id - kCmdInsertSignature1);
-        return;
-    }
-    switch (id) {
-    case kBtnSettings:
-    case kCmdCustomizeScreen:
-    case kCmdCustomizeTreeItems:
-    case kCmdCustomizeListItems:
-    case kCmdMakeSignature:
-        OnSetupCommand(id);
-        return;
-    case kCmdOpenHandOffFile:
-        OnOpenHandOffFile();
-        return;
-    case kMsgActivateFromOtherInstance:
-        OnActivateFromOtherInstance();
-        return;
-    case kBtnReceive:
-        OnReceive();
-        return;
-    case kBtnFolderBack:
-        OnBack();
-        return;
-    case kBtnRead:
-        OnMarkRead();
-        return;
-    case kBtnUnread:
-        OnMarkUnread();
-        return;
-    case kCmdClearMarks:
-        OnClearMarks();
-        return;
-    case kBtnMark:
-        OnMarkColumn();
-        return;
-    case kCmdRebuildAllLists:
-        OnRebuildAllLists();
-        return;
-    case kCmdRebuildCurrentList:
-        OnRebuildCurrentList();
-        return;
-    case kCmdRebuildAccountLists:
-        OnRebuildAccountLists();
-        return;
-    case kCmdRebuildNothing:
-        return;
-    case kCmdEditSendItem:
-        OnEditSendItem();
-        return;
-    case kCmdEditPendingItem:
-        OnEditPendingItem();
-        return;
-    case kBtnDelete:
-        OnDeleteItems();
-        return;
-    case kCmdRestoreFromTrash:
-        OnRestoreFromTrash();
-        return;
-    case kCmdPurgeSelected:
-        OnPurgeSelected();
-        return;
-    case kCmdPurgeSelectedAddresses:
-        OnPurgeSelectedAddresses();
-        return;
-    case kCmdDeleteFolderItems:
-        OnDeleteFolderItems();
-        return;
-    case kCmdDeleteAllSendItems:
-        OnDeleteAllSendItems();
-        return;
-    case kCmdClearAddressList:
-        OnClearAddressList();
-        return;
-    case kCmdDeleteAllToTrash:
-        OnDeleteAllToTrash();
-        return;
-    case kCmdPurgeAllItems:
-        OnPurgeAllItems();
-        return;
-    case kCmdDeleteAllMail:
-        OnDeleteAllMail();
-        return;
-    // Automatic forwarding and held mail.
-    case kBtnSend:
-        OnSendHeld();
-        return;
-    case kCmdSendSelectedHeld:
-        OnSendSelectedHeld();
-        return;
-    case kCmdEditForwardSettings:
-        OnEditForwardSettings();
-        return;
-    case kDraftKeepOnSend:
-    case kCmdDraftAttributes:
-        OnDraftAttributes();
-        return;
-    case kMailFontLarger:
-        OnMailFontLarger();
-        return;
-    case kMailFontSmaller:
-        OnMailFontSmaller();
-        return;
-    // Core commands: views, navigation, whole lists, draft edit, properties, history.
-    case kCmdToggleMainButtons:
-        OnToggleMainButtons();
-        return;
-    case kCmdToggleSearchView:
-        OnToggleSearchView();
-        return;
-    case kCmdToggleToolView:
-        OnToggleToolView();
-        return;
-    case kHideToolViewButton:
-        OnHideToolView();
-        return;
-    case kBtnNextUnread:
-        OnNextUnread();
-        return;
-    case kBtnNextItem:
-        OnItemDown();
-        return;
-    case kBtnPrevItem:
-        OnItemUp();
-        return;
-    case kCmdSelectAll:
-        OnSelectAll();
-        return;
-    case kCmdMarkAllRead:
-        OnMarkAllRead();
-        return;
-    case kDraftEdit:
-        OnEditDraftItem();
-        return;
-    case kDraftSave:
-        OnSaveDraftItem();
-        return;
-    case kDraftCancel:
-        OnCancelDraftEdit();
-        return;
-    case kCmdAddSenderToAddressList:
-        OnAddSenderToAddressList();
-        return;
-    case kCmdItemProperties:
-        ShowItemProperties(GetCurrentListId());
-        return;
-    case kCmdAddressProperties:
-        ShowItemProperties(store::kAddressListId);
-        return;
-    case kBtnHistoryBack:
-        NavigateHistory(true);
-        return;
-    case kBtnHistoryForward:
-        NavigateHistory(false);
-        return;
-    case kBtnHtml:
-        OnToggleHtmlDisplay();
-        return;
-    case kShowItemAgain:
-        OnShowItemAgain();
-        return;
-    case kToggleContentView:
-        OnToggleContentView();
-        return;
-    case kBtnFullScreen:
-        OnFullScreen();
-        return;
-    case kCmdFindInShownPage:
-        OnFindInShownPage();
-        return;
-    case kCmdOpenItemInViewer:
-        OpenItemInViewer();
-        return;
-    // Remote switching of automatic forwarding.
-    case kCmdRemoteControl:
-        OnRemoteControl();
-        return;
-    // FTP.
-    case kCmdFtpSite:
-        OnFtpSite();
-        return;
-    // Junk mail.
-    case kCmdAddSenderToJunkList:
-        OnAddSenderToJunkList();
-        return;
-    case kCmdDeleteAllJunkEntries:
-        OnDeleteAllJunkEntries();
-        return;
-    case kCmdDeleteJunkEntries:
-        OnDeleteJunkEntries();
-        return;
-    case kCmdCustomizeJunkList:
-        OnCustomizeJunkList();
-        return;
-    // Automatic sorting.
-    case kCmdFolderSortingRules:
-        OnFolderSortingRules();
-        return;
-    // The address list and the group pane.
-    case kCmdNewAddressEntry:
-        OnAddNewAddressEntry();
-        return;
-    case kCmdChangeItem:
-        OnChangeItem();
-        return;
-    case kCmdNewGroupList:
-        OnNewGroupList();
-        return;
-    case kCmdAddGroupMembers:
-    case kCmdChangeGroupMembers:
-        OnEditGroupMembers(id == kCmdChangeGroupMembers);
-        return;
-    case kCmdClearAddressMarks:
-        OnClearAddressMarks();
-        return;
-    case kCmdCopyAddressItems:
-        OnCopyAddressItems();
-        return;
-    case kCmdCopyAddressCell:
-        OnCopyAddressCell();
-        return;
-    case kCmdNewMailToEntries:
-    case kCmdNewMailToGroups:
-        OnNewMailToAddressItems(id);
-        return;
-    case kCmdMakeGroupFromMail:
-        OnMakeGroupFromMail();
-        return;
-    case kCmdShowAddressList:
-    case kBtnAddressBook:
-        OnShowAddressList();
-        return;
-    // Starting a mail.
-    case kBtnNewMail:
-    case kCmdNewMailToSender:
-    case kCmdNewMailSignature1:
-    case kCmdNewMailSignature1 + 1:
-    case kCmdNewMailSignature3:
-    case kBtnReply:
-    case kBtnReplyAll:
-    case kBtnForward:
-    case kBtnRedirect:
-    case kCmdNewTemplateText:
-    case kCmdNewTemplate:
-    case kCmdNewDraft:
-        OnComposeCommand(id);
-        return;
-    // Importing into the address book.
-    case kCmdImportVCard:
-        OnImportVCard();
-        return;
-    case kCmdImportContactsFolder:
-        OnImportWindowsContacts();
-        return;
-    // Server operations.
-    case kBtnServer:
-    case kCmdServerOperations:
-        OnServerOperations();
-        return;
-    default:
+    if (!m_commands.Dispatch(id))
         OnCommandNotBuilt(id);
-        return;
-    }
 }
 
 void CMain::OnEditResult(int code, int value) {
@@ -336,8 +64,8 @@ void CMain::PostEditResult(int code, int value) {
 }
 
 void CMain::ArmReadTimer() {
-    if (m_settings.readDelaySeconds >= 0)
-        m_readTimer.start(m_settings.readDelaySeconds * 1000);
+    if (m_run.settings.readDelaySeconds >= 0)
+        m_readTimer.start(m_run.settings.readDelaySeconds * 1000);
 }
 
 void CMain::OnReadTimer() {
@@ -348,8 +76,8 @@ void CMain::OnReadTimer() {
         return;
     ReadMarkInput input;
     input.listId = listId;
-    input.viewKind = m_view.viewKind;
-    input.contentViewHidden = m_flags.contentViewHidden != 0;
+    input.viewKind = m_run.view.viewKind;
+    input.contentViewHidden = m_run.flags.contentViewHidden != 0;
     input.shownPath = pane->shownMailFile;
     // Only the shown mail's row is looked at; no other row's path is built.
     const int row = FindShownRow(listId, input.shownPath);
@@ -367,20 +95,21 @@ void CMain::OnReadTimer() {
 }
 
 void CMain::RecordViewSwitch() {
-    m_viewHistory.Record({m_view.viewKind, m_view.currentFolderListId, m_view.currentFolderIndex});
+    m_viewHistory.Record(
+        {m_run.view.viewKind, m_run.view.currentFolderListId, m_run.view.currentFolderIndex});
 }
 
 bool CMain::CanGoBack() const {
-    return m_viewHistory.CanGoBack(m_view.viewKind);
+    return m_viewHistory.CanGoBack(m_run.view.viewKind);
 }
 
 void CMain::OnBack() {
-    std::optional<ViewHistoryEntry> entry = m_viewHistory.Back(m_view.viewKind);
+    std::optional<ViewHistoryEntry> entry = m_viewHistory.Back(m_run.view.viewKind);
     if (!entry)
         return;
     m_viewHistory.SetNavigatingBack(true);
-    m_view.currentFolderListId = entry->folderListId;
-    m_view.currentFolderIndex = entry->folderIndex;
+    m_run.view.currentFolderListId = entry->folderListId;
+    m_run.view.currentFolderIndex = entry->folderIndex;
     SwitchToList(entry->viewKind, false, true);
     m_viewHistory.SetNavigatingBack(false);
 }
@@ -437,12 +166,12 @@ bool CMain::RouteKeyPress(const QKeyEvent& event) {
 }
 
 void CMain::OnMailFontLarger() {
-    m_settings.mailFont.height = LargerMailFontHeight(m_settings.mailFont.height);
+    m_run.settings.mailFont.height = LargerMailFontHeight(m_run.settings.mailFont.height);
     ApplyMailFontSize();
 }
 
 void CMain::OnMailFontSmaller() {
-    m_settings.mailFont.height = SmallerMailFontHeight(m_settings.mailFont.height);
+    m_run.settings.mailFont.height = SmallerMailFontHeight(m_run.settings.mailFont.height);
     ApplyMailFontSize();
 }
 

@@ -14,9 +14,7 @@ void CMain::CreateListPanesAndLink(bool create) {
 }
 // Commands of the parts not built yet: menus, compose, search, server, printing, web mail,
 // broadcast page, draft editing, calendar, S/MIME.
-void CMain::OnCommandNotBuilt(int id) {
-    lastUnbuiltCommand = id;
-}
+void CMain::OnCommandNotBuilt(int) {}
 // The content view's results (navigation finished, show again) come with the mail display.
 void CMain::OnContentViewResult(int, int) {}
 // The context menus of the web-mail row and the favourites menu come with web mail.

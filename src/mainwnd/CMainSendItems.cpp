@@ -29,11 +29,12 @@ bool IsSendItemList(int listId) {
 
 int CMain::AccountSlotOf(const std::string& accountName, bool needsSmtpServer) const {
     if (accountName.empty())
-        return m_settings.defaultAccountIndex >= 0 && m_settings.defaultAccountIndex < common::kAccountCount
-                   ? m_settings.defaultAccountIndex
+        return m_run.settings.defaultAccountIndex >= 0 &&
+                       m_run.settings.defaultAccountIndex < common::kAccountCount
+                   ? m_run.settings.defaultAccountIndex
                    : 0;
     for (int slot = 0; slot < common::kAccountCount; ++slot) {
-        const common::CMailAccount& account = m_settings.accounts[static_cast<size_t>(slot)];
+        const common::CMailAccount& account = m_run.settings.accounts[static_cast<size_t>(slot)];
         if (account.identName == accountName && (!needsSmtpServer || !account.smtpServer.empty()))
             return slot;
     }
@@ -50,7 +51,7 @@ void CMain::ShowSendItemPreview(const std::string& recordPath) {
                                                                           : record.body));
         if (auto* note = m_controls->ControlAs<CSeparator>(kContentSplitBar))
             note->SetText(QString::fromStdString(
-                store::SendItemKindNote(m_view.viewKind, common::GetFileNameOfPath(recordPath))));
+                store::SendItemKindNote(m_run.view.viewKind, common::GetFileNameOfPath(recordPath))));
     }
     m_shownSendItem = recordPath;
 }
@@ -91,7 +92,6 @@ void CMain::OpenSendItem(int listId, int row, bool byCommand) {
         record.accountIndex = AccountSlotOf(record.server, false);
         break;
     }
-    lastOpenedSendItemCaption = caption;
     record.caption = caption;
     CreateComposeWindow(record);
 }

@@ -27,24 +27,24 @@ constexpr int kBackupTreeItem = 40003;
 } // namespace
 
 void CMain::OnServerOperations() {
-    if (m_flags.receiveBusy) {
+    if (m_run.flags.receiveBusy) {
         ShowMessageBox(this, QString::fromUtf8("メール受信中です。受信完了後に実行させて下さい"),
                        MessageIcon::Information);
         return;
     }
     ReadingServices* reading = m_options.services.reading;
-    if (!reading || !transport::ClaimReceive(m_flags.receiveBusy))
+    if (!reading || !transport::ClaimReceive(m_run.flags.receiveBusy))
         return;
     // No receive run starts while the dialog is open.
-    int chosen = m_settings.defaultAccountIndex;
-    bool listAtOpen = (m_settings.optionsWord & common::kOptionServerListAtOpen) != 0;
+    int chosen = m_run.settings.defaultAccountIndex;
+    bool listAtOpen = (m_run.settings.optionsWord & common::kOptionServerListAtOpen) != 0;
     reading->RunServerDialog(*this, chosen, listAtOpen);
-    m_settings.defaultAccountIndex = chosen;
+    m_run.settings.defaultAccountIndex = chosen;
     if (listAtOpen)
-        m_settings.optionsWord |= common::kOptionServerListAtOpen;
+        m_run.settings.optionsWord |= common::kOptionServerListAtOpen;
     else
-        m_settings.optionsWord &= ~common::kOptionServerListAtOpen;
-    m_flags.receiveBusy = 0;
+        m_run.settings.optionsWord &= ~common::kOptionServerListAtOpen;
+    m_run.flags.receiveBusy = 0;
 }
 
 transport::ReceivedMailSnapshot CMain::ReceivedMailSnapshotFor(int account) {
@@ -55,7 +55,7 @@ transport::CleanupList CMain::CleanupListOf(int listId, bool trashOrJunk) const 
     transport::CleanupList list;
     list.listId = listId;
     list.trashOrJunk = trashOrJunk;
-    const store::ListPane* pane = m_lists.FindList(listId);
+    const store::ListPane* pane = m_run.lists.FindList(listId);
     if (!pane)
         return list;
     list.backupSwitch = pane->settings.inBulkBackup;
@@ -79,16 +79,16 @@ transport::CleanupList CMain::CleanupListOf(int listId, bool trashOrJunk) const 
 }
 
 void CMain::AutoDeleteTrashAndJunk() {
-    const common::DisplayItemCatalogue& tree = m_settings.displayItems;
+    const common::DisplayItemCatalogue& tree = m_run.settings.displayItems;
     transport::CleanupSettings settings;
     settings.now = store::LocalTimeToMinuteScale(std::time(nullptr));
-    settings.trashDays = m_settings.autoDeleteTrashDays;
-    settings.junkDays = m_settings.autoDeleteJunkDays;
-    settings.backupDays = m_settings.autoBackup;
+    settings.trashDays = m_run.settings.autoDeleteTrashDays;
+    settings.junkDays = m_run.settings.autoDeleteJunkDays;
+    settings.backupDays = m_run.settings.autoBackup;
     settings.junkShown = tree.IsTreeItemShown(store::kJunkListId) != 0;
     settings.backupShown = tree.IsTreeItemShown(kBackupTreeItem) != 0;
-    settings.deleteAfterBackup = (m_settings.optionsWord & common::kOptionDeleteAfterBackup) != 0;
-    settings.backupRoot = common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder);
+    settings.deleteAfterBackup = (m_run.settings.optionsWord & common::kOptionDeleteAfterBackup) != 0;
+    settings.backupRoot = common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder);
     if (settings.trashDays == 0 && !(settings.junkDays && settings.junkShown) &&
         !(settings.backupDays && settings.backupShown))
         return;
@@ -97,7 +97,7 @@ void CMain::AutoDeleteTrashAndJunk() {
     transport::CleanupList junk = CleanupListOf(store::kJunkListId, true);
     std::vector<transport::CleanupList> backups;
     auto addFolder = [&](int ordinal) {
-        if (m_lists.folders().Entry(ordinal).inUse)
+        if (m_run.lists.folders().Entry(ordinal).inUse)
             backups.push_back(CleanupListOf(store::kFirstFolderListId + ordinal, false));
     };
     const int serverFolders = CountServerFolders();
@@ -111,10 +111,10 @@ void CMain::AutoDeleteTrashAndJunk() {
     // Which trash mails wait for their servers is decided here, where the lists may be read.
     std::map<std::string, int> holdAccounts;
     for (const transport::CleanupRow& row : trash.rows) {
-        const int account = transport::AccountOfTrashMail(m_lists, m_settings.accounts, row.path);
+        const int account = transport::AccountOfTrashMail(m_run.lists, m_run.settings.accounts, row.path);
         if (account < 0 || account >= common::kAccountCount)
             continue;
-        const common::CMailAccount& record = m_settings.accounts[static_cast<std::size_t>(account)];
+        const common::CMailAccount& record = m_run.settings.accounts[static_cast<std::size_t>(account)];
         if ((record.options & common::kAccountDeleteWithTrash) &&
             !(record.options & common::kAccountDeleteReceived) && !record.popServer.empty())
             holdAccounts[row.path] = account;

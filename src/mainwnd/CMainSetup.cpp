@@ -50,16 +50,16 @@ bool AccountFoldersChanged(const common::AccountTable& before, const common::Acc
 void CMain::OnSetupCommand(int id) {
     switch (id) {
     case kCmdCustomizeScreen:
-        m_view.setupStartPage = 2;
+        m_run.view.setupStartPage = 2;
         break;
     case kCmdCustomizeTreeItems:
-        m_view.setupStartPage = 3;
+        m_run.view.setupStartPage = 3;
         break;
     case kCmdCustomizeListItems:
-        m_view.setupStartPage = 4;
+        m_run.view.setupStartPage = 4;
         break;
     case kCmdMakeSignature:
-        m_view.setupStartPage = 7;
+        m_run.view.setupStartPage = 7;
         break;
     default: // the settings command opens where the dialog was left
         break;
@@ -71,9 +71,9 @@ bool CMain::RunSetupSheet() {
     SettingsServices* settings = m_options.services.settings;
     if (!settings)
         return false;
-    const common::SetupSnapshot snapshot = common::TakeSetupSnapshot(m_settings);
-    if (!settings->RunSetupSheet(*this, m_view.setupStartPage)) {
-        common::RestoreSetupSnapshot(m_settings, snapshot);
+    const common::SetupSnapshot snapshot = common::TakeSetupSnapshot(m_run.settings);
+    if (!settings->RunSetupSheet(*this, m_run.view.setupStartPage)) {
+        common::RestoreSetupSnapshot(m_run.settings, snapshot);
         return false;
     }
     ApplySetupChanges(snapshot);
@@ -83,16 +83,17 @@ bool CMain::RunSetupSheet() {
 void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     SaveSettings();
     StopReceiveTimer();
-    if (m_settings.optionsWord & common::kOptionReceivePeriodically)
+    if (m_run.settings.optionsWord & common::kOptionReceivePeriodically)
         RearmReceiveTimer();
     const int folders = CountFolders();
-    if (folders > 0 && m_view.currentFolderIndex >= folders)
-        m_view.currentFolderIndex = folders - 1;
-    if (const store::ListPane* current = m_lists.folders().FindFolderByOrdinal(m_view.currentFolderIndex))
-        m_view.currentFolderListId = current->listId;
+    if (folders > 0 && m_run.view.currentFolderIndex >= folders)
+        m_run.view.currentFolderIndex = folders - 1;
+    if (const store::ListPane* current =
+            m_run.lists.folders().FindFolderByOrdinal(m_run.view.currentFolderIndex))
+        m_run.view.currentFolderListId = current->listId;
 
-    const common::SetupChanges changes = common::CompareWithSnapshot(snapshot, m_settings);
-    m_flags.bulkChange = 1;
+    const common::SetupChanges changes = common::CompareWithSnapshot(snapshot, m_run.settings);
+    m_run.flags.bulkChange = 1;
     std::vector<int> columnLists;
     if (changes.receivedColumns) {
         for (int i = 0; i < kFolderCount; ++i)
@@ -112,25 +113,25 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
         store::ListPane* pane = FindList(listId);
         if (!pane)
             continue;
-        pane->columns = store::BuildColumnLayout(listId, m_settings.displayItems);
+        pane->columns = store::BuildColumnLayout(listId, m_run.settings.displayItems);
         if (store::CColorList* control = ListControl(listId))
             control->ApplyPaneLook();
     }
 
-    m_flags.startupUnfinished = 1;
-    if (m_settings.optionsWord & common::kOptionMailtoLinks)
+    m_run.flags.startupUnfinished = 1;
+    if (m_run.settings.optionsWord & common::kOptionMailtoLinks)
         RegisterMailtoHandler();
-    const bool accountsRenamed = !common::RenamedAccounts(m_settings.accounts).empty();
+    const bool accountsRenamed = !common::RenamedAccounts(m_run.settings.accounts).empty();
     MoveRenamedAccountFolders();
-    if (!accountsRenamed && AccountFoldersChanged(snapshot.settings.accounts, m_settings.accounts)) {
+    if (!accountsRenamed && AccountFoldersChanged(snapshot.settings.accounts, m_run.settings.accounts)) {
         // A new account's folders are made here, before anything receives into them.
         for (const std::string& message :
-             common::RenameMailFolder(common::MailRoot(m_dataFolder), m_settings.accounts))
+             common::RenameMailFolder(common::MailRoot(m_run.dataFolder), m_run.settings.accounts))
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
         LoadMailFolders(2);
     }
-    m_flags.bulkChange = 0;
-    m_flags.startupUnfinished = 0;
+    m_run.flags.bulkChange = 0;
+    m_run.flags.startupUnfinished = 0;
 
     if (changes.fonts) {
         CreateMainFonts();
@@ -140,12 +141,12 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     }
     if (m_folderTree)
         RebuildFolderTree(false);
-    m_flags.bulkChange = 1;
+    m_run.flags.bulkChange = 1;
     if (changes.colorStyle)
-        m_flags.restartPending = 1;
-    if (!m_lists.folders().FindInUseByListId(m_view.currentFolderListId)) {
-        m_view.currentFolderIndex = 0;
-        m_view.currentFolderListId = kFirstFolderListId;
+        m_run.flags.restartPending = 1;
+    if (!m_run.lists.folders().FindInUseByListId(m_run.view.currentFolderListId)) {
+        m_run.view.currentFolderIndex = 0;
+        m_run.view.currentFolderListId = kFirstFolderListId;
         if (m_folderTree)
             SelectTreeRowForList(kFirstFolderListId);
     }
@@ -154,12 +155,12 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     std::vector<int> rebuild;
     if (changes.receivedColumns) {
         for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
-            if (const store::ListPane* folder = m_lists.folders().FindFolderByOrdinal(ordinal))
+            if (const store::ListPane* folder = m_run.lists.folders().FindFolderByOrdinal(ordinal))
                 rebuild.push_back(folder->listId);
         }
-        if (m_view.viewKind == kViewBackup || m_view.viewKind == kViewOtherPrograms) {
-            m_view.currentFolderIndex = 0;
-            m_view.currentFolderListId = kFirstFolderListId;
+        if (m_run.view.viewKind == kViewBackup || m_run.view.viewKind == kViewOtherPrograms) {
+            m_run.view.currentFolderIndex = 0;
+            m_run.view.currentFolderListId = kFirstFolderListId;
             SwitchToList(kViewMailFolder, true, m_folderTree != nullptr);
         }
     }
@@ -168,7 +169,7 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
         if (IsJunkFolderShown())
             rebuild.push_back(store::kJunkListId);
         else
-            std::filesystem::remove(common::MailRoot(m_dataFolder) / "Spam" / store::kListFileName);
+            std::filesystem::remove(common::MailRoot(m_run.dataFolder) / "Spam" / store::kListFileName);
     }
     if (changes.addressColumns)
         rebuild.push_back(store::kAddressListId);
@@ -180,57 +181,54 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     if (changes.tree != 0) {
         if (m_folderTree)
             RebuildFolderTree(true);
-        if (!m_settings.displayItems.IsTreeItemShown(store::kTreeOtherProgramsId)) {
+        if (!m_run.settings.displayItems.IsTreeItemShown(store::kTreeOtherProgramsId)) {
             TouchOtherProgramsMarker();
             std::error_code ignored;
-            std::filesystem::remove(store::GetListFilePath(m_lists, store::kOtherProgramsListId), ignored);
+            std::filesystem::remove(store::GetListFilePath(m_run.lists, store::kOtherProgramsListId),
+                                    ignored);
         }
     }
 
     if (changes.tree == 2) {
-        m_view.currentFolderIndex = 0;
-        m_view.currentFolderListId = kFirstFolderListId;
-        m_view.viewKind = kViewMailFolder;
-        lastSetupMessage = kRestartNotice;
-        ShowMessageBox(this, QString::fromUtf8(kRestartNotice), MessageIcon::Information);
+        m_run.view.currentFolderIndex = 0;
+        m_run.view.currentFolderListId = kFirstFolderListId;
+        m_run.view.viewKind = kViewMailFolder;
+        m_run.prompts->ShowMessage(kRestartNotice, MessageIcon::Information);
         RequestRestart();
         return;
     }
     if (changes.colorStyle) {
-        m_flags.restartPending = 1;
-        lastSetupMessage = kRestartQuestion;
-        const bool endNow = askRestartNow ? askRestartNow(kRestartQuestion)
-                                          : AskOkCancel(this, QString::fromUtf8(kRestartQuestion));
-        if (endNow) {
+        m_run.flags.restartPending = 1;
+        if (m_run.prompts->AskOkCancel(kRestartQuestion)) {
             RequestRestart();
             return;
         }
     }
     if (m_controls)
         LayoutWindow();
-    m_flags.bulkChange = 0;
+    m_run.flags.bulkChange = 0;
 }
 
 void CMain::RequestRestart() {
-    m_settings.optionsWord2 |= common::kOption2ReallyEnd;
+    m_run.settings.optionsWord2 |= common::kOption2ReallyEnd;
     OnCancel();
 }
 
 void CMain::MoveRenamedAccountFolders() {
-    const std::vector<int> renamed = common::RenamedAccounts(m_settings.accounts);
+    const std::vector<int> renamed = common::RenamedAccounts(m_run.settings.accounts);
     if (!renamed.empty()) {
-        const std::filesystem::path mailRoot = common::MailRoot(m_dataFolder);
+        const std::filesystem::path mailRoot = common::MailRoot(m_run.dataFolder);
         // The folder entries follow their directories, so their lists and rows stay theirs.
         std::vector<std::pair<std::string, std::string>> moves;
         for (int slot : renamed) {
-            const common::CMailAccount& account = m_settings.accounts[static_cast<size_t>(slot)];
+            const common::CMailAccount& account = m_run.settings.accounts[static_cast<size_t>(slot)];
             moves.emplace_back(common::AccountFolderPath(mailRoot, "Recv", account.previousName).string(),
                                common::AccountFolderPath(mailRoot, "Recv", account.identName).string());
         }
-        for (const std::string& message : common::RenameMailFolder(mailRoot, m_settings.accounts))
+        for (const std::string& message : common::RenameMailFolder(mailRoot, m_run.settings.accounts))
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
         for (int i = 0; i < kFolderCount; ++i) {
-            store::ListPane& folder = m_lists.folders().Entry(i);
+            store::ListPane& folder = m_run.lists.folders().Entry(i);
             if (!folder.inUse || folder.folderKind != store::kFolderAccountReceive)
                 continue;
             for (const auto& [from, to] : moves) {
@@ -242,7 +240,7 @@ void CMain::MoveRenamedAccountFolders() {
         }
         LoadMailFolders(2);
         for (int slot : renamed) {
-            const common::CMailAccount& account = m_settings.accounts[static_cast<size_t>(slot)];
+            const common::CMailAccount& account = m_run.settings.accounts[static_cast<size_t>(slot)];
             RenameAccountInAddressList(account.previousName, account.identName);
         }
         // The rows name the files at their old place: the renamed accounts' lists are read again.
@@ -250,10 +248,10 @@ void CMain::MoveRenamedAccountFolders() {
         for (int slot : renamed) {
             const std::string to =
                 common::AccountFolderPath(mailRoot, "Recv",
-                                          m_settings.accounts[static_cast<size_t>(slot)].identName)
+                                          m_run.settings.accounts[static_cast<size_t>(slot)].identName)
                     .string();
             for (int i = 0; i < kFolderCount; ++i) {
-                const store::ListPane& folder = m_lists.folders().Entry(i);
+                const store::ListPane& folder = m_run.lists.folders().Entry(i);
                 if (folder.inUse && (folder.folderPath == to || folder.folderPath.starts_with(to + "/")))
                     lists.push_back(folder.listId);
             }
@@ -261,7 +259,7 @@ void CMain::MoveRenamedAccountFolders() {
         if (!lists.empty())
             RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
     }
-    common::ClearPreviousNames(m_settings.accounts);
+    common::ClearPreviousNames(m_run.settings.accounts);
 }
 
 void CMain::RenameAccountInAddressList(const std::string& oldName, const std::string& newName) {
@@ -270,7 +268,8 @@ void CMain::RenameAccountInAddressList(const std::string& oldName, const std::st
 }
 
 void CMain::DropBackupListFiles() {
-    const std::filesystem::path root = common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder);
+    const std::filesystem::path root =
+        common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder);
     std::error_code error;
     for (const auto& year : std::filesystem::directory_iterator(root, error)) {
         const std::string name = year.path().filename().string();
@@ -286,7 +285,7 @@ void CMain::DropBackupListFiles() {
 }
 
 void CMain::TouchOtherProgramsMarker() {
-    const std::string& store = m_settings.otherMailStoreDir;
+    const std::string& store = m_run.settings.otherMailStoreDir;
     std::error_code error;
     if (store.empty() || !std::filesystem::is_directory(store, error))
         return;
@@ -312,7 +311,7 @@ void CMain::ApplyListFonts() {
 
 void CMain::ImportMailAccounts() {
     if (m_options.offerPresetAccount)
-        common::AddPresetAccount(m_settings.accounts);
+        common::AddPresetAccount(m_run.settings.accounts);
 }
 
 } // namespace mainwnd

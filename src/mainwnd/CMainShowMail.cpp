@@ -59,7 +59,7 @@ void CMain::UpdateItemView(int listId, int row) {
     if (m_controls)
         for (int id : {kSaveAttachments, kSmimeCertificate, kSmimeSignedContent, kSmimeDecrypt})
             m_controls->SetShown(id, false);
-    if (m_flags.startupUnfinished)
+    if (m_run.flags.startupUnfinished)
         return;
     store::ListPane* pane = FindList(listId);
     if (!pane)
@@ -82,7 +82,7 @@ void CMain::UpdateItemView(int listId, int row) {
         }
         if (m_shownFromTrash) {
             m_shownFromTrash = false;
-            SwitchView(m_view.viewKind);
+            SwitchView(m_run.view.viewKind);
         }
     }
 
@@ -96,7 +96,7 @@ void CMain::UpdateItemView(int listId, int row) {
             if (!common::FileExists(path) && !common::ResolveMailFileName(path)) {
                 OfferListRebuild(listId, kListMismatchQuestion);
                 ShowSelectedMail(path, flags);
-            } else if ((m_settings.optionsWord & common::kOptionHtmlAsHtml) &&
+            } else if ((m_run.settings.optionsWord & common::kOptionHtmlAsHtml) &&
                        (flags & common::kHeaderHasHtml)) {
                 ShowListItem(row);
             } else {
@@ -125,7 +125,7 @@ void CMain::UpdateItemView(int listId, int row) {
 }
 
 bool CMain::OfferListRebuild(int listId, const char* question) {
-    if (!askOkCancel || !askOkCancel(question, ""))
+    if (!m_run.prompts->AskOkCancel(question, ""))
         return false;
     if (listId == GetCurrentListId())
         OnRebuildCurrentList();
@@ -140,7 +140,7 @@ void CMain::ShowTrashItem(int row, uint32_t flags, const std::string& path) {
     } else {
         ShowMailInPreview(path);
     }
-    SwitchView(m_view.viewKind);
+    SwitchView(m_run.view.viewKind);
     std::string note = OriginNote(flags);
     if (const store::ListPane* pane = FindList(store::kTrashListId)) {
         const int column = store::MailColumnOf(pane->columns, store::MailDatum::kFolder);
@@ -159,7 +159,7 @@ void CMain::ShowSelectedMail(const std::string& path, uint32_t flags, int highli
     if (listId == store::kBroadcastBoxListId)
         return;
     if (path.empty() || !common::FileExists(path)) {
-        if (store::IsReceivedMailView(m_view.viewKind))
+        if (store::IsReceivedMailView(m_run.view.viewKind))
             AddViewHistory(listId, std::string(), std::string());
         if (listId == store::kDraftsListId)
             ShowSendItemPreview(std::string());
@@ -178,8 +178,8 @@ void CMain::ShowSelectedMail(const std::string& path, uint32_t flags, int highli
         // showed it itself, nothing more is done here.
         if ((flags & kSmimeFlags) && UnwrapSmimeMail(path, listId, kModeTextDisplay))
             return;
-        RequestMailDisplay(kModeTextDisplay, path, parser::GetTempTextPath(m_dataFolder).string(),
-                           parser::GetAttfFolderPath(m_dataFolder).string(), listId);
+        RequestMailDisplay(kModeTextDisplay, path, parser::GetTempTextPath(m_run.dataFolder).string(),
+                           parser::GetAttfFolderPath(m_run.dataFolder).string(), listId);
         return;
     }
     // At once, for the search: the text with its hit line highlighted.
@@ -188,26 +188,26 @@ void CMain::ShowSelectedMail(const std::string& path, uint32_t flags, int highli
     parser::MailParseRequest request;
     request.mode = (flags & common::kHeaderHasHtml) ? kModeHtmlMailText : kModeTextMailText;
     request.mailPath = path;
-    request.attfPath = parser::GetAttfFolderPath(m_dataFolder).string();
+    request.attfPath = parser::GetAttfFolderPath(m_run.dataFolder).string();
     request.textOut = &text;
     request.page = MakePageContext(listId);
     request.isScrambled = IsMailFileScrambled;
-    request.secrets = &m_secrets;
+    request.secrets = &m_run.secrets;
     common::CParsedMail parsed;
     parser::LoadMailFile(request, header, parsed);
     if (parsed.parts.empty())
         return; // unreadable: the previous page stays
     header.filePath = path;
-    if (store::IsReceivedMailView(m_view.viewKind))
+    if (store::IsReceivedMailView(m_run.view.viewKind))
         AddViewHistory(listId, header.subject, path);
     SetInfoLine(BuildMailInfoLine(header));
     int counter = m_pageCounter.fetch_add(1);
     ShowContentPage(parser::RenderTextMailAsHtml(text, header, highlightPos, request.page,
-                                                 common::GetWorkTempFolder(m_dataFolder), counter));
+                                                 common::GetWorkTempFolder(m_run.dataFolder), counter));
     m_readTimer.stop();
     if (!(flags & common::kMailFlagRead))
         ArmReadTimer();
-    if (m_controls && !isMinimized() && !m_flags.inTray)
+    if (m_controls && !isMinimized() && !m_run.flags.inTray)
         m_controls->SetEnabled(kBtnHtml, m_contentBrowserVisible && (flags & common::kHeaderHasHtml));
 }
 
@@ -237,7 +237,7 @@ void CMain::ShowListItem(int row) {
         return;
     }
     RequestMailDisplay(kModeHtmlDisplay, path, NextWorkPage("Temph%x.htm").string(),
-                       parser::GetAttfFolderPath(m_dataFolder).string(), listId);
+                       parser::GetAttfFolderPath(m_run.dataFolder).string(), listId);
     if (m_controls)
         m_controls->SetEnabled(kBtnHtml, (flags & common::kHeaderHasHtml) != 0);
 }
@@ -253,7 +253,7 @@ void CMain::ShowMailInPreview(const std::string& path) {
             m_controls->SetEnabled(kBtnHtml, false);
         return;
     }
-    SetInfoLine(store::SendItemKindNote(m_view.viewKind, common::GetFileNameOfPath(path)));
+    SetInfoLine(store::SendItemKindNote(m_run.view.viewKind, common::GetFileNameOfPath(path)));
     common::SendItemRecord record;
     store::ReadSendItemRecord(path, record, SendItemEnv());
     if (m_controls && !record.attachments.empty())
@@ -278,11 +278,11 @@ void CMain::ShowMailInPreview(const std::string& path) {
         parser::MailParseRequest request;
         request.mode = parser::LMF_RAWTEXT;
         request.mailPath = *savedMail;
-        request.attfPath = parser::GetAttfFolderPath(m_dataFolder).string();
+        request.attfPath = parser::GetAttfFolderPath(m_run.dataFolder).string();
         request.textOut = &savedText;
         request.page = context;
         parser::LoadMailFile(request, savedHeader);
-        savedIsHtml = (m_settings.optionsWord & common::kOptionHtmlAsHtml) &&
+        savedIsHtml = (m_run.settings.optionsWord & common::kOptionHtmlAsHtml) &&
                       (savedHeader.flags & common::kHeaderHasHtml);
     }
 
@@ -299,7 +299,7 @@ void CMain::ShowMailInPreview(const std::string& path) {
         request.mode = kModeItemHtmlPage;
         request.mailPath = *savedMail;
         request.textPath = page.string();
-        request.attfPath = parser::GetAttfFolderPath(m_dataFolder).string();
+        request.attfPath = parser::GetAttfFolderPath(m_run.dataFolder).string();
         request.page = context;
         common::CMailHeader htmlHeader;
         parser::LoadMailFile(request, htmlHeader);
@@ -320,9 +320,9 @@ void CMain::ShowMailInPreview(const std::string& path) {
             body = savedText;
     }
     int counter = m_pageCounter.fetch_add(1);
-    ShowContentPage(parser::RenderTextMailAsHtml(parser::ConvertTextToHtml(body, m_settings.optionsWord),
-                                                 header, -1, context, common::GetWorkTempFolder(m_dataFolder),
-                                                 counter));
+    ShowContentPage(parser::RenderTextMailAsHtml(parser::ConvertTextToHtml(body, m_run.settings.optionsWord),
+                                                 header, -1, context,
+                                                 common::GetWorkTempFolder(m_run.dataFolder), counter));
 }
 
 } // namespace mainwnd

@@ -37,17 +37,17 @@ bool CMain::OnInitDialog() {
     // Icons, locale and the themed look come with Qt; the list layout, view fields, catalogue and
     // records start at their defaults.
     ResetRunState();
-    m_flags.ClearBusy();
+    m_run.flags.ClearBusy();
     ApplyDefaults(); // the catalogue, junk rules, accounts and options
 
     ReadSettings();
     // A preview rectangle that cannot be a window's is forgotten.
-    if (m_settings.previewRect[3] != 0 || m_settings.previewRect[2] < 0)
-        m_settings.previewRect = {0, 0, 0, 0};
+    if (m_run.settings.previewRect[3] != 0 || m_run.settings.previewRect[2] < 0)
+        m_run.settings.previewRect = {0, 0, 0, 0};
     ApplyPortablePaths();
     CorrectStartView();
     CreateMainFonts();
-    if (m_settings.runCount == 0) // the first run takes the accounts of other mail programs
+    if (m_run.settings.runCount == 0) // the first run takes the accounts of other mail programs
         ImportMailAccounts();
     if (m_listRebuildReason == 2) // a new version runs for the first time
         RewriteHelpStyleSheet();
@@ -57,14 +57,14 @@ bool CMain::OnInitDialog() {
     ClearViewHistory();
     WriteBroadcastSample();
     // The remembered view is shown once the lists are in.
-    ViewState remembered = m_view;
-    m_view.currentFolderListId = kFirstFolderListId + m_view.currentFolderIndex;
+    ViewState remembered = m_run.view;
+    m_run.view.currentFolderListId = kFirstFolderListId + m_run.view.currentFolderIndex;
     ClampWindowSize();
     for (const std::string& message : common::CreateMailStoreFolders(
-             m_dataFolder, common::ResolveBackupFolder(m_settings.backupFolder, m_dataFolder),
-             m_settings.accounts))
+             m_run.dataFolder, common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder),
+             m_run.settings.accounts))
         ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
-    const auto& pos = m_settings.windowPos;
+    const auto& pos = m_run.settings.windowPos;
     setGeometry(pos[0], pos[1], pos[2], pos[3]);
     // A second copy finds this window by its caption.
     setWindowTitle(Caption());
@@ -72,17 +72,17 @@ bool CMain::OnInitDialog() {
         m_options.profile->WriteString(common::kProfileSection, "StartName", Caption().toStdString());
         m_options.profile->Sync();
     }
-    m_flags.bulkChange = 1; // the lists fill without row reports
+    m_run.flags.bulkChange = 1; // the lists fill without row reports
     CheckEndMarker();
     LoadMailFolders(2);
     LoadAllPaneSettings();
-    if (m_settings.displayItems.IsTreeItemShown(1632)) { // the web-mail view is in the tree
-        m_startWithWebMail = (m_settings.optionsWord & common::kOptionWebTabsAtStart) != 0;
+    if (m_run.settings.displayItems.IsTreeItemShown(1632)) { // the web-mail view is in the tree
+        m_startWithWebMail = (m_run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0;
         if (m_options.services.reading)
             m_options.services.reading->StartWebMail(*this);
     }
     RebuildFolderTree();
-    if ((m_settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
+    if ((m_run.settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
         // Ends the run without saving: startupUnfinished is still set.
         m_endRequested = true;
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
@@ -90,32 +90,33 @@ bool CMain::OnInitDialog() {
     }
     ConvertLegacyMeibo();
     LoadStartLists();
-    if (m_settings.displayItems.IsTreeItemShown(40004) && m_options.services.addressBook) // broadcast view
+    if (m_run.settings.displayItems.IsTreeItemShown(40004) &&
+        m_options.services.addressBook) // broadcast view
         m_options.services.addressBook->InitBroadcastPage(*this);
     // The clean-up of old trash, junk and mail starts once the window is up.
     QMetaObject::invokeMethod(this, &CMain::AutoDeleteTrashAndJunk, Qt::QueuedConnection);
-    m_view.viewKind = remembered.viewKind;
-    m_view.currentFolderIndex = remembered.currentFolderIndex;
-    m_flags.bulkChange = 0;
+    m_run.view.viewKind = remembered.viewKind;
+    m_run.view.currentFolderIndex = remembered.currentFolderIndex;
+    m_run.flags.bulkChange = 0;
     // The switch picks the start view's list, row and tree row; the window itself is laid out
     // once, at the end of the start, with its counts and buttons.
-    SwitchToList(m_view.viewKind, true, true);
-    m_flags.startupUnfinished = 0; // from here on, the end of the run saves
+    SwitchToList(m_run.view.viewKind, true, true);
+    m_run.flags.startupUnfinished = 0; // from here on, the end of the run saves
     // The start view's row was picked while the window was set up; now it is shown.
     UpdateItemView(GetCurrentListId(), -1);
-    if (m_view.viewKind != kViewWebMail &&
-        (m_settings.optionsWord & (common::kOptionWebHomeAtStart | common::kOptionWebTabsAtStart)) &&
+    if (m_run.view.viewKind != kViewWebMail &&
+        (m_run.settings.optionsWord & (common::kOptionWebHomeAtStart | common::kOptionWebTabsAtStart)) &&
         m_options.services.reading)
         m_options.services.reading->ShowCurrentWebTab(*this, true);
     ArmReceiveTimer();
-    if (m_settings.optionsWord & common::kOptionMailtoLinks) // this program handles the live mailto links
+    if (m_run.settings.optionsWord & common::kOptionMailtoLinks) // this program handles the live mailto links
         RegisterMailtoHandler();
     HandleCommandLine();
     ApplyHiddenViews();
     // The copy lists of the last run's copy and move are spent.
     std::error_code ec;
-    std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 1), ec);
-    std::filesystem::remove(common::GetCopyListPath(m_dataFolder, 0), ec);
+    std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 1), ec);
+    std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 0), ec);
     LayoutWindow();
     UpdateStatusCounts();
     UpdateButtonBar();
@@ -126,36 +127,37 @@ bool CMain::OnInitDialog() {
 }
 
 void CMain::ResetRunState() {
-    m_flags.startupUnfinished = 1;
-    m_flags.toolViewHidden = 0;
-    m_flags.searchViewHidden = 0;
-    m_flags.mainButtonsHidden = 0;
-    m_flags.contentViewHidden = 0;
-    m_view = ViewState{};
+    m_run.flags.startupUnfinished = 1;
+    m_run.flags.toolViewHidden = 0;
+    m_run.flags.searchViewHidden = 0;
+    m_run.flags.mainButtonsHidden = 0;
+    m_run.flags.contentViewHidden = 0;
+    m_run.view = ViewState{};
 }
 
 void CMain::ApplyDefaults() {
     // The colour style is the application profile's, set before the start; the dialogs of the
     // start (the start-up password) are drawn in it.
-    const int colorStyle = m_settings.colorStyle;
-    m_settings = common::AppSettings{};
-    m_settings.colorStyle = colorStyle;
-    common::SetDataFolderDefaults(m_settings, m_dataFolder);
+    const int colorStyle = m_run.settings.colorStyle;
+    m_run.settings = common::AppSettings{};
+    m_run.settings.colorStyle = colorStyle;
+    common::SetDataFolderDefaults(m_run.settings, m_run.dataFolder);
     m_listRebuildReason = 1;
 }
 
 void CMain::ReadSettings() {
-    common::SettingsLoadResult result = common::LoadSettings(m_dataFolder, m_settings, m_secrets);
+    common::SettingsLoadResult result = common::LoadSettings(m_run.dataFolder, m_run.settings, m_run.secrets);
     m_listRebuildReason = result.ListRebuildReason();
-    m_upgradeRun = m_listRebuildReason == 2;
+    m_run.upgradeRun = m_listRebuildReason == 2;
     ReadViewStateFromSettings();
 }
 
 void CMain::ApplyPortablePaths() {
-    if ((m_settings.optionsWord & common::kOptionEditorOnStartDrive) && !m_settings.editor.empty())
-        followStartDrive(m_settings.editor, m_programFolder);
-    if ((m_settings.optionsWord & common::kOptionBackupOnStartDrive) && !m_settings.backupFolder.empty())
-        followStartDrive(m_settings.backupFolder, m_programFolder);
+    if ((m_run.settings.optionsWord & common::kOptionEditorOnStartDrive) && !m_run.settings.editor.empty())
+        followStartDrive(m_run.settings.editor, m_run.programFolder);
+    if ((m_run.settings.optionsWord & common::kOptionBackupOnStartDrive) &&
+        !m_run.settings.backupFolder.empty())
+        followStartDrive(m_run.settings.backupFolder, m_run.programFolder);
 }
 
 void CMain::CorrectStartView() {
@@ -163,32 +165,32 @@ void CMain::CorrectStartView() {
         {40004, kViewBroadcast}, {1632, kViewWebMail}, {40003, kViewBackup}, {1031, kViewJunk},
         {1034, kViewSent},       {1033, kViewDrafts},  {1038, kViewPending}};
     for (auto [item, view] : kViewOfTreeItem) {
-        if (m_view.viewKind == view && !m_settings.displayItems.IsTreeItemShown(item))
-            m_view.viewKind = kViewMailFolder;
+        if (m_run.view.viewKind == view && !m_run.settings.displayItems.IsTreeItemShown(item))
+            m_run.view.viewKind = kViewMailFolder;
     }
-    if (m_view.viewKind == kViewBackup || m_view.viewKind == kViewOtherPrograms) {
-        m_view.viewKind = kViewMailFolder;
-        m_view.currentFolderIndex = 0;
+    if (m_run.view.viewKind == kViewBackup || m_run.view.viewKind == kViewOtherPrograms) {
+        m_run.view.viewKind = kViewMailFolder;
+        m_run.view.currentFolderIndex = 0;
     }
-    if (m_view.viewKind < kViewMailFolder || m_view.viewKind > kViewOtherPrograms)
-        m_view.viewKind = kViewMailFolder;
-    if (m_view.currentFolderIndex < 0 || m_view.currentFolderIndex >= kFolderCount)
-        m_view.currentFolderIndex = 0;
+    if (m_run.view.viewKind < kViewMailFolder || m_run.view.viewKind > kViewOtherPrograms)
+        m_run.view.viewKind = kViewMailFolder;
+    if (m_run.view.currentFolderIndex < 0 || m_run.view.currentFolderIndex >= kFolderCount)
+        m_run.view.currentFolderIndex = 0;
 }
 
 void CMain::WriteBroadcastSample() {
-    std::filesystem::path broadcast = m_dataFolder / "Doho";
+    std::filesystem::path broadcast = m_run.dataFolder / "Doho";
     std::filesystem::path text = broadcast / "Text";
     std::error_code ec;
     if (std::filesystem::is_directory(text, ec))
         return;
     std::filesystem::create_directories(text, ec);
     if (WriteBroadcastSampleFile(text))
-        m_settings.lastBroadcastText = kBroadcastSampleName;
+        m_run.settings.lastBroadcastText = kBroadcastSampleName;
 }
 
 void CMain::ClampWindowSize() {
-    auto& pos = m_settings.windowPos;
+    auto& pos = m_run.settings.windowPos;
     pos[6] = std::clamp(pos[6], 210, 500);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -232,34 +234,26 @@ void CMain::LoadStartLists() {
 }
 
 void CMain::ArmReceiveTimer() {
-    ApplyReceiveTimerStep(m_receiveTimerPlan.Start(m_settings.optionsWord, m_settings.checkIntervalMinutes));
+    ApplyReceiveTimerStep(
+        m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
 }
 
 void CMain::HandleCommandLine() {
     std::error_code ec;
-    if (beginsWithMailto(m_commandLine)) {
+    if (beginsWithMailto(m_run.commandLine)) {
         std::ofstream out(HandOffPath(), std::ios::binary | std::ios::trunc);
-        out.write(m_commandLine.data(), static_cast<std::streamsize>(m_commandLine.size()));
+        out.write(m_run.commandLine.data(), static_cast<std::streamsize>(m_run.commandLine.size()));
         out.close();
         PostCommand(kCmdOpenHandOffFile);
-    } else if (m_commandLine.empty()) {
+    } else if (m_run.commandLine.empty()) {
         std::filesystem::remove(HandOffPath(), ec);
     }
 }
 
 bool CMain::RunStartupLogin() {
-    CLogin login(m_settings.startupPassword, this);
-    if (IsHeadless()) {
-        if (!m_options.answerLoginWithoutScreen) {
-            ShowMessageBox(this, QStringLiteral("起動時のパスワードを入力する画面がないため、終了します"),
-                           MessageIcon::Warning);
-            return false;
-        }
-        QMetaObject::invokeMethod(
-            &login, [this, &login] { m_options.answerLoginWithoutScreen(login); }, Qt::QueuedConnection);
-    }
+    CLogin login(m_run.settings.startupPassword, this);
     m_login = &login;
-    const bool accepted = login.exec() == QDialog::Accepted;
+    const bool accepted = m_run.prompts->RunDialog(login) == QDialog::Accepted;
     m_login = nullptr;
     return accepted;
 }

@@ -27,7 +27,8 @@ int FindRowOfFile(const store::ListSet& lists, const common::AccountTable& accou
 bool CMain::OnFolderCommand(int command) {
     if (command < kCmdFirstFolderTransfer || command > kCmdLastFolderTransfer)
         return false;
-    const store::ListPane* target = m_lists.folders().FindFolderByOrdinal(command - kCmdFirstFolderTransfer);
+    const store::ListPane* target =
+        m_run.lists.folders().FindFolderByOrdinal(command - kCmdFirstFolderTransfer);
     const int current = GetCurrentListId();
     if (!target || !target->inUse || target->listId == current)
         return true;
@@ -43,7 +44,7 @@ int CMain::TransferSelectedItems(int sourceListId, int targetListId, const std::
     if (!source || !target || !store::IsReceivedMailListId(sourceListId))
         return 0; // items of the other lists become mail files through their export, which comes with it
     const std::vector<int> selected = SelectedRows(sourceListId);
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     int handled = 0;
     int lastRemovedRow = -1;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -53,11 +54,12 @@ int CMain::TransferSelectedItems(int sourceListId, int targetListId, const std::
             continue;
         store::TransferResult result = store::TransferMailFile(path, targetFolder, !copy, false);
         if (result.outcome == store::TransferOutcome::kTargetExists) {
-            if (!askOkCancel("同一ファイルが存在します、上書きしますか？", "上書き確認"))
+            if (!m_run.prompts->AskOkCancel("同一ファイルが存在します、上書きしますか？", "上書き確認"))
                 break;
             result = store::TransferMailFile(path, targetFolder, !copy, true);
             if (result.outcome == store::TransferOutcome::kDone) {
-                const int old = FindRowOfFile(m_lists, m_settings.accounts, *target, result.target.string());
+                const int old =
+                    FindRowOfFile(m_run.lists, m_run.settings.accounts, *target, result.target.string());
                 if (old >= 0)
                     target->rows.Remove(old);
             }
@@ -66,7 +68,7 @@ int CMain::TransferSelectedItems(int sourceListId, int targetListId, const std::
         case store::TransferOutcome::kDone: {
             common::CMailHeader header;
             std::time_t fileTime = 0;
-            if (store::ReadMailFileHeader(result.target, header, m_upgradeRun, &fileTime)) {
+            if (store::ReadMailFileHeader(result.target, header, m_run.upgradeRun, &fileTime)) {
                 header.flags = GetRowFlags(sourceListId, row);
                 AddMailRow(header, targetListId, true);
             }
@@ -90,7 +92,7 @@ int CMain::TransferSelectedItems(int sourceListId, int targetListId, const std::
             break;
         }
     }
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     if (lastRemovedRow >= 0 && m_listWidgets)
         m_listWidgets->SelectRow(source, std::min(lastRemovedRow, source->rows.Count() - 1));
     UpdateStatusCounts();

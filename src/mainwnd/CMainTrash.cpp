@@ -43,14 +43,12 @@ int SendItemListOf(uint32_t flags) {
 } // namespace
 
 void CMain::ShowDeleteMessage(const std::string& text, bool warning) {
-    lastDeleteMessage = text;
-    ShowMessageBox(this, QString::fromStdString(text),
-                   warning ? MessageIcon::Warning : MessageIcon::Information);
+    m_run.prompts->ShowMessage(text, warning ? MessageIcon::Warning : MessageIcon::Information);
 }
 
 bool CMain::MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) {
-    const store::ListPane* folder = m_lists.folders().FindFolderByPath(common::GetFolderOfPath(path));
-    if (folder && store::IsExternalFolder(folder, m_settings.accounts)) {
+    const store::ListPane* folder = m_run.lists.folders().FindFolderByPath(common::GetFolderOfPath(path));
+    if (folder && store::IsExternalFolder(folder, m_run.settings.accounts)) {
         if (!common::FileExists(path) || !platform::SetFileHidden(path, false))
             return false;
         store::TouchTrashEntry(path);
@@ -58,7 +56,8 @@ bool CMain::MoveMailFileToTrash(const std::string& path, common::CMailHeader& he
         AddMailRow(header, store::kTrashListId, true);
         return true;
     }
-    const std::optional<std::filesystem::path> target = store::TrashPathOf(path, m_lists.paths().mailRoot);
+    const std::optional<std::filesystem::path> target =
+        store::TrashPathOf(path, m_run.lists.paths().mailRoot);
     if (!target || !common::FileExists(path))
         return false;
     const std::optional<std::filesystem::path> moved =
@@ -78,8 +77,8 @@ int CMain::AddTrashItemRow(const common::SendItemRecord& record, int originListI
     if (!trash)
         return -1;
     return store::AddTrashItemRow(
-        *trash, record, store::TrashItemSourceOf(record, originListId, entryKind, m_lists.paths().mailRoot),
-        sorted);
+        *trash, record,
+        store::TrashItemSourceOf(record, originListId, entryKind, m_run.lists.paths().mailRoot), sorted);
 }
 
 bool CMain::DeleteCheckedFile(const std::string& path) {
@@ -95,16 +94,16 @@ bool CMain::DeleteCheckedFile(const std::string& path) {
 }
 
 void CMain::OnRestoreFromTrash() {
-    if (m_view.viewKind != kViewTrash && m_view.viewKind != kViewJunk)
+    if (m_run.view.viewKind != kViewTrash && m_run.view.viewKind != kViewJunk)
         return;
     const int listId = GetCurrentListId();
     store::ListPane* pane = FindList(listId);
     if (!pane)
         return;
     const std::vector<int> selected = SelectedRows(listId);
-    const int savedGuard = m_flags.bulkChange.exchange(1);
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
     BeginDeleteProgress(!selected.empty());
-    const std::filesystem::path& mailRoot = m_lists.paths().mailRoot;
+    const std::filesystem::path& mailRoot = m_run.lists.paths().mailRoot;
     int remembered = -1;
     int done = 0;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -134,11 +133,12 @@ void CMain::OnRestoreFromTrash() {
             pane->rows.Remove(row);
             continue;
         }
-        const store::ListPane* outside = m_lists.folders().FindFolderByPath(common::GetFolderOfPath(path));
-        if (outside && store::IsExternalFolder(outside, m_settings.accounts)) {
+        const store::ListPane* outside =
+            m_run.lists.folders().FindFolderByPath(common::GetFolderOfPath(path));
+        if (outside && store::IsExternalFolder(outside, m_run.settings.accounts)) {
             platform::SetFileHidden(path, true);
             common::CMailHeader header;
-            if (store::ReadMailFileHeader(path, header, m_upgradeRun)) {
+            if (store::ReadMailFileHeader(path, header, m_run.upgradeRun)) {
                 header.flags = flags;
                 AddMailRow(header, outside->listId, true);
             }
@@ -157,14 +157,14 @@ void CMain::OnRestoreFromTrash() {
             continue;
         RenameViewHistory(path, moved->string(), folderId);
         common::CMailHeader header;
-        if (store::ReadMailFileHeader(*moved, header, m_upgradeRun)) {
+        if (store::ReadMailFileHeader(*moved, header, m_run.upgradeRun)) {
             header.flags = flags;
             AddMailRow(header, folderId, true);
         }
         pane->rows.Remove(row);
     }
     EndDeleteProgress();
-    m_flags.bulkChange = savedGuard;
+    m_run.flags.bulkChange = savedGuard;
     if (pane->rows.Count() > 0 && remembered >= 0) {
         SelectRow(listId, remembered);
         pane->shownMailFile = GetRowFilePath(listId, std::min(remembered, pane->rows.Count() - 1));
@@ -182,10 +182,10 @@ bool CMain::QueueServerDeletion(const std::string& path, int mode) {
         // The mails held by an earlier run stay: their servers have not deleted them yet.
         return true;
     case 1: {
-        const int account = transport::AccountOfTrashMail(m_lists, m_settings.accounts, path);
+        const int account = transport::AccountOfTrashMail(m_run.lists, m_run.settings.accounts, path);
         bool hold = false;
         if (account >= 0 && account < common::kAccountCount) {
-            const common::CMailAccount& record = m_settings.accounts[static_cast<size_t>(account)];
+            const common::CMailAccount& record = m_run.settings.accounts[static_cast<size_t>(account)];
             hold = (record.options & common::kAccountDeleteWithTrash) &&
                    !(record.options & common::kAccountDeleteReceived) && !record.popServer.empty();
         }
@@ -206,27 +206,27 @@ bool CMain::QueueServerDeletion(const std::string& path, int mode) {
 void CMain::RunDeletionSession(int account) {
     if (account < 0 || account >= common::kAccountCount)
         return;
-    const common::CMailAccount& record = m_settings.accounts[static_cast<size_t>(account)];
+    const common::CMailAccount& record = m_run.settings.accounts[static_cast<size_t>(account)];
     if (!(record.options & common::kAccountDeleteWithTrash) ||
         (record.options & common::kAccountDeleteReceived) || record.popServer.empty()) {
         m_deletionQueue->Drop(account); // not to be contacted: the mails simply go
         return;
     }
     // A receive in hand owns the session: the held mails wait for the next run.
-    if (!m_receiveRunner || !transport::ClaimReceive(m_flags.receiveBusy))
+    if (!m_receiveRunner || !transport::ClaimReceive(m_run.flags.receiveBusy))
         return;
     m_deletionAccount = account;
     m_receiveRunner->SetSwitches(false, false);
     m_receiveSeams->BeginDeletionSession(account);
     SetStatusLine("サーバー(" + record.identName + ")から削除中...");
-    m_flags.receiveCancelState = 0;
+    m_run.flags.receiveCancelState = 0;
     m_receiveRunner->ReceiveAccount(account, false);
     const bool committed = m_receiveSeams->committed();
     m_deletionQueue->FinishSession(account, committed, m_receiveSeams->listingWalked());
     m_receiveSeams->EndDeletionSession();
     m_receiveRunner->SetSwitches(true, true);
     m_deletionAccount = -1;
-    m_flags.receiveBusy = 0;
+    m_run.flags.receiveBusy = 0;
     SetStatusLine("");
     if (!committed)
         ShowDeleteMessage("サーバーからの削除に失敗しました\n" + record.identName, true);

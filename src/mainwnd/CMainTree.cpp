@@ -27,8 +27,8 @@ void CMain::CreateFolderTree() {
         return;
     m_folderTree = new store::CTreeListCtrl(m_client);
     m_folderTree->setObjectName("folderTree");
-    m_treeContext =
-        std::make_unique<store::TreeRowContext>(m_lists, m_settings.accounts, m_settings.displayItems);
+    m_treeContext = std::make_unique<store::TreeRowContext>(m_run.lists, m_run.settings.accounts,
+                                                            m_run.settings.displayItems);
     m_folderTree->SetRowColorCallback(store::TreeRowColorCallback(*m_folderTree, *m_treeContext));
     m_folderTree->SetDropHitTest(
         store::TreeDropHitTest(*m_folderTree, [this] { return CountServerFolders(); }));
@@ -44,15 +44,15 @@ QWidget* CMain::FolderTreeWidget() const {
 }
 
 void CMain::FitFolderTreeColumns() {
-    if (m_folderTree && !m_flags.startupUnfinished)
+    if (m_folderTree && !m_run.flags.startupUnfinished)
         m_folderTree->FitColumns();
 }
 
 void CMain::RebuildFolderTree(bool keepState) {
     if (!m_folderTree)
         return;
-    store::FolderTreeSource source(m_settings.displayItems, m_lists, m_settings.accounts);
-    source.view = {m_view.viewKind, m_view.currentFolderIndex, m_view.currentFolderListId};
+    store::FolderTreeSource source(m_run.settings.displayItems, m_run.lists, m_run.settings.accounts);
+    source.view = {m_run.view.viewKind, m_run.view.currentFolderIndex, m_run.view.currentFolderListId};
     source.listRebuildReason = m_listRebuildReason;
     // The web-mail tabs and the other mail program's rows come with web mail and the imports.
     store::RebuildFolderTree(*m_folderTree, source, keepState);
@@ -63,14 +63,14 @@ void CMain::RebuildFolderTree(bool keepState) {
 void CMain::RefreshTreeCounts() {
     if (!m_folderTree)
         return;
-    store::RefreshTreeCounts(*m_folderTree, m_lists, m_settings.accounts);
+    store::RefreshTreeCounts(*m_folderTree, m_run.lists, m_run.settings.accounts);
     m_folderTree->viewport()->update();
 }
 
 void CMain::SelectTreeRowForList(int listId) {
     if (!m_folderTree)
         return;
-    const int row = store::SelectTreeRowForList(m_folderTree->tree(), m_lists.folders(), listId);
+    const int row = store::SelectTreeRowForList(m_folderTree->tree(), m_run.lists.folders(), listId);
     if (row >= 0)
         m_folderTree->SelectRow(row);
 }
@@ -83,19 +83,19 @@ std::optional<int> CMain::GetSelectedFolderAccount() const {
     if (!m_folderTree)
         return std::nullopt;
     return store::GetSelectedFolderAccount(m_folderTree->tree(), m_folderTree->SelectedRow(),
-                                           m_lists.folders());
+                                           m_run.lists.folders());
 }
 
 void CMain::SelectCurrentFolder(int listId) {
     const store::ListPane* entry = FindFolderList(listId);
     if (!entry)
         return;
-    m_view.currentFolderListId = entry->listId;
-    m_view.currentFolderIndex = std::min(entry->ordinal, std::max(0, CountFolders() - 1));
+    m_run.view.currentFolderListId = entry->listId;
+    m_run.view.currentFolderIndex = std::min(entry->ordinal, std::max(0, CountFolders() - 1));
     if (entry->ordinal < CountServerFolders())
-        m_view.lastReceiveFolderIndex = entry->ordinal;
+        m_run.view.lastReceiveFolderIndex = entry->ordinal;
     else
-        m_view.lastOtherFolderIndex = entry->ordinal;
+        m_run.view.lastOtherFolderIndex = entry->ordinal;
 }
 
 bool CMain::OnOpenTreeFolder(int row) {
@@ -106,11 +106,11 @@ bool CMain::OnOpenTreeFolder(int row) {
         return false;
     }
     store::TreeOpenContext context;
-    context.viewKind = m_view.viewKind;
-    context.currentFolderOrdinal = m_view.currentFolderIndex;
+    context.viewKind = m_run.view.viewKind;
+    context.currentFolderOrdinal = m_run.view.currentFolderIndex;
     context.serverFolderCount = CountServerFolders();
-    context.lastReceiveOrdinal = m_view.lastReceiveFolderIndex;
-    context.lastOtherOrdinal = m_view.lastOtherFolderIndex;
+    context.lastReceiveOrdinal = m_run.view.lastReceiveFolderIndex;
+    context.lastOtherOrdinal = m_run.view.lastOtherFolderIndex;
     const store::TreeOpenDecision decision = store::DecideTreeOpen(m_folderTree->tree(), row, context);
     switch (decision.action) {
     case store::TreeOpenAction::kNothing:
@@ -119,7 +119,7 @@ bool CMain::OnOpenTreeFolder(int row) {
         OnCommand(kCmdAppAbout);
         return true;
     case store::TreeOpenAction::kMoveCurrentFolder:
-        m_view.currentFolderIndex = decision.currentFolderOrdinal;
+        m_run.view.currentFolderIndex = decision.currentFolderOrdinal;
         return false;
     case store::TreeOpenAction::kOpenList:
         break;
@@ -146,7 +146,7 @@ void CMain::OnFolderTreeDblClk(int row) {
     if (!m_folderTree)
         return;
     if (std::optional<int> account =
-            store::DoubleClickReceiveAccount(m_folderTree->tree(), row, m_lists.folders()))
+            store::DoubleClickReceiveAccount(m_folderTree->tree(), row, m_run.lists.folders()))
         PostEditResult(2, *account);
 }
 
@@ -165,7 +165,7 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
     if (store::IsReceivedMailListId(source)) {
         if (target == store::kTrashListId) {
             if (source == store::kJunkListId &&
-                !askOkCancel("ごみ箱への移動でなく、完全に削除します", common::kProductName))
+                !m_run.prompts->AskOkCancel("ごみ箱への移動でなく、完全に削除します", common::kProductName))
                 return;
             OnDeleteItems();
         } else if (target == store::kJunkListId || target == store::kJunkSenderListId) {
@@ -195,7 +195,8 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
 void CMain::SetTreeRowCount(int listId, int count) {
     if (!m_folderTree)
         return;
-    store::SetTreeRowCount(m_folderTree->tree(), listId, count, m_folderTree->SelectedRow(), m_view.viewKind);
+    store::SetTreeRowCount(m_folderTree->tree(), listId, count, m_folderTree->SelectedRow(),
+                           m_run.view.viewKind);
 }
 
 void CMain::SetBackupTreeRowCount(int year, int month, int count) {
@@ -237,7 +238,7 @@ bool CMain::IsSelectedTreeRowGroup() const {
 void CMain::SelectFolderTreeRow(const std::string& name) {
     if (!m_folderTree)
         return;
-    const int row = store::FindFolderRowByName(m_folderTree->tree(), m_lists.folders(), name);
+    const int row = store::FindFolderRowByName(m_folderTree->tree(), m_run.lists.folders(), name);
     if (row < 0)
         return;
     m_folderTree->SelectRow(row);
@@ -270,14 +271,14 @@ void CMain::SelectNextFolder() {
 
 void CMain::SelectAdjacentFolder(int step) {
     // Not while the current folder's list is being filled.
-    if (!m_folderTree || m_flags.listBusy)
+    if (!m_folderTree || m_run.flags.listBusy)
         return;
     const int row = m_folderTree->SelectedRow() + step;
     if (row < 0 || row >= m_folderTree->tree().RowCount())
         return;
     m_folderTree->SelectRow(row);
     OnOpenTreeFolder(row);
-    if (step < 0 && !isMinimized() && !m_flags.toolViewHidden)
+    if (step < 0 && !isMinimized() && !m_run.flags.toolViewHidden)
         m_folderTree->setFocus();
 }
 

@@ -45,7 +45,7 @@ void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClic
         return;
     switch (action) {
     case store::DoubleClickAction::kOpenInViewer:
-        m_main.OpenItemInViewer();
+        m_main.OnCommand(kCmdOpenItemInViewer);
         break;
     case store::DoubleClickAction::kFullScreen:
         m_main.OnFullScreen();

@@ -5,11 +5,11 @@
 
 #include <QString>
 
+#include "mainwnd/logic/UserPrompts.h"
+
 class QWidget;
 
 namespace mainwnd {
-
-enum class MessageIcon { Information, Warning, Critical };
 
 // An empty caption is the product name.
 void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon, const QString& caption = {});

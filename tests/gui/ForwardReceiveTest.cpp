@@ -21,6 +21,7 @@
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "support/DovecotSetup.h"
+#include "support/RecordingPrompts.h"
 #include "support/Process.h"
 #include "support/QtApp.h"
 #include "support/Submission.h"
@@ -154,12 +155,13 @@ protected:
     void Start(const std::string& user) {
         WriteSettings(user);
         mainwnd::StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = dir.path();
         options.services.compose = &service;
         main = std::make_unique<mainwnd::CMain>(options);
         ASSERT_TRUE(main->OnInitDialog());
-        main->askOkCancel = [](const std::string&, const std::string&) { return true; };
-        main->shiftHeld = [] { return false; };
+        prompts.answerQuestion = [](const std::string&) { return true; };
+        prompts.answerShift = [] { return false; };
         const store::FolderTable& table = main->lists().folders();
         for (int i = 0; i < store::kFolderCount && folder.empty(); ++i) {
             const store::ListPane& pane = table.Entry(i);
@@ -206,6 +208,7 @@ protected:
     testsupport::Submission* server = nullptr;
     testsupport::TempDir dir;
     compose::ComposeService service;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<mainwnd::CMain> main;
     fs::path folder;
     int mails = 0;

@@ -19,6 +19,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
 #include "support/ComposeFixture.h"
+#include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -87,7 +88,7 @@ TEST(ForwardDialog, LimitsEnablingAndTheRequiredAddress) {
 class ForwardWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        main = testsupport::StartComposeMain(fixture.data, service);
+        main = testsupport::StartComposeMain(fixture.data, service, &prompts);
         service.walkSender = [this](const common::SendItemRecord& record, const compose::SendEnvironment&) {
             compose::SendResult result;
             result.success = record.to != "bad@example.net";
@@ -100,7 +101,8 @@ protected:
             return true;
         };
         service.tellWalk = [this](const QString& text) { messages << text; };
-        main->askSendHeld = [this](const QString& text) {
+        prompts.answerQuestion = [this](const std::string& text_) {
+            const QString text = QString::fromStdString(text_);
             questions << text;
             return true;
         };
@@ -126,6 +128,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ComposeFixture fixture{dir.path()};
     compose::ComposeService service;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<mainwnd::CMain> main;
     QStringList questions, messages;
 };

@@ -27,6 +27,7 @@
 #include "reading/ReadingService.h"
 #include "store/widgets/CColorList.h"
 #include "support/Dovecot.h"
+#include "support/RecordingPrompts.h"
 #include "support/Process.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -161,12 +162,13 @@ protected:
     void Start(const std::string& settings) {
         WriteFile(dir / "data/IniFile.txt", platform::Utf8ToCp932("Ver=1.30E\r\n" + settings));
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.services.reading = &service;
         main = std::make_unique<CMain>(options);
         ASSERT_TRUE(main->OnInitDialog());
-        main->askOkCancel = [](const std::string&, const std::string&) { return true; };
-        main->shiftHeld = [] { return false; };
+        prompts.answerQuestion = [](const std::string&) { return true; };
+        prompts.answerShift = [] { return false; };
         main->resize(1000, 700);
         main->show();
     }
@@ -234,6 +236,7 @@ protected:
     testsupport::TestCa m_ca;
     std::unique_ptr<testsupport::Dovecot> server;
     reading::ReadingService service;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
 };
 
@@ -427,7 +430,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     Select(store::kTrashListId, {0});
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trash->rows.Count(), 0);
-    EXPECT_TRUE(main->lastDeleteMessage.empty()) << main->lastDeleteMessage;
+    EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     const std::set<std::string> after = ServerUidls(port, "u1", "pwu1");
     ASSERT_EQ(after.size(), 2u);
     std::vector<std::string> gone;
@@ -455,7 +458,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     Select(store::kTrashListId, {0});
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trash->rows.Count(), 0);
-    EXPECT_TRUE(main->lastDeleteMessage.empty()) << main->lastDeleteMessage;
+    EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_TRUE(main->deletionQueue().Empty());
     // A login of u1 after the purge is logged after any login the purge would have made.
     const int u1Logins = LoginsOf(*server, "u1");

@@ -37,6 +37,7 @@
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/Dovecot.h"
+#include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
 #include "support/Submission.h"
 #include "support/TempDir.h"
@@ -145,6 +146,7 @@ protected:
         compose.DestroyComposeWindow();
         main.reset();
         mainwnd::StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = data;
         options.offerPresetAccount = false;
         options.pop3TlsPort = TheServers().pop.tlsPort();
@@ -152,8 +154,8 @@ protected:
         options.services.settings = &settingsService;
         main = std::make_unique<mainwnd::CMain>(options);
         ASSERT_TRUE(main->OnInitDialog());
-        main->askOkCancel = [](const std::string&, const std::string&) { return true; };
-        main->shiftHeld = [] { return false; };
+        prompts.answerQuestion = [](const std::string&) { return true; };
+        prompts.answerShift = [] { return false; };
         main->resize(1000, 700);
         main->show();
     }
@@ -269,6 +271,7 @@ protected:
     fs::path data = dir / "data";
     compose::ComposeService compose;
     settings::SettingsService settingsService;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<mainwnd::CMain> main;
     QStringList messages;
 };

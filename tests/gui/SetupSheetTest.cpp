@@ -29,6 +29,7 @@
 #include "settings/SettingsService.h"
 #include "settings/SetupPage.h"
 #include "support/ComposeFixture.h"
+#include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -50,12 +51,13 @@ protected:
 
     void start() {
         mainwnd::StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = fixture.data;
         options.services.settings = &service;
         main.reset();
         main = std::make_unique<mainwnd::CMain>(options);
         main->OnInitDialog();
-        main->askRestartNow = [this](const std::string&) { return restartNow; };
+        prompts.answerQuestion = [this](const std::string&) { return restartNow; };
     }
 
     // Runs a command; the dialog is answered by `answer` (Cancel when it leaves it open).
@@ -71,6 +73,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ComposeFixture fixture{dir / "data"};
     settings::SettingsService service;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<mainwnd::CMain> main;
     bool restartNow = false;
 };
@@ -138,7 +141,7 @@ TEST_F(SetupSheetTest, TheListAndTheTabsFollowEachOtherAndThePageClosedOnIsRemem
         EXPECT_EQ(dialog.navigationList()->item(10)->text().toStdString(), "迷惑メール(必着)");
     });
     EXPECT_EQ(main->setupStartPage(), 11);
-    EXPECT_FALSE(main->lastUnbuiltCommand == mainwnd::kBtnSettings);
+    EXPECT_NE(main->commands().Find(mainwnd::kBtnSettings), nullptr);
 }
 
 TEST_F(SetupSheetTest, OnlyShownPagesStoreInTheirFixedOrderEvenWhenOneRefuses) {
@@ -309,18 +312,18 @@ TEST_F(SetupSheetTest, AChangedColourStyleAsksAndAHiddenTreeItemEndsTheRun) {
         main->settings().colorStyle = 3;
         dialog.accept();
     });
-    EXPECT_EQ(main->lastSetupMessage, "再起動が必要です、今終了してもいいですか?");
+    EXPECT_EQ(prompts.LastMessage(), "再起動が必要です、今終了してもいいですか?");
     EXPECT_EQ(main->flags().restartPending.load(), 1);
     EXPECT_EQ(main->settings().optionsWord2 & common::kOption2ReallyEnd, 0u)
         << "answered Cancel: the run goes on";
 
-    main->lastSetupMessage.clear();
+    prompts.messages.clear();
     run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
         common::CDisplayItem& item = main->settings().displayItems.Entry(common::kFolderTreeTable, 3);
         item.show = item.show ? 0 : 1;
         dialog.accept();
     });
-    EXPECT_EQ(main->lastSetupMessage, "再起動が必要です、プログラムを終了します。");
+    EXPECT_EQ(prompts.LastMessage(), "再起動が必要です、プログラムを終了します。");
     EXPECT_EQ(main->view().currentFolderListId, mainwnd::kFirstFolderListId);
 }
 

@@ -177,10 +177,12 @@ ComposeFixture::ComposeFixture(const fs::path& dataFolder)
 }
 
 std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
-                                                 compose::ComposeService& service) {
+                                                 compose::ComposeService& service,
+                                                 mainwnd::UserPrompts* prompts) {
     EnsureQtApp();
     mainwnd::StartOptions options;
     options.dataFolder = dataFolder;
+    options.prompts = prompts;
     options.services.compose = &service;
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();

@@ -13,7 +13,8 @@ class ComposeService;
 }
 namespace mainwnd {
 class CMain;
-}
+class UserPrompts;
+} // namespace mainwnd
 
 namespace testsupport {
 
@@ -45,9 +46,10 @@ struct ComposeFixture {
 };
 
 // A main window over `dataFolder` whose compose windows come from `service`, started as the
-// program starts it (the application made first).
+// program starts it (the application made first); `prompts` answers its questions (none: dialogs).
 std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
-                                                 compose::ComposeService& service);
+                                                 compose::ComposeService& service,
+                                                 mainwnd::UserPrompts* prompts = nullptr);
 
 // Shows the folder of `mail` in the main window's list and selects the mail's row, as a click does
 // (a test failure when the mail is not listed).

@@ -19,6 +19,7 @@
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -57,19 +58,20 @@ protected:
 
     void start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        main->askOkCancel = [this](const std::string& text, const std::string&) {
+        prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answer && text != refused;
         };
-        main->chooseContactsFolder = [this] { return source.string(); };
+        prompts.folder = source.string();
         pane = main->FindList(store::kAddressListId);
     }
 
     void importVCards(std::vector<std::string> files) {
-        main->chooseVCardFiles = [files] { return files; };
+        prompts.filesToOpen = files;
         main->OnCommand(kCmdImportVCard);
     }
 
@@ -89,6 +91,7 @@ protected:
 
     testsupport::TempDir m_dir;
     fs::path book, source;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
     store::ListPane* pane = nullptr;
     std::vector<std::string> questions;
@@ -150,7 +153,7 @@ TEST_F(CMainAddressImportTest, AContactsFolderBecomesTheContactsGroupListAfterTh
     EXPECT_EQ(group.members[2].address, "h.sato@example.jp");
     EXPECT_EQ(group.mark, -1);
     EXPECT_GE(rowOf("WidowsMail アドレス帳.txt"), 0);
-    EXPECT_EQ(main->lastAddressMessage,
+    EXPECT_EQ(prompts.LastMessage(),
               "WidowsMail アドレス帳\nという名前のグループリストに\n3件のメールアドレスを"
               "インポートしました。\n\n宛先リストで参照できます。");
 }
@@ -158,20 +161,20 @@ TEST_F(CMainAddressImportTest, AContactsFolderBecomesTheContactsGroupListAfterTh
 TEST_F(CMainAddressImportTest, NoContactFilesOrNoAddressesEachGiveTheirMessage) {
     start();
     main->OnCommand(kCmdImportContactsFolder);
-    EXPECT_EQ(main->lastAddressMessage, "アドレス帳のアイテムが見つかりませんでした");
+    EXPECT_EQ(prompts.LastMessage(), "アドレス帳のアイテムが見つかりませんでした");
     EXPECT_TRUE(questions.empty());
 
     write(source / "Nobody.contact", Contact({}));
     main->OnCommand(kCmdImportContactsFolder);
-    EXPECT_EQ(main->lastAddressMessage, "インポートできる項目はありません。");
+    EXPECT_EQ(prompts.LastMessage(), "インポートできる項目はありません。");
     EXPECT_FALSE(fs::exists(book / "WidowsMail アドレス帳.txt"));
 
     // Cancel at the count question imports nothing.
     write(source / "Ken.contact", Contact({"ken@example.jp"}));
-    main->lastAddressMessage.clear();
+    prompts.messages.clear();
     answer = false;
     main->OnCommand(kCmdImportContactsFolder);
-    EXPECT_TRUE(main->lastAddressMessage.empty());
+    EXPECT_TRUE(prompts.LastMessage().empty());
     EXPECT_FALSE(fs::exists(book / "WidowsMail アドレス帳.txt"));
 }
 
@@ -187,7 +190,7 @@ TEST_F(CMainAddressImportTest, AnExistingListIsOverwrittenOnlyAfterOkAndKeepsIts
     main->OnCommand(kCmdImportContactsFolder);
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[1], "既にインポート済みですが上書きしますか?");
-    EXPECT_EQ(main->lastAddressMessage, "インポートできる項目はありません。");
+    EXPECT_EQ(prompts.LastMessage(), "インポートできる項目はありません。");
     EXPECT_EQ(readGroup(target).members.size(), 1u); // left unchanged
 
     refused.clear();
@@ -210,7 +213,7 @@ TEST_F(CMainAddressImportTest, AListInTheTrashComesBackAsANewListWithoutTheQuest
     store::CColorList* control = main->ListControl(store::kAddressListId);
     control->selectionModel()->select(control->model()->index(rowOf("WidowsMail アドレス帳.txt"), 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    main->shiftHeld = [] { return false; };
+    prompts.answerShift = [] { return false; };
     main->OnPurgeSelectedAddresses();
     ASSERT_TRUE(platform::IsFileHidden(target));
     ASSERT_LT(rowOf("WidowsMail アドレス帳.txt"), 0);

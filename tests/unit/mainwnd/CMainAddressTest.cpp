@@ -14,6 +14,7 @@
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -54,10 +55,11 @@ protected:
 
     void start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        main->askOkCancel = [this](const std::string& text, const std::string&) {
+        prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return true;
         };
@@ -83,6 +85,7 @@ protected:
 
     testsupport::TempDir m_dir;
     fs::path book;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
     store::ListPane* pane = nullptr;
     std::vector<std::string> questions;
@@ -174,13 +177,13 @@ TEST_F(CMainAddressTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
     const int entry = rowOf("V00000000.vcf");
     select(store::kAddressListId, {entry});
     main->AddToGroupList(rowOf("Friends.txt"), 0);
-    EXPECT_EQ(main->lastAddressMessage, "1 件追加しました");
+    EXPECT_EQ(prompts.LastMessage(), "1 件追加しました");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "グループリストにアイテムを追加しますか？\nFriends");
 
     select(store::kAddressListId, {rowOf("V00000000.vcf")});
     main->AddToGroupList(rowOf("Friends.txt"), 0);
-    EXPECT_EQ(main->lastAddressMessage, "変更しました");
+    EXPECT_EQ(prompts.LastMessage(), "変更しました");
 
     store::CAddressEntry group;
     group.path = (book / "Friends.txt").string();
@@ -226,11 +229,11 @@ TEST_F(CMainAddressTest, ChangeNeedsExactlyOneRowAndClearMarksWritesTheFiles) {
     start();
     select(store::kAddressListId, {});
     main->OnCommand(kCmdChangeItem);
-    EXPECT_EQ(main->lastAddressMessage, "変更するアイテムを１件だけ選択してください");
-    main->lastAddressMessage.clear();
+    EXPECT_EQ(prompts.LastMessage(), "変更するアイテムを１件だけ選択してください");
+    prompts.messages.clear();
     select(store::kAddressListId, {0, 1});
     main->OnCommand(kCmdChangeItem);
-    EXPECT_EQ(main->lastAddressMessage, "変更するアイテムを１件だけ選択してください");
+    EXPECT_EQ(prompts.LastMessage(), "変更するアイテムを１件だけ選択してください");
 
     store::CAddressEntry marked;
     marked.path = (book / "V00000001.vcf").string();

@@ -20,6 +20,7 @@
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -58,6 +59,7 @@ public:
 
 class CMainCommandsTest : public ::testing::Test {
 protected:
+    testsupport::RecordingPrompts prompts;
     void SetUp() override { testsupport::EnsureQtApp(); }
 
     fs::path mail() const { return m_dir / "data/Mail"; }
@@ -87,17 +89,19 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services.compose = &m_compose;
         options.services.reading = &m_reading;
         options.services.addressBook = &m_addressBook;
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        main->askOkCancel = [this](const std::string& text, const std::string&) {
+        prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answerOk;
         };
-        main->runNextDialog = [this](CNext& dialog) {
+        prompts.answerDialog = [this](QDialog& dialog_) {
+            auto& dialog = static_cast<CNext&>(dialog_);
             ++nextDialogs;
             if (!nextAnswer)
                 return static_cast<int>(QDialog::Rejected);
@@ -193,7 +197,8 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
     writeMail("C", "c1_00000000.eml", 1);
     auto main = start();
     main->settings().optionsWord &= ~common::kOptionNoUnreadFolderQuestion;
-    main->runNextDialog = [&](CNext& dialog) {
+    prompts.answerDialog = [&](QDialog& dialog_) {
+            auto& dialog = static_cast<CNext&>(dialog_);
         ++nextDialogs;
         dialog.accept(); // with the preset ticks: not again in this run, not saved
         return dialog.result();

@@ -16,6 +16,7 @@
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -67,6 +68,7 @@ const store::AddressEntryDefaults kBookDefaults{"home", "10:00 01/02/2024"};
 
 class CMainComposeTest : public ::testing::Test {
 protected:
+    testsupport::RecordingPrompts prompts;
     void SetUp() override {
         testsupport::EnsureQtApp();
         WriteFile(
@@ -132,6 +134,7 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = data();
         options.services.compose = &m_compose;
         options.services.reading = &m_reading;
@@ -345,7 +348,7 @@ TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
     fs::remove_all(mail() / "Resv");
     main->OnRedirectMail();
     EXPECT_EQ(m_compose.opened.size(), 2u) << "no pending copy: nothing opens";
-    EXPECT_EQ(main->lastComposeMessage, "メール送信の前処理が失敗しました");
+    EXPECT_EQ(prompts.LastMessage(), "メール送信の前処理が失敗しました");
 }
 
 TEST_F(CMainComposeTest, DoubleClickReplies) {

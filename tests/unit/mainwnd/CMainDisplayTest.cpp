@@ -15,6 +15,7 @@
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -71,11 +72,12 @@ protected:
         fs::create_directories(m_dir / "data/Mail/Recv/Empty");
         WriteSentItem();
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services.reading = &reading;
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        main->askOkCancel = [this](const std::string& text, const std::string&) {
+        prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return false;
         };
@@ -124,6 +126,7 @@ protected:
     testsupport::TempDir m_dir;
     FakeReading reading;
     fs::path box;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
     store::ListPane* boxPane = nullptr;
     std::vector<std::string> questions;
@@ -273,8 +276,7 @@ TEST_F(CMainDisplayTest, FullScreenFollowsTheLoadAndFindGoesToTheView) {
 
     main->OnCommand(kCmdFindInShownPage);
     EXPECT_EQ(reading.finds, 1);
-    main->OnCommand(kCmdOpenItemInViewer);
-    EXPECT_EQ(main->lastUnbuiltCommand, kCmdOpenItemInViewer);
+    EXPECT_EQ(main->commands().Find(kCmdOpenItemInViewer), nullptr) << "no viewer windows yet";
 }
 
 TEST_F(CMainDisplayTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {

@@ -11,6 +11,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -44,11 +45,12 @@ protected:
 
     void start(Services services = {}) {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services = services;
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        main->askOkCancel = [this](const std::string& text, const std::string&) {
+        prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answer;
         };
@@ -104,6 +106,7 @@ protected:
 
     TempDir m_dir;
     fs::path mail, box;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
     std::vector<std::string> questions;
     bool answer = true;
@@ -126,7 +129,7 @@ TEST_F(CMainJunkTest, RegistersEachNewSenderOnceAndMovesTheMailsToTheTrash) {
     std::sort(registered.begin(), registered.end());
     EXPECT_EQ(registered, (std::vector<std::string>{"other@example.com", "spam@example.com"}));
     EXPECT_EQ(
-        main->lastJunkMessage,
+        prompts.LastMessage(),
         "迷惑メールの送信者に 2 件追加しました、\n登録された発信者からのメールは迷惑メール扱いになります");
     EXPECT_EQ(MailFileNamesIn(mail / "Dust/Box").size(), 3u);
     EXPECT_EQ(main->FindList(main->GetCurrentListId())->rows.Count(), 1);
@@ -148,7 +151,7 @@ TEST_F(CMainJunkTest, ARegisteredSenderIsNotAddedAgainButItsMailStillGoesToTheTr
     select(main->GetCurrentListId());
     main->OnCommand(kCmdAddSenderToJunkList);
 
-    EXPECT_EQ(main->lastJunkMessage, "既に登録されています");
+    EXPECT_EQ(prompts.LastMessage(), "既に登録されています");
     EXPECT_EQ(senders(), std::vector<std::string>{"Spam@Example.com"});
     EXPECT_EQ(MailFileNamesIn(mail / "Dust/Box"), std::vector<std::string>{MailName(1)});
 }
@@ -160,12 +163,12 @@ TEST_F(CMainJunkTest, NothingSelectedOrJunkFolderOffRegistersNothing) {
     select(main->GetCurrentListId(), {});
     main->ListControl(main->GetCurrentListId())->selectionModel()->clearSelection();
     main->OnCommand(kCmdAddSenderToJunkList);
-    EXPECT_EQ(main->lastJunkMessage, "既に登録されています");
+    EXPECT_EQ(prompts.LastMessage(), "既に登録されています");
 
     setJunkFolderShown(false);
     select(main->GetCurrentListId());
     main->OnCommand(kCmdAddSenderToJunkList);
-    EXPECT_EQ(main->lastJunkMessage, "迷惑メールフォルダが無効になっています");
+    EXPECT_EQ(prompts.LastMessage(), "迷惑メールフォルダが無効になっています");
     EXPECT_TRUE(senders().empty());
     EXPECT_EQ(MailFileNamesIn(box), std::vector<std::string>{MailName(1)});
 

@@ -14,6 +14,7 @@
 #include "platform/Codepage.h"
 #include "store/ListFilePaths.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -25,6 +26,7 @@ namespace {
 
 class CMainListFilesTest : public ::testing::Test {
 protected:
+    testsupport::RecordingPrompts prompts;
     void SetUp() override {
         testsupport::EnsureQtApp();
         box = m_dir / "data/Mail/Recv/Box";
@@ -36,9 +38,10 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
-        main->askOkCancel = [](const std::string&, const std::string&) { return true; };
+        prompts.answerQuestion = [](const std::string&) { return true; };
         main->OnInitDialog();
         return main;
     }

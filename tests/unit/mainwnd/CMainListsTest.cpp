@@ -12,6 +12,7 @@
 #include "store/ListColumns.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -30,6 +31,7 @@ std::vector<std::string> MailNamesIn(const fs::path& folder) {
 
 class CMainListsTest : public ::testing::Test {
 protected:
+    testsupport::RecordingPrompts prompts;
     void SetUp() override {
         testsupport::EnsureQtApp();
         box = m_dir / "data/Mail/Recv/Box";
@@ -41,6 +43,7 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
@@ -208,7 +211,7 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
 
     // Moving onto a file of the same name asks; Cancel keeps both mails where they are.
     std::vector<std::string> questions;
-    main->askOkCancel = [&](const std::string& text, const std::string&) {
+    prompts.answerQuestion = [&](const std::string& text) {
         questions.push_back(text);
         return false;
     };
@@ -220,7 +223,7 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
     EXPECT_EQ(boxPane->rows.Count(), 2);
 
     // OK replaces the target's mail and its row; the source goes only after its copy is there.
-    main->askOkCancel = [](const std::string&, const std::string&) { return true; };
+    prompts.answerQuestion = [](const std::string&) { return true; };
     selectFile(*main, "a00");
     main->OnFolderCommand(kCmdFirstFolderTransfer + archive->ordinal);
     EXPECT_FALSE(fs::exists(box / "a00_00000000.eml"));

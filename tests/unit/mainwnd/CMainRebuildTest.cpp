@@ -13,6 +13,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -28,6 +29,7 @@ std::string Mail(const std::string& subject) {
 
 class CMainRebuildTest : public ::testing::Test {
 protected:
+    testsupport::RecordingPrompts prompts;
     void SetUp() override {
         testsupport::EnsureQtApp();
         box = m_dir / "data/Mail/Recv/Box";
@@ -37,10 +39,11 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
-        main->askOkCancel = [](const std::string&, const std::string&) { return true; };
+        prompts.answerQuestion = [](const std::string&) { return true; };
         main->OnInitDialog();
         return main;
     }

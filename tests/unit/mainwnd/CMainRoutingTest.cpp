@@ -96,8 +96,10 @@ TEST_F(CMainRoutingTest, APostedReceiveRequestOutsideTheFiftyAccountsIsIgnored) 
 
 TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
     // The receive button's right click becomes the receive menu command and ends there.
+    int posted = 0;
+    ASSERT_TRUE(main->commands().Add(1047, "test", [&] { posted = 1047; }));
     EXPECT_TRUE(main->OnControlRightClick(kBtnReceive));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->lastUnbuiltCommand == 1047; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 1047; }));
     // The row-down button selects the last row.
     EXPECT_TRUE(main->OnControlRightClick(kBtnNextItem));
     EXPECT_EQ(boxPane->lastSelectedRow, boxPane->rows.Count() - 1);

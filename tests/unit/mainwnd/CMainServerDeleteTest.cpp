@@ -14,6 +14,7 @@
 #include "store/DeletionQueue.h"
 #include "store/widgets/CColorList.h"
 #include "support/Dovecot.h"
+#include "support/RecordingPrompts.h"
 #include "support/Ports.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -53,11 +54,12 @@ protected:
                       std::to_string(accountFlags) +
                       "\r\nSvrPopPort00=" + std::to_string(m_server->plainPort()) + "\r\n"));
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        main->askOkCancel = [](const std::string&, const std::string&) { return true; };
-        main->shiftHeld = [] { return false; };
+        prompts.answerQuestion = [](const std::string&) { return true; };
+        prompts.answerShift = [] { return false; };
         inbox = main->lists().folders().FindReceiveFolderByAccount(0);
         ASSERT_NE(inbox, nullptr);
     }
@@ -83,6 +85,7 @@ protected:
     testsupport::TestCa m_ca;
     std::unique_ptr<testsupport::Dovecot> m_server;
     testsupport::TempDir m_dir;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
     store::ListPane* inbox = nullptr;
 };
@@ -112,7 +115,7 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     showAndSelect(kViewTrash, store::kTrashListId, {0});
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
-    EXPECT_EQ(main->lastDeleteMessage, "サーバーからの削除に失敗しました\nmain");
+    EXPECT_EQ(prompts.LastMessage(), "サーバーからの削除に失敗しました\nmain");
     ASSERT_EQ(main->deletionQueue().Entries().size(), 1u);
     EXPECT_EQ(m_server->CountMails("u1"), 3);
     main->settings().accounts[0].popPort = goodPort;
@@ -125,9 +128,9 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     main.reset();
     start(kReceiveFlag | common::kAccountDeleteWithTrash);
     ASSERT_EQ(main->deletionQueue().Entries().size(), 1u);
-    main->lastDeleteMessage.clear();
+    prompts.messages.clear();
     main->QueueServerDeletion({}, 2);
-    EXPECT_TRUE(main->lastDeleteMessage.empty()) << main->lastDeleteMessage;
+    EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_EQ(m_server->CountMails("u1"), 2) << "one mail fewer on the server";
     EXPECT_TRUE(main->deletionQueue().Empty());
     EXPECT_TRUE(FileNamesIn(main->deletionQueue().holdFolder()).empty()) << "and only now gone here";
@@ -148,6 +151,6 @@ TEST_F(CMainServerDeleteTest, AnAccountThatDeletesOnReceiptIsNotContacted) {
     showAndSelect(kViewTrash, store::kTrashListId, {0});
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
-    EXPECT_TRUE(main->lastDeleteMessage.empty()) << main->lastDeleteMessage;
+    EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_TRUE(main->deletionQueue().Empty());
 }

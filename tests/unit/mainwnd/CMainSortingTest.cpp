@@ -15,6 +15,7 @@
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "transport/SortRules.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 class CMainSortingTest : public ::testing::Test {
 protected:
+    testsupport::RecordingPrompts prompts;
     void SetUp() override {
         testsupport::EnsureQtApp();
         fs::create_directories(folder());
@@ -34,6 +36,7 @@ protected:
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
@@ -65,7 +68,8 @@ TEST_F(CMainSortingTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNextStart
         ASSERT_NE(listId, 0);
         main->menuTargetListId = listId;
         int dialogs = 0;
-        main->runSortingDialog = [&](CDistFol2& dialog) {
+        prompts.answerDialog = [&](QDialog& dialog_) {
+            auto& dialog = static_cast<CDistFol2&>(dialog_);
             ++dialogs;
             dialog.show();
             click(dialog, "kindConditions");
@@ -108,7 +112,8 @@ TEST_F(CMainSortingTest, CancelWritesNothing) {
     main->menuTargetListId = folderId(*main, "ML");
     const fs::path file = folder() / "custom.txt";
     const std::string before = fs::exists(file) ? testsupport::ReadFile(file) : std::string();
-    main->runSortingDialog = [&](CDistFol2& dialog) {
+    prompts.answerDialog = [&](QDialog& dialog_) {
+            auto& dialog = static_cast<CDistFol2&>(dialog_);
         click(dialog, "kindConditions");
         dialog.reject();
         return dialog.result();
@@ -121,7 +126,7 @@ TEST_F(CMainSortingTest, CancelWritesNothing) {
 TEST_F(CMainSortingTest, NoDialogForAFolderThatIsGoneOrNoFolder) {
     auto main = start();
     int dialogs = 0;
-    main->runSortingDialog = [&](CDistFol2&) {
+    prompts.answerDialog = [&](QDialog&) {
         ++dialogs;
         return static_cast<int>(QDialog::Rejected);
     };

@@ -15,6 +15,7 @@
 #include "platform/Codepage.h"
 #include "store/widgets/CColorList.h"
 #include "support/Dovecot.h"
+#include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -46,12 +47,14 @@ TEST(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
                               "SvrPopPass00=pw1\r\nSrvFlag00=" +
                               std::to_string(0x1 | common::kAccountDeleteWithTrash) +
                               "\r\nSvrPopPort00=" + std::to_string(server.plainPort()) + "\r\n"));
+    testsupport::RecordingPrompts prompts;
     StartOptions options;
+    options.prompts = &prompts;
     options.dataFolder = dir / "data";
     CMain main(options);
     main.OnInitDialog();
-    main.askOkCancel = [](const std::string&, const std::string&) { return true; };
-    main.shiftHeld = [] { return false; };
+    prompts.answerQuestion = [](const std::string&) { return true; };
+    prompts.answerShift = [] { return false; };
     store::ListPane* inbox = main.lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     main.OnReceive();

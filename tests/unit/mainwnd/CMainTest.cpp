@@ -13,6 +13,7 @@
 #include "mainwnd/CLogin.h"
 #include "platform/Profile.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -54,7 +55,17 @@ protected:
         options.commandLine = commandLine;
         options.services.compose = &m_compose;
         options.profile = &m_profile;
-        options.answerLoginWithoutScreen = m_answerLogin;
+        // The start-up password dialog runs as it does with a screen; the test's answer comes
+        // once it shows.
+        m_prompts.answerDialog = [this](QDialog& dialog) {
+            if (!m_answerLogin)
+                return int(QDialog::Rejected);
+            auto& login = static_cast<CLogin&>(dialog);
+            QMetaObject::invokeMethod(
+                &login, [this, &login] { m_answerLogin(login); }, Qt::QueuedConnection);
+            return login.exec();
+        };
+        options.prompts = &m_prompts;
         auto main = std::make_unique<CMain>(options);
         m_started = main->OnInitDialog();
         return main;
@@ -65,6 +76,7 @@ protected:
     TempDir m_dir;
     platform::Profile m_profile{(m_dir / "profile.ini").string()};
     FakeCompose m_compose;
+    testsupport::RecordingPrompts m_prompts;
     std::function<void(CLogin&)> m_answerLogin; // answers the start-up password dialog
     bool m_started = false;                     // what the start answered
 };

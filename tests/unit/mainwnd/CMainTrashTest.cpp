@@ -15,6 +15,7 @@
 #include "store/MailState.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -50,14 +51,15 @@ protected:
 
     void start() {
         StartOptions options;
+        options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        main->askOkCancel = [this](const std::string& text, const std::string&) {
+        prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answer;
         };
-        main->shiftHeld = [this] { return shift; };
+        prompts.answerShift = [this] { return shift; };
     }
 
     int listOf(const fs::path& folder) {
@@ -93,6 +95,7 @@ protected:
 
     TempDir m_dir;
     fs::path mail, box, sub;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
     std::vector<std::string> questions;
     bool answer = true;
@@ -196,8 +199,14 @@ TEST_F(CMainTrashTest, ElevenRowsShowTheProgressBarTenDoNot) {
         for (int n = 0; n < rows; ++n)
             names.push_back(MailName(n));
         select(names);
+        // The bar is shown (and stepped) only while a long deletion runs.
+        auto* bar = qobject_cast<QProgressBar*>(main->Control(kProgressBar));
+        ASSERT_NE(bar, nullptr);
+        bool progressShown = false;
+        QObject::connect(bar, &QProgressBar::valueChanged,
+                         [&] { progressShown = progressShown || !bar->isHidden(); });
         main->OnCommand(kBtnDelete);
-        EXPECT_EQ(main->deleteProgressShown, rows > 10);
+        EXPECT_EQ(progressShown, rows > 10);
         EXPECT_EQ(FileNamesIn(mail / "Dust/Box").size(), static_cast<size_t>(rows));
         EXPECT_EQ(main->FindList(boxId)->rows.Count(), 1);
         main.reset();
@@ -306,11 +315,11 @@ TEST_F(CMainTrashTest, DeletingAllMailAsksTwiceAndReportsEvenWhenEmpty) {
     answer = false;
     main->OnCommand(kCmdDeleteAllMail);
     EXPECT_EQ(questions.size(), 1u);
-    EXPECT_TRUE(main->lastDeleteMessage.empty());
+    EXPECT_TRUE(prompts.LastMessage().empty());
 
     questions.clear();
     answer = true;
     main->OnCommand(kCmdDeleteAllMail);
     EXPECT_EQ(questions.size(), 2u);
-    EXPECT_EQ(main->lastDeleteMessage, "削除が完了しました");
+    EXPECT_EQ(prompts.LastMessage(), "削除が完了しました");
 }

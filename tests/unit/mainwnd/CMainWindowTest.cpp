@@ -121,6 +121,8 @@ TEST_F(CMainWindowTest, TheTreeShowsEveryKindOfRowWithItsLevelCountAndColour) {
 
 TEST_F(CMainWindowTest, ClickingEveryRowShowsItsList) {
     auto main = start();
+    int aboutShown = 0;
+    ASSERT_TRUE(main->commands().Add(57664, "test", [&] { ++aboutShown; }));
     expand(*main, "work");
     store::CTreeListCtrl* control = main->folderTree();
     for (int row = 0; row < tree(*main).RowCount(); ++row) {
@@ -135,7 +137,7 @@ TEST_F(CMainWindowTest, ClickingEveryRowShowsItsList) {
                           QPoint(rect.right() - 10, rect.center().y()));
         EXPECT_EQ(main->SelectedTreeRow(), row) << name;
         if (id == store::kTreeRootId) {
-            EXPECT_EQ(main->lastUnbuiltCommand, 57664) << "the root shows the About box";
+            EXPECT_EQ(aboutShown, 1) << "the root shows the About box";
             continue;
         }
         if (store::IsTreeRowHeading(tree(*main), row) || id == store::kTreeBackupId ||

@@ -1,0 +1,75 @@
+#include "mainwnd/DialogPrompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+#include "common/AppSettings.h"
+#include "mainwnd/MessageBox.h"
+
+namespace mainwnd {
+
+namespace {
+
+void ReportWithoutScreen(const std::string& text) {
+    std::fprintf(stderr, "Velmarquist: %s\n", text.c_str());
+}
+
+} // namespace
+
+void DialogPrompts::ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) {
+    ShowMessageBox(m_parent, QString::fromStdString(text), icon, QString::fromStdString(caption));
+}
+
+bool DialogPrompts::AskOkCancel(const std::string& text, const std::string& caption) {
+    return mainwnd::AskOkCancel(m_parent, QString::fromStdString(text), QString::fromStdString(caption));
+}
+
+bool DialogPrompts::AskYesNo(const std::string& text, const std::string& caption) {
+    if (IsHeadless()) {
+        ReportWithoutScreen(text);
+        return false;
+    }
+    const QString title =
+        caption.empty() ? QString::fromUtf8(common::kProductName) : QString::fromStdString(caption);
+    return QMessageBox::question(m_parent, title, QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::vector<std::string> DialogPrompts::ChooseFilesToOpen(const std::string& caption,
+                                                          const std::string& filter) {
+    if (IsHeadless()) {
+        ReportWithoutScreen(caption);
+        return {};
+    }
+    std::vector<std::string> files;
+    for (const QString& file : QFileDialog::getOpenFileNames(m_parent, QString::fromStdString(caption), {},
+                                                             QString::fromStdString(filter)))
+        files.push_back(file.toStdString());
+    return files;
+}
+
+std::string DialogPrompts::ChooseFolder(const std::string& caption) {
+    if (IsHeadless()) {
+        ReportWithoutScreen(caption);
+        return {};
+    }
+    return QFileDialog::getExistingDirectory(m_parent, QString::fromStdString(caption)).toStdString();
+}
+
+int DialogPrompts::RunDialog(QDialog& dialog) {
+    if (IsHeadless()) {
+        ReportWithoutScreen(dialog.windowTitle().toStdString());
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
+}
+
+bool DialogPrompts::IsShiftHeld() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+} // namespace mainwnd

@@ -1,0 +1,82 @@
+#pragma once
+// What the main window does for the controllers of every subsystem: the shown list and its rows,
+// the status texts, the folder tree's counts, switching views and posting commands. Controllers
+// reach the window only through this, so they never include the window's own header.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace common {
+struct CMailHeader;
+}
+
+namespace store {
+class CColorList;
+struct ListPane;
+} // namespace store
+
+namespace mainwnd {
+
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+
+    // The window, as the parent of dialogs.
+    virtual QWidget* DialogParent() = 0;
+    // Posts a command to the window, handled after the current event.
+    virtual void PostCommand(int id) = 0;
+
+    // The list the window shows; an unset current folder becomes the first.
+    virtual int GetCurrentListId() = 0;
+    virtual store::ListPane* FindList(int listId) = 0;
+    // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
+    virtual int FindFolderIdByPath(std::string_view path) const = 0;
+    // The list control of a list id; null before the panes exist.
+    virtual store::CColorList* ListControl(int listId) const = 0;
+    // The selected rows of a list, in row order.
+    virtual std::vector<int> SelectedRows(int listId) const = 0;
+    virtual std::string GetRowFilePath(int listId, int row) const = 0;
+    virtual void SetRowFilePath(int row, int listId, const std::string& path) = 0;
+    virtual uint32_t GetRowFlags(int listId, int row) const = 0;
+    virtual int AddMailRow(common::CMailHeader& header, int listId, bool sorted) = 0;
+    // Writes the header's state digits chosen by `mask` into its file's name and updates the row;
+    // `failed`, when given, tells a rename that could not be made (file and row unchanged).
+    virtual uint32_t RenameMailFileFlags(common::CMailHeader& header, int row, int listId, uint32_t mask,
+                                         bool* failed = nullptr) = 0;
+    // Records a list's sort column and direction and marks its header.
+    virtual void SetSortColumn(int listId, int columnCount, int sortColumn, bool ascending) = 0;
+    // Selects row n (the last row when n is past the end) and shows it; an empty list shows the
+    // empty page.
+    virtual void SelectRow(int listId, int n) = 0;
+    // A row of a list became the selected row: it is remembered and shown.
+    virtual void UpdateItemView(int listId, int row) = 0;
+
+    // Shows a view kind's list (force: also when it is shown); true when the page changed.
+    virtual bool SwitchToList(int viewKind, bool force, bool selectTree) = 0;
+    virtual void SwitchView(int view) = 0;
+    virtual void UpdateButtonBar() = 0;
+    // The child control of an id; null when it does not exist.
+    virtual QWidget* Control(int id) const = 0;
+    virtual void SetControlShown(int id, bool shown) = 0;
+
+    // The status caption, the status line and the two counts of the shown list.
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void SetStatusLine(const std::string& text) = 0;
+    virtual void UpdateStatusCounts() = 0;
+    virtual void ShowReceiveProgress(int percent) = 0; // -1 hides the bar
+
+    // The folder tree: rebuilt (keeping its expanded rows when asked), counts refreshed, a
+    // list's count written into its row.
+    virtual void RebuildFolderTree(bool keepState = false) = 0;
+    virtual void RefreshTreeCounts() = 0;
+    virtual void SetTreeRowCount(int listId, int count) = 0;
+
+    // Saves the settings files now.
+    virtual bool SaveSettings() = 0;
+};
+
+} // namespace mainwnd

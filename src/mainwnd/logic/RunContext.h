@@ -1,0 +1,44 @@
+#pragma once
+// The state of one run of the program that every part of the window side shares: where its data
+// folder is, its settings and secrets, the busy flags, the view state, every list pane, and how it
+// asks the user. The main window owns it; controllers take it instead of the window.
+
+#include <filesystem>
+#include <string>
+
+#include "common/AppSettings.h"
+#include "common/SecretBox.h"
+#include "mainwnd/logic/RunFlags.h"
+#include "mainwnd/logic/ViewState.h"
+#include "store/ListSet.h"
+
+namespace platform {
+class Profile;
+}
+
+namespace mainwnd {
+
+class UserPrompts;
+
+struct RunContext {
+    RunContext(std::filesystem::path dataFolder, std::filesystem::path programFolder, std::string commandLine)
+        : dataFolder(std::move(dataFolder)), programFolder(std::move(programFolder)),
+          commandLine(std::move(commandLine)), secrets(this->dataFolder) {}
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
+
+    const std::filesystem::path dataFolder;
+    const std::filesystem::path programFolder;
+    std::string commandLine; // without double quotes; a hand-off replaces it
+    common::SecretBox secrets;
+    common::AppSettings settings;
+    RunFlags flags;
+    ViewState view;
+    store::ListSet lists;
+    // Another version wrote the settings: flag digits 7 and 8 of mail file names are not read.
+    bool upgradeRun = false;
+    UserPrompts* prompts = nullptr;       // never null once the window exists
+    platform::Profile* profile = nullptr; // the application profile; none in tests
+};
+
+} // namespace mainwnd

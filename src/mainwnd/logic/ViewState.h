@@ -1,0 +1,21 @@
+#pragma once
+// What the main window shows and where it was: the view kind, the current folder and the pages
+// that "LastCond" and "WindowPos" keep between runs.
+
+#include "store/ListIds.h"
+
+namespace mainwnd {
+
+struct ViewState {
+    int viewKind = store::kViewMailFolder;
+    int currentFolderIndex = 0;
+    int currentFolderListId = store::kFirstFolderListId;
+    int lastReceiveFolderIndex = 0;
+    int lastOtherFolderIndex = 0;
+    int viewTabPage = 0;
+    int setupStartPage = 0;
+    int composeLayoutFlags = 0;
+    bool fullScreenPending = false;
+};
+
+} // namespace mainwnd

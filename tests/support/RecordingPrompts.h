@@ -1,0 +1,83 @@
+#pragma once
+// The prompts of a test: every message and question is recorded; questions are answered from the
+// test's script (OK/Yes unless told otherwise), choosers from the files and folder the test set,
+// and dialogs by the test's function, which may fill the dialog's fields before it answers.
+
+#include <QDialog>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mainwnd/logic/UserPrompts.h"
+
+namespace testsupport {
+
+class RecordingPrompts : public mainwnd::UserPrompts {
+public:
+    struct Message {
+        std::string text;
+        mainwnd::MessageIcon icon;
+        std::string caption;
+    };
+
+    // What was shown and asked, in order.
+    std::vector<Message> messages;
+    std::vector<std::string> questions;
+    std::vector<std::string> dialogs; // the class names of the dialogs run
+    // Answers the questions (OK/Cancel and Yes/No) by their text; unset: the next of `answers`,
+    // first first, and `defaultAnswer` when none is left.
+    std::function<bool(const std::string& text)> answerQuestion;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+    std::vector<std::string> filesToOpen;
+    std::string folder;
+    // Whether Shift is held; unset: it is not.
+    std::function<bool()> answerShift;
+    // Answers a dialog, after filling its fields if it likes; unset: rejected.
+    std::function<int(QDialog&)> answerDialog;
+
+    // The text of the last message; empty when none was shown.
+    std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }
+    std::string LastQuestion() const { return questions.empty() ? std::string() : questions.back(); }
+
+    void ShowMessage(const std::string& text, mainwnd::MessageIcon icon,
+                     const std::string& caption = {}) override {
+        messages.push_back({text, icon, caption});
+    }
+    bool AskOkCancel(const std::string& text, const std::string& /*caption*/ = {}) override {
+        return Answer(text);
+    }
+    bool AskYesNo(const std::string& text, const std::string& /*caption*/ = {}) override {
+        return Answer(text);
+    }
+    std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
+                                               const std::string& /*filter*/) override {
+        questions.push_back(caption);
+        return filesToOpen;
+    }
+    std::string ChooseFolder(const std::string& caption) override {
+        questions.push_back(caption);
+        return folder;
+    }
+    int RunDialog(QDialog& dialog) override {
+        dialogs.push_back(dialog.metaObject()->className());
+        return answerDialog ? answerDialog(dialog) : QDialog::Rejected;
+    }
+    bool IsShiftHeld() override { return answerShift && answerShift(); }
+
+private:
+    bool Answer(const std::string& text) {
+        questions.push_back(text);
+        if (answerQuestion)
+            return answerQuestion(text);
+        if (answers.empty())
+            return defaultAnswer;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace testsupport
