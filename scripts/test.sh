@@ -9,7 +9,9 @@ python3 "$top/scripts/check-layers.py" "$top"
 python3 "$top/scripts/check-layers-test.py"
 "$top/scripts/check-format.sh"
 build="$top/build-asan"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON -DVELM_TESTS=ON
+# A warning in our own code fails the build.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON -DVELM_TESTS=ON \
+    -DVELM_WERROR=ON
 cmake --build "$build"
 "$top/scripts/check-links.sh" "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
