@@ -74,7 +74,6 @@ struct Message {
 class ComposeSendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         main = testsupport::StartComposeMain(fixture.data, service);
         service.prepareWindow = [this](CMReply& window) {
             window.askSave = [](const QString&) { return QMessageBox::No; };
@@ -148,7 +147,7 @@ protected:
     }
 
     // Sends and waits until the window closed or kept a failure.
-    bool SendAndWait(CMReply& window, int timeoutMs = 120000) {
+    bool SendAndWait(CMReply& window, int timeoutMs = testsupport::kHangTimeoutMs) {
         window.OnCommand(compose::kCtlSendNow);
         return WaitFor([&] { return window.IsClosed() || !window.IsSending(); }, timeoutMs);
     }
@@ -577,7 +576,7 @@ TEST_F(ComposeSendTest, ShiftAndCtrlHeldLogTheSession) {
         GTEST_SKIP() << "dovecot submission is not available";
     CMReply& window = NewMail();
     window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kHangTimeoutMs));
     QTest::keyPress(window.windowHandle(), Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_TRUE(SendAndWait(window));

@@ -20,6 +20,8 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
+#include "support/DataFolderBuilder.h"
+#include "support/DovecotFixture.h"
 #include "support/DovecotSetup.h"
 #include "support/RecordingPrompts.h"
 #include "support/Process.h"
@@ -35,36 +37,12 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr int kNetTimeoutMs = 60000;
+constexpr int kNetTimeoutMs = testsupport::kHangTimeoutMs;
 constexpr int kForwardedState = 5; // the reply state of a mail that was forwarded
 
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void StartOnce() {
-        if (m_tried)
-            return;
-        m_tried = true;
-        ca = std::make_unique<testsupport::TestCa>();
-        server = std::make_unique<testsupport::Submission>(ca->serverCert(), ca->serverKey());
-        for (const char* user : {"u1", "u2", "u3"})
-            server->AddUser(user, "pw1");
-        started = ca->ok() && server->Start("plain login");
-    }
-    void TearDown() override {
-        server.reset();
-        ca.reset();
-    }
-
-    std::unique_ptr<testsupport::TestCa> ca;
-    std::unique_ptr<testsupport::Submission> server;
-    bool started = false;
-
-private:
-    bool m_tried = false;
-};
-
-ServerEnvironment* const g_servers =
-    static_cast<ServerEnvironment*>(::testing::AddGlobalTestEnvironment(new ServerEnvironment));
+// One server for the program: users u1 to u3, each with the password "pw1".
+testsupport::SubmissionEnvironment* const g_servers =
+    testsupport::AddSubmissionEnvironment("plain login", {"u1", "u2", "u3"}, "pw1");
 
 std::string Lines(int count) {
     std::string text;
@@ -104,17 +82,14 @@ std::string FieldLine(const std::string& mail, const std::string& name) {
     return mail.substr(at, mail.find('\n', at) - at);
 }
 
-class ForwardReceiveTest : public ::testing::Test {
+class ForwardReceiveTest : public testsupport::SubmissionFixture {
 protected:
+    ForwardReceiveTest() : SubmissionFixture(g_servers) {}
+
     void SetUp() override {
-        if (!testsupport::Submission::Available())
-            GTEST_SKIP()
-                << "dovecot submission, POP3 or aiosmtpd is not installed, or this is no run as root";
         testsupport::EnsureQtApp();
-        g_servers->StartOnce();
-        server = g_servers->server.get();
-        ASSERT_TRUE(g_servers->started) << server->DovecotLog() << server->SinkLog();
-        server->ClearDelivered();
+        SubmissionFixture::SetUp();
+        server = m_server;
     }
 
     void TearDown() override {
@@ -134,21 +109,31 @@ protected:
     // A data folder with one account receiving from `user` and sending through the submission
     // port.
     void WriteSettings(const std::string& user) {
-        const std::string settings =
-            "Ver=1.30E\r\nSrvIdent00=" + user + "\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=" + user +
-            "\r\nSvrPopPass00=pw1\r\nSvrPopPort00=" + std::to_string(server->pop3Port()) +
-            "\r\nSvrSmtpName00=127.0.0.1\r\nSvrSmtpPort00=" + std::to_string(server->plainPort()) +
-            "\r\nSvrSmtpPass00=pw1\r\nAuthKind00=1\r\nAuthAcc00=" + user +
-            "\r\nSrvFlag00=17\r\nSrvName00=Taro\r\nSrvMail00=taro@example.jp\r\n";
-        WriteFile(dir.path() / "IniFile.txt", platform::Utf8ToCp932(settings));
+        common::CMailAccount& account = data.Account(0, user);
+        account.popServer = "127.0.0.1";
+        account.popAccount = user;
+        account.popPassword = "pw1";
+        account.popPort = server->pop3Port();
+        account.smtpServer = "127.0.0.1";
+        account.smtpPort = server->plainPort();
+        account.smtpPassword = "pw1";
+        account.authKind = 1;
+        account.authAccount = user;
+        account.options = common::kAccountReceives | common::kAccountAuthBeforeSend;
+        account.senderName = "Taro";
+        account.senderAddress = "taro@example.jp";
+        data.WriteSettings();
     }
 
     // The folder forwards text cut to 20 lines to the phone.
     void WriteForwarding(const std::string& user) {
-        WriteFile(folder / "custom.txt",
-                  "ForwardFlag=65\r\nForwardLimitCr=20\r\nForwardTo=phone@example.net\r\n"
-                  "ForwardStr=_auto_forward_\r\nServer=" +
-                      user + "\r\n");
+        store::FolderSettings settings;
+        settings.forwarding.options = 65;
+        settings.forwarding.countLimit = 20;
+        settings.forwarding.forwardTo = "phone@example.net";
+        settings.forwarding.forwardText = "_auto_forward_";
+        settings.replyServer = user;
+        data.WriteFolderSettings(folder, settings);
     }
 
     // The window over that data folder; the account's own folder forwards.
@@ -207,6 +192,7 @@ protected:
 
     testsupport::Submission* server = nullptr;
     testsupport::TempDir dir;
+    testsupport::DataFolderBuilder data{dir.path()};
     compose::ComposeService service;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<mainwnd::CMain> main;
@@ -272,7 +258,8 @@ TEST_F(ForwardReceiveTest, TheToolReceivesAndForwardsWithoutAWindow) {
     WriteForwarding("u3");
 
     const testsupport::ProcessRun run = testsupport::RunProcess(
-        {VELM_TOOL, "receive", "--timeout-ms", "20000", dir.path().string()}, {.timeoutMs = kNetTimeoutMs});
+        {VELM_TOOL, "receive", "--timeout-ms", std::to_string(kNetTimeoutMs), dir.path().string()},
+        {.timeoutMs = kNetTimeoutMs});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "u3\t2\t")) << run.out;
     EXPECT_TRUE(Has(run.out, "\nforwarded\t1\t0\n")) << run.out << run.err;

@@ -19,6 +19,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
 #include "support/ComposeFixture.h"
+#include "support/DataFolderBuilder.h"
 #include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -175,8 +176,11 @@ TEST_F(ForwardWalkTest, TheReceiveBuilderReadsTheFoldersSettingsWhenTheMailArriv
     build(header, home->listId); // forwarding is off
     EXPECT_FALSE(fs::exists(queued));
     // Switched on after the builder was made (as a keyword mail of the same run does).
-    testsupport::WriteFile(fixture.homeFolder / "custom.txt",
-                           "ForwardFlag=1\r\nForwardTo=phone@example.net\r\nServer=home\r\n");
+    store::FolderSettings forwarding;
+    forwarding.forwarding.options = 1;
+    forwarding.forwarding.forwardTo = "phone@example.net";
+    forwarding.replyServer = "home";
+    testsupport::DataFolderBuilder(fixture.data).WriteFolderSettings(fixture.homeFolder, forwarding);
     build(header, home->listId);
     EXPECT_TRUE(fs::exists(queued));
 }

@@ -26,7 +26,9 @@
 #include "reading/ContentView.h"
 #include "reading/ReadingService.h"
 #include "store/widgets/CColorList.h"
+#include "support/DataFolderBuilder.h"
 #include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/RecordingPrompts.h"
 #include "support/Process.h"
 #include "support/QtApp.h"
@@ -41,15 +43,12 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr int kLoadTimeoutMs = 60000;
+constexpr int kLoadTimeoutMs = testsupport::kHangTimeoutMs;
 constexpr int kReceiveFlag = 0x1;
 const char* const kPython = "/usr/bin/python3"; // Debian's, with its email package
 
 void App() {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    testsupport::EnsureQtApp();
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
 }
 
 // Line ends as a server sends them.
@@ -139,28 +138,28 @@ int LoginsOf(const testsupport::Dovecot& server, const std::string& user) {
     return count;
 }
 
-class ReadingDovecotTest : public ::testing::Test {
+class ReadingDovecotTest : public testsupport::DovecotFixture {
 protected:
     void SetUp() override { App(); }
     void TearDown() override { main.reset(); }
 
     // A private server with users u1 and u2, each holding `mails`.
     void StartServer(const std::vector<std::string>& mails) {
-        if (!testsupport::Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        server = std::make_unique<testsupport::Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        MakeServer();
+        if (!ServerReady())
+            return;
+        server = m_server.get();
         for (const char* user : {"u1", "u2"}) {
             server->AddUser(user, std::string("pw") + user);
             for (const std::string& mail : mails)
                 server->AddMail(user, mail);
         }
-        ASSERT_TRUE(server->Start()) << ReadFile(server->root() / "dovecot.log");
+        DovecotFixture::StartServer();
     }
 
-    // The window on the data folder; `settings` are lines of its settings file.
-    void Start(const std::string& settings) {
-        WriteFile(dir / "data/IniFile.txt", platform::Utf8ToCp932("Ver=1.30E\r\n" + settings));
+    // The window on the data folder with the settings of `folder`.
+    void Start() {
+        folder.WriteSettings();
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
@@ -173,18 +172,19 @@ protected:
         main->show();
     }
 
-    static std::string Account(int slot, const std::string& user, int port, int flags) {
-        char n[3];
-        std::snprintf(n, sizeof n, "%02d", slot);
-        const std::string s = n;
-        return "SrvIdent" + s + "=" + user + "\r\nSvrPopName" + s + "=127.0.0.1\r\nSvrPopAcc" + s + "=" +
-               user + "\r\nSvrPopPass" + s + "=pw" + user + "\r\nSrvFlag" + s + "=" + std::to_string(flags) +
-               "\r\nSvrPopPort" + s + "=" + std::to_string(port) + "\r\n";
+    // Account `slot` receives as `user` (password "pw" + user) from the server's `port`.
+    void AddAccount(int slot, const std::string& user, int port, uint32_t flags) {
+        common::CMailAccount& account = folder.Account(slot, user);
+        account.popServer = "127.0.0.1";
+        account.popAccount = user;
+        account.popPassword = "pw" + user;
+        account.options = flags;
+        account.popPort = port;
     }
 
     bool Receive() {
         main->OnCommand(kBtnReceive);
-        return WaitFor([&] { return main->flags().receiveBusy == 0; }, 60000);
+        return WaitFor([&] { return main->flags().receiveBusy == 0; });
     }
 
     // Shows a folder's list.
@@ -233,8 +233,8 @@ protected:
     bool AttachmentButtonShown() { return main->Control(kSaveAttachments)->isVisibleTo(main.get()); }
 
     testsupport::TempDir dir;
-    testsupport::TestCa m_ca;
-    std::unique_ptr<testsupport::Dovecot> server;
+    testsupport::DataFolderBuilder folder{dir / "data"};
+    testsupport::Dovecot* server = nullptr;
     reading::ReadingService service;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
@@ -249,10 +249,11 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     ASSERT_FALSE(utf8.empty()) << "python3";
     StartServer({Fixture("nkf-jis.eml"), Fixture("py-html-cid.eml"), Fixture("swaks.eml"), utf8, ascii});
     // The note above the mail is on; HTML mail opens as text first.
-    Start(Account(0, "u1", server->plainPort(), kReceiveFlag) + "ARead=1\r\nBpFlag=" +
-          std::to_string((common::kDefaultOptionsWord | common::kOptionNoHeaderTable) &
-                         ~common::kOptionHtmlAsHtml) +
-          "\r\n");
+    AddAccount(0, "u1", server->plainPort(), kReceiveFlag);
+    folder.settings.readDelaySeconds = 1;
+    folder.settings.optionsWord =
+        (common::kDefaultOptionsWord | common::kOptionNoHeaderTable) & ~common::kOptionHtmlAsHtml;
+    Start();
     ASSERT_TRUE(Receive());
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
@@ -290,7 +291,7 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
             << main->infoLine();
         EXPECT_EQ(AttachmentButtonShown(), mail.attachments);
         // The read delay of one second renames the file; the row follows it.
-        EXPECT_TRUE(WaitFor([&] { return IsReadByName(main->GetRowFilePath(listId, row)); }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return IsReadByName(main->GetRowFilePath(listId, row)); }));
         EXPECT_TRUE(fs::exists(main->GetRowFilePath(listId, row)));
         EXPECT_TRUE(main->GetRowFlags(listId, row) & common::kMailFlagRead);
     }
@@ -364,7 +365,7 @@ TEST_F(ReadingDovecotTest, ABurstOfSelectionsOverLargeMailsLoadsOnlyTheLast) {
         for (std::size_t written = 0; written < (1u << 20); written += line.size())
             out << line;
     }
-    Start("");
+    Start();
     store::ListPane* pane = main->lists().folders().FindFolderByPath(box.string());
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->rows.Count(), kMails);
@@ -395,9 +396,10 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
                         "\r\nMessage-ID: <" + subject + "@example.jp>\r\n\r\nbody of " + subject + "\r\n");
     StartServer(mails);
     const int port = server->plainPort();
-    Start(Account(0, "u1", port, kReceiveFlag | common::kAccountDeleteWithTrash) +
-          Account(1, "u2", port,
-                  kReceiveFlag | common::kAccountDeleteReceived | common::kAccountDeleteWithTrash));
+    AddAccount(0, "u1", port, kReceiveFlag | common::kAccountDeleteWithTrash);
+    AddAccount(1, "u2", port,
+               kReceiveFlag | common::kAccountDeleteReceived | common::kAccountDeleteWithTrash);
+    Start();
     ASSERT_TRUE(Receive());
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
     store::ListPane* inbox2 = main->lists().folders().FindReceiveFolderByAccount(1);
@@ -463,6 +465,6 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     // A login of u1 after the purge is logged after any login the purge would have made.
     const int u1Logins = LoginsOf(*server, "u1");
     ServerUidls(port, "u1", "pwu1");
-    ASSERT_TRUE(WaitFor([&] { return LoginsOf(*server, "u1") > u1Logins; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return LoginsOf(*server, "u1") > u1Logins; }));
     EXPECT_EQ(LoginsOf(*server, "u2"), logins);
 }

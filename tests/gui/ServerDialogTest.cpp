@@ -19,7 +19,7 @@
 #include "reading/MailView.h"
 #include "store/HoldMarkers.h"
 #include "support/CountingHttpServer.h"
-#include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -32,10 +32,7 @@ namespace {
 constexpr int kSubjectColumn = 6;
 
 void App() {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EnsureQtApp();
+    EnsureQtApp(QtAppKind::WithWebEngine);
 }
 
 std::string HtmlMail(int port) {
@@ -51,18 +48,17 @@ std::string TextMail(const std::string& subject) {
            "\r\nDate: Tue, 05 Mar 2024 11:00:00 +0900\r\n\r\nplain body\r\n";
 }
 
-class ServerDialogTest : public ::testing::Test {
+class ServerDialogTest : public DovecotFixture {
 protected:
     void SetUp() override {
         App();
-        if (!Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->AddUser("u1", "pw1");
         m_server->AddMail("u1", HtmlMail(m_http.port()));
         m_server->AddMail("u1", TextMail("note"));
-        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+        ASSERT_NO_FATAL_FAILURE(StartServer());
     }
 
     std::unique_ptr<reading::CServer> Dialog() {
@@ -100,9 +96,7 @@ protected:
     }
 
     TempDir m_dir;
-    TestCa m_ca;
     CountingServer m_http;
-    std::unique_ptr<Dovecot> m_server;
     QStringList m_questions;
     QStringList m_messages;
 };

@@ -17,8 +17,7 @@
 #include "compose/ForwardQueue.h"
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
-#include "support/Submission.h"
-#include "support/SubmissionEnvironment.h"
+#include "support/DovecotFixture.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -44,15 +43,14 @@ std::string Lines(int count) {
     return text;
 }
 
-class ForwardDovecotTest : public ::testing::Test {
+class ForwardDovecotTest : public SubmissionFixture {
 protected:
+    ForwardDovecotTest() : SubmissionFixture(g_environment) {}
+
     void SetUp() override {
-        if (!Submission::Available())
-            GTEST_SKIP() << "dovecot submission or aiosmtpd is not installed, or this is no run as root";
-        g_environment->StartOnce();
-        m_server = g_environment->server.get();
-        ASSERT_TRUE(g_environment->started) << m_server->DovecotLog() << m_server->SinkLog();
-        m_server->ClearDelivered();
+        SubmissionFixture::SetUp();
+        if (!ServerReady())
+            return;
 
         common::CMailAccount& account = m_accounts[0];
         account.identName = "main";
@@ -106,7 +104,6 @@ protected:
         return mails;
     }
 
-    Submission* m_server = nullptr;
     TempDir m_dir;
     common::AccountTable m_accounts;
     NoPrompt m_host;

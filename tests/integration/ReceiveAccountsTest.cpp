@@ -12,7 +12,7 @@
 
 #include "common/DataFolder.h"
 #include "integration/ReceiveToolRun.h"
-#include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -25,19 +25,18 @@ constexpr int kReceive = 0x1;
 constexpr int kDeleteAfterReceiving = 0x2;
 
 // Users u1 and u2 with one mail each; both mails have the unique id "1".
-class ReceiveAccountsTest : public ::testing::Test {
+class ReceiveAccountsTest : public DovecotFixture {
 protected:
     void SetUp() override {
-        if (!Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->SetUidlFormat("%u");
         m_server->AddUser("u1", "pw1");
         m_server->AddUser("u2", "pw2");
         m_server->AddMail("u1", SmallMail("first's"));
         m_server->AddMail("u2", SmallMail("second's"));
-        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+        ASSERT_NO_FATAL_FAILURE(StartServer());
     }
 
     fs::path data() const { return m_dir / "data"; }
@@ -55,8 +54,6 @@ protected:
     }
 
     TempDir m_dir;
-    TestCa m_ca;
-    std::unique_ptr<Dovecot> m_server;
 };
 
 TEST_F(ReceiveAccountsTest, AnotherAccountsTrashedMailOfTheSameIdIsNotDeletedForThisOne) {

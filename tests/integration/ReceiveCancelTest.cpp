@@ -15,7 +15,7 @@
 #include "common/MailItem.h"
 #include "integration/ReceiveToolRun.h"
 #include "platform/Connection.h"
-#include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/Process.h"
 #include "support/TestCa.h"
 #include "transport/ReceiveRun.h"
@@ -74,18 +74,16 @@ std::vector<std::string> StoredContents(const std::filesystem::path& folder) {
     return Sorted(contents);
 }
 
-TEST(ReceiveCancelTest, ACancelDuringALargeRetrEndsTheRunAndKeepsTheMailsStoredBefore) {
-    if (!Dovecot::Available())
-        GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-    TestCa ca;
-    ASSERT_TRUE(ca.ok());
-    Dovecot server(ca.serverCert(), ca.serverKey());
+class ReceiveCancelTest : public DovecotFixture {};
+
+TEST_F(ReceiveCancelTest, ACancelDuringALargeRetrEndsTheRunAndKeepsTheMailsStoredBefore) {
+    Dovecot& server = *m_server;
     server.AddUser("u1", "pw1");
     const std::string first = SmallMail("first"), second = SmallMail("second");
     const std::string big = LargeMail(30 * 1024 * 1024, 11, "thirty-megabytes");
     for (const std::string* mail : {&first, &second, &big})
         server.AddMail("u1", *mail);
-    ASSERT_TRUE(server.Start()) << ReadFile(server.root() / "dovecot.log");
+    ASSERT_NO_FATAL_FAILURE(StartServer());
 
     ReceiveTestHost host;
     common::CMailAccount& account = host.AddAccount(0, "main", "127.0.0.1", "pw1");
@@ -101,8 +99,7 @@ TEST(ReceiveCancelTest, ACancelDuringALargeRetrEndsTheRunAndKeepsTheMailsStoredB
     // Claimed here, as the window's start command does, so the run counts as busy at once.
     ASSERT_TRUE(transport::ClaimReceive(flags.busy));
     std::thread worker([&] { runner.RunReceive(0); });
-    const bool underWay =
-        Eventually([&] { return watch.bytesOfBigRetr > 1000000 || flags.busy == 0; }, 60000);
+    const bool underWay = Eventually([&] { return watch.bytesOfBigRetr > 1000000 || flags.busy == 0; });
     const Clock::time_point cancelled = Clock::now();
     runner.RequestCancel();
     runner.RequestCancel(); // the second press breaks off the transfer in hand

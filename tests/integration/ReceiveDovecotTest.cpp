@@ -23,7 +23,7 @@
 
 #include "common/DataFolder.h"
 #include "integration/ReceiveToolRun.h"
-#include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/Ports.h"
 #include "support/SilentServer.h"
 #include "support/TempDir.h"
@@ -72,17 +72,14 @@ std::string DateHeader(int daysAgo) {
 }
 
 // A private server with user u1 (password pw1) and the test CA that signed its certificate.
-class DovecotTest : public ::testing::Test {
+class DovecotTest : public DovecotFixture {
 protected:
     void SetUp() override {
-        if (!Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->AddUser("u1", "pw1");
     }
-    void StartServer() { ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log"); }
-
     fs::path data() const { return m_dir / "data"; }
     fs::path inbox() const { return ReceiveFolder(data(), "main"); }
     ToolAccount MainAccount(int flags = kReceive) const {
@@ -93,8 +90,6 @@ protected:
     }
 
     TempDir m_dir;
-    TestCa m_ca;
-    std::unique_ptr<Dovecot> m_server;
 };
 
 // The fixture mails of real tools (with CR LF line ends, as a server keeps them) and a mail over 10 MB.

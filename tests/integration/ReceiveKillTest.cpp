@@ -17,7 +17,7 @@
 
 #include "common/DataFolder.h"
 #include "integration/ReceiveToolRun.h"
-#include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -58,14 +58,12 @@ unsigned ChooseSeed() {
     return std::random_device()();
 }
 
-TEST(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
-    if (!Dovecot::Available())
-        GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
+class ReceiveKillTest : public DovecotFixture {};
+
+TEST_F(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
     const unsigned seed = ChooseSeed();
     SCOPED_TRACE("VELM_KILL_SEED=" + std::to_string(seed));
-    TestCa ca;
-    ASSERT_TRUE(ca.ok());
-    Dovecot server(ca.serverCert(), ca.serverKey());
+    Dovecot& server = *m_server;
     server.AddUser("u1", "pw1");
     server.AddUser("timing", "pw1");
     const std::vector<std::string> mails = MixedMails();
@@ -73,7 +71,7 @@ TEST(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
         server.AddMail("u1", mail);
         server.AddMail("timing", mail);
     }
-    ASSERT_TRUE(server.Start()) << ReadFile(server.root() / "dovecot.log");
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     TempDir dir;
 
     // How long a run takes here: one that fetches the whole mailbox, and one that finds every mail
@@ -105,7 +103,7 @@ TEST(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
         ASSERT_TRUE(process.started());
         const bool endedFirst = process.WaitExit(delayMs).has_value();
         process.Kill();
-        ASSERT_TRUE(process.WaitExit(60000).has_value());
+        ASSERT_TRUE(process.WaitExit(testsupport::kHangTimeoutMs).has_value());
         history += " " + std::to_string(delayMs) + (endedFirst ? "ms(ended)" : "ms");
     }
     SCOPED_TRACE("kill after:" + history);

@@ -18,7 +18,7 @@
 #include "integration/ReceiveToolRun.h"
 #include "platform/Codepage.h"
 #include "store/FolderSettings.h"
-#include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -54,13 +54,12 @@ std::map<std::string, std::string> Held(const fs::path& folder,
     return held;
 }
 
-class ReceiveRulesTest : public ::testing::Test {
+class ReceiveRulesTest : public DovecotFixture {
 protected:
     void SetUp() override {
-        if (!Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->AddUser("u1", "pw1");
         m_mails = MakeMails(m_made.path());
 
@@ -82,14 +81,12 @@ protected:
 
     // The account (its port known once the server runs) and the junk rules and senders.
     void WriteSettings() {
-        WriteAccounts(data(), {{"main", "127.0.0.1", m_server->plainPort(), "u1", "pw1", 0x1, 0}});
+        DataFolderBuilder folder =
+            AccountsFolder(data(), {{"main", "127.0.0.1", m_server->plainPort(), "u1", "pw1", 0x1, 0}});
         // Junk: GB2312 subjects, deleted on the server; ISO-8859 subjects are no junk here.
-        AppendFile(data() / "IniFile.txt", "SpamFlag=" + std::to_string(0x2 | 0x2000) + "\r\n");
+        folder.settings.spamRules.flagWord = 0x2 | 0x2000;
+        folder.WriteSettings();
         WriteFile(mailRoot() / "lst_spamd.txt", "ads@example.net\t\t\r\nspam@bad.example\t\t\r\n");
-    }
-
-    static void AppendFile(const fs::path& file, const std::string& text) {
-        WriteFile(file, ReadFile(file) + platform::Utf8ToCp932(text));
     }
 
     fs::path data() const { return m_dir / "data"; }
@@ -117,15 +114,13 @@ protected:
 
     TempDir m_dir;
     TempDir m_made;
-    TestCa m_ca;
-    std::unique_ptr<Dovecot> m_server;
     std::map<std::string, std::string> m_mails;
 };
 
 TEST_F(ReceiveRulesTest, EachMailGoesWhereTheRulesSayAndOnlyTheirMailsLeaveTheServer) {
     for (const auto& [name, mail] : m_mails)
         m_server->AddMail("u1", mail);
-    ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     WriteSettings();
 
     const ProcessRun run = RunReceiveTool({}, data());

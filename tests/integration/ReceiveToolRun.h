@@ -17,6 +17,7 @@
 #include "common/Base64.h"
 #include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
+#include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -27,28 +28,31 @@ struct ToolAccount {
     std::string server = "127.0.0.1";
     int port = 0;
     std::string user;
-    std::string password; // stored as typed by hand; empty: none
+    std::string password; // empty: none
     int flags = 0x1;      // "SrvFlag": 0x1 receive, 0x2 delete after receiving, 0x8 keep days
     int deleteDays = 0;   // "SvrDelDay"
 };
 
-// Writes "IniFile.txt" of `data` with the accounts in slots 0, 1 ...
-inline void WriteAccounts(const std::filesystem::path& data, const std::vector<ToolAccount>& accounts) {
-    std::string ini;
+// A data folder whose settings hold the accounts in slots 0, 1 ...; the caller writes them.
+inline DataFolderBuilder AccountsFolder(const std::filesystem::path& data,
+                                        const std::vector<ToolAccount>& accounts) {
+    DataFolderBuilder folder(data);
     for (std::size_t i = 0; i < accounts.size(); ++i) {
         const ToolAccount& a = accounts[i];
-        char slot[24];
-        std::snprintf(slot, sizeof slot, "%02zu", i);
-        ini += std::string("SrvIdent") + slot + "=" + a.name + "\r\n";
-        ini += std::string("SvrPopName") + slot + "=" + a.server + "\r\n";
-        ini += std::string("SvrPopAcc") + slot + "=" + a.user + "\r\n";
-        ini += std::string("SvrPopPort") + slot + "=" + std::to_string(a.port) + "\r\n";
-        ini += std::string("SrvFlag") + slot + "=" + std::to_string(a.flags) + "\r\n";
-        ini += std::string("SvrDelDay") + slot + "=" + std::to_string(a.deleteDays) + "\r\n";
-        if (!a.password.empty())
-            ini += std::string("SvrPopPass") + slot + "=" + a.password + "\r\n";
+        common::CMailAccount& account = folder.Account(static_cast<int>(i), a.name);
+        account.popServer = a.server;
+        account.popAccount = a.user;
+        account.popPort = a.port;
+        account.options = static_cast<uint32_t>(a.flags);
+        account.serverDeleteDays = a.deleteDays;
+        account.popPassword = a.password;
     }
-    WriteFile(data / "IniFile.txt", platform::Utf8ToCp932(ini));
+    return folder;
+}
+
+// Writes "IniFile.txt" of `data` with the accounts in slots 0, 1 ...
+inline void WriteAccounts(const std::filesystem::path& data, const std::vector<ToolAccount>& accounts) {
+    AccountsFolder(data, accounts).WriteSettings();
 }
 
 // The arguments of velm-tool receive with `options` on the data folder `data`.

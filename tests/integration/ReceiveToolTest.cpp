@@ -11,7 +11,8 @@
 
 #include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
-#include "support/Dovecot.h"
+#include "support/DataFolderBuilder.h"
+#include "support/DovecotFixture.h"
 #include "support/Ports.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -24,30 +25,28 @@ using testsupport::WriteFile;
 
 namespace {
 
-class ReceiveToolTest : public ::testing::Test {
+class ReceiveToolTest : public testsupport::DovecotFixture {
 protected:
     void SetUp() override {
-        if (!testsupport::Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<testsupport::Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->AddUser("u1", "pw1");
     }
-
-    void StartServer() { ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log"); }
 
     fs::path data() const { return m_dir / "data"; }
     fs::path inbox() const { return data() / "Mail" / "Recv" / "main"; }
 
     // The settings file of one account "main" on the private server.
     void WriteSettings(const std::string& password, int options = 1, int port = 0) {
-        std::string ini = "SrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
-                          "SvrPopPort00=" +
-                          std::to_string(port ? port : m_server->plainPort()) +
-                          "\r\nSrvFlag00=" + std::to_string(options) + "\r\n";
-        if (!password.empty())
-            ini += "SvrPopPass00=" + password + "\r\n";
-        WriteFile(data() / "IniFile.txt", platform::Utf8ToCp932(ini));
+        testsupport::DataFolderBuilder folder(data());
+        common::CMailAccount& account = folder.Account(0, "main");
+        account.popServer = "127.0.0.1";
+        account.popAccount = "u1";
+        account.popPort = port ? port : m_server->plainPort();
+        account.options = static_cast<uint32_t>(options);
+        account.popPassword = password;
+        folder.WriteSettings();
     }
 
     ProcessRun Receive(const std::string& input = "") {
@@ -63,8 +62,6 @@ protected:
     }
 
     TempDir m_dir;
-    testsupport::TestCa m_ca;
-    std::unique_ptr<testsupport::Dovecot> m_server;
 };
 
 const std::string kFirstMail =

@@ -26,11 +26,11 @@
 #include "compose/SendService.h"
 #include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
+#include "support/DataFolderBuilder.h"
+#include "support/DovecotFixture.h"
 #include "support/Ports.h"
 #include "support/Process.h"
 #include "support/SilentServer.h"
-#include "support/Submission.h"
-#include "support/SubmissionEnvironment.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -54,20 +54,23 @@ struct SendAccount {
 };
 
 void WriteSettings(const fs::path& data, const SendAccount& a) {
-    std::string ini = "SrvIdent00=main\r\nSrvName00=山田 太郎\r\nSrvMail00=taro@example.jp\r\n"
-                      "SvrSmtpName00=" +
-                      a.server + "\r\nSvrSmtpPort00=" + std::to_string(a.port) +
-                      "\r\nSrvFlag00=" + std::to_string(a.flags) +
-                      "\r\nAuthKind00=" + std::to_string(a.authKind) + "\r\nAuthAcc00=" + a.user + "\r\n";
-    if (!a.password.empty())
-        ini += "SvrSmtpPass00=" + a.password + "\r\n";
+    DataFolderBuilder folder(data);
+    common::CMailAccount& account = folder.Account(0, "main");
+    account.senderName = "山田 太郎";
+    account.senderAddress = "taro@example.jp";
+    account.smtpServer = a.server;
+    account.smtpPort = a.port;
+    account.options = static_cast<uint32_t>(a.flags);
+    account.authKind = static_cast<uint32_t>(a.authKind);
+    account.authAccount = a.user;
+    account.smtpPassword = a.password;
     if (a.popPort) {
-        ini += "SvrPopName00=127.0.0.1\r\nSvrPopPort00=" + std::to_string(a.popPort) +
-               "\r\nSvrPopAcc00=" + a.user + "\r\n";
-        if (!a.popPassword.empty())
-            ini += "SvrPopPass00=" + a.popPassword + "\r\n";
+        account.popServer = "127.0.0.1";
+        account.popPort = a.popPort;
+        account.popAccount = a.user;
+        account.popPassword = a.popPassword;
     }
-    WriteFile(data / "IniFile.txt", platform::Utf8ToCp932(ini));
+    folder.WriteSettings();
 }
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
@@ -174,17 +177,9 @@ std::string RecordText(const std::string& utf8) {
     return lossless ? bytes : "\xEF\xBB\xBF" + utf8;
 }
 
-class SendDovecotTest : public ::testing::Test {
+class SendDovecotTest : public SubmissionFixture {
 protected:
-    void SetUp() override {
-        if (!Submission::Available())
-            GTEST_SKIP() << "dovecot submission or aiosmtpd is not installed, or this is no run as root";
-        g_environment->StartOnce();
-        m_ca = g_environment->ca.get();
-        m_server = g_environment->server.get();
-        ASSERT_TRUE(g_environment->started) << m_server->DovecotLog() << m_server->SinkLog();
-        m_server->ClearDelivered();
-    }
+    SendDovecotTest() : SubmissionFixture(g_environment) {}
 
     fs::path data() const { return m_dir / "data"; }
 
@@ -251,8 +246,6 @@ protected:
     }
 
     TempDir m_dir;
-    TestCa* m_ca = nullptr;
-    Submission* m_server = nullptr;
 };
 
 struct ModeCase {

@@ -13,6 +13,7 @@
 
 #include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
+#include "support/DataFolderBuilder.h"
 #include "support/HostileSmtpServer.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -93,11 +94,13 @@ class SendHostileTest : public ::testing::TestWithParam<HostileCase> {
 protected:
     // A data folder whose account "main" sends through 127.0.0.1:`port` without authentication.
     void WriteAccount(int port) {
-        const std::string ini = "SrvIdent00=main\r\nSrvName00=Taro\r\nSrvMail00=taro@example.jp\r\n"
-                                "SvrSmtpName00=127.0.0.1\r\nSvrSmtpPort00=" +
-                                std::to_string(port) + "\r\nSrvFlag00=0\r\n";
-        fs::create_directories(m_dir / "data");
-        WriteFile(m_dir / "data" / "IniFile.txt", platform::Utf8ToCp932(ini));
+        testsupport::DataFolderBuilder folder(m_dir / "data");
+        common::CMailAccount& account = folder.Account(0, "main");
+        account.senderName = "Taro";
+        account.senderAddress = "taro@example.jp";
+        account.smtpServer = "127.0.0.1";
+        account.smtpPort = port;
+        folder.WriteSettings();
     }
 
     fs::path Describe(std::size_t bodySize) {

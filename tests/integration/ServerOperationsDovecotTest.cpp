@@ -14,7 +14,7 @@
 #include "common/DataFolder.h"
 #include "integration/ReceiveToolRun.h"
 #include "store/HoldMarkers.h"
-#include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 #include "transport/ServerOperations.h"
@@ -49,18 +49,17 @@ public:
     bool confirm = true;
 };
 
-class ServerOperationsDovecotTest : public ::testing::Test {
+class ServerOperationsDovecotTest : public DovecotFixture {
 protected:
     void SetUp() override {
-        if (!Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->AddUser("u1", "pw1");
         m_server->AddMail("u1", Mail("Alice <alice@example.org>", "first", "m1"));
         m_server->AddMail("u1", Mail("bob@example.org", "second", "m2"));
         m_server->AddMail("u1", Mail("Carol <carol@example.org>", "third", "m3"));
-        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+        ASSERT_NO_FATAL_FAILURE(StartServer());
         WriteAccounts(data(), {{"main", "127.0.0.1", m_server->plainPort(), "u1", "pw1", 0x1, 0}});
         fs::create_directories(data() / "work");
     }
@@ -92,8 +91,6 @@ protected:
     }
 
     TempDir m_dir;
-    TestCa m_ca;
-    std::unique_ptr<Dovecot> m_server;
     FakeHost m_host;
     bool m_wrongPassword = false;
 };

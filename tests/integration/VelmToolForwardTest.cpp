@@ -7,6 +7,7 @@
 #include <string>
 
 #include "integration/VelmToolRun.h"
+#include "support/DataFolderBuilder.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -17,22 +18,29 @@ namespace {
 class VelmToolForwardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(dir / "data" / "IniFile.txt",
-                  "SrvIdent00=main\r\nSrvName00=Owner\r\nSrvMail00=owner@example.jp\r\n"
-                  "SvrPopName00=pop.example.jp\r\nSvrSmtpName00=smtp.example.jp\r\n");
+        common::CMailAccount& account = folder.Account(0, "main");
+        account.senderName = "Owner";
+        account.senderAddress = "owner@example.jp";
+        account.popServer = "pop.example.jp";
+        account.smtpServer = "smtp.example.jp";
+        folder.WriteSettings();
     }
 
     ProcessRun Forward(const std::string& flags, const std::string& header) {
-        WriteFile(
-            dir / "data" / "Mail" / "Inbox" / "custom.txt",
-            "ForwardFlag=" + flags +
-                "\r\nForwardLimitCr=3\r\nForwardTo=phone@example.net\r\nForwardStr=_fw_\r\nServer=main\r\n");
+        store::FolderSettings inbox;
+        inbox.forwarding.options = static_cast<uint32_t>(std::stoul(flags));
+        inbox.forwarding.countLimit = 3;
+        inbox.forwarding.forwardTo = "phone@example.net";
+        inbox.forwarding.forwardText = "_fw_";
+        inbox.replyServer = "main";
+        folder.WriteFolderSettings(dir / "data" / "Mail" / "Inbox", inbox);
         WriteFile(dir / "m.eml", "From: Sender <s@example.org>\r\nTo: owner@example.jp\r\n" + header +
                                      "\r\n\r\na\r\nb\r\nc\r\nd\r\n");
         return RunVelmTool({"forward-mail", (dir / "data").string(), "Inbox", (dir / "m.eml").string()});
     }
 
     TempDir dir;
+    DataFolderBuilder folder{dir / "data"};
 };
 
 TEST_F(VelmToolForwardTest, TextAndUnchangedForwards) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "integration/VelmToolRun.h"
+#include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,9 @@ TEST(VelmToolListFileTest, PrintsTheRowsOfTheListFile) {
 
 TEST(VelmToolListFileTest, FilteredFolderReadsItsOwnListFile) {
     TempDir dir;
-    WriteFile(dir / "custom.txt", "ViewMode=1\r\n");
+    store::FolderSettings filtered;
+    filtered.viewMode = 1;
+    testsupport::DataFolderBuilder(dir.path()).WriteFolderSettings(dir.path(), filtered);
     WriteFile(dir / "listx.txt", Fixture("folder-list.txt"));
     testsupport::ProcessRun run = RunList({"--icons", "--from-list-file", dir.path().string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;

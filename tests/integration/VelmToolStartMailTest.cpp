@@ -11,6 +11,7 @@
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
+#include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +24,19 @@ class VelmToolStartMail : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(testsupport::RunVelmTool({"mkstore", data().string()}).exitCode, 0);
-        WriteFile(data() / "IniFile.txt",
-                  platform::Utf8ToCp932(
-                      "SrvIdent00=home\r\nSrvMail00=me@home.example\r\nSvrSmtpName00=smtp.home\r\n"
-                      "SrvFlag00=1\r\nSrvSignNo00=0\r\n"
-                      "SrvIdent01=work\r\nSrvName01=Worker\r\nSrvMail01=me@work.example\r\n"
-                      "SvrSmtpName01=smtp.work\r\nSrvFlag01=1\r\nSrvSignNo01=-1\r\n"));
+        testsupport::DataFolderBuilder folder(data());
+        common::CMailAccount& home = folder.Account(0, "home");
+        home.senderAddress = "me@home.example";
+        home.smtpServer = "smtp.home";
+        home.options = common::kAccountReceives;
+        home.signatureNumber = 0;
+        common::CMailAccount& work = folder.Account(1, "work");
+        work.senderName = "Worker";
+        work.senderAddress = "me@work.example";
+        work.smtpServer = "smtp.work";
+        work.options = common::kAccountReceives;
+        work.signatureNumber = -1;
+        folder.WriteSettings();
         WriteFile(data() / "Mail/sign0.txt", "one\r\nsig one\r\n");
         // The subject decodes to two lines: "会議", then a Bcc line.
         WriteFile(received(), "From: Sender <sender@example.net>\r\nTo: me@work.example\r\n"

@@ -7,6 +7,7 @@
 #include "common/SettingsFile.h"
 #include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
+#include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,9 @@ TEST(VelmTool, MkstoreCreatesTheLayout) {
 TEST(VelmTool, MkstoreMakesARelativeBackupFolderInTheDataFolder) {
     TempDir dir;
     fs::path data = dir / "data";
-    WriteFile(data / "IniFile.txt", "BackupDir=Saved/Backup\r\n");
+    testsupport::DataFolderBuilder folder(data);
+    folder.settings.backupFolder = "Saved/Backup";
+    folder.WriteSettings();
     fs::create_directories(dir / "elsewhere");
     testsupport::RunOptions options;
     options.workingDir = dir / "elsewhere";
@@ -46,6 +49,7 @@ TEST(VelmTool, MkstoreMakesARelativeBackupFolderInTheDataFolder) {
 TEST(VelmTool, RenameAccountMovesFoldersAndSavesTheNewName) {
     TempDir dir;
     fs::path data = dir / "data";
+    // By hand: a password typed into the file, which the tool's save seals.
     WriteFile(data / "IniFile.txt",
               platform::Utf8ToCp932("SrvIdent00=旧名\r\nSvrPopName00=pop.example\r\nSvrPopPass00=pw\r\n"
                                     "SrvIdent01=other\r\n"));

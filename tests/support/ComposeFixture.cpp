@@ -15,6 +15,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
+#include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -75,15 +76,22 @@ void WriteRecord(const fs::path& path, const fs::path& mailRoot, common::SendIte
 ComposeFixture::ComposeFixture(const fs::path& dataFolder)
     : data(dataFolder), mailRoot(dataFolder / "Mail"), homeFolder(mailRoot / "Recv" / kHomeAccount),
       workFolder(mailRoot / "Recv" / kWorkAccount) {
-    WriteFile(data / "IniFile.txt",
-              platform::Utf8ToCp932(
-                  "Ver=1.30E\r\n"
-                  "SigQuotes=0\r\n"
-                  "SrvIdent00=home\r\nSvrSmtpName00=smtp.example.jp\r\nSrvFlag00=1\r\n"
-                  "SrvName00=鈴木 花子\r\nSrvMail00=hanako@example.jp\r\n"
-                  "SrvReply00=hanako-reply@example.jp\r\nSrvSignNo00=0\r\n"
-                  "SrvIdent01=work\r\nSvrSmtpName01=smtp.work.example.com\r\nSrvFlag01=1\r\n"
-                  "SrvName01=鈴木 花子\r\nSrvMail01=suzuki@work.example.com\r\nSrvSignNo01=1\r\n"));
+    DataFolderBuilder folder(data);
+    folder.settings.signatureQuotes = 0;
+    common::CMailAccount& home = folder.Account(0, kHomeAccount);
+    home.smtpServer = "smtp.example.jp";
+    home.options = common::kAccountReceives;
+    home.senderName = "鈴木 花子";
+    home.senderAddress = "hanako@example.jp";
+    home.replyAddress = "hanako-reply@example.jp";
+    home.signatureNumber = 0;
+    common::CMailAccount& work = folder.Account(1, kWorkAccount);
+    work.smtpServer = "smtp.work.example.com";
+    work.options = common::kAccountReceives;
+    work.senderName = "鈴木 花子";
+    work.senderAddress = "suzuki@work.example.com";
+    work.signatureNumber = 1;
+    folder.WriteSettings();
     WriteFile(mailRoot / "sign0.txt", platform::Utf8ToCp932(std::string("個人\r\n") + kHomeSignature));
     WriteFile(mailRoot / "sign1.txt", platform::Utf8ToCp932(std::string("仕事\r\n") + kWorkSignature));
     WriteFile(mailRoot / "sign2.txt", platform::Utf8ToCp932("空\r\n"));
@@ -179,7 +187,7 @@ ComposeFixture::ComposeFixture(const fs::path& dataFolder)
 std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
                                                  compose::ComposeService& service,
                                                  mainwnd::UserPrompts* prompts) {
-    EnsureQtApp();
+    EnsureQtApp(QtAppKind::WithWebEngine);
     mainwnd::StartOptions options;
     options.dataFolder = dataFolder;
     options.prompts = prompts;

@@ -19,8 +19,10 @@
 #include "store/SendItemRecordFile.h"
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
+#include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -28,34 +30,6 @@ namespace fs = std::filesystem;
 using testsupport::WriteFile;
 
 namespace {
-
-class FakeCompose : public ComposeServices {
-public:
-    void CreateComposeWindow(CMain&, const common::SendItemRecord&) override { ++opened; }
-    bool CloseComposeWindow(CMain&) override { return true; }
-    bool HasComposeWindow() const override { return false; }
-    void DestroyComposeWindow() override {}
-    int opened = 0;
-};
-
-class FakeReading : public ReadingServices {
-public:
-    void StartWebMail(CMain&) override {}
-    void ShowCurrentWebTab(CMain&, bool) override {}
-    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
-    void CloseAllViewers(CMain&) override {}
-    bool IsMailDisplayRunning() const override { return false; }
-    void StopMailDisplay() override {}
-    bool AreWebWorkersRunning() const override { return false; }
-    void ShowItemProperties(CMain&, const ItemProperties& shown) override { properties.push_back(shown); }
-    std::vector<ItemProperties> properties;
-};
-
-class FakeAddressBook : public AddressBookServices {
-public:
-    void InitBroadcastPage(CMain&) override {}
-    void StopBroadcast(CMain&) override {}
-};
 
 class CMainCommandsTest : public ::testing::Test {
 protected:
@@ -91,9 +65,9 @@ protected:
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
-        options.services.compose = &m_compose;
-        options.services.reading = &m_reading;
-        options.services.addressBook = &m_addressBook;
+        options.services.compose = &m_services;
+        options.services.reading = &m_services;
+        options.services.addressBook = &m_services;
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
@@ -147,9 +121,7 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    FakeCompose m_compose;
-    FakeReading m_reading;
-    FakeAddressBook m_addressBook;
+    testsupport::RecordingServices m_services;
     std::vector<std::string> questions;
     bool answerOk = true;
     int nextDialogs = 0;
@@ -315,7 +287,7 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     EXPECT_TRUE(main->IsDraftEditChanged());
 
     main->OnCommand(kCmdEditSendItem);
-    EXPECT_EQ(m_compose.opened, 0) << "a changed draft is saved or given up first";
+    EXPECT_EQ(m_services.opened.size(), 0u) << "a changed draft is saved or given up first";
     answerOk = false;
     EXPECT_FALSE(main->ConfirmDiscardDraftEdit());
     EXPECT_TRUE(main->IsDraftEditChanged());
@@ -332,7 +304,7 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(text->toPlainText().toStdString(), "元の本文\n追記") << "the stored text again";
     main->OnCommand(kCmdEditSendItem);
-    EXPECT_EQ(m_compose.opened, 1);
+    EXPECT_EQ(m_services.opened.size(), 1u);
 
     main->OnCommand(kDraftEdit);
     text->insertPlainText("x");
@@ -350,9 +322,10 @@ TEST_F(CMainCommandsTest, ASignatureReplacesTheSelectionOfTheFocusedEditorUnless
     editor.setPlainText("abc");
     editor.show();
     editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, testsupport::kHangTimeoutMs));
     editor.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &editor; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == &editor; }, testsupport::kHangTimeoutMs));
     editor.selectAll();
 
     main->OnCommand(kCmdInsertSignature1 + 1);
@@ -369,8 +342,10 @@ TEST_F(CMainCommandsTest, ASignatureReplacesTheSelectionOfTheFocusedEditorUnless
 }
 
 TEST_F(CMainCommandsTest, PropertiesAndTheSenderEntryComeFromTheSelectedRow) {
-    WriteFile(m_dir / "data/IniFile.txt",
-              platform::Utf8ToCp932("Ver=1.30E\r\nSrvIdent00=home\r\nSrvIdent01=work\r\n"));
+    testsupport::DataFolderBuilder folder(m_dir / "data");
+    folder.Account(0, "home");
+    folder.Account(1, "work");
+    folder.WriteSettings();
     WriteFile(mail() / "Recv/work/w1_00000000.eml",
               "From: =?UTF-8?B?5bGx55SwIOWkqumDjg==?= <taro@example.jp>\r\nSubject: s\r\n"
               "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nbody\r\n");
@@ -380,10 +355,10 @@ TEST_F(CMainCommandsTest, PropertiesAndTheSenderEntryComeFromTheSelectedRow) {
     select(*main, work, 0);
 
     main->OnCommand(kCmdItemProperties);
-    ASSERT_EQ(m_reading.properties.size(), 1u);
-    EXPECT_EQ(m_reading.properties[0].kindText, "受信リスト内のメール");
-    EXPECT_EQ(fs::path(m_reading.properties[0].filePath).filename(), "w1_00000000.eml");
-    EXPECT_EQ(m_reading.properties[0].details.back().second, "116 バイト");
+    ASSERT_EQ(m_services.properties.size(), 1u);
+    EXPECT_EQ(m_services.properties[0].kindText, "受信リスト内のメール");
+    EXPECT_EQ(fs::path(m_services.properties[0].filePath).filename(), "w1_00000000.eml");
+    EXPECT_EQ(m_services.properties[0].details.back().second, "116 バイト");
 
     main->OnCommand(kCmdAddSenderToAddressList);
     std::vector<fs::path> cards;

@@ -15,8 +15,10 @@
 #include "store/SendItemRecordFile.h"
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
+#include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -25,42 +27,6 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
-
-class RecordingCompose : public ComposeServices {
-public:
-    void CreateComposeWindow(CMain&, const common::SendItemRecord& record) override {
-        opened.push_back(record);
-    }
-    bool CloseComposeWindow(CMain&) override { return keepOpen ? false : true; }
-    bool HasComposeWindow() const override { return false; }
-    void DestroyComposeWindow() override {}
-    std::vector<common::SendItemRecord> opened;
-    bool keepOpen = false;
-};
-
-class SelectionReading : public ReadingServices {
-public:
-    void StartWebMail(CMain&) override {}
-    void ShowCurrentWebTab(CMain&, bool) override {}
-    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
-    void CloseAllViewers(CMain&) override {}
-    bool IsMailDisplayRunning() const override { return false; }
-    void StopMailDisplay() override {}
-    bool AreWebWorkersRunning() const override { return false; }
-    std::string SelectedContentText(CMain&) override { return selection; }
-    std::string selection;
-};
-
-class WindowAddressBook : public AddressBookServices {
-public:
-    void InitBroadcastPage(CMain&) override {}
-    void StopBroadcast(CMain&) override {}
-    bool RunAddressListWindow(CMain&, AddressWindowResult& out) override {
-        out = result;
-        return true;
-    }
-    AddressWindowResult result;
-};
 
 // "会議" and a line break with a Bcc line, B-encoded as one word.
 constexpr const char* kEncodedSubject = "=?ISO-2022-JP?B?GyRCMnE1RBsoQg0KQmNjOiB4QGV4YW1wbGUubmV0?=";
@@ -71,13 +37,19 @@ protected:
     testsupport::RecordingPrompts prompts;
     void SetUp() override {
         testsupport::EnsureQtApp();
-        WriteFile(
-            data() / "IniFile.txt",
-            platform::Utf8ToCp932("Ver=1.30E\r\n"
-                                  "SrvIdent00=home\r\nSrvName00=Home User\r\nSrvMail00=me@home.example\r\n"
-                                  "SvrSmtpName00=smtp.home.example\r\nSrvFlag00=1\r\nSrvSignNo00=0\r\n"
-                                  "SrvIdent01=work\r\nSrvMail01=me@work.example\r\n"
-                                  "SvrSmtpName01=smtp.work.example\r\nSrvFlag01=1\r\nSrvSignNo01=1\r\n"));
+        testsupport::DataFolderBuilder folder(data());
+        common::CMailAccount& home = folder.Account(0, "home");
+        home.senderName = "Home User";
+        home.senderAddress = "me@home.example";
+        home.smtpServer = "smtp.home.example";
+        home.options = common::kAccountReceives;
+        home.signatureNumber = 0;
+        common::CMailAccount& work = folder.Account(1, "work");
+        work.senderAddress = "me@work.example";
+        work.smtpServer = "smtp.work.example";
+        work.options = common::kAccountReceives;
+        work.signatureNumber = 1;
+        folder.WriteSettings();
         WriteFile(mail() / "sign0.txt", platform::Utf8ToCp932("一\r\nsig one\r\n"));
         WriteFile(mail() / "sign1.txt", platform::Utf8ToCp932("二\r\nsig two\r\n"));
         WriteFile(received(), std::string("From: Sender <sender@example.net>\r\n"
@@ -136,9 +108,9 @@ protected:
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = data();
-        options.services.compose = &m_compose;
-        options.services.reading = &m_reading;
-        options.services.addressBook = &m_book;
+        options.services.compose = &m_services;
+        options.services.reading = &m_services;
+        options.services.addressBook = &m_services;
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         return main;
@@ -176,21 +148,19 @@ protected:
         selectRows(main, listId, {0});
     }
 
-    const common::SendItemRecord& last() const { return m_compose.opened.back(); }
+    const common::SendItemRecord& last() const { return m_services.opened.back(); }
     // The received mail's file as the start named it (its state digits added).
     static std::string receivedFile(CMain& main) { return main.GetRowFilePath(folderId(main, "work"), 0); }
 
     testsupport::TempDir m_dir;
-    RecordingCompose m_compose;
-    SelectionReading m_reading;
-    WindowAddressBook m_book;
+    testsupport::RecordingServices m_services;
 };
 
 TEST_F(CMainComposeTest, ReplyToAReceivedMail) {
     auto main = start();
     showReceived(*main);
     main->OnCommand(kBtnReply);
-    ASSERT_EQ(m_compose.opened.size(), 1u);
+    ASSERT_EQ(m_services.opened.size(), 1u);
     const common::SendItemRecord& r = last();
     EXPECT_EQ(r.replyKind, 1);
     EXPECT_EQ(r.caption, "返信");
@@ -206,7 +176,7 @@ TEST_F(CMainComposeTest, ReplyToAReceivedMail) {
     EXPECT_EQ(r.signature, "sig two\r\n");
     EXPECT_FALSE(fs::exists(data() / "Temp/Tempr.txt")) << "the work file is removed";
 
-    m_reading.selection = "line 2";
+    m_services.selection = "line 2";
     main->OnCommand(kBtnReplyAll);
     EXPECT_EQ(last().quotedText, "> line 2") << "only the selection is quoted";
     EXPECT_EQ(last().to, "me@work.example, other@example.net") << "the sender is in Cc already";
@@ -232,22 +202,22 @@ TEST_F(CMainComposeTest, CommandsGiveTheirModeRecipientsAndSignature) {
         {kCmdNewDraft, 7, "下書きメール", "", "sig two\r\n"},
     };
     for (const Row& row : rows) {
-        const size_t before = m_compose.opened.size();
+        const size_t before = m_services.opened.size();
         main->OnCommand(row.command);
-        ASSERT_EQ(m_compose.opened.size(), before + 1) << row.command;
+        ASSERT_EQ(m_services.opened.size(), before + 1) << row.command;
         EXPECT_EQ(last().replyKind, row.mode) << row.command;
         EXPECT_EQ(last().caption, row.caption) << row.command;
         EXPECT_EQ(last().to, row.to) << row.command;
         EXPECT_EQ(last().signature, row.signature) << row.command;
     }
-    EXPECT_EQ(m_compose.opened.front().subject, "Fwd: 会議Bcc: x@example.net");
+    EXPECT_EQ(m_services.opened.front().subject, "Fwd: 会議Bcc: x@example.net");
 
-    const size_t before = m_compose.opened.size();
+    const size_t before = m_services.opened.size();
     main->OnCommand(kCmdNewMailSignature3);
-    EXPECT_EQ(m_compose.opened.size(), before) << "signature 3 has no body";
-    m_compose.keepOpen = true;
+    EXPECT_EQ(m_services.opened.size(), before) << "signature 3 has no body";
+    m_services.keepOpen = true;
     main->OnCommand(kBtnNewMail);
-    EXPECT_EQ(m_compose.opened.size(), before) << "the user kept the open window";
+    EXPECT_EQ(m_services.opened.size(), before) << "the user kept the open window";
 }
 
 TEST_F(CMainComposeTest, RepliesNeedRows) {
@@ -258,14 +228,14 @@ TEST_F(CMainComposeTest, RepliesNeedRows) {
     main->OnCommand(kBtnReply);
     main->OnCommand(kBtnForward);
     main->OnCommand(kBtnRedirect);
-    EXPECT_TRUE(m_compose.opened.empty());
+    EXPECT_TRUE(m_services.opened.empty());
 }
 
 TEST_F(CMainComposeTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
     auto main = start();
     showStored(*main, kViewDrafts, store::kDraftsListId);
     main->OnCommand(kBtnReply);
-    ASSERT_EQ(m_compose.opened.size(), 1u);
+    ASSERT_EQ(m_services.opened.size(), 1u);
     EXPECT_EQ(last().subject, "Re: 下書き");
     EXPECT_EQ(last().to, "Home User <me@home.example>") << "the item's From";
     EXPECT_EQ(last().startFile, (mail() / "Ysnd/N000000.txt").string());
@@ -306,7 +276,7 @@ TEST_F(CMainComposeTest, NewMailToTheAddressListSelection) {
     ASSERT_TRUE(main->lastClickInAddressList());
 
     main->OnCommand(kCmdNewMailToSender);
-    ASSERT_EQ(m_compose.opened.size(), 1u);
+    ASSERT_EQ(m_services.opened.size(), 1u);
     EXPECT_EQ(last().to, expected) << "the rows' recipients in row order";
     EXPECT_EQ(last().groupList, lastFile);
     main->OnCommand(kBtnReply);
@@ -324,7 +294,7 @@ TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
     const std::string title = fs::path(receivedFile(*main)).stem();
     WriteFile(mail() / "Resv" / (title + ".eml"), "an earlier copy");
     main->OnCommand(kBtnRedirect);
-    ASSERT_EQ(m_compose.opened.size(), 1u);
+    ASSERT_EQ(m_services.opened.size(), 1u);
     const common::SendItemRecord& r = last();
     EXPECT_EQ(r.replyKind, 9);
     EXPECT_EQ(r.caption, "回送");
@@ -337,9 +307,9 @@ TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
     EXPECT_EQ(ReadFile(mail() / "Resv" / (title + ".eml")), "an earlier copy");
 
     // The address-list window's redirect goes the same way, with its recipients and account.
-    m_book.result = {9, "next@example.org", "home"};
+    m_services.addressWindowResult = {9, "next@example.org", "home"};
     main->OnShowAddressList();
-    ASSERT_EQ(m_compose.opened.size(), 2u);
+    ASSERT_EQ(m_services.opened.size(), 2u);
     EXPECT_EQ(last().replyKind, 9);
     EXPECT_EQ(last().to, "next@example.org");
     EXPECT_EQ(last().accountIndex, 0);
@@ -347,7 +317,7 @@ TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
 
     fs::remove_all(mail() / "Resv");
     main->OnRedirectMail();
-    EXPECT_EQ(m_compose.opened.size(), 2u) << "no pending copy: nothing opens";
+    EXPECT_EQ(m_services.opened.size(), 2u) << "no pending copy: nothing opens";
     EXPECT_EQ(prompts.LastMessage(), "メール送信の前処理が失敗しました");
 }
 
@@ -358,7 +328,7 @@ TEST_F(CMainComposeTest, DoubleClickReplies) {
     showReceived(*main);
     store::CColorList* list = main->ListControl(folderId(*main, "work"));
     emit list->doubleClicked(list->model()->index(0, 0));
-    ASSERT_EQ(m_compose.opened.size(), 1u);
+    ASSERT_EQ(m_services.opened.size(), 1u);
     EXPECT_EQ(last().replyKind, 1);
 }
 

@@ -16,6 +16,7 @@
 #include "store/SendItemRecordFile.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -24,30 +25,6 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
-
-// Records what the window asks of the content view.
-class FakeReading : public ReadingServices {
-public:
-    void StartWebMail(CMain&) override {}
-    void ShowCurrentWebTab(CMain&, bool) override {}
-    void UpdateUrlHistory(CMain&, int, const std::string&) override {}
-    void CloseAllViewers(CMain&) override {}
-    bool IsMailDisplayRunning() const override { return false; }
-    void StopMailDisplay() override {}
-    bool AreWebWorkersRunning() const override { return false; }
-    void AttachContentView(CMain&, QWidget* place) override { attachedPlace = place; }
-    void ShowContentPage(CMain&, const std::string& page) override { pages.push_back(page); }
-    std::string ContentViewAddress(CMain&) override { return pages.empty() ? "" : "file://" + pages.back(); }
-    void ShowFullScreen(CMain&, const std::string& address, const std::string& note) override {
-        fullScreens.push_back(address + "|" + note);
-    }
-    void FindInContentView(CMain&) override { ++finds; }
-
-    QWidget* attachedPlace = nullptr;
-    std::vector<std::string> pages;
-    std::vector<std::string> fullScreens;
-    int finds = 0;
-};
 
 constexpr const char* kHtmlMail =
     "From: 差出人 <s@example.jp>\r\nTo: y@example.jp\r\nSubject: html\r\n"
@@ -124,7 +101,7 @@ protected:
     std::string LastPage() { return reading.pages.empty() ? std::string() : ReadFile(reading.pages.back()); }
 
     testsupport::TempDir m_dir;
-    FakeReading reading;
+    testsupport::RecordingServices reading; // what the window asks of the content view
     fs::path box;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
@@ -160,7 +137,7 @@ TEST_F(CMainDisplayTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
 
 TEST_F(CMainDisplayTest, TheStartShowsTheSelectedRowOfTheStartView) {
     main.reset();
-    FakeReading again;
+    testsupport::RecordingServices again;
     StartOptions options;
     options.dataFolder = m_dir / "data";
     options.services.reading = &again;
@@ -283,7 +260,7 @@ TEST_F(CMainDisplayTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {
     main->settings().readDelaySeconds = 0;
     Select("a00");
     Settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }, testsupport::kHangTimeoutMs));
     EXPECT_TRUE(main->GetRowFlags(boxPane->listId, RowOf("a00")) & common::kMailFlagRead);
     EXPECT_TRUE(fs::exists(main->GetRowFilePath(boxPane->listId, RowOf("a00"))));
 }

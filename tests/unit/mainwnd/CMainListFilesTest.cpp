@@ -13,6 +13,7 @@
 #include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
 #include "store/ListFilePaths.h"
+#include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -108,11 +109,10 @@ TEST_F(CMainListFilesTest, AfterARunThatWasCutOffTheListsAreRebuiltFromTheMailFi
 }
 
 TEST_F(CMainListFilesTest, TheRebuildCommandReadsTheDiskAgainAndTimerTwoGoesOnWhenARebuildIsRefused) {
-    WriteFile(m_dir / "data/IniFile.txt",
-              platform::Utf8ToCp932(
-                  "Ver=1.30E\r\nBpFlag=" +
-                  std::to_string(common::kDefaultOptionsWord | common::kOptionReceivePeriodically) +
-                  "\r\nInterval=5\r\n"));
+    testsupport::DataFolderBuilder folder(m_dir / "data");
+    folder.settings.optionsWord = common::kDefaultOptionsWord | common::kOptionReceivePeriodically;
+    folder.settings.checkIntervalMinutes = 5;
+    folder.WriteSettings();
     auto main = start();
     WriteFile(box / "d00_00000000.eml", "From: d@example.jp\r\nSubject: third\r\n\r\nbody\r\n");
     main->OnCommand(kCmdRebuildAllLists);

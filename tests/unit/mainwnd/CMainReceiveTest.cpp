@@ -10,7 +10,8 @@
 #include "platform/Codepage.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CTreeListCtrl.h"
-#include "support/Dovecot.h"
+#include "support/DataFolderBuilder.h"
+#include "support/DovecotFixture.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -23,33 +24,35 @@ using testsupport::WriteFile;
 
 namespace {
 
-class CMainReceiveTest : public ::testing::Test {
+class CMainReceiveTest : public testsupport::DovecotFixture {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
-        if (!testsupport::Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<testsupport::Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->AddUser("u1", "pw1");
         m_server->AddMail("u1", "From: a@example.jp\r\nSubject: first\r\n\r\none\r\n");
         m_server->AddMail("u1", "From: b@example.jp\r\nSubject: second\r\n\r\ntwo\r\n");
-        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
-        writeSettings("");
+        ASSERT_NO_FATAL_FAILURE(StartServer());
+        writeSettings();
     }
 
-    // The account's settings and `more` lines.
-    void writeSettings(const std::string& more) {
-        WriteFile(m_dir / "data/IniFile.txt",
-                  platform::Utf8ToCp932(
-                      "Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
-                      "SvrPopPass00=pw1\r\nSrvFlag00=1\r\nSvrPopPort00=" +
-                      std::to_string(m_server->plainPort()) + "\r\n" + more));
+    // The account's settings and the option word `optionsWord`, checking every 5 minutes.
+    void writeSettings(uint32_t optionsWord = common::kDefaultOptionsWord) {
+        testsupport::DataFolderBuilder folder(m_dir / "data");
+        common::CMailAccount& account = folder.Account(0, "main");
+        account.popServer = "127.0.0.1";
+        account.popAccount = "u1";
+        account.popPassword = "pw1";
+        account.options = common::kAccountReceives;
+        account.popPort = m_server->plainPort();
+        folder.settings.optionsWord = optionsWord;
+        folder.settings.checkIntervalMinutes = 5;
+        folder.WriteSettings();
     }
-    // The option word with `bits` added to the defaults, as a settings line.
-    static std::string options(uint32_t bits) {
-        return "BpFlag=" + std::to_string(common::kDefaultOptionsWord | bits) + "\r\nInterval=5\r\n";
-    }
+    // The option word with `bits` added to the defaults.
+    static uint32_t options(uint32_t bits) { return common::kDefaultOptionsWord | bits; }
 
     std::unique_ptr<CMain> start() {
         StartOptions options;
@@ -62,11 +65,9 @@ protected:
     // Runs the receive command and waits for the run to end.
     static bool receive(CMain& main) {
         main.OnReceive();
-        return WaitFor([&] { return main.flags().receiveBusy == 0; }, 20000);
+        return WaitFor([&] { return main.flags().receiveBusy == 0; });
     }
 
-    testsupport::TestCa m_ca;
-    std::unique_ptr<testsupport::Dovecot> m_server;
     testsupport::TempDir m_dir;
 };
 
@@ -108,7 +109,7 @@ TEST_F(CMainReceiveTest, CheckingAtStartReceivesOnceEvenWithoutPeriodicChecks) {
     auto main = start();
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
     EXPECT_FALSE(main->receiveTimer().isActive()) << "no periodic check follows";
 }
 
@@ -116,7 +117,7 @@ TEST_F(CMainReceiveTest, ThePeriodicCheckOnlyWaitsForItsNextTurnWhileSomethingIs
     writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
     auto main = start();
     main->flags().sendBusy = 1;
-    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().interval() == 5 * 60000; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().interval() == 5 * 60000; }));
     EXPECT_TRUE(main->receiveTimer().isActive());
     EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 0);
     EXPECT_EQ(main->flags().receiveBusy, 0);
@@ -126,8 +127,8 @@ TEST_F(CMainReceiveTest, TheTimerReceivesAtStartAndThenWaitsForTheNextPeriod) {
     writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
     auto main = start();
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
-    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().isActive(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().isActive(); }));
     EXPECT_EQ(main->receiveTimer().interval(), 5 * 60000) << "the run's end arms the next period";
 }
 
@@ -143,6 +144,6 @@ TEST_F(CMainReceiveTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatAccoun
     EXPECT_EQ(inbox->rows.Count(), 0);
 
     main->OnFolderTreeDblClk(store::FindTreeRow(tree, inbox->listId));
-    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
     EXPECT_EQ(inbox->rows.Count(), 2);
 }

@@ -11,7 +11,9 @@
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
+#include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -20,26 +22,16 @@ using testsupport::WriteFile;
 
 namespace {
 
-class FakeCompose : public ComposeServices {
-public:
-    void CreateComposeWindow(CMain&, const common::SendItemRecord& record) override {
-        opened.push_back({record, record.caption});
-    }
-    bool CloseComposeWindow(CMain&) override { return true; }
-    bool HasComposeWindow() const override { return false; }
-    void DestroyComposeWindow() override {}
-    std::vector<std::pair<common::SendItemRecord, std::string>> opened;
-};
-
 class CMainSendItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
         const fs::path data = m_dir / "data";
         // Two accounts: "home" has no send server, "work" has one.
-        WriteFile(data / "IniFile.txt",
-                  platform::Utf8ToCp932("Ver=1.30E\r\nSrvIdent00=home\r\nSrvIdent01=work\r\n"
-                                        "SvrSmtpName01=smtp.example.jp\r\n"));
+        testsupport::DataFolderBuilder folder(data);
+        folder.Account(0, "home");
+        folder.Account(1, "work").smtpServer = "smtp.example.jp";
+        folder.WriteSettings();
         writeRecord(data / "Mail/Ysnd/N000000.txt", "下書きの本文", "home", 0);
         writeRecord(data / "Mail/Send/R000000.txt", "送った本文", "work", 1);
     }
@@ -62,14 +54,14 @@ protected:
     std::unique_ptr<CMain> start() {
         StartOptions options;
         options.dataFolder = m_dir / "data";
-        options.services.compose = &m_compose;
+        options.services.compose = &m_services;
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         return main;
     }
 
     testsupport::TempDir m_dir;
-    FakeCompose m_compose;
+    testsupport::RecordingServices m_services;
 };
 
 } // namespace
@@ -90,17 +82,17 @@ TEST_F(CMainSendItemsTest, AnItemOpensWithTheKindCaptionAndAccountOfItsList) {
     main->OpenSendItem(store::kDraftsListId, 0, false);
     main->SwitchToList(kViewSent, true, false);
     main->OpenSendItem(store::kSentListId, 0, false);
-    ASSERT_EQ(m_compose.opened.size(), 2u);
+    ASSERT_EQ(m_services.opened.size(), 2u);
 
-    const auto& [draft, draftCaption] = m_compose.opened[0];
-    EXPECT_EQ(draftCaption, "下書きフォルダ");
+    const common::SendItemRecord& draft = m_services.opened[0];
+    EXPECT_EQ(draft.caption, "下書きフォルダ");
     EXPECT_EQ(draft.replyKind, 5) << "a draft of no kind is sent again";
     EXPECT_EQ(fs::path(draft.startFile).filename(), "N000000.txt");
     EXPECT_EQ(draft.accountIndex, 0);
     EXPECT_EQ(draft.body, "下書きの本文");
 
-    const auto& [sent, sentCaption] = m_compose.opened[1];
-    EXPECT_EQ(sentCaption, "再送信");
+    const common::SendItemRecord& sent = m_services.opened[1];
+    EXPECT_EQ(sent.caption, "再送信");
     EXPECT_EQ(sent.replyKind, 5);
     EXPECT_TRUE(sent.startFile.empty());
     EXPECT_EQ(sent.accountIndex, 1) << "the account of that name with a send server";

@@ -13,7 +13,9 @@
 #include "platform/Codepage.h"
 #include "store/DeletionQueue.h"
 #include "store/widgets/CColorList.h"
+#include "support/DataFolderBuilder.h"
 #include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/RecordingPrompts.h"
 #include "support/Ports.h"
 #include "support/QtApp.h"
@@ -31,28 +33,29 @@ namespace {
 
 constexpr int kReceiveFlag = 0x1;
 
-class CMainServerDeleteTest : public ::testing::Test {
+class CMainServerDeleteTest : public testsupport::DovecotFixture {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
-        if (!testsupport::Dovecot::Available())
-            GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-        ASSERT_TRUE(m_ca.ok());
-        m_server = std::make_unique<testsupport::Dovecot>(m_ca.serverCert(), m_ca.serverKey());
+        DovecotFixture::SetUp();
+        if (!ServerReady())
+            return;
         m_server->AddUser("u1", "pw1");
         for (const char* subject : {"first", "second", "third"})
             m_server->AddMail("u1",
                               std::string("From: a@example.jp\r\nSubject: ") + subject + "\r\n\r\nbody\r\n");
-        ASSERT_TRUE(m_server->Start()) << ReadFile(m_server->root() / "dovecot.log");
+        ASSERT_NO_FATAL_FAILURE(StartServer());
     }
 
     void start(int accountFlags) {
-        WriteFile(m_dir / "data/IniFile.txt",
-                  platform::Utf8ToCp932(
-                      "Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
-                      "SvrPopPass00=pw1\r\nSrvFlag00=" +
-                      std::to_string(accountFlags) +
-                      "\r\nSvrPopPort00=" + std::to_string(m_server->plainPort()) + "\r\n"));
+        testsupport::DataFolderBuilder folder(m_dir / "data");
+        common::CMailAccount& account = folder.Account(0, "main");
+        account.popServer = "127.0.0.1";
+        account.popAccount = "u1";
+        account.popPassword = "pw1";
+        account.options = static_cast<uint32_t>(accountFlags);
+        account.popPort = m_server->plainPort();
+        folder.WriteSettings();
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
@@ -66,7 +69,7 @@ protected:
 
     bool receive() {
         main->OnReceive();
-        return WaitFor([&] { return main->flags().receiveBusy == 0; }, 20000);
+        return WaitFor([&] { return main->flags().receiveBusy == 0; });
     }
 
     void showAndSelect(int viewKind, int listId, std::vector<int> rows) {
@@ -82,8 +85,6 @@ protected:
 
     int trashRows() { return main->FindList(store::kTrashListId)->rows.Count(); }
 
-    testsupport::TestCa m_ca;
-    std::unique_ptr<testsupport::Dovecot> m_server;
     testsupport::TempDir m_dir;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;

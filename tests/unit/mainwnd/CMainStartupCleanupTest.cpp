@@ -14,7 +14,9 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/widgets/CColorList.h"
+#include "support/DataFolderBuilder.h"
 #include "support/Dovecot.h"
+#include "support/DovecotFixture.h"
 #include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -28,25 +30,30 @@ using testsupport::WriteFile;
 
 namespace {
 
-TEST(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
-    testsupport::EnsureQtApp();
-    if (!testsupport::Dovecot::Available())
-        GTEST_SKIP() << "dovecot is not installed, or this is no run as root";
-    testsupport::TestCa ca;
-    ASSERT_TRUE(ca.ok());
-    testsupport::Dovecot server(ca.serverCert(), ca.serverKey());
+class CMainStartupCleanupTest : public testsupport::DovecotFixture {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        DovecotFixture::SetUp();
+    }
+};
+
+TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
+    testsupport::Dovecot& server = *m_server;
     server.AddUser("u1", "pw1");
     for (const char* subject : {"first", "second", "third"})
         server.AddMail("u1", std::string("From: a@example.jp\r\nSubject: ") + subject + "\r\n\r\nbody\r\n");
-    ASSERT_TRUE(server.Start()) << ReadFile(server.root() / "dovecot.log");
+    ASSERT_NO_FATAL_FAILURE(StartServer());
 
     testsupport::TempDir dir;
-    WriteFile(
-        dir / "data/IniFile.txt",
-        platform::Utf8ToCp932("Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=127.0.0.1\r\nSvrPopAcc00=u1\r\n"
-                              "SvrPopPass00=pw1\r\nSrvFlag00=" +
-                              std::to_string(0x1 | common::kAccountDeleteWithTrash) +
-                              "\r\nSvrPopPort00=" + std::to_string(server.plainPort()) + "\r\n"));
+    testsupport::DataFolderBuilder folder(dir / "data");
+    common::CMailAccount& account = folder.Account(0, "main");
+    account.popServer = "127.0.0.1";
+    account.popAccount = "u1";
+    account.popPassword = "pw1";
+    account.options = common::kAccountReceives | common::kAccountDeleteWithTrash;
+    account.popPort = server.plainPort();
+    folder.WriteSettings();
     testsupport::RecordingPrompts prompts;
     StartOptions options;
     options.prompts = &prompts;
@@ -58,7 +65,7 @@ TEST(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     store::ListPane* inbox = main.lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     main.OnReceive();
-    ASSERT_TRUE(WaitFor([&] { return main.flags().receiveBusy == 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return main.flags().receiveBusy == 0; }));
     ASSERT_EQ(inbox->rows.Count(), 3);
 
     main.view().currentFolderListId = inbox->listId;
@@ -80,7 +87,7 @@ TEST(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
 
     main.settings().autoDeleteTrashDays = 7;
     main.AutoDeleteTrashAndJunk();
-    ASSERT_TRUE(WaitFor([&] { return trash->rows.Count() == 1 && server.CountMails("u1") == 2; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return trash->rows.Count() == 1 && server.CountMails("u1") == 2; }))
         << trash->rows.Count() << " " << server.CountMails("u1");
     EXPECT_NE(main.GetRowFilePath(store::kTrashListId, 0), oldPath);
     EXPECT_FALSE(fs::exists(oldPath));

@@ -12,8 +12,10 @@
 #include "common/SettingsFile.h"
 #include "mainwnd/CLogin.h"
 #include "platform/Profile.h"
+#include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -25,24 +27,6 @@ using testsupport::WriteFile;
 
 namespace {
 
-struct ComposeRequest {
-    int mode;
-    int signature;
-    std::string to;
-    std::string subject;
-};
-
-class FakeCompose : public ComposeServices {
-public:
-    void CreateComposeWindow(CMain&, const common::SendItemRecord& record) override {
-        requests.push_back({record.replyKind, 0, record.to, record.subject});
-    }
-    bool CloseComposeWindow(CMain&) override { return true; }
-    bool HasComposeWindow() const override { return false; }
-    void DestroyComposeWindow() override {}
-    std::vector<ComposeRequest> requests;
-};
-
 class CMainTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::EnsureQtApp(); }
@@ -53,7 +37,7 @@ protected:
         options.dataFolder = m_dir / "data";
         fs::create_directories(options.dataFolder);
         options.commandLine = commandLine;
-        options.services.compose = &m_compose;
+        options.services.compose = &m_services;
         options.profile = &m_profile;
         // The start-up password dialog runs as it does with a screen; the test's answer comes
         // once it shows.
@@ -75,7 +59,7 @@ protected:
 
     TempDir m_dir;
     platform::Profile m_profile{(m_dir / "profile.ini").string()};
-    FakeCompose m_compose;
+    testsupport::RecordingServices m_services;
     testsupport::RecordingPrompts m_prompts;
     std::function<void(CLogin&)> m_answerLogin; // answers the start-up password dialog
     bool m_started = false;                     // what the start answered
@@ -123,7 +107,7 @@ TEST_F(CMainTest, AnotherVersionsSettingsAskForARebuild) {
 }
 
 TEST_F(CMainTest, AMarkerLeftByALastRunThatDidNotEndAsksForRebuildReasonTwo) {
-    WriteFile(data() / "IniFile.txt", "Ver=1.30E\r\n");
+    testsupport::DataFolderBuilder(data()).WriteSettings();
     WriteFile(data() / "EndConfirm", "");
     auto main = start();
     EXPECT_TRUE(main->previousRunEndedAbnormally());
@@ -180,21 +164,21 @@ TEST_F(CMainTest, SessionEndSavesAndRemovesTheMarker) {
 TEST_F(CMainTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
     auto main = start();
     main->HandleInstanceMessage("MAILTO:someone@example.com?subject=Hi");
-    ASSERT_TRUE(WaitFor([&] { return !m_compose.requests.empty(); }));
-    EXPECT_EQ(m_compose.requests[0].mode, 4);
-    EXPECT_EQ(m_compose.requests[0].to, "someone@example.com");
-    EXPECT_EQ(m_compose.requests[0].subject, "Hi");
+    ASSERT_TRUE(WaitFor([&] { return !m_services.opened.empty(); }));
+    EXPECT_EQ(m_services.opened[0].replyKind, 4);
+    EXPECT_EQ(m_services.opened[0].to, "someone@example.com");
+    EXPECT_EQ(m_services.opened[0].subject, "Hi");
     EXPECT_EQ(ReadFile(data() / "Temp.cmd"), "MAILTO:someone@example.com?subject=Hi");
 
     main->HandleInstanceMessage("show");
     ASSERT_TRUE(testsupport::WaitForQueuedCalls());
-    EXPECT_EQ(m_compose.requests.size(), 1u) << "a show request opens no mail";
+    EXPECT_EQ(m_services.opened.size(), 1u) << "a show request opens no mail";
 }
 
 TEST_F(CMainTest, AMailtoCommandLineTakesTheSameRoad) {
     auto main = start("mailto:a@example.jp");
-    ASSERT_TRUE(WaitFor([&] { return !m_compose.requests.empty(); }));
-    EXPECT_EQ(m_compose.requests[0].to, "a@example.jp");
+    ASSERT_TRUE(WaitFor([&] { return !m_services.opened.empty(); }));
+    EXPECT_EQ(m_services.opened[0].to, "a@example.jp");
 }
 
 TEST_F(CMainTest, AStartWithoutCommandLineDeletesAStaleHandOffFile) {
@@ -202,7 +186,7 @@ TEST_F(CMainTest, AStartWithoutCommandLineDeletesAStaleHandOffFile) {
     auto main = start();
     ASSERT_TRUE(testsupport::WaitForQueuedCalls());
     EXPECT_FALSE(fs::exists(data() / "Temp.cmd"));
-    EXPECT_TRUE(m_compose.requests.empty());
+    EXPECT_TRUE(m_services.opened.empty());
 }
 
 TEST_F(CMainTest, FindFolderIdByPathIgnoresCase) {

@@ -9,6 +9,7 @@
 
 #include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
+#include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "transport/SendServer.h"
@@ -24,10 +25,14 @@ class MainSendHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
-        WriteFile(m_dir / "data/IniFile.txt",
-                  platform::Utf8ToCp932("Ver=1.30E\r\nSrvIdent00=main\r\nSvrPopName00=pop.example.invalid\r\n"
-                                        "SvrPopAcc00=u1\r\nSvrSmtpName00=smtp.example.invalid\r\n"
-                                        "SrvFlag00=16\r\nAuthKind00=2\r\n"));
+        testsupport::DataFolderBuilder folder(m_dir / "data");
+        common::CMailAccount& account = folder.Account(0, "main");
+        account.popServer = "pop.example.invalid";
+        account.popAccount = "u1";
+        account.smtpServer = "smtp.example.invalid";
+        account.options = common::kAccountAuthBeforeSend;
+        account.authKind = 2;
+        folder.WriteSettings();
         StartOptions options;
         options.dataFolder = m_dir / "data";
         m_main = std::make_unique<CMain>(options);
@@ -41,7 +46,7 @@ protected:
             work();
             done = true;
         });
-        EXPECT_TRUE(WaitFor([&] { return done.load(); }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return done.load(); }));
         worker.join();
     }
 

@@ -1,0 +1,82 @@
+#pragma once
+// A stand-in for the reading, compose, address-book and settings services of the main window:
+// it opens no window, records what the window asked of it and answers as the test set it up. A
+// test hands it to the window for the roles it wants covered (services(), or one role at a time).
+
+#include <string>
+#include <vector>
+
+#include "common/MailRecords.h"
+#include "mainwnd/Services.h"
+
+namespace testsupport {
+
+class RecordingServices : public mainwnd::ReadingServices,
+                          public mainwnd::ComposeServices,
+                          public mainwnd::AddressBookServices,
+                          public mainwnd::SettingsServices {
+public:
+    // Every role filled by this object.
+    mainwnd::Services services() { return {this, this, this, this}; }
+
+    // Reading: the content view and the property sheets asked for.
+    void StartWebMail(mainwnd::CMain&) override {}
+    void ShowCurrentWebTab(mainwnd::CMain&, bool) override {}
+    void UpdateUrlHistory(mainwnd::CMain&, int, const std::string&) override {}
+    void CloseAllViewers(mainwnd::CMain&) override {}
+    bool IsMailDisplayRunning() const override { return false; }
+    void StopMailDisplay() override {}
+    bool AreWebWorkersRunning() const override { return false; }
+    void ShowItemProperties(mainwnd::CMain&, const mainwnd::ItemProperties& shown) override {
+        properties.push_back(shown);
+    }
+    void AttachContentView(mainwnd::CMain&, QWidget* place) override { attachedPlace = place; }
+    void ShowContentPage(mainwnd::CMain&, const std::string& page) override { pages.push_back(page); }
+    std::string ContentViewAddress(mainwnd::CMain&) override {
+        return pages.empty() ? "" : "file://" + pages.back();
+    }
+    void ShowFullScreen(mainwnd::CMain&, const std::string& address, const std::string& note) override {
+        fullScreens.push_back(address + "|" + note);
+    }
+    void FindInContentView(mainwnd::CMain&) override { ++finds; }
+    std::string SelectedContentText(mainwnd::CMain&) override { return selection; }
+
+    std::vector<mainwnd::ItemProperties> properties;
+    QWidget* attachedPlace = nullptr;
+    std::vector<std::string> pages;       // every page shown, in order
+    std::vector<std::string> fullScreens; // "address|note" of each full-screen view
+    int finds = 0;
+    std::string selection; // the text selected in the content view
+
+    // Compose: the windows opened, each as the record it was opened with.
+    void CreateComposeWindow(mainwnd::CMain&, const common::SendItemRecord& record) override {
+        opened.push_back(record);
+    }
+    bool CloseComposeWindow(mainwnd::CMain&) override { return !keepOpen; }
+    bool HasComposeWindow() const override { return false; }
+    void DestroyComposeWindow() override {}
+
+    std::vector<common::SendItemRecord> opened;
+    bool keepOpen = false; // the user keeps an open compose window when asked to close it
+
+    // Address book: the address-list window answers with `addressWindowResult`.
+    void InitBroadcastPage(mainwnd::CMain&) override {}
+    void StopBroadcast(mainwnd::CMain&) override {}
+    bool RunAddressListWindow(mainwnd::CMain&, AddressWindowResult& out) override {
+        out = addressWindowResult;
+        return true;
+    }
+
+    AddressWindowResult addressWindowResult;
+
+    // Settings: the junk-mail pages are counted and answer `junkSettingsConfirmed`.
+    bool OpenJunkSettings(mainwnd::CMain&) override {
+        ++junkSettingsOpened;
+        return junkSettingsConfirmed;
+    }
+
+    int junkSettingsOpened = 0;
+    bool junkSettingsConfirmed = false;
+};
+
+} // namespace testsupport
