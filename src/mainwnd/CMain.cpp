@@ -1,4 +1,5 @@
 #include "mainwnd/CMain.h"
+#include "mainwnd/CProgressWnd.h"
 #include "mainwnd/DialogPrompts.h"
 #include "mainwnd/MessageBox.h"
 
@@ -58,6 +59,10 @@ CMain::~CMain() {
     m_displayWorker.reset(); // its thread posts to this window
     m_controllers.clear();   // they act on the lists and controls below
     StopReceiveWorker();
+    // The jobs read this window's lists: they stop before anything of it goes.
+    m_rebuildCancel = true;
+    m_rebuildJob.Stop();
+    m_cleanupJob.Stop();
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);
     m_controls.reset();

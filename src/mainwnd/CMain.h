@@ -41,6 +41,7 @@
 #include "mainwnd/logic/ViewHistory.h"
 #include "mainwnd/logic/ViewState.h"
 #include "parser/MailPage.h"
+#include "platform/BackgroundJob.h"
 #include "store/AddressEntry.h"
 #include "store/DeletionQueue.h"
 #include "store/ListIds.h"
@@ -79,6 +80,7 @@ namespace mainwnd {
 class CLogin;
 class DialogPrompts;
 class CNext;
+class CProgressWnd;
 class CDistFol2;
 class ListPaneWidgets;
 class MainControls;
@@ -274,10 +276,13 @@ public:
     bool SaveSettings() override;
     // Writes every list that has a list file (CMainListFiles.cpp).
     void SaveAllListFiles();
-    // Rebuilds one list (or all, listId 0) from the disk on a worker thread behind a progress
-    // window (mode 0 the user, 1 a changed environment, 2 an abnormal end); the lists rebuilt
-    // before a cancel stay. False when refused (another rebuild runs) or cancelled.
-    bool RebuildMailLists(int mode, int listId = 0);
+    // Rebuilds one list (or all, listId 0) from the disk behind a progress window (mode 0 the
+    // user, 1 a changed environment, 2 an abnormal end); the lists rebuilt before a cancel stay.
+    // Once the window is up it runs as a background job and answers at once: false when refused
+    // (another rebuild runs), else true, and `done` gets on this thread whether it finished (not
+    // cancelled). While the start runs it runs on this thread and answers whether it finished.
+    using RebuildDone = std::function<void(bool finished)>;
+    bool RebuildMailLists(int mode, int listId = 0, RebuildDone done = {});
     void OnRebuildAllLists();     // 1049, after asking
     void OnRebuildCurrentList();  // 32874
     void OnRebuildAccountLists(); // 32894: the list the folder tree's menu was opened on
@@ -495,7 +500,8 @@ public:
 
     // Rebuilding lists and keeping their list files current (CMainRebuild.cpp,
     // CMainRebuildColumns.cpp, CMainListFiles.cpp, CMainMarks.cpp).
-    // Rebuilds these lists together, behind one progress window.
+    // Rebuilds these lists together, behind one progress window, on this thread: the start and the
+    // settings go on with the rebuilt lists. False when refused or cancelled.
     bool RebuildListsOf(int mode, const std::vector<int>& listIds);
     // Widens a mail list's subject column so that the columns fill the list.
     void StretchListColumnById(int listId);
@@ -508,7 +514,18 @@ public:
     int rebuildProgressWindows() const { return m_rebuildProgressWindows; }
 
 private:
-    bool RunRebuild(store::RebuildRequest request);
+    // What a rebuild puts back at its end.
+    struct RebuildRestore {
+        int bulkChange = 0;
+        int viewKind = 0;
+        int folderIndex = 0;
+    };
+    bool RunRebuild(store::RebuildRequest request, bool onThisThread, RebuildDone done);
+    // The rebuild's reports; `toWindow` brings each step to this thread.
+    store::RebuildHooks MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow, bool paintNow);
+    void ShowRebuildProgress(const store::RebuildProgress& step, bool paintNow);
+    bool FinishRebuild(const store::RebuildResult& result, const RebuildRestore& restore,
+                       const RebuildDone& done);
     // The column step of a rebuild: the user's rebuild (mode 0) writes each list's settings file,
     // the others read it again; the saved widths applied, a folder's subject column widened.
     void PrepareRebuildColumns(int mode, const std::vector<int>& listIds);
@@ -524,10 +541,8 @@ private:
     QElapsedTimer m_lastListChange; // since the last change of any list's rows
     bool m_watchingListChanges = false;
     int m_rebuildProgressWindows = 0;
-
-signals:
-    // The receive worker thread has finished its run and can be joined.
-    void receiveWorkerFinished();
+    std::unique_ptr<CProgressWnd> m_rebuildProgress; // while a rebuild runs
+    platform::BackgroundJob m_rebuildJob;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -657,8 +672,7 @@ private:
     std::unique_ptr<MainReceiveHost> m_receiveHost;
     std::unique_ptr<MainSendHost> m_sendHost;
     std::unique_ptr<transport::ReceiveRunner> m_receiveRunner;
-    std::thread m_receiveWorker;
-    std::atomic<bool> m_receiveWorkerDone{true};
+    platform::BackgroundJob m_receiveJob; // the receive run; its calls to this window go through it
     std::string m_statusTotalText;
     std::string m_statusCountText;
     common::CUrlHistoryTable m_urlHistory;
@@ -1014,7 +1028,7 @@ private:
     void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
     // The trash mails' accounts whose servers delete them with the trash, by path.
     std::map<std::string, int> m_cleanupHoldAccounts;
-    std::jthread m_cleanupWorker;
+    platform::BackgroundJob m_cleanupJob; // stopped with the window: a cancelled clean-up reports nothing
 
     // Automatic forwarding and held mail (CMainForward.cpp): the queued forwards go after a
     // receive run (SendQueuedForwardMails above); 32904 sends every held mail and 1618 the

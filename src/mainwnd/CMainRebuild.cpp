@@ -1,15 +1,11 @@
 // CMain's lists at start and their rebuild: every list read back from its list file in the
 // start's order, the lists whose files are missing or unreadable rebuilt from the disk in one run,
-// and the rebuild itself run on a worker thread behind a progress window that can cancel it, each
+// and the rebuild itself run as a background job behind a progress window that can cancel it, each
 // rebuilt list swapped in on this thread as it comes (a backup month also written to its file).
-
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
+// The start and the settings, which go on with the rebuilt lists, rebuild on this thread.
 
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/CProgressWnd.h"
@@ -29,13 +25,6 @@
 #include "store/widgets/CTreeListCtrl.h"
 
 namespace mainwnd {
-
-namespace {
-
-// How often the wait for the rebuild looks at the progress window's cancel.
-constexpr int kRebuildPollMs = 50;
-
-} // namespace
 
 store::SendItemFileEnv CMain::SendItemEnv() const {
     store::SendItemFileEnv env;
@@ -101,7 +90,7 @@ void CMain::LoadSendItemList(int listId) {
     pane->rows.loaded = true;
 }
 
-bool CMain::RebuildMailLists(int mode, int listId) {
+bool CMain::RebuildMailLists(int mode, int listId, RebuildDone done) {
     store::RebuildRequest request;
     request.mode = mode;
     request.listId = listId;
@@ -115,7 +104,7 @@ bool CMain::RebuildMailLists(int mode, int listId) {
                                                          m_run.lists.paths().backupFolder,
                                                          FindList(store::kBackupListId)->backupSubfolder));
     }
-    return RunRebuild(std::move(request));
+    return RunRebuild(std::move(request), m_run.flags.startupUnfinished != 0, std::move(done));
 }
 
 bool CMain::RebuildListsOf(int mode, const std::vector<int>& listIds) {
@@ -126,10 +115,10 @@ bool CMain::RebuildListsOf(int mode, const std::vector<int>& listIds) {
         request.listId = listIds.front();
         request.listIds.clear();
     }
-    return RunRebuild(std::move(request));
+    return RunRebuild(std::move(request), true, {});
 }
 
-bool CMain::RunRebuild(store::RebuildRequest request) {
+bool CMain::RunRebuild(store::RebuildRequest request, bool onThisThread, RebuildDone done) {
     StopReceiveTimer();
     if (m_run.flags.listBusy == 1) {
         // A rebuild already runs: this one does nothing, but the automatic receiving goes on.
@@ -138,9 +127,10 @@ bool CMain::RunRebuild(store::RebuildRequest request) {
         return false;
     }
     m_run.flags.listBusy = 1;
-    const int savedBulk = m_run.flags.bulkChange.exchange(1);
-    const int viewKind = m_run.view.viewKind;
-    const int folderIndex = m_run.view.currentFolderIndex;
+    RebuildRestore restore;
+    restore.bulkChange = m_run.flags.bulkChange.exchange(1);
+    restore.viewKind = m_run.view.viewKind;
+    restore.folderIndex = m_run.view.currentFolderIndex;
     const int mode = request.mode;
 
     std::vector<int> settingsLists = request.listIds;
@@ -153,76 +143,97 @@ bool CMain::RunRebuild(store::RebuildRequest request) {
     request.optionsWord = m_run.settings.optionsWord;
     request.cancel = &m_rebuildCancel;
 
-    CProgressWnd progress(m_options.profile);
-    progress.Create(this, QString::fromStdString(store::RebuildCaption(mode, m_run.upgradeRun)));
-    progress.SetRange(0, 100);
+    m_rebuildProgress = std::make_unique<CProgressWnd>(m_options.profile);
+    m_rebuildProgress->Create(this, QString::fromStdString(store::RebuildCaption(mode, m_run.upgradeRun)));
+    m_rebuildProgress->SetRange(0, 100);
     ++m_rebuildProgressWindows;
+    // The close box asks the rebuild to stop; the lists rebuilt so far stay.
+    connect(m_rebuildProgress.get(), &CProgressWnd::cancelled, this, [this] { m_rebuildCancel = true; });
 
+    if (onThisThread) {
+        // The caller goes on with the rebuilt lists: each report is shown as it comes.
+        const store::RebuildHooks hooks = MakeRebuildHooks([](std::function<void()> step) { step(); }, true);
+        const store::RebuildResult result =
+            store::RebuildMailLists(m_run.lists, m_run.settings.accounts, request, hooks);
+        return FinishRebuild(result, restore, done);
+    }
+    // The rebuilt lists are swapped in on this thread, in their order and before the end.
+    auto job = std::make_shared<platform::BackgroundJob::Context*>(nullptr);
+    store::RebuildHooks hooks =
+        MakeRebuildHooks([job](std::function<void()> step) { (*job)->Post(std::move(step)); }, false);
+    const bool started = m_rebuildJob.Start(
+        *this,
+        [this, job, request = std::move(request),
+         hooks = std::move(hooks)](platform::BackgroundJob::Context& context) {
+            *job = &context;
+            return store::RebuildMailLists(m_run.lists, m_run.settings.accounts, request, hooks);
+        },
+        [this, restore, done = std::move(done)](const store::RebuildResult& result) {
+            FinishRebuild(result, restore, done);
+        });
+    if (!started) { // the last rebuild's end is still on its way
+        store::RebuildResult refused;
+        refused.refused = true;
+        FinishRebuild(refused, restore, {});
+    }
+    return started;
+}
+
+store::RebuildHooks CMain::MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow,
+                                            bool paintNow) {
     store::RebuildHooks hooks;
-    QPointer<CProgressWnd> shownProgress(&progress);
-    hooks.onProgress = [this, shownProgress](const store::RebuildProgress& step) {
-        QMetaObject::invokeMethod(
-            this,
-            [shownProgress, step] {
-                if (shownProgress) {
-                    shownProgress->SetText(QString::fromStdString(step.text));
-                    shownProgress->SetPos(step.percent);
-                }
-            },
-            Qt::QueuedConnection);
+    hooks.onProgress = [this, toWindow, paintNow](const store::RebuildProgress& step) {
+        toWindow([this, step, paintNow] { ShowRebuildProgress(step, paintNow); });
     };
-    hooks.onListRebuilt = [this](int rebuiltId, std::unique_ptr<store::ListPane> rebuilt) {
+    hooks.onListRebuilt = [this, toWindow](int rebuiltId, std::unique_ptr<store::ListPane> rebuilt) {
         std::shared_ptr<store::ListPane> rows(std::move(rebuilt));
-        QMetaObject::invokeMethod(
-            this, [this, rebuiltId, rows] { AdoptRebuiltList(rebuiltId, *rows); }, Qt::QueuedConnection);
+        toWindow([this, rebuiltId, rows] { AdoptRebuiltList(rebuiltId, *rows); });
     };
-    hooks.onBackupMonthRebuilt = [this](const std::filesystem::path& month,
-                                        std::unique_ptr<store::ListPane> rebuilt) {
+    hooks.onBackupMonthRebuilt = [this, toWindow](const std::filesystem::path& month,
+                                                  std::unique_ptr<store::ListPane> rebuilt) {
         std::shared_ptr<store::ListPane> rows(std::move(rebuilt));
-        QMetaObject::invokeMethod(
-            this, [this, month, rows] { AdoptRebuiltBackupMonth(month, *rows); }, Qt::QueuedConnection);
+        toWindow([this, month, rows] { AdoptRebuiltBackupMonth(month, *rows); });
     };
     store::AddSendItemHooks(hooks, SendItemEnv());
     AddAddressListHook(hooks);
+    return hooks;
+}
 
-    std::atomic<bool> done{false};
-    store::RebuildResult result;
-    QEventLoop wait;
-    QTimer poll;
-    poll.setInterval(kRebuildPollMs);
-    connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (progress.Cancelled())
-            m_rebuildCancel = true;
-        if (done)
-            wait.quit();
-    });
-    poll.start();
-    std::thread worker([&] {
-        result = store::RebuildMailLists(m_run.lists, m_run.settings.accounts, request, hooks);
-        done = true;
-    });
-    wait.exec();
-    worker.join();
-    // The lists handed back before the end are swapped in before anything looks at them.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    progress.DestroyWindow();
+void CMain::ShowRebuildProgress(const store::RebuildProgress& step, bool paintNow) {
+    if (!m_rebuildProgress)
+        return;
+    m_rebuildProgress->SetText(QString::fromStdString(step.text));
+    m_rebuildProgress->SetPos(step.percent);
+    // A rebuild on this thread leaves no event loop to paint the window.
+    if (paintNow)
+        m_rebuildProgress->repaint();
+}
+
+bool CMain::FinishRebuild(const store::RebuildResult& result, const RebuildRestore& restore,
+                          const RebuildDone& done) {
+    if (m_rebuildProgress) {
+        m_rebuildProgress->DestroyWindow();
+        m_rebuildProgress.reset();
+    }
     m_lastRebuild = result;
 
-    m_run.view.currentFolderIndex = folderIndex;
-    m_run.view.viewKind = viewKind;
-    m_run.flags.bulkChange = savedBulk;
+    m_run.view.currentFolderIndex = restore.folderIndex;
+    m_run.view.viewKind = restore.viewKind;
+    m_run.flags.bulkChange = restore.bulkChange;
     m_run.flags.listBusy = 0;
     if (!m_run.flags.startupUnfinished) {
-        SwitchToList(viewKind, true, true);
+        SwitchToList(restore.viewKind, true, true);
         RefreshTreeCounts();
         SetStatusLine(result.cancelled ? std::string() : store::kRebuildFinishedText);
     }
     // The rebuilt lists go to their files a short while after, as any changed list does.
     OnListRowsChanged();
     // Timer 2 starts again whatever the rebuild did.
-    ApplyReceiveTimerStep(
-        m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
-    return !result.refused && !result.cancelled;
+    ApplyReceiveTimerStep(m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
+    const bool finished = !result.refused && !result.cancelled;
+    if (done)
+        done(finished);
+    return finished;
 }
 
 void CMain::AdoptRebuiltList(int listId, store::ListPane& rebuilt) {

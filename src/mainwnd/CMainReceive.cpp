@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -61,21 +60,16 @@ bool CMain::StartReceive(int accountPlusOne) {
     m_receiveSeams->SetForwarder(m_options.services.compose
                                      ? m_options.services.compose->MakeForwardBuilder(*this)
                                      : ComposeServices::ForwardBuilder());
-    m_receiveWorkerDone = false;
-    m_receiveWorker = std::thread([this, accountPlusOne] {
+    m_receiveJob.Start(*this, [this, accountPlusOne](platform::BackgroundJob::Context&) {
         // The run is background work: it gives way to everything else.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
         m_receiveRunner->RunReceive(accountPlusOne);
-        m_receiveWorkerDone = true;
-        QMetaObject::invokeMethod(this, &CMain::receiveWorkerFinished, Qt::QueuedConnection);
     });
     return true;
 }
 
 void CMain::StopReceiveWorker() {
-    if (!m_receiveWorker.joinable())
-        return;
-    if (m_run.flags.receiveBusy) {
+    if (m_receiveJob.IsRunning() && m_run.flags.receiveBusy) {
         m_run.flags.receiveCancelState = 1;
         m_receiveRunner->RequestCancel();
         m_receiveRunner->RequestCancel(); // the second cancel breaks off the server wait
@@ -84,14 +78,8 @@ void CMain::StopReceiveWorker() {
 }
 
 void CMain::JoinReceiveWorker() {
-    if (!m_receiveWorker.joinable())
-        return;
-    // The last steps of a run still wait for this thread: let them run until the worker is done.
-    // The worker's finish report wakes the wait; a nested event loop would not do, since it
-    // returns at once after the application was asked to quit.
-    while (!m_receiveWorkerDone)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    m_receiveWorker.join();
+    // The last steps of a run may still ask this window: the wait answers them until the run ended.
+    m_receiveJob.Wait();
 }
 
 void CMain::OnReceive() {

@@ -1,7 +1,5 @@
 // The server-operations command and the start-up clean-up of old trash, junk and mail.
 
-#include <QMetaObject>
-
 #include <filesystem>
 #include <system_error>
 
@@ -120,30 +118,26 @@ void CMain::AutoDeleteTrashAndJunk() {
             holdAccounts[row.path] = account;
     }
     store::DeletionQueue* queue = m_deletionQueue.get();
-    m_cleanupWorker = std::jthread([this, settings, trash = std::move(trash), junk = std::move(junk),
-                                    backups = std::move(backups), holdAccounts = std::move(holdAccounts),
-                                    queue](std::stop_token stop) {
-        std::atomic<bool> cancel{false};
-        std::stop_callback onStop(stop, [&cancel] { cancel = true; });
-        transport::CleanupActions actions;
-        actions.removeTrashMail = [&](const std::string& path) {
-            const auto it = holdAccounts.find(path);
-            if (it != holdAccounts.end() && queue->Hold(path, it->second))
-                return true;
-            std::error_code ec;
-            return fs::remove(path, ec);
-        };
-        const transport::CleanupOutcome outcome =
-            transport::AutoDeleteTrashAndJunk(settings, trash, junk, backups, actions, &cancel);
-        if (!cancel)
-            QMetaObject::invokeMethod(
-                this, [this, outcome] { FinishStartupCleanup(outcome); }, Qt::QueuedConnection);
-    });
+    m_cleanupJob.Stop(); // a clean-up still running gives way to this one
+    m_cleanupJob.Start(
+        *this,
+        [settings, trash = std::move(trash), junk = std::move(junk), backups = std::move(backups),
+         holdAccounts = std::move(holdAccounts), queue](platform::BackgroundJob::Context& context) {
+            transport::CleanupActions actions;
+            actions.removeTrashMail = [&](const std::string& path) {
+                const auto it = holdAccounts.find(path);
+                if (it != holdAccounts.end() && queue->Hold(path, it->second))
+                    return true;
+                std::error_code ec;
+                return fs::remove(path, ec);
+            };
+            return transport::AutoDeleteTrashAndJunk(settings, trash, junk, backups, actions,
+                                                     context.CancelToken());
+        },
+        [this](const transport::CleanupOutcome& outcome) { FinishStartupCleanup(outcome); });
 }
 
 void CMain::FinishStartupCleanup(const transport::CleanupOutcome& outcome) {
-    if (m_cleanupWorker.joinable())
-        m_cleanupWorker.join();
     auto rowOf = [this](int listId, const std::string& path) {
         const store::ListPane* pane = FindList(listId);
         for (int row = 0; pane && row < pane->rows.Count(); ++row) {

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -121,20 +120,14 @@ int CProgressWnd::SetPos(int position) {
     return previous;
 }
 
-void CProgressWnd::PumpMessages(bool escCancels) {
-    if (m_cancelled)
+void CProgressWnd::SetEscCancels(bool on) {
+    if (on == m_escCancels)
         return;
-    QPointer<CProgressWnd> self(this);
-    m_escCancels = escCancels;
-    if (escCancels)
+    m_escCancels = on;
+    if (on)
         QCoreApplication::instance()->installEventFilter(this);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // An event handler may have destroyed the window meanwhile; its filter went with it.
-    if (!self)
-        return;
-    if (escCancels)
+    else
         QCoreApplication::instance()->removeEventFilter(this);
-    m_escCancels = false;
 }
 
 bool CProgressWnd::eventFilter(QObject* watched, QEvent* event) {
@@ -153,6 +146,7 @@ void CProgressWnd::closeEvent(QCloseEvent* event) {
 }
 
 void CProgressWnd::Cancel() {
+    const bool first = !m_cancelled;
     m_cancelled = true;
     hide();
     // The window the operation runs for takes the focus back.
@@ -160,6 +154,8 @@ void CProgressWnd::Cancel() {
         owner->window()->raise();
         owner->window()->activateWindow();
     }
+    if (first)
+        emit cancelled();
 }
 
 void CProgressWnd::DestroyWindow() {

@@ -1,8 +1,8 @@
 #pragma once
-// The progress popup of a long operation that runs on the user-interface thread (list rebuild,
-// taking the mail environment out or back, folder imports): a top-most window with a centred text
-// and a progress bar. The operation drives it and lets pending events run through PumpMessages,
-// where Esc cancels; the window remembers where the user left it.
+// The progress popup of a long operation (list rebuild, taking the mail environment out or back,
+// folder imports): a top-most window with a centred text and a progress bar. The operation drives
+// it from the user-interface thread while its work runs as a background job; the close box (and
+// Esc, where the operation allows it) cancels. The window remembers where the user left it.
 
 #include <QString>
 #include <QWidget>
@@ -32,8 +32,8 @@ public:
     void SetText(const QString& text);
     // Moves the bar (showing a window hidden by a cancel again); answers the previous position.
     int SetPos(int position);
-    // Lets the pending events run; with `escCancels` an Esc among them cancels the operation.
-    void PumpMessages(bool escCancels = true);
+    // While on, an Esc pressed anywhere in the program cancels the operation.
+    void SetEscCancels(bool on);
     // The user cancelled: the caller stops its work.
     bool Cancelled() const { return m_cancelled; }
     // Saves the position and closes the window; also done by the destructor.
@@ -48,6 +48,10 @@ public:
     static constexpr const char* kProfileSection = "Settings";
     static constexpr int kMaxTextBytes = 511;
 
+signals:
+    // The user cancelled (close box or Esc), once.
+    void cancelled();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -61,7 +65,7 @@ private:
     bool m_created = false;
     bool m_cancelled = false;
     bool m_savePosition = true;
-    bool m_escCancels = false; // true only while PumpMessages runs with its Esc flag
+    bool m_escCancels = false; // an application-wide filter is installed while true
     int m_position = 0;
     int m_step = 1;
     int m_lower = 0;

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -253,7 +252,6 @@ CServer::CServer(Context context, QWidget* parent) : QDialog(parent), m_context(
         m_rowsPending = true;
         QTimer::singleShot(0, this, &CServer::FillRows);
     });
-    connect(this, &CServer::workerFinished, this, &CServer::OnWorkerFinished);
     connect(m_listButton, &QPushButton::clicked, this, &CServer::OnListButton);
     connect(m_selectAll, &QPushButton::clicked, m_list, &QTreeWidget::selectAll);
     connect(m_delete, &QPushButton::clicked, this, &CServer::OnDelete);
@@ -266,8 +264,9 @@ CServer::CServer(Context context, QWidget* parent) : QDialog(parent), m_context(
 }
 
 CServer::~CServer() {
+    // A worker still running is cancelled; its questions and its end no longer reach the dialog.
     m_ops->workerState() = transport::kServerCancel;
-    JoinWorker();
+    m_worker.Stop();
     m_ops->RemoveWorkFiles();
 }
 
@@ -328,23 +327,22 @@ void CServer::OnListButton() {
 }
 
 void CServer::StartWorker(bool listing) {
-    if (WorkerRunning())
+    if (WorkerRunning() || m_worker.IsRunning())
         return;
-    JoinWorker();
     m_ops->workerState() = transport::kServerRunning;
     SetCaption(m_listButton, QString::fromUtf8("ｷｬﾝｾﾙ(&R)"));
     m_delete->setEnabled(false);
     m_view->setEnabled(false);
     const int accountPlusOne = m_servers->currentData().toInt();
-    m_workerDone = false;
-    m_worker = std::thread([this, listing, accountPlusOne] {
-        if (listing)
-            m_ops->ListAccounts(accountPlusOne);
-        else
-            m_ops->FetchPendingHeaders();
-        m_workerDone = true;
-        emit workerFinished(listing);
-    });
+    m_worker.Start(
+        *this,
+        [this, listing, accountPlusOne](platform::BackgroundJob::Context&) {
+            if (listing)
+                m_ops->ListAccounts(accountPlusOne);
+            else
+                m_ops->FetchPendingHeaders();
+        },
+        [this, listing] { OnWorkerFinished(listing); });
 }
 
 void CServer::StartListing() {
@@ -353,15 +351,6 @@ void CServer::StartListing() {
 
 void CServer::StartHeaderFetch() {
     StartWorker(false);
-}
-
-void CServer::JoinWorker() {
-    if (!m_worker.joinable())
-        return;
-    // The worker may wait for an answer from this thread: let it have one until it is done.
-    while (!m_workerDone)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    m_worker.join();
 }
 
 void CServer::OnSortChanged(int column, Qt::SortOrder order) {
@@ -382,7 +371,6 @@ void CServer::OnSortChanged(int column, Qt::SortOrder order) {
 }
 
 void CServer::OnWorkerFinished(bool listing) {
-    JoinWorker();
     m_ops->workerState() = transport::kServerIdle;
     SetCaption(m_listButton, m_listCaption);
     FillRows();

@@ -1,8 +1,8 @@
 #pragma once
 // The server-operations dialog ("サーバー操作"): the mails on the POP3 servers of one account or
 // of all, with listing and header fetching on a worker, viewing in the safe mail view, deleting
-// after CConfirm, and the hold toggle. The work itself is transport::ServerOperations; the worker
-// reports through queued signals and asks its questions on this dialog's thread.
+// after CConfirm, and the hold toggle. The work itself is transport::ServerOperations, run as a
+// background job that reports through queued signals and asks its questions on this dialog's thread.
 
 #include <QDialog>
 #include <QPointer>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
 
+#include "platform/BackgroundJob.h"
 #include "transport/ServerOperations.h"
 
 class QCheckBox;
@@ -67,7 +67,6 @@ public:
 signals:
     void statusChanged(const QString& text);
     void rowsChanged();
-    void workerFinished(bool listing);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,7 +79,6 @@ private:
     void OnListButton();
     void OnWorkerFinished(bool listing);
     void StartWorker(bool listing);
-    void JoinWorker();
     void ShowMailPage(const std::filesystem::path& mailFile, int account);
     void SyncSelection();
     void UpdateButtons();
@@ -91,8 +89,7 @@ private:
     Context m_context;
     std::unique_ptr<Host> m_host;
     std::unique_ptr<transport::ServerOperations> m_ops;
-    std::thread m_worker;
-    std::atomic<bool> m_workerDone{true};
+    platform::BackgroundJob m_worker;
     bool m_rowsPending = false;
     int m_chosenServer = 0;
     bool m_listAtOpen = false;

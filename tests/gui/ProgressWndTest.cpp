@@ -1,5 +1,5 @@
 // The progress window on the offscreen platform: its position kept in the profile (centred when
-// the saved one is off the screen), Esc cancelling only inside PumpMessages with the flag, the text
+// the saved one is off the screen), Esc cancelling only while its flag is on, the text
 // cut to 511 Shift-JIS bytes, and the caption kept while the bar moves.
 
 #include <gtest/gtest.h>
@@ -82,28 +82,35 @@ TEST(ProgressWnd, APositionOffTheScreenOrNoneCentresTheWindow) {
     }
 }
 
-TEST(ProgressWnd, EscCancelsOnlyWhileMessagesArePumpedWithTheEscFlag) {
+TEST(ProgressWnd, EscCancelsOnlyWhileTheEscFlagIsOn) {
     testsupport::EnsureQtApp();
     CProgressWnd window;
     ASSERT_TRUE(window.Create(nullptr, "作業中"));
+    int cancels = 0;
+    QObject::connect(&window, &CProgressWnd::cancelled, [&] { ++cancels; });
 
     QKeyEvent direct(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &direct);
     ASSERT_TRUE(testsupport::WaitForQueuedCalls());
-    EXPECT_FALSE(window.Cancelled()) << "Esc outside PumpMessages";
+    EXPECT_FALSE(window.Cancelled()) << "Esc before the flag was set";
 
+    window.SetEscCancels(true);
+    window.SetEscCancels(false);
     PostEsc(window);
-    window.PumpMessages(false);
-    EXPECT_FALSE(window.Cancelled()) << "PumpMessages without the Esc flag";
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+    EXPECT_FALSE(window.Cancelled()) << "Esc with the flag off again";
 
+    window.SetEscCancels(true);
     PostEsc(window);
-    window.PumpMessages(true);
-    EXPECT_TRUE(window.Cancelled());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return window.Cancelled(); }));
     EXPECT_FALSE(window.isVisible()) << "a cancel hides the window";
+    EXPECT_EQ(cancels, 1);
 
     window.SetPos(40);
     EXPECT_TRUE(window.isVisible()) << "the next position shows it again";
     EXPECT_TRUE(window.Cancelled());
+    window.close();
+    EXPECT_EQ(cancels, 1) << "reported once";
 }
 
 TEST(ProgressWnd, TheCloseBoxCancelsAndKeepsTheWindow) {
@@ -149,7 +156,7 @@ TEST(ProgressWnd, CaptionStaysWhileTheBarMoves) {
     EXPECT_EQ(window.SetPos(25), 0);
     window.SetText("フォルダ 3/10");
     EXPECT_EQ(window.SetPos(60), 25);
-    window.PumpMessages(true);
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("メールリストの再構築"));
     EXPECT_EQ(window.position(), 60);
 }

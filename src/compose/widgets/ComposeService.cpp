@@ -38,8 +38,8 @@ bool AskReplaceWithBox(QWidget* window, const QString& text) {
 ComposeService::ComposeService() = default;
 
 ComposeService::~ComposeService() {
-    if (m_walk.joinable())
-        m_walk.join();
+    // A walk still running ends with the service: its end reports to nothing any more.
+    m_walk.Stop();
 }
 
 void ComposeService::CreateComposeWindow(mainwnd::CMain& main, const common::SendItemRecord& record) {
@@ -126,28 +126,18 @@ QueueEnvironment ComposeService::MakeQueueEnvironment(mainwnd::CMain& main) {
 
 void ComposeService::StartWalk(mainwnd::CMain& main, std::function<QueueRunResult()> walk, bool held,
                                std::vector<std::string> items) {
-    if (m_walk.joinable())
-        m_walk.join();
-    m_walkRunning = true;
     main.flags().forwardBusy = 1;
     mainwnd::CMain* window = &main;
-    m_walk = std::thread([this, window, walk = std::move(walk), held, items = std::move(items)] {
-        QueueRunResult run = walk();
-        QMetaObject::invokeMethod(
-            window,
-            [this, window, run = std::move(run), held, items] {
-                if (m_walk.joinable())
-                    m_walk.join();
-                m_walkRunning = false;
-                FinishWalk(*window, run, held, items);
-            },
-            Qt::QueuedConnection);
-    });
+    m_walk.Start(
+        main, [walk = std::move(walk)](platform::BackgroundJob::Context&) { return walk(); },
+        [this, window, held, items = std::move(items)](const QueueRunResult& run) {
+            FinishWalk(*window, run, held, items);
+        });
 }
 
 void ComposeService::SendQueuedForwardMails(mainwnd::CMain& main) {
     // The queue goes whether or not the unsent folder is shown in the tree.
-    if (m_walkRunning || main.flags().forwardBusy != 0)
+    if (m_walk.IsRunning() || main.flags().forwardBusy != 0)
         return;
     QueueEnvironment env = MakeQueueEnvironment(main);
     if (ListUnsentItems(env.dataFolder, 'N').empty())
@@ -158,7 +148,7 @@ void ComposeService::SendQueuedForwardMails(mainwnd::CMain& main) {
 }
 
 void ComposeService::SendHeldMails(mainwnd::CMain& main, const std::vector<std::string>& items) {
-    if (m_walkRunning || main.flags().forwardBusy != 0 || items.empty())
+    if (m_walk.IsRunning() || main.flags().forwardBusy != 0 || items.empty())
         return;
     std::vector<std::filesystem::path> paths(items.begin(), items.end());
     QueueEnvironment env = MakeQueueEnvironment(main);

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "compose/ForwardQueue.h"
+#include "platform/BackgroundJob.h"
 
 #include "mainwnd/Services.h"
 
@@ -33,7 +33,7 @@ public:
     // Into the open window's To field.
     void AddAddresses(mainwnd::CMain& main, const std::string& addresses) override;
 
-    // Automatic forwarding and held mail: the walks run on a thread of their own, one at a time,
+    // Automatic forwarding and held mail: the walks run as a background job, one at a time,
     // under the main window's forwardBusy flag; their end updates the lists and the status line.
     ForwardBuilder MakeForwardBuilder(mainwnd::CMain& main) override;
     void SendQueuedForwardMails(mainwnd::CMain& main) override;
@@ -42,7 +42,7 @@ public:
                              const std::string& accountAddress) override;
     // Called with each forwarding dialog before it shows (tests answer it here).
     std::function<void(class CForwardDlg&)> prepareForwardDialog;
-    bool IsForwardWalkRunning() const { return m_walkRunning; }
+    bool IsForwardWalkRunning() const { return m_walk.IsRunning(); }
     // Tests replace the sender of the walks (empty: the account's send server).
     std::function<SendResult(const common::SendItemRecord&, const SendEnvironment&)> walkSender;
     // The questions of a held-mail walk (OK/Cancel) and its messages; boxes unless a test answers.
@@ -66,9 +66,8 @@ private:
 
     std::unique_ptr<CMReply> m_window;
     SentItemMemory m_sentMemory;
-    std::thread m_walk;
-    std::atomic<bool> m_walkRunning{false};
-    int m_heldSent = 0; // held mails sent by the walks of one command
+    platform::BackgroundJob m_walk; // its end is delivered to the main window
+    int m_heldSent = 0;             // held mails sent by the walks of one command
 };
 
 } // namespace compose

@@ -1,24 +1,20 @@
 #include "compose/widgets/SendWorker.h"
 
-#include <QMetaObject>
-
 namespace compose {
 
 SendWorker::SendWorker(QObject* parent) : QObject(parent) {}
 
 SendWorker::~SendWorker() {
     Cancel();
-    Wait();
+    m_job.Stop();
 }
 
 bool SendWorker::IsRunning() const {
-    return m_thread && m_thread->isRunning();
+    return m_job.IsRunning();
 }
 
 void SendWorker::Wait() {
-    if (m_thread)
-        m_thread->wait();
-    m_thread.reset();
+    m_job.Wait();
 }
 
 void SendWorker::Cancel() {
@@ -30,26 +26,20 @@ bool SendWorker::Start(const common::SendItemRecord& record, const SendEnvironme
                        transport::SendServerHost& host) {
     if (IsRunning())
         return false;
-    Wait();
     m_cancel = std::make_shared<SendCancel>();
     std::shared_ptr<SendCancel> cancel = m_cancel;
-    // The destructor waits for the thread, so `this` outlives it; calls still queued when this
-    // object goes are dropped with it.
-    m_thread.reset(QThread::create([this, record, env, &host, cancel] {
-        // Everything reaches the window through queued calls on this object's thread.
-        auto status = [this](const std::string& text) {
-            const QString shown = QString::fromStdString(text);
-            QMetaObject::invokeMethod(
-                this, [this, shown] { emit statusText(shown); }, Qt::QueuedConnection);
-        };
-        const SendResult result = SendMailItem(record, env, host, status, cancel.get());
-        const QString error = QString::fromStdString(result.errorText);
-        const bool success = result.success;
-        QMetaObject::invokeMethod(
-            this, [this, success, error] { emit finished(success, error); }, Qt::QueuedConnection);
-    }));
-    m_thread->start();
-    return true;
+    return m_job.Start(
+        *this,
+        [this, record, env, &host, cancel](platform::BackgroundJob::Context& context) {
+            auto status = [this, &context](const std::string& text) {
+                const QString shown = QString::fromStdString(text);
+                context.Post([this, shown] { emit statusText(shown); });
+            };
+            return SendMailItem(record, env, host, status, cancel.get());
+        },
+        [this](const SendResult& result) {
+            emit finished(result.success, QString::fromStdString(result.errorText));
+        });
 }
 
 } // namespace compose

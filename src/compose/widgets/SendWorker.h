@@ -1,17 +1,17 @@
 #pragma once
-// Sends one send item on a thread of its own so the window keeps answering: the status texts and
-// the result come back as queued signals, and Cancel() stops the session at its next wait. The
-// password prompt of the host runs on the user-interface thread (the main window's send host
-// takes care of that).
+// Sends one send item as a background job so the window keeps answering: the status texts and the
+// result come back as signals on this object's thread, and Cancel() stops the session at its next
+// wait. The password prompt of the host runs on the user-interface thread (the main window's send
+// host asks through the job, so a Wait here answers it).
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <memory>
 
 #include "common/MailRecords.h"
 #include "compose/SendService.h"
+#include "platform/BackgroundJob.h"
 
 namespace compose {
 
@@ -19,14 +19,15 @@ class SendWorker : public QObject {
     Q_OBJECT
 public:
     explicit SendWorker(QObject* parent = nullptr);
-    ~SendWorker() override; // cancels a send still running and waits for it
+    ~SendWorker() override; // cancels a send still running; what it had still to report is dropped
 
     // Starts the send; false when one is running already. `host` must outlive the send.
     bool Start(const common::SendItemRecord& record, const SendEnvironment& env,
                transport::SendServerHost& host);
     void Cancel();
+    // Until the end of the send was reported.
     bool IsRunning() const;
-    // Waits for the thread of a send that has ended or was cancelled.
+    // Waits for the send to end; its reports and its end are made before this returns.
     void Wait();
 
 signals:
@@ -34,7 +35,7 @@ signals:
     void finished(bool success, const QString& errorText);
 
 private:
-    std::unique_ptr<QThread> m_thread;
+    platform::BackgroundJob m_job;
     std::shared_ptr<SendCancel> m_cancel;
 };
 

@@ -116,6 +116,7 @@ TEST_F(CMainListFilesTest, TheRebuildCommandReadsTheDiskAgainAndTimerTwoGoesOnWh
     auto main = start();
     WriteFile(box / "d00_00000000.eml", "From: d@example.jp\r\nSubject: third\r\n\r\nbody\r\n");
     main->OnCommand(kCmdRebuildAllLists);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return main->flags().listBusy == 0; }, 180000));
     EXPECT_EQ(boxPane(*main).rows.Count(), 3);
     EXPECT_FALSE(main->lastRebuild().cancelled);
     EXPECT_EQ(main->statusLine(), "メールリストの再構築が終了しました");

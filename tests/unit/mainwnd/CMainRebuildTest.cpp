@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "mainwnd/CMain.h"
@@ -48,6 +50,15 @@ protected:
         return main;
     }
 
+    // A rebuild of the running window, waited for: whether it finished.
+    static bool rebuild(CMain& main, int mode, int listId) {
+        std::optional<bool> finished;
+        if (!main.RebuildMailLists(mode, listId, [&](bool done) { finished = done; }))
+            return false;
+        return testsupport::WaitFor([&] { return finished.has_value(); }, kRebuildWaitMs) && *finished;
+    }
+    static constexpr int kRebuildWaitMs = 180000;
+
     // A run that ends normally, so the next start reads the list files.
     void runOnce() {
         auto main = start();
@@ -77,14 +88,14 @@ TEST_F(CMainRebuildTest, TheUsersRebuildWritesTheSettingsFileAndTheOthersReadItA
     auto main = start();
     store::ListPane& folder = pane(*main, box);
     folder.columns.columns[0].width = 123; // dragged by the user
-    ASSERT_TRUE(main->RebuildMailLists(store::kRebuildByUser, folder.listId));
+    ASSERT_TRUE(rebuild(*main, store::kRebuildByUser, folder.listId));
     const std::string written = ReadFile(box / "custom.txt");
     EXPECT_NE(written.find("ListCol=123 "), std::string::npos) << written;
 
     std::string edited = written;
     edited.replace(edited.find("ListCol=123 "), 12, "ListCol=77 ");
     WriteFile(box / "custom.txt", edited);
-    ASSERT_TRUE(main->RebuildMailLists(store::kRebuildEnvironmentChanged, folder.listId));
+    ASSERT_TRUE(rebuild(*main, store::kRebuildEnvironmentChanged, folder.listId));
     EXPECT_EQ(folder.columns.columns[0].width, 77) << "read again, its widths put back";
     EXPECT_EQ(folder.rows.Count(), 2);
     EXPECT_NE(ReadFile(box / "custom.txt").find("ListCol=77 "), std::string::npos);
@@ -106,6 +117,7 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
     main->folderTree()->SelectRow(year);
     main->view().viewKind = kViewBackup;
     main->OnCommand(kCmdRebuildCurrentList);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return main->flags().listBusy == 0; }, kRebuildWaitMs));
 
     EXPECT_TRUE(fs::exists(march / "list.txt"));
     EXPECT_TRUE(fs::exists(april / "list.txt"));
@@ -117,7 +129,7 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
         << "the month's row counts what the rebuild found";
 
     main->folderTree()->SelectRow(treeRow(*main, "ﾊﾞｯｸｱｯﾌﾟ"));
-    main->RebuildMailLists(store::kRebuildByUser, store::kTreeBackupId);
+    rebuild(*main, store::kRebuildByUser, store::kTreeBackupId);
     EXPECT_TRUE(fs::exists(january / "list.txt")) << "the backup root rebuilds every year";
     EXPECT_EQ(main->FindList(store::kBackupListId)->backupSubfolder, january.string())
         << "the list shows the last month read";
