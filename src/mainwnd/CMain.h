@@ -280,7 +280,8 @@ public:
     // user, 1 a changed environment, 2 an abnormal end); the lists rebuilt before a cancel stay.
     // Once the window is up it runs as a background job and answers at once: false when refused
     // (another rebuild runs), else true, and `done` gets on this thread whether it finished (not
-    // cancelled). While the start runs it runs on this thread and answers whether it finished.
+    // cancelled). While the start runs the job is waited for (no event loop runs meanwhile) and
+    // the answer is whether it finished.
     using RebuildDone = std::function<void(bool finished)>;
     bool RebuildMailLists(int mode, int listId = 0, RebuildDone done = {});
     void OnRebuildAllLists();     // 1049, after asking
@@ -500,8 +501,8 @@ public:
 
     // Rebuilding lists and keeping their list files current (CMainRebuild.cpp,
     // CMainRebuildColumns.cpp, CMainListFiles.cpp, CMainMarks.cpp).
-    // Rebuilds these lists together, behind one progress window, on this thread: the start and the
-    // settings go on with the rebuilt lists. False when refused or cancelled.
+    // Rebuilds these lists together, behind one progress window, and waits for the end: the start
+    // and the settings go on with the rebuilt lists. False when refused or cancelled.
     bool RebuildListsOf(int mode, const std::vector<int>& listIds);
     // Widens a mail list's subject column so that the columns fill the list.
     void StretchListColumnById(int listId);

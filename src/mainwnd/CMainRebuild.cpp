@@ -2,7 +2,7 @@
 // start's order, the lists whose files are missing or unreadable rebuilt from the disk in one run,
 // and the rebuild itself run as a background job behind a progress window that can cancel it, each
 // rebuilt list swapped in on this thread as it comes (a backup month also written to its file).
-// The start and the settings, which go on with the rebuilt lists, rebuild on this thread.
+// The start and the settings, which go on with the rebuilt lists, wait for its end.
 
 #include <cstdlib>
 #include <memory>
@@ -150,17 +150,10 @@ bool CMain::RunRebuild(store::RebuildRequest request, bool onThisThread, Rebuild
     // The close box asks the rebuild to stop; the lists rebuilt so far stay.
     connect(m_rebuildProgress.get(), &CProgressWnd::cancelled, this, [this] { m_rebuildCancel = true; });
 
-    if (onThisThread) {
-        // The caller goes on with the rebuilt lists: each report is shown as it comes.
-        const store::RebuildHooks hooks = MakeRebuildHooks([](std::function<void()> step) { step(); }, true);
-        const store::RebuildResult result =
-            store::RebuildMailLists(m_run.lists, m_run.settings.accounts, request, hooks);
-        return FinishRebuild(result, restore, done);
-    }
     // The rebuilt lists are swapped in on this thread, in their order and before the end.
     auto job = std::make_shared<platform::BackgroundJob::Context*>(nullptr);
     store::RebuildHooks hooks =
-        MakeRebuildHooks([job](std::function<void()> step) { (*job)->Post(std::move(step)); }, false);
+        MakeRebuildHooks([job](std::function<void()> step) { (*job)->Post(std::move(step)); }, onThisThread);
     const bool started = m_rebuildJob.Start(
         *this,
         [this, job, request = std::move(request),
@@ -175,8 +168,14 @@ bool CMain::RunRebuild(store::RebuildRequest request, bool onThisThread, Rebuild
         store::RebuildResult refused;
         refused.refused = true;
         FinishRebuild(refused, restore, {});
+        return false;
     }
-    return started;
+    if (!onThisThread)
+        return true;
+    // The caller goes on with the rebuilt lists: the wait makes each report as it comes, the end
+    // last, with no event loop.
+    m_rebuildJob.Wait();
+    return !m_lastRebuild.refused && !m_lastRebuild.cancelled;
 }
 
 store::RebuildHooks CMain::MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow,
@@ -204,7 +203,7 @@ void CMain::ShowRebuildProgress(const store::RebuildProgress& step, bool paintNo
         return;
     m_rebuildProgress->SetText(QString::fromStdString(step.text));
     m_rebuildProgress->SetPos(step.percent);
-    // A rebuild on this thread leaves no event loop to paint the window.
+    // A rebuild waited for leaves no event loop to paint the window.
     if (paintNow)
         m_rebuildProgress->repaint();
 }

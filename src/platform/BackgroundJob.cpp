@@ -32,7 +32,6 @@ struct BackgroundJob::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Delivery> pending;
-    int callsPending = 0; // calls queued and not taken yet
     bool flushPosted = false;
     bool closed = false; // the receiver went or the job was stopped: nothing is delivered any more
     bool workEnded = false;
@@ -43,8 +42,6 @@ struct BackgroundJob::State {
         std::lock_guard lock(mutex);
         if (closed)
             return false;
-        if (delivery.answered)
-            ++callsPending;
         pending.push_back(std::move(delivery));
         if (!flushPosted) {
             flushPosted = true;
@@ -69,8 +66,6 @@ struct BackgroundJob::State {
                 }
                 delivery = std::move(pending.front());
                 pending.pop_front();
-                if (delivery.answered)
-                    --callsPending;
                 if (delivery.end) {
                     endDelivered = true;
                     QObject::disconnect(receiverWatch);
@@ -91,10 +86,8 @@ struct BackgroundJob::State {
         std::lock_guard lock(mutex);
         closed = true;
         for (Delivery& delivery : pending) {
-            if (delivery.answered) {
+            if (delivery.answered)
                 *delivery.answered = true;
-                --callsPending;
-            }
         }
         pending.clear();
         endDelivered = true;
@@ -192,11 +185,11 @@ void BackgroundJob::Wait() {
     const std::shared_ptr<State> state = m_state;
     const bool onReceiverThread = QThread::currentThread() == state->receiverThread;
     if (onReceiverThread) {
-        // The work may wait for this thread: its calls are answered here until it ended.
+        // The work may wait for this thread: its deliveries are made here as they come.
         for (bool ended = false; !ended;) {
             {
                 std::unique_lock lock(state->mutex);
-                state->changed.wait(lock, [&] { return state->workEnded || state->callsPending > 0; });
+                state->changed.wait(lock, [&] { return state->workEnded || !state->pending.empty(); });
                 ended = state->workEnded;
             }
             state->RunPending();

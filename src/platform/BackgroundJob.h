@@ -4,10 +4,10 @@
 // receiver QObject on that object's thread, after everything the work posted. A receiver deleted
 // before a delivery drops it. No nested event loop runs anywhere in here.
 //
-// The rule of waiting: Wait() joins the thread. Called on the receiver's thread, it runs the job's
-// own deliveries itself while it waits (posts, calls and the end, in their order), so a work that
-// waits in Context::Call for that thread is answered instead of deadlocking against the join.
-// A work therefore asks the receiver's thread only through Context::Call (mainwnd::CallOnUiThread
+// The rule of waiting: Wait() joins the thread. Called on the receiver's thread, it makes the job's
+// own deliveries itself as they come (posts, calls and the end, in their order; nothing else runs),
+// so a work that waits in Context::Ask for that thread is answered instead of deadlocking.
+// A work therefore asks the receiver's thread only through Context::Ask (mainwnd::CallOnUiThread
 // does so on a job's thread), never with a BlockingQueuedConnection of its own: that one waits for
 // an event loop which a waiting thread does not run. Stop() (and the destructor) drop what is not
 // delivered yet and answer the calls still to come with nothing, so they never wait at all.
@@ -90,8 +90,8 @@ public:
     void Cancel();
     // From the start until the end was delivered (or dropped).
     bool IsRunning() const;
-    // Blocks until the work ended and joins its thread; on the receiver's thread it runs the job's
-    // deliveries meanwhile and the end at last (see the rule above).
+    // Blocks until the work ended and joins its thread; on the receiver's thread it makes the job's
+    // deliveries as they come and the end at last (see the rule above).
     void Wait();
     // Cancels, drops every delivery not made yet, and joins.
     void Stop();

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <string>
@@ -128,7 +129,14 @@ TEST(BackgroundJob, WaitOnTheReceiversThreadAnswersTheCallsAndDeliversTheEndWith
                 return 5;
             });
             context.Ask([&] { seen.Note("told " + std::to_string(asked)); });
-            context.Post([&] { seen.Note("last post"); });
+            // A post is made while the work still runs, not only at its end.
+            std::atomic<bool> posted{false};
+            context.Post([&] {
+                seen.Note("last post");
+                posted = true;
+            });
+            while (!posted)
+                std::this_thread::yield();
             return asked * 2;
         },
         [&](int result) { seen.Note("end " + std::to_string(result)); }));
