@@ -228,7 +228,8 @@ bool CMain::FinishRebuild(const store::RebuildResult& result, const RebuildResto
     // The rebuilt lists go to their files a short while after, as any changed list does.
     OnListRowsChanged();
     // Timer 2 starts again whatever the rebuild did.
-    ApplyReceiveTimerStep(m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
+    ApplyReceiveTimerStep(
+        m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
     const bool finished = !result.refused && !result.cancelled;
     if (done)
         done(finished);

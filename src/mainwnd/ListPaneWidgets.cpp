@@ -4,6 +4,7 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ComposeLaunch.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ToolTips.h"
 #include "store/widgets/RowIcons.h"
 

@@ -20,8 +20,8 @@
 #include "store/SendRecordNames.h"
 #include "support/ComposeFixture.h"
 #include "support/DataFolderBuilder.h"
-#include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

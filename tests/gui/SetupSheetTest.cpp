@@ -29,8 +29,8 @@
 #include "settings/SettingsService.h"
 #include "settings/SetupPage.h"
 #include "support/ComposeFixture.h"
-#include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

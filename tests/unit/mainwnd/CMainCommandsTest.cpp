@@ -170,7 +170,7 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
     auto main = start();
     main->settings().optionsWord &= ~common::kOptionNoUnreadFolderQuestion;
     prompts.answerDialog = [&](QDialog& dialog_) {
-            auto& dialog = static_cast<CNext&>(dialog_);
+        auto& dialog = static_cast<CNext&>(dialog_);
         ++nextDialogs;
         dialog.accept(); // with the preset ticks: not again in this run, not saved
         return dialog.result();

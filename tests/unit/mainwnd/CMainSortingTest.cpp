@@ -113,7 +113,7 @@ TEST_F(CMainSortingTest, CancelWritesNothing) {
     const fs::path file = folder() / "custom.txt";
     const std::string before = fs::exists(file) ? testsupport::ReadFile(file) : std::string();
     prompts.answerDialog = [&](QDialog& dialog_) {
-            auto& dialog = static_cast<CDistFol2&>(dialog_);
+        auto& dialog = static_cast<CDistFol2&>(dialog_);
         click(dialog, "kindConditions");
         dialog.reject();
         return dialog.result();

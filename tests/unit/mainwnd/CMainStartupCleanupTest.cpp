@@ -17,8 +17,8 @@
 #include "support/DataFolderBuilder.h"
 #include "support/Dovecot.h"
 #include "support/DovecotFixture.h"
-#include "support/RecordingPrompts.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
