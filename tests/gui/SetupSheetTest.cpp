@@ -312,7 +312,7 @@ TEST_F(SetupSheetTest, AChangedColourStyleAsksAndAHiddenTreeItemEndsTheRun) {
         main->settings().colorStyle = 3;
         dialog.accept();
     });
-    EXPECT_EQ(prompts.LastMessage(), "再起動が必要です、今終了してもいいですか?");
+    EXPECT_EQ(prompts.LastQuestion(), "再起動が必要です、今終了してもいいですか?");
     EXPECT_EQ(main->flags().restartPending.load(), 1);
     EXPECT_EQ(main->settings().optionsWord2 & common::kOption2ReallyEnd, 0u)
         << "answered Cancel: the run goes on";
