@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "addressbook/AddressBookService.h"
+#include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
 #include "compose/widgets/ComposeService.h"
@@ -136,6 +137,7 @@ int CVelmarquistApp::InitInstance() {
     options.commandLine = commandLine;
     options.services = {&readingService, &composeService, &addressBookService, &settingsService};
     options.profile = &profile;
+    options.controllers = WindowControllers();
 
     mainwnd::CMain main(options);
     main.settings().colorStyle = colorStyle;

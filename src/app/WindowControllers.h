@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "mainwnd/CMain.h"
+
+namespace app {
+
+// The controllers of the subsystems above the window that the window makes at its start; the
+// tests that start a whole window take the same list.
+inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
+    std::vector<mainwnd::ControllerFactory> controllers;
+    return controllers;
+}
+
+} // namespace app
