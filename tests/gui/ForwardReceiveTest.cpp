@@ -126,19 +126,23 @@ protected:
     }
 
     // The folder forwards text cut to 20 lines to the phone.
-    void WriteForwarding(const std::string& user) {
+    void WriteForwarding(const std::string& user, const fs::path& into) {
         store::FolderSettings settings;
         settings.forwarding.options = 65;
         settings.forwarding.countLimit = 20;
         settings.forwarding.forwardTo = "phone@example.net";
         settings.forwarding.forwardText = "_auto_forward_";
         settings.replyServer = user;
-        data.WriteFolderSettings(folder, settings);
+        data.WriteFolderSettings(into, settings);
     }
 
-    // The window over that data folder; the account's own folder forwards.
+    // The window over that data folder; the account's own folder forwards. Its settings are on
+    // disk before the window opens: the window keeps folder settings in memory and writes them back.
     void Start(const std::string& user) {
         WriteSettings(user);
+        const fs::path accountFolder = common::MailRoot(dir.path()) / "Recv" / user;
+        fs::create_directories(accountFolder);
+        WriteForwarding(user, accountFolder);
         mainwnd::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir.path();
@@ -153,8 +157,7 @@ protected:
             if (pane.inUse && pane.accountIndex == 0 && pane.nestingLevel == 0)
                 folder = pane.folderPath;
         }
-        ASSERT_FALSE(folder.empty());
-        WriteForwarding(user);
+        ASSERT_EQ(folder, accountFolder);
     }
 
     // Receives through the window's command; the forwards of the run are sent afterwards.
@@ -255,7 +258,7 @@ TEST_F(ForwardReceiveTest, TheToolReceivesAndForwardsWithoutAWindow) {
     WriteSettings("u3");
     folder = common::MailRoot(dir.path()) / "Recv" / "u3";
     fs::create_directories(folder);
-    WriteForwarding("u3");
+    WriteForwarding("u3", folder);
 
     const testsupport::ProcessRun run = testsupport::RunProcess(
         {VELM_TOOL, "receive", "--timeout-ms", std::to_string(kNetTimeoutMs), dir.path().string()},
