@@ -21,6 +21,6 @@ VELM_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev q
                      libcurl4-openssl-dev qt6-webengine-dev)
 # What a run on a desktop needs besides: a font with Japanese characters.
 VELM_RUN_PACKAGES=(fonts-noto-cjk)
-# What the tests need besides.
-VELM_TEST_PACKAGES=(clang-format googletest libgtest-dev libgmock-dev python3 nkf mpack swaks ripmime openssl dovecot-core
+# What the tests need besides; the compose window's formatting is checked with a Japanese font.
+VELM_TEST_PACKAGES=(fonts-noto-cjk clang-format googletest libgtest-dev libgmock-dev python3 nkf mpack swaks ripmime openssl dovecot-core
                     dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop pure-ftpd)
