@@ -215,7 +215,7 @@ TEST_F(AddressPickerTest, TypingNarrowsByTypedCharactersAndFunctionKeysTypeNothi
     QTest::keyClick(list, Qt::Key_Backspace);
     EXPECT_EQ(picker.pane().rows.Count(), all);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!picker.typeAheadRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!picker.typeAheadRunning(), testsupport::kHangTimeoutMs);
     QTest::keyClick(list, Qt::Key_X);
     EXPECT_EQ(picker.typedText(), "x") << "a key after the burst starts a new text";
     EXPECT_EQ(picker.pane().rows.Count(), 0);

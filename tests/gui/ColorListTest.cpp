@@ -69,7 +69,7 @@ protected:
             AddRow(subject, "0");
         list->resize(900, 300);
         list->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get(), testsupport::kHangTimeoutMs));
     }
 
     int AddRow(const std::string& subject, const std::string& flags) {

@@ -93,7 +93,7 @@ TEST_F(CompletionListTest, TypingListsAddressesThenNamesThenGroupsAndEnterWrites
     edit->setFocus();
     QTest::keyClicks(edit, "ya");
 
-    QTRY_VERIFY(field.IsListVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(field.IsListVisible(), testsupport::kHangTimeoutMs);
     EXPECT_EQ(Items(*field.list()),
               (std::vector<std::string>{"Suzuki Hanako <yamabiko@example.jp>", "yano <yano@example.jp>",
                                         "Yamada Taro <taro@example.jp>", "グループリスト yakyu"}));
@@ -113,13 +113,13 @@ TEST_F(CompletionListTest, AGroupWritesItsMembersAfterTheAddressesBeforeIt) {
     CompletionField field(edit, source);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), testsupport::kHangTimeoutMs));
     edit->setFocus();
     edit->setPlainText("\"Doe, J\" <j@example.jp>,");
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, "yak");
 
-    QTRY_VERIFY(field.IsListVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(field.IsListVisible(), testsupport::kHangTimeoutMs);
     ASSERT_EQ(Items(*field.list()), std::vector<std::string>{"グループリスト yakyu"})
         << "the quoted comma starts no item";
     // Down moves into the list; Enter there chooses.

@@ -352,7 +352,7 @@ TEST_F(ComposeCommandsTest, TextDraggedBetweenFieldsLeavesTheClipboardAlone) {
     CMReply& window = NewMail();
     ViewFlags() |= compose::kViewDetailed;
     window.ApplyPaneVisibility();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kHangTimeoutMs));
     QApplication::clipboard()->setText("the user's clipboard");
     CEditEdit* to = Edit(compose::kCtlTo);
     CEditEdit* subject = Edit(compose::kCtlSubject);

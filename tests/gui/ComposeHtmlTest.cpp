@@ -46,10 +46,7 @@ using testsupport::WaitFor;
 class ComposeHtmlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-            ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        testsupport::EnsureQtApp();
+        testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
         mainwnd::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
@@ -102,7 +99,7 @@ protected:
     }
 
     static bool PageHas(CHtmlEditCtrl2& view, const std::string& part) {
-        return WaitFor([&] { return PageOf(view).find(part) != std::string::npos; }, 10000);
+        return WaitFor([&] { return PageOf(view).find(part) != std::string::npos; });
     }
 
     static std::string SourceOf(CMReply& window) {
@@ -199,8 +196,7 @@ TEST_F(ComposeHtmlTest, FormattingCommandsChangeThePageAndMarkTheMail) {
     };
     const int before = sizeNow();
     window.OnCommand(compose::kCmdHtmlFontLarger);
-    EXPECT_TRUE(
-        WaitFor([&] { return sizeNow() == compose::NextHtmlFontSize(before ? before : 3, +1); }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return sizeNow() == compose::NextHtmlFontSize(before ? before : 3, +1); }))
         << before << " " << sizeNow();
 
     auto* fonts = static_cast<QComboBox*>(window.Control(compose::kCtlHtmlFont));

@@ -245,7 +245,7 @@ TEST_F(ComposeLaunchTest, KeysTypedIntoTheHtmlEditorReachTheMail) {
     compose::CMReply* compose = window();
     ASSERT_NE(compose, nullptr);
     compose->OnCommand(compose::kCmdToggleHtml);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return compose->htmlEditor()->HasDocument(); }, 60000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return compose->htmlEditor()->HasDocument(); }));
     EXPECT_FALSE(compose->modifiedFlag());
     compose->htmlEditor()->setFocus();
     QTest::keyClicks(compose->htmlEditor()->focusProxy(), QStringLiteral("abc"));

@@ -41,10 +41,7 @@ constexpr const char* kHeader = "\r\n----- Original Message -----\r\nFrom: a <a@
 class ComposeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-            ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        testsupport::EnsureQtApp();
+        testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
         mainwnd::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);

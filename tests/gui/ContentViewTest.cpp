@@ -28,13 +28,10 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr int kLoadTimeoutMs = 60000;
+constexpr int kLoadTimeoutMs = testsupport::kHangTimeoutMs;
 
 void App() {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    testsupport::EnsureQtApp();
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
 }
 
 QString PlainText(QWebEnginePage* page) {

@@ -14,10 +14,7 @@
 #include "support/TempDir.h"
 
 TEST(FullScreen, FillsTheScreenShowsThePageAndKeepsTheBrowserInset) {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    testsupport::EnsureQtApp();
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
     testsupport::TempDir dir;
     testsupport::WriteFile(dir / "page.htm", "<html><body><p>本文</p></body></html>");
     const QUrl address = QUrl::fromLocalFile(QString::fromStdString((dir / "page.htm").string()));
@@ -41,7 +38,7 @@ TEST(FullScreen, FillsTheScreenShowsThePageAndKeepsTheBrowserInset) {
     window.resize(400, 300);
     EXPECT_EQ(window.view()->geometry(), QRect(10, 10, 375, 260));
 
-    ASSERT_TRUE(testsupport::WaitFor([&] { return loaded; }, 60000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return loaded; }));
     EXPECT_TRUE(ok);
     EXPECT_EQ(window.view()->url(), address);
 }

@@ -25,10 +25,7 @@ using compose::CHtmlBody;
 namespace {
 
 void App() {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    testsupport::EnsureQtApp();
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
 }
 
 // A body tag in the program's form, with the weight as valid CSS.
@@ -96,7 +93,7 @@ TEST_F(HtmlBodyDialogTest, APagesValuesFillTheControlsAndComeBackThroughTheBodyT
 
     // The preview shows the sample page with the tag, not editable.
     compose::CHtmlEditCtrl2* preview = dialog.preview();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return preview->HasDocument(); }, 60000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return preview->HasDocument(); }));
     EXPECT_FALSE(preview->EditMode());
     EXPECT_EQ(preview->PagePath(), dir.path() / CHtmlBody::kPreviewFileName);
     std::string html;
@@ -105,7 +102,7 @@ TEST_F(HtmlBodyDialogTest, APagesValuesFillTheControlsAndComeBackThroughTheBodyT
         html = std::move(text);
         done = true;
     });
-    ASSERT_TRUE(testsupport::WaitFor([&] { return done; }, 60000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return done; }));
     EXPECT_NE(html.find("背景画像のサンプル"), std::string::npos) << html;
     EXPECT_NE(html.find("0000ff"), std::string::npos) << html;
 }

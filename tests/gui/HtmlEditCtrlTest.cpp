@@ -28,13 +28,10 @@ using testsupport::WaitFor;
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;
+constexpr int kTimeoutMs = testsupport::kHangTimeoutMs;
 
 void App() {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    testsupport::EnsureQtApp();
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
 }
 
 class HtmlEditCtrlTest : public ::testing::Test {

@@ -116,7 +116,7 @@ TEST(Login, AWrongTryHoldsOkAndEnterBackUntilTheDelayIsOver) {
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(login.wrongTries(), 1) << "a press while held back is no try";
 
-    QTRY_VERIFY_WITH_TIMEOUT(c.ok->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(c.ok->isEnabled(), testsupport::kHangTimeoutMs);
     QTest::keyClick(c.password, Qt::Key_Return);
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(login.result(), QDialog::Accepted);
@@ -136,11 +136,11 @@ TEST(Login, TheDelayGrowsWithEachWrongTryUpToAFewSeconds) {
     login.open();
     Controls c = ControlsOf(login);
     for (int i = 0; i < 2; ++i) {
-        QTRY_VERIFY_WITH_TIMEOUT(c.ok->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.ok->isEnabled(), testsupport::kHangTimeoutMs);
         TypeAndClickOk(login, QStringLiteral("wrong"));
     }
     EXPECT_EQ(login.wrongTries(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(c.ok->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(c.ok->isEnabled(), testsupport::kHangTimeoutMs);
     TypeAndClickOk(login, QStringLiteral("right"));
     EXPECT_EQ(login.result(), QDialog::Accepted);
 }

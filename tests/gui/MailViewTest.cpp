@@ -31,14 +31,10 @@ namespace {
 using testsupport::CountingServer;
 using testsupport::PngBytes;
 
-constexpr int kLoadTimeoutMs = 60000;
+constexpr int kLoadTimeoutMs = testsupport::kHangTimeoutMs;
 
 QApplication& App() {
-    // WebEngine as root needs its sandbox off; the test's environment says so, this covers a run by hand.
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return testsupport::EnsureQtApp();
+    return testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
 }
 
 // Loads a page file into a view and waits until the load ended; true when it succeeded.

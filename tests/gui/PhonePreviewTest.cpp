@@ -55,7 +55,7 @@ TEST(PhonePreview, OpensAtARememberedRectangleOnlyWhenItIsLargeEnough) {
     common::StoredRect saved{100, 120, 400, 620};
     CKeitai dialog(Mail("taro@example.jp"), &saved);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kHangTimeoutMs));
     dialog.move(300, 300);
     dialog.resize(260, 420);
     QCoreApplication::processEvents();
@@ -79,7 +79,7 @@ TEST(PhonePreview, ALongWordWrapsAtTheLastCharacterThatFits) {
     // With word wrapping the first line would hold "ab " alone.
     CKeitai dialog(Mail("taro@example.jp", "ab " + std::string(400, 'c')), nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kHangTimeoutMs));
     const QTextBlock block = dialog.bodyView()->document()->firstBlock();
     ASSERT_TRUE(testsupport::WaitFor([&] { return block.layout() && block.layout()->lineCount() > 1; }));
     EXPECT_GT(block.layout()->lineAt(0).textLength(), 10);
@@ -89,7 +89,7 @@ TEST(PhonePreview, AHeldButtonRepeatsFasterDownTo50Ms) {
     testsupport::EnsureQtApp();
     CKeitai dialog(Mail("taro@example.jp", ManyLines()), nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kHangTimeoutMs));
     QScrollBar* bar = dialog.bodyView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 30);
     QTest::mousePress(dialog.downButton(), Qt::LeftButton);

@@ -121,8 +121,7 @@ protected:
     void SetUp() override {
         if (!testsupport::Dovecot::Available() || !testsupport::Submission::Available())
             GTEST_SKIP() << "dovecot with POP3 and submission is not installed, or this is no run as root";
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        testsupport::EnsureQtApp();
+        testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
         Servers& servers = TheServers();
         ASSERT_TRUE(servers.started) << servers.submission.DovecotLog();
         servers.submission.ClearDelivered();
@@ -228,7 +227,7 @@ protected:
 
     bool Receive() {
         main->OnCommand(mainwnd::kBtnReceive);
-        return WaitFor([&] { return main->flags().receiveBusy == 0; }, 60000);
+        return WaitFor([&] { return main->flags().receiveBusy == 0; });
     }
 
     fs::path ReceiveFolder(const std::string& ident) const { return common::MailRoot(data) / "Recv" / ident; }
@@ -310,7 +309,7 @@ TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhe
     ASSERT_NE(window, nullptr);
     window->show();
     window->OnCommand(compose::kCtlSendNow);
-    ASSERT_TRUE(WaitFor([&] { return window->IsClosed() || !window->IsSending(); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return window->IsClosed() || !window->IsSending(); }));
     EXPECT_TRUE(window->IsClosed()) << messages.join('\n').toStdString();
     Servers& servers = TheServers();
     ASSERT_TRUE(servers.submission.WaitUntilSessionsEnded());

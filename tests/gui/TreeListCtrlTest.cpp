@@ -42,7 +42,7 @@ protected:
         tree.ExpandItem(0, false);
         ctrl.resize(300, 400);
         ctrl.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctrl));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctrl, testsupport::kHangTimeoutMs));
     }
 
     void AddRow(const std::string& name, int level, bool children, int id) {
@@ -206,8 +206,11 @@ TEST_F(TreeListCtrlTest, RowsTakeTheirRuleColour) {
 
 TEST_F(TreeListCtrlTest, ColumnsFitTheWidthAndAccessibilityReadsTheRows) {
     ctrl.resize(400, 300);
-    QTRY_COMPARE(ctrl.columnWidth(1), CTreeListCtrl::kCountColumnWidth);
-    QTRY_COMPARE(ctrl.columnWidth(0), ctrl.viewport()->width() - CTreeListCtrl::kCountColumnWidth);
+    QTRY_COMPARE_WITH_TIMEOUT(ctrl.columnWidth(1), CTreeListCtrl::kCountColumnWidth,
+                              testsupport::kHangTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ctrl.columnWidth(0),
+                              ctrl.viewport()->width() - CTreeListCtrl::kCountColumnWidth,
+                              testsupport::kHangTimeoutMs);
     EXPECT_EQ(ctrl.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ﾌｫﾙﾀﾞ名"));
     EXPECT_EQ(ctrl.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ｱｲﾃﾑ"));
 

@@ -19,7 +19,7 @@ using testsupport::TempDir;
 namespace {
 
 // Generous bounds for a start or an end on a busy machine.
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = testsupport::kHangTimeoutMs;
 constexpr int kSkipExit = 77; // the fixture script's answer when a mail tool is missing
 
 const char* const kListFiles[] = {

@@ -147,7 +147,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& scra
         return run;
     }
     // A parser that hangs on a fixture fails the test instead of holding up the run.
-    const std::optional<int> exitCode = process.WaitExit(120000);
+    const std::optional<int> exitCode = process.WaitExit(testsupport::kHangTimeoutMs);
     if (!exitCode) {
         run.errors = "timed out: " + args[0];
         return run;

@@ -79,7 +79,7 @@ TEST_F(ReceiveHostileServerTest, SlowAndEndlessRepliesEndTheAccountByTheirBounds
         const ProcessRun run = Receive(c.fault);
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
         EXPECT_NE(run.out.find(c.text), std::string::npos) << run.out;
-        EXPECT_TRUE(Eventually([&] { return m_server->ClientGaveUp(); }, 10000))
+        EXPECT_TRUE(Eventually([&] { return m_server->ClientGaveUp(); }))
             << "the client waited for the server's end";
         EXPECT_EQ(Stored().size(), c.stored);
         EXPECT_TRUE(m_server->Deleted().empty()) << "a session cut short deletes nothing";

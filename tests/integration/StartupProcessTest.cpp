@@ -22,7 +22,7 @@ using testsupport::TempDir;
 namespace {
 
 // Generous bounds for a start or an end on a busy machine.
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = testsupport::kHangTimeoutMs;
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -59,9 +59,9 @@ public:
         QByteArray path = "/barrier" + QByteArray::number(++m_barriers);
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port());
-        socket.waitForConnected(5000);
+        socket.waitForConnected(kHangTimeoutMs);
         socket.write("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
-        testsupport::WaitFor([&] { return m_paths.contains(path); }, 10000);
+        testsupport::WaitFor([&] { return m_paths.contains(path); });
         return m_connections - m_barriers;
     }
 

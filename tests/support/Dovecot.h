@@ -83,6 +83,8 @@ public:
     int plainPort() const { return m_process.port(0); }
     int tlsPort() const { return m_process.port(1); }
     const std::filesystem::path& root() const { return m_root; }
+    // What the server logged so far.
+    std::string Log() const { return ReadFile(m_root / "dovecot.log"); }
     std::filesystem::path Maildir(const std::string& user) const { return m_root / "mail" / user; }
 
 private:

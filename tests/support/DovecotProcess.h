@@ -42,7 +42,7 @@ public:
             if (run.exitCode == 0) {
                 m_running = true;
                 m_master = std::atoi(ReadFile(m_root / "run" / "master.pid").c_str());
-                const bool answering = Eventually([this] { return AllPortsAnswer(); }, 120000);
+                const bool answering = Eventually([this] { return AllPortsAnswer(); });
                 if (!answering)
                     m_error = "dovecot started but its ports do not answer";
                 return answering;
@@ -62,12 +62,10 @@ public:
         const ProcessRun run = RunProcess({"/usr/sbin/dovecot", "-c", config(), "stop"});
         if (run.exitCode != 0 && m_master > 0)
             ::kill(m_master, SIGTERM);
-        const bool ended = Eventually(
-            [this] {
-                const bool masterGone = m_master <= 0 || (::kill(m_master, 0) != 0 && errno == ESRCH);
-                return masterGone && !AnyPortAnswers();
-            },
-            120000);
+        const bool ended = Eventually([this] {
+            const bool masterGone = m_master <= 0 || (::kill(m_master, 0) != 0 && errno == ESRCH);
+            return masterGone && !AnyPortAnswers();
+        });
         if (!ended)
             m_error = "dovecot did not end: " + run.out + run.err;
         return ended;

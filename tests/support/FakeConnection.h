@@ -13,6 +13,7 @@
 // session never waits for ever on a short script.
 
 #include "platform/Connection.h"
+#include "support/Waits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,7 +105,7 @@ public:
         return m_state->script.size();
     }
     // Waits until a read is waiting at a Stall(); false after `limit`.
-    bool WaitUntilStalled(std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
+    bool WaitUntilStalled(std::chrono::milliseconds limit = std::chrono::milliseconds(kHangTimeoutMs)) const {
         std::unique_lock lock(m_state->mutex);
         return m_state->changed.wait_for(lock, limit, [&] { return m_state->stalled; });
     }

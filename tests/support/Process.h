@@ -18,13 +18,15 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/Waits.h"
 
 extern char** environ;
 
 namespace testsupport {
 
-// Polls `done` every 5 ms until it holds or `timeoutMs` passed; answers whether it held.
-template <typename Predicate> bool Eventually(Predicate done, int timeoutMs = 30000) {
+// Polls `done` every 5 ms until it holds or `timeoutMs` passed; answers whether it held. The
+// time-out only bounds a hang.
+template <typename Predicate> bool Eventually(Predicate done, int timeoutMs = kHangTimeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -199,7 +201,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 // first group; nothing when the process ended first or `timeoutMs` passed. Servers that pick
 // their own port say it this way.
 inline std::optional<std::string> WaitForOutput(Process& process, const std::filesystem::path& file,
-                                                const std::regex& pattern, int timeoutMs = 60000) {
+                                                const std::regex& pattern, int timeoutMs = kHangTimeoutMs) {
     std::optional<std::string> found;
     Eventually(
         [&] {

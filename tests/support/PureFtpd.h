@@ -64,8 +64,7 @@ public:
                                          certificate.string() + "," + key.string()});
             }
             auto server = std::make_unique<Process>(args, ProcessOptions{.output = m_dir / "server.log"});
-            const bool answering =
-                Eventually([&] { return PortAnswers(m_port) || !server->Running(); }, 30000);
+            const bool answering = Eventually([&] { return PortAnswers(m_port) || !server->Running(); });
             if (answering && server->Running())
                 m_server = std::move(server);
         }

@@ -4,24 +4,45 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "support/Waits.h"
+
 namespace testsupport {
 
-inline QApplication& EnsureQtApp() {
+enum class QtAppKind {
+    Widgets,
+    // Qt WebEngine views will be made: its set-up must come before the application.
+    WithWebEngine,
+};
+
+// The application; `kind` counts only for the call that makes it, so a program whose tests use
+// WebEngine asks for it in each of them.
+inline QApplication& EnsureQtApp(QtAppKind kind = QtAppKind::Widgets) {
     static int argc = 1;
     static char name[] = "velm-test";
     static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!QCoreApplication::instance()) {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (kind == QtAppKind::WithWebEngine) {
+            // As root WebEngine needs its sandbox off; the test's environment says so, this
+            // covers a run by hand.
+            if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+                ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        }
+    }
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed; answers `done()`.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
+// Runs the event loop until `done` holds; answers `done()`. The time-out only bounds a hang.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = kHangTimeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < timeoutMs)
@@ -31,7 +52,7 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
 
 // Runs the event loop until every call queued on this thread before has run: a queued call of
 // its own comes after them.
-inline bool WaitForQueuedCalls(int timeoutMs = 30000) {
+inline bool WaitForQueuedCalls(int timeoutMs = kHangTimeoutMs) {
     auto reached = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);

@@ -42,7 +42,7 @@ public:
 
     // How long the first client stayed, from its connection to its hang-up; waits for the hang-up
     // up to `timeoutMs`, nothing when none came.
-    std::optional<Clock::duration> FirstStay(int timeoutMs = 60000) const {
+    std::optional<Clock::duration> FirstStay(int timeoutMs = kHangTimeoutMs) const {
         std::optional<Clock::duration> stay;
         Eventually(
             [&] {

@@ -90,17 +90,15 @@ public:
     // Waits until every submission session that logged in has ended, so that nothing it sent is
     // still on its way to the sink.
     bool WaitUntilSessionsEnded() const {
-        return Eventually(
-            [this] {
-                std::size_t logins = 0, ends = 0;
-                for (const std::string& line : Lines(DovecotLog())) {
-                    logins += line.find(" submission-login: Info: Login: ") != std::string::npos;
-                    ends += line.find(" submission(") != std::string::npos &&
-                            line.find(": Info: Disconnected") != std::string::npos;
-                }
-                return logins == ends;
-            },
-            60000);
+        return Eventually([this] {
+            std::size_t logins = 0, ends = 0;
+            for (const std::string& line : Lines(DovecotLog())) {
+                logins += line.find(" submission-login: Info: Login: ") != std::string::npos;
+                ends += line.find(" submission(") != std::string::npos &&
+                        line.find(": Info: Disconnected") != std::string::npos;
+            }
+            return logins == ends;
+        });
     }
 
     int plainPort() const { return m_dovecot.port(0); }

@@ -218,7 +218,8 @@ TEST_F(CMainJunkTest, CustomizingTheListIsQueuedForTheFolderCustomisation) {
     start();
     main->OnCommand(kCmdCustomizeJunkList);
     EXPECT_EQ(main->lastCustomizeRequest, (std::pair<int, int>{0, 0})) << "queued, not run at once";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->lastCustomizeRequest.first != 0; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return main->lastCustomizeRequest.first != 0; }, testsupport::kHangTimeoutMs));
     EXPECT_EQ(main->lastCustomizeRequest, (std::pair<int, int>{store::kJunkSenderListId, 2}));
 }
 

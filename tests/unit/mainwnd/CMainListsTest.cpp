@@ -141,7 +141,7 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     main->SetMailMark(8);
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "℡");
     // After the step time a click on a marked mail clears its mark.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->markStepRunning(); }, 60000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->markStepRunning(); }));
     main->OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
     EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));

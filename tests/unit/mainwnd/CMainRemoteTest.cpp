@@ -165,7 +165,7 @@ TEST_F(CMainRemoteTest, AKeywordSwitchFromTheWorkerReachesTheFolderAndItsFile) {
         saved = main->SaveRemoteSwitch(pane->listId, file, false);
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, testsupport::kHangTimeoutMs));
     worker.join();
     EXPECT_TRUE(saved);
     EXPECT_EQ(pane->settings.forwarding.options, 0x40u);

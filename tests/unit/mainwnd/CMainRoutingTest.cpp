@@ -58,7 +58,7 @@ TEST_F(CMainRoutingTest, TheReadDelayMarksTheShownMailReadAndRenamesItsFile) {
     ASSERT_GE(row, 0);
     boxPane->shownMailFile = main->GetRowFilePath(boxPane->listId, row);
     main->ArmReadTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }, testsupport::kHangTimeoutMs));
     const int marked = rowOf("b00");
     EXPECT_TRUE(main->GetRowFlags(boxPane->listId, marked) & common::kMailFlagRead);
     EXPECT_TRUE(fs::exists(main->GetRowFilePath(boxPane->listId, marked)));
@@ -97,7 +97,8 @@ TEST_F(CMainRoutingTest, APostedReceiveRequestOutsideTheFiftyAccountsIsIgnored) 
 TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
     // The receive button's right click becomes the receive menu command and ends there.
     EXPECT_TRUE(main->OnControlRightClick(kBtnReceive));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->lastUnbuiltCommand == 1047; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return main->lastUnbuiltCommand == 1047; }, testsupport::kHangTimeoutMs));
     // The row-down button selects the last row.
     EXPECT_TRUE(main->OnControlRightClick(kBtnNextItem));
     EXPECT_EQ(boxPane->lastSelectedRow, boxPane->rows.Count() - 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mainwnd/logic/MailDisplayWorker.h"
+#include "support/Waits.h"
 
 using mainwnd::MailDisplayPass;
 using mainwnd::MailDisplayRequest;
@@ -93,7 +94,7 @@ public:
 private:
     template <class Pred> void WaitUntil(Pred pred) {
         std::unique_lock lock(m_mutex);
-        ASSERT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(20), pred));
+        ASSERT_TRUE(m_changed.wait_for(lock, std::chrono::milliseconds(testsupport::kHangTimeoutMs), pred));
     }
 
     void Job(MailDisplayPass& pass) {

@@ -425,7 +425,7 @@ TEST_F(ConnectionTest, CancelEndsATlsHandshakeInProgress) {
 // the broken pipe); false when writes still succeed after a generous while.
 bool WriteUntilFailure(Connection& connection) {
     const std::string chunk(64 * 1024, 'x');
-    const auto deadline = Clock::now() + 60s;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(testsupport::kHangTimeoutMs);
     while (Clock::now() < deadline) {
         if (!connection.Write(chunk))
             return !connection.Write(chunk);
@@ -448,7 +448,7 @@ TEST_F(ConnectionTest, WritingToAClosedPeerFailsWithoutSigpipe) {
         auto connection = Make();
         ASSERT_TRUE(connection->Open("localhost", server.port(), true)) << connection->LastErrorDetail();
         server.process().Signal(SIGKILL);
-        ASSERT_TRUE(server.process().WaitExit(60000).has_value());
+        ASSERT_TRUE(server.process().WaitExit(testsupport::kHangTimeoutMs).has_value());
         EXPECT_TRUE(WriteUntilFailure(*connection));
         EXPECT_EQ(connection->LastError(), ConnectionError::kClosed) << connection->LastErrorDetail();
         connection->Close(); // no close notification into the dead socket, and no signal

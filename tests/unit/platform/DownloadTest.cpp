@@ -131,14 +131,15 @@ TEST_F(DownloadTest, OneAtATimeAndClosingStops) {
     auto running = std::async(std::launch::async, [&] {
         return DownloadUrlToFile("http://127.0.0.1:" + std::to_string(port) + "/slow", first, &closing);
     });
-    ASSERT_TRUE(testsupport::Eventually([] { return IsDownloadRunning(); }, 60000));
+    ASSERT_TRUE(testsupport::Eventually([] { return IsDownloadRunning(); }));
 
     const fs::path second = s_dir / "out" / "second";
     EXPECT_EQ(DownloadUrlToFile(Url("page.html"), second), 0);
     EXPECT_FALSE(fs::exists(second));
 
     closing = 1;
-    ASSERT_EQ(running.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_EQ(running.wait_for(std::chrono::milliseconds(testsupport::kHangTimeoutMs)),
+              std::future_status::ready);
     EXPECT_EQ(running.get(), 1); // stopped with nothing received
     silent.reset();
 

@@ -46,7 +46,7 @@ constexpr const char* kSendAsNobodyArgument = "--single-instance-send-as-nobody"
 constexpr uid_t kNobody = 65534;
 
 // Serves the event loop until `done` holds or `ms` pass, as QTRY_VERIFY does.
-template <class Predicate> bool WaitUntil(Predicate done, int ms = 20000) {
+template <class Predicate> bool WaitUntil(Predicate done, int ms = testsupport::kHangTimeoutMs) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
@@ -58,8 +58,8 @@ template <class Predicate> bool WaitUntil(Predicate done, int ms = 20000) {
 }
 
 // Runs a second copy's SendToFirst on another thread while this thread serves the first copy.
-bool SendWhileServing(const fs::path& folder, const std::string& message, int timeoutMs = 10000,
-                      std::string* error = nullptr) {
+bool SendWhileServing(const fs::path& folder, const std::string& message,
+                      int timeoutMs = testsupport::kHangTimeoutMs, std::string* error = nullptr) {
     std::atomic<int> result{-1};
     std::string text;
     std::unique_ptr<QThread> thread(QThread::create([&] {
@@ -141,7 +141,7 @@ public:
     bool started() const { return m_process.started(); }
     void Kill() {
         m_process.Kill();
-        m_process.WaitExit(60000);
+        m_process.WaitExit(testsupport::kHangTimeoutMs);
     }
     // The next line the child printed; nothing when none came within `ms`.
     std::optional<std::string> ReadLine(int ms) {
@@ -198,7 +198,7 @@ TEST(SingleInstanceTest, FirstServesAndSecondHandsOverMessages) {
     const std::vector<std::string> messages{japanese, "", std::string(SingleInstance::kMaxMessageBytes, 'x')};
     for (const std::string& message : messages) {
         std::string error;
-        EXPECT_TRUE(SendWhileServing(folder, message, 10000, &error)) << error;
+        EXPECT_TRUE(SendWhileServing(folder, message, testsupport::kHangTimeoutMs, &error)) << error;
     }
     ASSERT_TRUE(WaitUntil([&] { return received.size() == static_cast<qsizetype>(messages.size()); }));
     for (size_t i = 0; i < messages.size(); ++i)
@@ -420,7 +420,7 @@ int SendAsNobody(const fs::path& folder) {
     testsupport::Process child(
         {fs::read_symlink("/proc/self/exe").string(), kSendAsNobodyArgument, folder.string()});
     std::optional<int> exitCode;
-    WaitUntil([&] { return (exitCode = child.WaitExit(0)).has_value(); }, 120000);
+    WaitUntil([&] { return (exitCode = child.WaitExit(0)).has_value(); });
     return exitCode.value_or(-1);
 }
 
