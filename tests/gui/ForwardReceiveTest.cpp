@@ -26,6 +26,7 @@
 #include "support/Submission.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
+#include "support/Waits.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -34,7 +35,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr int kNetTimeoutMs = 60000;
+constexpr int kNetTimeoutMs = testsupport::kHangTimeoutMs;
 constexpr int kForwardedState = 5; // the reply state of a mail that was forwarded
 
 class ServerEnvironment : public ::testing::Environment {

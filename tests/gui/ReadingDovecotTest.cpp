@@ -31,6 +31,7 @@
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
+#include "support/Waits.h"
 
 namespace fs = std::filesystem;
 using namespace mainwnd;
@@ -40,7 +41,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr int kLoadTimeoutMs = 60000;
+constexpr int kLoadTimeoutMs = testsupport::kHangTimeoutMs;
 constexpr int kReceiveFlag = 0x1;
 const char* const kPython = "/usr/bin/python3"; // Debian's, with its email package
 
