@@ -29,6 +29,7 @@
 #include "support/Submission.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
+#include "support/Waits.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;

@@ -34,6 +34,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
+#include "support/Waits.h"
 
 namespace fs = std::filesystem;
 using namespace mainwnd;
