@@ -2,12 +2,17 @@
 #include "mainwnd/CProgressWnd.h"
 #include "mainwnd/DialogPrompts.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/ProgressWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMetaObject>
 
 #include <strings.h>
+
+#include "mainwnd/CSeparator.h"
 
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainControls.h"
@@ -16,6 +21,9 @@
 #include "mainwnd/MainSendHost.h"
 #include "platform/ProgramPath.h"
 #include "store/FolderTreeRules.h"
+#include "store/widgets/ListFilesController.h"
+#include "store/widgets/RebuildController.h"
+#include "store/widgets/SendItemsController.h"
 #include "transport/ReceiveRun.h"
 #include "transport/TypedPasswords.h"
 
@@ -40,6 +48,15 @@ CMain::CMain(StartOptions options, QWidget* parent)
         m_run.prompts = m_dialogPrompts.get();
     }
     RegisterWindowCommands();
+    m_listFiles = std::make_unique<store::ListFilesController>(m_run, *this);
+    m_sendItems = std::make_unique<store::SendItemsController>(m_run, *this);
+    store::RebuildController::AddressListSteps addressList;
+    addressList.load = [this] { LoadAddressList(); };
+    addressList.addHooks = [this](store::RebuildHooks& hooks) { AddAddressListHook(hooks); };
+    m_rebuild = std::make_unique<store::RebuildController>(m_run, *this, *m_listFiles, *m_sendItems,
+                                                           std::move(addressList));
+    m_rebuild->RegisterCommands(m_commands);
+    m_sendItems->RegisterCommands(m_commands);
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);
@@ -60,8 +77,7 @@ CMain::~CMain() {
     m_controllers.clear();   // they act on the lists and controls below
     StopReceiveWorker();
     // The jobs read this window's lists: they stop before anything of it goes.
-    m_rebuildCancel = true;
-    m_rebuildJob.Stop();
+    m_rebuild->Stop();
     m_cleanupJob.Stop();
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);
@@ -82,6 +98,47 @@ QString CMain::Caption() const {
     return QStringLiteral("%1 Version %2 [%3]")
         .arg(QString::fromUtf8(common::kProductName), QString::fromUtf8(common::kProgramVersion),
              QString::fromStdString(m_run.programFolder.string()));
+}
+
+store::SendItemFileEnv CMain::SendItemEnv() const {
+    return m_sendItems->SendItemEnv();
+}
+
+namespace {
+
+// The rebuild's progress popup, closed when it goes.
+class MainProgressWindow : public ProgressWindow {
+public:
+    MainProgressWindow(QWidget* parent, platform::Profile* profile, const std::string& caption,
+                       std::function<void()> onCancel)
+        : m_window(profile) {
+        m_window.Create(parent, QString::fromStdString(caption));
+        m_window.SetRange(0, 100);
+        QObject::connect(&m_window, &CProgressWnd::cancelled, &m_window, std::move(onCancel));
+    }
+    void SetText(const std::string& text) override { m_window.SetText(QString::fromStdString(text)); }
+    void SetPercent(int percent) override { m_window.SetPos(percent); }
+    void PaintNow() override { m_window.repaint(); }
+
+private:
+    CProgressWnd m_window;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressWindow> CMain::OpenProgressWindow(const std::string& caption,
+                                                          std::function<void()> onCancel) {
+    return std::make_unique<MainProgressWindow>(this, m_options.profile, caption, std::move(onCancel));
+}
+
+void CMain::SetControlText(int id, const std::string& text) {
+    QWidget* control = Control(id);
+    if (auto* separator = qobject_cast<CSeparator*>(control))
+        separator->SetText(QString::fromStdString(text));
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(QString::fromStdString(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(QString::fromStdString(text));
 }
 
 void CMain::PostCommand(int id) {

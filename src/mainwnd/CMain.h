@@ -72,6 +72,9 @@ class TypedPasswords;
 namespace store {
 class CColorList;
 class CTreeListCtrl;
+class ListFilesController;
+class RebuildController;
+class SendItemsController;
 struct TreeRowContext;
 } // namespace store
 
@@ -80,7 +83,6 @@ namespace mainwnd {
 class CLogin;
 class DialogPrompts;
 class CNext;
-class CProgressWnd;
 class CDistFol2;
 class ListPaneWidgets;
 class MainControls;
@@ -97,12 +99,6 @@ constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings thi
 constexpr int kCmdFirstFolderTransfer = 63000;
 constexpr int kCmdLastFolderTransfer = 63049;
 constexpr int kCmdClearMarks = 1042;
-constexpr int kCmdRebuildAllLists = 1049;
-constexpr int kCmdRebuildCurrentList = 32874;
-constexpr int kCmdRebuildAccountLists = 32894;
-constexpr int kCmdRebuildNothing = 32875; // a menu entry without an effect
-constexpr int kCmdEditSendItem = 1050;
-constexpr int kCmdEditPendingItem = 1619;
 
 // The places of the three split positions in "WindowPos": the list bottom L, the side split T and
 // the side-panel width W.
@@ -259,7 +255,7 @@ public:
     // status line (1009), the progress bar (1015) and the receive button's caption it drives.
     void OnReceive();
     void ReceiveFromAccount(int account);
-    void StopReceiveTimer();
+    void StopReceiveTimer() override;
     const QTimer& receiveTimer() const { return m_receiveTimer; }
     void RearmReceiveTimer();
     void SetStatusLine(const std::string& text) override;
@@ -274,33 +270,10 @@ public:
     void SendQueuedForwardMails();
     // Saves the settings files now.
     bool SaveSettings() override;
-    // Writes every list that has a list file (CMainListFiles.cpp).
-    void SaveAllListFiles();
-    // Rebuilds one list (or all, listId 0) from the disk behind a progress window (mode 0 the
-    // user, 1 a changed environment, 2 an abnormal end); the lists rebuilt before a cancel stay.
-    // Once the window is up it runs as a background job and answers at once: false when refused
-    // (another rebuild runs), else true, and `done` gets on this thread whether it finished (not
-    // cancelled). While the start runs the job is waited for (no event loop runs meanwhile) and
-    // the answer is whether it finished.
-    using RebuildDone = std::function<void(bool finished)>;
-    bool RebuildMailLists(int mode, int listId = 0, RebuildDone done = {});
-    void OnRebuildAllLists();     // 1049, after asking
-    void OnRebuildCurrentList();  // 32874
-    void OnRebuildAccountLists(); // 32894: the list the folder tree's menu was opened on
-    const store::RebuildResult& lastRebuild() const { return m_lastRebuild; }
-
-    // Drafts, sent and pending items (CMainSendItems.cpp): the selected item shown in the text
-    // view with its kind note; an item opened in the compose window by a double click
-    // (`byCommand` false) or by commands 1050 (drafts, sent) and 1619 (pending).
-    void ShowSendItemPreview(const std::string& recordPath);
-    void ShowSelectedSendItem(int listId, int row);
-    void OpenSendItem(int listId, int row, bool byCommand);
-    void OnEditSendItem();    // 1050
-    void OnEditPendingItem(); // 1619
-    const std::string& shownSendItem() const { return m_shownSendItem; }
-    // The account slot of an account name: the first slot of that name (with an SMTP server when
-    // asked; else slot 0); without a name the default account.
-    int AccountSlotOf(const std::string& accountName, bool needsSmtpServer) const;
+    // The list rebuild, the lists' files, and the drafts, sent and pending items.
+    store::RebuildController& rebuild() { return *m_rebuild; }
+    store::ListFilesController& listFiles() { return *m_listFiles; }
+    store::SendItemsController& sendItems() { return *m_sendItems; }
     // What a rename of a mail's state needs to know of the run.
     store::MailFlagsContext MailFlagsContext() const;
     Services& services() { return m_options.services; }
@@ -319,7 +292,7 @@ public:
     void RefreshTreeCounts() override;
     void SelectTreeRowForList(int listId);
     int SelectedTreeRow() const;
-    store::CTreeListCtrl* folderTree() const { return m_folderTree; }
+    store::CTreeListCtrl* folderTree() const override { return m_folderTree; }
     // The account of the selected row's folder; none when no folder row is selected.
     std::optional<int> GetSelectedFolderAccount() const;
     void SelectCurrentFolder(int listId);
@@ -329,7 +302,7 @@ public:
     void OnDropOnFolderTree(int target, int source, bool copy);
     // Counts written into rows: a list's row, a backup month's row.
     void SetTreeRowCount(int listId, int count) override;
-    void SetBackupTreeRowCount(int year, int month, int count);
+    void SetBackupTreeRowCount(int year, int month, int count) override;
     void ExpandTreeRow(int row);
     // 1 when the row of that id is collapsed or absent, 2 when expanded.
     int GetTreeNodeState(int id) const;
@@ -352,7 +325,7 @@ public:
     void RelayoutPanes();
     void ShowPanePage(int viewKind);
     void SwitchView(int view) override;
-    void UpdateContentViewControls();
+    void UpdateContentViewControls() override;
     void FillSideTabs();
     void OnSelchangeViewTab(int page);
     void UpdateButtonBar() override;
@@ -408,6 +381,9 @@ public:
 
     // Posts a command or a message to this window, handled after the current event.
     void PostCommand(int id) override;
+    int MenuTargetListId() const override { return menuTargetListId; }
+    std::unique_ptr<ProgressWindow> OpenProgressWindow(const std::string& caption,
+                                                       std::function<void()> onCancel) override;
     // A command by its number, from a button, a menu or a post (CMainRouting.cpp).
     void OnCommand(int id);
     // The edit-result message of workers, viewer windows and the content view: code 1 the
@@ -444,8 +420,8 @@ public:
     void ComposeInMode(int mode, int signature) { OpenComposeWindow(mode, signature, {}, {}); }
     void RedirectMail(const std::string& to, const std::string& accountName);
     void OnRedirectMail() { RedirectMail({}, {}); } // 1608
-    bool CloseComposeWindow();
-    void CreateComposeWindow(const common::SendItemRecord& record);
+    bool CloseComposeWindow() override;
+    void CreateComposeWindow(const common::SendItemRecord& record) override;
     // The launcher's commands (1137, 20001-20004, 60001-60003, 1608, 32793, 32808, 32809); false
     // for any other command.
     bool OnComposeCommand(int id);
@@ -475,14 +451,6 @@ public:
     int OnSelectAll();
     // 7031: every mail of the shown received-mail list read.
     void OnMarkAllRead();
-    // The draft of the drafts list edited in the text view (1080 start or end, 1081 save, 1082
-    // cancel); false from ConfirmDiscardDraftEdit when the user keeps a changed draft.
-    void OnEditDraftItem();
-    void OnSaveDraftItem();
-    void OnCancelDraftEdit();
-    bool ConfirmDiscardDraftEdit();
-    bool IsDraftEditChanged() const;
-    int draftEditRow() const { return m_draftEditRow; }
     // 1813-1815: signature n (0-2) replaces the selection of the focused editor.
     void InsertSignatureIntoFocus(int n);
     // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
@@ -499,51 +467,9 @@ public:
     const MailHistory& mailHistory() const { return m_mailHistory; }
     bool nextFolderQuestionOff() const { return m_nextFolderQuestionOff; }
 
-    // Rebuilding lists and keeping their list files current (CMainRebuild.cpp,
-    // CMainRebuildColumns.cpp, CMainListFiles.cpp, CMainMarks.cpp).
-    // Rebuilds these lists together, behind one progress window, and waits for the end: the start
-    // and the settings go on with the rebuilt lists. False when refused or cancelled.
-    bool RebuildListsOf(int mode, const std::vector<int>& listIds);
-    // Widens a mail list's subject column so that the columns fill the list.
-    void StretchListColumnById(int listId);
-    // Writes the list file of every list changed since its last save (none while a rebuild runs);
-    // the lists are written this long after their last change, and at once when the view changes.
-    void SaveChangedListFiles();
-    static constexpr int kListSaveDelayMs = 2000;
-    const QTimer& listSaveTimer() const { return m_listSaveTimer; }
-    // How many rebuild progress windows this run has shown.
-    int rebuildProgressWindows() const { return m_rebuildProgressWindows; }
-
 private:
-    // What a rebuild puts back at its end.
-    struct RebuildRestore {
-        int bulkChange = 0;
-        int viewKind = 0;
-        int folderIndex = 0;
-    };
-    bool RunRebuild(store::RebuildRequest request, bool onThisThread, RebuildDone done);
-    // The rebuild's reports; `toWindow` brings each step to this thread.
-    store::RebuildHooks MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow, bool paintNow);
-    void ShowRebuildProgress(const store::RebuildProgress& step, bool paintNow);
-    bool FinishRebuild(const store::RebuildResult& result, const RebuildRestore& restore,
-                       const RebuildDone& done);
-    // The column step of a rebuild: the user's rebuild (mode 0) writes each list's settings file,
-    // the others read it again; the saved widths applied, a folder's subject column widened.
-    void PrepareRebuildColumns(int mode, const std::vector<int>& listIds);
-    void AdoptRebuiltList(int listId, store::ListPane& rebuilt);
-    void AdoptRebuiltBackupMonth(const std::filesystem::path& monthFolder, store::ListPane& rebuilt);
-    // Every list control reports its row changes to the save timer.
-    void WatchListChanges();
-    void OnListRowsChanged();
-    void OnListSaveTimer();
-    // Marks on drafts, sent and pending rows, written into their record files.
+    // Marks on drafts, sent and pending rows, written into their record files (CMainMarks.cpp).
     void MarkSelectedSendItems(int listId, int mark);
-    QTimer m_listSaveTimer;
-    QElapsedTimer m_lastListChange; // since the last change of any list's rows
-    bool m_watchingListChanges = false;
-    int m_rebuildProgressWindows = 0;
-    std::unique_ptr<CProgressWnd> m_rebuildProgress; // while a rebuild runs
-    platform::BackgroundJob m_rebuildJob;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -563,7 +489,7 @@ private:
     // Asks for the start-up password; true when the right one was typed.
     bool RunStartupLogin();
     void LoadStartLists();
-    void ArmReceiveTimer();
+    void ArmReceiveTimer() override;
     void ApplyReceiveTimerStep(const ReceiveTimerStep& step);
     void HandleCommandLine();
 
@@ -609,11 +535,7 @@ private:
     transport::TypedPasswords& TypedPasswordStore();
     bool StartReceive(int accountPlusOne);
     void JoinReceiveWorker();
-    // The lists at start from their list files, in the start's order (CMainRebuild.cpp).
-    void LoadListsFromListFiles();
-    void LoadFolderListsAtStart(std::vector<int> unread);
-    bool LoadListFile(int listId);
-    void LoadSendItemList(int listId);
+    // How records are read and written in this data folder.
     store::SendItemFileEnv SendItemEnv() const;
 
     // Layout helpers (CMainLayout.cpp).
@@ -621,6 +543,7 @@ private:
     MainControlsSetup ControlsSetup() const;
     void RefreshChildControls();
     void SetControlShown(int id, bool shown) override;
+    void SetControlText(int id, const std::string& text) override;
     ButtonState CurrentButtonState();
     bool AnyUnreadRow(int listId) const;
     void ShowStatusCounts();
@@ -648,6 +571,10 @@ private:
     std::unique_ptr<DialogPrompts> m_dialogPrompts; // the prompts when the options give none
     CommandTable m_commands;
     std::vector<std::unique_ptr<CommandOwner>> m_controllers;
+    // The controllers below the window; the rebuild, which calls the other two, goes first.
+    std::unique_ptr<store::ListFilesController> m_listFiles;
+    std::unique_ptr<store::SendItemsController> m_sendItems;
+    std::unique_ptr<store::RebuildController> m_rebuild;
     void RegisterWindowCommands();
     store::OutsideFolderSlots m_registeredFolders;
     store::ListPane m_workList;
@@ -695,17 +622,13 @@ private:
     QTimer m_receiveTimer; // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     ViewHistory m_viewHistory;
-    store::RebuildResult m_lastRebuild;
-    std::atomic<bool> m_rebuildCancel{false};
-    std::string m_shownSendItem;
     QTimer m_markTimer;  // timer 6: guard after a mark command
     QTimer m_closeTimer; // timer 10: retries a close while workers run
     // Core commands.
-    int m_draftEditRow = -1;              // the drafts row whose text is edited
     bool m_nextFolderQuestionOff = false; // the folder-change question is not asked again this run
     MailHistory m_mailHistory;
     void ShowFoundRow(int listId, int row);
-    void SelectOnlyRow(int listId, int row);
+    void SelectOnlyRow(int listId, int row) override;
     bool GoToFolderWithUnread(int ordinal);
     std::vector<uint32_t> RowFlagsOf(int listId) const;
     bool HasSelectableRow(int listId) const;

@@ -15,6 +15,7 @@
 #include "common/TextUtil.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AccountSlot.h"
 #include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "parser/LoadMailMode.h"
@@ -244,7 +245,7 @@ bool CMain::OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups
     if (!groups)
         for (size_t i = 1; i < files.size(); ++i)
             record.groupList += "|" + files[i];
-    record.accountIndex = AccountSlotOf(account, false);
+    record.accountIndex = AccountSlotOf(m_run.settings, account, false);
     const common::CMailAccount& slot = m_run.settings.accounts[static_cast<size_t>(record.accountIndex)];
     record.server = slot.identName;
     record.from = common::FormatDisplayAddress(slot.senderName, slot.senderAddress);

@@ -19,6 +19,7 @@
 #include "store/RowCompare.h"
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/RebuildController.h"
 
 namespace mainwnd {
 
@@ -50,7 +51,7 @@ void CMain::AddAddressListHook(store::RebuildHooks& hooks) const {
         return static_cast<int>(store::ListAddressBookFiles(book, ".vcf").size() +
                                 store::ListAddressBookFiles(book, ".txt").size());
     };
-    const std::atomic<bool>* cancel = &m_rebuildCancel;
+    const std::atomic<bool>* cancel = &m_rebuild->cancelFlag();
     hooks.loadAddressList = [book, defaults, cancel](store::ListPane& fresh,
                                                      const store::ItemHandledFn& onItem) {
         store::AddressBookLoadControl control;

@@ -69,17 +69,6 @@ void CMain::RegisterWindowCommands() {
     Add(m_commands, {kCmdClearMarks}, "marks", [this](int) { OnClearMarks(); });
     Add(m_commands, {kBtnMark}, "marks", [this](int) { OnMarkColumn(); });
     Add(m_commands, {kCmdMarkAllRead}, "marks", [this](int) { OnMarkAllRead(); });
-    // rebuild
-    Add(m_commands, {kCmdRebuildAllLists}, "rebuild", [this](int) { OnRebuildAllLists(); });
-    Add(m_commands, {kCmdRebuildCurrentList}, "rebuild", [this](int) { OnRebuildCurrentList(); });
-    Add(m_commands, {kCmdRebuildAccountLists}, "rebuild", [this](int) { OnRebuildAccountLists(); });
-    Add(m_commands, {kCmdRebuildNothing}, "rebuild", [](int) {});
-    // send-items
-    Add(m_commands, {kCmdEditSendItem}, "send-items", [this](int) { OnEditSendItem(); });
-    Add(m_commands, {kCmdEditPendingItem}, "send-items", [this](int) { OnEditPendingItem(); });
-    Add(m_commands, {kDraftEdit}, "send-items", [this](int) { OnEditDraftItem(); });
-    Add(m_commands, {kDraftSave}, "send-items", [this](int) { OnSaveDraftItem(); });
-    Add(m_commands, {kDraftCancel}, "send-items", [this](int) { OnCancelDraftEdit(); });
     // delete
     Add(m_commands, {kBtnDelete}, "delete", [this](int) { OnDeleteItems(); });
     Add(m_commands, {kCmdRestoreFromTrash}, "delete", [this](int) { OnRestoreFromTrash(); });

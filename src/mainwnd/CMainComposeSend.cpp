@@ -4,6 +4,7 @@
 #include "mainwnd/CMain.h"
 
 #include "common/DataFolder.h"
+#include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
 
@@ -22,7 +23,7 @@ void CMain::ReloadSendItemList(int listId, const std::string& selectFile) {
         return;
     if (!selectFile.empty())
         pane->shownMailFile = selectFile;
-    LoadSendItemList(listId);
+    m_sendItems->LoadSendItemList(listId);
     UpdateButtonBar();
     UpdateStatusCounts();
 }

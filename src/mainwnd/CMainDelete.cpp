@@ -21,6 +21,7 @@
 #include "store/TrashItemFiles.h"
 #include "store/TrashPaths.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
 
@@ -334,7 +335,7 @@ void CMain::OnDraftAttributes() {
         pane->rows.SetImage(*it, store::SendItemRowIcon(listId, moved->filename().string()));
         SetRowFilePath(*it, listId, moved->string());
         if (pane->lastSelectedRow == *it || selected.size() == 1)
-            ShowSelectedSendItem(listId, *it);
+            m_sendItems->ShowSelectedSendItem(listId, *it);
     }
     m_run.flags.bulkChange = savedGuard;
 }

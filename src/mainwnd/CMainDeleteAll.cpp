@@ -13,6 +13,7 @@
 #include "store/SendItemList.h"
 #include "store/SendItemRebuild.h"
 #include "store/TrashItemFiles.h"
+#include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
 
@@ -84,7 +85,7 @@ void CMain::OnDeleteAllSendItems() {
         }
     }
     m_run.flags.bulkChange = savedGuard;
-    m_shownSendItem.clear();
+    m_sendItems->ForgetShownSendItem();
     pane->shownMailFile.clear();
     const std::filesystem::path folder = env.mailRoot / store::SendItemFolderName(listId);
     if (listId == store::kSentListId) {

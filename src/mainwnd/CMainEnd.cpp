@@ -9,6 +9,9 @@
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
 #include "platform/ProgramPath.h"
+#include "store/widgets/ListFilesController.h"
+#include "store/widgets/RebuildController.h"
+#include "store/widgets/SendItemsController.h"
 #include "transport/StartupSeams.h"
 
 namespace mainwnd {
@@ -40,7 +43,7 @@ void CMain::OnCancel() {
     if (!reallyEnd && (m_run.settings.optionsWord & common::kOptionCloseToTray) && HideToTray())
         return;
     m_run.settings.optionsWord2 &= ~common::kOption2ReallyEnd;
-    if (!m_endRequested && !ConfirmDiscardDraftEdit())
+    if (!m_endRequested && !m_sendItems->ConfirmDiscardDraftEdit())
         return;
     // Workers write into this window: the run ends only after they stopped. A close from the user
     // asks them to stop and leaves the run going; an end requested from outside retries until they
@@ -61,7 +64,7 @@ void CMain::OnCancel() {
         waiting = true;
     }
     if (m_run.flags.listBusy == 1) {
-        m_rebuildCancel = true; // the lists rebuilt so far stay
+        m_rebuild->Cancel(); // the lists rebuilt so far stay
         waiting = true;
     }
     if (waiting) {
@@ -123,7 +126,7 @@ void CMain::RemoveEndMarker() {
 }
 
 void CMain::SaveAtEnd() {
-    SaveAllListFiles();
+    m_listFiles->SaveAllListFiles();
     if (m_options.services.reading)
         m_options.services.reading->UpdateUrlHistory(*this, 2, std::string());
     // A session end and the window's end that follows it are one run ending: count it once.

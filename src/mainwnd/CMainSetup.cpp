@@ -17,6 +17,7 @@
 #include "store/ListFilePaths.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/RebuildController.h"
 
 namespace mainwnd {
 namespace {
@@ -176,7 +177,7 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     if (changes.draftsColumns)
         rebuild.insert(rebuild.end(), kDraftsTableLists.begin(), kDraftsTableLists.end());
     if (!rebuild.empty())
-        RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild);
+        m_rebuild->RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild);
 
     if (changes.tree != 0) {
         if (m_folderTree)
@@ -257,7 +258,7 @@ void CMain::MoveRenamedAccountFolders() {
             }
         }
         if (!lists.empty())
-            RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
+            m_rebuild->RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
     }
     common::ClearPreviousNames(m_run.settings.accounts);
 }

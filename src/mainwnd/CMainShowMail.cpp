@@ -23,6 +23,8 @@
 #include "store/SendItemList.h"
 #include "store/SendItemPaths.h"
 #include "store/SendItemRecordFile.h"
+#include "store/widgets/RebuildController.h"
+#include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
 
@@ -110,7 +112,7 @@ void CMain::UpdateItemView(int listId, int row) {
         const std::string path = GetRowFilePath(listId, row);
         if (!common::FileExists(path))
             OfferListRebuild(listId, kListMismatchQuestion);
-        ShowSelectedSendItem(listId, row);
+        m_sendItems->ShowSelectedSendItem(listId, row);
         pane->shownMailFile = path;
     } else if ((listId == store::kPendingListId || listId == store::kSentListId)) {
         const std::string path = rowSelected ? GetRowFilePath(listId, row) : std::string();
@@ -128,7 +130,7 @@ bool CMain::OfferListRebuild(int listId, const char* question) {
     if (!m_run.prompts->AskOkCancel(question, ""))
         return false;
     if (listId == GetCurrentListId())
-        OnRebuildCurrentList();
+        m_rebuild->OnRebuildCurrentList();
     return true;
 }
 
@@ -162,7 +164,7 @@ void CMain::ShowSelectedMail(const std::string& path, uint32_t flags, int highli
         if (store::IsReceivedMailView(m_run.view.viewKind))
             AddViewHistory(listId, std::string(), std::string());
         if (listId == store::kDraftsListId)
-            ShowSendItemPreview(std::string());
+            m_sendItems->ShowSendItemPreview(std::string());
         else
             ShowBlankPage("Tempn%x.htm", flags != 0);
         SetInfoLine(std::string());

@@ -15,6 +15,8 @@
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
 #include "platform/Profile.h"
+#include "store/widgets/ListFilesController.h"
+#include "store/widgets/RebuildController.h"
 #include "transport/StartupSeams.h"
 
 namespace mainwnd {
@@ -52,7 +54,8 @@ bool CMain::OnInitDialog() {
     if (m_listRebuildReason == 2) // a new version runs for the first time
         RewriteHelpStyleSheet();
     CreateListPanesAndLink(true);
-    WatchListChanges();
+    if (m_listWidgets)
+        m_listFiles->WatchListChanges(m_listStack);
     CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
     ClearViewHistory();
     WriteBroadcastSample();
@@ -225,12 +228,12 @@ void CMain::LoadStartLists() {
         Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         if (!(held & Qt::ShiftModifier) || !(held & Qt::ControlModifier)) {
             m_requestedRebuildReason = m_previousRunAbnormal ? 2 : 1;
-            RebuildMailLists(m_requestedRebuildReason, 0);
+            m_rebuild->RebuildMailLists(m_requestedRebuildReason, 0);
         }
         m_listRebuildReason = 0;
         return;
     }
-    LoadListsFromListFiles();
+    m_rebuild->LoadListsFromListFiles();
 }
 
 void CMain::ArmReceiveTimer() {

@@ -12,6 +12,7 @@
 #include "store/FolderTreeRows.h"
 #include "store/FolderTreeSelect.h"
 #include "store/widgets/FolderTreeView.h"
+#include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
 
@@ -101,7 +102,7 @@ void CMain::SelectCurrentFolder(int listId) {
 bool CMain::OnOpenTreeFolder(int row) {
     if (!m_folderTree)
         return false;
-    if (!ConfirmDiscardDraftEdit()) {
+    if (!m_sendItems->ConfirmDiscardDraftEdit()) {
         SelectTreeRowForList(store::kDraftsListId);
         return false;
     }

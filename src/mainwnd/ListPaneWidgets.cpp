@@ -7,6 +7,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ToolTips.h"
 #include "store/widgets/RowIcons.h"
+#include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
 
@@ -35,7 +36,7 @@ void MainListEvents::UpdateItemView(int listId, int row) {
 }
 
 void MainListEvents::OpenSendItem(int listId, int row) {
-    m_main.OpenSendItem(listId, row, false);
+    m_main.sendItems().OpenSendItem(listId, row, false);
 }
 
 void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClickAction action) {

@@ -77,6 +77,14 @@ constexpr int kDraftKeepOnSend = 1083;
 constexpr int kDraftPrint = 1393;
 constexpr int kDraftInsertMode = 1157;
 
+// The list rebuild's commands and the opening of a draft, sent or pending item.
+constexpr int kCmdRebuildAllLists = 1049;
+constexpr int kCmdRebuildCurrentList = 32874;
+constexpr int kCmdRebuildAccountLists = 32894;
+constexpr int kCmdRebuildNothing = 32875; // a menu entry without an effect
+constexpr int kCmdEditSendItem = 1050;
+constexpr int kCmdEditPendingItem = 1619;
+
 // Status line.
 constexpr int kStatusLeft = 1010;
 constexpr int kStatusMiddle = 1009;

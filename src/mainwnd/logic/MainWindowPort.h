@@ -4,6 +4,8 @@
 // reach the window only through this, so they never include the window's own header.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,14 +14,18 @@ class QWidget;
 
 namespace common {
 struct CMailHeader;
-}
+struct SendItemRecord;
+} // namespace common
 
 namespace store {
 class CColorList;
+class CTreeListCtrl;
 struct ListPane;
 } // namespace store
 
 namespace mainwnd {
+
+class ProgressWindow;
 
 class MainWindowPort {
 public:
@@ -29,6 +35,11 @@ public:
     virtual QWidget* DialogParent() = 0;
     // Posts a command to the window, handled after the current event.
     virtual void PostCommand(int id) = 0;
+    // The list the last popup menu was opened for.
+    virtual int MenuTargetListId() const = 0;
+    // A progress popup over the window; `onCancel` runs on this thread when the user closes it.
+    virtual std::unique_ptr<ProgressWindow> OpenProgressWindow(const std::string& caption,
+                                                               std::function<void()> onCancel) = 0;
 
     // The list the window shows; an unset current folder becomes the first.
     virtual int GetCurrentListId() = 0;
@@ -49,6 +60,8 @@ public:
                                          bool* failed = nullptr) = 0;
     // Records a list's sort column and direction and marks its header.
     virtual void SetSortColumn(int listId, int columnCount, int sortColumn, bool ascending) = 0;
+    // Selects only that row without showing it.
+    virtual void SelectOnlyRow(int listId, int row) = 0;
     // Selects row n (the last row when n is past the end) and shows it; an empty list shows the
     // empty page.
     virtual void SelectRow(int listId, int n) = 0;
@@ -62,6 +75,10 @@ public:
     // The child control of an id; null when it does not exist.
     virtual QWidget* Control(int id) const = 0;
     virtual void SetControlShown(int id, bool shown) = 0;
+    // The text a control shows (a separator, a label, a button).
+    virtual void SetControlText(int id, const std::string& text) = 0;
+    // The content view's controls after its state changed.
+    virtual void UpdateContentViewControls() = 0;
 
     // The status caption, the status line and the two counts of the shown list.
     virtual void SetStatusText(const std::string& text) = 0;
@@ -74,6 +91,18 @@ public:
     virtual void RebuildFolderTree(bool keepState = false) = 0;
     virtual void RefreshTreeCounts() = 0;
     virtual void SetTreeRowCount(int listId, int count) = 0;
+    // A backup month's row (year x 65536 + month) takes its count.
+    virtual void SetBackupTreeRowCount(int year, int month, int count) = 0;
+    // The folder tree control; null before it exists.
+    virtual store::CTreeListCtrl* folderTree() const = 0;
+
+    // Timer 2 of automatic receiving stopped, and started again as at the start of a run.
+    virtual void StopReceiveTimer() = 0;
+    virtual void ArmReceiveTimer() = 0;
+
+    // The one compose window: closed (false when the user keeps it), opened on a filled record.
+    virtual bool CloseComposeWindow() = 0;
+    virtual void CreateComposeWindow(const common::SendItemRecord& record) = 0;
 
     // Saves the settings files now.
     virtual bool SaveSettings() = 0;

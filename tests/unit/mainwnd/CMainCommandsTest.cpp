@@ -19,6 +19,7 @@
 #include "store/SendItemRecordFile.h"
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/SendItemsController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -284,19 +285,19 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     ASSERT_FALSE(text->isReadOnly());
     text->moveCursor(QTextCursor::End);
     text->insertPlainText("\n追記");
-    EXPECT_TRUE(main->IsDraftEditChanged());
+    EXPECT_TRUE(main->sendItems().IsDraftEditChanged());
 
     main->OnCommand(kCmdEditSendItem);
     EXPECT_EQ(m_services.opened.size(), 0u) << "a changed draft is saved or given up first";
     answerOk = false;
-    EXPECT_FALSE(main->ConfirmDiscardDraftEdit());
-    EXPECT_TRUE(main->IsDraftEditChanged());
+    EXPECT_FALSE(main->sendItems().ConfirmDiscardDraftEdit());
+    EXPECT_TRUE(main->sendItems().IsDraftEditChanged());
 
     main->OnCommand(kDraftSave);
     common::SendItemRecord stored;
     store::ReadSendItemRecord((mail() / "Ysnd/N000000.txt").string(), stored, env());
     EXPECT_EQ(stored.body, "元の本文\r\n追記");
-    EXPECT_FALSE(main->IsDraftEditChanged());
+    EXPECT_FALSE(main->sendItems().IsDraftEditChanged());
     EXPECT_FALSE(text->isReadOnly()) << "saving keeps the draft open for editing";
 
     text->insertPlainText("捨てる");
@@ -309,7 +310,7 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     main->OnCommand(kDraftEdit);
     text->insertPlainText("x");
     answerOk = true;
-    EXPECT_TRUE(main->ConfirmDiscardDraftEdit());
+    EXPECT_TRUE(main->sendItems().ConfirmDiscardDraftEdit());
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(questions.back(), "下書きメールに変更がありますが、変更をキャンセルしてもいいですか？");
 }

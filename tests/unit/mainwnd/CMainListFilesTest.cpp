@@ -11,8 +11,10 @@
 
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListFilePaths.h"
+#include "store/widgets/RebuildController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -118,12 +120,12 @@ TEST_F(CMainListFilesTest, TheRebuildCommandReadsTheDiskAgainAndTimerTwoGoesOnWh
     main->OnCommand(kCmdRebuildAllLists);
     ASSERT_TRUE(testsupport::WaitFor([&] { return main->flags().listBusy == 0; }, 180000));
     EXPECT_EQ(boxPane(*main).rows.Count(), 3);
-    EXPECT_FALSE(main->lastRebuild().cancelled);
+    EXPECT_FALSE(main->rebuild().lastRebuild().cancelled);
     EXPECT_EQ(main->statusLine(), "メールリストの再構築が終了しました");
 
     main->flags().listBusy = 1;
     main->StopReceiveTimer();
-    EXPECT_FALSE(main->RebuildMailLists(0, 0));
+    EXPECT_FALSE(main->rebuild().RebuildMailLists(0, 0));
     EXPECT_TRUE(main->receiveTimer().isActive()) << "the refused rebuild still lets the receiving go on";
     main->flags().listBusy = 0;
 }

@@ -10,10 +10,13 @@
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/ListFilesController.h"
+#include "store/widgets/RebuildController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -53,7 +56,7 @@ protected:
     // A rebuild of the running window, waited for: whether it finished.
     static bool rebuild(CMain& main, int mode, int listId) {
         std::optional<bool> finished;
-        if (!main.RebuildMailLists(mode, listId, [&](bool done) { finished = done; }))
+        if (!main.rebuild().RebuildMailLists(mode, listId, [&](bool done) { finished = done; }))
             return false;
         return testsupport::WaitFor([&] { return finished.has_value(); }, kRebuildWaitMs) && *finished;
     }
@@ -144,8 +147,8 @@ TEST_F(CMainRebuildTest, TheListsWithoutAFileAreRebuiltAtStartInOneRun) {
     fs::remove(m_dir / "data/Mail/Dust/list.txt");
 
     auto main = start();
-    EXPECT_EQ(main->rebuildProgressWindows(), 1);
-    std::vector<int> rebuilt = main->lastRebuild().rebuiltLists;
+    EXPECT_EQ(main->rebuild().progressWindows(), 1);
+    std::vector<int> rebuilt = main->rebuild().lastRebuild().rebuiltLists;
     std::sort(rebuilt.begin(), rebuilt.end());
     std::vector<int> expected{store::kTrashListId, pane(*main, box).listId, pane(*main, other).listId};
     std::sort(expected.begin(), expected.end());
@@ -156,7 +159,7 @@ TEST_F(CMainRebuildTest, TheListsWithoutAFileAreRebuiltAtStartInOneRun) {
 TEST_F(CMainRebuildTest, AChangedListIsWrittenAShortWhileAfterItsChangeAndNeverDuringARebuild) {
     runOnce();
     auto main = start();
-    EXPECT_EQ(main->rebuildProgressWindows(), 0) << "every list came from its file";
+    EXPECT_EQ(main->rebuild().progressWindows(), 0) << "every list came from its file";
     store::ListPane& folder = pane(*main, box);
     main->view().currentFolderListId = folder.listId;
     main->SwitchToList(kViewMailFolder, true, false);
@@ -164,11 +167,11 @@ TEST_F(CMainRebuildTest, AChangedListIsWrittenAShortWhileAfterItsChangeAndNeverD
 
     main->flags().listBusy = 1; // as while a rebuild runs
     main->OnMarkRead();
-    ASSERT_TRUE(main->listSaveTimer().isActive()) << "the change waits for the delay";
+    ASSERT_TRUE(main->listFiles().listSaveTimer().isActive()) << "the change waits for the delay";
     EXPECT_EQ(ReadFile(box / "list.txt"), before);
-    main->SaveChangedListFiles();
+    main->listFiles().SaveChangedListFiles();
     EXPECT_EQ(ReadFile(box / "list.txt"), before) << "nothing written while the lists are busy";
-    EXPECT_TRUE(main->listSaveTimer().isActive()) << "tried again later";
+    EXPECT_TRUE(main->listFiles().listSaveTimer().isActive()) << "tried again later";
 
     main->flags().listBusy = 0;
     ASSERT_TRUE(testsupport::WaitFor([&] { return ReadFile(box / "list.txt") != before; }));
