@@ -74,6 +74,11 @@ public:
     virtual void RebuildFolderTree(bool keepState = false) = 0;
     virtual void RefreshTreeCounts() = 0;
     virtual void SetTreeRowCount(int listId, int count) = 0;
+    // The name of the folder tree's selected row; empty when none is selected.
+    virtual std::string GetSelectedTreeName() const = 0;
+
+    // Stops the delay that marks the shown mail read.
+    virtual void StopReadTimer() = 0;
 
     // Saves the settings files now.
     virtual bool SaveSettings() = 0;

@@ -10,10 +10,12 @@
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/MarksController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -163,7 +165,7 @@ TEST_F(CMainRebuildTest, AChangedListIsWrittenAShortWhileAfterItsChangeAndNeverD
     const std::string before = ReadFile(box / "list.txt");
 
     main->flags().listBusy = 1; // as while a rebuild runs
-    main->OnMarkRead();
+    main->marks().OnMarkRead();
     ASSERT_TRUE(main->listSaveTimer().isActive()) << "the change waits for the delay";
     EXPECT_EQ(ReadFile(box / "list.txt"), before);
     main->SaveChangedListFiles();
@@ -210,8 +212,8 @@ TEST_F(CMainRebuildTest, MarksOnDraftsAndPendingRowsAreWrittenIntoTheRecordAndSh
     EXPECT_EQ(drafts.rows.Cell(0, markColumn), "");
 
     main->SwitchToList(kViewPending, true, false);
-    main->OnMarkColumn();
-    main->OnMarkColumn();
+    main->marks().OnMarkColumn();
+    main->marks().OnMarkColumn();
     EXPECT_EQ(markOf(m_dir / "data/Mail/Resv/A000000.txt"), 2) << "clicks within the step time go on";
     EXPECT_EQ(main->FindList(store::kPendingListId)->rows.Cell(0, markColumn), store::MarkSymbol(2).symbol);
 }
