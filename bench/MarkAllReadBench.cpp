@@ -16,6 +16,7 @@
 
 #include "mainwnd/CMain.h"
 #include "store/ListIds.h"
+#include "store/widgets/MarksController.h"
 
 namespace {
 
@@ -85,10 +86,10 @@ void BM_MarkAllRead(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         main->OnSelectAll();
-        main->OnMarkUnread();
+        main->marks().OnMarkUnread();
         state.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();
-        main->OnMarkAllRead();
+        main->marks().OnMarkAllRead();
         total += Seconds(begin);
     }
     g_ownSeconds = total / static_cast<double>(state.iterations());

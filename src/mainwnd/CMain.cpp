@@ -16,6 +16,7 @@
 
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainControls.h"
+#include "mainwnd/MainDeleteHost.h"
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MainReceiveHost.h"
 #include "mainwnd/MainSendHost.h"
@@ -24,6 +25,10 @@
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
 #include "store/widgets/SendItemsController.h"
+#include "store/widgets/DeleteAllController.h"
+#include "store/widgets/DeleteController.h"
+#include "store/widgets/MarksController.h"
+#include "store/widgets/TrashController.h"
 #include "transport/ReceiveRun.h"
 #include "transport/TypedPasswords.h"
 
@@ -47,6 +52,14 @@ CMain::CMain(StartOptions options, QWidget* parent)
         m_dialogPrompts = std::make_unique<DialogPrompts>(this);
         m_run.prompts = m_dialogPrompts.get();
     }
+    m_deleteHost = std::make_unique<MainDeleteHost>(*this);
+    m_trash = std::make_unique<store::TrashController>(m_run, *this, *m_deleteHost);
+    m_delete = std::make_unique<store::DeleteController>(m_run, *this, *m_deleteHost, *m_trash);
+    m_deleteAll = std::make_unique<store::DeleteAllController>(m_run, *this, *m_deleteHost, *m_trash);
+    m_marks = std::make_unique<store::MarksController>(m_run, *this);
+    for (CommandOwner* owner : std::initializer_list<CommandOwner*>{m_trash.get(), m_delete.get(),
+                                                                    m_deleteAll.get(), m_marks.get()})
+        owner->RegisterCommands(m_commands);
     RegisterWindowCommands();
     m_listFiles = std::make_unique<store::ListFilesController>(m_run, *this);
     m_sendItems = std::make_unique<store::SendItemsController>(m_run, *this);
@@ -62,7 +75,6 @@ CMain::CMain(StartOptions options, QWidget* parent)
         controller->RegisterCommands(m_commands);
         m_controllers.push_back(std::move(controller));
     }
-    m_markTimer.setSingleShot(true);
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
     m_receiveTimer.setSingleShot(true);
@@ -78,7 +90,7 @@ CMain::~CMain() {
     StopReceiveWorker();
     // The jobs read this window's lists: they stop before anything of it goes.
     m_rebuild->Stop();
-    m_cleanupJob.Stop();
+    m_trash->StopCleanup();
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);
     m_controls.reset();

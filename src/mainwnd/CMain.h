@@ -75,6 +75,10 @@ class CTreeListCtrl;
 class ListFilesController;
 class RebuildController;
 class SendItemsController;
+class DeleteAllController;
+class DeleteController;
+class MarksController;
+class TrashController;
 struct TreeRowContext;
 } // namespace store
 
@@ -88,6 +92,7 @@ class ListPaneWidgets;
 class MainControls;
 struct MainControlsSetup;
 class MainFonts;
+class MainDeleteHost;
 class MainListEvents;
 class MainReceiveHost;
 class MainSendHost;
@@ -98,7 +103,6 @@ constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings thi
 // The folder commands: the selection goes into the folder of ordinal (command - 63000).
 constexpr int kCmdFirstFolderTransfer = 63000;
 constexpr int kCmdLastFolderTransfer = 63049;
-constexpr int kCmdClearMarks = 1042;
 
 // The places of the three split positions in "WindowPos": the list bottom L, the side split T and
 // the side-panel width W.
@@ -308,7 +312,7 @@ public:
     int GetTreeNodeState(int id) const;
     // Names and values of rows (empty texts when there is none).
     std::string GetTreeRowName(int listId) const;
-    std::string GetSelectedTreeName() const;
+    std::string GetSelectedTreeName() const override;
     std::string GetSelectedTreeColumn4() const;
     bool IsSelectedTreeRowGroup() const;
     // Selecting rows from outside: a folder by name (it becomes current), a web tab, a backup
@@ -341,15 +345,6 @@ public:
     const std::map<int, LayoutRect>& layout() const { return m_layout; }
     // The window always has the themed look of the desktop's style.
     static constexpr bool kThemedLook = true;
-
-    // Commands on the selected rows of the shown list.
-    void OnMarkRead();          // 1018
-    void OnMarkUnread();        // 1028
-    void OnClearMarks();        // 1042
-    void OnMarkColumn();        // 1073: steps the mark; clicks within 2 s go on stepping
-    void SetMailMark(int mark); // 20010-20017: mark 1-8
-    // True within the step time after a mark command, while clicks go on stepping.
-    bool markStepRunning() const { return m_markTimer.isActive(); }
 
     common::AppSettings& settings() { return m_run.settings; }
     const common::AppSettings& settings() const { return m_run.settings; }
@@ -449,8 +444,6 @@ public:
     void OnItemUp();   // 1564
     // 1012: selects every row of the shown list; the row count.
     int OnSelectAll();
-    // 7031: every mail of the shown received-mail list read.
-    void OnMarkAllRead();
     // 1813-1815: signature n (0-2) replaces the selection of the focused editor.
     void InsertSignatureIntoFocus(int n);
     // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
@@ -468,8 +461,6 @@ public:
     bool nextFolderQuestionOff() const { return m_nextFolderQuestionOff; }
 
 private:
-    // Marks on drafts, sent and pending rows, written into their record files (CMainMarks.cpp).
-    void MarkSelectedSendItems(int listId, int mark);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -556,15 +547,10 @@ private:
     void FitFolderTreeColumns();
     void SelectAdjacentFolder(int step);
 
-    // Lists (CMainLists.cpp, CMainMarks.cpp).
+    // Lists (CMainLists.cpp).
     void CreateListPanes();
     void LoadAllPaneSettings();
     // The lists of the start read from the mail files: every folder, the trash and the junk list.
-    // Calls `change` for each selected row of a list that holds a mail (last row first), with a
-    // header holding the row's flags and file; row reports stay off meanwhile.
-    void ForEachSelectedMail(int listId, const std::function<void(int row, common::CMailHeader&)>& change);
-    void SetMailReadState(bool read);
-    void MarkSelectedMails(int mark);
 
     StartOptions m_options;
     RunContext m_run;
@@ -622,7 +608,6 @@ private:
     QTimer m_receiveTimer; // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     ViewHistory m_viewHistory;
-    QTimer m_markTimer;  // timer 6: guard after a mark command
     QTimer m_closeTimer; // timer 10: retries a close while workers run
     // Core commands.
     bool m_nextFolderQuestionOff = false; // the folder-change question is not asked again this run
@@ -644,65 +629,24 @@ public:
     // The sorting rules of the folders as they stand, for a receive run.
     transport::SortRules MakeSortRules() const;
 
-    // Deleting and the trash (CMainTrash.cpp, CMainDelete.cpp, CMainDeleteAll.cpp).
+    // Deleting, the trash and the marks: controllers of their own, made with the window.
 public:
-    // A mail of a folder into the trash: a mail of an outside folder stays and is hidden, any
-    // other moves to the trash mirror (a free name when one is taken); a sorted trash row is
-    // added from `header`, whose path follows the file. False when the file is missing or could
-    // not be moved (it stays with its row).
-    bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header);
-    // A trash row for a deleted item (a record of drafts, sent or pending; an address-list item
-    // of `entryKind`); the new row, -1 without a record file name.
-    int AddTrashItemRow(const common::SendItemRecord& record, int originListId, int entryKind, bool sorted);
-    // Deletes a file of a list after finding it under its expected name; a file that cannot be
-    // found shows the inconsistency message. True when the file was deleted.
-    bool DeleteCheckedFile(const std::string& path);
-    void OnRestoreFromTrash(); // 1040
-    // Mode 0 starts a deletion (held mails of earlier runs stay queued); mode 1 deletes a trash
-    // mail for good, holding it until its server deleted it when its account asks for that;
-    // mode 2 runs the queue, one session per account. Mode 1 answers whether the mail left the
-    // trash, the others true.
-    bool QueueServerDeletion(const std::string& path, int mode);
-    // In a server-deletion session: takes the current account's queued mail of `uid` (true when
-    // there was one); `remaining` the account's mails still waiting.
-    bool TakeFromDeletionQueue(const std::string& uid, int& remaining);
-    store::DeletionQueue& deletionQueue() { return *m_deletionQueue; }
-
-    void OnDeleteItems(); // 1017
-    void DeleteSelectedItems(bool focusAfter);
-    // One row of a mail folder: to the trash, or with `purge` deleted and queued for its server.
-    // The row goes when that worked or the file is gone; true then.
-    bool DeleteListRows(int listId, int row, bool purge);
+    store::TrashController& trash() { return *m_trash; }
+    store::DeleteController& deleting() { return *m_delete; }
+    store::MarksController& marks() { return *m_marks; }
     // Selects row n (the last row when n is past the end) and shows it; an empty list shows the
     // empty page.
     void SelectRow(int listId, int n) override;
-    bool IsAddressListFocused(int controlId);
-    void OnPurgeSelected();          // 1051
-    void OnPurgeSelectedAddresses(); // 1058
-    void OnDeleteFolderItems();      // 1039
-    void OnDeleteAllSendItems();     // 1052
-    void OnClearAddressList();       // 1062
-    void OnDeleteAllToTrash();       // 1013
-    void OnPurgeAllItems();          // 32804
-    void OnDeleteAllMail();          // 20340
-    void DeleteAllMailFiles();
-    void OnDraftAttributes(); // 1083, 20431
-    void RemoveSelectedExternalRows();
-    void RemoveAllExternalRows();
-    bool ShiftHeld() const;
+    void StopReadTimer() override;
 
 private:
-    void ShowDeleteMessage(const std::string& text, bool warning);
-    void BeginDeleteProgress(bool show);
-    void StepDeleteProgress(int done, int rows);
-    void EndDeleteProgress();
-    bool DeleteTrashItemRow(int row, uint32_t flags, const std::string& path);
-    void RunDeletionSession(int account);
-
-    std::unique_ptr<store::DeletionQueue> m_deletionQueue;
+    friend class MainDeleteHost;
+    std::unique_ptr<MainDeleteHost> m_deleteHost;
+    std::unique_ptr<store::TrashController> m_trash;
     std::unique_ptr<MainReceiveSeams> m_receiveSeams;
-    int m_deletionAccount = -1; // the account of the server-deletion session in hand
-    bool m_deleteProgressOn = false;
+    std::unique_ptr<store::DeleteController> m_delete;
+    std::unique_ptr<store::DeleteAllController> m_deleteAll;
+    std::unique_ptr<store::MarksController> m_marks;
 
     // Junk mail: the junk tests, the junk-sender list and its commands, the junk settings pages
     // (CMainJunk.cpp).
@@ -939,21 +883,12 @@ private:
     // Server operations
 public:
     void OnServerOperations(); // 1091, 1161
-    // Deletes old trash and junk items and backs up old mail on a worker; the rows follow on
-    // this thread, then the trash's mails queued for their servers are deleted there.
-    void AutoDeleteTrashAndJunk();
     // The snapshot of received mails a server listing looks the mails of `account` up in (from
     // any thread).
     transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account);
     transport::TypedPasswords& serverTypedPasswords() { return TypedPasswordStore(); }
 
 private:
-    transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
-    void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
-    // The trash mails' accounts whose servers delete them with the trash, by path.
-    std::map<std::string, int> m_cleanupHoldAccounts;
-    platform::BackgroundJob m_cleanupJob; // stopped with the window: a cancelled clean-up reports nothing
-
     // Automatic forwarding and held mail (CMainForward.cpp): the queued forwards go after a
     // receive run (SendQueuedForwardMails above); 32904 sends every held mail and 1618 the
     // selected rows of the unsent list, each after asking; 1615 edits the forwarding of the

@@ -11,9 +11,6 @@ namespace mainwnd {
 
 namespace {
 
-constexpr int kFirstMarkCommand = 20010;
-constexpr int kLastMarkCommand = 20017;
-
 // One row for each of `ids`, all with the same handler.
 void Add(CommandTable& table, std::initializer_list<int> ids, const char* owner,
          const std::function<void(int)>& handler) {
@@ -40,8 +37,6 @@ void AddRange(CommandTable& table, int first, int last, const char* owner, std::
 void CMain::RegisterWindowCommands() {
     AddRange(m_commands, kCmdFirstFolderTransfer, kCmdLastFolderTransfer, "transfer",
              [this](int id) { OnFolderCommand(id); });
-    AddRange(m_commands, kFirstMarkCommand, kLastMarkCommand, "marks",
-             [this](int id) { SetMailMark(id - kFirstMarkCommand + 1); });
     AddRange(m_commands, kCmdInsertSignature1, kCmdInsertSignature3, "window",
              [this](int id) { InsertSignatureIntoFocus(id - kCmdInsertSignature1); });
     // settings
@@ -63,24 +58,6 @@ void CMain::RegisterWindowCommands() {
         [this](int) { ShowItemProperties(store::kAddressListId); });
     // receive
     Add(m_commands, {kBtnReceive}, "receive", [this](int) { OnReceive(); });
-    // marks
-    Add(m_commands, {kBtnRead}, "marks", [this](int) { OnMarkRead(); });
-    Add(m_commands, {kBtnUnread}, "marks", [this](int) { OnMarkUnread(); });
-    Add(m_commands, {kCmdClearMarks}, "marks", [this](int) { OnClearMarks(); });
-    Add(m_commands, {kBtnMark}, "marks", [this](int) { OnMarkColumn(); });
-    Add(m_commands, {kCmdMarkAllRead}, "marks", [this](int) { OnMarkAllRead(); });
-    // delete
-    Add(m_commands, {kBtnDelete}, "delete", [this](int) { OnDeleteItems(); });
-    Add(m_commands, {kCmdRestoreFromTrash}, "delete", [this](int) { OnRestoreFromTrash(); });
-    Add(m_commands, {kCmdPurgeSelected}, "delete", [this](int) { OnPurgeSelected(); });
-    Add(m_commands, {kCmdPurgeSelectedAddresses}, "delete", [this](int) { OnPurgeSelectedAddresses(); });
-    Add(m_commands, {kCmdDeleteFolderItems}, "delete", [this](int) { OnDeleteFolderItems(); });
-    Add(m_commands, {kCmdDeleteAllSendItems}, "delete", [this](int) { OnDeleteAllSendItems(); });
-    Add(m_commands, {kCmdClearAddressList}, "delete", [this](int) { OnClearAddressList(); });
-    Add(m_commands, {kCmdDeleteAllToTrash}, "delete", [this](int) { OnDeleteAllToTrash(); });
-    Add(m_commands, {kCmdPurgeAllItems}, "delete", [this](int) { OnPurgeAllItems(); });
-    Add(m_commands, {kCmdDeleteAllMail}, "delete", [this](int) { OnDeleteAllMail(); });
-    Add(m_commands, {kDraftKeepOnSend, kCmdDraftAttributes}, "delete", [this](int) { OnDraftAttributes(); });
     // forward
     Add(m_commands, {kBtnSend}, "forward", [this](int) { OnSendHeld(); });
     Add(m_commands, {kCmdSendSelectedHeld}, "forward", [this](int) { OnSendSelectedHeld(); });

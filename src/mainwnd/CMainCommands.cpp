@@ -1,5 +1,5 @@
 // CMain's core commands: showing and hiding the main buttons, the search view and the tool view,
-// marking a whole list read, signatures into the focused editor, item properties and senders
+// signatures into the focused editor, item properties and senders
 // added to the address list.
 
 #include <QApplication>
@@ -68,33 +68,6 @@ void CMain::RefreshToolView() {
     // The side panel's width goes to the lists or comes back from them.
     OnSize();
     SetStatusText(m_statusText);
-}
-
-void CMain::OnMarkAllRead() {
-    const int listId = GetCurrentListId();
-    store::ListPane* pane = FindList(listId);
-    if (!pane || !store::IsReceivedMailListId(listId))
-        return;
-    const int savedGuard = m_run.flags.bulkChange.exchange(1);
-    const platform::HiddenListScope hiddenLists;
-    for (int row = pane->rows.Count() - 1; row >= 0; --row) {
-        common::CMailHeader header;
-        header.flags = GetRowFlags(listId, row);
-        if (header.flags & common::kMailFlagRead)
-            continue;
-        // A deleted item in the trash keeps its state in its record file, not in a file name.
-        if (listId == store::kTrashListId && !store::HasNoMoveFlags(header.flags))
-            continue;
-        header.filePath = GetRowFilePath(listId, row);
-        if (header.filePath.empty())
-            continue;
-        header.flags |= common::kMailFlagRead;
-        RenameMailFileFlags(header, row, listId, common::kDigitRead);
-    }
-    m_run.flags.bulkChange = savedGuard;
-    UpdateStatusCounts();
-    RefreshTreeCounts();
-    UpdateButtonBar();
 }
 
 void CMain::InsertSignatureIntoFocus(int n) {

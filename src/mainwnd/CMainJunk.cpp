@@ -13,6 +13,7 @@
 #include "store/ListFileResult.h"
 #include "store/ListFileSave.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/TrashController.h"
 
 namespace mainwnd {
 
@@ -88,7 +89,7 @@ void CMain::OnAddSenderToJunkList() {
             // The mail stays in the junk folder; only its row goes.
             pane->rows.Remove(row);
             lastDeleted = row;
-        } else if (listId != store::kTrashListId && MoveMailFileToTrash(path, header)) {
+        } else if (listId != store::kTrashListId && m_trash->MoveMailFileToTrash(path, header)) {
             pane->rows.Remove(row);
             lastDeleted = row;
         }

@@ -297,4 +297,31 @@ void CMain::ClearDragFiles() {
     common::ClearFolderFiles(2, common::GetDragDropTempFolder(m_run.dataFolder));
 }
 
+void CMain::SelectRow(int listId, int n) {
+    store::ListPane* pane = FindList(listId);
+    if (!pane)
+        return;
+    const int savedGuard = m_run.flags.bulkChange.exchange(1);
+    if (store::ListPane* trash = FindList(store::kTrashListId))
+        trash->lastSelectedRow = -1;
+    const int count = pane->rows.Count();
+    if (count == 0) {
+        if (m_listWidgets)
+            m_listWidgets->SelectRow(pane, -1);
+        pane->lastSelectedRow = -1;
+        m_run.flags.bulkChange = savedGuard;
+        UpdateButtonBar();
+        return;
+    }
+    const int row = std::clamp(n, 0, count - 1);
+    if (m_listWidgets)
+        m_listWidgets->SelectRow(pane, row);
+    m_run.flags.bulkChange = savedGuard;
+    UpdateItemView(listId, row);
+}
+
+void CMain::StopReadTimer() {
+    m_readTimer.stop();
+}
+
 } // namespace mainwnd

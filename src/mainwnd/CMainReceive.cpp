@@ -12,6 +12,7 @@
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/MainSendHost.h"
 #include "mainwnd/MessageBox.h"
+#include "store/widgets/TrashController.h"
 #include "transport/ReceiveRun.h"
 #include "transport/TypedPasswords.h"
 
@@ -25,9 +26,7 @@ constexpr int kShiftJisCharset = 128;
 
 void CMain::CreateReceiveRunner() {
     m_receiveHost = std::make_unique<MainReceiveHost>(*this);
-    m_deletionQueue = std::make_unique<store::DeletionQueue>(m_run.dataFolder);
-    m_deletionQueue->Load();
-    m_receiveSeams = std::make_unique<MainReceiveSeams>(*m_deletionQueue);
+    m_receiveSeams = std::make_unique<MainReceiveSeams>(m_trash->LoadDeletionQueue());
     transport::ReceiveRunnerOptions options;
     options.typedPasswords = &TypedPasswordStore();
     options.seams = m_receiveSeams.get();

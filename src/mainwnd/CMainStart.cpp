@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
+#include "store/widgets/TrashController.h"
 #include "transport/StartupSeams.h"
 
 namespace mainwnd {
@@ -97,7 +98,8 @@ bool CMain::OnInitDialog() {
         m_options.services.addressBook) // broadcast view
         m_options.services.addressBook->InitBroadcastPage(*this);
     // The clean-up of old trash, junk and mail starts once the window is up.
-    QMetaObject::invokeMethod(this, &CMain::AutoDeleteTrashAndJunk, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_trash->AutoDeleteTrashAndJunk(); }, Qt::QueuedConnection);
     m_run.view.viewKind = remembered.viewKind;
     m_run.view.currentFolderIndex = remembered.currentFolderIndex;
     m_run.flags.bulkChange = 0;

@@ -11,6 +11,7 @@
 #include "store/FolderTreeOpen.h"
 #include "store/FolderTreeRows.h"
 #include "store/FolderTreeSelect.h"
+#include "store/widgets/DeleteController.h"
 #include "store/widgets/FolderTreeView.h"
 #include "store/widgets/SendItemsController.h"
 
@@ -168,7 +169,7 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
             if (source == store::kJunkListId &&
                 !m_run.prompts->AskOkCancel("ごみ箱への移動でなく、完全に削除します", common::kProductName))
                 return;
-            OnDeleteItems();
+            m_delete->OnDeleteItems();
         } else if (target == store::kJunkListId || target == store::kJunkSenderListId) {
             OnAddSenderToJunkList();
         } else if (target == store::kAddressListId) {
@@ -180,11 +181,11 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
         }
     } else if (source == store::kAddressListId) {
         if (target == store::kTrashListId)
-            OnPurgeSelectedAddresses();
+            m_delete->OnPurgeSelectedAddresses();
     } else if (source == store::kPendingListId || source == store::kSentListId ||
                source == store::kDraftsListId) {
         if (target == store::kTrashListId)
-            OnDeleteItems();
+            m_delete->OnDeleteItems();
         else if (target == store::kAddressListId)
             ShowMessageBox(this, QString::fromUtf8("このリストからは登録できません"), MessageIcon::Warning);
         else if (const store::ListPane* folder = FindFolderList(target))

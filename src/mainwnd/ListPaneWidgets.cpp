@@ -6,6 +6,7 @@
 #include "mainwnd/logic/ComposeLaunch.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ToolTips.h"
+#include "store/widgets/DeleteController.h"
 #include "store/widgets/RowIcons.h"
 #include "store/widgets/SendItemsController.h"
 
@@ -53,7 +54,7 @@ void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClic
         m_main.OnFullScreen();
         break;
     case store::DoubleClickAction::kDeleteItems:
-        m_main.OnDeleteItems();
+        m_main.deleting().OnDeleteItems();
         break;
     case store::DoubleClickAction::kReply:
         m_main.ComposeInMode(kComposeReply, kSignatureWithTo);

@@ -11,6 +11,7 @@
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/UiThreadCall.h"
 #include "store/DeletionQueue.h"
+#include "store/widgets/TrashController.h"
 #include "transport/ReceiveLists.h"
 
 namespace mainwnd {
@@ -120,7 +121,7 @@ transport::ReceivedMailSnapshot MainReceiveHost::TakeReceivedMailSnapshot(int ac
             transport::BuildReceivedMailSnapshot(m_main.lists(), m_main.settings().accounts, account,
                                                  m_main.settings().displayItems.IsTreeItemShown(1031) != 0);
         // A mail held for deletion on its server still counts as received: never fetched again.
-        for (const store::QueuedDeletion& held : m_main.deletionQueue().Entries()) {
+        for (const store::QueuedDeletion& held : m_main.trash().deletionQueue().Entries()) {
             if (held.account != account)
                 continue;
             transport::StoredMailRow row;

@@ -26,6 +26,7 @@
 #include "reading/ContentView.h"
 #include "reading/ReadingService.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/TrashController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/Dovecot.h"
 #include "support/DovecotFixture.h"
@@ -442,7 +443,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     EXPECT_EQ(QString::fromStdString(purgedName.substr(0, 16)).toUpper(),
               QString::fromStdString(gone.front()).toUpper())
         << "the purged mail's own id left the server";
-    EXPECT_TRUE(main->deletionQueue().Empty());
+    EXPECT_TRUE(main->trash().deletionQueue().Empty());
 
     // The next receive fetches nothing, and the restored mail is still here.
     ASSERT_TRUE(Receive());
@@ -462,7 +463,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trash->rows.Count(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
-    EXPECT_TRUE(main->deletionQueue().Empty());
+    EXPECT_TRUE(main->trash().deletionQueue().Empty());
     // A login of u1 after the purge is logged after any login the purge would have made.
     const int u1Logins = LoginsOf(*server, "u1");
     ServerUidls(port, "u1", "pwu1");

@@ -167,6 +167,7 @@ constexpr int kCmdToggleSearchView = 64000;
 constexpr int kCmdToggleToolView = 33036;
 constexpr int kCmdSelectAll = 1012;
 constexpr int kCmdMarkAllRead = 7031;
+constexpr int kCmdClearMarks = 1042;
 constexpr int kCmdInsertSignature1 = 1813;
 constexpr int kCmdInsertSignature3 = 1815;
 constexpr int kCmdAddSenderToAddressList = 1048;

@@ -104,6 +104,12 @@ public:
     virtual bool CloseComposeWindow() = 0;
     virtual void CreateComposeWindow(const common::SendItemRecord& record) = 0;
 
+    // The name of the folder tree's selected row; empty when none is selected.
+    virtual std::string GetSelectedTreeName() const = 0;
+
+    // Stops the delay that marks the shown mail read.
+    virtual void StopReadTimer() = 0;
+
     // Saves the settings files now.
     virtual bool SaveSettings() = 0;
 };

@@ -18,6 +18,7 @@
 #include "store/ListIds.h"
 #include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/DeleteController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -214,7 +215,7 @@ TEST_F(CMainAddressImportTest, AListInTheTrashComesBackAsANewListWithoutTheQuest
     control->selectionModel()->select(control->model()->index(rowOf("WidowsMail アドレス帳.txt"), 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     prompts.answerShift = [] { return false; };
-    main->OnPurgeSelectedAddresses();
+    main->deleting().OnPurgeSelectedAddresses();
     ASSERT_TRUE(platform::IsFileHidden(target));
     ASSERT_LT(rowOf("WidowsMail アドレス帳.txt"), 0);
     const store::ListPane* trash = main->FindList(store::kTrashListId);

@@ -11,6 +11,7 @@
 #include "mainwnd/CMain.h"
 #include "store/ListColumns.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/MarksController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -118,12 +119,12 @@ TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
 
     int row = selectFile(*main, "a00_");
     ASSERT_GE(row, 0);
-    main->OnMarkRead();
+    main->marks().OnMarkRead();
     EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
     EXPECT_EQ(main->GetRowFlags(boxPane->listId, row) & common::kMailFlagRead, common::kMailFlagRead);
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、全て既読です");
 
-    main->OnMarkUnread();
+    main->marks().OnMarkUnread();
     EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
@@ -135,17 +136,17 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     const int markColumn = boxPane->columns.ColumnOf(store::received::kMark);
 
     int row = selectFile(*main, "b00_");
-    main->OnMarkColumn();
-    main->OnMarkColumn();
-    main->OnMarkColumn();
+    main->marks().OnMarkColumn();
+    main->marks().OnMarkColumn();
+    main->marks().OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "＃");
     EXPECT_TRUE(fs::exists(box / "b00_10030000.eml"));
 
-    main->SetMailMark(8);
+    main->marks().SetMailMark(8);
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "℡");
     // After the step time a click on a marked mail clears its mark.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->markStepRunning(); }));
-    main->OnMarkColumn();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->marks().markStepRunning(); }));
+    main->marks().OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
     EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }

@@ -17,6 +17,7 @@
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
+#include "store/widgets/MarksController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -166,7 +167,7 @@ TEST_F(CMainRebuildTest, AChangedListIsWrittenAShortWhileAfterItsChangeAndNeverD
     const std::string before = ReadFile(box / "list.txt");
 
     main->flags().listBusy = 1; // as while a rebuild runs
-    main->OnMarkRead();
+    main->marks().OnMarkRead();
     ASSERT_TRUE(main->listFiles().listSaveTimer().isActive()) << "the change waits for the delay";
     EXPECT_EQ(ReadFile(box / "list.txt"), before);
     main->listFiles().SaveChangedListFiles();
@@ -213,8 +214,8 @@ TEST_F(CMainRebuildTest, MarksOnDraftsAndPendingRowsAreWrittenIntoTheRecordAndSh
     EXPECT_EQ(drafts.rows.Cell(0, markColumn), "");
 
     main->SwitchToList(kViewPending, true, false);
-    main->OnMarkColumn();
-    main->OnMarkColumn();
+    main->marks().OnMarkColumn();
+    main->marks().OnMarkColumn();
     EXPECT_EQ(markOf(m_dir / "data/Mail/Resv/A000000.txt"), 2) << "clicks within the step time go on";
     EXPECT_EQ(main->FindList(store::kPendingListId)->rows.Cell(0, markColumn), store::MarkSymbol(2).symbol);
 }

@@ -13,6 +13,7 @@
 #include "platform/Codepage.h"
 #include "store/DeletionQueue.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/TrashController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/Dovecot.h"
 #include "support/DovecotFixture.h"
@@ -117,7 +118,7 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_EQ(prompts.LastMessage(), "サーバーからの削除に失敗しました\nmain");
-    ASSERT_EQ(main->deletionQueue().Entries().size(), 1u);
+    ASSERT_EQ(main->trash().deletionQueue().Entries().size(), 1u);
     EXPECT_EQ(m_server->CountMails("u1"), 3);
     main->settings().accounts[0].popPort = goodPort;
     ASSERT_TRUE(receive());
@@ -128,13 +129,13 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     main->OnCancel();
     main.reset();
     start(kReceiveFlag | common::kAccountDeleteWithTrash);
-    ASSERT_EQ(main->deletionQueue().Entries().size(), 1u);
+    ASSERT_EQ(main->trash().deletionQueue().Entries().size(), 1u);
     prompts.messages.clear();
-    main->QueueServerDeletion({}, 2);
+    main->trash().QueueServerDeletion({}, 2);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_EQ(m_server->CountMails("u1"), 2) << "one mail fewer on the server";
-    EXPECT_TRUE(main->deletionQueue().Empty());
-    EXPECT_TRUE(FileNamesIn(main->deletionQueue().holdFolder()).empty()) << "and only now gone here";
+    EXPECT_TRUE(main->trash().deletionQueue().Empty());
+    EXPECT_TRUE(FileNamesIn(main->trash().deletionQueue().holdFolder()).empty()) << "and only now gone here";
     ASSERT_TRUE(receive());
     EXPECT_EQ(inbox->rows.Count(), 2);
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
@@ -153,5 +154,5 @@ TEST_F(CMainServerDeleteTest, AnAccountThatDeletesOnReceiptIsNotContacted) {
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
-    EXPECT_TRUE(main->deletionQueue().Empty());
+    EXPECT_TRUE(main->trash().deletionQueue().Empty());
 }

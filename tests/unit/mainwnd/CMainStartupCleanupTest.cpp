@@ -14,6 +14,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/TrashController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/Dovecot.h"
 #include "support/DovecotFixture.h"
@@ -86,12 +87,12 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     ASSERT_EQ(::utime(oldPath.c_str(), &times), 0);
 
     main.settings().autoDeleteTrashDays = 7;
-    main.AutoDeleteTrashAndJunk();
+    main.trash().AutoDeleteTrashAndJunk();
     ASSERT_TRUE(WaitFor([&] { return trash->rows.Count() == 1 && server.CountMails("u1") == 2; }))
         << trash->rows.Count() << " " << server.CountMails("u1");
     EXPECT_NE(main.GetRowFilePath(store::kTrashListId, 0), oldPath);
     EXPECT_FALSE(fs::exists(oldPath));
-    EXPECT_TRUE(main.deletionQueue().Empty());
+    EXPECT_TRUE(main.trash().deletionQueue().Empty());
     main.OnCancel();
 }
 

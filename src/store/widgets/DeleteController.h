@@ -1,0 +1,45 @@
+#pragma once
+// Deleting the selected rows: mails of a folder to the trash (or for good with Shift), rows of
+// the trash, junk and backup lists for good, send items and address-list items to the trash, and
+// the draft letter switch.
+
+#include <string>
+
+#include "mainwnd/logic/CommandTable.h"
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace store {
+
+class DeleteHost;
+class TrashController;
+
+class DeleteController : public mainwnd::CommandOwner {
+public:
+    DeleteController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window, DeleteHost& host,
+                     TrashController& trash);
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+
+    void OnDeleteItems(); // 1017
+    void DeleteSelectedItems(bool focusAfter);
+    // One row of a mail folder: to the trash, or with `purge` deleted and queued for its server.
+    // The row goes when that worked or the file is gone; true then.
+    bool DeleteListRows(int listId, int row, bool purge);
+    bool IsAddressListFocused(int controlId);
+    void OnPurgeSelected();          // 1051
+    void OnPurgeSelectedAddresses(); // 1058
+    void OnDraftAttributes();        // 1083, 20431
+    void RemoveSelectedExternalRows();
+
+private:
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_window;
+    DeleteHost& m_host;
+    TrashController& m_trash;
+};
+
+} // namespace store

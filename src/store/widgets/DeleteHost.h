@@ -1,0 +1,49 @@
+#pragma once
+// What deleting and the trash need of the window's other areas: the address book's files and
+// group pane, the viewing history, the shown send item, and a server-deletion session of the
+// receive run.
+
+#include <optional>
+#include <string>
+
+namespace common {
+struct SendItemRecord;
+}
+
+namespace store {
+
+// What a server-deletion session left behind.
+struct DeletionReceipt {
+    bool committed = false;     // the server took the deletions
+    bool listingWalked = false; // the server's listing was read to its end
+};
+
+class DeleteHost {
+public:
+    virtual ~DeleteHost() = default;
+
+    // The group pane has the focus; its selected members deleted from the group file.
+    virtual bool IsGroupPaneActive() = 0;
+    virtual void DeleteSelectedGroupMembers() = 0;
+    // The trash record of an address-book file and its entry kind; false for a group list.
+    virtual bool DescribeAddressItem(const std::string& path, common::SendItemRecord& record,
+                                     int& entryKind) = 0;
+    // A file taken back from the trash shown again in the address list.
+    virtual void RestoreAddressItem(const std::string& path, bool groupList) = 0;
+    virtual void ClearGroupPane() = 0;
+
+    // The viewing history of shown mails follows a mail that went or moved.
+    virtual void RemoveViewHistory(const std::string& path) = 0;
+    virtual void RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId) = 0;
+    virtual void ClearViewHistory() = 0;
+
+    virtual void ShowSelectedSendItem(int listId, int row) = 0;
+    // No send item is shown any more.
+    virtual void ForgetShownSendItem() = 0;
+
+    // Runs a server-deletion session of `account` through the receive run with `statusText` on
+    // the status line; none when a receive is under way or cannot run.
+    virtual std::optional<DeletionReceipt> ReceiveForDeletion(int account, const std::string& statusText) = 0;
+};
+
+} // namespace store

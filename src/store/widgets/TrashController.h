@@ -1,0 +1,92 @@
+#pragma once
+// The trash: mails moved into it, rows of deleted items, restoring rows, the queue of mails to
+// delete on their servers and the start's clean-up of old trash, junk and mail.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "mainwnd/logic/CommandTable.h"
+#include "platform/BackgroundJob.h"
+#include "store/DeletionQueue.h"
+#include "store/SendItemRecordFile.h"
+#include "transport/StartupSeams.h"
+
+namespace common {
+struct CMailHeader;
+struct SendItemRecord;
+} // namespace common
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace store {
+
+class DeleteHost;
+
+class TrashController : public mainwnd::CommandOwner {
+public:
+    TrashController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window, DeleteHost& host);
+    ~TrashController() override;
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+
+    // A mail of a folder into the trash: a mail of an outside folder stays and is hidden, any
+    // other moves to the trash mirror (a free name when one is taken); a sorted trash row is
+    // added from `header`, whose path follows the file. False when the file is missing or could
+    // not be moved (it stays with its row).
+    bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header);
+    // A trash row for a deleted item (a record of drafts, sent or pending; an address-list item
+    // of `entryKind`); the new row, -1 without a record file name.
+    int AddTrashItemRow(const common::SendItemRecord& record, int originListId, int entryKind, bool sorted);
+    // Deletes a file of a list after finding it under its expected name; a file that cannot be
+    // found shows the inconsistency message. True when the file was deleted.
+    bool DeleteCheckedFile(const std::string& path);
+    // A trash row of a deleted item deleted for good (its record, or its file hidden again).
+    bool DeleteTrashItemRow(int row, uint32_t flags, const std::string& path);
+    void OnRestoreFromTrash(); // 1040
+
+    // Mode 0 starts a deletion (held mails of earlier runs stay queued); mode 1 deletes a trash
+    // mail for good, holding it until its server deleted it when its account asks for that;
+    // mode 2 runs the queue, one session per account. Mode 1 answers whether the mail left the
+    // trash, the others true.
+    bool QueueServerDeletion(const std::string& path, int mode);
+    // In a server-deletion session: takes the current account's queued mail of `uid` (true when
+    // there was one); `remaining` the account's mails still waiting.
+    bool TakeFromDeletionQueue(const std::string& uid, int& remaining);
+    // Reads the queue an earlier run left in the data folder; once, before a receive can run.
+    DeletionQueue& LoadDeletionQueue();
+    DeletionQueue& deletionQueue() { return *m_deletionQueue; }
+
+    // Deletes old trash and junk items and backs up old mail on a worker; the rows follow on
+    // the window's thread, then the trash's mails queued for their servers are deleted there.
+    void AutoDeleteTrashAndJunk();
+    // A clean-up under way stops and reports nothing.
+    void StopCleanup() { m_cleanupJob.Stop(); }
+
+    // The progress bar of a long deletion, in place of the status line's right part.
+    void BeginDeleteProgress(bool show);
+    void StepDeleteProgress(int done, int rows);
+    void EndDeleteProgress();
+    void ShowDeleteMessage(const std::string& text, bool warning);
+
+    // How records are read and written in this data folder.
+    SendItemFileEnv SendItemEnv() const;
+
+private:
+    void RunDeletionSession(int account);
+    transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
+    void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
+
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_window;
+    DeleteHost& m_host;
+    std::unique_ptr<DeletionQueue> m_deletionQueue;
+    int m_deletionAccount = -1; // the account of the server-deletion session in hand
+    bool m_deleteProgressOn = false;
+    platform::BackgroundJob m_cleanupJob; // stopped with the controller: a cancelled clean-up reports nothing
+};
+
+} // namespace store
