@@ -4,6 +4,7 @@
 #include "mainwnd/CMain.h"
 
 #include "common/DataFolder.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 
 namespace mainwnd {
 
@@ -28,11 +29,11 @@ void CMain::ReloadSendItemList(int listId, const std::string& selectFile) {
 }
 
 std::filesystem::path CMain::ComposeAddressBookPath() const {
-    return AddressBookPath();
+    return AddressBookPath(m_run);
 }
 
 store::AddressEntryDefaults CMain::ComposeAddressDefaults() const {
-    return AddressDefaults();
+    return AddressDefaults(m_run);
 }
 
 } // namespace mainwnd

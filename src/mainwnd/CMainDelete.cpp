@@ -9,6 +9,7 @@
 #include "common/PathUtil.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/DeletionQueue.h"
@@ -144,8 +145,9 @@ bool CMain::DeleteTrashItemRow(int row, uint32_t flags, const std::string& path)
 
 void CMain::DeleteSelectedItems(bool focusAfter) {
     if (IsAddressListFocused(kBtnDelete) || m_run.view.viewKind == kViewAddressList) {
-        if (IsGroupPaneActive())
-            DeleteSelectedGroupMembers();
+        if (store::CColorList* group = ListControl(store::kGroupListId);
+            group && group->isVisible() && group->hasFocus())
+            DeleteSelectedGroupMembers(m_run, *this);
         else
             OnPurgeSelectedAddresses();
         return;
@@ -304,7 +306,7 @@ void CMain::OnPurgeSelectedAddresses() {
         common::SendItemRecord record;
         record.recordPath = path;
         int entryKind = 0;
-        if (!DescribeAddressItem(path, record, entryKind)) {
+        if (!DescribeAddressItem(m_run, path, record, entryKind)) {
             // A group list: its name from the file title, "---" where it has no text.
             record.subject = common::GetFileTitleOfPath(path);
             record.to = record.from = record.date = "---";

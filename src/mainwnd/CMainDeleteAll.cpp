@@ -6,6 +6,7 @@
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListRebuildPurge.h"
@@ -120,7 +121,7 @@ void CMain::OnClearAddressList() {
     }
     if (store::ListPane* group = FindList(store::kGroupListId))
         group->rows.Clear();
-    LoadGroupListFile(std::string(), false); // the group pane empties
+    LoadGroupListFile(m_run, *this, std::string(), false); // the group pane empties
     UpdateStatusCounts();
     RefreshTreeCounts();
 }

@@ -11,6 +11,7 @@
 #include "mainwnd/CProgressWnd.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "store/ListFileLoad.h"
 #include "store/ListFilePaths.h"
 #include "store/ListFileSave.h"
@@ -194,7 +195,7 @@ store::RebuildHooks CMain::MakeRebuildHooks(std::function<void(std::function<voi
         toWindow([this, month, rows] { AdoptRebuiltBackupMonth(month, *rows); });
     };
     store::AddSendItemHooks(hooks, SendItemEnv());
-    AddAddressListHook(hooks);
+    AddAddressListHook(m_run, hooks, &m_rebuildCancel);
     return hooks;
 }
 

@@ -14,6 +14,7 @@
 #include "mainwnd/BroadcastSample.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/Profile.h"
 #include "transport/StartupSeams.h"
 
@@ -88,7 +89,7 @@ bool CMain::OnInitDialog() {
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
         return false;
     }
-    ConvertLegacyMeibo();
+    ConvertLegacyMeibo(m_run, [this] { LoadAddressList(); });
     LoadStartLists();
     if (m_run.settings.displayItems.IsTreeItemShown(40004) &&
         m_options.services.addressBook) // broadcast view

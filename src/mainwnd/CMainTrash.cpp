@@ -10,6 +10,7 @@
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/FileAttributes.h"
 #include "store/DeletionQueue.h"
 #include "store/FolderListing.h"
@@ -129,7 +130,7 @@ void CMain::OnRestoreFromTrash() {
             // The address book and the other program's list take these back; the file is shown again.
             platform::SetFileHidden(path, true);
             if (flags & (store::kFlagGroupListItem | store::kFlagAddressItem))
-                RestoreAddressItem(path, (flags & store::kFlagGroupListItem) != 0);
+                RestoreAddressItem(m_run, *this, path, (flags & store::kFlagGroupListItem) != 0);
             pane->rows.Remove(row);
             continue;
         }
