@@ -14,7 +14,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "addressbook/AddressBookService.h"
+#include "addressbook/widgets/AddressBookService.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"

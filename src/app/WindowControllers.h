@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "addressbook/widgets/AddressBookController.h"
+#include "addressbook/widgets/AddressImportController.h"
 #include "mainwnd/CMain.h"
 
 namespace app {
@@ -10,6 +12,8 @@ namespace app {
 // tests that start a whole window take the same list.
 inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     std::vector<mainwnd::ControllerFactory> controllers;
+    controllers.push_back(addressbook::AddressBookController::Make);
+    controllers.push_back(addressbook::AddressImportController::Make);
     return controllers;
 }
 

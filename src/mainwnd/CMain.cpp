@@ -20,6 +20,7 @@
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MainReceiveHost.h"
 #include "mainwnd/MainSendHost.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/ProgramPath.h"
 #include "store/FolderTreeRules.h"
 #include "store/widgets/ListFilesController.h"
@@ -65,7 +66,9 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_sendItems = std::make_unique<store::SendItemsController>(m_run, *this);
     store::RebuildController::AddressListSteps addressList;
     addressList.load = [this] { LoadAddressList(); };
-    addressList.addHooks = [this](store::RebuildHooks& hooks) { AddAddressListHook(hooks); };
+    addressList.addHooks = [this](store::RebuildHooks& hooks) {
+        AddAddressListHook(m_run, hooks, &m_rebuild->cancelFlag());
+    };
     m_rebuild = std::make_unique<store::RebuildController>(m_run, *this, *m_listFiles, *m_sendItems,
                                                            std::move(addressList));
     m_rebuild->RegisterCommands(m_commands);

@@ -23,6 +23,7 @@
 #include "common/SecretBox.h"
 #include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
+#include "mainwnd/AddressBookWindow.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
@@ -151,7 +152,7 @@ struct StartOptions {
     std::vector<ControllerFactory> controllers;
 };
 
-class CMain : public QMainWindow, public MainWindowPort {
+class CMain : public QMainWindow, public MainWindowPort, public AddressBookWindow {
     Q_OBJECT
 public:
     explicit CMain(StartOptions options, QWidget* parent = nullptr);
@@ -189,7 +190,7 @@ public:
     // `textPath` and the attachments under `attfPath`; answers the text path or an empty text (no
     // mail, header only, or a display parse, which goes on to the reading services' display step).
     std::string LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
-                             const std::string& attfPath, common::CMailHeader& header);
+                             const std::string& attfPath, common::CMailHeader& header) override;
 
     // List panes and their lookups (the store keeps the panes; these apply the run's state).
     store::ListPane* FindList(int listId) override { return m_run.lists.FindList(listId); }
@@ -411,9 +412,9 @@ public:
     // a filled record handed to a new window.
     // A "mailto:" hand-off adds its Cc, subject and body to the new mail.
     void OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName,
-                           const std::optional<MailtoFields>& mailto = std::nullopt);
+                           const std::optional<MailtoFields>& mailto = std::nullopt) override;
     void ComposeInMode(int mode, int signature) { OpenComposeWindow(mode, signature, {}, {}); }
-    void RedirectMail(const std::string& to, const std::string& accountName);
+    void RedirectMail(const std::string& to, const std::string& accountName) override;
     void OnRedirectMail() { RedirectMail({}, {}); } // 1608
     bool CloseComposeWindow() override;
     void CreateComposeWindow(const common::SendItemRecord& record) override;
@@ -448,8 +449,6 @@ public:
     void InsertSignatureIntoFocus(int n);
     // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
     void ShowItemProperties(int listId);
-    // 1048: the senders of the selected rows as new address-list entries.
-    void OnAddSenderToAddressList();
     // The viewing history of shown mails: a mail shown is recorded (not while an entry of it is
     // opened); 1093 steps back, 1092 forward, skipping entries whose file is gone.
     void AddViewHistory(int listId, const std::string& title, const std::string& path);
@@ -618,7 +617,7 @@ private:
     std::vector<uint32_t> RowFlagsOf(int listId) const;
     bool HasSelectableRow(int listId) const;
     void StepItem(bool down);
-    void RowSender(int listId, int row, std::string& name, std::string& address);
+    void RowSender(int listId, int row, std::string& name, std::string& address) override;
     bool NavigateToHistoryEntry(int listId, const std::string& path);
 
     // Automatic sorting (CMainSorting.cpp).
@@ -749,44 +748,22 @@ public:
     int TakePageCounter() { return m_pageCounter.fetch_add(1); }
     parser::PageContext ComposePageContext(int listId) const { return MakePageContext(listId); }
 
-    // The address list and the group pane (CMainAddress*.cpp).
+    // The address list and the group pane: their rows and lookups are in
+    // mainwnd/logic/AddressBookPanes.h, the commands in the address book's controllers.
 public:
-    // Fills the address list (1260) from the address book: every entry, then every group list,
-    // sorted by the list's sort state.
+    // Fills the address list (1260) from the address book and tells the address-list controller.
     void LoadAddressList();
-    // Shows a group list's members in the group pane (empty with `fill` false) and answers the
-    // group's note; a file that cannot be read gives an empty pane and note.
-    std::string LoadGroupListFile(const std::string& path, bool fill = true);
-    // The group's members shown in the group pane and answered as "name <address>" joined by ",".
-    std::string GetGroupListAddresses(const std::string& path);
-    // The members of the group list of address-list row `row`; empty when its file is gone.
-    std::string GetAddressCompletions(int row);
-    // A completion from row `row` on (mode 0 names, 1 addresses, 2 group lists); `row` is left
-    // after the row found.
-    std::string FindAddressBookEntry(const std::string& typed, int mode, int& row);
-    int GetAddressListItemData(int row) const;
-    bool GetAddressListCell(int row, int column, std::string& text) const;
-    // The selected row of the address view is a group list (in the trash view: a deleted one).
-    bool SelectedAddressRowHasFile();
-    bool AddressListHasFiles() const;
-    // An empty group-list row appended to the address list; its index.
-    int AppendGroupListRow();
-    // The member line of the n-th selected address-list row that is an entry; empty when none.
-    std::string GetSelectedEntryMemberLine(int n);
-    // The row of an entry (added when missing; true then) or of a group list, from its record.
-    bool ShowAddressEntry(const store::CAddressEntry& entry, bool select);
-    void SetGroupListRow(int row, const store::CAddressEntry& group);
-    // The address-list row whose file is `path` (by file name, case-insensitive); -1 when none.
-    int FindAddressRowByPath(const std::string& path) const;
-    // Writes an entry file (new state: under a new name) and, unless the state is negative,
-    // shows its row. False when nothing was written (a foreign card, a file that cannot be made).
-    bool WriteAddressEntry(store::CAddressEntry& entry);
-    // A new entry written and listed (the sender commands).
-    void AddAddressEntry(const NewAddressEntry& entry);
-    // Recipients of a record registered in the address book: a known address counts one more
-    // use and takes a new name, an unknown one becomes an entry.
-    void AddRecipientsToAddressBook(const common::SendItemRecord& record, bool count, bool keepSelection);
+    // The address book's controllers' needs (AddressBookWindow).
+    void SetAddressListEvents(AddressListEvents* events) override { m_addressListEvents = events; }
+    bool EditAddressEntry(store::CAddressEntry& entry, bool isNew) override;
+    bool EditGroupList(AddressBookServices::GroupEditRequest& request) override;
+    bool EditGroupMembers(const std::string& path, bool change) override;
+    bool RunAddressListWindow(AddressBookServices::AddressWindowResult& result) override;
 
+private:
+    AddressListEvents* m_addressListEvents = nullptr;
+
+public:
     // What the compose window's send needs (CMainComposeSend.cpp).
     // How records are read and written in this data folder.
     store::SendItemFileEnv ComposeItemEnv() const;
@@ -795,59 +772,6 @@ public:
     void ReloadSendItemList(int listId, const std::string& selectFile = {});
     std::filesystem::path ComposeAddressBookPath() const;
     store::AddressEntryDefaults ComposeAddressDefaults() const;
-
-    // The sender of a mail file registered as above (a mail dropped on the address list).
-    void RegisterSentItemRecipients(const std::string& mailPath);
-    // Dropped rows added to the group list of address-list row `groupRow` (source 0: the selected
-    // address-list rows, 1: the selected mails of the shown list).
-    void AddToGroupList(int groupRow, int source);
-    // The selected address-list rows handed to the open compose window.
-    void AddSelectedAddressesToCompose();
-    // Trash support: the trash record of an address-book file, its entry kind; a restored file's row.
-    bool DescribeAddressItem(const std::string& path, common::SendItemRecord& record, int& entryKind);
-    void RestoreAddressItem(const std::string& path, bool groupList);
-    // The group pane has the focus; its selected members deleted from the group file.
-    bool IsGroupPaneActive();
-    void DeleteSelectedGroupMembers();
-    // Converts "meibo.txt" of the data folder into entries, then renames it "meibo.sav".
-    void ConvertLegacyMeibo();
-    // A column click on the address list or the group pane: sort by it.
-    void OnAddressColumnClick(int listId, int column);
-    void OnAddressListDblClk();
-    void OnAddNewAddressEntry();               // 1027
-    void OnChangeItem();                       // 1070
-    void OnNewGroupList();                     // 60004
-    void OnEditGroupMembers(bool change);      // 60005, 60006
-    void OnClearAddressMarks();                // 32800
-    void OnCopyAddressItems();                 // 32797
-    void OnCopyAddressCell();                  // 32798
-    void OnNewMailToAddressItems(int command); // 1044, 60008
-    void OnMakeGroupFromMail();                // 1812
-    void OnShowAddressList();                  // 32941, 32905
-
-private:
-    std::filesystem::path AddressBookPath() const;
-    store::AddressEntryDefaults AddressDefaults() const;
-    void ShowAddressMessage(const std::string& text);
-    void SelectAddressRowAlone(int row);
-    std::string AddressRowDisplayForm(int row);
-    bool OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups);
-    void ConnectAddressPanes();
-    // The rebuild's loader of the address list (run on the rebuild's worker thread).
-    void AddAddressListHook(store::RebuildHooks& hooks) const;
-    void ShowSelectedGroupList(int row);
-    bool m_addressPanesConnected = false;
-    std::string m_shownGroupPath; // the group list the group pane shows
-
-    // Importing into the address book (CMainAddressImport.cpp): vCard files (32969) and a folder
-    // of ".contact" files as the one contacts group list (6624). The files and the folder come
-    // from the run's prompts.
-public:
-    void OnImportVCard();           // 32969
-    void OnImportWindowsContacts(); // 6624
-
-private:
-    void ShowImportedGroupList(const store::CAddressEntry& group);
 
     // Remote switching of automatic forwarding and the incoming rules of a run (CMainRemote.cpp).
 public:

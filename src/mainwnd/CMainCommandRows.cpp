@@ -77,22 +77,6 @@ void CMain::RegisterWindowCommands() {
     Add(m_commands, {kCmdSelectAll}, "navigate", [this](int) { OnSelectAll(); });
     Add(m_commands, {kBtnHistoryBack}, "navigate", [this](int) { NavigateHistory(true); });
     Add(m_commands, {kBtnHistoryForward}, "navigate", [this](int) { NavigateHistory(false); });
-    // address
-    Add(m_commands, {kCmdAddSenderToAddressList}, "address", [this](int) { OnAddSenderToAddressList(); });
-    Add(m_commands, {kCmdNewAddressEntry}, "address", [this](int) { OnAddNewAddressEntry(); });
-    Add(m_commands, {kCmdChangeItem}, "address", [this](int) { OnChangeItem(); });
-    Add(m_commands, {kCmdNewGroupList}, "address", [this](int) { OnNewGroupList(); });
-    Add(m_commands, {kCmdAddGroupMembers, kCmdChangeGroupMembers}, "address",
-        [this](int id) { OnEditGroupMembers(id == kCmdChangeGroupMembers); });
-    Add(m_commands, {kCmdClearAddressMarks}, "address", [this](int) { OnClearAddressMarks(); });
-    Add(m_commands, {kCmdCopyAddressItems}, "address", [this](int) { OnCopyAddressItems(); });
-    Add(m_commands, {kCmdCopyAddressCell}, "address", [this](int) { OnCopyAddressCell(); });
-    Add(m_commands, {kCmdNewMailToEntries, kCmdNewMailToGroups}, "address",
-        [this](int id) { OnNewMailToAddressItems(id); });
-    Add(m_commands, {kCmdMakeGroupFromMail}, "address", [this](int) { OnMakeGroupFromMail(); });
-    Add(m_commands, {kCmdShowAddressList, kBtnAddressBook}, "address", [this](int) { OnShowAddressList(); });
-    Add(m_commands, {kCmdImportVCard}, "address", [this](int) { OnImportVCard(); });
-    Add(m_commands, {kCmdImportContactsFolder}, "address", [this](int) { OnImportWindowsContacts(); });
     // remote
     Add(m_commands, {kCmdRemoteControl}, "remote", [this](int) { OnRemoteControl(); });
     // ftp

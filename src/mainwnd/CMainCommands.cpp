@@ -143,25 +143,4 @@ void CMain::RowSender(int listId, int row, std::string& name, std::string& addre
     address = header.fromAddress;
 }
 
-void CMain::OnAddSenderToAddressList() {
-    const int listId = GetCurrentListId();
-    const store::ListPane* pane = FindList(listId);
-    if (!pane || !store::IsReceivedMailListId(listId))
-        return;
-    for (int row : SelectedRows(listId)) {
-        if (listId == store::kTrashListId && !store::HasNoMoveFlags(GetRowFlags(listId, row)))
-            continue; // a deleted item has no sender
-        std::string name, address;
-        RowSender(listId, row, name, address);
-        int slot = -1;
-        if (store::IsFolderListId(listId) && !store::IsExternalFolder(pane, m_run.settings.accounts) &&
-            pane->accountIndex != store::kNoAccount)
-            slot = pane->accountIndex;
-        else
-            slot = AccountSlotOfMailFile(m_run.settings.accounts, GetRowFilePath(listId, row));
-        const std::string& account = m_run.settings.accounts[static_cast<size_t>(slot)].identName;
-        AddAddressEntry(BuildSenderEntry(name, address, account));
-    }
-}
-
 } // namespace mainwnd

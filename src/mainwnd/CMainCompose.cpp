@@ -7,6 +7,7 @@
 #include "common/Signatures.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ComposeLaunch.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MailParseSetup.h"
@@ -35,7 +36,7 @@ bool Exists(const std::string& path) {
 std::string CMain::AddressRowsAsRecipients(const std::vector<int>& rows, std::string& lastFile) {
     std::string to;
     for (int row : rows) {
-        const std::string form = AddressRowDisplayForm(row);
+        const std::string form = AddressRowDisplayForm(m_run, *this, row);
         if (!form.empty())
             to += (to.empty() ? "" : ",") + form;
         const std::string file = GetRowFilePath(store::kAddressListId, row);

@@ -5,6 +5,7 @@
 
 #include "common/DataFolder.h"
 #include "store/widgets/SendItemsController.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 
 namespace mainwnd {
 
@@ -29,11 +30,11 @@ void CMain::ReloadSendItemList(int listId, const std::string& selectFile) {
 }
 
 std::filesystem::path CMain::ComposeAddressBookPath() const {
-    return AddressBookPath();
+    return AddressBookPath(m_run);
 }
 
 store::AddressEntryDefaults CMain::ComposeAddressDefaults() const {
-    return AddressDefaults();
+    return AddressDefaults(m_run);
 }
 
 } // namespace mainwnd

@@ -13,6 +13,7 @@
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainControls.h"
 #include "mainwnd/MainFonts.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ButtonEnabling.h"
 #include "mainwnd/logic/ButtonTable.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -268,7 +269,7 @@ void CMain::SwitchView(int view) {
     input.toolViewHidden = m_run.flags.toolViewHidden != 0;
     input.contentViewHidden = m_run.flags.contentViewHidden != 0;
     input.themedLook = kThemedLook;
-    input.selectedAddressRowHasFile = SelectedAddressRowHasFile();
+    input.selectedAddressRowHasFile = SelectedAddressRowHasFile(m_run, *this);
     for (const auto& [id, shown] : m_sideView.Switch(view, input))
         SetControlShown(id, shown);
     m_run.view.viewTabPage = m_sideView.Page();

@@ -14,6 +14,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainControls.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
@@ -121,7 +122,7 @@ void CMain::UpdateItemView(int listId, int row) {
         ShowMailInPreview(path);
     } else if (listId == store::kAddressListId && rowSelected) {
         pane->shownMailFile = GetRowFilePath(listId, row);
-        ShowSelectedGroupList(row);
+        ShowSelectedGroupList(m_run, *this, row);
     }
     UpdateButtonBar();
 }

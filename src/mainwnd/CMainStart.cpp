@@ -14,6 +14,7 @@
 #include "mainwnd/BroadcastSample.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/Profile.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
@@ -92,7 +93,7 @@ bool CMain::OnInitDialog() {
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
         return false;
     }
-    ConvertLegacyMeibo();
+    ConvertLegacyMeibo(m_run, [this] { LoadAddressList(); });
     LoadStartLists();
     if (m_run.settings.displayItems.IsTreeItemShown(40004) &&
         m_options.services.addressBook) // broadcast view

@@ -173,7 +173,7 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
         } else if (target == store::kJunkListId || target == store::kJunkSenderListId) {
             OnAddSenderToJunkList();
         } else if (target == store::kAddressListId) {
-            OnAddSenderToAddressList();
+            m_commands.Dispatch(kCmdAddSenderToAddressList); // the address book's command
         } else if (source == store::kOtherProgramsListId) {
             ImportExternalMailsToFolder(target);
         } else if (const store::ListPane* folder = FindFolderList(target)) {

@@ -2,30 +2,34 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/MainReceiveSeams.h"
+#include "mainwnd/logic/AddressBookPanes.h"
+#include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
 #include "store/widgets/SendItemsController.h"
 #include "transport/ReceiveRun.h"
 
 namespace mainwnd {
 
 bool MainDeleteHost::IsGroupPaneActive() {
-    return m_main.IsGroupPaneActive();
+    store::CColorList* group = m_main.ListControl(store::kGroupListId);
+    return group && group->isVisible() && group->hasFocus();
 }
 
 void MainDeleteHost::DeleteSelectedGroupMembers() {
-    m_main.DeleteSelectedGroupMembers();
+    mainwnd::DeleteSelectedGroupMembers(m_main.m_run, m_main);
 }
 
 bool MainDeleteHost::DescribeAddressItem(const std::string& path, common::SendItemRecord& record,
                                          int& entryKind) {
-    return m_main.DescribeAddressItem(path, record, entryKind);
+    return mainwnd::DescribeAddressItem(m_main.m_run, path, record, entryKind);
 }
 
 void MainDeleteHost::RestoreAddressItem(const std::string& path, bool groupList) {
-    m_main.RestoreAddressItem(path, groupList);
+    mainwnd::RestoreAddressItem(m_main.m_run, m_main, path, groupList);
 }
 
 void MainDeleteHost::ClearGroupPane() {
-    m_main.LoadGroupListFile(std::string(), false);
+    LoadGroupListFile(m_main.m_run, m_main, std::string(), false);
 }
 
 void MainDeleteHost::RemoveViewHistory(const std::string& path) {

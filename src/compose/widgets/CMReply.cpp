@@ -32,6 +32,7 @@
 #include "compose/widgets/SendWorker.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MainFonts.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "parser/MailParser.h"
 #include "reading/MailView.h"
 #include "resources/Icons.h"
@@ -303,7 +304,8 @@ void CMReply::PrepareFields() {
                                                                      {2, CompletionCandidate::kGroup}};
         for (const auto& [lookup, kind] : lookups) {
             int row = 0;
-            for (std::string text; !(text = main->FindAddressBookEntry(typed, lookup, row)).empty();) {
+            for (std::string text;
+                 !(text = mainwnd::FindAddressBookEntry(*main, typed, lookup, row)).empty();) {
                 if (seen.insert(text).second)
                     found.push_back({text, kind, kind == CompletionCandidate::kGroup ? row - 1 : -1});
             }
@@ -311,7 +313,7 @@ void CMReply::PrepareFields() {
         return found;
     };
     source.groupMembers = [main](int groupRow) {
-        return main ? main->GetAddressCompletions(groupRow) : std::string();
+        return main ? mainwnd::GetAddressCompletions(main->run(), *main, groupRow) : std::string();
     };
     for (CEditEdit* address : {m_to, m_cc, m_bcc})
         m_completions.push_back(std::make_unique<CompletionField>(address, source));

@@ -30,6 +30,7 @@
 #include "compose/widgets/SendWorker.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
@@ -264,13 +265,15 @@ void CMReply::CountAddressBookUse(const common::SendItemRecord& record) {
     mainwnd::CMain* main = m_main;
     AddressBookUseHooks hooks;
     hooks.groupListCounted = [main](const store::CAddressEntry& group, int row) {
-        const int shown = row >= 0 ? row : main->FindAddressRowByPath(group.path);
+        const int shown = row >= 0 ? row : mainwnd::FindAddressRowByPath(*main, group.path);
         if (shown >= 0)
-            main->SetGroupListRow(shown, group);
+            mainwnd::SetGroupListRow(*main, shown, group);
     };
-    hooks.entryCounted = [main](const store::CAddressEntry& entry) { main->ShowAddressEntry(entry, false); };
+    hooks.entryCounted = [main](const store::CAddressEntry& entry) {
+        mainwnd::ShowAddressEntry(*main, entry);
+    };
     hooks.addRecipients = [main](const common::SendItemRecord& sent) {
-        main->AddRecipientsToAddressBook(sent, true, true);
+        mainwnd::AddRecipientsToAddressBook(main->run(), *main, sent, true);
     };
     // The launcher names no row: the group's row is then found by its file.
     UpdateAddressBookUse(record, m_rowNumber > 0 ? m_rowNumber : -1, main->ComposeAddressBookPath(),

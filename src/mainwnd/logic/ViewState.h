@@ -2,6 +2,8 @@
 // What the main window shows and where it was: the view kind, the current folder and the pages
 // that "LastCond" and "WindowPos" keep between runs.
 
+#include <string>
+
 #include "store/ListIds.h"
 
 namespace mainwnd {
@@ -16,6 +18,7 @@ struct ViewState {
     int setupStartPage = 0;
     int composeLayoutFlags = 0;
     bool fullScreenPending = false;
+    std::string shownGroupPath; // the group list the group pane shows
 };
 
 } // namespace mainwnd

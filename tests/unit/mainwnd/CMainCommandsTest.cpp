@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/CNext.h"
@@ -69,6 +70,7 @@ protected:
         options.services.compose = &m_services;
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
+        options.controllers = app::WindowControllers();
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <QItemSelectionModel>
 
+#include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -111,6 +112,7 @@ protected:
         options.services.compose = &m_services;
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
+        options.controllers = app::WindowControllers();
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         return main;
@@ -308,7 +310,7 @@ TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
 
     // The address-list window's redirect goes the same way, with its recipients and account.
     m_services.addressWindowResult = {9, "next@example.org", "home"};
-    main->OnShowAddressList();
+    main->OnCommand(kCmdShowAddressList);
     ASSERT_EQ(m_services.opened.size(), 2u);
     EXPECT_EQ(last().replyKind, 9);
     EXPECT_EQ(last().to, "next@example.org");

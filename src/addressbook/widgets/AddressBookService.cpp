@@ -1,4 +1,4 @@
-#include "addressbook/AddressBookService.h"
+#include "addressbook/widgets/AddressBookService.h"
 
 namespace addressbook {
 

@@ -1,12 +1,17 @@
-// The main window's address list and group pane over a real address-book folder: the list filled
-// at start, a group list's members in the group pane, the completion lookups, drops on a group
-// list, recipients registered after sending and the change command's one-row rule.
+// The address list and group pane of a whole window with the address book's controllers, over a
+// real address-book folder: the list filled at start, a group list's members in the group pane,
+// the completion lookups, drops on a group list, recipients registered after sending and the
+// change command's one-row rule.
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include "addressbook/widgets/AddressBookController.h"
+#include "addressbook/widgets/AddressImportController.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/GroupListFile.h"
@@ -24,7 +29,7 @@ namespace {
 
 const store::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
 
-class CMainAddressTest : public ::testing::Test {
+class AddressBookControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
@@ -57,6 +62,12 @@ protected:
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
+        options.controllers = {[this](RunContext& run, MainWindowPort& port) {
+                                   auto made = addressbook::AddressBookController::Make(run, port);
+                                   controller = static_cast<addressbook::AddressBookController*>(made.get());
+                                   return made;
+                               },
+                               addressbook::AddressImportController::Make};
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
@@ -87,13 +98,14 @@ protected:
     fs::path book;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
+    addressbook::AddressBookController* controller = nullptr;
     store::ListPane* pane = nullptr;
     std::vector<std::string> questions;
 };
 
 } // namespace
 
-TEST_F(CMainAddressTest, TwoThousandCardsAndAGroupFillTheListWithoutAListFile) {
+TEST_F(AddressBookControllerTest, TwoThousandCardsAndAGroupFillTheListWithoutAListFile) {
     for (int i = 0; i < 2000; ++i)
         addEntry(i, "Name" + std::to_string(i), "user" + std::to_string(i) + "@example.jp");
     addGroup("Team Blue", {{"", "a@example.jp", "A"}, {"", "b@example.jp", "B"}});
@@ -109,10 +121,10 @@ TEST_F(CMainAddressTest, TwoThousandCardsAndAGroupFillTheListWithoutAListFile) {
     ASSERT_GE(entry, 0);
     EXPECT_EQ(pane->rows.Row(entry).image, kAddressRowImageEntry);
     EXPECT_EQ(pane->rows.Cell(entry, column(store::address::kMailAddress)), "user7@example.jp");
-    EXPECT_TRUE(main->AddressListHasFiles());
+    EXPECT_TRUE(AddressListHasFiles(*main));
 }
 
-TEST_F(CMainAddressTest, ASelectedGroupListShowsItsMembersAndAnEntryEmptiesThePane) {
+TEST_F(AddressBookControllerTest, ASelectedGroupListShowsItsMembersAndAnEntryEmptiesThePane) {
     addEntry(0, "Yamada", "yamada@example.jp");
     addGroup("Family", {{"★", "mother@example.jp", "Mother, Dear"}, {"", "father@example.jp", ""}});
     start();
@@ -126,19 +138,20 @@ TEST_F(CMainAddressTest, ASelectedGroupListShowsItsMembersAndAnEntryEmptiesThePa
     EXPECT_EQ(members->rows.Cell(0, kGroupColumnMark), "★");
     EXPECT_EQ(members->rows.Cell(0, kGroupColumnRecipient), "\"Mother, Dear\"");
     EXPECT_EQ(members->rows.Cell(0, kGroupColumnAddress), "mother@example.jp");
-    EXPECT_TRUE(main->SelectedAddressRowHasFile());
-    EXPECT_EQ(main->GetAddressCompletions(group), "\"Mother, Dear\" <mother@example.jp>,father@example.jp")
+    EXPECT_TRUE(SelectedAddressRowHasFile(main->run(), *main));
+    EXPECT_EQ(GetAddressCompletions(main->run(), *main, group),
+              "\"Mother, Dear\" <mother@example.jp>,father@example.jp")
         << "the quoted name keeps the comma from splitting the member";
 
     select(store::kAddressListId, {rowOf("V00000000.vcf")});
     main->UpdateItemView(store::kAddressListId, rowOf("V00000000.vcf"));
     EXPECT_EQ(members->rows.Count(), 0);
-    EXPECT_FALSE(main->SelectedAddressRowHasFile());
-    EXPECT_EQ(main->GetSelectedEntryMemberLine(0), "\tyamada@example.jp\tYamada\r\n");
-    EXPECT_EQ(main->GetSelectedEntryMemberLine(1), "");
+    EXPECT_FALSE(SelectedAddressRowHasFile(main->run(), *main));
+    EXPECT_EQ(GetSelectedEntryMemberLine(main->run(), *main, 0), "\tyamada@example.jp\tYamada\r\n");
+    EXPECT_EQ(GetSelectedEntryMemberLine(main->run(), *main, 1), "");
 }
 
-TEST_F(CMainAddressTest, CompletionLookupsWalkTheRowsByKind) {
+TEST_F(AddressBookControllerTest, CompletionLookupsWalkTheRowsByKind) {
     addEntry(0, "Yamada", "taro@example.jp");
     addEntry(1, "Suzuki", "YAMA@example.jp");
     addEntry(2, "yamazaki", "z@example.jp");
@@ -158,31 +171,31 @@ TEST_F(CMainAddressTest, CompletionLookupsWalkTheRowsByKind) {
     for (const Case& c : cases) {
         std::vector<std::string> found;
         int row = 0;
-        for (std::string text; !(text = main->FindAddressBookEntry("yAm", c.mode, row)).empty();)
+        for (std::string text; !(text = FindAddressBookEntry(*main, "yAm", c.mode, row)).empty();)
             found.push_back(text);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, c.found) << c.name;
         EXPECT_EQ(row, pane->rows.Count()) << c.name;
     }
     int row = 0;
-    EXPECT_EQ(main->FindAddressBookEntry("", 0, row), "");
+    EXPECT_EQ(FindAddressBookEntry(*main, "", 0, row), "");
     row = 0;
-    EXPECT_EQ(main->FindAddressBookEntry("yamadaXX", 0, row), "") << "a text shorter than the prefix";
+    EXPECT_EQ(FindAddressBookEntry(*main, "yamadaXX", 0, row), "") << "a text shorter than the prefix";
 }
 
-TEST_F(CMainAddressTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
+TEST_F(AddressBookControllerTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
     addEntry(0, "Yamada", "yamada@example.jp");
     addGroup("Friends", {{"", "old@example.jp", "Old"}});
     start();
     const int entry = rowOf("V00000000.vcf");
     select(store::kAddressListId, {entry});
-    main->AddToGroupList(rowOf("Friends.txt"), 0);
+    controller->AddToGroupList(rowOf("Friends.txt"), 0);
     EXPECT_EQ(prompts.LastMessage(), "1 件追加しました");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "グループリストにアイテムを追加しますか？\nFriends");
 
     select(store::kAddressListId, {rowOf("V00000000.vcf")});
-    main->AddToGroupList(rowOf("Friends.txt"), 0);
+    controller->AddToGroupList(rowOf("Friends.txt"), 0);
     EXPECT_EQ(prompts.LastMessage(), "変更しました");
 
     store::CAddressEntry group;
@@ -193,14 +206,14 @@ TEST_F(CMainAddressTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
     EXPECT_EQ(pane->rows.Cell(rowOf("Friends.txt"), column(store::address::kMailAddress)), "2 件存在します");
 }
 
-TEST_F(CMainAddressTest, SentRecipientsCountOnKnownAddressesAndBecomeNewEntries) {
+TEST_F(AddressBookControllerTest, SentRecipientsCountOnKnownAddressesAndBecomeNewEntries) {
     addEntry(0, "Known", "known@example.jp", 4);
     start();
     common::SendItemRecord record;
     record.server = "work";
     record.to = "Known Person <known@example.jp>";
     record.cc = "Sato Jiro <new@example.jp>";
-    main->AddRecipientsToAddressBook(record, true, true);
+    AddRecipientsToAddressBook(main->run(), *main, record, true);
 
     ASSERT_EQ(pane->rows.Count(), 2);
     const int known = rowOf("V00000000.vcf");
@@ -223,7 +236,7 @@ TEST_F(CMainAddressTest, SentRecipientsCountOnKnownAddressesAndBecomeNewEntries)
     EXPECT_EQ(pane->rows.Cell(added, column(store::address::kIdentName)), "Sato Jiro");
 }
 
-TEST_F(CMainAddressTest, ChangeNeedsExactlyOneRowAndClearMarksWritesTheFiles) {
+TEST_F(AddressBookControllerTest, ChangeNeedsExactlyOneRowAndClearMarksWritesTheFiles) {
     addEntry(0, "One", "one@example.jp");
     addEntry(1, "Two", "two@example.jp");
     start();
@@ -244,6 +257,38 @@ TEST_F(CMainAddressTest, ChangeNeedsExactlyOneRowAndClearMarksWritesTheFiles) {
     main->OnCommand(kCmdClearAddressMarks);
     ASSERT_TRUE(store::ReadVCardItem(marked, kDefaults));
     EXPECT_EQ(marked.mark, 0);
+}
+
+TEST_F(AddressBookControllerTest, AColumnClickSortsTheListBothWaysAndTheSelectedRowFollows) {
+    addEntry(0, "Bravo", "b@example.jp");
+    addEntry(1, "Alpha", "a@example.jp");
+    addEntry(2, "Charlie", "c@example.jp");
+    start();
+    main->LoadAddressList(); // the controller hears of the filled list and takes its clicks
+    const int name = column(store::address::kRecipientName);
+    select(store::kAddressListId, {rowOf("V00000000.vcf")});
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < pane->rows.Count(); ++row)
+            shown.push_back(pane->rows.Cell(row, name));
+        return shown;
+    };
+
+    store::CColorList* control = main->ListControl(store::kAddressListId);
+    const std::vector<std::string> ascending{"Alpha", "Bravo", "Charlie"};
+    const std::vector<std::string> descending{"Charlie", "Bravo", "Alpha"};
+    emit control->header()->sectionClicked(name);
+    const std::vector<std::string> first = names();
+    ASSERT_TRUE(first == ascending || first == descending);
+    EXPECT_EQ(main->SelectedRows(store::kAddressListId), std::vector<int>{1});
+    emit control->header()->sectionClicked(name);
+    EXPECT_EQ(names(), first == ascending ? descending : ascending) << "a second click turns the order";
+    EXPECT_EQ(main->SelectedRows(store::kAddressListId), std::vector<int>{1});
+    select(store::kAddressListId, {0});
+    emit control->header()->sectionClicked(name);
+    EXPECT_EQ(names(), first);
+    EXPECT_EQ(main->SelectedRows(store::kAddressListId), std::vector<int>{2})
+        << "the first row went to the end";
 }
 
 TEST(AddressListRows, AGroupListIsAnExistingFileWithATxtExtension) {

@@ -1,6 +1,7 @@
-// The main window's imports into the address book over a real address-book folder: vCard files
-// becoming group lists or entries, and a folder of contact files becoming the contacts group list
-// (found-count question, nothing found, overwrite question, a list coming back from the trash).
+// The address book's imports through a whole window's commands, over a real address-book
+// folder: vCard files becoming group lists or entries, and a folder of contact files becoming the
+// contacts group list (found-count question, nothing found, overwrite question, a list coming back
+// from the trash).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 #include <QItemSelectionModel>
 
+#include "addressbook/widgets/AddressBookController.h"
+#include "addressbook/widgets/AddressImportController.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -43,7 +46,7 @@ std::string Contact(const std::vector<std::string>& addresses) {
     return xml + "</c:EmailAddressCollection></c:contact>";
 }
 
-class CMainAddressImportTest : public ::testing::Test {
+class AddressImportControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
@@ -61,6 +64,8 @@ protected:
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
+        options.controllers = {addressbook::AddressBookController::Make,
+                               addressbook::AddressImportController::Make};
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
@@ -102,7 +107,7 @@ protected:
 
 } // namespace
 
-TEST_F(CMainAddressImportTest, ACardFileWithTwoAddressesBecomesAGroupListUnderAFreeName) {
+TEST_F(AddressImportControllerTest, ACardFileWithTwoAddressesBecomesAGroupListUnderAFreeName) {
     write(source / "team.vcf", kTwoAddressCards);
     write(book / "team.txt", "0 0 -1 0 smtp\r\n"); // the name is taken
     start();
@@ -122,7 +127,7 @@ TEST_F(CMainAddressImportTest, ACardFileWithTwoAddressesBecomesAGroupListUnderAF
     EXPECT_EQ(main->FindList(store::kGroupListId)->rows.Count(), 2);
 }
 
-TEST_F(CMainAddressImportTest, ACardWithOneAddressBecomesAnEntryAndAnUnreadableFileIsSkipped) {
+TEST_F(AddressImportControllerTest, ACardWithOneAddressBecomesAnEntryAndAnUnreadableFileIsSkipped) {
     write(source / "ken.vcf", kOneAddressCard);
     start();
     const int before = pane->rows.Count();
@@ -139,7 +144,7 @@ TEST_F(CMainAddressImportTest, ACardWithOneAddressBecomesAnEntryAndAnUnreadableF
     EXPECT_EQ(entry.address, "ken@example.jp");
 }
 
-TEST_F(CMainAddressImportTest, AContactsFolderBecomesTheContactsGroupListAfterTheCountQuestion) {
+TEST_F(AddressImportControllerTest, AContactsFolderBecomesTheContactsGroupListAfterTheCountQuestion) {
     write(source / "Sato Hanako.contact", Contact({"hanako@example.jp", "h.sato@example.jp"}));
     write(source / "Kato Jiro.contact", Contact({"jiro@example.jp"}));
     start();
@@ -159,7 +164,7 @@ TEST_F(CMainAddressImportTest, AContactsFolderBecomesTheContactsGroupListAfterTh
               "インポートしました。\n\n宛先リストで参照できます。");
 }
 
-TEST_F(CMainAddressImportTest, NoContactFilesOrNoAddressesEachGiveTheirMessage) {
+TEST_F(AddressImportControllerTest, NoContactFilesOrNoAddressesEachGiveTheirMessage) {
     start();
     main->OnCommand(kCmdImportContactsFolder);
     EXPECT_EQ(prompts.LastMessage(), "アドレス帳のアイテムが見つかりませんでした");
@@ -179,7 +184,7 @@ TEST_F(CMainAddressImportTest, NoContactFilesOrNoAddressesEachGiveTheirMessage) 
     EXPECT_FALSE(fs::exists(book / "WidowsMail アドレス帳.txt"));
 }
 
-TEST_F(CMainAddressImportTest, AnExistingListIsOverwrittenOnlyAfterOkAndKeepsItsHeader) {
+TEST_F(AddressImportControllerTest, AnExistingListIsOverwrittenOnlyAfterOkAndKeepsItsHeader) {
     const fs::path target = book / "WidowsMail アドレス帳.txt";
     const std::string old = "1 7 3 0 smtp.example.jp\r\n\told@example.jp\tOld\r\n";
     write(target, old);
@@ -205,7 +210,7 @@ TEST_F(CMainAddressImportTest, AnExistingListIsOverwrittenOnlyAfterOkAndKeepsIts
     EXPECT_EQ(pane->rows.Count(), rowsBefore); // the same row, refilled
 }
 
-TEST_F(CMainAddressImportTest, AListInTheTrashComesBackAsANewListWithoutTheQuestion) {
+TEST_F(AddressImportControllerTest, AListInTheTrashComesBackAsANewListWithoutTheQuestion) {
     const fs::path target = book / "WidowsMail アドレス帳.txt";
     write(target, "1 7 3 0 smtp.example.jp\r\n\told@example.jp\tOld\r\n");
     write(source / "Ken.contact", Contact({"ken@example.jp"}));

@@ -1,19 +1,21 @@
-// CMain's imports into the address book: vCard files of other programs (a file with several
-// addresses becomes a group list, else an entry) and a folder of ".contact" files copied from
-// another system, gathered into the one contacts group list.
+#include "addressbook/widgets/AddressImportController.h"
 
-#include <QFileDialog>
+#include <system_error>
 
-#include "mainwnd/CMain.h"
-#include "mainwnd/MessageBox.h"
+#include "addressbook/widgets/AddressRowSelection.h"
+#include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SideView.h"
+#include "mainwnd/logic/UserPrompts.h"
 #include "platform/FileAttributes.h"
 #include "store/AddressBookContacts.h"
 #include "store/AddressBookImport.h"
 #include "store/GroupListFile.h"
 #include "store/ListIds.h"
 
-namespace mainwnd {
+namespace addressbook {
 
 namespace fs = std::filesystem;
 
@@ -37,36 +39,54 @@ std::string ImportedContactsText(int count) {
 
 } // namespace
 
-void CMain::ShowImportedGroupList(const store::CAddressEntry& group) {
-    LoadGroupListFile(group.path, true);
-    int row = FindAddressRowByPath(group.path);
-    if (row < 0) {
-        row = AppendGroupListRow();
-        SetRowFilePath(row, store::kAddressListId, group.path);
-    }
-    SetGroupListRow(row, group);
-    SelectAddressRowAlone(row);
-    SwitchView(kSwitchCurrentView);
-    UpdateButtonBar();
+AddressImportController::AddressImportController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+    : m_run(run), m_port(port) {}
+
+std::unique_ptr<mainwnd::CommandOwner> AddressImportController::Make(mainwnd::RunContext& run,
+                                                                     mainwnd::MainWindowPort& port) {
+    return std::make_unique<AddressImportController>(run, port);
 }
 
-void CMain::OnImportVCard() {
+void AddressImportController::RegisterCommands(mainwnd::CommandTable& table) {
+    table.Add(mainwnd::kCmdImportVCard, "address", [this] { OnImportVCard(); });
+    table.Add(mainwnd::kCmdImportContactsFolder, "address", [this] { OnImportWindowsContacts(); });
+}
+
+void AddressImportController::ShowAddressMessage(const std::string& text) {
+    m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
+}
+
+void AddressImportController::ShowImportedGroupList(const store::CAddressEntry& group) {
+    mainwnd::LoadGroupListFile(m_run, m_port, group.path, true);
+    int row = mainwnd::FindAddressRowByPath(m_port, group.path);
+    if (row < 0) {
+        row = mainwnd::AppendGroupListRow(m_port);
+        m_port.SetRowFilePath(row, store::kAddressListId, group.path);
+    }
+    mainwnd::SetGroupListRow(m_port, row, group);
+    SelectAddressRowAlone(m_port, row);
+    m_port.SwitchView(mainwnd::kSwitchCurrentView);
+    m_port.UpdateButtonBar();
+}
+
+void AddressImportController::OnImportVCard() {
     const std::vector<std::string> files = m_run.prompts->ChooseFilesToOpen(kVCardDialogTitle, kVCardFilter);
-    const fs::path book = AddressBookPath();
+    const fs::path book = mainwnd::AddressBookPath(m_run);
     const std::string groupAccount = m_run.settings.accounts[0].smtpServer;
     for (const std::string& file : files) {
-        store::VCardImportResult result = store::ImportVCardFile(book, file, AddressDefaults(), groupAccount);
+        store::VCardImportResult result =
+            store::ImportVCardFile(book, file, mainwnd::AddressDefaults(m_run), groupAccount);
         if (!result.ok)
             continue;
         if (result.isGroup)
             ShowImportedGroupList(result.item);
         else
-            ShowAddressEntry(result.item, true);
+            ShowAddressEntry(m_port, result.item, true);
     }
-    UpdateStatusCounts();
+    m_port.UpdateStatusCounts();
 }
 
-void CMain::OnImportWindowsContacts() {
+void AddressImportController::OnImportWindowsContacts() {
     const std::string folder = m_run.prompts->ChooseFolder(kContactsDialogTitle);
     if (folder.empty())
         return;
@@ -86,10 +106,10 @@ void CMain::OnImportWindowsContacts() {
         return;
     }
 
-    const fs::path book = AddressBookPath();
+    const fs::path book = mainwnd::AddressBookPath(m_run);
     const fs::path target = store::ContactsGroupPath(book);
     store::CAddressEntry group;
-    store::ResetAddressEntry(group, AddressDefaults());
+    store::ResetAddressEntry(group, mainwnd::AddressDefaults(m_run));
     group.mark = -1;
     group.sendAccount = m_run.settings.accounts[0].smtpServer;
     std::error_code ec;
@@ -97,20 +117,20 @@ void CMain::OnImportWindowsContacts() {
         if (platform::IsFileHidden(target)) {
             // A list in the trash comes back as a new one.
             platform::SetFileHidden(target, true);
-            if (store::ListPane* trash = FindList(store::kTrashListId)) {
+            if (store::ListPane* trash = m_port.FindList(store::kTrashListId)) {
                 for (int row = trash->rows.Count() - 1; row >= 0; --row)
-                    if (fs::path(GetRowFilePath(store::kTrashListId, row)) == target)
+                    if (fs::path(m_port.GetRowFilePath(store::kTrashListId, row)) == target)
                         trash->rows.Remove(row);
             }
-            UpdateButtonBar();
-            UpdateStatusCounts();
+            m_port.UpdateButtonBar();
+            m_port.UpdateStatusCounts();
         } else {
             if (!m_run.prompts->AskOkCancel(kAlreadyImportedQuestion, "")) {
                 ShowAddressMessage(kNothingToImportText);
                 return;
             }
             group.path = target.string();
-            store::ReadGroupListHeader(group, AddressDefaults());
+            store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
         }
     }
     // The header counts the members written, not those of the list it replaces.
@@ -122,4 +142,4 @@ void CMain::OnImportWindowsContacts() {
     ShowAddressMessage(ImportedContactsText(group.memberCount));
 }
 
-} // namespace mainwnd
+} // namespace addressbook

@@ -1,0 +1,532 @@
+#include "addressbook/widgets/AddressBookController.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QUrl>
+
+#include "addressbook/widgets/AddressRowSelection.h"
+#include "common/MailItem.h"
+#include "common/OptionBits.h"
+#include "common/TextUtil.h"
+#include "mainwnd/logic/AccountSlot.h"
+#include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/AddressListRows.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/UserPrompts.h"
+#include "parser/LoadMailMode.h"
+#include "store/AddressBookRecipients.h"
+#include "store/AddressEntryNames.h"
+#include "store/GroupListFile.h"
+#include "store/ListColumns.h"
+#include "store/ListIds.h"
+#include "store/MailState.h"
+#include "store/RowCompare.h"
+#include "store/RowFiles.h"
+#include "store/VCardFile.h"
+#include "store/widgets/CColorList.h"
+
+namespace addressbook {
+
+using mainwnd::AddressBookServices;
+using mainwnd::FileExistsWithTxtExt;
+
+namespace {
+
+constexpr const char* kChangeOneItemText = "変更するアイテムを１件だけ選択してください";
+constexpr const char* kForeignCardText =
+    "このアイテムは変更できません,関連付けられたアプリケーションを起動しますか？";
+constexpr const char* kEntriesCaption = "宛先リスト";
+constexpr const char* kGroupsCaption = "宛先グループリスト";
+constexpr int kNewMailKind = 4;
+constexpr int kRedirectMode = 9;
+
+// One row for each of `ids`, all with the same handler.
+void Add(mainwnd::CommandTable& table, std::initializer_list<int> ids,
+         const std::function<void(int)>& handler) {
+    for (int id : ids) {
+        mainwnd::CommandRow row;
+        row.id = id;
+        row.owner = "address";
+        row.handler = handler;
+        table.Add(std::move(row));
+    }
+}
+
+} // namespace
+
+AddressBookController::AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                             mainwnd::AddressBookWindow& window)
+    : m_run(run), m_port(port), m_window(window) {
+    m_window.SetAddressListEvents(this);
+}
+
+AddressBookController::~AddressBookController() {
+    m_window.SetAddressListEvents(nullptr);
+}
+
+std::unique_ptr<mainwnd::CommandOwner> AddressBookController::Make(mainwnd::RunContext& run,
+                                                                   mainwnd::MainWindowPort& port) {
+    return std::make_unique<AddressBookController>(run, port,
+                                                   dynamic_cast<mainwnd::AddressBookWindow&>(port));
+}
+
+void AddressBookController::RegisterCommands(mainwnd::CommandTable& table) {
+    using namespace mainwnd;
+    Add(table, {kCmdAddSenderToAddressList}, [this](int) { OnAddSenderToAddressList(); });
+    Add(table, {kCmdNewAddressEntry}, [this](int) { OnAddNewAddressEntry(); });
+    Add(table, {kCmdChangeItem}, [this](int) { OnChangeItem(); });
+    Add(table, {kCmdNewGroupList}, [this](int) { OnNewGroupList(); });
+    Add(table, {kCmdAddGroupMembers, kCmdChangeGroupMembers},
+        [this](int id) { OnEditGroupMembers(id == kCmdChangeGroupMembers); });
+    Add(table, {kCmdClearAddressMarks}, [this](int) { OnClearAddressMarks(); });
+    Add(table, {kCmdCopyAddressItems}, [this](int) { OnCopyAddressItems(); });
+    Add(table, {kCmdCopyAddressCell}, [this](int) { OnCopyAddressCell(); });
+    Add(table, {kCmdNewMailToEntries, kCmdNewMailToGroups}, [this](int id) { OnNewMailToAddressItems(id); });
+    Add(table, {kCmdMakeGroupFromMail}, [this](int) { OnMakeGroupFromMail(); });
+    Add(table, {kCmdShowAddressList, kBtnAddressBook}, [this](int) { OnShowAddressList(); });
+}
+
+void AddressBookController::AddressListLoaded() {
+    if (m_panesConnected)
+        return;
+    store::CColorList* address = m_port.ListControl(store::kAddressListId);
+    store::CColorList* group = m_port.ListControl(store::kGroupListId);
+    if (!address || !group)
+        return;
+    m_panesConnected = true;
+    for (store::CColorList* control : {address, group}) {
+        const int listId = control->pane().listId;
+        connect(control->header(), &QHeaderView::sectionClicked, this,
+                [this, listId](int column) { OnAddressColumnClick(listId, column); });
+    }
+    connect(address, &QAbstractItemView::doubleClicked, this, [this] { OnAddressListDblClk(); });
+}
+
+void AddressBookController::ShowAddressMessage(const std::string& text) {
+    m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
+}
+
+bool AddressBookController::WriteAddressEntry(store::CAddressEntry& entry) {
+    const std::filesystem::path book = mainwnd::AddressBookPath(m_run);
+    if (store::WriteVCardItem(entry, book) != store::VCardWriteResult::Written) {
+        // A card that could not be written is not in the book: the user hears of it.
+        const std::string target = entry.path.empty() ? book.string() : entry.path;
+        m_run.prompts->ShowMessage(target + " の書き込みに失敗しました", mainwnd::MessageIcon::Warning);
+        return false;
+    }
+    if (entry.state >= 0)
+        ShowAddressEntry(m_port, entry, !(entry.state & store::kEntryStateNoSelect));
+    return true;
+}
+
+void AddressBookController::AddAddressEntry(const mainwnd::NewAddressEntry& fields) {
+    store::CAddressEntry entry;
+    store::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
+    entry.state = store::kEntryStateNew;
+    entry.address = fields.address;
+    entry.recipientName = fields.recipientName;
+    entry.displayName = fields.displayName;
+    entry.familyName = fields.familyName;
+    entry.givenName = fields.givenName;
+    if (!fields.sendAccount.empty())
+        entry.sendAccount = fields.sendAccount;
+    WriteAddressEntry(entry);
+}
+
+void AddressBookController::OnAddSenderToAddressList() {
+    const int listId = m_port.GetCurrentListId();
+    const store::ListPane* pane = m_port.FindList(listId);
+    if (!pane || !store::IsReceivedMailListId(listId))
+        return;
+    for (int row : m_port.SelectedRows(listId)) {
+        if (listId == store::kTrashListId && !store::HasNoMoveFlags(m_port.GetRowFlags(listId, row)))
+            continue; // a deleted item has no sender
+        std::string name, address;
+        m_window.RowSender(listId, row, name, address);
+        int slot = -1;
+        if (store::IsFolderListId(listId) && !store::IsExternalFolder(pane, m_run.settings.accounts) &&
+            pane->accountIndex != store::kNoAccount)
+            slot = pane->accountIndex;
+        else
+            slot =
+                mainwnd::AccountSlotOfMailFile(m_run.settings.accounts, m_port.GetRowFilePath(listId, row));
+        const std::string& account = m_run.settings.accounts[static_cast<size_t>(slot)].identName;
+        AddAddressEntry(mainwnd::BuildSenderEntry(name, address, account));
+    }
+}
+
+void AddressBookController::OnAddNewAddressEntry() {
+    store::CAddressEntry entry;
+    store::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
+    entry.state = store::kEntryStateNew;
+    if (!m_window.EditAddressEntry(entry, true))
+        return;
+    entry.state = store::kEntryStateNew;
+    WriteAddressEntry(entry);
+    m_port.UpdateStatusCounts();
+}
+
+void AddressBookController::OnChangeItem() {
+    const std::vector<int> selected = m_port.SelectedRows(store::kAddressListId);
+    if (selected.size() != 1) {
+        ShowAddressMessage(kChangeOneItemText);
+        return;
+    }
+    const int row = selected.front();
+    const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
+    if (FileExistsWithTxtExt(path)) {
+        AddressBookServices::GroupEditRequest request;
+        request.mode = AddressBookServices::GroupEditMode::kRename;
+        request.path = path;
+        if (!m_window.EditGroupList(request))
+            return;
+        store::CAddressEntry group;
+        group.path = request.path;
+        store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+        m_port.SetRowFilePath(row, store::kAddressListId, request.path);
+        mainwnd::SetGroupListRow(m_port, row, group);
+        m_port.UpdateButtonBar();
+        return;
+    }
+    store::CAddressEntry entry;
+    entry.path = path;
+    store::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run));
+    if (entry.foreign) {
+        if (m_run.prompts->AskOkCancel(kForeignCardText, ""))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        return;
+    }
+    if (!m_window.EditAddressEntry(entry, false))
+        return;
+    entry.state = store::kEntryStateRewrite;
+    WriteAddressEntry(entry);
+    m_port.UpdateStatusCounts();
+    m_port.UpdateButtonBar();
+}
+
+void AddressBookController::OnNewGroupList() {
+    AddressBookServices::GroupEditRequest request;
+    request.severalSelected = m_port.SelectedRows(store::kAddressListId).size() > 1;
+    if (!m_window.EditGroupList(request))
+        return;
+    mainwnd::LoadGroupListFile(m_run, m_port, request.path, true);
+    store::CAddressEntry group;
+    group.path = request.path;
+    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    const int row = mainwnd::AppendGroupListRow(m_port);
+    m_port.SetRowFilePath(row, store::kAddressListId, request.path);
+    mainwnd::SetGroupListRow(m_port, row, group);
+    SelectAddressRowAlone(m_port, row);
+    m_port.SwitchView(store::kViewAddressList);
+    m_port.UpdateButtonBar();
+}
+
+void AddressBookController::OnEditGroupMembers(bool change) {
+    const std::vector<int> selected = m_port.SelectedRows(store::kAddressListId);
+    if (selected.empty())
+        return;
+    const int row = selected.front();
+    const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
+    if (!FileExistsWithTxtExt(path) || !m_window.EditGroupMembers(path, change))
+        return;
+    mainwnd::LoadGroupListFile(m_run, m_port, path, true);
+    store::CAddressEntry group;
+    group.path = path;
+    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    mainwnd::SetGroupListRow(m_port, row, group);
+    SelectAddressRowAlone(m_port, row);
+    m_port.SwitchView(store::kViewAddressList);
+}
+
+void AddressBookController::OnClearAddressMarks() {
+    store::ListPane* pane = m_port.FindList(store::kAddressListId);
+    if (!pane)
+        return;
+    const int markColumn = pane->columns.ColumnOf(store::address::kMark);
+    const std::vector<int> selected = m_port.SelectedRows(store::kAddressListId);
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        const int row = *it;
+        const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
+        if (FileExistsWithTxtExt(path)) {
+            store::CAddressEntry group;
+            group.path = path;
+            if (store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run))) {
+                group.mark = -1;
+                store::UpdateGroupListHeader(group);
+            }
+            pane->rows.SetCell(row, markColumn, "");
+        } else if (!path.empty()) {
+            store::CAddressEntry entry;
+            entry.path = path;
+            if (store::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run))) {
+                entry.mark = 0;
+                entry.state = store::kEntryStateFileOnly;
+                store::WriteVCardItem(entry, mainwnd::AddressBookPath(m_run));
+            }
+            pane->rows.SetCell(row, markColumn, "");
+        } else if (pane->rows.Row(row).image == mainwnd::kGroupMemberRowImage) {
+            pane->rows.SetCell(row, markColumn, "");
+        }
+    }
+    if (store::CColorList* control = m_port.ListControl(store::kAddressListId))
+        control->setFocus();
+}
+
+void AddressBookController::OnCopyAddressItems() {
+    std::string text;
+    for (int row : m_port.SelectedRows(store::kAddressListId)) {
+        const std::string form = mainwnd::AddressRowDisplayForm(m_run, m_port, row);
+        if (form.empty())
+            continue;
+        if (!text.empty())
+            text += ',';
+        text += form;
+    }
+    if (!text.empty())
+        QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void AddressBookController::OnCopyAddressCell() {
+    const std::vector<int> selected = m_port.SelectedRows(store::kAddressListId);
+    const store::ListPane* pane = m_port.FindList(store::kAddressListId);
+    if (selected.empty() || !pane)
+        return;
+    const std::string& text =
+        pane->rows.Cell(selected.front(), pane->columns.ColumnOf(store::address::kMailAddress));
+    if (!text.empty())
+        QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+bool AddressBookController::OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups) {
+    if (rows.empty())
+        return false;
+    // An open compose window whose changes the user keeps stays; nothing happens then.
+    if (!m_window.CloseComposeWindow())
+        return false;
+    const store::ListPane* pane = m_port.FindList(store::kAddressListId);
+    common::SendItemRecord record;
+    record.replyKind = kNewMailKind;
+    record.listId = m_port.GetCurrentListId();
+    std::string account;
+    std::vector<std::string> files;
+    for (int row : rows) {
+        const std::string form = mainwnd::AddressRowDisplayForm(m_run, m_port, row);
+        if (!form.empty()) {
+            if (!record.to.empty())
+                record.to += ',';
+            record.to += form;
+        }
+        files.push_back(m_port.GetRowFilePath(store::kAddressListId, row));
+        if (account.empty() && pane)
+            account = pane->rows.Cell(row, pane->columns.ColumnOf(store::address::kServer));
+    }
+    record.groupList = files.front();
+    if (!groups)
+        for (size_t i = 1; i < files.size(); ++i)
+            record.groupList += "|" + files[i];
+    record.accountIndex = mainwnd::AccountSlotOf(m_run.settings, account, false);
+    const common::CMailAccount& slot = m_run.settings.accounts[static_cast<size_t>(record.accountIndex)];
+    record.server = slot.identName;
+    record.from = common::FormatDisplayAddress(slot.senderName, slot.senderAddress);
+    record.caption = groups ? kGroupsCaption : kEntriesCaption;
+    m_window.CreateComposeWindow(record);
+    return true;
+}
+
+void AddressBookController::OnNewMailToAddressItems(int command) {
+    const bool groups = command == mainwnd::kCmdNewMailToGroups;
+    std::vector<int> rows;
+    for (int row : m_port.SelectedRows(store::kAddressListId))
+        if (!groups || FileExistsWithTxtExt(m_port.GetRowFilePath(store::kAddressListId, row)))
+            rows.push_back(row);
+    OpenNewMailFromAddressRows(rows, groups);
+}
+
+void AddressBookController::OnAddressListDblClk() {
+    store::CColorList* control = m_port.ListControl(store::kAddressListId);
+    if (!control)
+        return;
+    const QModelIndex current = control->currentIndex();
+    if (!current.isValid() || !control->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return;
+    const int row = current.row();
+    const bool group = FileExistsWithTxtExt(m_port.GetRowFilePath(store::kAddressListId, row));
+    if (m_run.settings.optionsWord & common::kOptionDoubleClickEditsEntry) {
+        if (group)
+            OnEditGroupMembers(false);
+        else
+            OnChangeItem();
+        return;
+    }
+    OpenNewMailFromAddressRows({row}, group);
+}
+
+void AddressBookController::OnMakeGroupFromMail() {
+    const int listId = m_port.GetCurrentListId();
+    const std::vector<int> selected = m_port.SelectedRows(listId);
+    store::ListPane* pane = m_port.FindList(listId);
+    if (selected.empty() || !pane)
+        return;
+    const int row = selected.front();
+    common::CMailHeader header;
+    m_window.LoadMailFile(parser::LMF_HEADERONLY, m_port.GetRowFilePath(listId, row), std::string(),
+                          std::string(), header);
+    const std::string subject =
+        pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
+    AddressBookServices::GroupEditRequest request;
+    request.mode = AddressBookServices::GroupEditMode::kFromMail;
+    request.mail = &header;
+    request.suggestedName = common::MakeMailFileName(subject, {}, "", "");
+    if (!m_window.EditGroupList(request))
+        return;
+    mainwnd::LoadGroupListFile(m_run, m_port, request.path, true);
+    store::CAddressEntry group;
+    group.path = request.path;
+    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    const int added = mainwnd::AppendGroupListRow(m_port);
+    m_port.SetRowFilePath(added, store::kAddressListId, request.path);
+    mainwnd::SetGroupListRow(m_port, added, group);
+    SelectAddressRowAlone(m_port, added);
+    m_port.SwitchView(m_run.view.viewKind);
+    m_port.UpdateStatusCounts();
+}
+
+void AddressBookController::OnShowAddressList() {
+    AddressBookServices::AddressWindowResult result;
+    if (!m_window.RunAddressListWindow(result))
+        return;
+    if (result.mode == kRedirectMode)
+        m_window.RedirectMail(result.to, result.account);
+    else
+        m_window.OpenComposeWindow(result.mode, 0, result.to, result.account);
+}
+
+void AddressBookController::OnAddressColumnClick(int listId, int column) {
+    store::ListPane* pane = m_port.FindList(listId);
+    if (!pane || column < 0 || column >= pane->columns.Count() || pane->rows.Count() == 0)
+        return;
+    int direction = column == pane->sortColumn() ? (pane->sortAscending() ? 0 : 1) : 1;
+    if (listId == store::kAddressListId && pane->columns.ItemAt(column) == store::address::kCreated) {
+        if (m_run.settings.optionsWord & common::kOptionDateOldestFirst)
+            direction = 1;
+        else if (m_run.settings.optionsWord & common::kOptionDateNewestFirst)
+            direction = 0;
+    }
+    const std::vector<int> selected = m_port.SelectedRows(listId);
+    const int savedBulk = m_run.flags.bulkChange.exchange(1);
+    for (int i = 0; i < pane->rows.Count(); ++i)
+        pane->rows.SetItemData(i, i);
+    store::SortRows(*pane, column, direction != 0);
+    m_port.SetSortColumn(listId, pane->columns.Count(), column, direction != 0);
+    if (!selected.empty()) {
+        for (int i = 0; i < pane->rows.Count(); ++i) {
+            if (pane->rows.Row(i).itemData == selected.front()) {
+                SelectListRowAlone(m_port, listId, i);
+                break;
+            }
+        }
+    }
+    m_run.flags.bulkChange = savedBulk;
+}
+
+void AddressBookController::RegisterSentItemRecipients(const std::string& mailPath) {
+    common::CMailHeader header;
+    m_window.LoadMailFile(parser::LMF_HEADERONLY, mailPath, std::string(), std::string(), header);
+    if (header.fromAddress.empty())
+        return;
+    common::SendItemRecord record;
+    record.to = common::FormatDisplayAddress(header.fromName, header.fromAddress);
+    for (store::CAddressEntry& entry :
+         store::AddRecipientsToAddressBook(m_run.lists, m_run.settings.accounts, record, false,
+                                           mainwnd::AddressBookPath(m_run), mainwnd::AddressDefaults(m_run)))
+        ShowAddressEntry(m_port, entry, true);
+}
+
+void AddressBookController::AddToGroupList(int groupRow, int source) {
+    const std::string groupPath = m_port.GetRowFilePath(store::kAddressListId, groupRow);
+    store::ListPane* groupPane = m_port.FindList(store::kGroupListId);
+    if (!FileExistsWithTxtExt(groupPath) || !groupPane)
+        return;
+    mainwnd::LoadGroupListFile(m_run, m_port, groupPath, true);
+    const int membersBefore = groupPane->rows.Count();
+    const int sourceListId = source == 0 ? store::kAddressListId : m_port.GetCurrentListId();
+    const std::vector<int> selected = m_port.SelectedRows(sourceListId);
+    store::CColorList* sourceControl = m_port.ListControl(sourceListId);
+    int handled = 0;
+    bool asked = false;
+    for (int row : selected) {
+        if (sourceControl)
+            sourceControl->selectionModel()->select(sourceControl->model()->index(row, 0),
+                                                    QItemSelectionModel::Deselect |
+                                                        QItemSelectionModel::Rows);
+        std::string address, name, mark;
+        if (source == 1) {
+            m_window.RowSender(sourceListId, row, name, address);
+        } else {
+            const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
+            if (FileExistsWithTxtExt(path))
+                continue;
+            store::CAddressEntry entry;
+            entry.path = path;
+            if (!store::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run)))
+                continue;
+            address = entry.address;
+            name = entry.recipientName;
+            mark = store::MarkSymbol(entry.mark).symbol;
+        }
+        if (address.empty())
+            continue;
+        const std::string shownName = store::QuoteDisplayName(name);
+        int sameAddress = -1;
+        bool same = false;
+        for (int member = 0; member < groupPane->rows.Count(); ++member) {
+            if (groupPane->rows.Cell(member, mainwnd::kGroupColumnAddress) != address)
+                continue;
+            sameAddress = member;
+            same = groupPane->rows.Cell(member, mainwnd::kGroupColumnRecipient) == shownName;
+            break;
+        }
+        if (same) {
+            ++handled;
+            continue;
+        }
+        if (!asked) {
+            asked = true;
+            if (!m_run.prompts->AskOkCancel(
+                    "グループリストにアイテムを追加しますか？\n" + store::GroupListName(groupPath), ""))
+                return;
+        }
+        if (sameAddress >= 0) {
+            groupPane->rows.SetCell(sameAddress, mainwnd::kGroupColumnRecipient, shownName);
+            groupPane->rows.SetCell(sameAddress, mainwnd::kGroupColumnMark, mark);
+        } else {
+            store::ListRow member;
+            member.image = mainwnd::kGroupMemberRowImage;
+            member.cells = {"", mark, shownName, address};
+            groupPane->rows.Append(std::move(member));
+        }
+        ++handled;
+    }
+    if (handled == 0)
+        return;
+    store::CAddressEntry group;
+    group.path = groupPath;
+    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    group.members = mainwnd::MembersOfGroupPane(*groupPane);
+    for (store::GroupMember& member : group.members)
+        member.recipientName = mainwnd::UnquotedName(member.recipientName);
+    store::WriteGroupList(group);
+    mainwnd::SetGroupListRow(m_port, groupRow, group);
+    if (source == 0)
+        SelectAddressRowAlone(m_port, groupRow);
+    ShowAddressMessage(groupPane->rows.Count() > membersBefore ? std::to_string(handled) + " 件追加しました"
+                                                               : std::string("変更しました"));
+}
+
+} // namespace addressbook

@@ -1,0 +1,76 @@
+#pragma once
+// The address list's commands and events: entries and group lists made, changed and marked,
+// addresses copied, new mail to entries and groups, rows dropped on a group list, the column sort
+// and the double click of the list.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "common/MailRecords.h"
+#include "mainwnd/AddressBookWindow.h"
+#include "mainwnd/logic/CommandTable.h"
+#include "mainwnd/logic/SenderEntry.h"
+#include "store/AddressEntry.h"
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace addressbook {
+
+class AddressBookController : public QObject,
+                              public mainwnd::CommandOwner,
+                              public mainwnd::AddressListEvents {
+public:
+    AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                          mainwnd::AddressBookWindow& window);
+    ~AddressBookController() override;
+    // The window's factory: the port is the window, which also serves the address book.
+    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
+                                                       mainwnd::MainWindowPort& port);
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+    // Connects the list's column clicks and double click once its controls exist.
+    void AddressListLoaded() override;
+
+    void OnAddSenderToAddressList();           // 1048
+    void OnAddNewAddressEntry();               // 1027
+    void OnChangeItem();                       // 1070
+    void OnNewGroupList();                     // 60004
+    void OnEditGroupMembers(bool change);      // 60005, 60006
+    void OnClearAddressMarks();                // 32800
+    void OnCopyAddressItems();                 // 32797
+    void OnCopyAddressCell();                  // 32798
+    void OnNewMailToAddressItems(int command); // 1044, 60008
+    void OnMakeGroupFromMail();                // 1812
+    void OnShowAddressList();                  // 32941, 32905
+
+    // A column click on the address list or the group pane: sort by it.
+    void OnAddressColumnClick(int listId, int column);
+    void OnAddressListDblClk();
+    // Dropped rows added to the group list of address-list row `groupRow` (source 0: the selected
+    // address-list rows, 1: the selected mails of the shown list).
+    void AddToGroupList(int groupRow, int source);
+    // The sender of a mail file registered in the address book (a mail dropped on the list).
+    void RegisterSentItemRecipients(const std::string& mailPath);
+    // A new entry written and listed (the sender commands).
+    void AddAddressEntry(const mainwnd::NewAddressEntry& fields);
+    // Writes an entry file (new state: under a new name) and, unless the state is negative,
+    // shows its row. False when nothing was written (a foreign card, a file that cannot be made).
+    bool WriteAddressEntry(store::CAddressEntry& entry);
+
+private:
+    void ShowAddressMessage(const std::string& text);
+    bool OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups);
+
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_port;
+    mainwnd::AddressBookWindow& m_window;
+    bool m_panesConnected = false;
+};
+
+} // namespace addressbook

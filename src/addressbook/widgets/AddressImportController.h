@@ -1,0 +1,38 @@
+#pragma once
+// Imports into the address book: vCard files of other programs (a file with several addresses
+// becomes a group list, else an entry) and a folder of ".contact" files copied from another
+// system, gathered into the one contacts group list. The files and the folder come from the
+// run's prompts.
+
+#include <memory>
+
+#include "mainwnd/logic/CommandTable.h"
+#include "store/AddressEntry.h"
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace addressbook {
+
+class AddressImportController : public mainwnd::CommandOwner {
+public:
+    AddressImportController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
+                                                       mainwnd::MainWindowPort& port);
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+
+    void OnImportVCard();           // 32969
+    void OnImportWindowsContacts(); // 6624
+
+private:
+    void ShowImportedGroupList(const store::CAddressEntry& group);
+    void ShowAddressMessage(const std::string& text);
+
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_port;
+};
+
+} // namespace addressbook

@@ -1,0 +1,351 @@
+#include "mainwnd/logic/AddressBookPanes.h"
+
+#include <system_error>
+
+#include "common/DataFolder.h"
+#include "common/TextUtil.h"
+#include "mainwnd/logic/AddressListRows.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/SideView.h"
+#include "mainwnd/logic/UserPrompts.h"
+#include "store/AddressBookLegacy.h"
+#include "store/AddressBookRecipients.h"
+#include "store/AddressEntryNames.h"
+#include "store/GroupListFile.h"
+#include "store/ListColumns.h"
+#include "store/ListFilePaths.h"
+#include "store/MailState.h"
+#include "store/VCardFile.h"
+
+namespace mainwnd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+fs::path AddressBookPath(const RunContext& run) {
+    return run.lists.paths().mailRoot / common::kGroupFolder;
+}
+
+store::AddressEntryDefaults AddressDefaults(const RunContext& run) {
+    return store::MakeAddressEntryDefaults(run.settings.accounts[0].identName);
+}
+
+void AddAddressListHook(const RunContext& run, store::RebuildHooks& hooks, const std::atomic<bool>* cancel) {
+    const fs::path book = AddressBookPath(run);
+    const store::AddressEntryDefaults defaults = AddressDefaults(run);
+    hooks.countAddressItems = [book] {
+        return static_cast<int>(store::ListAddressBookFiles(book, ".vcf").size() +
+                                store::ListAddressBookFiles(book, ".txt").size());
+    };
+    hooks.loadAddressList = [book, defaults, cancel](store::ListPane& fresh,
+                                                     const store::ItemHandledFn& onItem) {
+        store::AddressBookLoadControl control;
+        control.isCancelled = [cancel] { return cancel->load(); };
+        return LoadAddressPane(fresh, book, defaults, control, onItem);
+    };
+}
+
+void LoadAddressList(RunContext& run, MainWindowPort& port) {
+    store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane)
+        return;
+    const int savedBulk = run.flags.bulkChange.exchange(1);
+    pane->rows.Clear();
+    port.ShowReceiveProgress(0);
+    store::AddressBookLoadControl control;
+    control.onProgress = [&port](int percent) { port.ShowReceiveProgress(percent); };
+    LoadAddressPane(*pane, AddressBookPath(run), AddressDefaults(run), control);
+    port.ShowReceiveProgress(-1);
+    port.SetSortColumn(store::kAddressListId, pane->columns.Count(), pane->sortColumn(),
+                       pane->sortAscending());
+    run.flags.bulkChange = savedBulk;
+    port.SetTreeRowCount(store::kAddressListId, pane->rows.Count());
+}
+
+std::string LoadGroupListFile(RunContext& run, MainWindowPort& port, const std::string& path, bool fill) {
+    store::ListPane* groupPane = port.FindList(store::kGroupListId);
+    if (groupPane)
+        groupPane->rows.Clear();
+    run.view.shownGroupPath = path;
+    store::CAddressEntry group;
+    group.path = path;
+    if (!store::ReadGroupList(group, AddressDefaults(run)))
+        return {};
+    if (groupPane && fill)
+        FillGroupPane(*groupPane, group.members);
+    return group.note;
+}
+
+std::string GetGroupListAddresses(RunContext& run, MainWindowPort& port, const std::string& path) {
+    LoadGroupListFile(run, port, path, true);
+    const store::ListPane* groupPane = port.FindList(store::kGroupListId);
+    if (!groupPane)
+        return {};
+    std::string joined;
+    for (int row = 0; row < groupPane->rows.Count(); ++row) {
+        const std::string form = common::FormatDisplayAddress(
+            groupPane->rows.Cell(row, kGroupColumnRecipient), groupPane->rows.Cell(row, kGroupColumnAddress));
+        if (form.empty())
+            continue;
+        if (!joined.empty())
+            joined += ',';
+        joined += form;
+    }
+    return joined;
+}
+
+void ShowSelectedGroupList(RunContext& run, MainWindowPort& port, int row) {
+    const std::string path = port.GetRowFilePath(store::kAddressListId, row);
+    if (FileExistsWithTxtExt(path))
+        LoadGroupListFile(run, port, path, true);
+    else if (store::ListPane* groupPane = port.FindList(store::kGroupListId)) {
+        groupPane->rows.Clear();
+        run.view.shownGroupPath.clear();
+    }
+    port.SwitchView(kSwitchCurrentView);
+}
+
+std::string GetAddressCompletions(const RunContext& run, MainWindowPort& port, int row) {
+    const std::string path = port.GetRowFilePath(store::kAddressListId, row);
+    store::CAddressEntry group;
+    group.path = path;
+    if (path.empty() || !store::ReadGroupList(group, AddressDefaults(run)))
+        return {};
+    return JoinMemberAddresses(group.members);
+}
+
+std::string FindAddressBookEntry(MainWindowPort& port, const std::string& typed, int mode, int& row) {
+    const store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane || mode < 0 || mode > 2) {
+        row = pane ? pane->rows.Count() : 0;
+        return {};
+    }
+    return FindAddressBookEntry(*pane, typed, static_cast<CompletionKind>(mode), row, [&port](int r) {
+        return FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, r));
+    });
+}
+
+int GetAddressListItemData(MainWindowPort& port, int row) {
+    const store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane || row < 0 || row >= pane->rows.Count())
+        return -1;
+    return pane->rows.Row(row).image;
+}
+
+bool GetAddressListCell(MainWindowPort& port, int row, int column, std::string& text) {
+    const store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane || row < 0 || row >= pane->rows.Count())
+        return false;
+    text = pane->rows.Cell(row, column);
+    return true;
+}
+
+bool SelectedAddressRowHasFile(const RunContext& run, MainWindowPort& port) {
+    if (run.view.viewKind == store::kViewAddressList) {
+        const std::vector<int> selected = port.SelectedRows(store::kAddressListId);
+        return !selected.empty() &&
+               FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, selected.front()));
+    }
+    if (run.view.viewKind == store::kViewTrash) {
+        const std::vector<int> selected = port.SelectedRows(store::kTrashListId);
+        return !selected.empty() &&
+               (port.GetRowFlags(store::kTrashListId, selected.front()) & store::kFlagGroupListItem);
+    }
+    return false;
+}
+
+bool AddressListHasFiles(MainWindowPort& port) {
+    const store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane)
+        return false;
+    for (int row = 0; row < pane->rows.Count(); ++row)
+        if (FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, row)))
+            return true;
+    return false;
+}
+
+std::string GetSelectedEntryMemberLine(const RunContext& run, MainWindowPort& port, int n) {
+    int entries = 0;
+    for (int row : port.SelectedRows(store::kAddressListId)) {
+        const std::string path = port.GetRowFilePath(store::kAddressListId, row);
+        if (FileExistsWithTxtExt(path))
+            continue;
+        if (entries++ != n)
+            continue;
+        store::CAddressEntry entry;
+        entry.path = path;
+        if (!store::ReadVCardItem(entry, AddressDefaults(run)))
+            return {};
+        return EntryMemberLine(entry);
+    }
+    return {};
+}
+
+std::string AddressRowDisplayForm(RunContext& run, MainWindowPort& port, int row) {
+    const std::string path = port.GetRowFilePath(store::kAddressListId, row);
+    if (FileExistsWithTxtExt(path))
+        return GetGroupListAddresses(run, port, path);
+    store::CAddressEntry entry;
+    entry.path = path;
+    if (!path.empty() && store::ReadVCardItem(entry, AddressDefaults(run)))
+        return common::FormatDisplayAddress(store::QuoteDisplayName(entry.recipientName), entry.address);
+    const store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane)
+        return {};
+    return common::FormatDisplayAddress(
+        pane->rows.Cell(row, pane->columns.ColumnOf(store::address::kRecipientName)),
+        pane->rows.Cell(row, pane->columns.ColumnOf(store::address::kMailAddress)));
+}
+
+int AppendGroupListRow(MainWindowPort& port) {
+    store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane)
+        return -1;
+    store::ListRow row;
+    row.cells.resize(static_cast<size_t>(pane->columns.Count()));
+    row.image = kAddressRowImageGroup;
+    return pane->rows.Append(std::move(row));
+}
+
+int FindAddressRowByPath(MainWindowPort& port, const std::string& path) {
+    const store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane || path.empty())
+        return -1;
+    const std::string name = LowerAscii(fs::path(path).filename().string());
+    for (int row = 0; row < pane->rows.Count(); ++row)
+        if (LowerAscii(pane->rows.Cell(row, pane->columns.fileColumn)) == name)
+            return row;
+    return -1;
+}
+
+int ShowAddressEntry(MainWindowPort& port, const store::CAddressEntry& entry, bool* added) {
+    store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane)
+        return -1;
+    const store::ListRow made = MakeAddressEntryRow(pane->columns, entry);
+    int row = FindAddressRowByPath(port, entry.path);
+    if (added)
+        *added = row < 0;
+    if (row < 0)
+        row = pane->rows.Append(made);
+    else
+        ReplaceRow(pane->rows, row, made);
+    return row;
+}
+
+void SetGroupListRow(MainWindowPort& port, int row, const store::CAddressEntry& group) {
+    store::ListPane* pane = port.FindList(store::kAddressListId);
+    if (!pane)
+        return;
+    ReplaceRow(pane->rows, row, MakeGroupListRow(pane->columns, group, GroupFileTime(group.path)));
+}
+
+void AddRecipientsToAddressBook(RunContext& run, MainWindowPort& port, const common::SendItemRecord& record,
+                                bool count) {
+    for (store::CAddressEntry& entry : store::AddRecipientsToAddressBook(
+             run.lists, run.settings.accounts, record, count, AddressBookPath(run), AddressDefaults(run)))
+        ShowAddressEntry(port, entry);
+}
+
+bool DescribeAddressItem(const RunContext& run, const std::string& path, common::SendItemRecord& record,
+                         int& entryKind) {
+    if (FileExistsWithTxtExt(path)) {
+        store::CAddressEntry group;
+        group.path = path;
+        store::ReadGroupListHeader(group, AddressDefaults(run));
+        record.subject = store::GroupListName(path);
+        record.to = std::to_string(group.memberCount) + " 件存在します";
+        record.from = record.date = "---";
+        entryKind = 0;
+        return true;
+    }
+    store::CAddressEntry entry;
+    entry.path = path;
+    if (!store::ReadVCardItem(entry, AddressDefaults(run)))
+        return false;
+    record.subject = entry.displayName.empty() ? entry.address : entry.displayName;
+    record.to = entry.address;
+    record.workText11 = entry.address;
+    record.workText12 = entry.recipientName;
+    record.from = entry.recipientName.empty() ? std::string("---") : entry.recipientName;
+    record.date = entry.date;
+    entryKind = entry.foreign ? 2 : 1;
+    return true;
+}
+
+void RestoreAddressItem(const RunContext& run, MainWindowPort& port, const std::string& path,
+                        bool groupList) {
+    if (!port.FindList(store::kAddressListId))
+        return;
+    if (groupList) {
+        store::CAddressEntry group;
+        group.path = path;
+        if (!store::ReadGroupListHeader(group, AddressDefaults(run)))
+            return;
+        int row = FindAddressRowByPath(port, path);
+        if (row < 0) {
+            row = AppendGroupListRow(port);
+            port.SetRowFilePath(row, store::kAddressListId, path);
+        }
+        SetGroupListRow(port, row, group);
+        return;
+    }
+    store::CAddressEntry entry;
+    entry.path = path;
+    if (store::ReadVCardItem(entry, AddressDefaults(run)))
+        ShowAddressEntry(port, entry);
+}
+
+void DeleteSelectedGroupMembers(RunContext& run, MainWindowPort& port) {
+    store::ListPane* groupPane = port.FindList(store::kGroupListId);
+    const std::string& shown = run.view.shownGroupPath;
+    if (!groupPane || !FileExistsWithTxtExt(shown))
+        return;
+    const std::vector<int> selected = port.SelectedRows(store::kGroupListId);
+    if (selected.empty())
+        return;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        groupPane->rows.Remove(*it);
+    store::CAddressEntry group;
+    group.path = shown;
+    store::ReadGroupListHeader(group, AddressDefaults(run));
+    group.members = MembersOfGroupPane(*groupPane);
+    for (store::GroupMember& member : group.members)
+        member.recipientName = UnquotedName(member.recipientName);
+    store::WriteGroupList(group);
+    if (const int row = FindAddressRowByPath(port, shown); row >= 0)
+        SetGroupListRow(port, row, group);
+}
+
+void ConvertLegacyMeibo(RunContext& run, const std::function<void()>& loadAddressList) {
+    const store::LegacyMeiboResult result =
+        store::ConvertLegacyMeibo(run.dataFolder, AddressBookPath(run), AddressDefaults(run));
+    // The address list file does not know the new entries: the list is read from the book.
+    if (result.converted > 0) {
+        std::error_code ec;
+        fs::remove(store::GetListFilePath(run.lists, store::kAddressListId), ec);
+        if (!run.flags.startupUnfinished)
+            loadAddressList();
+    }
+    if (!result.message.empty())
+        run.prompts->ShowMessage(result.message, MessageIcon::Information);
+}
+
+std::string UnquotedName(const std::string& name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+} // namespace mainwnd
