@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mainwnd/CMain.h"
+#include "transport/widgets/TransportControllers.h"
 
 namespace app {
 
@@ -10,6 +11,8 @@ namespace app {
 // tests that start a whole window take the same list.
 inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     std::vector<mainwnd::ControllerFactory> controllers;
+    for (transport::ControllerFactory& factory : transport::TransportControllers())
+        controllers.push_back(std::move(factory));
     return controllers;
 }
 

@@ -65,7 +65,6 @@ class QStackedWidget;
 namespace transport {
 class ReceiveRunner;
 class SendServerHost;
-class SortRules;
 class TypedPasswords;
 } // namespace transport
 
@@ -81,7 +80,6 @@ class CLogin;
 class DialogPrompts;
 class CNext;
 class CProgressWnd;
-class CDistFol2;
 class ListPaneWidgets;
 class MainControls;
 struct MainControlsSetup;
@@ -218,6 +216,7 @@ public:
     // down, 3 one up), then rebuilds the table.
     void MoveFolder(int direction);
     int menuTargetListId = 0; // the list the last popup menu was opened for
+    int MenuTargetListId() const override { return menuTargetListId; }
     // Copies a list's columns, rows, colour, folder and selected row into the hidden work list
     // (kept while the list is rebuilt); nothing when that list is the one copied last.
     void CopyListToWorkList(int listId);
@@ -713,21 +712,13 @@ private:
     void RowSender(int listId, int row, std::string& name, std::string& address);
     bool NavigateToHistoryEntry(int listId, const std::string& path);
 
-    // Automatic sorting (CMainSorting.cpp).
-public:
-    // 1613: the sorting conditions of the folder the menu was opened for (else the current
-    // folder) edited in CDistFol2 and, on OK, saved to the folder's settings file.
-    void OnFolderSortingRules();
-    // The sorting rules of the folders as they stand, for a receive run.
-    transport::SortRules MakeSortRules() const;
-
     // Deleting and the trash (CMainTrash.cpp, CMainDelete.cpp, CMainDeleteAll.cpp).
 public:
     // A mail of a folder into the trash: a mail of an outside folder stays and is hidden, any
     // other moves to the trash mirror (a free name when one is taken); a sorted trash row is
     // added from `header`, whose path follows the file. False when the file is missing or could
     // not be moved (it stays with its row).
-    bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header);
+    bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) override;
     // A trash row for a deleted item (a record of drafts, sent or pending; an address-list item
     // of `entryKind`); the new row, -1 without a record file name.
     int AddTrashItemRow(const common::SendItemRecord& record, int originListId, int entryKind, bool sorted);
@@ -781,30 +772,11 @@ private:
     int m_deletionAccount = -1; // the account of the server-deletion session in hand
     bool m_deleteProgressOn = false;
 
-    // Junk mail: the junk tests, the junk-sender list and its commands, the junk settings pages
-    // (CMainJunk.cpp).
+    // The junk settings pages (CMainSetup.cpp).
 public:
-    // The junk handling is active only while the junk folder is in the folder tree.
-    bool IsJunkFolderShown() const;
-    // A snapshot of the junk rules, exemptions and registered senders, for one receive run.
-    transport::JunkRules MakeJunkRules() const;
-    // The junk tests with and without exemptions: reason 1-6, 0 for none (`body` null: none).
-    // Each call takes a snapshot; a receive run takes one with MakeJunkRules for all its mails.
-    int TestJunkMail(const common::CMailHeader& header, const std::string* body) const;
-    int TestJunkHeader(const common::CMailHeader& header, const std::string* body) const;
-    void OnAddSenderToJunkList();  // 32801
-    void OnDeleteAllJunkEntries(); // 32802
-    void OnDeleteJunkEntries();    // 32803
-    void OnCustomizeJunkList();    // 32873
     // Opens the junk settings pages through the settings services; saves the settings when the
     // user confirmed them. False without the services or after Cancel.
     bool OpenJunkSettings();
-    // The folder customisation asked for last (list id, page); the dialog is not built yet.
-    std::pair<int, int> lastCustomizeRequest{0, 0};
-
-private:
-    void ShowJunkMessage(const std::string& text);
-    void OnCustomizeFolder(int listId, int page);
 
     // Showing the selected mail: the display worker, the content view, its note (control 1107)
     // and the commands around it (CMainDisplay*.cpp, CMainShowMail.cpp).
@@ -982,9 +954,8 @@ public:
 private:
     void ShowImportedGroupList(const store::CAddressEntry& group);
 
-    // Remote switching of automatic forwarding and the incoming rules of a run (CMainRemote.cpp).
+    // The incoming rules of a run and the remote switches they make (CMainRemote.cpp).
 public:
-    void OnRemoteControl(); // 7015
     // The incoming rules of a receive run from the settings and lists as they stand now.
     std::unique_ptr<transport::RuleSeams> MakeRuleSeams();
     // A keyword mail switched the forwarding of folder `listId`: its settings take the bit and are
@@ -1013,16 +984,15 @@ private:
     void ApplyListFonts();
     void RequestRestart();
 
-    // Server operations
+    // The start-up clean-up and what the server dialog reads of the window (CMainCleanup.cpp).
 public:
-    void OnServerOperations(); // 1091, 1161
     // Deletes old trash and junk items and backs up old mail on a worker; the rows follow on
     // this thread, then the trash's mails queued for their servers are deleted there.
     void AutoDeleteTrashAndJunk();
     // The snapshot of received mails a server listing looks the mails of `account` up in (from
     // any thread).
-    transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account);
-    transport::TypedPasswords& serverTypedPasswords() { return TypedPasswordStore(); }
+    transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account) override;
+    transport::TypedPasswords& serverTypedPasswords() override { return TypedPasswordStore(); }
 
 private:
     transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
@@ -1040,11 +1010,6 @@ public:
     void OnSendHeld();            // 32904
     void OnSendSelectedHeld();    // 1618
     void OnEditForwardSettings(); // 1615
-
-    // FTP (CMainFtp.cpp): the FTP site dialog of the current folder's forwarding (1827); what it
-    // applies is written into the folder's settings file at once.
-public:
-    void OnFtpSite();
 
 private:
     // Last, so that it ends first: its thread posts to this window.

@@ -127,25 +127,12 @@ void CMain::RegisterWindowCommands() {
     Add(m_commands, {kCmdShowAddressList, kBtnAddressBook}, "address", [this](int) { OnShowAddressList(); });
     Add(m_commands, {kCmdImportVCard}, "address", [this](int) { OnImportVCard(); });
     Add(m_commands, {kCmdImportContactsFolder}, "address", [this](int) { OnImportWindowsContacts(); });
-    // remote
-    Add(m_commands, {kCmdRemoteControl}, "remote", [this](int) { OnRemoteControl(); });
-    // ftp
-    Add(m_commands, {kCmdFtpSite}, "ftp", [this](int) { OnFtpSite(); });
-    // junk
-    Add(m_commands, {kCmdAddSenderToJunkList}, "junk", [this](int) { OnAddSenderToJunkList(); });
-    Add(m_commands, {kCmdDeleteAllJunkEntries}, "junk", [this](int) { OnDeleteAllJunkEntries(); });
-    Add(m_commands, {kCmdDeleteJunkEntries}, "junk", [this](int) { OnDeleteJunkEntries(); });
-    Add(m_commands, {kCmdCustomizeJunkList}, "junk", [this](int) { OnCustomizeJunkList(); });
-    // sorting
-    Add(m_commands, {kCmdFolderSortingRules}, "sorting", [this](int) { OnFolderSortingRules(); });
     // compose
     Add(m_commands,
         {kBtnNewMail, kCmdNewMailToSender, kCmdNewMailSignature1, kCmdNewMailSignature1 + 1,
          kCmdNewMailSignature3, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kCmdNewTemplateText,
          kCmdNewTemplate, kCmdNewDraft},
         "compose", [this](int id) { OnComposeCommand(id); });
-    // server
-    Add(m_commands, {kBtnServer, kCmdServerOperations}, "server", [this](int) { OnServerOperations(); });
 }
 
 } // namespace mainwnd

@@ -169,7 +169,7 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
                 return;
             OnDeleteItems();
         } else if (target == store::kJunkListId || target == store::kJunkSenderListId) {
-            OnAddSenderToJunkList();
+            OnCommand(kCmdAddSenderToJunkList);
         } else if (target == store::kAddressListId) {
             OnAddSenderToAddressList();
         } else if (source == store::kOtherProgramsListId) {
