@@ -26,6 +26,7 @@
 #include "platform/TerminationSignals.h"
 #include "reading/ReadingService.h"
 #include "settings/SettingsService.h"
+#include "transport/widgets/TransportService.h"
 
 namespace app {
 
@@ -132,10 +133,12 @@ int CVelmarquistApp::InitInstance() {
     compose::ComposeService composeService;
     addressbook::AddressBookService addressBookService;
     settings::SettingsService settingsService;
+    transport::TransportService transportService;
     mainwnd::StartOptions options;
     options.dataFolder = dataFolder;
     options.commandLine = commandLine;
-    options.services = {&readingService, &composeService, &addressBookService, &settingsService};
+    options.services = {&readingService, &composeService, &addressBookService, &settingsService,
+                        &transportService};
     options.profile = &profile;
     options.controllers = WindowControllers();
 

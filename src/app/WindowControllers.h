@@ -5,6 +5,7 @@
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
 #include "mainwnd/CMain.h"
+#include "transport/widgets/TransportControllers.h"
 
 namespace app {
 
@@ -14,6 +15,8 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     std::vector<mainwnd::ControllerFactory> controllers;
     controllers.push_back(addressbook::AddressBookController::Make);
     controllers.push_back(addressbook::AddressImportController::Make);
+    for (transport::ControllerFactory& factory : transport::TransportControllers())
+        controllers.push_back(std::move(factory));
     return controllers;
 }
 

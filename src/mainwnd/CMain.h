@@ -66,7 +66,6 @@ class QStackedWidget;
 namespace transport {
 class ReceiveRunner;
 class SendServerHost;
-class SortRules;
 class TypedPasswords;
 } // namespace transport
 
@@ -88,7 +87,6 @@ namespace mainwnd {
 class CLogin;
 class DialogPrompts;
 class CNext;
-class CDistFol2;
 class ListPaneWidgets;
 class MainControls;
 struct MainControlsSetup;
@@ -219,6 +217,7 @@ public:
     // down, 3 one up), then rebuilds the table.
     void MoveFolder(int direction);
     int menuTargetListId = 0; // the list the last popup menu was opened for
+    int MenuTargetListId() const override { return menuTargetListId; }
     // Copies a list's columns, rows, colour, folder and selected row into the hidden work list
     // (kept while the list is rebuilt); nothing when that list is the one copied last.
     void CopyListToWorkList(int listId);
@@ -377,7 +376,6 @@ public:
 
     // Posts a command or a message to this window, handled after the current event.
     void PostCommand(int id) override;
-    int MenuTargetListId() const override { return menuTargetListId; }
     std::unique_ptr<ProgressWindow> OpenProgressWindow(const std::string& caption,
                                                        std::function<void()> onCancel) override;
     // A command by its number, from a button, a menu or a post (CMainRouting.cpp).
@@ -620,19 +618,13 @@ private:
     void RowSender(int listId, int row, std::string& name, std::string& address) override;
     bool NavigateToHistoryEntry(int listId, const std::string& path);
 
-    // Automatic sorting (CMainSorting.cpp).
-public:
-    // 1613: the sorting conditions of the folder the menu was opened for (else the current
-    // folder) edited in CDistFol2 and, on OK, saved to the folder's settings file.
-    void OnFolderSortingRules();
-    // The sorting rules of the folders as they stand, for a receive run.
-    transport::SortRules MakeSortRules() const;
-
     // Deleting, the trash and the marks: controllers of their own, made with the window.
 public:
     store::TrashController& trash() { return *m_trash; }
     store::DeleteController& deleting() { return *m_delete; }
     store::MarksController& marks() { return *m_marks; }
+    // A folder's mail into the trash (the trash controller's step, for the transport windows).
+    bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) override;
     // Selects row n (the last row when n is past the end) and shows it; an empty list shows the
     // empty page.
     void SelectRow(int listId, int n) override;
@@ -647,30 +639,11 @@ private:
     std::unique_ptr<store::DeleteAllController> m_deleteAll;
     std::unique_ptr<store::MarksController> m_marks;
 
-    // Junk mail: the junk tests, the junk-sender list and its commands, the junk settings pages
-    // (CMainJunk.cpp).
+    // The junk settings pages (CMainSetup.cpp).
 public:
-    // The junk handling is active only while the junk folder is in the folder tree.
-    bool IsJunkFolderShown() const;
-    // A snapshot of the junk rules, exemptions and registered senders, for one receive run.
-    transport::JunkRules MakeJunkRules() const;
-    // The junk tests with and without exemptions: reason 1-6, 0 for none (`body` null: none).
-    // Each call takes a snapshot; a receive run takes one with MakeJunkRules for all its mails.
-    int TestJunkMail(const common::CMailHeader& header, const std::string* body) const;
-    int TestJunkHeader(const common::CMailHeader& header, const std::string* body) const;
-    void OnAddSenderToJunkList();  // 32801
-    void OnDeleteAllJunkEntries(); // 32802
-    void OnDeleteJunkEntries();    // 32803
-    void OnCustomizeJunkList();    // 32873
     // Opens the junk settings pages through the settings services; saves the settings when the
     // user confirmed them. False without the services or after Cancel.
     bool OpenJunkSettings();
-    // The folder customisation asked for last (list id, page); the dialog is not built yet.
-    std::pair<int, int> lastCustomizeRequest{0, 0};
-
-private:
-    void ShowJunkMessage(const std::string& text);
-    void OnCustomizeFolder(int listId, int page);
 
     // Showing the selected mail: the display worker, the content view, its note (control 1107)
     // and the commands around it (CMainDisplay*.cpp, CMainShowMail.cpp).
@@ -773,9 +746,8 @@ public:
     std::filesystem::path ComposeAddressBookPath() const;
     store::AddressEntryDefaults ComposeAddressDefaults() const;
 
-    // Remote switching of automatic forwarding and the incoming rules of a run (CMainRemote.cpp).
+    // The incoming rules of a run and the remote switches they make (CMainRemote.cpp).
 public:
-    void OnRemoteControl(); // 7015
     // The incoming rules of a receive run from the settings and lists as they stand now.
     std::unique_ptr<transport::RuleSeams> MakeRuleSeams();
     // A keyword mail switched the forwarding of folder `listId`: its settings take the bit and are
@@ -804,13 +776,12 @@ private:
     void ApplyListFonts();
     void RequestRestart();
 
-    // Server operations
+    // The start-up clean-up and what the server dialog reads of the window (CMainCleanup.cpp).
 public:
-    void OnServerOperations(); // 1091, 1161
     // The snapshot of received mails a server listing looks the mails of `account` up in (from
     // any thread).
-    transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account);
-    transport::TypedPasswords& serverTypedPasswords() { return TypedPasswordStore(); }
+    transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account) override;
+    transport::TypedPasswords& serverTypedPasswords() override { return TypedPasswordStore(); }
 
 private:
     // Automatic forwarding and held mail (CMainForward.cpp): the queued forwards go after a
@@ -822,11 +793,6 @@ public:
     void OnSendHeld();            // 32904
     void OnSendSelectedHeld();    // 1618
     void OnEditForwardSettings(); // 1615
-
-    // FTP (CMainFtp.cpp): the FTP site dialog of the current folder's forwarding (1827); what it
-    // applies is written into the folder's settings file at once.
-public:
-    void OnFtpSite();
 
 private:
     // Last, so that it ends first: its thread posts to this window.

@@ -77,25 +77,12 @@ void CMain::RegisterWindowCommands() {
     Add(m_commands, {kCmdSelectAll}, "navigate", [this](int) { OnSelectAll(); });
     Add(m_commands, {kBtnHistoryBack}, "navigate", [this](int) { NavigateHistory(true); });
     Add(m_commands, {kBtnHistoryForward}, "navigate", [this](int) { NavigateHistory(false); });
-    // remote
-    Add(m_commands, {kCmdRemoteControl}, "remote", [this](int) { OnRemoteControl(); });
-    // ftp
-    Add(m_commands, {kCmdFtpSite}, "ftp", [this](int) { OnFtpSite(); });
-    // junk
-    Add(m_commands, {kCmdAddSenderToJunkList}, "junk", [this](int) { OnAddSenderToJunkList(); });
-    Add(m_commands, {kCmdDeleteAllJunkEntries}, "junk", [this](int) { OnDeleteAllJunkEntries(); });
-    Add(m_commands, {kCmdDeleteJunkEntries}, "junk", [this](int) { OnDeleteJunkEntries(); });
-    Add(m_commands, {kCmdCustomizeJunkList}, "junk", [this](int) { OnCustomizeJunkList(); });
-    // sorting
-    Add(m_commands, {kCmdFolderSortingRules}, "sorting", [this](int) { OnFolderSortingRules(); });
     // compose
     Add(m_commands,
         {kBtnNewMail, kCmdNewMailToSender, kCmdNewMailSignature1, kCmdNewMailSignature1 + 1,
          kCmdNewMailSignature3, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kCmdNewTemplateText,
          kCmdNewTemplate, kCmdNewDraft},
         "compose", [this](int id) { OnComposeCommand(id); });
-    // server
-    Add(m_commands, {kBtnServer, kCmdServerOperations}, "server", [this](int) { OnServerOperations(); });
 }
 
 } // namespace mainwnd

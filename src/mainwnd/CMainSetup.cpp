@@ -167,7 +167,7 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     }
     if (changes.trashColumns) {
         rebuild.push_back(store::kTrashListId);
-        if (IsJunkFolderShown())
+        if (m_run.settings.displayItems.IsTreeItemShown(store::kJunkListId) != 0)
             rebuild.push_back(store::kJunkListId);
         else
             std::filesystem::remove(common::MailRoot(m_run.dataFolder) / "Spam" / store::kListFileName);
@@ -313,6 +313,14 @@ void CMain::ApplyListFonts() {
 void CMain::ImportMailAccounts() {
     if (m_options.offerPresetAccount)
         common::AddPresetAccount(m_run.settings.accounts);
+}
+
+bool CMain::OpenJunkSettings() {
+    SettingsServices* settings = m_options.services.settings;
+    if (!settings || !settings->OpenJunkSettings(*this))
+        return false;
+    SaveSettings();
+    return true;
 }
 
 } // namespace mainwnd

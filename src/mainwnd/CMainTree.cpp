@@ -171,7 +171,7 @@ void CMain::OnDropOnFolderTree(int target, int source, bool copy) {
                 return;
             m_delete->OnDeleteItems();
         } else if (target == store::kJunkListId || target == store::kJunkSenderListId) {
-            OnAddSenderToJunkList();
+            OnCommand(kCmdAddSenderToJunkList);
         } else if (target == store::kAddressListId) {
             m_commands.Dispatch(kCmdAddSenderToAddressList); // the address book's command
         } else if (source == store::kOtherProgramsListId) {

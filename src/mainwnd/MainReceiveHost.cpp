@@ -7,7 +7,6 @@
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "mainwnd/CMain.h"
-#include "mainwnd/CPopPass.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/UiThreadCall.h"
 #include "store/DeletionQueue.h"
@@ -105,7 +104,8 @@ bool MainReceiveHost::AskToContinue(const std::string& text) {
 }
 
 transport::PasswordAnswer MainReceiveHost::AskPassword(const std::string& server, bool iconic) {
-    return OnUiThread([this, &server, iconic] { return AskPopPassword(&m_main, server, iconic); });
+    return OnUiThread(
+        [this, &server, iconic] { return mainwnd::AskPassword(m_main.services(), &m_main, server, iconic); });
 }
 
 void MainReceiveHost::StorePopPassword(int account, const std::string& password) {

@@ -1,13 +1,13 @@
 #include "mainwnd/MainSendHost.h"
 
 #include "mainwnd/CMain.h"
-#include "mainwnd/CPopPass.h"
 #include "mainwnd/UiThreadCall.h"
 
 namespace mainwnd {
 
 transport::PasswordAnswer MainSendHost::AskPassword(const std::string& server) {
-    return CallOnUiThread(m_main, [this, &server] { return AskPopPassword(&m_main, server, false); });
+    return CallOnUiThread(
+        m_main, [this, &server] { return mainwnd::AskPassword(m_main.services(), &m_main, server, false); });
 }
 
 void MainSendHost::StorePopPassword(int account, const std::string& password) {

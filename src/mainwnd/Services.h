@@ -17,6 +17,7 @@ struct CAddressEntry;
 #include "common/MailRecords.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/SenderEntry.h"
+#include "transport/ReceiveHost.h"
 
 namespace mainwnd {
 
@@ -60,9 +61,6 @@ public:
                                  int /*mode*/) {
         return false;
     }
-    // The server-operations dialog, modal. `chosenServer` (the combo entry) and `listAtOpen` are
-    // handed in and given back as the user left them.
-    virtual void RunServerDialog(CMain& /*main*/, int& /*chosenServer*/, bool& /*listAtOpen*/) {}
 };
 
 // The compose window.
@@ -151,11 +149,33 @@ public:
     virtual bool RunSetupSheet(CMain& /*main*/, int /*page*/) { return false; }
 };
 
+// The transport's dialogs that the window's receive and send runs show.
+class TransportServices {
+public:
+    virtual ~TransportServices() = default;
+    // The prompt for a password the account does not store, modal to `parent` (in the screen's
+    // corner with `corner`), and how the user left it.
+    virtual transport::PasswordAnswer AskPassword(QWidget* parent, const std::string& server,
+                                                  bool corner) = 0;
+};
+
 struct Services {
     ReadingServices* reading = nullptr;
     ComposeServices* compose = nullptr;
     AddressBookServices* addressBook = nullptr;
     SettingsServices* settings = nullptr;
+    TransportServices* transport = nullptr;
 };
+
+// Asks through the transport services; without them nobody could type a password: an abort.
+inline transport::PasswordAnswer AskPassword(const Services& services, QWidget* parent,
+                                             const std::string& server, bool corner) {
+    if (!services.transport) {
+        transport::PasswordAnswer answer;
+        answer.choice = transport::PasswordAnswer::kAborted;
+        return answer;
+    }
+    return services.transport->AskPassword(parent, server, corner);
+}
 
 } // namespace mainwnd

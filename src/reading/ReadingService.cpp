@@ -3,10 +3,8 @@
 #include <QDesktopServices>
 #include <QLayout>
 
-#include "common/DataFolder.h"
 #include "mainwnd/CMain.h"
 #include "reading/CFullSrcreen.h"
-#include "reading/CServer.h"
 
 namespace reading {
 
@@ -64,27 +62,6 @@ void ReadingService::FindInContentView(mainwnd::CMain&) {
 
 std::string ReadingService::SelectedContentText(mainwnd::CMain&) {
     return m_content ? m_content->view()->selectedText().toStdString() : std::string();
-}
-
-void ReadingService::RunServerDialog(mainwnd::CMain& main, int& chosenServer, bool& listAtOpen) {
-    CServer::Context context;
-    context.settings.accounts = main.settings().accounts;
-    context.settings.dataFolder = main.dataFolder();
-    context.settings.workFolder = common::GetWorkTempFolder(main.dataFolder());
-    context.typedPasswords = &main.serverTypedPasswords();
-    context.snapshot = [&main](int account) { return main.ReceivedMailSnapshotFor(account); };
-    context.storePassword = [&main](int account, const std::string& password) {
-        main.settings().accounts.at(static_cast<std::size_t>(account)).popPassword = password;
-        main.SaveSettings();
-    };
-    context.receiveCancelled = [&main] { return main.flags().receiveCancelState.load() != 0; };
-    context.optionsWord = main.settings().optionsWord;
-    CServer dialog(std::move(context), &main);
-    dialog.SetChosenServer(chosenServer);
-    dialog.SetListAtOpen(listAtOpen);
-    dialog.exec();
-    chosenServer = dialog.chosenServer();
-    listAtOpen = dialog.listAtOpen();
 }
 
 } // namespace reading

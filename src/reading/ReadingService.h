@@ -36,9 +36,6 @@ public:
     void FindInContentView(mainwnd::CMain& main) override;
     std::string SelectedContentText(mainwnd::CMain& main) override;
 
-    // The server-operations dialog (CServer), modal.
-    void RunServerDialog(mainwnd::CMain& main, int& chosenServer, bool& listAtOpen) override;
-
     ContentView* contentView() const { return m_content; }
 
 private:

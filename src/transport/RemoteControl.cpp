@@ -3,6 +3,8 @@
 #include "common/AddressSplit.h"
 #include "common/TextUtil.h"
 #include "store/FolderSettings.h"
+#include "store/ListSet.h"
+#include "store/PaneSettings.h"
 
 namespace transport {
 
@@ -54,6 +56,21 @@ bool SaveForwardingSwitch(const std::filesystem::path& settingsFile, bool forwar
     else
         settings.forwarding.options &= ~kForwardingOn;
     return store::SaveFolderSettings(settingsFile, settings, box);
+}
+
+bool SaveFolderForwardingSwitch(store::ListSet& lists, int listId, const std::filesystem::path& settingsFile,
+                                bool forwardingOn, const common::SecretBox& box) {
+    store::ListPane* pane = lists.folders().FindInUseByListId(listId);
+    if (!pane || store::PaneSettingsFile(lists, *pane) != settingsFile)
+        return SaveForwardingSwitch(settingsFile, forwardingOn, box);
+    uint32_t& options = pane->settings.forwarding.options;
+    const uint32_t before = options;
+    options = forwardingOn ? (options | kForwardingOn) : (options & ~kForwardingOn);
+    if (!store::SavePaneSettings(*pane, lists, box)) {
+        options = before;
+        return false;
+    }
+    return true;
 }
 
 } // namespace transport

@@ -11,6 +11,10 @@
 #include "common/MailRecords.h"
 #include "common/SecretBox.h"
 
+namespace store {
+class ListSet;
+}
+
 namespace transport {
 
 // The "ForwardFlag" bit that the keywords change.
@@ -40,5 +44,12 @@ bool MaySwitchRemotely(const RemoteControlFolder& folder, const std::string& add
 // could not be written.
 bool SaveForwardingSwitch(const std::filesystem::path& settingsFile, bool forwardingOn,
                           const common::SecretBox& box);
+
+// A keyword mail switched the forwarding of folder `listId`, whose settings file is
+// `settingsFile`: the folder's pane takes the bit and its settings are written (the bit as it was
+// when they could not be). A folder that went during the run keeps the switch in its file only.
+// False when nothing could be written.
+bool SaveFolderForwardingSwitch(store::ListSet& lists, int listId, const std::filesystem::path& settingsFile,
+                                bool forwardingOn, const common::SecretBox& box);
 
 } // namespace transport

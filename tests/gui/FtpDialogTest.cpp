@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "mainwnd/CFtpDlg.h"
 #include "support/PureFtpd.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "transport/FtpSession.h"
+#include "transport/widgets/CFtpDlg.h"
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -40,14 +40,14 @@ protected:
         m_settings.options = transport::kFtpPassive | transport::kFtpAllowPlain;
     }
 
-    QStringList Names(mainwnd::CFtpDlg& dialog) {
+    QStringList Names(transport::CFtpDlg& dialog) {
         auto* list = dialog.findChild<QTreeWidget*>("ftpFiles");
         QStringList names;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             names << list->topLevelItem(i)->text(0);
         return names;
     }
-    void Click(mainwnd::CFtpDlg& dialog, const char* name) {
+    void Click(transport::CFtpDlg& dialog, const char* name) {
         QTest::mouseClick(dialog.findChild<QPushButton*>(name), Qt::LeftButton);
     }
 
@@ -59,7 +59,7 @@ protected:
 TEST_F(FtpDialogTest, ListsUploadsAndDownloads) {
     WriteFile(m_server.home() / "mail" / "old.txt", "old");
     fs::create_directories(m_server.home() / "mail" / "sub");
-    mainwnd::CFtpDlg dialog(m_settings, nullptr, m_local / "work");
+    transport::CFtpDlg dialog(m_settings, nullptr, m_local / "work");
     dialog.show();
     EXPECT_EQ(dialog.findChild<QLineEdit*>("ftpPassword")->echoMode(), QLineEdit::Password);
 
@@ -117,7 +117,7 @@ TEST_F(FtpDialogTest, ListsUploadsAndDownloads) {
 TEST_F(FtpDialogTest, MaintenanceRemovesOnlyWebCopies) {
     for (const char* name : {"Test.htm", "M_M0123456789abcdef.htm", "m_m0101.htm", "index.htm"})
         WriteFile(m_server.home() / "mail" / name, "x");
-    mainwnd::CFtpDlg dialog(m_settings, nullptr, m_local / "work");
+    transport::CFtpDlg dialog(m_settings, nullptr, m_local / "work");
     dialog.show();
     QString question;
     dialog.ask = [&](const QString& text) {
@@ -133,7 +133,7 @@ TEST_F(FtpDialogTest, MaintenanceRemovesOnlyWebCopies) {
 TEST_F(FtpDialogTest, DropsUploadFilesButNoFoldersAndVerifyUploadsTheTestPage) {
     WriteFile(m_local / "dropped.txt", "dropped");
     fs::create_directories(m_local / "a folder");
-    mainwnd::CFtpDlg dialog(m_settings, nullptr, m_local / "work");
+    transport::CFtpDlg dialog(m_settings, nullptr, m_local / "work");
     dialog.show();
     dialog.UploadDroppedFiles({QString::fromStdString((m_local / "a folder").string()),
                                QString::fromStdString((m_local / "dropped.txt").string())});
@@ -152,7 +152,7 @@ TEST_F(FtpDialogTest, DropsUploadFilesButNoFoldersAndVerifyUploadsTheTestPage) {
 
 TEST_F(FtpDialogTest, ApplyWritesTheEditsIntoTheCallersBlock) {
     common::CFtpSettings target = m_settings;
-    mainwnd::CFtpDlg dialog(m_settings, &target, m_local / "work");
+    transport::CFtpDlg dialog(m_settings, &target, m_local / "work");
     dialog.show();
     auto* apply = dialog.findChild<QPushButton*>("ftpApply");
     EXPECT_FALSE(apply->isEnabled());
@@ -179,7 +179,7 @@ TEST_F(FtpDialogTest, ApplyWritesTheEditsIntoTheCallersBlock) {
 TEST(FtpDialogLayout, NoControlOverlapsAnother) {
     EnsureQtApp();
     common::CFtpSettings settings;
-    mainwnd::CFtpDlg dialog(settings, nullptr, fs::temp_directory_path());
+    transport::CFtpDlg dialog(settings, nullptr, fs::temp_directory_path());
     dialog.show();
     ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
     for (const QSize size : {dialog.size(), dialog.minimumSize()}) {

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "mainwnd/CPopPass.h"
 #include "support/QtApp.h"
+#include "transport/widgets/CPopPass.h"
 
-using mainwnd::CPopPass;
+using transport::CPopPass;
 
 TEST(PopPass, OkAnswersTheTypedPasswordAndTheSaveChoice) {
     testsupport::EnsureQtApp();

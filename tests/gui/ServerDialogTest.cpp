@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "reading/CServer.h"
 #include "reading/MailView.h"
 #include "store/HoldMarkers.h"
 #include "support/CountingHttpServer.h"
@@ -23,6 +22,7 @@
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
+#include "transport/widgets/CServer.h"
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -61,8 +61,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartServer());
     }
 
-    std::unique_ptr<reading::CServer> Dialog() {
-        reading::CServer::Context context;
+    std::unique_ptr<transport::CServer> Dialog() {
+        transport::CServer::Context context;
         common::CMailAccount& account = context.settings.accounts[0];
         account.identName = "main";
         account.popServer = "127.0.0.1";
@@ -74,7 +74,7 @@ protected:
         context.settings.dataFolder = m_dir / "data";
         context.settings.workFolder = m_dir / "data" / "work";
         fs::create_directories(context.settings.workFolder);
-        auto dialog = std::make_unique<reading::CServer>(std::move(context));
+        auto dialog = std::make_unique<transport::CServer>(std::move(context));
         dialog->askOkCancel = [this](const QString& question) {
             m_questions << question;
             return true;

@@ -13,11 +13,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "mainwnd/CDistFol2.h"
 #include "support/QtApp.h"
 #include "transport/SortRules.h"
+#include "transport/widgets/CDistFol2.h"
 
-using mainwnd::CDistFol2;
+using transport::CDistFol2;
 
 namespace {
 

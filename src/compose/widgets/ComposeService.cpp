@@ -10,11 +10,11 @@
 #include "compose/ForwardReceive.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CFtpDlg.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/CMeibo.h"
 #include "mainwnd/MessageBox.h"
 #include "store/ListIds.h"
+#include "transport/widgets/CFtpDlg.h"
 
 namespace compose {
 
@@ -212,9 +212,10 @@ bool ComposeService::EditForwardSettings(mainwnd::CMain& main, common::CAutoForw
     };
     dialog.editFtp = [&main, &dialog](common::CFtpSettings& ftp) {
         common::CFtpSettings edited = ftp;
-        mainwnd::CFtpDlg ftpDialog(edited, &edited, common::GetWorkTempFolder(main.dataFolder()), &dialog);
+        transport::CFtpDlg ftpDialog(edited, &edited, common::GetWorkTempFolder(main.dataFolder()), &dialog);
         bool applied = false; // the site dialog has no OK: what it applied is kept
-        QObject::connect(&ftpDialog, &mainwnd::CFtpDlg::applied, &ftpDialog, [&applied] { applied = true; });
+        QObject::connect(&ftpDialog, &transport::CFtpDlg::applied, &ftpDialog,
+                         [&applied] { applied = true; });
         ftpDialog.exec();
         if (applied)
             ftp = edited;

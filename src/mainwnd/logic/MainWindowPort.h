@@ -23,6 +23,11 @@ class CTreeListCtrl;
 struct ListPane;
 } // namespace store
 
+namespace transport {
+class TypedPasswords;
+struct ReceivedMailSnapshot;
+} // namespace transport
+
 namespace mainwnd {
 
 class ProgressWindow;
@@ -35,14 +40,14 @@ public:
     virtual QWidget* DialogParent() = 0;
     // Posts a command to the window, handled after the current event.
     virtual void PostCommand(int id) = 0;
-    // The list the last popup menu was opened for.
-    virtual int MenuTargetListId() const = 0;
     // A progress popup over the window; `onCancel` runs on this thread when the user closes it.
     virtual std::unique_ptr<ProgressWindow> OpenProgressWindow(const std::string& caption,
                                                                std::function<void()> onCancel) = 0;
 
     // The list the window shows; an unset current folder becomes the first.
     virtual int GetCurrentListId() = 0;
+    // The list the last popup menu was opened for; 0 when none.
+    virtual int MenuTargetListId() const = 0;
     virtual store::ListPane* FindList(int listId) = 0;
     // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
     virtual int FindFolderIdByPath(std::string_view path) const = 0;
@@ -54,6 +59,10 @@ public:
     virtual void SetRowFilePath(int row, int listId, const std::string& path) = 0;
     virtual uint32_t GetRowFlags(int listId, int row) const = 0;
     virtual int AddMailRow(common::CMailHeader& header, int listId, bool sorted) = 0;
+    // A mail of a folder into the trash, which gets a sorted row from `header` (whose path follows
+    // the file); the folder's row stays for the caller. False when the file is missing or could
+    // not be moved.
+    virtual bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) = 0;
     // Writes the header's state digits chosen by `mask` into its file's name and updates the row;
     // `failed`, when given, tells a rename that could not be made (file and row unchanged).
     virtual uint32_t RenameMailFileFlags(common::CMailHeader& header, int row, int listId, uint32_t mask,
@@ -112,6 +121,12 @@ public:
 
     // Saves the settings files now.
     virtual bool SaveSettings() = 0;
+
+    // The passwords typed in this run (the receive run, the send runs and the server dialog share
+    // them), and the received mails a server listing looks the mails of `account` up in (from
+    // any thread).
+    virtual transport::TypedPasswords& serverTypedPasswords() = 0;
+    virtual transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account) = 0;
 };
 
 } // namespace mainwnd

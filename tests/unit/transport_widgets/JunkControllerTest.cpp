@@ -13,6 +13,8 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
+#include "transport/widgets/JunkController.h"
+#include "unit/transport_widgets/KeptController.h"
 
 using namespace mainwnd;
 namespace fs = std::filesystem;
@@ -34,7 +36,7 @@ std::string MailName(int n) {
     return name;
 }
 
-class CMainJunkTest : public ::testing::Test {
+class JunkControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
@@ -48,6 +50,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services = services;
+        options.controllers = {testsupport::KeptController(junk)};
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
@@ -107,6 +110,7 @@ protected:
     TempDir m_dir;
     fs::path mail, box;
     testsupport::RecordingPrompts prompts;
+    transport::JunkController* junk = nullptr;
     std::unique_ptr<CMain> main;
     std::vector<std::string> questions;
     bool answer = true;
@@ -114,13 +118,13 @@ protected:
 
 } // namespace
 
-TEST_F(CMainJunkTest, RegistersEachNewSenderOnceAndMovesTheMailsToTheTrash) {
+TEST_F(JunkControllerTest, RegistersEachNewSenderOnceAndMovesTheMailsToTheTrash) {
     WriteFile(box / MailName(1), Mail("Spam <spam@example.com>", "one"));
     WriteFile(box / MailName(2), Mail("other@example.com", "two"));
     WriteFile(box / MailName(3), Mail("spam@example.com", "three"));
     WriteFile(box / MailName(4), Mail("keep@example.com", "four"));
     start();
-    ASSERT_TRUE(main->IsJunkFolderShown());
+    ASSERT_TRUE(junk->IsJunkFolderShown());
     showBox();
     selectFiles(main->GetCurrentListId(), {MailName(1), MailName(2), MailName(3)});
     main->OnCommand(kCmdAddSenderToJunkList);
@@ -140,10 +144,10 @@ TEST_F(CMainJunkTest, RegistersEachNewSenderOnceAndMovesTheMailsToTheTrash) {
     header.fromAddress = "SPAM@example.com";
     header.subject = "日本語";
     const std::string body = "本文";
-    EXPECT_EQ(main->TestJunkMail(header, &body), transport::kJunkReasonSender);
+    EXPECT_EQ(junk->TestJunkMail(header, &body), transport::kJunkReasonSender);
 }
 
-TEST_F(CMainJunkTest, ARegisteredSenderIsNotAddedAgainButItsMailStillGoesToTheTrash) {
+TEST_F(JunkControllerTest, ARegisteredSenderIsNotAddedAgainButItsMailStillGoesToTheTrash) {
     WriteFile(box / MailName(1), Mail("spam@example.com", "again"));
     start();
     addSenders({"Spam@Example.com"});
@@ -156,7 +160,7 @@ TEST_F(CMainJunkTest, ARegisteredSenderIsNotAddedAgainButItsMailStillGoesToTheTr
     EXPECT_EQ(MailFileNamesIn(mail / "Dust/Box"), std::vector<std::string>{MailName(1)});
 }
 
-TEST_F(CMainJunkTest, NothingSelectedOrJunkFolderOffRegistersNothing) {
+TEST_F(JunkControllerTest, NothingSelectedOrJunkFolderOffRegistersNothing) {
     WriteFile(box / MailName(1), Mail("spam@example.com", "x"));
     start();
     showBox();
@@ -176,10 +180,10 @@ TEST_F(CMainJunkTest, NothingSelectedOrJunkFolderOffRegistersNothing) {
     addSenders({"spam@example.com"});
     common::CMailHeader header;
     header.fromAddress = "spam@example.com";
-    EXPECT_EQ(main->TestJunkMail(header, nullptr), 0);
+    EXPECT_EQ(junk->TestJunkMail(header, nullptr), 0);
 }
 
-TEST_F(CMainJunkTest, DeletingSelectedEntriesAsksAndWritesTheListFile) {
+TEST_F(JunkControllerTest, DeletingSelectedEntriesAsksAndWritesTheListFile) {
     start();
     addSenders({"a@example.com", "b@example.com", "c@example.com"});
     select(store::kJunkSenderListId, {0, 2});
@@ -203,7 +207,7 @@ TEST_F(CMainJunkTest, DeletingSelectedEntriesAsksAndWritesTheListFile) {
     EXPECT_TRUE(questions.empty());
 }
 
-TEST_F(CMainJunkTest, DeletingAllEntriesAsksThenEmptiesTheListAndItsFile) {
+TEST_F(JunkControllerTest, DeletingAllEntriesAsksThenEmptiesTheListAndItsFile) {
     start();
     addSenders({"a@example.com", "b@example.com"});
     answer = false;
@@ -217,16 +221,16 @@ TEST_F(CMainJunkTest, DeletingAllEntriesAsksThenEmptiesTheListAndItsFile) {
     EXPECT_EQ(ReadFile(mail / "lst_spamd.txt").find("a@example.com"), std::string::npos);
 }
 
-TEST_F(CMainJunkTest, CustomizingTheListIsQueuedForTheFolderCustomisation) {
+TEST_F(JunkControllerTest, CustomizingTheListIsQueuedForTheFolderCustomisation) {
     start();
     main->OnCommand(kCmdCustomizeJunkList);
-    EXPECT_EQ(main->lastCustomizeRequest, (std::pair<int, int>{0, 0})) << "queued, not run at once";
+    EXPECT_EQ(junk->lastCustomizeRequest, (std::pair<int, int>{0, 0})) << "queued, not run at once";
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return main->lastCustomizeRequest.first != 0; }, testsupport::kHangTimeoutMs));
-    EXPECT_EQ(main->lastCustomizeRequest, (std::pair<int, int>{store::kJunkSenderListId, 2}));
+        QTest::qWaitFor([&] { return junk->lastCustomizeRequest.first != 0; }, testsupport::kHangTimeoutMs));
+    EXPECT_EQ(junk->lastCustomizeRequest, (std::pair<int, int>{store::kJunkSenderListId, 2}));
 }
 
-TEST_F(CMainJunkTest, InTheJunkListOnlyTheRowGoesAndTheMailStaysInTheJunkFolder) {
+TEST_F(JunkControllerTest, InTheJunkListOnlyTheRowGoesAndTheMailStaysInTheJunkFolder) {
     fs::create_directories(mail / "Spam/Box");
     WriteFile(mail / "Spam/Box" / MailName(1), Mail("junk@example.com", "x"));
     start();
@@ -257,7 +261,7 @@ public:
 
 } // namespace
 
-TEST_F(CMainJunkTest, ConfirmedJunkSettingsAreSavedAtOnce) {
+TEST_F(JunkControllerTest, ConfirmedJunkSettingsAreSavedAtOnce) {
     FakeSettingsPages pages;
     Services services;
     services.settings = &pages;
@@ -271,7 +275,7 @@ TEST_F(CMainJunkTest, ConfirmedJunkSettingsAreSavedAtOnce) {
     EXPECT_FALSE(main->OpenJunkSettings());
 }
 
-TEST_F(CMainJunkTest, AJunkMailShowsTheReasonItsNameCarries) {
+TEST_F(JunkControllerTest, AJunkMailShowsTheReasonItsNameCarries) {
     start();
     main->SwitchToList(kViewJunk, true, false);
     common::CMailHeader header;

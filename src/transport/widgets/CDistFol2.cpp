@@ -1,4 +1,4 @@
-#include "mainwnd/CDistFol2.h"
+#include "transport/widgets/CDistFol2.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -21,7 +21,7 @@
 #include "mainwnd/ThemedButtonLook.h"
 #include "transport/SortRules.h"
 
-namespace mainwnd {
+namespace transport {
 
 namespace {
 
@@ -129,7 +129,7 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
                              QStringLiteral("文字列を追加します"), this)) {
     setObjectName("sortConditionsDialog");
     setWindowTitle(QStringLiteral("自動振り分け条件"));
-    ApplyDialogColors(this, CurrentColorStyle());
+    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
 
     m_kindGroup->addButton(m_kindNone, transport::kSortNone);
     m_kindGroup->addButton(m_kindAccount, transport::kSortByAccount);
@@ -364,7 +364,7 @@ void CDistFol2::EditAddresses(QLineEdit* edit, const QString& caption) {
     if (editAddresses) {
         text = editAddresses(caption, edit->text());
     } else {
-        CToConfirm confirm(this);
+        mainwnd::CToConfirm confirm(this);
         confirm.SetCaptionText(caption);
         confirm.SetAddressText(edit->text());
         if (confirm.exec() == QDialog::Accepted)
@@ -391,7 +391,7 @@ void CDistFol2::Message(const QString& text) {
     if (showMessage)
         showMessage(text);
     else
-        ShowMessageBox(this, text, MessageIcon::Warning);
+        mainwnd::ShowMessageBox(this, text, mainwnd::MessageIcon::Warning);
 }
 
 void CDistFol2::accept() {
@@ -411,4 +411,4 @@ void CDistFol2::accept() {
     QDialog::accept();
 }
 
-} // namespace mainwnd
+} // namespace transport

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace mainwnd {
+namespace transport {
 
 class CPopPass : public QDialog {
     Q_OBJECT
@@ -53,4 +53,4 @@ private:
 // answers how it was left. Without a screen nobody could answer: the answer is an abort.
 transport::PasswordAnswer AskPopPassword(QWidget* parent, const std::string& server, bool corner);
 
-} // namespace mainwnd
+} // namespace transport

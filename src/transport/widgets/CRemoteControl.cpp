@@ -1,4 +1,4 @@
-#include "mainwnd/CRemoteControl.h"
+#include "transport/widgets/CRemoteControl.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ThemedButtonLook.h"
 
-namespace mainwnd {
+namespace transport {
 
 namespace {
 
@@ -40,7 +40,7 @@ CRemoteControl::CRemoteControl(const Values& values, const QString& accountAddre
       m_cancel(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this)) {
     setObjectName("remoteControlDialog");
     setWindowTitle(QStringLiteral("自動回送のリモートコントロール"));
-    ApplyDialogColors(this, CurrentColorStyle());
+    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
 
     auto* intro = new QLabel(QStringLiteral("メールの件名(Subject)に記述するキーワードを指定する。"), this);
     intro->setObjectName("introLabel");
@@ -86,7 +86,8 @@ void CRemoteControl::accept() {
     const QString start = m_start->text();
     const QString stop = m_stop->text();
     if (!start.isEmpty() && start == stop) {
-        ShowMessageBox(this, QStringLiteral("開始と停止のキーワードが同じです"), MessageIcon::Warning);
+        mainwnd::ShowMessageBox(this, QStringLiteral("開始と停止のキーワードが同じです"),
+                                mainwnd::MessageIcon::Warning);
         return;
     }
     m_values.startKeyword = start;
@@ -95,4 +96,4 @@ void CRemoteControl::accept() {
     QDialog::accept();
 }
 
-} // namespace mainwnd
+} // namespace transport

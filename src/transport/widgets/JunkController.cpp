@@ -1,21 +1,22 @@
-// CMain's junk mail: the junk tests over a snapshot of the settings and the junk-sender list,
-// registering the senders of selected mails, the commands of the junk-sender list, and the junk
-// settings pages.
+#include "transport/widgets/JunkController.h"
 
+#include <QItemSelectionModel>
 #include <QMetaObject>
+#include <QWidget>
+
+#include <cstdio>
+#include <vector>
 
 #include "common/AppSettings.h"
-#include "mainwnd/CMain.h"
-#include "mainwnd/ListPaneWidgets.h"
-#include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/UserPrompts.h"
 #include "store/FolderListing.h"
 #include "store/ListFileResult.h"
 #include "store/ListFileSave.h"
+#include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
-#include "store/widgets/TrashController.h"
 
-namespace mainwnd {
+namespace transport {
 
 namespace {
 
@@ -30,66 +31,75 @@ constexpr int kCustomizeJunkSenderPage = 2;
 
 // True when the junk-sender list holds the address (compared as the junk tests compare it).
 bool HasJunkSender(const store::ListRows& rows, const std::string& address) {
-    const std::string key = transport::JunkSenderKey(address);
+    const std::string key = JunkSenderKey(address);
     for (int row = 0; row < rows.Count(); ++row)
-        if (transport::JunkSenderKey(rows.Cell(row, 0)) == key)
+        if (JunkSenderKey(rows.Cell(row, 0)) == key)
             return true;
     return false;
 }
 
 } // namespace
 
-bool CMain::IsJunkFolderShown() const {
+JunkController::JunkController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+    : m_run(run), m_window(window) {}
+
+void JunkController::RegisterCommands(mainwnd::CommandTable& table) {
+    table.Add(mainwnd::kCmdAddSenderToJunkList, "junk", [this] { OnAddSenderToJunkList(); });
+    table.Add(mainwnd::kCmdDeleteAllJunkEntries, "junk", [this] { OnDeleteAllJunkEntries(); });
+    table.Add(mainwnd::kCmdDeleteJunkEntries, "junk", [this] { OnDeleteJunkEntries(); });
+    table.Add(mainwnd::kCmdCustomizeJunkList, "junk", [this] { OnCustomizeJunkList(); });
+}
+
+bool JunkController::IsJunkFolderShown() const {
     return m_run.settings.displayItems.IsTreeItemShown(store::kJunkListId) != 0;
 }
 
-transport::JunkRules CMain::MakeJunkRules() const {
+JunkRules JunkController::MakeJunkRules() const {
     const store::ListPane* senders = m_run.lists.FindList(store::kJunkSenderListId);
-    return transport::JunkRules(m_run.settings.spamRules, m_run.settings.spamExemptions,
-                                senders ? transport::JunkSenderAddresses(senders->rows)
-                                        : std::vector<std::string>{},
-                                IsJunkFolderShown());
+    return JunkRules(m_run.settings.spamRules, m_run.settings.spamExemptions,
+                     senders ? JunkSenderAddresses(senders->rows) : std::vector<std::string>{},
+                     IsJunkFolderShown());
 }
 
-int CMain::TestJunkMail(const common::CMailHeader& header, const std::string* body) const {
+int JunkController::TestJunkMail(const common::CMailHeader& header, const std::string* body) const {
     return MakeJunkRules().TestJunkMail(header, body);
 }
 
-int CMain::TestJunkHeader(const common::CMailHeader& header, const std::string* body) const {
+int JunkController::TestJunkHeader(const common::CMailHeader& header, const std::string* body) const {
     return MakeJunkRules().TestJunkHeader(header, body);
 }
 
-void CMain::ShowJunkMessage(const std::string& text) {
-    m_run.prompts->ShowMessage(text, MessageIcon::Information);
+void JunkController::ShowJunkMessage(const std::string& text) {
+    m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
 }
 
-void CMain::OnAddSenderToJunkList() {
+void JunkController::OnAddSenderToJunkList() {
     if (!IsJunkFolderShown()) {
         ShowJunkMessage(kJunkFolderOffText);
         return;
     }
-    const int listId = GetCurrentListId();
-    store::ListPane* pane = FindList(listId);
-    store::ListPane* senders = FindList(store::kJunkSenderListId);
+    const int listId = m_window.GetCurrentListId();
+    store::ListPane* pane = m_window.FindList(listId);
+    store::ListPane* senders = m_window.FindList(store::kJunkSenderListId);
     if (!pane || !senders)
         return;
     int added = 0;
     int lastDeleted = -1;
-    const std::vector<int> selected = SelectedRows(listId);
+    const std::vector<int> selected = m_window.SelectedRows(listId);
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         const int row = *it;
-        const std::string path = GetRowFilePath(listId, row);
+        const std::string path = m_window.GetRowFilePath(listId, row);
         common::CMailHeader header;
         if (path.empty() || !store::ReadMailFileHeader(path, header, m_run.upgradeRun))
             continue;
-        header.flags = GetRowFlags(listId, row);
+        header.flags = m_window.GetRowFlags(listId, row);
         const std::string sender = header.fromAddress;
         if (listId == store::kJunkListId) {
             // The mail stays in the junk folder; only its row goes.
             pane->rows.Remove(row);
             lastDeleted = row;
-        } else if (listId != store::kTrashListId && m_trash->MoveMailFileToTrash(path, header)) {
+        } else if (listId != store::kTrashListId && m_window.MoveMailFileToTrash(path, header)) {
             pane->rows.Remove(row);
             lastDeleted = row;
         }
@@ -100,8 +110,8 @@ void CMain::OnAddSenderToJunkList() {
     }
     m_run.flags.bulkChange = savedGuard;
     if (added > 0) {
-        if (m_listWidgets)
-            m_listWidgets->SelectRow(senders, -1);
+        if (store::CColorList* control = m_window.ListControl(store::kJunkSenderListId))
+            control->selectionModel()->clearSelection();
         char text[256];
         std::snprintf(text, sizeof text, kSendersAddedText, added);
         ShowJunkMessage(text);
@@ -110,30 +120,34 @@ void CMain::OnAddSenderToJunkList() {
     }
     // A list whose rows all stayed keeps its selection.
     if (lastDeleted >= 0)
-        SelectRow(listId, lastDeleted);
-    UpdateStatusCounts();
-    RefreshTreeCounts();
+        m_window.SelectRow(listId, lastDeleted);
+    m_window.UpdateStatusCounts();
+    m_window.RefreshTreeCounts();
 }
 
-void CMain::OnDeleteJunkEntries() {
-    store::ListPane* senders = FindList(store::kJunkSenderListId);
+void JunkController::SaveJunkSenderList() {
+    const store::ListFileResult result =
+        store::SaveListFile(m_run.lists, store::kJunkSenderListId, {}, m_run.secrets);
+    if (const std::string message = store::ListFileMessage(result); !message.empty())
+        m_run.prompts->ShowMessage(message, mainwnd::MessageIcon::Warning);
+}
+
+void JunkController::OnDeleteJunkEntries() {
+    store::ListPane* senders = m_window.FindList(store::kJunkSenderListId);
     if (!senders)
         return;
-    const std::vector<int> selected = SelectedRows(store::kJunkSenderListId);
+    const std::vector<int> selected = m_window.SelectedRows(store::kJunkSenderListId);
     if (!selected.empty() && m_run.prompts->AskOkCancel(kDeleteSelectedQuestion, common::kProductName)) {
         for (auto it = selected.rbegin(); it != selected.rend(); ++it)
             senders->rows.Remove(*it);
-        const store::ListFileResult result =
-            store::SaveListFile(m_run.lists, store::kJunkSenderListId, {}, m_run.secrets);
-        if (const std::string message = store::ListFileMessage(result); !message.empty())
-            ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
+        SaveJunkSenderList();
     }
-    if (QWidget* control = ListControl(store::kJunkSenderListId))
+    if (QWidget* control = m_window.ListControl(store::kJunkSenderListId))
         control->setFocus();
 }
 
-void CMain::OnDeleteAllJunkEntries() {
-    store::ListPane* senders = FindList(store::kJunkSenderListId);
+void JunkController::OnDeleteAllJunkEntries() {
+    store::ListPane* senders = m_window.FindList(store::kJunkSenderListId);
     if (!senders)
         return;
     if (senders->rows.Count() > 0) {
@@ -141,29 +155,19 @@ void CMain::OnDeleteAllJunkEntries() {
             return;
         senders->rows.Clear();
     }
-    const store::ListFileResult result =
-        store::SaveListFile(m_run.lists, store::kJunkSenderListId, {}, m_run.secrets);
-    if (const std::string message = store::ListFileMessage(result); !message.empty())
-        ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
+    SaveJunkSenderList();
 }
 
-void CMain::OnCustomizeJunkList() {
+void JunkController::OnCustomizeJunkList() {
     QMetaObject::invokeMethod(
-        this, [this] { OnCustomizeFolder(store::kJunkSenderListId, kCustomizeJunkSenderPage); },
+        m_window.DialogParent(),
+        [this] { OnCustomizeFolder(store::kJunkSenderListId, kCustomizeJunkSenderPage); },
         Qt::QueuedConnection);
 }
 
 // The folder customisation dialog is not built yet: the request is only kept.
-void CMain::OnCustomizeFolder(int listId, int page) {
+void JunkController::OnCustomizeFolder(int listId, int page) {
     lastCustomizeRequest = {listId, page};
 }
 
-bool CMain::OpenJunkSettings() {
-    SettingsServices* settings = m_options.services.settings;
-    if (!settings || !settings->OpenJunkSettings(*this))
-        return false;
-    SaveSettings();
-    return true;
-}
-
-} // namespace mainwnd
+} // namespace transport

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace mainwnd {
+namespace transport {
 
 class CRemoteControl : public QDialog {
     Q_OBJECT
@@ -40,4 +40,4 @@ private:
     QPushButton* m_cancel;
 };
 
-} // namespace mainwnd
+} // namespace transport

@@ -1,4 +1,4 @@
-#include "mainwnd/CPopPass.h"
+#include "transport/widgets/CPopPass.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,7 +12,7 @@
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ThemedButtonLook.h"
 
-namespace mainwnd {
+namespace transport {
 
 CPopPass::CPopPass(QWidget* parent)
     : QDialog(parent), m_passwordEdit(new QLineEdit(this)), m_serverName(new QLabel(this)),
@@ -21,7 +21,7 @@ CPopPass::CPopPass(QWidget* parent)
       m_abort(new QPushButton(QStringLiteral("中止する(&P)"), this)) {
     setObjectName("passwordPrompt");
     setWindowTitle(QStringLiteral("パスワードの入力"));
-    ApplyDialogColors(this, CurrentColorStyle());
+    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
     m_passwordEdit->setObjectName("password");
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_serverName->setObjectName("serverName");
@@ -81,7 +81,7 @@ void CPopPass::reject() {
 
 transport::PasswordAnswer AskPopPassword(QWidget* parent, const std::string& server, bool corner) {
     transport::PasswordAnswer answer;
-    if (IsHeadless()) {
+    if (mainwnd::IsHeadless()) {
         answer.choice = transport::PasswordAnswer::kAborted; // nobody could type one
         return answer;
     }
@@ -99,4 +99,4 @@ transport::PasswordAnswer AskPopPassword(QWidget* parent, const std::string& ser
     return answer;
 }
 
-} // namespace mainwnd
+} // namespace transport

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/BackgroundJob.h"
+#include "reading/MailView.h"
 #include "transport/ServerOperations.h"
 
 class QCheckBox;
@@ -22,9 +23,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-namespace reading {
-
-class MailView;
+namespace transport {
 
 class CServer : public QDialog {
     Q_OBJECT
@@ -61,7 +60,7 @@ public:
     bool WorkerRunning() const { return m_ops->workerState().load() != transport::kServerIdle; }
     QTreeWidget* list() const { return m_list; }
     // The viewer of the last mail viewed; null before.
-    MailView* viewer() const { return m_viewer; }
+    reading::MailView* viewer() const { return m_viewer; }
     std::filesystem::path lastPage() const { return m_lastPage; }
 
 signals:
@@ -109,7 +108,7 @@ private:
     QPushButton* m_hold;
     QCheckBox* m_atOpen;
     QLabel* m_status;
-    QPointer<MailView> m_viewer;
+    QPointer<reading::MailView> m_viewer;
 };
 
-} // namespace reading
+} // namespace transport

@@ -24,7 +24,7 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace mainwnd {
+namespace transport {
 
 class CDistFol2 : public QDialog {
     Q_OBJECT
@@ -98,4 +98,4 @@ private:
     QAction* m_addAction;
 };
 
-} // namespace mainwnd
+} // namespace transport

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "mainwnd/CDistFol2.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
@@ -18,15 +17,20 @@
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "transport/SortRules.h"
+#include "transport/widgets/CDistFol2.h"
+#include "transport/widgets/SortingController.h"
+#include "unit/transport_widgets/KeptController.h"
 
 using namespace mainwnd;
+using transport::CDistFol2;
 namespace fs = std::filesystem;
 
 namespace {
 
-class CMainSortingTest : public ::testing::Test {
+class SortingControllerTest : public ::testing::Test {
 protected:
     testsupport::RecordingPrompts prompts;
+    transport::SortingController* sorting = nullptr;
     void SetUp() override {
         testsupport::EnsureQtApp();
         fs::create_directories(folder());
@@ -38,6 +42,7 @@ protected:
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
+        options.controllers = {testsupport::KeptController(sorting)};
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         return main;
@@ -61,7 +66,7 @@ protected:
     testsupport::TempDir m_dir;
 };
 
-TEST_F(CMainSortingTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNextStart) {
+TEST_F(SortingControllerTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNextStart) {
     {
         auto main = start();
         const int listId = folderId(*main, "ML");
@@ -100,14 +105,15 @@ TEST_F(CMainSortingTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNextStart
     mail.fromAddress = "someone@example.jp";
     mail.toLine = "To: me@example.jp";
     mail.subject = "[定例] minutes";
-    const std::optional<transport::SortTarget> target = main->MakeSortRules().ChooseSortFolder(mail, "main");
+    const std::optional<transport::SortTarget> target =
+        sorting->MakeSortRules().ChooseSortFolder(mail, "main");
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->listId, pane->listId);
     EXPECT_EQ(fs::path(target->folderPath), folder());
     EXPECT_EQ(target->sortFlagWord & transport::kSortMarkRead, transport::kSortMarkRead);
 }
 
-TEST_F(CMainSortingTest, CancelWritesNothing) {
+TEST_F(SortingControllerTest, CancelWritesNothing) {
     auto main = start();
     main->menuTargetListId = folderId(*main, "ML");
     const fs::path file = folder() / "custom.txt";
@@ -123,7 +129,7 @@ TEST_F(CMainSortingTest, CancelWritesNothing) {
     EXPECT_EQ(main->FindList(main->menuTargetListId)->settings.sorting.kind, transport::kSortNone);
 }
 
-TEST_F(CMainSortingTest, NoDialogForAFolderThatIsGoneOrNoFolder) {
+TEST_F(SortingControllerTest, NoDialogForAFolderThatIsGoneOrNoFolder) {
     auto main = start();
     int dialogs = 0;
     prompts.answerDialog = [&](QDialog&) {

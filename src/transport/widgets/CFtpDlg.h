@@ -27,7 +27,7 @@ class FtpSession;
 struct FtpEntry;
 } // namespace transport
 
-namespace mainwnd {
+namespace transport {
 
 class FtpFileList;
 
@@ -113,4 +113,4 @@ private:
     QWidget* m_top;
 };
 
-} // namespace mainwnd
+} // namespace transport

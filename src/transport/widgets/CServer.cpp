@@ -1,4 +1,4 @@
-#include "reading/CServer.h"
+#include "transport/widgets/CServer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,17 +20,17 @@
 #include "common/MailDate.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CConfirm.h"
-#include "mainwnd/CPopPass.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/UiThreadCall.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
 #include "parser/MailParser.h"
 #include "reading/MailView.h"
+#include "transport/widgets/CPopPass.h"
 
 namespace fs = std::filesystem;
 
-namespace reading {
+namespace transport {
 
 namespace {
 
@@ -111,7 +111,7 @@ public:
                 answer.choice = transport::PasswordAnswer::kAborted;
                 return answer;
             }
-            mainwnd::CPopPass prompt(&m_dialog);
+            CPopPass prompt(&m_dialog);
             prompt.SetServerName(Text(server));
             if (prompt.exec() == QDialog::Accepted) {
                 answer.choice = transport::PasswordAnswer::kConfirmed;
@@ -512,7 +512,7 @@ void CServer::ShowMailPage(const fs::path& mailFile, int /*account*/) {
     if (m_lastPage.empty())
         return;
     if (!m_viewer) {
-        m_viewer = new MailView([](const QUrl& link) { QDesktopServices::openUrl(link); });
+        m_viewer = new reading::MailView([](const QUrl& link) { QDesktopServices::openUrl(link); });
         m_viewer->setAttribute(Qt::WA_DeleteOnClose);
         m_viewer->setObjectName("serverMailView");
         m_viewer->setAccessibleName(QString::fromUtf8("メール表示"));
@@ -540,4 +540,4 @@ void CServer::OnHold() {
             transport::MessageKind::kInformation);
 }
 
-} // namespace reading
+} // namespace transport

@@ -15,13 +15,15 @@
 #include <thread>
 
 #include "mainwnd/CMain.h"
-#include "mainwnd/CRemoteControl.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/FolderSettings.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
+#include "transport/widgets/CRemoteControl.h"
+#include "transport/widgets/TransportControllers.h"
 
 using namespace mainwnd;
+using transport::CRemoteControl;
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
@@ -83,7 +85,7 @@ TEST(CRemoteControl, ShowsTheValuesRefusesEqualKeywordsAndTakesTheRest) {
     EXPECT_FALSE(dialog.values().toggle);
 }
 
-class CMainRemoteTest : public ::testing::Test {
+class RemoteControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
@@ -99,6 +101,7 @@ protected:
     void Open() {
         StartOptions options;
         options.dataFolder = m_dir.path() / "data";
+        options.controllers = transport::TransportControllers();
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         pane = main->lists().folders().FindFolderByPath(m_folder.string());
@@ -120,7 +123,7 @@ protected:
     store::ListPane* pane = nullptr;
 };
 
-TEST_F(CMainRemoteTest, TheKeywordsGoThroughTheDialogIntoCustomTxt) {
+TEST_F(RemoteControllerTest, TheKeywordsGoThroughTheDialogIntoCustomTxt) {
     Open();
     const bool shown = AnswerModal(
         [](QWidget* dialog) {
@@ -150,14 +153,14 @@ TEST_F(CMainRemoteTest, TheKeywordsGoThroughTheDialogIntoCustomTxt) {
     EXPECT_EQ(pane->settings.forwarding.startKeyword, "転送して");
 }
 
-TEST_F(CMainRemoteTest, AFolderThatForwardsNowhereHasNoKeywords) {
+TEST_F(RemoteControllerTest, AFolderThatForwardsNowhereHasNoKeywords) {
     Open();
     pane->settings.forwarding.forwardTo.clear();
     EXPECT_FALSE(AnswerModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); },
                              [&] { main->OnCommand(kCmdRemoteControl); }));
 }
 
-TEST_F(CMainRemoteTest, AKeywordSwitchFromTheWorkerReachesTheFolderAndItsFile) {
+TEST_F(RemoteControllerTest, AKeywordSwitchFromTheWorkerReachesTheFolderAndItsFile) {
     Open();
     const fs::path file = m_folder / store::kFolderSettingsFileName;
     std::atomic<bool> done{false}, saved{false};

@@ -1,14 +1,22 @@
-// CMain's side of FTP: the FTP site dialog of a folder's automatic forwarding.
+#include "transport/widgets/FtpController.h"
 
 #include "common/DataFolder.h"
-#include "mainwnd/CFtpDlg.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/ListIds.h"
 #include "store/PaneSettings.h"
+#include "transport/widgets/CFtpDlg.h"
 
-namespace mainwnd {
+namespace transport {
 
-void CMain::OnFtpSite() {
-    const int listId = GetCurrentListId();
+FtpController::FtpController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+    : m_run(run), m_window(window) {}
+
+void FtpController::RegisterCommands(mainwnd::CommandTable& table) {
+    table.Add(mainwnd::kCmdFtpSite, "ftp", [this] { OnFtpSite(); });
+}
+
+void FtpController::OnFtpSite() {
+    const int listId = m_window.GetCurrentListId();
     if (listId < store::kFirstFolderListId || listId > store::kLastFolderListId)
         return;
     store::ListPane* pane = m_run.lists.folders().FindInUseByListId(listId);
@@ -16,9 +24,9 @@ void CMain::OnFtpSite() {
         return;
     // The dialog writes into a copy: the folder table may be rebuilt while it is open.
     common::CFtpSettings edited = pane->settings.forwarding.ftp;
-    CFtpDlg dialog(edited, &edited, common::GetWorkTempFolder(m_run.dataFolder), this);
+    CFtpDlg dialog(edited, &edited, common::GetWorkTempFolder(m_run.dataFolder), m_window.DialogParent());
     // "適用(&Y)" promises to save: the folder's settings file is written then, not only at the end.
-    connect(&dialog, &CFtpDlg::applied, this, [this, listId, &edited] {
+    QObject::connect(&dialog, &CFtpDlg::applied, &dialog, [this, listId, &edited] {
         if (store::ListPane* applied = m_run.lists.folders().FindInUseByListId(listId)) {
             applied->settings.forwarding.ftp = edited;
             applied->settingsChanged = true;
@@ -28,4 +36,4 @@ void CMain::OnFtpSite() {
     dialog.exec();
 }
 
-} // namespace mainwnd
+} // namespace transport

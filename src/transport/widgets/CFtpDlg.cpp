@@ -1,4 +1,4 @@
-#include "mainwnd/CFtpDlg.h"
+#include "transport/widgets/CFtpDlg.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -26,7 +26,7 @@
 #include "transport/FtpSession.h"
 #include "transport/FtpUpload.h"
 
-namespace mainwnd {
+namespace transport {
 
 namespace {
 
@@ -452,7 +452,7 @@ void CFtpDlg::UploadFile(const QString& path) {
     if (!session->Upload(m_currentFolder, std::filesystem::path(S(path)), S(name),
                          transport::TransferTypeForName(S(name)))) {
         if (session->lastReply().empty())
-            ShowMessageBox(this, Q(session->error()), MessageIcon::Warning);
+            mainwnd::ShowMessageBox(this, Q(session->error()), mainwnd::MessageIcon::Warning);
         else
             SetStatus(Q(session->lastReply()));
         return;
@@ -463,8 +463,8 @@ void CFtpDlg::UploadFile(const QString& path) {
 void CFtpDlg::UploadDroppedFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
-            ShowMessageBox(this, QStringLiteral("フォルダはアップロードできません。"), MessageIcon::Warning,
-                           path);
+            mainwnd::ShowMessageBox(this, QStringLiteral("フォルダはアップロードできません。"),
+                                    mainwnd::MessageIcon::Warning, path);
         else
             UploadFile(path);
     }
@@ -519,7 +519,7 @@ void CFtpDlg::OnDoubleClicked(QTreeWidgetItem* item) {
         return;
     }
     const QString question = QStringLiteral("%1 を開きますか?").arg(Q(local->string()));
-    const bool yes = ask ? ask(question) : AskOkCancel(this, question);
+    const bool yes = ask ? ask(question) : mainwnd::AskOkCancel(this, question);
     if (!yes)
         return;
     const QUrl url = QUrl::fromLocalFile(Q(local->string()));
@@ -574,8 +574,8 @@ void CFtpDlg::OnVerify() {
                                     transport::FtpTransferType::Ascii);
     std::filesystem::remove(page, ec);
     if (!ok) {
-        ShowMessageBox(this, QStringLiteral("検証に失敗しました、設定を確認してください。"),
-                       MessageIcon::Critical);
+        mainwnd::ShowMessageBox(this, QStringLiteral("検証に失敗しました、設定を確認してください。"),
+                                mainwnd::MessageIcon::Critical);
         return;
     }
     const QString address = QStringLiteral("http://%1/%2").arg(m_webBase->text(), transport::kTestPageName);
@@ -590,8 +590,8 @@ void CFtpDlg::OnVerify() {
 void CFtpDlg::OnMaintenance() {
     if (!ListFolder(m_currentFolder)) {
         if (!m_session)
-            ShowMessageBox(this, QStringLiteral("接続に失敗しました、設定を確認してください"),
-                           MessageIcon::Warning);
+            mainwnd::ShowMessageBox(this, QStringLiteral("接続に失敗しました、設定を確認してください"),
+                                    mainwnd::MessageIcon::Warning);
         return;
     }
     QList<QTreeWidgetItem*> targets;
@@ -605,12 +605,13 @@ void CFtpDlg::OnMaintenance() {
         }
     }
     if (targets.isEmpty()) {
-        ShowMessageBox(this, QStringLiteral("削除対象のアイテムはありません"), MessageIcon::Information);
+        mainwnd::ShowMessageBox(this, QStringLiteral("削除対象のアイテムはありません"),
+                                mainwnd::MessageIcon::Information);
         return;
     }
     const QString question = QStringLiteral("選択している %1件のファイルを削除しますか?").arg(targets.size());
-    if (ask ? ask(question) : AskOkCancel(this, question))
+    if (ask ? ask(question) : mainwnd::AskOkCancel(this, question))
         DeleteItems(targets);
 }
 
-} // namespace mainwnd
+} // namespace transport

@@ -1,0 +1,13 @@
+#pragma once
+// The transport dialogs the window's receive and send runs show, for the main window.
+
+#include "mainwnd/Services.h"
+
+namespace transport {
+
+class TransportService : public mainwnd::TransportServices {
+public:
+    PasswordAnswer AskPassword(QWidget* parent, const std::string& server, bool corner) override;
+};
+
+} // namespace transport
