@@ -1,4 +1,5 @@
 #include "mainwnd/CMain.h"
+#include "mainwnd/CMainComposeSide.h"
 #include "mainwnd/CProgressWnd.h"
 #include "mainwnd/DialogPrompts.h"
 #include "mainwnd/MessageBox.h"
@@ -39,6 +40,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
         m_dialogPrompts = std::make_unique<DialogPrompts>(this);
         m_run.prompts = m_dialogPrompts.get();
     }
+    m_composeSide = std::make_unique<ComposeSide>(*this);
     RegisterWindowCommands();
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);

@@ -159,7 +159,7 @@ void CMain::AddSelectedAddressesToCompose() {
     for (int row : SelectedRows(store::kAddressListId)) {
         const std::string form = AddressRowDisplayForm(row);
         if (!form.empty())
-            compose->AddAddresses(*this, form);
+            compose->AddAddresses(composeHost(), form);
     }
 }
 

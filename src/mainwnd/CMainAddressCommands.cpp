@@ -14,6 +14,8 @@
 #include "common/OptionBits.h"
 #include "common/TextUtil.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/CMainComposeSide.h"
+#include "mainwnd/ComposeLauncher.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -316,10 +318,13 @@ void CMain::OnShowAddressList() {
     AddressBookServices::AddressWindowResult result;
     if (!book || !book->RunAddressListWindow(*this, result))
         return;
+    ComposeLauncher* launcher = m_composeSide->composeLauncher();
+    if (!launcher)
+        return;
     if (result.mode == kRedirectMode)
-        RedirectMail(result.to, result.account);
+        launcher->RedirectMail(result.to, result.account);
     else
-        OpenComposeWindow(result.mode, 0, result.to, result.account);
+        launcher->OpenComposeWindow(result.mode, 0, result.to, result.account);
 }
 
 } // namespace mainwnd

@@ -50,7 +50,6 @@ void CMain::RegisterWindowCommands() {
          kCmdMakeSignature},
         "settings", [this](int id) { OnSetupCommand(id); });
     // window
-    Add(m_commands, {kCmdOpenHandOffFile}, "window", [this](int) { OnOpenHandOffFile(); });
     Add(m_commands, {kMsgActivateFromOtherInstance}, "window",
         [this](int) { OnActivateFromOtherInstance(); });
     Add(m_commands, {kBtnFolderBack}, "window", [this](int) { OnBack(); });
@@ -138,12 +137,6 @@ void CMain::RegisterWindowCommands() {
     Add(m_commands, {kCmdCustomizeJunkList}, "junk", [this](int) { OnCustomizeJunkList(); });
     // sorting
     Add(m_commands, {kCmdFolderSortingRules}, "sorting", [this](int) { OnFolderSortingRules(); });
-    // compose
-    Add(m_commands,
-        {kBtnNewMail, kCmdNewMailToSender, kCmdNewMailSignature1, kCmdNewMailSignature1 + 1,
-         kCmdNewMailSignature3, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kCmdNewTemplateText,
-         kCmdNewTemplate, kCmdNewDraft},
-        "compose", [this](int id) { OnComposeCommand(id); });
     // server
     Add(m_commands, {kBtnServer, kCmdServerOperations}, "server", [this](int) { OnServerOperations(); });
 }
