@@ -23,13 +23,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/WindowControllers.h"
 #include "common/Base64.h"
 #include "common/JisConvert.h"
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
-#include "mainwnd/logic/ComposeLaunch.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
 #include "platform/Codepage.h"
@@ -167,6 +168,7 @@ struct ReplySetup {
         mainwnd::StartOptions options;
         options.dataFolder = data;
         options.services.compose = &compose;
+        options.controllers = app::WindowControllers();
         main = std::make_unique<mainwnd::CMain>(options);
         main->OnInitDialog();
         store::ListPane* pane = main->lists().folders().FindFolderByPath(mail.parent_path().string());
@@ -218,7 +220,7 @@ void BM_ReplyToThirtyMegabyteListMail(benchmark::State& state) {
 
         setup.ClearAttachments();
         start = Clock::now();
-        setup.main->ComposeInMode(mainwnd::kComposeReply, mainwnd::kSignatureWithTo);
+        setup.main->OnCommand(mainwnd::kBtnReply);
         QCoreApplication::processEvents();
         const double replySeconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!setup.compose.HasComposeWindow())

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "ProcessMemory.h"
+#include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "compose/ComposeIds.h"
@@ -352,6 +353,7 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
     mainwnd::StartOptions options;
     options.dataFolder = bench.data;
     options.services.compose = &service;
+    options.controllers = app::WindowControllers();
     mainwnd::CMain main(options);
     main.OnInitDialog();
     service.prepareWindow = [](compose::CMReply& window) {

@@ -1,13 +1,25 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
+#include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
 #include "transport/widgets/TransportControllers.h"
 
 namespace app {
+
+// The compose launcher reads the window through the port and, for what only the window knows
+// (the address book's rows, the shown mail), through the window's compose side.
+inline mainwnd::ControllerFactory ComposeLaunchControllerFactory() {
+    return [](mainwnd::RunContext& run,
+              mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
+        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::CMain&>(port).composeHost();
+        return std::make_unique<compose::ComposeLaunchController>(run, port, host);
+    };
+}
 
 // The controllers of the subsystems above the window that the window makes at its start; the
 // tests that start a whole window take the same list.
@@ -17,6 +29,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(addressbook::AddressImportController::Make);
     for (transport::ControllerFactory& factory : transport::TransportControllers())
         controllers.push_back(std::move(factory));
+    controllers.push_back(ComposeLaunchControllerFactory());
     return controllers;
 }
 

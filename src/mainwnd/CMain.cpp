@@ -1,4 +1,5 @@
 #include "mainwnd/CMain.h"
+#include "mainwnd/CMainComposeSide.h"
 #include "mainwnd/CProgressWnd.h"
 #include "mainwnd/DialogPrompts.h"
 #include "mainwnd/MessageBox.h"
@@ -61,6 +62,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
     for (CommandOwner* owner : std::initializer_list<CommandOwner*>{m_trash.get(), m_delete.get(),
                                                                     m_deleteAll.get(), m_marks.get()})
         owner->RegisterCommands(m_commands);
+    m_composeSide = std::make_unique<ComposeSide>(*this);
     RegisterWindowCommands();
     m_listFiles = std::make_unique<store::ListFilesController>(m_run, *this);
     m_sendItems = std::make_unique<store::SendItemsController>(m_run, *this);

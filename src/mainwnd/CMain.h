@@ -24,6 +24,7 @@
 #include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
 #include "mainwnd/AddressBookWindow.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
@@ -97,7 +98,6 @@ class MainReceiveHost;
 class MainSendHost;
 
 // Numbers that pick a handler across copies of the program.
-constexpr int kCmdOpenHandOffFile = 1262;
 constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings this window forward
 // The folder commands: the selection goes into the folder of ordinal (command - 63000).
 constexpr int kCmdFirstFolderTransfer = 63000;
@@ -174,8 +174,6 @@ public:
     // A message from a second copy of the program: "show", or a "mailto:" text.
     void HandleInstanceMessage(const QString& message);
 
-    // Command 1262: opens a new mail to the address in the hand-off file.
-    void OnOpenHandOffFile();
     // Message 1030: another copy brought this window to the front.
     void OnActivateFromOtherInstance();
 
@@ -401,34 +399,17 @@ public:
     void OnMailFontLarger();
     void OnMailFontSmaller();
 
-    // The compose launcher (CMainCompose.cpp): the one compose window opened in a mode (1 reply,
-    // 2 reply to all, 3 forward, 4 new mail, 6 template, 7 draft, 8 broadcast body) for the
-    // selected mail where the mode needs one, with a signature choice (0 and 1 the account's
-    // default, with and without To from the selection; 2-4 signature 1-3; 5 the shown folder's
-    // account's), a recipient text and an account name (empty: chosen by the mail and folder); a
-    // redirect of the selected mail; closing the open window (false when the user keeps it); and
-    // a filled record handed to a new window.
-    // A "mailto:" hand-off adds its Cc, subject and body to the new mail.
+    // The compose window: the open one closed (false when the user keeps it), a filled record
+    // handed to a new one; what the compose side reads of the window
+    // (CMainCompose.cpp, CMainComposeSide.cpp).
+    bool CloseComposeWindow();
+    void CreateComposeWindow(const common::SendItemRecord& record);
+    ComposeHost& composeHost();
+    // The address book's controllers open compose windows through the launcher above the window.
     void OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName,
                            const std::optional<MailtoFields>& mailto = std::nullopt) override;
-    void ComposeInMode(int mode, int signature) { OpenComposeWindow(mode, signature, {}, {}); }
     void RedirectMail(const std::string& to, const std::string& accountName) override;
-    void OnRedirectMail() { RedirectMail({}, {}); } // 1608
-    bool CloseComposeWindow() override;
-    void CreateComposeWindow(const common::SendItemRecord& record) override;
-    // The launcher's commands (1137, 20001-20004, 60001-60003, 1608, 32793, 32808, 32809); false
-    // for any other command.
-    bool OnComposeCommand(int id);
-    // A mouse press on a widget of the window: whether it went into the address list is kept, as
-    // a new mail then takes its recipients from there.
-    void NoteMousePress(QWidget* widget);
-    bool lastClickInAddressList() const { return m_lastClickInAddressList; }
 
-private:
-    std::string AddressRowsAsRecipients(const std::vector<int>& rows, std::string& lastFile);
-    bool m_lastClickInAddressList = false;
-
-public:
     // Core commands: view toggles, navigation, mark all read, draft edit, signatures, properties
     // (CMainCommands.cpp, CMainNavigate.cpp, CMainDraftEdit.cpp).
     void OnToggleMainButtons(); // 64001
@@ -553,6 +534,8 @@ private:
     RunContext m_run;
     std::unique_ptr<DialogPrompts> m_dialogPrompts; // the prompts when the options give none
     CommandTable m_commands;
+    class ComposeSide; // the window as the compose side sees it (CMainComposeSide.h)
+    std::unique_ptr<ComposeSide> m_composeSide;
     std::vector<std::unique_ptr<CommandOwner>> m_controllers;
     // The controllers below the window; the rebuild, which calls the other two, goes first.
     std::unique_ptr<store::ListFilesController> m_listFiles;
@@ -710,17 +693,6 @@ private:
     bool m_contentViewAttached = false;
     int m_displayedCount = 0;
 
-    // The compose window's state (CMainComposeWindow.cpp): the editing flag is set while a compose
-    // window is open; the HTML choice for new mail the last window left; the next work page
-    // ("Temph%x.htm"), the next page number and the page context for a mail the compose window
-    // shows as a page.
-public:
-    bool composeEditing = false;
-    bool composeHtmlForNewMail = false;
-    std::filesystem::path NextComposeWorkPage();
-    int TakePageCounter() { return m_pageCounter.fetch_add(1); }
-    parser::PageContext ComposePageContext(int listId) const { return MakePageContext(listId); }
-
     // The address list and the group pane: their rows and lookups are in
     // mainwnd/logic/AddressBookPanes.h, the commands in the address book's controllers.
 public:
@@ -737,15 +709,6 @@ private:
     AddressListEvents* m_addressListEvents = nullptr;
 
 public:
-    // What the compose window's send needs (CMainComposeSend.cpp).
-    // How records are read and written in this data folder.
-    store::SendItemFileEnv ComposeItemEnv() const;
-    // A send-item list read again from its folder, its remembered row `selectFile` when given;
-    // the button bar and the status counts follow.
-    void ReloadSendItemList(int listId, const std::string& selectFile = {});
-    std::filesystem::path ComposeAddressBookPath() const;
-    store::AddressEntryDefaults ComposeAddressDefaults() const;
-
     // The incoming rules of a run and the remote switches they make (CMainRemote.cpp).
 public:
     // The incoming rules of a receive run from the settings and lists as they stand now.

@@ -45,7 +45,6 @@ void CMain::RegisterWindowCommands() {
          kCmdMakeSignature},
         "settings", [this](int id) { OnSetupCommand(id); });
     // window
-    Add(m_commands, {kCmdOpenHandOffFile}, "window", [this](int) { OnOpenHandOffFile(); });
     Add(m_commands, {kMsgActivateFromOtherInstance}, "window",
         [this](int) { OnActivateFromOtherInstance(); });
     Add(m_commands, {kBtnFolderBack}, "window", [this](int) { OnBack(); });
@@ -77,12 +76,6 @@ void CMain::RegisterWindowCommands() {
     Add(m_commands, {kCmdSelectAll}, "navigate", [this](int) { OnSelectAll(); });
     Add(m_commands, {kBtnHistoryBack}, "navigate", [this](int) { NavigateHistory(true); });
     Add(m_commands, {kBtnHistoryForward}, "navigate", [this](int) { NavigateHistory(false); });
-    // compose
-    Add(m_commands,
-        {kBtnNewMail, kCmdNewMailToSender, kCmdNewMailSignature1, kCmdNewMailSignature1 + 1,
-         kCmdNewMailSignature3, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kCmdNewTemplateText,
-         kCmdNewTemplate, kCmdNewDraft},
-        "compose", [this](int id) { OnComposeCommand(id); });
 }
 
 } // namespace mainwnd

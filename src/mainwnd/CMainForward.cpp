@@ -24,7 +24,7 @@ bool IsHeldName(const std::string& path) {
 
 void CMain::SendQueuedForwardMails() {
     if (ComposeServices* compose = m_options.services.compose)
-        compose->SendQueuedForwardMails(*this);
+        compose->SendQueuedForwardMails(composeHost());
 }
 
 int CMain::CountHeldMails() const {
@@ -53,7 +53,7 @@ void CMain::OnSendHeld() {
         if (IsHeldName(path))
             items.push_back(std::move(path));
     }
-    compose->SendHeldMails(*this, items);
+    compose->SendHeldMails(composeHost(), items);
 }
 
 void CMain::OnSendSelectedHeld() {
@@ -67,7 +67,7 @@ void CMain::OnSendSelectedHeld() {
         return;
     if (!m_run.prompts->AskOkCancel(kSendSelectedQuestion))
         return;
-    compose->SendHeldMails(*this, items);
+    compose->SendHeldMails(composeHost(), items);
 }
 
 void CMain::OnEditForwardSettings() {
@@ -78,7 +78,7 @@ void CMain::OnEditForwardSettings() {
     const int slot = store::FindAccountByName(m_run.settings.accounts, pane->settings.replyServer)
                          .value_or(store::FirstReceivingAccount(m_run.settings.accounts).value_or(0));
     common::CAutoForwardSettings edited = pane->settings.forwarding;
-    if (!compose->EditForwardSettings(*this, edited,
+    if (!compose->EditForwardSettings(composeHost(), edited,
                                       m_run.settings.accounts[static_cast<size_t>(slot)].senderAddress))
         return;
     const common::CAutoForwardSettings before = pane->settings.forwarding;

@@ -2,21 +2,16 @@
 
 #include "mainwnd/CMain.h"
 
-#include <QLoggingCategory>
-
 #include <fstream>
 #include <strings.h>
 
 #include "common/AtomicFile.h"
-#include "mainwnd/logic/ComposeLaunch.h"
+#include "mainwnd/logic/ControlIds.h"
 
 namespace mainwnd {
 namespace {
 
 constexpr size_t kMailtoPrefixLength = 7;
-
-// Off unless QT_LOGGING_RULES turns it on ("velmarquist.handoff.info=true"): the links handled.
-Q_LOGGING_CATEGORY(handOffLog, "velmarquist.handoff", QtWarningMsg)
 
 } // namespace
 
@@ -35,20 +30,6 @@ void CMain::HandleInstanceMessage(const QString& message) {
     raise();
     activateWindow();
     PostCommand(kMsgActivateFromOtherInstance);
-}
-
-void CMain::OnOpenHandOffFile() {
-    auto bytes = common::ReadFileBytes(HandOffPath());
-    if (!bytes || bytes->empty())
-        return;
-    m_run.commandLine =
-        bytes->size() > kMailtoPrefixLength ? bytes->substr(kMailtoPrefixLength) : std::string();
-    // The address goes to To; the link's Cc, subject and body into the new mail with it.
-    const MailtoFields link = ParseMailto(m_run.commandLine);
-    qCInfo(handOffLog, "hand-off to \"%s\"", link.to.c_str());
-    OpenComposeWindow(kComposeNew, kSignatureOfShownFolder, link.to, std::string(), link);
-    // The new mail comes to the front, the main window goes behind it.
-    lower();
 }
 
 void CMain::OnActivateFromOtherInstance() {

@@ -9,7 +9,9 @@
 #include <QStackedWidget>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/CMainComposeSide.h"
 #include "mainwnd/CSeparator.h"
+#include "mainwnd/ComposeLauncher.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MainControls.h"
 #include "mainwnd/MainFonts.h"
@@ -415,8 +417,10 @@ bool CMain::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         return widget->window() == this && RouteKeyPress(*static_cast<QKeyEvent*>(event));
     }
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
-        NoteMousePress(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        if (ComposeLauncher* launcher = m_composeSide->composeLauncher())
+            launcher->NoteMousePress(static_cast<QWidget*>(watched));
+    }
     if (m_controls &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
         watched->isWidgetType())

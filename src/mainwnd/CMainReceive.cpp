@@ -57,7 +57,7 @@ bool CMain::StartReceive(int accountPlusOne) {
     JoinReceiveWorker();
     m_receiveSeams->SetRules(MakeRuleSeams());
     m_receiveSeams->SetForwarder(m_options.services.compose
-                                     ? m_options.services.compose->MakeForwardBuilder(*this)
+                                     ? m_options.services.compose->MakeForwardBuilder(composeHost())
                                      : ComposeServices::ForwardBuilder());
     m_receiveJob.Start(*this, [this, accountPlusOne](platform::BackgroundJob::Context&) {
         // The run is background work: it gives way to everything else.

@@ -1,6 +1,7 @@
 // The start of a run, in its fixed order.
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -128,8 +128,8 @@ std::vector<std::string> CMeibo::SelectedLines() const {
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> lines;
-    const std::filesystem::path book = m_main.ComposeAddressBookPath();
-    const store::AddressEntryDefaults defaults = m_main.ComposeAddressDefaults();
+    const std::filesystem::path book = m_main.composeHost().ComposeAddressBookPath();
+    const store::AddressEntryDefaults defaults = m_main.composeHost().ComposeAddressDefaults();
     for (int row : rows)
         for (std::string& line : store::PickerRowRecipients(m_pane, row, book, defaults))
             lines.push_back(std::move(line));

@@ -57,10 +57,10 @@ void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClic
         m_main.deleting().OnDeleteItems();
         break;
     case store::DoubleClickAction::kReply:
-        m_main.ComposeInMode(kComposeReply, kSignatureWithTo);
+        m_main.OnCommand(kBtnReply);
         break;
     case store::DoubleClickAction::kReplyAll:
-        m_main.ComposeInMode(kComposeReplyAll, kSignatureWithTo);
+        m_main.OnCommand(kBtnReplyAll);
         break;
     case store::DoubleClickAction::kNone:
         break;

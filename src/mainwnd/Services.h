@@ -22,6 +22,7 @@ struct CAddressEntry;
 namespace mainwnd {
 
 class CMain;
+class ComposeHost;
 
 // Mail display, list files, viewer windows and web mail.
 class ReadingServices {
@@ -69,31 +70,31 @@ public:
     virtual ~ComposeServices() = default;
     // Creates and shows the one compose window for a filled record (the launcher, a stored item
     // opened again, the address list's compose commands). The caller has asked
-    // CMain::CloseComposeWindow first; the window reads the record only while it starts.
-    virtual void CreateComposeWindow(CMain& main, const common::SendItemRecord& record) = 0;
+    // ComposeHost::CloseComposeWindow first; the window reads the record only while it starts.
+    virtual void CreateComposeWindow(ComposeHost& host, const common::SendItemRecord& record) = 0;
     // True when no compose window is left: none was open, the user had closed it already, or the
     // user agreed to stop the edit in it; false when the user keeps it (it comes to the front).
-    virtual bool CloseComposeWindow(CMain& main) = 0;
+    virtual bool CloseComposeWindow(ComposeHost& host) = 0;
     // True when a compose window exists (open, or closed by the user and not yet deleted).
     virtual bool HasComposeWindow() const = 0;
     // Ends the window without asking (the end of a run).
     virtual void DestroyComposeWindow() = 0;
     // Adds recipients ("name <address>" items joined by ",") to the open compose window's
     // address field chosen by the main window.
-    virtual void AddAddresses(CMain& /*main*/, const std::string& /*addresses*/) {}
+    virtual void AddAddresses(ComposeHost& /*host*/, const std::string& /*addresses*/) {}
 
     // Automatic forwarding and held mail. The builder of the forwards a receive run queues is
     // made on the user-interface thread before the run and called from the receive worker for
     // each stored mail (empty: nothing is forwarded). The sends run on a worker of their own;
     // the main window hears of their end through its lists and status line.
     using ForwardBuilder = std::function<void(const common::CMailHeader& header, int listId)>;
-    virtual ForwardBuilder MakeForwardBuilder(CMain& /*main*/) { return {}; }
-    virtual void SendQueuedForwardMails(CMain& /*main*/) {}
+    virtual ForwardBuilder MakeForwardBuilder(ComposeHost& /*host*/) { return {}; }
+    virtual void SendQueuedForwardMails(ComposeHost& /*host*/) {}
     // The held items ("A" names) of the unsent list, or the given items whatever their letter.
-    virtual void SendHeldMails(CMain& /*main*/, const std::vector<std::string>& /*items*/) {}
+    virtual void SendHeldMails(ComposeHost& /*host*/, const std::vector<std::string>& /*items*/) {}
     // The forwarding dialog on a copy of a folder's settings (`accountAddress`: the mail address
     // of the folder's send account, shown); true on OK with the settings changed.
-    virtual bool EditForwardSettings(CMain& /*main*/, common::CAutoForwardSettings& /*settings*/,
+    virtual bool EditForwardSettings(ComposeHost& /*host*/, common::CAutoForwardSettings& /*settings*/,
                                      const std::string& /*accountAddress*/) {
         return false;
     }

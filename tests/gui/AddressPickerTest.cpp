@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/WindowControllers.h"
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/CMeibo.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "settings/CSetSpam2.h"
 #include "store/GroupListFile.h"
 #include "store/ListColumns.h"
@@ -48,6 +50,7 @@ protected:
         ASSERT_TRUE(store::WriteGroupList(three));
         mainwnd::StartOptions options;
         options.dataFolder = fixture.data;
+        options.controllers = app::WindowControllers();
         options.services.compose = &service;
         main = std::make_unique<mainwnd::CMain>(options);
         main->OnInitDialog();
@@ -60,7 +63,7 @@ protected:
     }
 
     compose::CMReply* OpenNewMail() {
-        main->ComposeInMode(4, 1); // a new mail without To from the selection
+        main->OnCommand(mainwnd::kBtnNewMail); // a new mail without To from the selection
         EXPECT_TRUE(testsupport::WaitFor([&] { return service.window() != nullptr; }));
         return service.window();
     }

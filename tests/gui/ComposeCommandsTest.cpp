@@ -304,7 +304,7 @@ TEST_F(ComposeCommandsTest, MenuStatesFollowSignaturesViewFlagsAndTheDraftsFolde
 TEST_F(ComposeCommandsTest, FeedbackWindowKeepsOnlyTheEditMenuAndLosesTheAddressItems) {
     common::SendItemRecord record;
     record.replyKind = 4;
-    CMReply window(*main, record, true);
+    CMReply window(main->composeHost(), service.windowState(), record, true);
     window.UpdateMenuState();
     EXPECT_TRUE(window.MenuAction(compose::kEditCopy)->isEnabled());
     EXPECT_TRUE(window.MenuAction(compose::kEditUndo)->isEnabled());

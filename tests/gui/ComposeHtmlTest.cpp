@@ -68,7 +68,7 @@ protected:
     }
 
     CMReply& Open(const common::SendItemRecord& record) {
-        service.CreateComposeWindow(*main, record);
+        service.CreateComposeWindow(main->composeHost(), record);
         CMReply& window = *service.window();
         window.show();
         return window;

@@ -28,6 +28,7 @@
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ComposeLauncher.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -114,13 +115,13 @@ protected:
     // A stored item opened again in the window, as kind `kind` (below 0: the kind it was saved as).
     CMReply& OpenItem(const fs::path& recordPath, int listId, int kind = 5) {
         common::SendItemRecord record;
-        store::ReadSendItemRecord(recordPath.string(), record, main->ComposeItemEnv());
+        store::ReadSendItemRecord(recordPath.string(), record, main->composeHost().ComposeItemEnv());
         if (kind >= 0)
             record.replyKind = kind;
         record.listId = listId;
         record.recordPath = recordPath.string();
         record.startFile = recordPath.string();
-        service.CreateComposeWindow(*main, record);
+        service.CreateComposeWindow(main->composeHost(), record);
         service.window()->show();
         return *service.window();
     }
@@ -142,7 +143,7 @@ protected:
     int CardUses() {
         store::CAddressEntry entry;
         entry.path = fixture.card.string();
-        EXPECT_TRUE(store::ReadVCardItem(entry, main->ComposeAddressDefaults()));
+        EXPECT_TRUE(store::ReadVCardItem(entry, main->composeHost().ComposeAddressDefaults()));
         return entry.useCounter;
     }
 
@@ -267,7 +268,7 @@ TEST_F(ComposeSendTest, SendLaterHoldsANewMailInThePendingFolder) {
     const fs::path held = fixture.mailRoot / "Resv" / "AN000000.txt";
     ASSERT_TRUE(fs::exists(held));
     common::SendItemRecord record;
-    store::ReadSendItemRecord(held.string(), record, main->ComposeItemEnv());
+    store::ReadSendItemRecord(held.string(), record, main->composeHost().ComposeItemEnv());
     EXPECT_EQ(record.to, "hanako@example.jp");
 }
 
@@ -279,19 +280,19 @@ TEST_F(ComposeSendTest, SendLaterOfAHeldItemOpenedAgainOverwritesItsOwnFile) {
     item.subject = "held";
     item.body = "body\r\n";
     ASSERT_TRUE(store::WriteSendItemRecord(held.string(), held.string(), item, store::kPendingListId,
-                                           main->ComposeItemEnv()));
+                                           main->composeHost().ComposeItemEnv()));
     common::SendItemRecord record;
-    store::ReadSendItemRecord(held.string(), record, main->ComposeItemEnv());
+    store::ReadSendItemRecord(held.string(), record, main->composeHost().ComposeItemEnv());
     record.replyKind = 11;
     record.listId = store::kPendingListId;
     record.startFile = held.string();
-    service.CreateComposeWindow(*main, record);
+    service.CreateComposeWindow(main->composeHost(), record);
     CMReply& window = *service.window();
     window.AddAddresses(compose::kCtlTo, "new@example.jp");
     window.OnCommand(compose::kCtlSendLater);
     EXPECT_TRUE(window.IsClosed());
     EXPECT_FALSE(fs::exists(fixture.mailRoot / "Resv" / "AN000000.txt"));
-    store::ReadSendItemRecord(held.string(), record, main->ComposeItemEnv());
+    store::ReadSendItemRecord(held.string(), record, main->composeHost().ComposeItemEnv());
     EXPECT_EQ(record.to, "old@example.jp,new@example.jp");
 }
 
@@ -330,7 +331,7 @@ TEST_F(ComposeSendTest, SaveWritesADraftAndASecondSaveOverwritesIt) {
     EXPECT_FALSE(fs::exists(fixture.mailRoot / "Ysnd" / "N000002.txt"));
     EXPECT_EQ(RowCount(store::kDraftsListId), rows + 1);
     common::SendItemRecord record;
-    store::ReadSendItemRecord(saved.string(), record, main->ComposeItemEnv());
+    store::ReadSendItemRecord(saved.string(), record, main->composeHost().ComposeItemEnv());
     EXPECT_EQ(record.to, "hanako@example.jp,jiro@example.jp");
     EXPECT_FALSE(window.IsClosed());
 }
@@ -590,7 +591,7 @@ TEST_F(ComposeSendTest, ShiftAndCtrlHeldLogTheSession) {
 // Save in broadcast mode writes a body file named by the subject into the broadcast body folder,
 // which the broadcast page then shows; a second save writes the same file again.
 TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
-    main->ComposeInMode(8, 1);
+    main->composeHost().composeLauncher()->OpenComposeWindow(8, 1, {}, {});
     CMReply* window = service.window();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->mode(), 8);
@@ -604,7 +605,7 @@ TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
     EXPECT_EQ(main->settings().lastBroadcastText, "秋の懇親会.txt");
     EXPECT_FALSE(window->IsDirty());
     common::SendItemRecord record;
-    store::ReadSendItemRecord(body.string(), record, main->ComposeItemEnv());
+    store::ReadSendItemRecord(body.string(), record, main->composeHost().ComposeItemEnv());
     EXPECT_EQ(record.subject, "秋の懇親会");
     EXPECT_EQ(record.body, "<NAME> 様へ\r\nご案内です。");
 
@@ -615,7 +616,7 @@ TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
         bodyFiles += entry.is_regular_file() && entry.path().filename() != "同報メールのサンプル.txt";
     EXPECT_EQ(bodyFiles, 1);
     common::SendItemRecord changed;
-    store::ReadSendItemRecord(body.string(), changed, main->ComposeItemEnv());
+    store::ReadSendItemRecord(body.string(), changed, main->composeHost().ComposeItemEnv());
     EXPECT_EQ(changed.body, "変更しました。");
 }
 

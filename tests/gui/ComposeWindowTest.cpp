@@ -71,8 +71,8 @@ protected:
     }
 
     CMReply& Open(const common::SendItemRecord& record) {
-        EXPECT_TRUE(service.CloseComposeWindow(*main));
-        service.CreateComposeWindow(*main, record);
+        EXPECT_TRUE(service.CloseComposeWindow(main->composeHost()));
+        service.CreateComposeWindow(main->composeHost(), record);
         return *service.window();
     }
 
@@ -180,7 +180,7 @@ TEST_F(ComposeWindowTest, EachModeShowsItsRecord) {
                 c.caret);
         }
         EXPECT_FALSE(window.IsDirty()) << "nothing typed yet";
-        EXPECT_TRUE(main->composeEditing);
+        EXPECT_TRUE(service.windowState().editing);
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(ComposeWindowTest, ClosingAChangedWindowAsksAndFollowsTheAnswer) {
     EXPECT_TRUE(fs::exists(main->dataFolder() / "Mail" / "Ysnd" / "N000000.txt")) << "Yes goes to the save";
     EXPECT_TRUE(window.IsClosed());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(main->composeEditing);
+    EXPECT_FALSE(service.windowState().editing);
 }
 
 TEST_F(ComposeWindowTest, BroadcastAsksAboutItsFolderAndRedirectNeverAsks) {
@@ -256,28 +256,28 @@ TEST_F(ComposeWindowTest, EscapeClosesOnlyAnUnchangedWindow) {
 }
 
 TEST_F(ComposeWindowTest, ServiceReplacesAClosedWindowSilentlyAndAsksAboutAnOpenOne) {
-    service.CreateComposeWindow(*main, Record(4));
+    service.CreateComposeWindow(main->composeHost(), Record(4));
     CMReply* first = service.window();
     first->OnCancel();
     EXPECT_TRUE(service.HasComposeWindow()) << "a closed window waits for the next open";
-    EXPECT_TRUE(service.CloseComposeWindow(*main));
+    EXPECT_TRUE(service.CloseComposeWindow(main->composeHost()));
     EXPECT_TRUE(replaceQuestions.isEmpty());
     EXPECT_FALSE(service.HasComposeWindow());
 
-    service.CreateComposeWindow(*main, Record(4));
+    service.CreateComposeWindow(main->composeHost(), Record(4));
     CMReply* open = service.window();
     open->hide();
     replaceAnswer = false;
-    EXPECT_FALSE(service.CloseComposeWindow(*main));
+    EXPECT_FALSE(service.CloseComposeWindow(main->composeHost()));
     ASSERT_EQ(replaceQuestions.size(), 1);
     EXPECT_EQ(replaceQuestions[0], "現在の編集を中止して、新しい編集を開始しますか?");
     EXPECT_EQ(service.window(), open) << "Cancel keeps the window";
     EXPECT_TRUE(open->isVisible()) << "and brings it back";
 
     replaceAnswer = true;
-    EXPECT_TRUE(service.CloseComposeWindow(*main));
+    EXPECT_TRUE(service.CloseComposeWindow(main->composeHost()));
     EXPECT_FALSE(service.HasComposeWindow());
-    EXPECT_FALSE(main->composeEditing);
+    EXPECT_FALSE(service.windowState().editing);
 }
 
 TEST_F(ComposeWindowTest, WidthFollowsTheMailFontAndAStrayWrapWidthShows72) {
@@ -337,8 +337,8 @@ TEST_F(ComposeWindowTest, AddressesFromTheMainWindowGoIntoTo) {
     common::SendItemRecord record = Record(4);
     record.to = "one@example.jp";
     Open(record);
-    service.AddAddresses(*main, "Two <two@example.jp>");
-    service.AddAddresses(*main, "three@example.jp");
+    service.AddAddresses(main->composeHost(), "Two <two@example.jp>");
+    service.AddAddresses(main->composeHost(), "three@example.jp");
     EXPECT_EQ(service.window()->FieldText(compose::kCtlTo),
               "one@example.jp,Two <two@example.jp>,three@example.jp");
 }

@@ -110,7 +110,7 @@ protected:
     }
 
     std::string Item(const std::string& prefix, const std::string& to) {
-        store::SendItemFileEnv env = main->ComposeItemEnv();
+        store::SendItemFileEnv env = main->composeHost().ComposeItemEnv();
         const fs::path resv = fixture.mailRoot / common::kResvFolder;
         fs::create_directories(resv);
         common::SendItemRecord record;
@@ -138,7 +138,7 @@ TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
     Item("AN", "bad@example.net");
     Item("AN", "a@example.net");
     Item("AN", "b@example.net");
-    main->ReloadSendItemList(store::kPendingListId);
+    main->composeHost().ReloadSendItemList(store::kPendingListId);
     ASSERT_EQ(main->CountHeldMails(), 3);
     main->OnSendHeld();
     ASSERT_TRUE(WalkEnded());
@@ -166,7 +166,7 @@ TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
 TEST_F(ForwardWalkTest, TheReceiveBuilderReadsTheFoldersSettingsWhenTheMailArrives) {
     const store::ListPane* home = main->lists().folders().FindFolderByPath(fixture.homeFolder.string());
     ASSERT_TRUE(home);
-    const mainwnd::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(*main);
+    const mainwnd::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(main->composeHost());
     ASSERT_TRUE(build);
     common::CMailHeader header;
     header.subject = "会議の件について";

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 
+#include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
@@ -149,6 +150,7 @@ protected:
         options.dataFolder = data;
         options.offerPresetAccount = false;
         options.pop3TlsPort = TheServers().pop.tlsPort();
+        options.controllers = app::WindowControllers();
         options.services.compose = &compose;
         options.services.settings = &settingsService;
         main = std::make_unique<mainwnd::CMain>(options);

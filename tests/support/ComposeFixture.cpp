@@ -4,6 +4,7 @@
 
 #include <QItemSelectionModel>
 
+#include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "compose/widgets/ComposeService.h"
@@ -192,6 +193,7 @@ std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& da
     options.dataFolder = dataFolder;
     options.prompts = prompts;
     options.services.compose = &service;
+    options.controllers = app::WindowControllers();
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();
     return main;

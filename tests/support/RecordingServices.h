@@ -49,10 +49,10 @@ public:
     std::string selection; // the text selected in the content view
 
     // Compose: the windows opened, each as the record it was opened with.
-    void CreateComposeWindow(mainwnd::CMain&, const common::SendItemRecord& record) override {
+    void CreateComposeWindow(mainwnd::ComposeHost&, const common::SendItemRecord& record) override {
         opened.push_back(record);
     }
-    bool CloseComposeWindow(mainwnd::CMain&) override { return !keepOpen; }
+    bool CloseComposeWindow(mainwnd::ComposeHost&) override { return !keepOpen; }
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
 

@@ -30,9 +30,12 @@
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CompletionField.h"
 #include "compose/widgets/SendWorker.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MainFonts.h"
-#include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MailParseSetup.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "parser/MailParser.h"
 #include "reading/MailView.h"
 #include "resources/Icons.h"
@@ -51,8 +54,10 @@ QString ToField(const std::string& text) {
 
 } // namespace
 
-CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, bool feedback)
-    : QMainWindow(nullptr), m_main(&main), m_feedback(feedback) {
+CMReply::CMReply(mainwnd::ComposeHost& host, ComposeWindowState& state, const common::SendItemRecord& record,
+                 bool feedback)
+    : QMainWindow(nullptr), m_mainWindow(host.port().DialogParent()), m_host(&host), m_run(&host.run()),
+      m_state(&state), m_feedback(feedback) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QString::fromUtf8(kDialogCaption));
     CreateControls();
@@ -60,7 +65,7 @@ CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, boo
     if (!m_feedback)
         CreateToolBar();
     // 2. A feedback window shows none of the tool rows.
-    int& viewFlags = main.view().composeLayoutFlags;
+    int& viewFlags = m_run->view.composeLayoutFlags;
     if (m_feedback)
         viewFlags &= ~(kViewEditorRow | kViewWrapRow | kViewPhoneRow);
     // 3. The record's copies.
@@ -84,20 +89,20 @@ CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, boo
         if (QAction* attach = ToolAction(kCmdAttach))
             attach->setEnabled(false);
     }
-    main.composeEditing = true;
+    m_state->editing = true;
     // 6. Account and priority.
     FillAccounts(record.accountIndex);
     FillPriority(record.priority);
     // 7. Caption and the mail font.
     if (!record.caption.empty())
         setWindowTitle(QString::fromStdString(record.caption));
-    const QFont mailFont = mainwnd::ToQFont(mainwnd::ChoiceOf(main.settings().mailFont));
+    const QFont mailFont = mainwnd::ToQFont(mainwnd::ChoiceOf(m_run->settings.mailFont));
     m_body->setFont(mailFont);
     m_phoneBody->setFont(mailFont);
     // 8. The header fields.
     FillFields(record);
     // 9. The body.
-    m_body->setPlainText(ToField(BuildComposeBody(record, main.settings().signatureQuotes != 0)));
+    m_body->setPlainText(ToField(BuildComposeBody(record, m_run->settings.signatureQuotes != 0)));
     // 11. The address fields' heights.
     m_to->SetLineCount(AddressLineCount(record.to));
     m_cc->SetLineCount(AddressLineCount(record.cc));
@@ -132,10 +137,10 @@ CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, boo
     m_clockTimer.start();
     UpdateClock();
     // 16. The width follows the mail font.
-    resize(ComposeWindowWidth(main.settings().mailFont.height),
+    resize(ComposeWindowWidth(m_run->settings.mailFont.height),
            kWindowHeight + (m_redirectView ? kRedirectPageExtraHeight : 0));
     // 17. The wrap and phone boxes.
-    const common::AppSettings& settings = main.settings();
+    const common::AppSettings& settings = m_run->settings;
     m_wrapCheck->setChecked(settings.optionsWord & common::kOptionAutoWrap);
     m_blankLinesCheck->setChecked(settings.optionsWord & common::kOptionRemoveBlankLines);
     m_wrapWidth->setValue(ShownWrapWidth(settings.wrapColumn));
@@ -169,9 +174,9 @@ CMReply::CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, boo
 CMReply::~CMReply() {
     for (CEditEdit* edit : m_edits)
         edit->EndUndoTracking();
-    if (m_main) {
-        m_main->composeEditing = false;
-        m_main->composeHtmlForNewMail = m_htmlFlag;
+    if (MainAlive()) {
+        m_state->editing = false;
+        m_state->htmlForNewMail = m_htmlFlag;
     }
     if (!m_ownFolder.empty()) {
         std::error_code ec;
@@ -193,7 +198,7 @@ void CMReply::TakeRecord(const common::SendItemRecord& record) {
     m_mode = record.replyKind;
     m_listId = record.listId;
     m_redirectPageFlag = record.flagWord != 0;
-    m_htmlFlag = m_mode == kModeNew && m_main && m_main->composeHtmlForNewMail;
+    m_htmlFlag = m_mode == kModeNew && MainAlive() && m_state->htmlForNewMail;
     const std::filesystem::path stored = record.recordPath.empty() ? record.startFile : record.recordPath;
     if (m_mode == kModePendingItem)
         m_storedItemFile = stored.string();
@@ -203,7 +208,7 @@ void CMReply::TakeRecord(const common::SendItemRecord& record) {
 }
 
 void CMReply::FillAccounts(int slot) {
-    const common::AccountTable& accounts = m_main->settings().accounts;
+    const common::AccountTable& accounts = m_run->settings.accounts;
     for (size_t i = 0; i < accounts.size(); ++i) {
         if (accounts[i].IsInUse())
             m_account->addItem(QString::fromStdString(accounts[i].identName), static_cast<int>(i));
@@ -229,14 +234,14 @@ void CMReply::FillFields(const common::SendItemRecord& record) {
     std::string attachments = record.attachments;
     if (!attachments.empty()) {
         // The parser's attachment folder is rewritten by the next parse: the window sends copies.
-        const std::filesystem::path& data = m_main->dataFolder();
+        const std::filesystem::path& data = m_run->dataFolder;
         m_ownFolder = CreateWindowFolder(common::GetWorkTempFolder(data));
         attachments = CopyParsedAttachments(attachments, parser::GetAttfFolderPath(data), m_ownFolder);
-        m_main->view().composeLayoutFlags |= kViewDetailed;
+        m_run->view.composeLayoutFlags |= kViewDetailed;
     }
     m_attachments->setPlainText(QString::fromStdString(attachments));
     std::string replyTo = record.replyTo;
-    const common::AccountTable& accounts = m_main->settings().accounts;
+    const common::AccountTable& accounts = m_run->settings.accounts;
     if (replyTo.empty() && record.accountIndex >= 0 &&
         record.accountIndex < static_cast<int>(accounts.size()))
         replyTo = accounts[static_cast<size_t>(record.accountIndex)].replyAddress;
@@ -245,16 +250,16 @@ void CMReply::FillFields(const common::SendItemRecord& record) {
 
 void CMReply::ShowRedirectPage() {
     if (m_ownFolder.empty())
-        m_ownFolder = CreateWindowFolder(common::GetWorkTempFolder(m_main->dataFolder()));
+        m_ownFolder = CreateWindowFolder(common::GetWorkTempFolder(m_run->dataFolder));
     RedirectPageRequest request;
     request.mailPath = m_forward;
-    request.htmlPage = m_main->NextComposeWorkPage();
-    request.workFolder = common::GetWorkTempFolder(m_main->dataFolder());
+    request.htmlPage = m_host->NextComposeWorkPage();
+    request.workFolder = common::GetWorkTempFolder(m_run->dataFolder);
     request.partsFolder = m_ownFolder / "page";
-    request.pageCounter = m_main->TakePageCounter();
-    request.context = m_main->ComposePageContext(m_listId);
+    request.pageCounter = m_host->TakePageCounter();
+    request.context = m_host->ComposePageContext(m_listId);
     request.isScrambled = mainwnd::IsMailFileScrambled;
-    request.secrets = &m_main->secrets();
+    request.secrets = &m_run->secrets;
     m_redirectPage = RenderRedirectPage(request);
     m_redirectView = new reading::MailView([](const QUrl& url) { QDesktopServices::openUrl(url); });
     m_redirectView->setAccessibleName(QStringLiteral("回送するメール"));
@@ -290,13 +295,15 @@ void CMReply::PrepareFields() {
     m_edits = {m_from, m_to, m_cc, m_bcc, m_attachments, m_replyTo, m_subject, m_body};
     for (CEditEdit* edit : m_edits)
         edit->BeginUndoTracking(this);
-    if (m_main->settings().optionsWord & common::kOptionNoAutoComplete)
+    if (m_run->settings.optionsWord & common::kOptionNoAutoComplete)
         return;
-    QPointer<mainwnd::CMain> main = m_main;
+    // The completions ask the main window while it lives.
+    QPointer<QWidget> alive = m_mainWindow;
+    mainwnd::ComposeHost* main = m_host;
     CompletionSource source;
-    source.candidates = [main](const std::string& typed) {
+    source.candidates = [alive, main](const std::string& typed) {
         std::vector<CompletionCandidate> found;
-        if (!main)
+        if (!alive)
             return found;
         std::set<std::string> seen;
         const std::pair<int, CompletionCandidate::Kind> lookups[] = {{1, CompletionCandidate::kAddress},
@@ -305,15 +312,15 @@ void CMReply::PrepareFields() {
         for (const auto& [lookup, kind] : lookups) {
             int row = 0;
             for (std::string text;
-                 !(text = mainwnd::FindAddressBookEntry(*main, typed, lookup, row)).empty();) {
+                 !(text = main->FindAddressBookEntry(typed, lookup, row)).empty();) {
                 if (seen.insert(text).second)
                     found.push_back({text, kind, kind == CompletionCandidate::kGroup ? row - 1 : -1});
             }
         }
         return found;
     };
-    source.groupMembers = [main](int groupRow) {
-        return main ? mainwnd::GetAddressCompletions(main->run(), *main, groupRow) : std::string();
+    source.groupMembers = [alive, main](int groupRow) {
+        return alive ? main->GetAddressCompletions(groupRow) : std::string();
     };
     for (CEditEdit* address : {m_to, m_cc, m_bcc})
         m_completions.push_back(std::make_unique<CompletionField>(address, source));
@@ -326,7 +333,7 @@ void CMReply::UpdateClock() {
 }
 
 void CMReply::StartExternalEditorIfAsked() {
-    if (!m_main || !(m_main->settings().optionsWord & common::kOptionEditorOnCompose))
+    if (!MainAlive() || !(m_run->settings.optionsWord & common::kOptionEditorOnCompose))
         return;
     if (m_editorButton->isVisible() && m_editorButton->isEnabled())
         OnCommand(kCtlExternalEditor);
@@ -335,7 +342,7 @@ void CMReply::StartExternalEditorIfAsked() {
 void CMReply::ApplyPaneVisibility() {
     PaneInput input;
     input.feedback = m_feedback;
-    input.viewFlags = m_main ? m_main->view().composeLayoutFlags : 0;
+    input.viewFlags = MainAlive() ? m_run->view.composeLayoutFlags : 0;
     input.html = m_htmlFlag;
     input.mode = m_mode;
     input.hasForward = !m_forward.empty();
@@ -362,7 +369,7 @@ void CMReply::ApplyPaneVisibility() {
     SetShown(kCtlReplyTo, shown.replyToRow);
     SetShown(kCtlSubjectLabel, shown.subject);
     SetShown(kCtlSubject, shown.subject);
-    m_editorButton->setVisible(shown.editorButton && !m_main->settings().editor.empty());
+    m_editorButton->setVisible(shown.editorButton && !m_run->settings.editor.empty());
     m_wrapRow->setVisible(shown.wrapRow);
     m_phoneRow->setVisible(shown.phoneRow);
     if (m_redirectView)
@@ -371,13 +378,13 @@ void CMReply::ApplyPaneVisibility() {
 }
 
 void CMReply::OnAccountChanged() {
-    if (m_starting || !m_main)
+    if (m_starting || !MainAlive())
         return;
     m_priorityChanged = true;
     if (!m_forward.empty())
         return;
     const int slot = AccountSlot();
-    const common::AccountTable& accounts = m_main->settings().accounts;
+    const common::AccountTable& accounts = m_run->settings.accounts;
     if (slot < 0 || slot >= static_cast<int>(accounts.size()))
         return;
     const common::CMailAccount& account = accounts[static_cast<size_t>(slot)];

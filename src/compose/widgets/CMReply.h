@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/MailRecords.h"
+#include "compose/widgets/ComposeWindowState.h"
 
 class QAction;
 class QComboBox;
@@ -38,8 +39,9 @@ class QToolBar;
 class QToolButton;
 
 namespace mainwnd {
-class CMain;
-}
+class ComposeHost;
+struct RunContext;
+} // namespace mainwnd
 
 namespace reading {
 class MailView;
@@ -59,7 +61,9 @@ class CMReply : public QMainWindow {
 public:
     // Builds and fills the window from `record` (read only here); the caller shows it.
     // `feedback`: the window sends to a fixed address and shows no tool bar.
-    CMReply(mainwnd::CMain& main, const common::SendItemRecord& record, bool feedback = false);
+    // `state` (kept by the compose service) outlives the window.
+    CMReply(mainwnd::ComposeHost& host, ComposeWindowState& state, const common::SendItemRecord& record,
+            bool feedback = false);
     ~CMReply() override;
 
     // The close request (close box, Escape on an unchanged window): asks to save a changed window
@@ -295,7 +299,12 @@ private:
     bool m_makingPhoneText = false;
     bool m_sending = false;
 
-    QPointer<mainwnd::CMain> m_main;
+    // The main window's side: the pointers hold only while that window lives.
+    bool MainAlive() const { return !m_mainWindow.isNull(); }
+    QPointer<QWidget> m_mainWindow;
+    mainwnd::ComposeHost* m_host = nullptr;
+    mainwnd::RunContext* m_run = nullptr;
+    ComposeWindowState* m_state = nullptr;
     bool m_feedback = false;
     int m_mode = 0;
     int m_listId = 0;

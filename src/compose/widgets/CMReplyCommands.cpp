@@ -23,11 +23,13 @@
 #include "compose/widgets/CAttachDlg.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMain.h"
 #include "mainwnd/CToConfirm.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
 
 namespace compose {
@@ -135,8 +137,8 @@ bool CMReply::OnToolCommand(int id) {
         OnBlankLinesCheck();
         return true;
     case kCmdSignatureSettings:
-        if (m_main)
-            m_main->OnSetupCommand(mainwnd::kCmdMakeSignature); // the settings at the signatures page
+        if (MainAlive())
+            m_host->OnCommand(mainwnd::kCmdMakeSignature); // the settings at the signatures page
         return true;
     default:
         return false; // the address picker (1415, 1532-1534) is not here
@@ -193,18 +195,17 @@ QAction* CMReply::MenuAction(int command) const {
 }
 
 void CMReply::UpdateMenuState() {
-    if (!m_main || !m_commandMenus)
+    if (!MainAlive() || !m_commandMenus)
         return;
     common::CSignatureSet signatures;
-    common::LoadSaveSignatures(common::SignatureMode::Load, signatures,
-                               common::MailRoot(m_main->dataFolder()));
+    common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_run->dataFolder));
     MenuInput input;
     input.feedback = m_feedback;
-    input.draftsShown = m_main->settings().displayItems.IsTreeItemShown(store::kDraftsListId);
+    input.draftsShown = m_run->settings.displayItems.IsTreeItemShown(store::kDraftsListId);
     input.mode = m_mode;
     input.html = m_htmlFlag;
-    input.editorSet = !m_main->settings().editor.empty();
-    input.viewFlags = m_main->view().composeLayoutFlags;
+    input.editorSet = !m_run->settings.editor.empty();
+    input.viewFlags = m_run->view.composeLayoutFlags;
     for (size_t i = 0; i < input.signatureHasBody.size(); ++i)
         input.signatureHasBody[i] = !signatures.texts[i].empty();
     const MenuState state = ComputeMenuState(input);
@@ -276,7 +277,7 @@ void CMReply::InsertSignature(int signature) {
         InsertSignatureHtml(signature);
         return;
     }
-    if (!m_main || m_body->isReadOnly())
+    if (!MainAlive() || m_body->isReadOnly())
         return;
     if (focusWidget() != m_body) {
         QTextCursor start = m_body->textCursor();
@@ -285,8 +286,7 @@ void CMReply::InsertSignature(int signature) {
         m_body->setFocus();
     }
     common::CSignatureSet signatures;
-    common::LoadSaveSignatures(common::SignatureMode::Load, signatures,
-                               common::MailRoot(m_main->dataFolder()));
+    common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_run->dataFolder));
     const std::string& text = signatures.texts[static_cast<size_t>(signature)];
     if (!text.empty())
         m_body->insertPlainText(
@@ -294,9 +294,9 @@ void CMReply::InsertSignature(int signature) {
 }
 
 void CMReply::ToggleViewFlag(int flag) {
-    if (!m_main)
+    if (!MainAlive())
         return;
-    m_main->view().composeLayoutFlags ^= flag;
+    m_run->view.composeLayoutFlags ^= flag;
     ApplyPaneVisibility();
 }
 
@@ -366,20 +366,20 @@ void CMReply::OnAttach(int dialogMode) {
         return;
     m_attachments->SetText(QString::fromStdString(dialog.pathList()));
     m_attachments->document()->setModified(true);
-    if (m_main && !(m_main->view().composeLayoutFlags & kViewDetailed)) {
-        m_main->view().composeLayoutFlags |= kViewDetailed;
+    if (MainAlive() && !(m_run->view.composeLayoutFlags & kViewDetailed)) {
+        m_run->view.composeLayoutFlags |= kViewDetailed;
         ApplyPaneVisibility();
     }
 }
 
 void CMReply::ChangeMailFont(bool larger) {
-    if (!m_main)
+    if (!MainAlive())
         return;
     if (larger)
-        m_main->OnMailFontLarger();
+        m_host->OnCommand(mainwnd::kMailFontLarger);
     else
-        m_main->OnMailFontSmaller();
-    const QFont font = mainwnd::ToQFont(mainwnd::ChoiceOf(m_main->settings().mailFont));
+        m_host->OnCommand(mainwnd::kMailFontSmaller);
+    const QFont font = mainwnd::ToQFont(mainwnd::ChoiceOf(m_run->settings.mailFont));
     m_body->setFont(font);
     m_phoneBody->setFont(font);
 }
@@ -397,9 +397,9 @@ void CMReply::ShowInsertMode(bool insert) {
 }
 
 void CMReply::StoreWrapSettings() {
-    if (!m_main || m_starting)
+    if (!MainAlive() || m_starting)
         return;
-    common::AppSettings& settings = m_main->settings();
+    common::AppSettings& settings = m_run->settings;
     settings.wrapColumn = ClampWrapWidth(m_wrapWidth->value());
     SetOption(settings.optionsWord, common::kOptionAutoWrap, m_wrapCheck->isChecked());
 }
@@ -407,10 +407,9 @@ void CMReply::StoreWrapSettings() {
 void CMReply::OnBlankLinesCheck() {
     if (m_blankLinesCheck->isChecked())
         m_wrapCheck->setChecked(false);
-    if (!m_main)
+    if (!MainAlive())
         return;
-    SetOption(m_main->settings().optionsWord, common::kOptionRemoveBlankLines,
-              m_blankLinesCheck->isChecked());
+    SetOption(m_run->settings.optionsWord, common::kOptionRemoveBlankLines, m_blankLinesCheck->isChecked());
     StoreWrapSettings();
 }
 

@@ -23,7 +23,10 @@
 #include "compose/EditCommands.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/ComposeHost.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "resources/Icons.h"
 
 namespace compose {
@@ -116,9 +119,9 @@ void CMReply::CreateToolBar() {
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
     common::CSignatureSet signatures;
-    if (m_main)
+    if (MainAlive())
         common::LoadSaveSignatures(common::SignatureMode::Load, signatures,
-                                   common::MailRoot(m_main->dataFolder()));
+                                   common::MailRoot(m_run->dataFolder));
     for (const ToolCommand& command : kToolCommands) {
         const QString caption = QString::fromUtf8(command.caption);
         QString tip = *command.tip ? QString::fromUtf8(command.tip) : WithoutKeyMark(caption);

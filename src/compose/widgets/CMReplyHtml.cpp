@@ -31,9 +31,12 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeHtmlDrawing.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 
 namespace compose {
 
@@ -149,8 +152,8 @@ QWidget* CMReply::CreateHtmlRow() {
 void CMReply::CreateHtmlViews() {
     m_htmlEditor = new CHtmlEditCtrl2;
     m_htmlEditor->setAccessibleName(QStringLiteral("ページ編集"));
-    if (m_main)
-        m_htmlEditor->SetMailRoot(common::MailRoot(m_main->dataFolder()));
+    if (MainAlive())
+        m_htmlEditor->SetMailRoot(common::MailRoot(m_run->dataFolder));
     Register(kCtlHtmlEditor, m_htmlEditor);
     m_htmlPreview = new CHtmlEditCtrl2;
     m_htmlPreview->setAccessibleName(QStringLiteral("プレビュー"));
@@ -173,8 +176,8 @@ bool CMReply::IsHtmlEditKey(QObject* watched, QEvent* event) const {
 }
 
 std::filesystem::path CMReply::HtmlWorkFolder() {
-    if (m_ownFolder.empty() && m_main)
-        m_ownFolder = CreateWindowFolder(common::GetWorkTempFolder(m_main->dataFolder()));
+    if (m_ownFolder.empty() && MainAlive())
+        m_ownFolder = CreateWindowFolder(common::GetWorkTempFolder(m_run->dataFolder));
     return m_ownFolder;
 }
 
@@ -218,7 +221,7 @@ void CMReply::SwitchHtmlText() {
             // the editor shows it (the editor itself loads nothing remote).
             page = SanitizeHtmlForEditing(text);
         } else {
-            const common::AppSettings& settings = m_main->settings();
+            const common::AppSettings& settings = m_run->settings;
             BodyStyle style;
             style.pointSize = MailFontPoints(settings.mailFont.height);
             style.defaultFontName = settings.mailFont.face;
@@ -429,7 +432,7 @@ void CMReply::OnHtmlColorPopup() {
     QMenu popup(this);
     popup.setAccessibleName(QStringLiteral("色"));
     const QFont font =
-        m_main ? mainwnd::ToQFont(mainwnd::ChoiceOf(m_main->settings().windowFont)) : popup.font();
+        MainAlive() ? mainwnd::ToQFont(mainwnd::ChoiceOf(m_run->settings.windowFont)) : popup.font();
     int command = 0;
     const auto addTable = [&](const QString& title, std::span<const HtmlColorRow> table, int first,
                               bool text) {
@@ -514,14 +517,14 @@ void CMReply::ApplyHtmlDefaults(const std::string& html) {
 }
 
 std::optional<std::string> CMReply::RunHtmlDefaultsDialog(const std::string& html) {
-    if (!m_main || mainwnd::IsHeadless())
+    if (!MainAlive() || mainwnd::IsHeadless())
         return std::nullopt;
-    const common::FontSetting& mailFont = m_main->settings().mailFont;
+    const common::FontSetting& mailFont = m_run->settings.mailFont;
     QStringList fonts;
     for (int i = 0; i < m_htmlFont->count(); ++i)
         fonts << m_htmlFont->itemText(i);
     return RunHtmlBodyDialog(
-        this, html, fonts, MailFontPoints(mailFont.height), m_main->dataFolder(),
+        this, html, fonts, MailFontPoints(mailFont.height), m_run->dataFolder,
         [defaultFont = mailFont.face](int points, const std::string& font, uint32_t background, uint32_t text,
                                       const std::string& image, const std::string& weight) {
             BodyStyle style;

@@ -12,8 +12,11 @@
 #include "compose/ComposeWindowRules.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "reading/MailView.h"
 
 namespace compose {
@@ -60,16 +63,16 @@ bool CMReply::OnCancel() {
 }
 
 void CMReply::OnOK() {
-    if (m_main)
-        m_main->composeEditing = false;
+    if (MainAlive())
+        m_state->editing = false;
     m_closed = true;
     hide();
 }
 
 void CMReply::CloseWindow() {
     m_closed = true;
-    if (m_main)
-        m_main->composeEditing = false;
+    if (MainAlive())
+        m_state->editing = false;
     m_clockTimer.stop();
     if (m_htmlTabs) {
         m_htmlTabs->deleteLater();

@@ -7,13 +7,16 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMain.h"
 #include "mainwnd/CMeibo.h"
+#include "mainwnd/ComposeHost.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 
 namespace compose {
 
 void CMReply::OnAddressPicker(int command) {
-    if (!m_main)
+    if (!MainAlive())
         return;
     int mode = mainwnd::CMeibo::kModeBoxes;
     int field = 0;
@@ -35,7 +38,7 @@ void CMReply::OnAddressPicker(int command) {
     }
     // On the heap: the window (its parent) may be destroyed while the picker's loop runs, and a
     // dialog on the stack would then be deleted twice.
-    QPointer<mainwnd::CMeibo> picker = new mainwnd::CMeibo(*m_main, mode, false, this);
+    QPointer<mainwnd::CMeibo> picker = m_host->NewAddressPicker(mode, false, this);
     QPointer<CMReply> self(this);
     picker->handToCompose = [self](const mainwnd::PickedRecipients& picked) {
         if (!self || self->IsClosed())

@@ -28,9 +28,11 @@
 #include "compose/widgets/CKeitai.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/SendWorker.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MessageBox.h"
-#include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
@@ -139,9 +141,9 @@ void CMReply::CollectRecord(std::function<void(common::SendItemRecord record)> d
     fields.html = m_htmlFlag;
     const int slot = std::max(0, AccountSlot());
     auto finish = [this, slot, done = std::move(done)](ComposeFields& filled) {
-        if (!m_main)
+        if (!MainAlive())
             return;
-        common::SendItemRecord record = CollectSendItem(filled, m_main->settings().accounts).record;
+        common::SendItemRecord record = CollectSendItem(filled, m_run->settings.accounts).record;
         record.accountIndex = slot;
         record.addressBookFiles = m_addressBookFiles;
         done(std::move(record));
@@ -161,7 +163,7 @@ void CMReply::CollectRecord(std::function<void(common::SendItemRecord record)> d
 }
 
 void CMReply::OnSendNow() {
-    if (m_sending || !m_main)
+    if (m_sending || !MainAlive())
         return;
     CollectRecord([this](common::SendItemRecord record) {
         if (m_sending)
@@ -175,15 +177,15 @@ void CMReply::OnSendNow() {
         }
         if (!Confirm(QStringLiteral("メールを送信しますか？")))
             return;
-        const common::AppSettings& settings = m_main->settings();
+        const common::AppSettings& settings = m_run->settings;
         SendEnvironment env;
-        env.mail = MakeOutgoingMailSettings(settings, m_main->dataFolder(), &m_main->secrets());
+        env.mail = MakeOutgoingMailSettings(settings, m_run->dataFolder, &m_run->secrets);
         env.slot = record.accountIndex;
         env.account = settings.accounts[static_cast<size_t>(env.slot)];
         // Shift and Ctrl held: this send writes its communication log.
         const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
         if ((keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier))
-            env.logFolder = m_main->dataFolder();
+            env.logFolder = m_run->dataFolder;
         if (adjustSend)
             adjustSend(env);
         if (m_sendWorker)
@@ -201,7 +203,7 @@ void CMReply::OnSendNow() {
                 });
         m_sending = true;
         setEnabled(false);
-        if (!m_sendWorker->Start(record, env, m_main->sendServerHost())) {
+        if (!m_sendWorker->Start(record, env, m_host->sendServerHost())) {
             m_sending = false;
             setEnabled(true);
         }
@@ -216,23 +218,23 @@ void CMReply::OnSendFinished(common::SendItemRecord record, bool success, const 
         m_status->setText(FirstLine(error));
         return;
     }
-    if (!m_feedback && m_main) {
+    if (!m_feedback && MainAlive()) {
         RecordSentMail(record);
         CountAddressBookUse(record);
         RemoveSentItem();
         if (!record.mailFile.empty())
-            m_main->SetFileFlagsByPath(0, record.mailFile, m_mode);
+            m_host->SetFileFlagsByPath(0, record.mailFile, m_mode);
         ClearModified();
-        m_main->UpdateStatusCounts();
+        m_host->port().UpdateStatusCounts();
     }
     Tell(QStringLiteral("メール送信が完了しました"), QMessageBox::Information);
     OnOK();
 }
 
 void CMReply::RecordSentMail(common::SendItemRecord& record) {
-    if (!m_main->settings().displayItems.IsTreeItemShown(store::kSentListId))
+    if (!m_run->settings.displayItems.IsTreeItemShown(store::kSentListId))
         return;
-    const store::SendItemFileEnv env = m_main->ComposeItemEnv();
+    const store::SendItemFileEnv env = m_host->ComposeItemEnv();
     const std::string pending = m_storedItemFile.empty() ? m_startFile : m_storedItemFile;
     const std::string path =
         ClaimName(env.mailRoot, common::kSendFolder,
@@ -245,7 +247,7 @@ void CMReply::RecordSentMail(common::SendItemRecord& record) {
         return;
     }
     record.recordPath = path;
-    m_main->ReloadSendItemList(store::kSentListId);
+    m_host->ReloadSendItemList(store::kSentListId);
 }
 
 void CMReply::RemoveSentItem() {
@@ -254,36 +256,32 @@ void CMReply::RemoveSentItem() {
     if (m_listId == store::kDraftsListId && !startName.empty() &&
         (startName[0] == 'N' || startName[0] == 'n')) {
         RemoveItemFiles(m_startFile);
-        m_main->ReloadSendItemList(store::kDraftsListId);
+        m_host->ReloadSendItemList(store::kDraftsListId);
     }
     std::error_code ec;
     if (!m_storedItemFile.empty() && fs::exists(m_storedItemFile, ec) && RemoveItemFiles(m_storedItemFile))
-        m_main->ReloadSendItemList(store::SendItemListIdOfPath(m_storedItemFile));
+        m_host->ReloadSendItemList(store::SendItemListIdOfPath(m_storedItemFile));
 }
 
 void CMReply::CountAddressBookUse(const common::SendItemRecord& record) {
-    mainwnd::CMain* main = m_main;
+    mainwnd::ComposeHost* main = m_host;
     AddressBookUseHooks hooks;
     hooks.groupListCounted = [main](const store::CAddressEntry& group, int row) {
-        const int shown = row >= 0 ? row : mainwnd::FindAddressRowByPath(*main, group.path);
+        const int shown = row >= 0 ? row : main->FindAddressRowByPath(group.path);
         if (shown >= 0)
-            mainwnd::SetGroupListRow(*main, shown, group);
+            main->SetGroupListRow(shown, group);
     };
-    hooks.entryCounted = [main](const store::CAddressEntry& entry) {
-        mainwnd::ShowAddressEntry(*main, entry);
-    };
-    hooks.addRecipients = [main](const common::SendItemRecord& sent) {
-        mainwnd::AddRecipientsToAddressBook(main->run(), *main, sent, true);
-    };
+    hooks.entryCounted = [main](const store::CAddressEntry& entry) { main->ShowAddressEntry(entry); };
+    hooks.addRecipients = [main](const common::SendItemRecord& sent) { main->AddRecipientsToAddressBook(sent, true); };
     // The launcher names no row: the group's row is then found by its file.
     UpdateAddressBookUse(record, m_rowNumber > 0 ? m_rowNumber : -1, main->ComposeAddressBookPath(),
                          main->ComposeAddressDefaults(), hooks);
 }
 
 void CMReply::OnSendLater() {
-    if (m_sending || !m_main)
+    if (m_sending || !MainAlive())
         return;
-    if (!m_main->settings().displayItems.IsTreeItemShown(store::kPendingListId)) {
+    if (!m_run->settings.displayItems.IsTreeItemShown(store::kPendingListId)) {
         Tell(QStringLiteral("未送信フォルダが有効になっていないため、この操作はできません"),
              QMessageBox::Question);
         return;
@@ -295,7 +293,7 @@ void CMReply::OnSendLater() {
             Tell(Q(reason), QMessageBox::Information);
             return;
         }
-        const store::SendItemFileEnv env = m_main->ComposeItemEnv();
+        const store::SendItemFileEnv env = m_host->ComposeItemEnv();
         const bool reopened = m_mode == kModeFromPending && !m_startFile.empty();
         const std::string file = reopened ? m_startFile
                                           : ClaimName(env.mailRoot, common::kResvFolder,
@@ -308,13 +306,13 @@ void CMReply::OnSendLater() {
             return;
         }
         Tell(QStringLiteral("未送信フォルダにセーブしました"), QMessageBox::Information);
-        m_main->ReloadSendItemList(store::kPendingListId, file);
+        m_host->ReloadSendItemList(store::kPendingListId, file);
         OnOK();
     });
 }
 
 bool CMReply::OnSave() {
-    if (m_sending || !m_main)
+    if (m_sending || !MainAlive())
         return false;
     // An HTML body arrives when the editor answers; the window then stays open.
     auto saved = std::make_shared<bool>(false);
@@ -337,12 +335,12 @@ bool CMReply::SaveRecord(common::SendItemRecord record) {
             return false;
         }
     }
-    const store::SendItemFileEnv env = m_main->ComposeItemEnv();
+    const store::SendItemFileEnv env = m_host->ComposeItemEnv();
     int list = store::kDraftsListId;
     std::string file = m_startFile;
     if (m_listId == store::kSentListId || m_listId == store::kPendingListId) {
         list = m_listId;
-    } else if (!m_main->settings().displayItems.IsTreeItemShown(store::kDraftsListId)) {
+    } else if (!m_run->settings.displayItems.IsTreeItemShown(store::kDraftsListId)) {
         Tell(QStringLiteral("下書きフォルダが有効になっていないため、この操作はできません"),
              QMessageBox::Question);
         return false;
@@ -361,7 +359,7 @@ bool CMReply::SaveRecord(common::SendItemRecord record) {
         return false;
     }
     m_startFile = file;
-    m_main->ReloadSendItemList(list, file);
+    m_host->ReloadSendItemList(list, file);
     ClearModified();
     Tell(list == store::kSentListId      ? QStringLiteral("送信済みフォルダにセーブしました")
          : list == store::kPendingListId ? QStringLiteral("未送信フォルダにセーブしました")
@@ -374,14 +372,14 @@ bool CMReply::SaveBroadcastBody(common::SendItemRecord& record) {
     std::string file = m_startFile;
     const bool isNew = file.empty();
     if (isNew) {
-        const fs::path folder = broadcastBodyFolder ? broadcastBodyFolder()
-                                                    : m_main->dataFolder() / kBroadcastFolder / kBodyFolder;
+        const fs::path folder =
+            broadcastBodyFolder ? broadcastBodyFolder() : m_run->dataFolder / kBroadcastFolder / kBodyFolder;
         std::error_code ec;
         if (!folder.empty() && (fs::create_directories(folder, ec), !ec))
             file = common::MakeMailFileName(record.subject, folder, ".txt", "");
     }
     const bool ok =
-        !file.empty() && store::WriteSendItemRecord(file, file, record, 0, m_main->ComposeItemEnv());
+        !file.empty() && store::WriteSendItemRecord(file, file, record, 0, m_host->ComposeItemEnv());
     if (ok) {
         m_startFile = file;
         ClearModified();
@@ -397,20 +395,20 @@ bool CMReply::SaveBroadcastBody(common::SendItemRecord& record) {
         // The broadcast page chooses the body it is told to show.
         std::error_code ec;
         if (fs::exists(file, ec))
-            m_main->settings().lastBroadcastText = common::GetFileNameOfPath(file);
+            m_run->settings.lastBroadcastText = common::GetFileNameOfPath(file);
     }
     return ok;
 }
 
 void CMReply::OnPhonePreview() {
-    if (m_makingPhoneText || !m_main)
+    if (m_makingPhoneText || !MainAlive())
         return;
     m_makingPhoneText = true;
     const std::string text = MakePhoneText(Crlf(m_body), m_wrapCheck->isChecked(), m_wrapWidth->value(),
                                            m_blankLinesCheck->isChecked());
     m_phoneBody->setPlainText(Q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_makingPhoneText = false;
-    CKeitai preview(MakeKeitaiMail(Crlf(m_from), Crlf(m_subject), text), &m_main->settings().phonePreviewRect,
+    CKeitai preview(MakeKeitaiMail(Crlf(m_from), Crlf(m_subject), text), &m_run->settings.phonePreviewRect,
                     this);
     if (runPhonePreview)
         runPhonePreview(preview);

@@ -20,7 +20,10 @@
 #include "compose/ExternalEditor.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/ComposeHost.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "platform/ProgramPath.h"
 
 namespace fs = std::filesystem;
@@ -68,10 +71,10 @@ void CMReply::PrepareCommands() {
 }
 
 void CMReply::OnExternalEditor() {
-    if (!m_main)
+    if (!MainAlive())
         return;
-    const common::AppSettings& settings = m_main->settings();
-    const fs::path file = EditorWorkFile(m_textFile, common::MailRoot(m_main->dataFolder()));
+    const common::AppSettings& settings = m_run->settings;
+    const fs::path file = EditorWorkFile(m_textFile, common::MailRoot(m_run->dataFolder));
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << FieldText(kCtlBody).toStdString();

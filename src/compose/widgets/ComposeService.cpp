@@ -10,10 +10,14 @@
 #include "compose/ForwardReceive.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMain.h"
 #include "mainwnd/CMeibo.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
+#include "store/SendItemRecordFile.h"
+#include "transport/SendServerHost.h"
 #include "transport/widgets/CFtpDlg.h"
 
 namespace compose {
@@ -42,10 +46,10 @@ ComposeService::~ComposeService() {
     m_walk.Stop();
 }
 
-void ComposeService::CreateComposeWindow(mainwnd::CMain& main, const common::SendItemRecord& record) {
+void ComposeService::CreateComposeWindow(mainwnd::ComposeHost& host, const common::SendItemRecord& record) {
     // The caller asked CloseComposeWindow first; a window still here is replaced.
     m_window.reset();
-    m_window = std::make_unique<CMReply>(main, record);
+    m_window = std::make_unique<CMReply>(host, m_state, record);
     if (prepareWindow)
         prepareWindow(*m_window);
     m_window->show();
@@ -54,7 +58,7 @@ void ComposeService::CreateComposeWindow(mainwnd::CMain& main, const common::Sen
     qCInfo(composeLog, "compose window opened: kind %d to \"%s\"", record.replyKind, record.to.c_str());
 }
 
-bool ComposeService::CloseComposeWindow(mainwnd::CMain&) {
+bool ComposeService::CloseComposeWindow(mainwnd::ComposeHost&) {
     if (!m_window)
         return true;
     if (!m_window->IsClosed()) {
@@ -79,7 +83,7 @@ void ComposeService::DestroyComposeWindow() {
     m_window.reset();
 }
 
-void ComposeService::AddAddresses(mainwnd::CMain&, const std::string& addresses) {
+void ComposeService::AddAddresses(mainwnd::ComposeHost&, const std::string& addresses) {
     if (m_window && !m_window->IsClosed())
         m_window->AddAddresses(kCtlTo, addresses);
 }
@@ -101,77 +105,83 @@ QString FirstLine(const std::string& text) {
 
 } // namespace
 
-ComposeService::ForwardBuilder ComposeService::MakeForwardBuilder(mainwnd::CMain& main) {
+ComposeService::ForwardBuilder ComposeService::MakeForwardBuilder(mainwnd::ComposeHost& host) {
+    mainwnd::RunContext& run = host.run();
     ForwardEnvironment env;
-    env.dataFolder = main.dataFolder();
-    env.accounts = main.settings().accounts;
-    env.optionsWord = main.settings().optionsWord;
-    env.secrets = &main.secrets();
-    return MakeReceiveForwarder(main.lists(), env, [](const std::string& reason) {
+    env.dataFolder = run.dataFolder;
+    env.accounts = run.settings.accounts;
+    env.optionsWord = run.settings.optionsWord;
+    env.secrets = &run.secrets;
+    return MakeReceiveForwarder(run.lists, env, [](const std::string& reason) {
         qCInfo(composeLog) << "no forward:" << QString::fromStdString(reason);
     });
 }
 
-QueueEnvironment ComposeService::MakeQueueEnvironment(mainwnd::CMain& main) {
+QueueEnvironment ComposeService::MakeQueueEnvironment(mainwnd::ComposeHost& host) {
+    mainwnd::RunContext& run = host.run();
     QueueEnvironment env;
-    env.dataFolder = main.dataFolder();
-    env.accounts = main.settings().accounts;
-    env.mail = MakeOutgoingMailSettings(main.settings(), main.dataFolder(), &main.secrets());
-    env.host = &main.sendServerHost();
-    env.keepSentRecords = main.settings().displayItems.IsTreeItemShown(store::kSentListId) != 0;
-    env.stop = &main.flags().forwardBusy;
+    env.dataFolder = run.dataFolder;
+    env.accounts = run.settings.accounts;
+    env.mail = MakeOutgoingMailSettings(run.settings, run.dataFolder, &run.secrets);
+    env.host = &host.sendServerHost();
+    env.keepSentRecords = run.settings.displayItems.IsTreeItemShown(store::kSentListId) != 0;
+    env.stop = &run.flags.forwardBusy;
     env.send = walkSender;
     return env;
 }
 
-void ComposeService::StartWalk(mainwnd::CMain& main, std::function<QueueRunResult()> walk, bool held,
+void ComposeService::StartWalk(mainwnd::ComposeHost& host, std::function<QueueRunResult()> walk, bool held,
                                std::vector<std::string> items) {
-    main.flags().forwardBusy = 1;
-    mainwnd::CMain* window = &main;
+    host.run().flags.forwardBusy = 1;
+    mainwnd::ComposeHost* window = &host;
+    // The window receives the end: a walk that outlives it reports to nothing.
     m_walk.Start(
-        main, [walk = std::move(walk)](platform::BackgroundJob::Context&) { return walk(); },
+        *host.port().DialogParent(),
+        [walk = std::move(walk)](platform::BackgroundJob::Context&) { return walk(); },
         [this, window, held, items = std::move(items)](const QueueRunResult& run) {
             FinishWalk(*window, run, held, items);
         });
 }
 
-void ComposeService::SendQueuedForwardMails(mainwnd::CMain& main) {
+void ComposeService::SendQueuedForwardMails(mainwnd::ComposeHost& host) {
     // The queue goes whether or not the unsent folder is shown in the tree.
-    if (m_walk.IsRunning() || main.flags().forwardBusy != 0)
+    if (m_walk.IsRunning() || host.run().flags.forwardBusy != 0)
         return;
-    QueueEnvironment env = MakeQueueEnvironment(main);
+    QueueEnvironment env = MakeQueueEnvironment(host);
     if (ListUnsentItems(env.dataFolder, 'N').empty())
         return;
-    StartWalk(main,
+    StartWalk(host,
               [this, env = std::move(env)] { return compose::SendQueuedForwardMails(env, m_sentMemory); },
               false, {});
 }
 
-void ComposeService::SendHeldMails(mainwnd::CMain& main, const std::vector<std::string>& items) {
-    if (m_walk.IsRunning() || main.flags().forwardBusy != 0 || items.empty())
+void ComposeService::SendHeldMails(mainwnd::ComposeHost& host, const std::vector<std::string>& items) {
+    if (m_walk.IsRunning() || host.run().flags.forwardBusy != 0 || items.empty())
         return;
     std::vector<std::filesystem::path> paths(items.begin(), items.end());
-    QueueEnvironment env = MakeQueueEnvironment(main);
+    QueueEnvironment env = MakeQueueEnvironment(host);
     // A failure ends the walk on its thread; the question whether to go on is asked here.
     env.continueAfterFailure = [](const std::string&) { return false; };
     m_heldSent = 0;
     StartWalk(
-        main,
+        host,
         [this, env = std::move(env), paths = std::move(paths)] {
             return compose::SendHeldMails(paths, env, m_sentMemory);
         },
         true, items);
 }
 
-void ComposeService::FinishWalk(mainwnd::CMain& main, const QueueRunResult& run, bool held,
+void ComposeService::FinishWalk(mainwnd::ComposeHost& host, const QueueRunResult& run, bool held,
                                 const std::vector<std::string>& items) {
+    mainwnd::MainWindowPort& main = host.port();
+    mainwnd::RunFlags& flags = host.run().flags;
     for (const std::string& mail : run.forwardedMails)
-        main.SetFileFlagsByPath(0, mail, kForwardedSendKind);
-    const bool stopAsked = main.flags().forwardBusy == 2;
-    main.flags().forwardBusy = 0;
+        host.SetFileFlagsByPath(0, mail, kForwardedSendKind);
+    const bool stopAsked = flags.forwardBusy == 2;
+    flags.forwardBusy = 0;
     if (!run.sentRecords.empty())
-        main.ReloadSendItemList(store::kSentListId);
-    main.ReloadSendItemList(store::kPendingListId);
+        host.ReloadSendItemList(store::kSentListId);
+    host.ReloadSendItemList(store::kPendingListId);
     main.RefreshTreeCounts();
     if (!held) {
         // No box after a receive run (a timer may have started it): the status line tells.
@@ -195,7 +205,7 @@ void ComposeService::FinishWalk(mainwnd::CMain& main, const QueueRunResult& run,
             Tell(QString::fromUtf8(kHeldFailed));
         } else if (Ask(QString::fromUtf8(kHeldFailedContinue))) {
             const int sentBefore = m_heldSent;
-            SendHeldMails(main, rest);
+            SendHeldMails(host, rest);
             m_heldSent = sentBefore;
             return;
         }
@@ -204,15 +214,21 @@ void ComposeService::FinishWalk(mainwnd::CMain& main, const QueueRunResult& run,
         Tell(QString::fromUtf8(kSentCount).arg(m_heldSent));
 }
 
-bool ComposeService::EditForwardSettings(mainwnd::CMain& main, common::CAutoForwardSettings& settings,
+bool ComposeService::EditForwardSettings(mainwnd::ComposeHost& host, common::CAutoForwardSettings& settings,
                                          const std::string& accountAddress) {
-    CForwardDlg dialog(settings, QString::fromStdString(accountAddress), &main);
-    dialog.pickAddresses = [&main, &dialog] {
-        return mainwnd::PickAddressText(main, &dialog).value_or(QString());
+    CForwardDlg dialog(settings, QString::fromStdString(accountAddress), host.port().DialogParent());
+    dialog.pickAddresses = [&host, &dialog] {
+        // The picker in text mode for the To box: the chosen addresses joined by ",".
+        std::unique_ptr<mainwnd::CMeibo> picker(
+            host.NewAddressPicker(mainwnd::CMeibo::kModeTo, true, &dialog));
+        if (picker->exec() != QDialog::Accepted)
+            return QString();
+        return QString::fromStdString(picker->resultText());
     };
-    dialog.editFtp = [&main, &dialog](common::CFtpSettings& ftp) {
+    const std::filesystem::path dataFolder = host.run().dataFolder;
+    dialog.editFtp = [dataFolder, &dialog](common::CFtpSettings& ftp) {
         common::CFtpSettings edited = ftp;
-        transport::CFtpDlg ftpDialog(edited, &edited, common::GetWorkTempFolder(main.dataFolder()), &dialog);
+        transport::CFtpDlg ftpDialog(edited, &edited, common::GetWorkTempFolder(dataFolder), &dialog);
         bool applied = false; // the site dialog has no OK: what it applied is kept
         QObject::connect(&ftpDialog, &transport::CFtpDlg::applied, &ftpDialog,
                          [&applied] { applied = true; });

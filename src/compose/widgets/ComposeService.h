@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "compose/ForwardQueue.h"
+#include "compose/widgets/ComposeWindowState.h"
 #include "platform/BackgroundJob.h"
 
 #include "mainwnd/Services.h"
@@ -24,21 +25,21 @@ public:
     ComposeService();
     ~ComposeService() override;
 
-    void CreateComposeWindow(mainwnd::CMain& main, const common::SendItemRecord& record) override;
+    void CreateComposeWindow(mainwnd::ComposeHost& host, const common::SendItemRecord& record) override;
     // A window the user closed is deleted silently; an open one only after the user agreed to
     // stop its edit (else it comes back to the front and the answer is false).
-    bool CloseComposeWindow(mainwnd::CMain& main) override;
+    bool CloseComposeWindow(mainwnd::ComposeHost& host) override;
     bool HasComposeWindow() const override { return m_window != nullptr; }
     void DestroyComposeWindow() override;
     // Into the open window's To field.
-    void AddAddresses(mainwnd::CMain& main, const std::string& addresses) override;
+    void AddAddresses(mainwnd::ComposeHost& host, const std::string& addresses) override;
 
     // Automatic forwarding and held mail: the walks run as a background job, one at a time,
     // under the main window's forwardBusy flag; their end updates the lists and the status line.
-    ForwardBuilder MakeForwardBuilder(mainwnd::CMain& main) override;
-    void SendQueuedForwardMails(mainwnd::CMain& main) override;
-    void SendHeldMails(mainwnd::CMain& main, const std::vector<std::string>& items) override;
-    bool EditForwardSettings(mainwnd::CMain& main, common::CAutoForwardSettings& settings,
+    ForwardBuilder MakeForwardBuilder(mainwnd::ComposeHost& host) override;
+    void SendQueuedForwardMails(mainwnd::ComposeHost& host) override;
+    void SendHeldMails(mainwnd::ComposeHost& host, const std::vector<std::string>& items) override;
+    bool EditForwardSettings(mainwnd::ComposeHost& host, common::CAutoForwardSettings& settings,
                              const std::string& accountAddress) override;
     // Called with each forwarding dialog before it shows (tests answer it here).
     std::function<void(class CForwardDlg&)> prepareForwardDialog;
@@ -50,20 +51,23 @@ public:
     std::function<void(const QString& text)> tellWalk;
 
     CMReply* window() const { return m_window.get(); }
+    // Set while a compose window is open; the HTML choice for new mail the last window left.
+    ComposeWindowState& windowState() { return m_state; }
     // The OK/Cancel question before an open edit is replaced; a message box unless a test answers.
     std::function<bool(QWidget* window, const QString& text)> askReplace;
     // Called with each new window before it shows (tests set its answers here).
     std::function<void(CMReply&)> prepareWindow;
 
 private:
-    QueueEnvironment MakeQueueEnvironment(mainwnd::CMain& main);
-    void StartWalk(mainwnd::CMain& main, std::function<QueueRunResult()> walk, bool held,
+    QueueEnvironment MakeQueueEnvironment(mainwnd::ComposeHost& host);
+    void StartWalk(mainwnd::ComposeHost& host, std::function<QueueRunResult()> walk, bool held,
                    std::vector<std::string> items);
-    void FinishWalk(mainwnd::CMain& main, const QueueRunResult& run, bool held,
+    void FinishWalk(mainwnd::ComposeHost& host, const QueueRunResult& run, bool held,
                     const std::vector<std::string>& items);
     bool Ask(const QString& text);
     void Tell(const QString& text);
 
+    ComposeWindowState m_state;
     std::unique_ptr<CMReply> m_window;
     SentItemMemory m_sentMemory;
     platform::BackgroundJob m_walk; // its end is delivered to the main window

@@ -226,6 +226,8 @@ constexpr int kCmdNewMailSignature3 = 60003;
 constexpr int kCmdNewTemplateText = 32793;
 constexpr int kCmdNewTemplate = 32809;
 constexpr int kCmdNewDraft = 32808;
+// A new mail to the address in the hand-off file (a "mailto:" start); its number crosses copies.
+constexpr int kCmdOpenHandOffFile = 1262;
 
 // The settings dialog (the settings button 1025 is above) and the pages its commands open.
 constexpr int kCmdCustomizeScreen = 33107;

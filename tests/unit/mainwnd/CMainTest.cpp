@@ -161,26 +161,6 @@ TEST_F(CMainTest, SessionEndSavesAndRemovesTheMarker) {
     EXPECT_EQ(saved.runCount, 1);
 }
 
-TEST_F(CMainTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
-    auto main = start();
-    main->HandleInstanceMessage("MAILTO:someone@example.com?subject=Hi");
-    ASSERT_TRUE(WaitFor([&] { return !m_services.opened.empty(); }));
-    EXPECT_EQ(m_services.opened[0].replyKind, 4);
-    EXPECT_EQ(m_services.opened[0].to, "someone@example.com");
-    EXPECT_EQ(m_services.opened[0].subject, "Hi");
-    EXPECT_EQ(ReadFile(data() / "Temp.cmd"), "MAILTO:someone@example.com?subject=Hi");
-
-    main->HandleInstanceMessage("show");
-    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
-    EXPECT_EQ(m_services.opened.size(), 1u) << "a show request opens no mail";
-}
-
-TEST_F(CMainTest, AMailtoCommandLineTakesTheSameRoad) {
-    auto main = start("mailto:a@example.jp");
-    ASSERT_TRUE(WaitFor([&] { return !m_services.opened.empty(); }));
-    EXPECT_EQ(m_services.opened[0].to, "a@example.jp");
-}
-
 TEST_F(CMainTest, AStartWithoutCommandLineDeletesAStaleHandOffFile) {
     WriteFile(data() / "Temp.cmd", "mailto:old@example.jp");
     auto main = start();

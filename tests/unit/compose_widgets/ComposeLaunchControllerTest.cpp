@@ -1,6 +1,6 @@
 // The compose launcher on a real window over a small data folder: each command's record from a
 // received mail, a draft, a sent item and the address list; the redirect's pending copy; a
-// received subject that decodes to two lines stays one.
+// received subject that decodes to two lines stays one; the "mailto:" hand-off.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
+#include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr const char* kEncodedSubject = "=?ISO-2022-JP?B?GyRCMnE1RBsoQg0KQmNjOiB4QGV4YW1wbGUubmV0?=";
 const store::AddressEntryDefaults kBookDefaults{"home", "10:00 01/02/2024"};
 
-class CMainComposeTest : public ::testing::Test {
+class ComposeLaunchControllerTest : public ::testing::Test {
 protected:
     testsupport::RecordingPrompts prompts;
     void SetUp() override {
@@ -105,10 +106,18 @@ protected:
         ASSERT_TRUE(store::WriteGroupList(group));
     }
 
-    std::unique_ptr<CMain> start() {
+    std::unique_ptr<CMain> start(const std::string& commandLine = {}) {
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = data();
+        options.commandLine = commandLine;
+        // The application's launcher, kept at hand for the calls that are no commands.
+        options.controllers = {
+            [this, make = app::ComposeLaunchControllerFactory()](RunContext& run, MainWindowPort& port) {
+                std::unique_ptr<CommandOwner> controller = make(run, port);
+                m_launcher = static_cast<compose::ComposeLaunchController*>(controller.get());
+                return controller;
+            }};
         options.services.compose = &m_services;
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
@@ -156,9 +165,10 @@ protected:
 
     testsupport::TempDir m_dir;
     testsupport::RecordingServices m_services;
+    compose::ComposeLaunchController* m_launcher = nullptr;
 };
 
-TEST_F(CMainComposeTest, ReplyToAReceivedMail) {
+TEST_F(ComposeLaunchControllerTest, ReplyToAReceivedMail) {
     auto main = start();
     showReceived(*main);
     main->OnCommand(kBtnReply);
@@ -185,7 +195,7 @@ TEST_F(CMainComposeTest, ReplyToAReceivedMail) {
     EXPECT_EQ(last().cc, "sender@example.net");
 }
 
-TEST_F(CMainComposeTest, CommandsGiveTheirModeRecipientsAndSignature) {
+TEST_F(ComposeLaunchControllerTest, CommandsGiveTheirModeRecipientsAndSignature) {
     auto main = start();
     showReceived(*main);
     struct Row {
@@ -222,7 +232,7 @@ TEST_F(CMainComposeTest, CommandsGiveTheirModeRecipientsAndSignature) {
     EXPECT_EQ(m_services.opened.size(), before) << "the user kept the open window";
 }
 
-TEST_F(CMainComposeTest, RepliesNeedRows) {
+TEST_F(ComposeLaunchControllerTest, RepliesNeedRows) {
     fs::remove(received());
     auto main = start();
     main->SelectCurrentFolder(folderId(*main, "work"));
@@ -233,7 +243,7 @@ TEST_F(CMainComposeTest, RepliesNeedRows) {
     EXPECT_TRUE(m_services.opened.empty());
 }
 
-TEST_F(CMainComposeTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
+TEST_F(ComposeLaunchControllerTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
     auto main = start();
     showStored(*main, kViewDrafts, store::kDraftsListId);
     main->OnCommand(kBtnReply);
@@ -252,7 +262,7 @@ TEST_F(CMainComposeTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
     EXPECT_TRUE(last().startFile.empty());
 }
 
-TEST_F(CMainComposeTest, NewMailToTheAddressListSelection) {
+TEST_F(ComposeLaunchControllerTest, NewMailToTheAddressListSelection) {
     auto main = start();
     showReceived(*main);
     store::ListPane* book = main->FindList(store::kAddressListId);
@@ -274,8 +284,8 @@ TEST_F(CMainComposeTest, NewMailToTheAddressListSelection) {
     // Ben's card is gone: his row gives the name and address it shows.
     fs::remove(mail() / "Group/V00000002.vcf");
     selectRows(*main, store::kAddressListId, rows);
-    main->NoteMousePress(main->ListControl(store::kAddressListId));
-    ASSERT_TRUE(main->lastClickInAddressList());
+    m_launcher->NoteMousePress(main->ListControl(store::kAddressListId));
+    ASSERT_TRUE(m_launcher->lastClickInAddressList());
 
     main->OnCommand(kCmdNewMailToSender);
     ASSERT_EQ(m_services.opened.size(), 1u);
@@ -284,13 +294,13 @@ TEST_F(CMainComposeTest, NewMailToTheAddressListSelection) {
     main->OnCommand(kBtnReply);
     EXPECT_EQ(last().to, "") << "a reply after a click in the address list answers no mail";
 
-    main->NoteMousePress(main->ListControl(folderId(*main, "work")));
-    EXPECT_FALSE(main->lastClickInAddressList());
+    m_launcher->NoteMousePress(main->ListControl(folderId(*main, "work")));
+    EXPECT_FALSE(m_launcher->lastClickInAddressList());
     main->OnCommand(kCmdNewMailToSender);
     EXPECT_EQ(last().to, "Sender <sender@example.net>");
 }
 
-TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
+TEST_F(ComposeLaunchControllerTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
     auto main = start();
     showReceived(*main);
     const std::string title = fs::path(receivedFile(*main)).stem();
@@ -318,12 +328,12 @@ TEST_F(CMainComposeTest, RedirectCopiesIntoThePendingFolderWithoutOverwriting) {
     EXPECT_EQ(last().forward, (mail() / "Resv" / ("1" + title + ".eml")).string());
 
     fs::remove_all(mail() / "Resv");
-    main->OnRedirectMail();
+    m_launcher->OnRedirectMail();
     EXPECT_EQ(m_services.opened.size(), 2u) << "no pending copy: nothing opens";
     EXPECT_EQ(prompts.LastMessage(), "メール送信の前処理が失敗しました");
 }
 
-TEST_F(CMainComposeTest, DoubleClickReplies) {
+TEST_F(ComposeLaunchControllerTest, DoubleClickReplies) {
     auto main = start();
     main->settings().optionsWord = (main->settings().optionsWord & ~common::kOptionDoubleClickFullScreen) |
                                    common::kOptionDoubleClickReplies;
@@ -332,6 +342,26 @@ TEST_F(CMainComposeTest, DoubleClickReplies) {
     emit list->doubleClicked(list->model()->index(0, 0));
     ASSERT_EQ(m_services.opened.size(), 1u);
     EXPECT_EQ(last().replyKind, 1);
+}
+
+TEST_F(ComposeLaunchControllerTest, AMailtoFromAnotherCopyOpensANewMailToTheAddress) {
+    auto main = start();
+    main->HandleInstanceMessage("MAILTO:someone@example.com?subject=Hi");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !m_services.opened.empty(); }));
+    EXPECT_EQ(m_services.opened[0].replyKind, 4);
+    EXPECT_EQ(m_services.opened[0].to, "someone@example.com");
+    EXPECT_EQ(m_services.opened[0].subject, "Hi");
+    EXPECT_EQ(ReadFile(data() / "Temp.cmd"), "MAILTO:someone@example.com?subject=Hi");
+
+    main->HandleInstanceMessage("show");
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+    EXPECT_EQ(m_services.opened.size(), 1u) << "a show request opens no mail";
+}
+
+TEST_F(ComposeLaunchControllerTest, AMailtoCommandLineTakesTheSameRoad) {
+    auto main = start("mailto:a@example.jp");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !m_services.opened.empty(); }));
+    EXPECT_EQ(m_services.opened[0].to, "a@example.jp");
 }
 
 } // namespace
