@@ -439,7 +439,6 @@ public:
     bool nextFolderQuestionOff() const { return m_nextFolderQuestionOff; }
 
 private:
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -311,8 +311,7 @@ void CMReply::PrepareFields() {
                                                                      {2, CompletionCandidate::kGroup}};
         for (const auto& [lookup, kind] : lookups) {
             int row = 0;
-            for (std::string text;
-                 !(text = main->FindAddressBookEntry(typed, lookup, row)).empty();) {
+            for (std::string text; !(text = main->FindAddressBookEntry(typed, lookup, row)).empty();) {
                 if (seen.insert(text).second)
                     found.push_back({text, kind, kind == CompletionCandidate::kGroup ? row - 1 : -1});
             }

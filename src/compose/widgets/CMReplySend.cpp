@@ -272,7 +272,9 @@ void CMReply::CountAddressBookUse(const common::SendItemRecord& record) {
             main->SetGroupListRow(shown, group);
     };
     hooks.entryCounted = [main](const store::CAddressEntry& entry) { main->ShowAddressEntry(entry); };
-    hooks.addRecipients = [main](const common::SendItemRecord& sent) { main->AddRecipientsToAddressBook(sent, true); };
+    hooks.addRecipients = [main](const common::SendItemRecord& sent) {
+        main->AddRecipientsToAddressBook(sent, true);
+    };
     // The launcher names no row: the group's row is then found by its file.
     UpdateAddressBookUse(record, m_rowNumber > 0 ? m_rowNumber : -1, main->ComposeAddressBookPath(),
                          main->ComposeAddressDefaults(), hooks);
