@@ -161,13 +161,11 @@ class CheckLayersTest(unittest.TestCase):
                 for start in expected:
                     self.assertTrue(any(line.startswith(start) for line in lines), (start, lines))
 
-    def test_addressbook_is_a_widget_library_until_the_target_order(self):
-        # Today addressbook still uses the main window; the target order makes it a logic library.
+    def test_the_address_books_logic_uses_no_window(self):
         tree = {**CLEAN,
                 "src/addressbook/CMakeLists.txt": library_cmake("velm_addressbook", "velm_mainwnd"),
                 "src/addressbook/Book.h": '#pragma once\n#include "mainwnd/CMain.h"\n'}
-        self.assertEqual(self.run_check(tree), (0, []))
-        status, lines = self.run_check(tree, "--target")
+        status, lines = self.run_check(tree)
         self.assertEqual(status, 1)
         self.assertEqual(lines, [
             "src/addressbook/Book.h: logic uses widgets: logic library addressbook includes mainwnd/CMain.h"
@@ -175,15 +173,14 @@ class CheckLayersTest(unittest.TestCase):
             "src/addressbook/CMakeLists.txt: logic uses widgets: logic library addressbook depends on"
             " velm_mainwnd of widget library mainwnd"])
 
-    def test_orders_keep_widgets_above_their_logic(self):
-        for order, logic in ((check_layers.ORDER, check_layers.LOGIC),
-                             (check_layers.TARGET_ORDER, check_layers.TARGET_LOGIC)):
-            self.assertEqual(len(order), len(set(order)))
-            self.assertLessEqual(logic, set(order))
-            for library in order:
-                if library.endswith("/widgets"):
-                    self.assertNotIn(library, logic)
-                    self.assertLess(order.index(library[:-len("/widgets")]), order.index(library))
+    def test_the_order_keeps_widgets_above_their_logic(self):
+        order, logic = check_layers.ORDER, check_layers.LOGIC
+        self.assertEqual(len(order), len(set(order)))
+        self.assertLessEqual(logic, set(order))
+        for library in order:
+            if library.endswith("/widgets"):
+                self.assertNotIn(library, logic)
+                self.assertLess(order.index(library[:-len("/widgets")]), order.index(library))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a library uses a library above it.
 
-Usage: check-layers.py [--target] [TOP]
+Usage: check-layers.py [TOP]
 
 The libraries are the folders below src/ whose CMakeLists.txt makes a velm library, named by their
 path below src ("store", "store/widgets"). They are ordered from the bottom up: a library may use
@@ -16,20 +16,13 @@ import pathlib
 import re
 import sys
 
-# The order once src/addressbook keeps only its logic and its widgets live in addressbook/widgets.
-# Folders that do not exist yet may stand here.
-TARGET_ORDER = ["platform", "common", "mime", "parser", "addressbook", "store", "transport",
-                "mainwnd/logic", "compose", "resources", "store/widgets", "mainwnd", "reading",
-                "transport/widgets", "compose/widgets", "addressbook/widgets", "settings", "app"]
-TARGET_LOGIC = {"platform", "common", "mime", "parser", "addressbook", "store", "transport",
-                "mainwnd/logic", "compose"}
-
-# Today src/addressbook still holds its widgets (it links compose/widgets and includes the main
-# window), so it stands where addressbook/widgets will, as a widget library. Once its widget files
-# have moved to addressbook/widgets, use the target order: ORDER, LOGIC = TARGET_ORDER, TARGET_LOGIC.
-ORDER = [lib for lib in TARGET_ORDER if lib != "addressbook"]
-ORDER.insert(ORDER.index("addressbook/widgets"), "addressbook")
-LOGIC = TARGET_LOGIC - {"addressbook"}
+# Folders that do not exist yet may stand here: the address book's logic gets a library of its own
+# below the store.
+ORDER = ["platform", "common", "mime", "parser", "addressbook", "store", "transport", "mainwnd/logic",
+         "compose", "resources", "store/widgets", "mainwnd", "reading", "transport/widgets",
+         "compose/widgets", "addressbook/widgets", "settings", "app"]
+LOGIC = {"platform", "common", "mime", "parser", "addressbook", "store", "transport", "mainwnd/logic",
+         "compose"}
 
 TOOL = "velm-tool"
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl", ".ipp"}
@@ -198,12 +191,8 @@ def defined_targets(path):
 
 def main(argv):
     arguments = argv[1:]
-    order, logic = ORDER, LOGIC
-    if arguments and arguments[0] == "--target":
-        order, logic = TARGET_ORDER, TARGET_LOGIC
-        arguments = arguments[1:]
     top = pathlib.Path(arguments[0] if arguments else ".").resolve()
-    faults = Layers(top, order, logic).run()
+    faults = Layers(top, ORDER, LOGIC).run()
     for fault in faults:
         print(fault)
     if faults:
