@@ -111,17 +111,18 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = data();
         options.commandLine = commandLine;
-        // The application's launcher, kept at hand for the calls that are no commands.
-        options.controllers = {
-            [this, make = app::ComposeLaunchControllerFactory()](RunContext& run, MainWindowPort& port) {
+        // The application's controllers; its launcher is kept at hand for the calls that are no
+        // commands.
+        for (ControllerFactory make : app::WindowControllers())
+            options.controllers.push_back([this, make](RunContext& run, MainWindowPort& port) {
                 std::unique_ptr<CommandOwner> controller = make(run, port);
-                m_launcher = static_cast<compose::ComposeLaunchController*>(controller.get());
+                if (auto* launcher = dynamic_cast<compose::ComposeLaunchController*>(controller.get()))
+                    m_launcher = launcher;
                 return controller;
-            }};
+            });
         options.services.compose = &m_services;
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
-        options.controllers = app::WindowControllers();
         auto main = std::make_unique<CMain>(options);
         main->OnInitDialog();
         return main;
