@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mainwnd/CMain.h"
+#include "reading/MailDisplayController.h"
 
 namespace app {
 
@@ -10,6 +11,9 @@ namespace app {
 // tests that start a whole window take the same list.
 inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     std::vector<mainwnd::ControllerFactory> controllers;
+    controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+        return std::make_unique<reading::MailDisplayController>(run, port);
+    });
     return controllers;
 }
 

@@ -23,11 +23,11 @@
 #include "common/SecretBox.h"
 #include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
+#include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
 #include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MailDisplayWorker.h"
 #include "mainwnd/logic/MailHistory.h"
 #include "mainwnd/logic/MailtoLink.h"
 #include "mainwnd/logic/MainLayout.h"
@@ -40,6 +40,7 @@
 #include "mainwnd/logic/UserPrompts.h"
 #include "mainwnd/logic/ViewHistory.h"
 #include "mainwnd/logic/ViewState.h"
+#include "mainwnd/logic/WorkPages.h"
 #include "parser/MailPage.h"
 #include "platform/BackgroundJob.h"
 #include "store/AddressEntry.h"
@@ -292,7 +293,7 @@ public:
     // Drafts, sent and pending items (CMainSendItems.cpp): the selected item shown in the text
     // view with its kind note; an item opened in the compose window by a double click
     // (`byCommand` false) or by commands 1050 (drafts, sent) and 1619 (pending).
-    void ShowSendItemPreview(const std::string& recordPath);
+    void ShowSendItemPreview(const std::string& recordPath) override;
     void ShowSelectedSendItem(int listId, int row);
     void OpenSendItem(int listId, int row, bool byCommand);
     void OnEditSendItem();    // 1050
@@ -303,7 +304,7 @@ public:
     int AccountSlotOf(const std::string& accountName, bool needsSmtpServer) const;
     // What a rename of a mail's state needs to know of the run.
     store::MailFlagsContext MailFlagsContext() const;
-    Services& services() { return m_options.services; }
+    Services& services() override { return m_options.services; }
 
     // Copying and moving mails into folders (CMainTransfer.cpp): a folder command 63000-63049
     // (false for any other command); the selected mails of a list into a folder, answering how
@@ -349,10 +350,11 @@ public:
     // Layout (CMainLayout.cpp): the client area's controls placed for its size and the three split
     // positions; the page of a view kind; the side panel's lower part; the button bar's enabling.
     void OnSize();
-    void RelayoutPanes();
+    void RelayoutPanes() override;
     void ShowPanePage(int viewKind);
     void SwitchView(int view) override;
-    void UpdateContentViewControls();
+    void UpdateContentViewControls() override;
+    bool IsContentBrowserLaidOut() const override { return m_contentBrowserVisible; }
     void FillSideTabs();
     void OnSelchangeViewTab(int page);
     void UpdateButtonBar() override;
@@ -409,17 +411,12 @@ public:
     // Posts a command or a message to this window, handled after the current event.
     void PostCommand(int id) override;
     // A command by its number, from a button, a menu or a post (CMainRouting.cpp).
-    void OnCommand(int id);
+    void OnCommand(int id) override;
     // The edit-result message of workers, viewer windows and the content view: code 1 the
     // cancelled-edit message, 2 receive the account `value` (0-49 only), the rest the content
     // view's; PostEditResult queues it from any thread.
     void OnEditResult(int code, int value);
     void PostEditResult(int code, int value);
-    // Timer 1: started when a mail whose read flag is clear is shown; on firing the shown mail
-    // is marked read.
-    void ArmReadTimer();
-    void OnReadTimer();
-    const QTimer& readTimer() const { return m_readTimer; }
     // The view switches for the folder-back command (1818).
     void OnBack();
     bool CanGoBack() const;
@@ -491,7 +488,7 @@ public:
     void OnAddSenderToAddressList();
     // The viewing history of shown mails: a mail shown is recorded (not while an entry of it is
     // opened); 1093 steps back, 1092 forward, skipping entries whose file is gone.
-    void AddViewHistory(int listId, const std::string& title, const std::string& path);
+    void AddViewHistory(int listId, const std::string& title, const std::string& path) override;
     void NavigateHistory(bool back);
     void RemoveViewHistory(const std::string& path);
     void RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId);
@@ -691,7 +688,6 @@ private:
     int64_t m_transferBytesExpected = 0;
     int64_t m_transferBytesDone = 0;
 
-    QTimer m_readTimer;    // timer 1: marks the shown mail read
     QTimer m_receiveTimer; // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     ViewHistory m_viewHistory;
@@ -806,70 +802,14 @@ private:
     void ShowJunkMessage(const std::string& text);
     void OnCustomizeFolder(int listId, int page);
 
-    // Showing the selected mail: the display worker, the content view, its note (control 1107)
-    // and the commands around it (CMainDisplay*.cpp, CMainShowMail.cpp).
+    // Showing the selected mail: the mail display, a controller above the window (null when the
+    // run has none); the draft edit's seam before another item shows.
 public:
-    // One mail file of the current list (flags: the row's flags word; highlight -1, -1 except
-    // from the search). `viaWorker` hands the parse to the display worker; a missing file shows
-    // the no-item page (flags 0) or the no-items page (flags non-zero).
-    void ShowSelectedMail(const std::string& path, uint32_t flags, int highlightPos = -1,
-                          int highlightLen = -1, bool viaWorker = true);
-    // A pending or sent item (also one deleted into the trash) in the content view.
-    void ShowMailInPreview(const std::string& path);
-    // The HTML page of a row of the current list (command 1016); a second call shows the text.
-    void ShowListItem(int row);
-    // A signed or encrypted mail handed to the reading side, which unwraps and shows it; false
-    // when the caller shows the mail itself.
-    bool UnwrapSmimeMail(const std::string& path, int listId, int mode);
-    // Records a display request and wakes the display worker.
-    void RequestMailDisplay(int mode, const std::string& mailPath, const std::string& textPath,
-                            const std::string& attfPath, int listId);
-    // True while the display worker parses or a request waits; Stop supersedes what it does.
-    bool IsMailDisplayBusy() const;
-    void StopMailDisplay();
-    // Blocks until the display worker is idle (tests, benchmarks).
-    void WaitMailDisplayIdle();
-    // The note above a shown mail and the own-address marks of its recipients.
-    std::string BuildMailInfoLine(const common::CMailHeader& header);
-    void MarkOwnAddressRecipients(common::CMailHeader& header, int listId);
-    // The content view finished loading `location` (a file: URL or path).
-    void OnContentViewDownloadComplete(const std::string& location);
-    void OnToggleHtmlDisplay(); // 1016
-    void OnShowItemAgain();     // 1424
-    void OnToggleContentView(); // 1425
-    void OnFullScreen();        // 1087
-    void OnFindInShownPage();   // 33128
-    // Seams of other parts: a draft edit ended before another item shows, the viewing history.
+    MailDisplayPort* mailDisplay() const { return m_display; }
     void FinishDraftEditBeforeShow() {}
-    const std::string& infoLine() const { return m_infoLine; }
-    const std::string& contentPage() const { return m_contentPage; }
-    bool pageLoading() const { return m_pageLoading; }
-    bool htmlShown() const { return m_htmlShown; }
-    int displayedCount() const { return m_displayedCount; }
 
 private:
-    struct DisplayResult;
-    void RunDisplayPass(MailDisplayPass& pass);
-    void OnMailDisplayReady(const DisplayResult& result);
-    // Navigates the content view to a page; a page shown here makes any display under way stale.
-    void ShowContentPage(const std::filesystem::path& page, bool fromWorker = false);
-    void ShowBlankPage(const char* namePattern, bool noItems);
-    void SetInfoLine(const std::string& text);
-    parser::PageContext MakePageContext(int listId) const;
-    std::filesystem::path NextWorkPage(const char* pattern);
-    bool OfferListRebuild(int listId, const char* question);
-    int FindShownRow(int listId, const std::string& path) const;
-    void ShowTrashItem(int row, uint32_t flags, const std::string& path);
-
-    std::string m_infoLine;
-    std::string m_contentPage;
-    std::string m_shownHtmlFile;
-    std::atomic<int> m_pageCounter{0};
-    bool m_pageLoading = false;
-    bool m_htmlShown = false;
-    bool m_shownFromTrash = false;
-    bool m_contentViewAttached = false;
-    int m_displayedCount = 0;
+    MailDisplayPort* m_display = nullptr;
 
     // The compose window's state (CMainComposeWindow.cpp): the editing flag is set while a compose
     // window is open; the HTML choice for new mail the last window left; the next work page
@@ -879,8 +819,8 @@ public:
     bool composeEditing = false;
     bool composeHtmlForNewMail = false;
     std::filesystem::path NextComposeWorkPage();
-    int TakePageCounter() { return m_pageCounter.fetch_add(1); }
-    parser::PageContext ComposePageContext(int listId) const { return MakePageContext(listId); }
+    int TakePageCounter() { return m_run.workPageCounter.fetch_add(1); }
+    parser::PageContext ComposePageContext(int listId) const { return MakePageContext(m_run, listId); }
 
     // The address list and the group pane (CMainAddress*.cpp).
 public:
@@ -1045,10 +985,6 @@ public:
     // applies is written into the folder's settings file at once.
 public:
     void OnFtpSite();
-
-private:
-    // Last, so that it ends first: its thread posts to this window.
-    std::unique_ptr<MailDisplayWorker> m_displayWorker;
 };
 
 // The main window of the run among the application's windows; null before it is made and after

@@ -134,7 +134,7 @@ void CMain::RedirectMail(const std::string& to, const std::string& accountName) 
     input.recipientText = to;
     input.accountName = accountName;
     input.listId = listId;
-    input.htmlView = m_htmlShown;
+    input.htmlView = m_display && m_display->IsHtmlShown();
     common::CSignatureSet signatures;
     const ComposeEnvironment env{m_run.settings.accounts, m_run.lists.folders(), signatures,
                                  m_run.settings.signatureDefault};

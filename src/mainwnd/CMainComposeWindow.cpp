@@ -5,7 +5,7 @@
 namespace mainwnd {
 
 std::filesystem::path CMain::NextComposeWorkPage() {
-    return NextWorkPage("Temph%x.htm");
+    return NextWorkPage(m_run, "Temph%x.htm");
 }
 
 } // namespace mainwnd

@@ -142,7 +142,8 @@ void CMain::OnDeleteAllToTrash() {
     store::ListPane* pane = FindList(listId);
     if (!pane || !store::IsReceivedMailListId(listId))
         return;
-    m_readTimer.stop();
+    if (m_display)
+        m_display->StopReadTimer();
     const bool trash = listId == store::kTrashListId;
     const bool junk = listId == store::kJunkListId;
     const bool purge = trash || junk || (ShiftHeld());

@@ -69,7 +69,8 @@ void CMain::SetMailReadState(bool read) {
         header.flags = read ? header.flags | common::kMailFlagRead : header.flags & ~common::kMailFlagRead;
         RenameMailFileFlags(header, row, listId, common::kDigitRead);
         if (!read)
-            m_readTimer.stop(); // the read delay must not mark it read again
+            if (m_display)
+                m_display->StopReadTimer(); // the read delay must not mark it read again
     });
     UpdateStatusCounts();
     RefreshTreeCounts();

@@ -36,7 +36,10 @@ void CMain::OnServerOperations() {
     // No receive run starts while the dialog is open.
     int chosen = m_run.settings.defaultAccountIndex;
     bool listAtOpen = (m_run.settings.optionsWord & common::kOptionServerListAtOpen) != 0;
-    reading->RunServerDialog(*this, chosen, listAtOpen);
+    ReadingServices::ServerDialogSeams seams;
+    seams.typedPasswords = &TypedPasswordStore();
+    seams.snapshot = [this](int account) { return ReceivedMailSnapshotFor(account); };
+    reading->RunServerDialog(*this, m_run, seams, chosen, listAtOpen);
     m_run.settings.defaultAccountIndex = chosen;
     if (listAtOpen)
         m_run.settings.optionsWord |= common::kOptionServerListAtOpen;

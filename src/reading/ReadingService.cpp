@@ -4,45 +4,35 @@
 #include <QLayout>
 
 #include "common/DataFolder.h"
-#include "mainwnd/CMain.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CServer.h"
 
 namespace reading {
 
-bool ReadingService::IsMailDisplayRunning() const {
-    const mainwnd::CMain* main = mainwnd::FindMainWindow();
-    return main && main->IsMailDisplayBusy();
-}
-
-void ReadingService::StopMailDisplay() {
-    if (mainwnd::CMain* main = mainwnd::FindMainWindow())
-        main->StopMailDisplay();
-}
-
-void ReadingService::AttachContentView(mainwnd::CMain& main, QWidget* place) {
+void ReadingService::AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded loaded) {
     if (m_content || !place)
         return;
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_content = new ContentView(opener, place);
     if (QLayout* layout = place->layout())
         layout->addWidget(m_content);
-    QObject::connect(m_content, &ContentView::loadFinished, &main, [&main](const QUrl& location) {
-        main.OnContentViewDownloadComplete(
-            (location.isLocalFile() ? location.toLocalFile() : location.toString()).toStdString());
-    });
+    QObject::connect(
+        m_content, &ContentView::loadFinished, m_content, [loaded = std::move(loaded)](const QUrl& location) {
+            if (loaded)
+                loaded((location.isLocalFile() ? location.toLocalFile() : location.toString()).toStdString());
+        });
 }
 
-void ReadingService::ShowContentPage(mainwnd::CMain&, const std::string& pagePath) {
+void ReadingService::ShowContentPage(mainwnd::MainWindowPort&, const std::string& pagePath) {
     if (m_content)
         m_content->ShowPage(pagePath);
 }
 
-std::string ReadingService::ContentViewAddress(mainwnd::CMain&) {
+std::string ReadingService::ContentViewAddress(mainwnd::MainWindowPort&) {
     return m_content ? m_content->address().toString().toStdString() : std::string();
 }
 
-void ReadingService::ShowFullScreen(mainwnd::CMain& main, const std::string& address,
+void ReadingService::ShowFullScreen(mainwnd::MainWindowPort& main, const std::string& address,
                                     const std::string& note) {
     const QUrl url(QString::fromStdString(address));
     const QString caption = QString::fromStdString(note);
@@ -51,35 +41,36 @@ void ReadingService::ShowFullScreen(mainwnd::CMain& main, const std::string& add
         return;
     }
     CFullSrcreen window(
-        &main, openLink ? openLink : [](const QUrl& link) { QDesktopServices::openUrl(link); });
+        main.DialogParent(), openLink ? openLink : [](const QUrl& link) { QDesktopServices::openUrl(link); });
     window.SetAddress(url);
     window.SetCaption(caption);
     window.exec();
 }
 
-void ReadingService::FindInContentView(mainwnd::CMain&) {
+void ReadingService::FindInContentView(mainwnd::MainWindowPort&) {
     if (m_content)
         m_content->OpenFindBar();
 }
 
-std::string ReadingService::SelectedContentText(mainwnd::CMain&) {
+std::string ReadingService::SelectedContentText(mainwnd::MainWindowPort&) {
     return m_content ? m_content->view()->selectedText().toStdString() : std::string();
 }
 
-void ReadingService::RunServerDialog(mainwnd::CMain& main, int& chosenServer, bool& listAtOpen) {
+void ReadingService::RunServerDialog(mainwnd::MainWindowPort& main, mainwnd::RunContext& run,
+                                     const ServerDialogSeams& seams, int& chosenServer, bool& listAtOpen) {
     CServer::Context context;
-    context.settings.accounts = main.settings().accounts;
-    context.settings.dataFolder = main.dataFolder();
-    context.settings.workFolder = common::GetWorkTempFolder(main.dataFolder());
-    context.typedPasswords = &main.serverTypedPasswords();
-    context.snapshot = [&main](int account) { return main.ReceivedMailSnapshotFor(account); };
-    context.storePassword = [&main](int account, const std::string& password) {
-        main.settings().accounts.at(static_cast<std::size_t>(account)).popPassword = password;
+    context.settings.accounts = run.settings.accounts;
+    context.settings.dataFolder = run.dataFolder;
+    context.settings.workFolder = common::GetWorkTempFolder(run.dataFolder);
+    context.typedPasswords = seams.typedPasswords;
+    context.snapshot = seams.snapshot;
+    context.storePassword = [&main, &run](int account, const std::string& password) {
+        run.settings.accounts.at(static_cast<std::size_t>(account)).popPassword = password;
         main.SaveSettings();
     };
-    context.receiveCancelled = [&main] { return main.flags().receiveCancelState.load() != 0; };
-    context.optionsWord = main.settings().optionsWord;
-    CServer dialog(std::move(context), &main);
+    context.receiveCancelled = [&run] { return run.flags.receiveCancelState.load() != 0; };
+    context.optionsWord = run.settings.optionsWord;
+    CServer dialog(std::move(context), main.DialogParent());
     dialog.SetChosenServer(chosenServer);
     dialog.SetListAtOpen(listAtOpen);
     dialog.exec();

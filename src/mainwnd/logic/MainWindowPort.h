@@ -21,6 +21,8 @@ struct ListPane;
 
 namespace mainwnd {
 
+struct Services;
+
 class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
@@ -77,6 +79,20 @@ public:
 
     // Saves the settings files now.
     virtual bool SaveSettings() = 0;
+
+    // Runs a command now, as a button does.
+    virtual void OnCommand(int id) = 0;
+    // The services of the subsystems above the window that the application filled in.
+    virtual Services& services() = 0;
+    // The panes placed again after a part of the window was shown or hidden; the controls around
+    // the content view following the view kind; whether the layout gives the content view room.
+    virtual void RelayoutPanes() = 0;
+    virtual void UpdateContentViewControls() = 0;
+    virtual bool IsContentBrowserLaidOut() const = 0;
+    // A mail shown is recorded in the viewing history (an empty path: nothing is shown).
+    virtual void AddViewHistory(int listId, const std::string& title, const std::string& path) = 0;
+    // A drafts, sent or pending record shown in the text view (an empty path: none).
+    virtual void ShowSendItemPreview(const std::string& recordPath) = 0;
 };
 
 } // namespace mainwnd
