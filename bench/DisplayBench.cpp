@@ -14,8 +14,10 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "mainwnd/CMain.h"
+#include "reading/MailDisplayController.h"
 #include "reading/ReadingService.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,7 @@ struct Setup {
         mainwnd::StartOptions options;
         options.dataFolder = root / "data";
         options.services.reading = &service;
+        options.controllers = app::WindowControllers();
         main = std::make_unique<mainwnd::CMain>(options);
         main->OnInitDialog();
         main->resize(1000, 700);
@@ -86,13 +89,17 @@ struct Setup {
         fs::remove_all(root, ec);
     }
 
+    reading::MailDisplayController& display() {
+        return *static_cast<reading::MailDisplayController*>(main->mailDisplay());
+    }
+
     void WaitShown() {
-        main->WaitMailDisplayIdle();
+        display().WaitMailDisplayIdle();
         bool reached = false;
         QMetaObject::invokeMethod(
             qApp, [&] { reached = true; }, Qt::QueuedConnection);
         WaitFor([&] { return reached; });
-        WaitFor([&] { return service.contentView() && !main->pageLoading(); });
+        WaitFor([&] { return service.contentView() && !display().pageLoading(); });
     }
 };
 
@@ -132,7 +139,7 @@ BENCHMARK(BM_LastOfRapidSelectionsToPageLoaded)
 
 void BM_SamePageLoadedDirectly(benchmark::State& state) {
     Setup& s = TheSetup();
-    const std::string page = s.main->contentPage();
+    const std::string page = s.display().contentPage();
     QWebEnginePage* view = s.service.contentView()->view()->page();
     double total = 0;
     for (auto _ : state) {

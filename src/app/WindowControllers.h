@@ -7,6 +7,7 @@
 #include "addressbook/widgets/AddressImportController.h"
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
+#include "reading/MailDisplayController.h"
 #include "transport/widgets/TransportControllers.h"
 
 namespace app {
@@ -30,6 +31,9 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     for (transport::ControllerFactory& factory : transport::TransportControllers())
         controllers.push_back(std::move(factory));
     controllers.push_back(ComposeLaunchControllerFactory());
+    controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+        return std::make_unique<reading::MailDisplayController>(run, port);
+    });
     return controllers;
 }
 

@@ -78,20 +78,20 @@ CMain::CMain(StartOptions options, QWidget* parent)
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);
+        if (auto* display = dynamic_cast<MailDisplayPort*>(controller.get()))
+            m_display = display;
         m_controllers.push_back(std::move(controller));
     }
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
     m_receiveTimer.setSingleShot(true);
     connect(&m_receiveTimer, &QTimer::timeout, this, &CMain::OnReceiveTimer);
-    m_readTimer.setSingleShot(true);
-    connect(&m_readTimer, &QTimer::timeout, this, &CMain::OnReadTimer);
     CreateReceiveRunner();
 }
 
 CMain::~CMain() {
-    m_displayWorker.reset(); // its thread posts to this window
-    m_controllers.clear();   // they act on the lists and controls below
+    m_display = nullptr;
+    m_controllers.clear(); // they act on the lists and controls below; the display's worker ends first
     StopReceiveWorker();
     // The jobs read this window's lists: they stop before anything of it goes.
     m_rebuild->Stop();

@@ -25,11 +25,11 @@
 #include "common/WebTables.h"
 #include "mainwnd/AddressBookWindow.h"
 #include "mainwnd/ComposeHost.h"
+#include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
 #include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MailDisplayWorker.h"
 #include "mainwnd/logic/MailHistory.h"
 #include "mainwnd/logic/MailtoLink.h"
 #include "mainwnd/logic/MainLayout.h"
@@ -42,6 +42,7 @@
 #include "mainwnd/logic/UserPrompts.h"
 #include "mainwnd/logic/ViewHistory.h"
 #include "mainwnd/logic/ViewState.h"
+#include "mainwnd/logic/WorkPages.h"
 #include "parser/MailPage.h"
 #include "platform/BackgroundJob.h"
 #include "store/AddressEntry.h"
@@ -276,9 +277,11 @@ public:
     store::RebuildController& rebuild() { return *m_rebuild; }
     store::ListFilesController& listFiles() { return *m_listFiles; }
     store::SendItemsController& sendItems() { return *m_sendItems; }
+    // A drafts, sent or pending record shown in the text view, for the mail display.
+    void ShowSendItemPreview(const std::string& recordPath) override;
     // What a rename of a mail's state needs to know of the run.
     store::MailFlagsContext MailFlagsContext() const;
-    Services& services() { return m_options.services; }
+    Services& services() override { return m_options.services; }
 
     // Copying and moving mails into folders (CMainTransfer.cpp): a folder command 63000-63049
     // (false for any other command); the selected mails of a list into a folder, answering how
@@ -324,10 +327,11 @@ public:
     // Layout (CMainLayout.cpp): the client area's controls placed for its size and the three split
     // positions; the page of a view kind; the side panel's lower part; the button bar's enabling.
     void OnSize();
-    void RelayoutPanes();
+    void RelayoutPanes() override;
     void ShowPanePage(int viewKind);
     void SwitchView(int view) override;
     void UpdateContentViewControls() override;
+    bool IsContentBrowserLaidOut() const override { return m_contentBrowserVisible; }
     void FillSideTabs();
     void OnSelchangeViewTab(int page);
     void UpdateButtonBar() override;
@@ -377,17 +381,12 @@ public:
     std::unique_ptr<ProgressWindow> OpenProgressWindow(const std::string& caption,
                                                        std::function<void()> onCancel) override;
     // A command by its number, from a button, a menu or a post (CMainRouting.cpp).
-    void OnCommand(int id);
+    void OnCommand(int id) override;
     // The edit-result message of workers, viewer windows and the content view: code 1 the
     // cancelled-edit message, 2 receive the account `value` (0-49 only), the rest the content
     // view's; PostEditResult queues it from any thread.
     void OnEditResult(int code, int value);
     void PostEditResult(int code, int value);
-    // Timer 1: started when a mail whose read flag is clear is shown; on firing the shown mail
-    // is marked read.
-    void ArmReadTimer();
-    void OnReadTimer();
-    const QTimer& readTimer() const { return m_readTimer; }
     // The view switches for the folder-back command (1818).
     void OnBack();
     bool CanGoBack() const;
@@ -430,7 +429,7 @@ public:
     void ShowItemProperties(int listId);
     // The viewing history of shown mails: a mail shown is recorded (not while an entry of it is
     // opened); 1093 steps back, 1092 forward, skipping entries whose file is gone.
-    void AddViewHistory(int listId, const std::string& title, const std::string& path);
+    void AddViewHistory(int listId, const std::string& title, const std::string& path) override;
     void NavigateHistory(bool back);
     void RemoveViewHistory(const std::string& path);
     void RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId);
@@ -583,7 +582,6 @@ private:
     int64_t m_transferBytesExpected = 0;
     int64_t m_transferBytesDone = 0;
 
-    QTimer m_readTimer;    // timer 1: marks the shown mail read
     QTimer m_receiveTimer; // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     ViewHistory m_viewHistory;
@@ -627,70 +625,14 @@ public:
     // user confirmed them. False without the services or after Cancel.
     bool OpenJunkSettings();
 
-    // Showing the selected mail: the display worker, the content view, its note (control 1107)
-    // and the commands around it (CMainDisplay*.cpp, CMainShowMail.cpp).
+    // Showing the selected mail: the mail display, a controller above the window (null when the
+    // run has none); the draft edit's seam before another item shows.
 public:
-    // One mail file of the current list (flags: the row's flags word; highlight -1, -1 except
-    // from the search). `viaWorker` hands the parse to the display worker; a missing file shows
-    // the no-item page (flags 0) or the no-items page (flags non-zero).
-    void ShowSelectedMail(const std::string& path, uint32_t flags, int highlightPos = -1,
-                          int highlightLen = -1, bool viaWorker = true);
-    // A pending or sent item (also one deleted into the trash) in the content view.
-    void ShowMailInPreview(const std::string& path);
-    // The HTML page of a row of the current list (command 1016); a second call shows the text.
-    void ShowListItem(int row);
-    // A signed or encrypted mail handed to the reading side, which unwraps and shows it; false
-    // when the caller shows the mail itself.
-    bool UnwrapSmimeMail(const std::string& path, int listId, int mode);
-    // Records a display request and wakes the display worker.
-    void RequestMailDisplay(int mode, const std::string& mailPath, const std::string& textPath,
-                            const std::string& attfPath, int listId);
-    // True while the display worker parses or a request waits; Stop supersedes what it does.
-    bool IsMailDisplayBusy() const;
-    void StopMailDisplay();
-    // Blocks until the display worker is idle (tests, benchmarks).
-    void WaitMailDisplayIdle();
-    // The note above a shown mail and the own-address marks of its recipients.
-    std::string BuildMailInfoLine(const common::CMailHeader& header);
-    void MarkOwnAddressRecipients(common::CMailHeader& header, int listId);
-    // The content view finished loading `location` (a file: URL or path).
-    void OnContentViewDownloadComplete(const std::string& location);
-    void OnToggleHtmlDisplay(); // 1016
-    void OnShowItemAgain();     // 1424
-    void OnToggleContentView(); // 1425
-    void OnFullScreen();        // 1087
-    void OnFindInShownPage();   // 33128
-    // Seams of other parts: a draft edit ended before another item shows, the viewing history.
+    MailDisplayPort* mailDisplay() const { return m_display; }
     void FinishDraftEditBeforeShow() {}
-    const std::string& infoLine() const { return m_infoLine; }
-    const std::string& contentPage() const { return m_contentPage; }
-    bool pageLoading() const { return m_pageLoading; }
-    bool htmlShown() const { return m_htmlShown; }
-    int displayedCount() const { return m_displayedCount; }
 
 private:
-    struct DisplayResult;
-    void RunDisplayPass(MailDisplayPass& pass);
-    void OnMailDisplayReady(const DisplayResult& result);
-    // Navigates the content view to a page; a page shown here makes any display under way stale.
-    void ShowContentPage(const std::filesystem::path& page, bool fromWorker = false);
-    void ShowBlankPage(const char* namePattern, bool noItems);
-    void SetInfoLine(const std::string& text);
-    parser::PageContext MakePageContext(int listId) const;
-    std::filesystem::path NextWorkPage(const char* pattern);
-    bool OfferListRebuild(int listId, const char* question);
-    int FindShownRow(int listId, const std::string& path) const;
-    void ShowTrashItem(int row, uint32_t flags, const std::string& path);
-
-    std::string m_infoLine;
-    std::string m_contentPage;
-    std::string m_shownHtmlFile;
-    std::atomic<int> m_pageCounter{0};
-    bool m_pageLoading = false;
-    bool m_htmlShown = false;
-    bool m_shownFromTrash = false;
-    bool m_contentViewAttached = false;
-    int m_displayedCount = 0;
+    MailDisplayPort* m_display = nullptr;
 
     // The address list and the group pane: their rows and lookups are in
     // mainwnd/logic/AddressBookPanes.h, the commands in the address book's controllers.
@@ -755,10 +697,6 @@ public:
     void OnSendHeld();            // 32904
     void OnSendSelectedHeld();    // 1618
     void OnEditForwardSettings(); // 1615
-
-private:
-    // Last, so that it ends first: its thread posts to this window.
-    std::unique_ptr<MailDisplayWorker> m_displayWorker;
 };
 
 // The main window of the run among the application's windows; null before it is made and after

@@ -64,11 +64,6 @@ void CMain::RegisterWindowCommands() {
     // display
     Add(m_commands, {kMailFontLarger}, "display", [this](int) { OnMailFontLarger(); });
     Add(m_commands, {kMailFontSmaller}, "display", [this](int) { OnMailFontSmaller(); });
-    Add(m_commands, {kBtnHtml}, "display", [this](int) { OnToggleHtmlDisplay(); });
-    Add(m_commands, {kShowItemAgain}, "display", [this](int) { OnShowItemAgain(); });
-    Add(m_commands, {kToggleContentView}, "display", [this](int) { OnToggleContentView(); });
-    Add(m_commands, {kBtnFullScreen}, "display", [this](int) { OnFullScreen(); });
-    Add(m_commands, {kCmdFindInShownPage}, "display", [this](int) { OnFindInShownPage(); });
     // navigate
     Add(m_commands, {kBtnNextUnread}, "navigate", [this](int) { OnNextUnread(); });
     Add(m_commands, {kBtnNextItem}, "navigate", [this](int) { OnItemDown(); });

@@ -4,7 +4,9 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/ComposeHost.h"
+#include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/WorkPages.h"
 
 namespace mainwnd {
 
@@ -26,7 +28,7 @@ public:
         return mainwnd::AddressRowDisplayForm(m_main.m_run, m_main, row);
     }
     std::optional<int> GetSelectedFolderAccount() const override { return m_main.GetSelectedFolderAccount(); }
-    bool htmlShown() const override { return m_main.m_htmlShown; }
+    bool htmlShown() const override { return m_main.m_display && m_main.m_display->IsHtmlShown(); }
     std::string SelectedContentText() override;
     std::filesystem::path HandOffPath() const override { return m_main.HandOffPath(); }
 
@@ -38,10 +40,10 @@ public:
     }
     transport::SendServerHost& sendServerHost() override { return m_main.sendServerHost(); }
 
-    std::filesystem::path NextComposeWorkPage() override { return m_main.NextWorkPage("Temph%x.htm"); }
-    int TakePageCounter() override { return m_main.m_pageCounter.fetch_add(1); }
+    std::filesystem::path NextComposeWorkPage() override { return NextWorkPage(m_main.m_run, "Temph%x.htm"); }
+    int TakePageCounter() override { return m_main.m_run.workPageCounter.fetch_add(1); }
     parser::PageContext ComposePageContext(int listId) const override {
-        return m_main.MakePageContext(listId);
+        return MakePageContext(m_main.m_run, listId);
     }
 
     std::string FindAddressBookEntry(const std::string& typed, int mode, int& row) override {

@@ -35,8 +35,8 @@ void CMain::OnCancel() {
         return;
     }
     ReadingServices* reading = m_options.services.reading;
-    if (reading && reading->IsMailDisplayRunning())
-        reading->StopMailDisplay();
+    if (m_display && m_display->IsMailDisplayBusy())
+        m_display->StopMailDisplay();
     m_run.flags.closing = 1;
     m_webTabs.closing = 1;
     bool reallyEnd = m_endRequested || (m_run.settings.optionsWord2 & common::kOption2ReallyEnd);
@@ -77,8 +77,8 @@ void CMain::OnCancel() {
         hide();
         return;
     }
-    if (reading && reading->IsMailDisplayRunning()) {
-        reading->StopMailDisplay();
+    if (m_display && m_display->IsMailDisplayBusy()) {
+        m_display->StopMailDisplay();
         m_closeTimer.start();
         return;
     }

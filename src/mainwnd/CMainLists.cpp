@@ -10,6 +10,7 @@
 #include "common/PathUtil.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/MessageBox.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
@@ -321,7 +322,8 @@ void CMain::SelectRow(int listId, int n) {
 }
 
 void CMain::StopReadTimer() {
-    m_readTimer.stop();
+    if (m_display)
+        m_display->StopReadTimer();
 }
 
 } // namespace mainwnd

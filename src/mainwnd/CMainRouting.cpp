@@ -12,7 +12,6 @@
 #include "mainwnd/logic/EditResult.h"
 #include "mainwnd/logic/InputRouting.h"
 #include "mainwnd/logic/MailFontSize.h"
-#include "mainwnd/logic/ReadMark.h"
 #include "store/ListIds.h"
 
 namespace mainwnd {
@@ -61,37 +60,6 @@ void CMain::OnEditResult(int code, int value) {
 void CMain::PostEditResult(int code, int value) {
     QMetaObject::invokeMethod(
         this, [this, code, value] { OnEditResult(code, value); }, Qt::QueuedConnection);
-}
-
-void CMain::ArmReadTimer() {
-    if (m_run.settings.readDelaySeconds >= 0)
-        m_readTimer.start(m_run.settings.readDelaySeconds * 1000);
-}
-
-void CMain::OnReadTimer() {
-    m_readTimer.stop();
-    const int listId = GetCurrentListId();
-    store::ListPane* pane = FindList(listId);
-    if (!pane)
-        return;
-    ReadMarkInput input;
-    input.listId = listId;
-    input.viewKind = m_run.view.viewKind;
-    input.contentViewHidden = m_run.flags.contentViewHidden != 0;
-    input.shownPath = pane->shownMailFile;
-    // Only the shown mail's row is looked at; no other row's path is built.
-    const int row = FindShownRow(listId, input.shownPath);
-    if (row < 0)
-        return;
-    input.rows.push_back({input.shownPath, GetRowFlags(listId, row)});
-    if (RowToMarkRead(input) != 0)
-        return;
-    common::CMailHeader header;
-    header.flags = input.rows.front().flags | common::kMailFlagRead;
-    header.filePath = input.shownPath;
-    RenameMailFileFlags(header, row, listId, common::kDigitRead);
-    UpdateStatusCounts();
-    RefreshTreeCounts();
 }
 
 void CMain::RecordViewSwitch() {

@@ -51,7 +51,7 @@ void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClic
         m_main.OnCommand(kCmdOpenItemInViewer);
         break;
     case store::DoubleClickAction::kFullScreen:
-        m_main.OnFullScreen();
+        m_main.OnCommand(kBtnFullScreen);
         break;
     case store::DoubleClickAction::kDeleteItems:
         m_main.deleting().OnDeleteItems();

@@ -13,9 +13,15 @@ namespace store {
 struct CAddressEntry;
 }
 
+namespace transport {
+class TypedPasswords;
+}
+
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
 #include "mainwnd/logic/ItemProperties.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SenderEntry.h"
 #include "transport/ReceiveHost.h"
 
@@ -29,36 +35,34 @@ class ReadingServices {
 public:
     virtual ~ReadingServices() = default;
     // Starts the web-mail history, address combo and tab strip.
-    virtual void StartWebMail(CMain& main) = 0;
+    virtual void StartWebMail(MainWindowPort& main) = 0;
     // Creates the selected web tab's browser and, with `navigate`, loads its page.
-    virtual void ShowCurrentWebTab(CMain& main, bool navigate) = 0;
+    virtual void ShowCurrentWebTab(MainWindowPort& main, bool navigate) = 0;
     // Operation 2 saves the web-mail history file.
-    virtual void UpdateUrlHistory(CMain& main, int operation, const std::string& text) = 0;
-    virtual void CloseAllViewers(CMain& main) = 0;
-    // True while the mail-display worker runs; StopMailDisplay asks it to stop.
-    virtual bool IsMailDisplayRunning() const = 0;
-    virtual void StopMailDisplay() = 0;
+    virtual void UpdateUrlHistory(MainWindowPort& main, int operation, const std::string& text) = 0;
+    virtual void CloseAllViewers(MainWindowPort& main) = 0;
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
-    virtual void OpenRowInViewer(CMain& /*main*/, int /*listId*/, int /*row*/) {}
+    virtual void OpenRowInViewer(MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {}
     // Shows the property sheet of an item.
-    virtual void ShowItemProperties(CMain& /*main*/, const ItemProperties& /*properties*/) {}
+    virtual void ShowItemProperties(MainWindowPort& /*main*/, const ItemProperties& /*properties*/) {}
     // The content view: the window's empty place for it (control 10000), given before the first
-    // page; a page file to show (the view reports the end of the load through
-    // CMain::OnContentViewDownloadComplete); its address now; the shown page alone in a window
-    // that fills the screen; the find bar over the shown page.
-    virtual void AttachContentView(CMain& /*main*/, QWidget* /*place*/) {}
-    virtual void ShowContentPage(CMain& /*main*/, const std::string& /*pagePath*/) {}
-    virtual std::string ContentViewAddress(CMain& /*main*/) { return {}; }
-    virtual void ShowFullScreen(CMain& /*main*/, const std::string& /*address*/,
+    // page, with where the view reports the end of each load (a file path or URL); a page file to
+    // show; its address now; the shown page alone in a window that fills the screen; the find bar
+    // over the shown page.
+    using PageLoaded = std::function<void(const std::string& location)>;
+    virtual void AttachContentView(MainWindowPort& /*main*/, QWidget* /*place*/, PageLoaded /*loaded*/) {}
+    virtual void ShowContentPage(MainWindowPort& /*main*/, const std::string& /*pagePath*/) {}
+    virtual std::string ContentViewAddress(MainWindowPort& /*main*/) { return {}; }
+    virtual void ShowFullScreen(MainWindowPort& /*main*/, const std::string& /*address*/,
                                 const std::string& /*note*/) {}
-    virtual void FindInContentView(CMain& /*main*/) {}
+    virtual void FindInContentView(MainWindowPort& /*main*/) {}
     // The text the user selected in the content view; empty when none.
-    virtual std::string SelectedContentText(CMain& /*main*/) { return {}; }
+    virtual std::string SelectedContentText(MainWindowPort& /*main*/) { return {}; }
     // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
     // false when it did not (the window then shows the mail as stored).
-    virtual bool UnwrapSmimeMail(CMain& /*main*/, const std::string& /*mailPath*/, int /*listId*/,
+    virtual bool UnwrapSmimeMail(MainWindowPort& /*main*/, const std::string& /*mailPath*/, int /*listId*/,
                                  int /*mode*/) {
         return false;
     }

@@ -3,44 +3,34 @@
 #include <QDesktopServices>
 #include <QLayout>
 
-#include "mainwnd/CMain.h"
 #include "reading/CFullSrcreen.h"
 
 namespace reading {
 
-bool ReadingService::IsMailDisplayRunning() const {
-    const mainwnd::CMain* main = mainwnd::FindMainWindow();
-    return main && main->IsMailDisplayBusy();
-}
-
-void ReadingService::StopMailDisplay() {
-    if (mainwnd::CMain* main = mainwnd::FindMainWindow())
-        main->StopMailDisplay();
-}
-
-void ReadingService::AttachContentView(mainwnd::CMain& main, QWidget* place) {
+void ReadingService::AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded loaded) {
     if (m_content || !place)
         return;
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_content = new ContentView(opener, place);
     if (QLayout* layout = place->layout())
         layout->addWidget(m_content);
-    QObject::connect(m_content, &ContentView::loadFinished, &main, [&main](const QUrl& location) {
-        main.OnContentViewDownloadComplete(
-            (location.isLocalFile() ? location.toLocalFile() : location.toString()).toStdString());
-    });
+    QObject::connect(
+        m_content, &ContentView::loadFinished, m_content, [loaded = std::move(loaded)](const QUrl& location) {
+            if (loaded)
+                loaded((location.isLocalFile() ? location.toLocalFile() : location.toString()).toStdString());
+        });
 }
 
-void ReadingService::ShowContentPage(mainwnd::CMain&, const std::string& pagePath) {
+void ReadingService::ShowContentPage(mainwnd::MainWindowPort&, const std::string& pagePath) {
     if (m_content)
         m_content->ShowPage(pagePath);
 }
 
-std::string ReadingService::ContentViewAddress(mainwnd::CMain&) {
+std::string ReadingService::ContentViewAddress(mainwnd::MainWindowPort&) {
     return m_content ? m_content->address().toString().toStdString() : std::string();
 }
 
-void ReadingService::ShowFullScreen(mainwnd::CMain& main, const std::string& address,
+void ReadingService::ShowFullScreen(mainwnd::MainWindowPort& main, const std::string& address,
                                     const std::string& note) {
     const QUrl url(QString::fromStdString(address));
     const QString caption = QString::fromStdString(note);
@@ -49,18 +39,18 @@ void ReadingService::ShowFullScreen(mainwnd::CMain& main, const std::string& add
         return;
     }
     CFullSrcreen window(
-        &main, openLink ? openLink : [](const QUrl& link) { QDesktopServices::openUrl(link); });
+        main.DialogParent(), openLink ? openLink : [](const QUrl& link) { QDesktopServices::openUrl(link); });
     window.SetAddress(url);
     window.SetCaption(caption);
     window.exec();
 }
 
-void ReadingService::FindInContentView(mainwnd::CMain&) {
+void ReadingService::FindInContentView(mainwnd::MainWindowPort&) {
     if (m_content)
         m_content->OpenFindBar();
 }
 
-std::string ReadingService::SelectedContentText(mainwnd::CMain&) {
+std::string ReadingService::SelectedContentText(mainwnd::MainWindowPort&) {
     return m_content ? m_content->view()->selectedText().toStdString() : std::string();
 }
 

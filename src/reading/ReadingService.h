@@ -19,22 +19,19 @@ public:
     std::function<void(const QUrl& address, const QString& note)> showFullScreen;
 
     // Each waits for the viewers and the web-mail tabs and does nothing until they exist.
-    void StartWebMail(mainwnd::CMain&) override {}
-    void ShowCurrentWebTab(mainwnd::CMain&, bool) override {}
-    void UpdateUrlHistory(mainwnd::CMain&, int, const std::string&) override {}
-    void CloseAllViewers(mainwnd::CMain&) override {}
+    void StartWebMail(mainwnd::MainWindowPort&) override {}
+    void ShowCurrentWebTab(mainwnd::MainWindowPort&, bool) override {}
+    void UpdateUrlHistory(mainwnd::MainWindowPort&, int, const std::string&) override {}
+    void CloseAllViewers(mainwnd::MainWindowPort&) override {}
     bool AreWebWorkersRunning() const override { return false; }
 
-    // The main window's display worker.
-    bool IsMailDisplayRunning() const override;
-    void StopMailDisplay() override;
-
-    void AttachContentView(mainwnd::CMain& main, QWidget* place) override;
-    void ShowContentPage(mainwnd::CMain& main, const std::string& pagePath) override;
-    std::string ContentViewAddress(mainwnd::CMain& main) override;
-    void ShowFullScreen(mainwnd::CMain& main, const std::string& address, const std::string& note) override;
-    void FindInContentView(mainwnd::CMain& main) override;
-    std::string SelectedContentText(mainwnd::CMain& main) override;
+    void AttachContentView(mainwnd::MainWindowPort& main, QWidget* place, PageLoaded loaded) override;
+    void ShowContentPage(mainwnd::MainWindowPort& main, const std::string& pagePath) override;
+    std::string ContentViewAddress(mainwnd::MainWindowPort& main) override;
+    void ShowFullScreen(mainwnd::MainWindowPort& main, const std::string& address,
+                        const std::string& note) override;
+    void FindInContentView(mainwnd::MainWindowPort& main) override;
+    std::string SelectedContentText(mainwnd::MainWindowPort& main) override;
 
     ContentView* contentView() const { return m_content; }
 

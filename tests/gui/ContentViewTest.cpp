@@ -14,10 +14,12 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "reading/MailDisplayController.h"
 #include "reading/ReadingService.h"
 #include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
@@ -73,6 +75,7 @@ protected:
         mainwnd::StartOptions options;
         options.dataFolder = dir / "data";
         options.services.reading = &service;
+        options.controllers = app::WindowControllers();
         main = std::make_unique<mainwnd::CMain>(options);
         main->OnInitDialog();
         main->resize(1000, 700);
@@ -87,6 +90,10 @@ protected:
 
     void TearDown() override { main.reset(); }
 
+    reading::MailDisplayController& display() {
+        return *static_cast<reading::MailDisplayController*>(main->mailDisplay());
+    }
+
     int RowOf(const std::string& prefix) {
         for (int row = 0; row < pane->rows.Count(); ++row)
             if (fs::path(main->GetRowFilePath(pane->listId, row)).filename().string().starts_with(prefix))
@@ -96,11 +103,13 @@ protected:
 
     // Waits for the worker, its result and the view's load of the page it asked for.
     bool WaitShown() {
-        main->WaitMailDisplayIdle();
+        display().WaitMailDisplayIdle();
         if (!testsupport::WaitForQueuedCalls())
             return false;
         return testsupport::WaitFor(
-            [&] { return service.contentView() && !main->contentPage().empty() && !main->pageLoading(); },
+            [&] {
+                return service.contentView() && !display().contentPage().empty() && !display().pageLoading();
+            },
             kLoadTimeoutMs);
     }
 
@@ -126,18 +135,18 @@ TEST_F(ContentViewTest, ASelectedMailIsLoadedIntoTheViewInTheWindowsPlace) {
     EXPECT_EQ(view->parentWidget(), main->Control(mainwnd::kContentBrowser));
     EXPECT_TRUE(PlainText(view->view()->page()).contains("the plain body line"));
     EXPECT_EQ(fs::path(view->address().toLocalFile().toStdString()).filename(),
-              fs::path(main->contentPage()).filename());
+              fs::path(display().contentPage()).filename());
 }
 
 TEST_F(ContentViewTest, AHostileHtmlMailRunsAndLoadsNothingAndItsMismatchIsNoted) {
     main->UpdateItemView(pane->listId, RowOf("h00"));
     ASSERT_TRUE(WaitShown());
-    EXPECT_TRUE(fs::path(main->contentPage()).filename().string().starts_with("Temph"));
+    EXPECT_TRUE(fs::path(display().contentPage()).filename().string().starts_with("Temph"));
     QWebEnginePage* page = service.contentView()->view()->page();
     EXPECT_TRUE(PlainText(page).contains("visible words"));
     EXPECT_NE(page->title(), QStringLiteral("ran"));
     EXPECT_EQ(server.PageConnections(), 0) << "nothing was fetched from the net";
-    EXPECT_EQ(main->infoLine(), "URLのリンク不一致が発見されました");
+    EXPECT_EQ(display().infoLine(), "URLのリンク不一致が発見されました");
     EXPECT_TRUE(opened.isEmpty());
 }
 

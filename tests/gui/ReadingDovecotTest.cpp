@@ -17,6 +17,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "app/WindowControllers.h"
 #include "common/AccountRecords.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
@@ -24,6 +25,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "reading/ContentView.h"
+#include "reading/MailDisplayController.h"
 #include "reading/ReadingService.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/TrashController.h"
@@ -166,6 +168,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.services.reading = &service;
+        options.controllers = app::WindowControllers();
         main = std::make_unique<CMain>(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
@@ -206,13 +209,19 @@ protected:
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
+    reading::MailDisplayController& display() {
+        return *static_cast<reading::MailDisplayController*>(main->mailDisplay());
+    }
+
     // Waits for the worker, its result and the view's load of the page it asked for.
     bool WaitShown() {
-        main->WaitMailDisplayIdle();
+        display().WaitMailDisplayIdle();
         if (!testsupport::WaitForQueuedCalls())
             return false;
         return WaitFor(
-            [&] { return service.contentView() && !main->contentPage().empty() && !main->pageLoading(); },
+            [&] {
+                return service.contentView() && !display().contentPage().empty() && !display().pageLoading();
+            },
             kLoadTimeoutMs);
     }
 
@@ -289,8 +298,9 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
         EXPECT_TRUE(ShownText().contains(QString::fromUtf8(mail.text))) << ShownText().toStdString();
         const std::string note =
             "このメールは " + std::string(mail.recipient) + " さん に " + mail.sender + " さんから ";
-        EXPECT_TRUE(main->infoLine().starts_with(note) && main->infoLine().ends_with("に発信されました"))
-            << main->infoLine();
+        EXPECT_TRUE(display().infoLine().starts_with(note) &&
+                    display().infoLine().ends_with("に発信されました"))
+            << display().infoLine();
         EXPECT_EQ(AttachmentButtonShown(), mail.attachments);
         // The read delay of one second renames the file; the row follows it.
         EXPECT_TRUE(WaitFor([&] { return IsReadByName(main->GetRowFilePath(listId, row)); }));
@@ -314,10 +324,10 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     // The HTML command shows the HTML part with its inline image, and again the text.
     Select(listId, {html});
     ASSERT_TRUE(WaitShown());
-    ASSERT_FALSE(main->htmlShown());
+    ASSERT_FALSE(display().htmlShown());
     main->OnCommand(kBtnHtml);
     ASSERT_TRUE(WaitShown());
-    EXPECT_TRUE(main->htmlShown());
+    EXPECT_TRUE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("Our new logo:")) << ShownText().toStdString();
     QWebEnginePage* page = service.contentView()->view()->page();
     int imageWidth = -1;
@@ -331,10 +341,10 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
         },
         kLoadTimeoutMs))
         << "the cid image shows: " << imageWidth << "\n"
-        << ReadFile(main->contentPage());
+        << ReadFile(display().contentPage());
     main->OnCommand(kBtnHtml);
     ASSERT_TRUE(WaitShown());
-    EXPECT_FALSE(main->htmlShown());
+    EXPECT_FALSE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("See the new logo in the HTML part."));
 
     // With HTML mail opened as HTML, the selection shows the HTML part and the command the text.
@@ -343,11 +353,11 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     ASSERT_TRUE(WaitShown());
     Select(listId, {html});
     ASSERT_TRUE(WaitShown());
-    EXPECT_TRUE(main->htmlShown());
+    EXPECT_TRUE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("Our new logo:")) << ShownText().toStdString();
     main->OnCommand(kBtnHtml);
     ASSERT_TRUE(WaitShown());
-    EXPECT_FALSE(main->htmlShown());
+    EXPECT_FALSE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("See the new logo in the HTML part.")) << ShownText().toStdString();
 }
 
@@ -375,13 +385,13 @@ TEST_F(ReadingDovecotTest, ABurstOfSelectionsOverLargeMailsLoadsOnlyTheLast) {
     ASSERT_TRUE(WaitShown());
     int loads = 0;
     QObject::connect(service.contentView(), &reading::ContentView::loadFinished, [&] { ++loads; });
-    const int shownBefore = main->displayedCount();
+    const int shownBefore = display().displayedCount();
 
     for (int row = 0; row < kMails; ++row)
         Select(pane->listId, {row});
     ASSERT_TRUE(WaitShown());
     const int last = kMails - 1;
-    EXPECT_EQ(main->displayedCount() - shownBefore, 1);
+    EXPECT_EQ(display().displayedCount() - shownBefore, 1);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(pane->shownMailFile, main->GetRowFilePath(pane->listId, last));
     const std::string mail = ReadFile(main->GetRowFilePath(pane->listId, last));

@@ -20,26 +20,29 @@ public:
     mainwnd::Services services() { return {this, this, this, this}; }
 
     // Reading: the content view and the property sheets asked for.
-    void StartWebMail(mainwnd::CMain&) override {}
-    void ShowCurrentWebTab(mainwnd::CMain&, bool) override {}
-    void UpdateUrlHistory(mainwnd::CMain&, int, const std::string&) override {}
-    void CloseAllViewers(mainwnd::CMain&) override {}
-    bool IsMailDisplayRunning() const override { return false; }
-    void StopMailDisplay() override {}
+    void StartWebMail(mainwnd::MainWindowPort&) override {}
+    void ShowCurrentWebTab(mainwnd::MainWindowPort&, bool) override {}
+    void UpdateUrlHistory(mainwnd::MainWindowPort&, int, const std::string&) override {}
+    void CloseAllViewers(mainwnd::MainWindowPort&) override {}
     bool AreWebWorkersRunning() const override { return false; }
-    void ShowItemProperties(mainwnd::CMain&, const mainwnd::ItemProperties& shown) override {
+    void ShowItemProperties(mainwnd::MainWindowPort&, const mainwnd::ItemProperties& shown) override {
         properties.push_back(shown);
     }
-    void AttachContentView(mainwnd::CMain&, QWidget* place) override { attachedPlace = place; }
-    void ShowContentPage(mainwnd::CMain&, const std::string& page) override { pages.push_back(page); }
-    std::string ContentViewAddress(mainwnd::CMain&) override {
+    void AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded) override {
+        attachedPlace = place;
+    }
+    void ShowContentPage(mainwnd::MainWindowPort&, const std::string& page) override {
+        pages.push_back(page);
+    }
+    std::string ContentViewAddress(mainwnd::MainWindowPort&) override {
         return pages.empty() ? "" : "file://" + pages.back();
     }
-    void ShowFullScreen(mainwnd::CMain&, const std::string& address, const std::string& note) override {
+    void ShowFullScreen(mainwnd::MainWindowPort&, const std::string& address,
+                        const std::string& note) override {
         fullScreens.push_back(address + "|" + note);
     }
-    void FindInContentView(mainwnd::CMain&) override { ++finds; }
-    std::string SelectedContentText(mainwnd::CMain&) override { return selection; }
+    void FindInContentView(mainwnd::MainWindowPort&) override { ++finds; }
+    std::string SelectedContentText(mainwnd::MainWindowPort&) override { return selection; }
 
     std::vector<mainwnd::ItemProperties> properties;
     QWidget* attachedPlace = nullptr;

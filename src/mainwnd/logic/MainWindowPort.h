@@ -32,6 +32,8 @@ namespace mainwnd {
 
 class ProgressWindow;
 
+struct Services;
+
 class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
@@ -127,6 +129,19 @@ public:
     // any thread).
     virtual transport::TypedPasswords& serverTypedPasswords() = 0;
     virtual transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account) = 0;
+
+    // Runs a command now, as a button does.
+    virtual void OnCommand(int id) = 0;
+    // The services of the subsystems above the window that the application filled in.
+    virtual Services& services() = 0;
+    // The panes placed again after a part of the window was shown or hidden; whether the layout
+    // gives the content view room.
+    virtual void RelayoutPanes() = 0;
+    virtual bool IsContentBrowserLaidOut() const = 0;
+    // A mail shown is recorded in the viewing history (an empty path: nothing is shown).
+    virtual void AddViewHistory(int listId, const std::string& title, const std::string& path) = 0;
+    // A drafts, sent or pending record shown in the text view (an empty path: none).
+    virtual void ShowSendItemPreview(const std::string& recordPath) = 0;
 };
 
 } // namespace mainwnd

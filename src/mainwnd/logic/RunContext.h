@@ -3,6 +3,7 @@
 // folder is, its settings and secrets, the busy flags, the view state, every list pane, and how it
 // asks the user. The main window owns it; controllers take it instead of the window.
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +40,8 @@ struct RunContext {
     bool upgradeRun = false;
     UserPrompts* prompts = nullptr;       // never null once the window exists
     platform::Profile* profile = nullptr; // the application profile; none in tests
+    // The counter behind the cycling work-page names; the display worker takes from it too.
+    std::atomic<int> workPageCounter{0};
 };
 
 } // namespace mainwnd

@@ -1,5 +1,5 @@
-// The main window's routing: the read delay marking the shown mail read, the folder-back walk,
-// posted receive requests checked before use, right clicks and Escape.
+// The main window's routing: the folder-back walk, posted receive requests checked before use,
+// right clicks and Escape.
 
 #include <gtest/gtest.h>
 
@@ -51,25 +51,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(CMainRoutingTest, TheReadDelayMarksTheShownMailReadAndRenamesItsFile) {
-    main->settings().readDelaySeconds = 0;
-    const int row = rowOf("b00");
-    ASSERT_GE(row, 0);
-    boxPane->shownMailFile = main->GetRowFilePath(boxPane->listId, row);
-    main->ArmReadTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }, testsupport::kHangTimeoutMs));
-    const int marked = rowOf("b00");
-    EXPECT_TRUE(main->GetRowFlags(boxPane->listId, marked) & common::kMailFlagRead);
-    EXPECT_TRUE(fs::exists(main->GetRowFilePath(boxPane->listId, marked)));
-    EXPECT_FALSE(main->GetRowFlags(boxPane->listId, rowOf("a00")) & common::kMailFlagRead)
-        << "only the shown mail";
-
-    // A mail no longer in the list (moved meanwhile) marks nothing.
-    boxPane->shownMailFile = (box / "gone.eml").string();
-    main->OnReadTimer();
-    EXPECT_FALSE(main->GetRowFlags(boxPane->listId, rowOf("a00")) & common::kMailFlagRead);
-}
 
 TEST_F(CMainRoutingTest, BackReturnsToTheLastOtherViewAndStopsAtTheOldest) {
     EXPECT_FALSE(main->CanGoBack()) << "only the mail-folder view was shown";

@@ -274,14 +274,3 @@ TEST_F(JunkControllerTest, ConfirmedJunkSettingsAreSavedAtOnce) {
     start(); // without the settings services nothing opens
     EXPECT_FALSE(main->OpenJunkSettings());
 }
-
-TEST_F(JunkControllerTest, AJunkMailShowsTheReasonItsNameCarries) {
-    start();
-    main->SwitchToList(kViewJunk, true, false);
-    common::CMailHeader header;
-    header.filePath = (mail / "Spam/Box/m00104_10000000.eml").string();
-    EXPECT_EQ(main->BuildMailInfoLine(header),
-              "迷惑メールの要因(Subject内文字列に迷惑メールキーワードが存在)");
-    header.filePath = (mail / "Spam/Box/m00107_10000000.eml").string();
-    EXPECT_EQ(main->BuildMailInfoLine(header), "") << "no such reason";
-}

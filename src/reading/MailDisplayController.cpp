@@ -1,29 +1,37 @@
-// CMain's display of a mail: the request to the display worker, the worker's pass (parse and
-// page, on the worker thread), the display step back on this thread, the content view's page and
+// The display of a mail: the request to the display worker, the worker's pass (parse and page, on
+// the worker thread), the display step back on the window's thread, the content view's page and
 // the note above it.
 
-#include <QMetaObject>
+#include "reading/MailDisplayController.h"
 
-#include <cstdio>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
 
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
-#include "mainwnd/CMain.h"
 #include "mainwnd/CSeparator.h"
-#include "mainwnd/MainControls.h"
+#include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MailParseSetup.h"
+#include "mainwnd/logic/WorkPages.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
 #include "store/ListIds.h"
 #include "store/MailInfoLine.h"
 #include "store/OwnAddressMarks.h"
+#include "transport/JunkRules.h"
 
-namespace mainwnd {
+namespace reading {
 
-struct CMain::DisplayResult {
+using mainwnd::kBtnHtml;
+using mainwnd::kContentBrowser;
+using mainwnd::kContentSplitBar;
+
+struct MailDisplayController::DisplayResult {
     uint64_t generation = 0;
     int mode = 0;
     int listId = 0;
@@ -43,44 +51,58 @@ bool IsReadByName(const std::string& path) {
 
 } // namespace
 
-parser::PageContext CMain::MakePageContext(int listId) const {
-    parser::PageContext context;
-    context.listId = listId;
-    context.optionsWord = m_run.settings.optionsWord;
-    if (!m_run.settings.mailFont.face.empty())
-        context.fontFace = m_run.settings.mailFont.face;
-    return context;
+MailDisplayController::MailDisplayController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+    : m_run(run), m_port(port) {
+    m_readTimer.setSingleShot(true);
+    QObject::connect(&m_readTimer, &QTimer::timeout, &m_receiver, [this] { OnReadTimer(); });
 }
 
-std::filesystem::path CMain::NextWorkPage(const char* pattern) {
-    const int counter = ++m_pageCounter;
-    char name[32];
-    std::snprintf(name, sizeof name, pattern, static_cast<unsigned>(counter) & 0xF);
-    return common::GetWorkTempPath(m_run.dataFolder, name);
+MailDisplayController::~MailDisplayController() {
+    m_displayWorker.reset(); // its thread posts to this controller
 }
 
-void CMain::RequestMailDisplay(int mode, const std::string& mailPath, const std::string& textPath,
-                               const std::string& attfPath, int listId) {
+mainwnd::ReadingServices* MailDisplayController::Reading() {
+    return m_port.services().reading;
+}
+
+bool MailDisplayController::WindowHidden() {
+    const QWidget* window = m_port.DialogParent();
+    return (window && window->isMinimized()) || m_run.flags.inTray;
+}
+
+void MailDisplayController::SetButtonEnabled(int id, bool enabled) {
+    if (QWidget* control = m_port.Control(id))
+        control->setEnabled(enabled);
+}
+
+void MailDisplayController::SetButtonShown(int id, bool shown) {
+    if (QWidget* control = m_port.Control(id))
+        control->setVisible(shown);
+}
+
+void MailDisplayController::RequestMailDisplay(int mode, const std::string& mailPath,
+                                               const std::string& textPath, const std::string& attfPath,
+                                               int listId) {
     if (!m_displayWorker) {
         std::error_code ec;
         std::filesystem::create_directories(common::GetWorkTempFolder(m_run.dataFolder), ec);
-        m_displayWorker =
-            std::make_unique<MailDisplayWorker>([this](MailDisplayPass& pass) { RunDisplayPass(pass); });
+        m_displayWorker = std::make_unique<mainwnd::MailDisplayWorker>(
+            [this](mainwnd::MailDisplayPass& pass) { RunDisplayPass(pass); });
     }
-    MailDisplayRequest request;
+    mainwnd::MailDisplayRequest request;
     request.mode = mode;
     request.mailPath = mailPath;
     request.textPath = textPath;
     request.attfPath = attfPath;
     request.listId = listId;
-    request.page = MakePageContext(listId);
+    request.page = mainwnd::MakePageContext(m_run, listId);
     m_displayWorker->Request(std::move(request));
 }
 
-// On the worker thread: touches only the request, the files it names and the window's fixed
-// data folder and key; the result goes back by a queued call.
-void CMain::RunDisplayPass(MailDisplayPass& pass) {
-    const MailDisplayRequest& job = pass.request();
+// On the worker thread: touches only the request, the files it names and the run's fixed data
+// folder and key; the result goes back by a queued call.
+void MailDisplayController::RunDisplayPass(mainwnd::MailDisplayPass& pass) {
+    const mainwnd::MailDisplayRequest& job = pass.request();
     parser::MailParseRequest request;
     request.mode = job.mode;
     request.mailPath = job.mailPath;
@@ -89,7 +111,7 @@ void CMain::RunDisplayPass(MailDisplayPass& pass) {
     request.textOut = &text; // kept here: no other parse shares the text file with this one
     request.displayState = &pass.state();
     request.page = job.page;
-    request.isScrambled = IsMailFileScrambled;
+    request.isScrambled = mainwnd::IsMailFileScrambled;
     request.secrets = &m_run.secrets;
     DisplayResult result;
     common::CParsedMail parsed;
@@ -103,7 +125,7 @@ void CMain::RunDisplayPass(MailDisplayPass& pass) {
             return;
         result.page = job.textPath;
     } else {
-        int counter = m_pageCounter.fetch_add(1);
+        int counter = m_run.workPageCounter.fetch_add(1);
         result.page = parser::RenderTextMailAsHtml(text, result.header, -1, job.page,
                                                    common::GetWorkTempFolder(m_run.dataFolder), counter)
                           .string();
@@ -114,60 +136,64 @@ void CMain::RunDisplayPass(MailDisplayPass& pass) {
     pass.Publish([&](uint64_t generation) {
         result.generation = generation;
         QMetaObject::invokeMethod(
-            this, [this, result] { OnMailDisplayReady(result); }, Qt::QueuedConnection);
+            &m_receiver, [this, result] { OnMailDisplayReady(result); }, Qt::QueuedConnection);
     });
 }
 
-void CMain::OnMailDisplayReady(const DisplayResult& result) {
+void MailDisplayController::OnMailDisplayReady(const DisplayResult& result) {
     // A page of a request left behind never shows.
     if (!m_displayWorker || !m_displayWorker->IsCurrent(result.generation))
         return;
-    const int current = GetCurrentListId();
+    const int current = m_port.GetCurrentListId();
     if (result.listId != current && current != store::kTrashListId)
         return;
-    const store::ListPane* pane = FindList(current);
+    const store::ListPane* pane = m_port.FindList(current);
     if (!pane || pane->rows.Count() == 0)
         return;
     ShowContentPage(result.page, true);
     ++m_displayedCount;
     if (store::IsReceivedMailView(m_run.view.viewKind))
-        AddViewHistory(result.listId, result.header.subject, result.mailPath);
+        m_port.AddViewHistory(result.listId, result.header.subject, result.mailPath);
     m_readTimer.stop();
     if (!IsReadByName(result.mailPath))
         ArmReadTimer();
-    if (isMinimized() || m_run.flags.inTray)
+    if (WindowHidden())
         return;
     const common::CMailHeader& header = result.header;
     SetInfoLine(header.flags & common::kHeaderLinkMismatch ? std::string(parser::kLinkMismatchInfo)
                                                            : BuildMailInfoLine(header));
-    if (m_controls)
-        m_controls->SetEnabled(kBtnHtml, m_contentBrowserVisible && (header.flags & common::kHeaderHasHtml));
+    SetButtonEnabled(kBtnHtml, m_port.IsContentBrowserLaidOut() && (header.flags & common::kHeaderHasHtml));
 }
 
-void CMain::ShowContentPage(const std::filesystem::path& page, bool fromWorker) {
+void MailDisplayController::ShowContentPage(const std::filesystem::path& page, bool fromWorker) {
     if (!fromWorker && m_displayWorker)
         m_displayWorker->Invalidate();
     m_contentPage = page.string();
     m_pageLoading = true;
-    ReadingServices* reading = m_options.services.reading;
+    mainwnd::ReadingServices* reading = Reading();
     if (!reading)
         return;
     if (!m_contentViewAttached) {
-        if (QWidget* place = Control(kContentBrowser)) {
-            reading->AttachContentView(*this, place);
+        if (QWidget* place = m_port.Control(kContentBrowser)) {
+            // A load reported after the controller ended is dropped.
+            reading->AttachContentView(
+                m_port, place, [this, alive = QPointer<QObject>(&m_receiver)](const std::string& location) {
+                    if (alive)
+                        OnContentViewDownloadComplete(location);
+                });
             m_contentViewAttached = true;
         }
     }
-    reading->ShowContentPage(*this, m_contentPage);
+    reading->ShowContentPage(m_port, m_contentPage);
 }
 
-void CMain::ShowBlankPage(const char* namePattern, bool noItems) {
+void MailDisplayController::ShowBlankPage(const char* namePattern, bool noItems) {
     const std::filesystem::path page = std::string_view(namePattern).find('%') != std::string_view::npos
-                                           ? NextWorkPage(namePattern)
+                                           ? mainwnd::NextWorkPage(m_run, namePattern)
                                            : common::GetWorkTempPath(m_run.dataFolder, namePattern);
     std::error_code ec;
     std::filesystem::create_directories(page.parent_path(), ec);
-    const parser::PageContext context = MakePageContext(GetCurrentListId());
+    const parser::PageContext context = mainwnd::MakePageContext(m_run, m_port.GetCurrentListId());
     if (noItems)
         parser::WriteNoItemsPage(page, context);
     else
@@ -175,7 +201,7 @@ void CMain::ShowBlankPage(const char* namePattern, bool noItems) {
     ShowContentPage(page);
 }
 
-void CMain::OnContentViewDownloadComplete(const std::string& location) {
+void MailDisplayController::OnContentViewDownloadComplete(const std::string& location) {
     if (location.empty())
         return;
     // A link the user followed loads another file: that changes nothing here.
@@ -188,14 +214,13 @@ void CMain::OnContentViewDownloadComplete(const std::string& location) {
     }
 }
 
-void CMain::SetInfoLine(const std::string& text) {
+void MailDisplayController::SetInfoLine(const std::string& text) {
     m_infoLine = text;
-    if (m_controls)
-        if (auto* note = m_controls->ControlAs<CSeparator>(kContentSplitBar))
-            note->SetText(QString::fromStdString(text));
+    if (auto* note = qobject_cast<mainwnd::CSeparator*>(m_port.Control(kContentSplitBar)))
+        note->SetText(QString::fromStdString(text));
 }
 
-std::string CMain::BuildMailInfoLine(const common::CMailHeader& header) {
+std::string MailDisplayController::BuildMailInfoLine(const common::CMailHeader& header) {
     store::MailInfoLineInput input;
     input.viewKind = m_run.view.viewKind;
     input.optionsWord = m_run.settings.optionsWord;
@@ -203,30 +228,30 @@ std::string CMain::BuildMailInfoLine(const common::CMailHeader& header) {
     return store::BuildMailInfoLine(header, input);
 }
 
-void CMain::MarkOwnAddressRecipients(common::CMailHeader& header, int listId) {
+void MailDisplayController::MarkOwnAddressRecipients(common::CMailHeader& header, int listId) {
     const store::ListPane* folder = nullptr;
     if (store::IsFolderListId(listId)) {
-        folder = FindFolderList(listId);
+        folder = m_run.lists.FindFolderList(listId);
         if (!folder)
             return;
     }
     store::MarkOwnAddressRecipients(header, m_run.settings.accounts, folder);
 }
 
-bool CMain::IsMailDisplayBusy() const {
+bool MailDisplayController::IsMailDisplayBusy() const {
     return m_displayWorker && m_displayWorker->IsBusy();
 }
 
-void CMain::StopMailDisplay() {
+void MailDisplayController::StopMailDisplay() {
     // The worker stays for a later display (a close may still be refused); only what it does
     // now is left behind.
     if (m_displayWorker)
         m_displayWorker->Invalidate();
 }
 
-void CMain::WaitMailDisplayIdle() {
+void MailDisplayController::WaitMailDisplayIdle() {
     if (m_displayWorker)
         m_displayWorker->WaitIdle();
 }
 
-} // namespace mainwnd
+} // namespace reading

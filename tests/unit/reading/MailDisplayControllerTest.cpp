@@ -1,7 +1,8 @@
-// The main window showing the selected row: a mail's page through the display worker with its
-// note and the read delay, the HTML page of command 1016 and back, the blank pages, a row whose
-// file has gone (found again, or the rebuild offered), a sent item's page, a stale page dropped,
-// full screen after the load, and the read delay finding only the shown row.
+// The mail display showing the window's selected row: a mail's page through the display worker
+// with its note and the read delay, the HTML page of command 1016 and back, the blank pages, a row
+// whose file has gone (found again, or the rebuild offered), a sent item's page, a stale page
+// dropped, full screen after the load, the read delay finding only the shown row, and a stopped
+// display left unshown.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "reading/MailDisplayController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "support/QtApp.h"
@@ -34,7 +36,19 @@ constexpr const char* kHtmlMail =
     "--b\r\nContent-Type: text/html; charset=us-ascii\r\n\r\n"
     "<html><body><p>rich part</p></body></html>\r\n--b--\r\n";
 
-class CMainDisplayTest : public ::testing::Test {
+// The window's options with the mail display among its controllers.
+StartOptions WithDisplay(StartOptions options) {
+    options.controllers.push_back([](RunContext& run, MainWindowPort& port) {
+        return std::make_unique<reading::MailDisplayController>(run, port);
+    });
+    return options;
+}
+
+reading::MailDisplayController& DisplayOf(CMain& main) {
+    return *static_cast<reading::MailDisplayController*>(main.mailDisplay());
+}
+
+class MailDisplayControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
@@ -52,7 +66,8 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services.reading = &reading;
-        main = std::make_unique<CMain>(options);
+        main = std::make_unique<CMain>(WithDisplay(options));
+        display = &DisplayOf(*main);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
@@ -85,7 +100,7 @@ protected:
 
     // Waits for the worker and then for the results it queued to this thread.
     void Settle() {
-        main->WaitMailDisplayIdle();
+        DisplayOf(*main).WaitMailDisplayIdle();
         ASSERT_TRUE(testsupport::WaitForQueuedCalls());
     }
 
@@ -105,13 +120,14 @@ protected:
     fs::path box;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
+    reading::MailDisplayController* display = nullptr;
     store::ListPane* boxPane = nullptr;
     std::vector<std::string> questions;
 };
 
 } // namespace
 
-TEST_F(CMainDisplayTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
+TEST_F(MailDisplayControllerTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
     main->settings().readDelaySeconds = 60;
     Select("a00");
     Settle();
@@ -119,8 +135,8 @@ TEST_F(CMainDisplayTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
     EXPECT_TRUE(fs::path(reading.pages[0]).filename().string().starts_with("Tempn"));
     EXPECT_NE(LastPage().find("first body"), std::string::npos);
     EXPECT_EQ(reading.attachedPlace, main->Control(kContentBrowser)) << "the view goes into its place";
-    EXPECT_EQ(main->infoLine(), "") << "the page carries the mail's information";
-    EXPECT_TRUE(main->readTimer().isActive()) << "an unread mail";
+    EXPECT_EQ(display->infoLine(), "") << "the page carries the mail's information";
+    EXPECT_TRUE(display->readTimer().isActive()) << "an unread mail";
     EXPECT_EQ(boxPane->shownMailFile, main->GetRowFilePath(boxPane->listId, RowOf("a00")));
 
     // The information above the page instead (1424), for a read mail: no read delay.
@@ -128,51 +144,51 @@ TEST_F(CMainDisplayTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
     Select("b00");
     Settle();
     EXPECT_NE(LastPage().find("second body"), std::string::npos);
-    EXPECT_FALSE(main->readTimer().isActive());
+    EXPECT_FALSE(display->readTimer().isActive());
     Select("a00");
     Settle();
-    EXPECT_TRUE(main->infoLine().starts_with("このメールは 山田 さん他 に 鈴木 さんから "))
-        << main->infoLine();
+    EXPECT_TRUE(display->infoLine().starts_with("このメールは 山田 さん他 に 鈴木 さんから "))
+        << display->infoLine();
 }
 
-TEST_F(CMainDisplayTest, TheStartShowsTheSelectedRowOfTheStartView) {
+TEST_F(MailDisplayControllerTest, TheStartShowsTheSelectedRowOfTheStartView) {
     main.reset();
     testsupport::RecordingServices again;
     StartOptions options;
     options.dataFolder = m_dir / "data";
     options.services.reading = &again;
-    main = std::make_unique<CMain>(options);
+    main = std::make_unique<CMain>(WithDisplay(options));
     main->OnInitDialog();
     Settle();
     ASSERT_FALSE(again.pages.empty()) << "the start view shows its row, or the no-items page";
     main.reset();
 }
 
-TEST_F(CMainDisplayTest, TheLastOfRapidSelectionsIsTheLastPageShown) {
-    const int before = main->displayedCount();
+TEST_F(MailDisplayControllerTest, TheLastOfRapidSelectionsIsTheLastPageShown) {
+    const int before = display->displayedCount();
     for (int i = 0; i < 30; ++i)
         for (const char* prefix : {"a00", "b00", "c00", "b00"})
             Select(prefix);
     Settle();
     ASSERT_FALSE(reading.pages.empty());
     EXPECT_NE(LastPage().find("second body"), std::string::npos);
-    EXPECT_EQ(main->displayedCount() - before, static_cast<int>(reading.pages.size()));
+    EXPECT_EQ(display->displayedCount() - before, static_cast<int>(reading.pages.size()));
     EXPECT_LT(reading.pages.size(), 120u) << "pages left behind are not shown";
 }
 
-TEST_F(CMainDisplayTest, APageOfARequestLeftBehindNeverShows) {
+TEST_F(MailDisplayControllerTest, APageOfARequestLeftBehindNeverShows) {
     // The worker's page is queued, but an empty selection's page came after the request.
-    const int before = main->displayedCount();
+    const int before = display->displayedCount();
     Select("a00");
-    main->WaitMailDisplayIdle();
-    main->ShowSelectedMail(std::string(), 0);
+    display->WaitMailDisplayIdle();
+    display->ShowSelectedMail(std::string(), 0);
     Settle();
     ASSERT_EQ(reading.pages.size(), 1u);
     EXPECT_NE(LastPage().find("アイテムが選択されていません"), std::string::npos) << LastPage();
-    EXPECT_EQ(main->displayedCount(), before);
+    EXPECT_EQ(display->displayedCount(), before);
 }
 
-TEST_F(CMainDisplayTest, CommandTenSixteenSwitchesBetweenTheHtmlPageAndTheText) {
+TEST_F(MailDisplayControllerTest, CommandTenSixteenSwitchesBetweenTheHtmlPageAndTheText) {
     main->settings().optionsWord &= ~common::kOptionHtmlAsHtml;
     const int row = RowOf("c00");
     main->UpdateItemView(boxPane->listId, row);
@@ -180,19 +196,19 @@ TEST_F(CMainDisplayTest, CommandTenSixteenSwitchesBetweenTheHtmlPageAndTheText) 
     EXPECT_NE(LastPage().find("plain part"), std::string::npos);
     EXPECT_TRUE(main->Control(kBtnHtml)->isEnabled()) << "an HTML mail";
 
-    main->ShowListItem(row);
+    display->ShowListItem(row);
     Settle();
     EXPECT_TRUE(fs::path(reading.pages.back()).filename().string().starts_with("Temph"));
     EXPECT_NE(LastPage().find("rich part"), std::string::npos);
-    EXPECT_TRUE(main->htmlShown());
+    EXPECT_TRUE(display->htmlShown());
 
-    main->ShowListItem(row);
+    display->ShowListItem(row);
     Settle();
     EXPECT_TRUE(fs::path(reading.pages.back()).filename().string().starts_with("Tempn"));
-    EXPECT_FALSE(main->htmlShown());
+    EXPECT_FALSE(display->htmlShown());
 }
 
-TEST_F(CMainDisplayTest, AMissingFileIsFoundAgainOrTheRebuildIsOffered) {
+TEST_F(MailDisplayControllerTest, AMissingFileIsFoundAgainOrTheRebuildIsOffered) {
     const int row = RowOf("a00");
     const fs::path listed = main->GetRowFilePath(boxPane->listId, row);
     // Another state in its name: it is put back under the listed name and shown.
@@ -215,18 +231,18 @@ TEST_F(CMainDisplayTest, AMissingFileIsFoundAgainOrTheRebuildIsOffered) {
         "メールリストとメールファイル関係に矛盾を検出しました。\n直ちにメールリストの再構築を行いますか？");
     EXPECT_TRUE(fs::path(reading.pages.back()).filename().string().starts_with("Tempn"));
     EXPECT_NE(LastPage().find("アイテムが選択されていません"), std::string::npos);
-    EXPECT_EQ(main->infoLine(), "");
+    EXPECT_EQ(display->infoLine(), "");
     EXPECT_FALSE(main->Control(kBtnHtml)->isEnabled());
 }
 
-TEST_F(CMainDisplayTest, AnEmptyListShowsTheNoItemsPage) {
+TEST_F(MailDisplayControllerTest, AnEmptyListShowsTheNoItemsPage) {
     ShowFolder(main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/Empty").string()));
     Settle();
     ASSERT_FALSE(reading.pages.empty());
     EXPECT_NE(LastPage().find("表示する項目がありません"), std::string::npos) << LastPage();
 }
 
-TEST_F(CMainDisplayTest, ASentItemIsShownAsAPageWithItsKindNote) {
+TEST_F(MailDisplayControllerTest, ASentItemIsShownAsAPageWithItsKindNote) {
     main->SwitchToList(kViewSent, true, false);
     ASSERT_EQ(main->FindList(store::kSentListId)->rows.Count(), 1);
     reading.pages.clear();
@@ -234,18 +250,18 @@ TEST_F(CMainDisplayTest, ASentItemIsShownAsAPageWithItsKindNote) {
     ASSERT_FALSE(reading.pages.empty());
     EXPECT_NE(LastPage().find("送った本文"), std::string::npos);
     EXPECT_NE(LastPage().find("to@example.jp"), std::string::npos);
-    EXPECT_FALSE(main->infoLine().empty());
+    EXPECT_FALSE(display->infoLine().empty());
 }
 
-TEST_F(CMainDisplayTest, FullScreenFollowsTheLoadAndFindGoesToTheView) {
+TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) {
     Select("a00");
     Settle();
     main->OnCommand(kBtnFullScreen);
     EXPECT_TRUE(reading.fullScreens.empty()) << "the page is still loading";
     EXPECT_TRUE(main->view().fullScreenPending);
-    main->OnContentViewDownloadComplete("/elsewhere/other.htm");
+    display->OnContentViewDownloadComplete("/elsewhere/other.htm");
     EXPECT_TRUE(reading.fullScreens.empty()) << "a followed link is not the page";
-    main->OnContentViewDownloadComplete(reading.pages.back());
+    display->OnContentViewDownloadComplete(reading.pages.back());
     ASSERT_EQ(reading.fullScreens.size(), 1u);
     EXPECT_EQ(reading.fullScreens[0], "file://" + reading.pages.back() + "|");
     main->OnCommand(kBtnFullScreen);
@@ -256,11 +272,112 @@ TEST_F(CMainDisplayTest, FullScreenFollowsTheLoadAndFindGoesToTheView) {
     EXPECT_EQ(main->commands().Find(kCmdOpenItemInViewer), nullptr) << "no viewer windows yet";
 }
 
-TEST_F(CMainDisplayTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {
+TEST_F(MailDisplayControllerTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {
     main->settings().readDelaySeconds = 0;
     Select("a00");
     Settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->readTimer().isActive(); }, testsupport::kHangTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !display->readTimer().isActive(); }, testsupport::kHangTimeoutMs));
     EXPECT_TRUE(main->GetRowFlags(boxPane->listId, RowOf("a00")) & common::kMailFlagRead);
     EXPECT_TRUE(fs::exists(main->GetRowFilePath(boxPane->listId, RowOf("a00"))));
+}
+
+namespace {
+
+// The window of the read-delay test: two unread mails, the first folder shown.
+class ReadDelayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        box = m_dir / "data/Mail/Recv/Box";
+        WriteFile(box / "a00_00000000.eml", "From: a@example.jp\r\nSubject: first\r\n\r\nbody\r\n");
+        WriteFile(box / "b00_00000000.eml", "From: b@example.jp\r\nSubject: second\r\n\r\nbody\r\n");
+        fs::create_directories(m_dir / "data/Mail/Recv/Archive");
+        StartOptions options;
+        options.dataFolder = m_dir / "data";
+        main = std::make_unique<CMain>(WithDisplay(options));
+        display = &DisplayOf(*main);
+        main->OnInitDialog();
+        boxPane = main->lists().folders().FindFolderByPath(box.string());
+        main->view().currentFolderListId = boxPane->listId;
+        main->view().currentFolderIndex = boxPane->ordinal;
+        main->SwitchToList(kViewMailFolder, true, false);
+    }
+
+    int rowOf(const std::string& prefix) {
+        for (int row = 0; row < boxPane->rows.Count(); ++row)
+            if (fs::path(main->GetRowFilePath(boxPane->listId, row)).filename().string().starts_with(prefix))
+                return row;
+        return -1;
+    }
+
+    testsupport::TempDir m_dir;
+    fs::path box;
+    std::unique_ptr<CMain> main;
+    reading::MailDisplayController* display = nullptr;
+    store::ListPane* boxPane = nullptr;
+};
+
+} // namespace
+
+TEST_F(ReadDelayTest, TheReadDelayMarksTheShownMailReadAndRenamesItsFile) {
+    main->settings().readDelaySeconds = 0;
+    const int row = rowOf("b00");
+    ASSERT_GE(row, 0);
+    boxPane->shownMailFile = main->GetRowFilePath(boxPane->listId, row);
+    display->ArmReadTimer();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !display->readTimer().isActive(); }, testsupport::kHangTimeoutMs));
+    const int marked = rowOf("b00");
+    EXPECT_TRUE(main->GetRowFlags(boxPane->listId, marked) & common::kMailFlagRead);
+    EXPECT_TRUE(fs::exists(main->GetRowFilePath(boxPane->listId, marked)));
+    EXPECT_FALSE(main->GetRowFlags(boxPane->listId, rowOf("a00")) & common::kMailFlagRead)
+        << "only the shown mail";
+
+    // A mail no longer in the list (moved meanwhile) marks nothing.
+    boxPane->shownMailFile = (box / "gone.eml").string();
+    display->OnReadTimer();
+    EXPECT_FALSE(main->GetRowFlags(boxPane->listId, rowOf("a00")) & common::kMailFlagRead);
+}
+
+TEST(MailDisplayController, AStoppedDisplayIsNeverShown) {
+    testsupport::EnsureQtApp();
+    testsupport::TempDir dir;
+    StartOptions options;
+    options.dataFolder = dir / "data";
+    fs::create_directories(options.dataFolder);
+    auto main = std::make_unique<CMain>(WithDisplay(options));
+    reading::MailDisplayController& display = DisplayOf(*main);
+    EXPECT_FALSE(display.IsMailDisplayBusy()) << "no request, no worker";
+    display.StopMailDisplay();
+
+    fs::path mailPath = dir / ("a_" + common::EncodeMailFileNameFlags(0, 0, 0) + ".eml");
+    WriteFile(mailPath, "Subject: plain\r\n\r\nplain body\r\n");
+    display.RequestMailDisplay(0x81B, mailPath.string(), (dir / "Temp.txt").string(), (dir / "Attf").string(),
+                               main->GetCurrentListId());
+    display.StopMailDisplay();
+    display.WaitMailDisplayIdle();
+    EXPECT_FALSE(display.IsMailDisplayBusy());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(display.displayedCount(), 0) << "a stopped display is not shown";
+}
+
+TEST(MailDisplayController, AJunkMailShowsTheReasonItsNameCarries) {
+    testsupport::EnsureQtApp();
+    testsupport::TempDir dir;
+    const fs::path mail = dir / "data/Mail";
+    fs::create_directories(mail / "Recv/Box");
+    testsupport::RecordingPrompts prompts;
+    StartOptions options;
+    options.prompts = &prompts;
+    options.dataFolder = dir / "data";
+    auto main = std::make_unique<CMain>(WithDisplay(options));
+    main->OnInitDialog();
+    main->SwitchToList(kViewJunk, true, false);
+    common::CMailHeader header;
+    header.filePath = (mail / "Spam/Box/m00104_10000000.eml").string();
+    EXPECT_EQ(DisplayOf(*main).BuildMailInfoLine(header),
+              "迷惑メールの要因(Subject内文字列に迷惑メールキーワードが存在)");
+    header.filePath = (mail / "Spam/Box/m00107_10000000.eml").string();
+    EXPECT_EQ(DisplayOf(*main).BuildMailInfoLine(header), "") << "no such reason";
 }
