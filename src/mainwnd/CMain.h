@@ -409,8 +409,8 @@ public:
                            const std::optional<MailtoFields>& mailto = std::nullopt) override;
     void RedirectMail(const std::string& to, const std::string& accountName) override;
 
-    // Core commands: view toggles, navigation, mark all read, draft edit, signatures, properties
-    // (CMainCommands.cpp, CMainNavigate.cpp, CMainDraftEdit.cpp).
+    // Core commands: view toggles, navigation, signatures, properties (CMainCommands.cpp,
+    // CMainNavigate.cpp).
     void OnToggleMainButtons(); // 64001
     void OnToggleSearchView();  // 64000
     void OnToggleToolView();    // 33036

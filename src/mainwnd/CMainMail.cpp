@@ -1,5 +1,5 @@
 // CMain's entry to the mail parser: the parse request made from the window's state. A display
-// parse goes through the display worker (CMainDisplay.cpp), which shows its page.
+// parse goes through the mail display's worker (reading::MailDisplayController), which shows its page.
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/MailParseSetup.h"
