@@ -98,8 +98,6 @@ class MainListEvents;
 class MainReceiveHost;
 class MainSendHost;
 
-// Numbers that pick a handler across copies of the program.
-constexpr int kMsgActivateFromOtherInstance = 1030; // a second start brings this window forward
 // The folder commands: the selection goes into the folder of ordinal (command - 63000).
 constexpr int kCmdFirstFolderTransfer = 63000;
 constexpr int kCmdLastFolderTransfer = 63049;
@@ -175,9 +173,6 @@ public:
     // A message from a second copy of the program: "show", or a "mailto:" text.
     void HandleInstanceMessage(const QString& message);
 
-    // Message 1030: another copy brought this window to the front.
-    void OnActivateFromOtherInstance();
-
     // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
     int FindFolderIdByPath(std::string_view path) const override;
     // Callers never skip work on its account.
@@ -246,12 +241,10 @@ public:
     // A row of a list became the selected row: it is remembered and shown.
     void UpdateItemView(int listId, int row) override;
 
-    // Drag and drop: the copy of a row's mail that a drag hands out (empty: the row stays out),
-    // emptying the drag folder after a drag, and a file or text dropped on a list (false stops
-    // the files after it).
+    // Drag and drop: the copy of a row's mail that a drag hands out (empty: the row stays out) and
+    // emptying the drag folder after a drag.
     std::string PrepareDragFile(int listId, int row);
     void ClearDragFiles();
-    bool OnDropOnList(int listId, const std::string& pathOrText, bool isText);
 
     // The receive run (CMainReceive.cpp): command 1021 starts a run of every account, or cancels
     // the one under way (a second press breaks off the server wait); one account's run; the
@@ -472,10 +465,6 @@ private:
     void RemoveEndMarker();
 
     // Steps of later parts of the main window (CMainSeams.cpp); each does nothing yet.
-    void OnCommandNotBuilt(int id);
-    void OnContentViewResult(int code, int value);
-    void OnContextMessage(int message, int code, int value);
-    bool DispatchShortcutKey(int key, bool alt, bool ctrl, bool shift);
     void ApplyMailFontSize();
     bool IsControlEnabled(int id) const;
     void RecordViewSwitch();
@@ -485,16 +474,11 @@ private:
     void OpenBackupSubfolder(const std::string& subfolder);
     void OpenExternalFolder(const std::string& folder);
     void ImportMailAccounts();
-    void RewriteHelpStyleSheet();
     void CreateMainFonts();
-    void CreateListPanesAndLink(bool create);
     void CreateChildControls(bool create);
     void ClearViewHistory();
     void RegisterMailtoHandler();
-    void ApplyHiddenViews();
     void LayoutWindow();
-    bool HideToTray();
-    void RemoveTrayIcon();
     void CancelReceive();
     void OnReceiveTimer();
     void CreateReceiveRunner();

@@ -45,8 +45,6 @@ void CMain::RegisterWindowCommands() {
          kCmdMakeSignature},
         "settings", [this](int id) { OnSetupCommand(id); });
     // window
-    Add(m_commands, {kMsgActivateFromOtherInstance}, "window",
-        [this](int) { OnActivateFromOtherInstance(); });
     Add(m_commands, {kBtnFolderBack}, "window", [this](int) { OnBack(); });
     Add(m_commands, {kCmdToggleMainButtons}, "window", [this](int) { OnToggleMainButtons(); });
     Add(m_commands, {kCmdToggleSearchView}, "window", [this](int) { OnToggleSearchView(); });

@@ -39,9 +39,7 @@ void CMain::OnCancel() {
         m_display->StopMailDisplay();
     m_run.flags.closing = 1;
     m_webTabs.closing = 1;
-    bool reallyEnd = m_endRequested || (m_run.settings.optionsWord2 & common::kOption2ReallyEnd);
-    if (!reallyEnd && (m_run.settings.optionsWord & common::kOptionCloseToTray) && HideToTray())
-        return;
+    // A close never hides to the tray (there is none yet): every close is a real end.
     m_run.settings.optionsWord2 &= ~common::kOption2ReallyEnd;
     if (!m_endRequested && !m_sendItems->ConfirmDiscardDraftEdit())
         return;
@@ -101,7 +99,6 @@ void CMain::OnQueryEndSession() {
 
 void CMain::OnDestroy() {
     // The folder tree's expanded items are stored with the tree; every work file goes.
-    RemoveTrayIcon();
     common::ClearFolderFiles(2, common::GetWorkTempFolder(m_run.dataFolder));
     if (m_run.flags.startupUnfinished == 0)
         SaveAtEnd();
@@ -109,7 +106,6 @@ void CMain::OnDestroy() {
     if (m_options.services.compose && m_options.services.compose->HasComposeWindow())
         m_options.services.compose->DestroyComposeWindow();
     CreateChildControls(false);
-    CreateListPanesAndLink(false);
     if (m_options.services.reading)
         m_options.services.reading->CloseAllViewers(*this);
     transport::TlsLibraryCleanup();

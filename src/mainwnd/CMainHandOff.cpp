@@ -29,11 +29,6 @@ void CMain::HandleInstanceMessage(const QString& message) {
         showNormal();
     raise();
     activateWindow();
-    PostCommand(kMsgActivateFromOtherInstance);
-}
-
-void CMain::OnActivateFromOtherInstance() {
-    RemoveTrayIcon();
 }
 
 } // namespace mainwnd

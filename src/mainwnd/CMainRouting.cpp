@@ -37,8 +37,7 @@ int VirtualKeyOf(int qtKey) {
 } // namespace
 
 void CMain::OnCommand(int id) {
-    if (!m_commands.Dispatch(id))
-        OnCommandNotBuilt(id);
+    m_commands.Dispatch(id); // a command no area registered does nothing
 }
 
 void CMain::OnEditResult(int code, int value) {
@@ -51,8 +50,7 @@ void CMain::OnEditResult(int code, int value) {
     case kEditResultReceiveAccount:
         ReceiveFromAccount(value);
         break;
-    default:
-        OnContentViewResult(code, value);
+    default: // the content view's own results: it acts on them itself
         break;
     }
 }
@@ -96,10 +94,7 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
         return false;
     case RightClickKind::Swallow:
         return true;
-    case RightClickKind::PostMessage:
-        QMetaObject::invokeMethod(
-            this, [this, action] { OnContextMessage(action.message, action.code, action.value); },
-            Qt::QueuedConnection);
+    case RightClickKind::PostMessage: // the web-mail row's and favourites' menus: none yet
         return false;
     case RightClickKind::PostCommand:
         PostCommand(action.code);
@@ -127,8 +122,8 @@ bool CMain::RouteKeyPress(const QKeyEvent& event) {
         return true;
     case KeyRoute::PassOn:
         return false;
-    case KeyRoute::Dispatch:
-        return DispatchShortcutKey(event.key(), press.systemKey, press.ctrl, press.shift);
+    case KeyRoute::Dispatch: // no shortcut key is bound yet
+        return false;
     }
     return false;
 }

@@ -54,9 +54,7 @@ bool CMain::OnInitDialog() {
     CreateMainFonts();
     if (m_run.settings.runCount == 0) // the first run takes the accounts of other mail programs
         ImportMailAccounts();
-    if (m_listRebuildReason == 2) // a new version runs for the first time
-        RewriteHelpStyleSheet();
-    CreateListPanesAndLink(true);
+    CreateListPanes();
     if (m_listWidgets)
         m_listFiles->WatchListChanges(m_listStack);
     CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
@@ -119,7 +117,6 @@ bool CMain::OnInitDialog() {
     if (m_run.settings.optionsWord & common::kOptionMailtoLinks) // this program handles the live mailto links
         RegisterMailtoHandler();
     HandleCommandLine();
-    ApplyHiddenViews();
     // The copy lists of the last run's copy and move are spent.
     std::error_code ec;
     std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 1), ec);

@@ -107,10 +107,8 @@ void ListPaneWidgets::Add(CMain& main, store::ListPane& pane, store::ListPaneEve
     const int listId = pane.listId;
     control->SetDragFilePreparer([&main, listId](int row) { return main.PrepareDragFile(listId, row); });
     control->SetDragFinished([&main] { main.ClearDragFiles(); });
-    control->SetDropHandler(
-        [&main, listId](const std::string& pathOrText, bool isText, Qt::DropAction, const QPoint&) {
-            return main.OnDropOnList(listId, pathOrText, isText);
-        });
+    // Files and texts dropped on a list are not taken in yet.
+    control->SetDropHandler([](const std::string&, bool, Qt::DropAction, const QPoint&) { return false; });
     // A list has no caption: its tool tip names it, for the user and for assistive technology.
     ToolTipContext context;
     context.isFolderPane = store::IsFolderListId(listId);
