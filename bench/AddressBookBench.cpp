@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "store/AddressBookCompletion.h"
-#include "store/AddressBookFolder.h"
-#include "store/GroupListFile.h"
-#include "store/VCardFile.h"
+#include "addressbook/AddressBookCompletion.h"
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr int kEntries = 20000;
 constexpr int kGroups = 500;
-const store::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
 const char* const kKeys[] = {"t", "ta", "tan", "tanaka1", "yamada", "s", "suzuki19", "zz"};
 
 std::string NameOf(int i) {
@@ -38,8 +38,8 @@ const fs::path& Book() {
         fs::remove_all(path);
         fs::create_directories(path);
         for (int i = 0; i < kEntries; ++i) {
-            store::CAddressEntry entry;
-            store::ResetAddressEntry(entry, kDefaults);
+            addressbook::CAddressEntry entry;
+            addressbook::ResetAddressEntry(entry, kDefaults);
             entry.familyName = NameOf(i);
             entry.givenName = "太郎";
             entry.recipientName = NameOf(i) + " 太郎";
@@ -48,16 +48,16 @@ const fs::path& Book() {
             char name[32];
             std::snprintf(name, sizeof name, "V%08d.vcf", i);
             entry.path = (path / name).string();
-            store::WriteVCardItem(entry, path);
+            addressbook::WriteVCardItem(entry, path);
         }
         for (int g = 0; g < kGroups; ++g) {
-            store::CAddressEntry group;
-            store::ResetAddressEntry(group, kDefaults);
+            addressbook::CAddressEntry group;
+            addressbook::ResetAddressEntry(group, kDefaults);
             group.path = (path / ("team " + NameOf(g) + ".txt")).string();
             group.mark = -1;
             for (int m = 0; m < 10; ++m)
                 group.members.push_back({"", NameOf(g * 10 + m) + "@example.jp", NameOf(g * 10 + m)});
-            store::WriteGroupList(group);
+            addressbook::WriteGroupList(group);
         }
         return path;
     }();
@@ -74,7 +74,7 @@ double SecondsOf(const std::string& command) {
 void BM_LoadVCardEntries(benchmark::State& state) {
     const fs::path& book = Book();
     for (auto _ : state) {
-        std::vector<store::CAddressEntry> entries = store::LoadVCardEntries(book, kDefaults);
+        std::vector<addressbook::CAddressEntry> entries = addressbook::LoadVCardEntries(book, kDefaults);
         benchmark::DoNotOptimize(entries);
         if (entries.size() != kEntries)
             state.SkipWithError("not every entry was read");
@@ -99,12 +99,13 @@ void BM_LoadVCardEntries(benchmark::State& state) {
 BENCHMARK(BM_LoadVCardEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CompletionPerKey(benchmark::State& state) {
-    const store::AddressBook book = store::LoadAddressBook(Book(), kDefaults);
-    const std::vector<store::AddressCompletionRow> rows = store::AddressCompletionRows(book);
+    const addressbook::AddressBook book = addressbook::LoadAddressBook(Book(), kDefaults);
+    const std::vector<addressbook::AddressCompletionRow> rows = addressbook::AddressCompletionRows(book);
     const char* key = kKeys[state.range(0)];
     size_t found = 0;
     for (auto _ : state) {
-        std::vector<store::AddressCompletion> candidates = store::GetAddressCompletions(rows, key);
+        std::vector<addressbook::AddressCompletion> candidates =
+            addressbook::GetAddressCompletions(rows, key);
         found = candidates.size();
         benchmark::DoNotOptimize(candidates);
     }

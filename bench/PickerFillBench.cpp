@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "addressbook/AddressPickerRows.h"
 #include "common/DisplayItems.h"
-#include "store/AddressPickerRows.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/widgets/ListPaneModel.h"
@@ -56,10 +56,10 @@ const store::ListPane& AddressList() {
 void BM_PickerFill(benchmark::State& state, const char* typed) {
     const store::ListPane& list = AddressList();
     store::ListPane picker;
-    store::PreparePickerPane(list, picker);
+    addressbook::PreparePickerPane(list, picker);
     store::ListPaneModel model(picker);
     for (auto _ : state) {
-        store::FillPickerPane(list, picker, typed);
+        addressbook::FillPickerPane(list, picker, typed);
         benchmark::DoNotOptimize(model.rowCount());
     }
     state.counters["rows"] = picker.rows.Count();

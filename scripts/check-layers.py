@@ -18,10 +18,10 @@ import sys
 
 # Folders that do not exist yet may stand here: the address book's logic gets a library of its own
 # below the store.
-ORDER = ["platform", "common", "mime", "parser", "addressbook", "store", "transport", "mainwnd/logic",
+ORDER = ["platform", "common", "mime", "parser", "store", "addressbook", "transport", "mainwnd/logic",
          "compose", "resources", "store/widgets", "mainwnd", "reading", "transport/widgets",
          "compose/widgets", "addressbook/widgets", "settings", "app"]
-LOGIC = {"platform", "common", "mime", "parser", "addressbook", "store", "transport", "mainwnd/logic",
+LOGIC = {"platform", "common", "mime", "parser", "store", "addressbook", "transport", "mainwnd/logic",
          "compose"}
 
 TOOL = "velm-tool"

@@ -1,32 +1,33 @@
 #include "compose/AddressBookUse.h"
 
+#include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
-#include "mainwnd/logic/AddressListRows.h"
-#include "store/GroupListFile.h"
-#include "store/VCardFile.h"
 
 namespace compose {
 namespace {
 
 // One more use of the file; a file that cannot be read is left alone.
 void CountOneUse(const std::string& path, int groupRow, const std::filesystem::path& bookFolder,
-                 const store::AddressEntryDefaults& defaults, const AddressBookUseHooks& hooks) {
-    store::CAddressEntry entry;
+                 const addressbook::AddressEntryDefaults& defaults, const AddressBookUseHooks& hooks) {
+    addressbook::CAddressEntry entry;
     entry.path = path;
-    if (mainwnd::FileExistsWithTxtExt(path)) {
-        if (!store::ReadGroupList(entry, defaults))
+    if (addressbook::FileExistsWithTxtExt(path)) {
+        if (!addressbook::ReadGroupList(entry, defaults))
             return;
         ++entry.useCounter;
-        if (store::UpdateGroupListHeader(entry) && hooks.groupListCounted)
+        if (addressbook::UpdateGroupListHeader(entry) && hooks.groupListCounted)
             hooks.groupListCounted(entry, groupRow);
         return;
     }
-    if (!store::ReadVCardItem(entry, defaults))
+    if (!addressbook::ReadVCardItem(entry, defaults))
         return;
     ++entry.useCounter;
-    entry.state = store::kEntryStateRewrite;
-    if (store::WriteVCardItem(entry, bookFolder) == store::VCardWriteResult::Written && hooks.entryCounted)
+    entry.state = addressbook::kEntryStateRewrite;
+    if (addressbook::WriteVCardItem(entry, bookFolder) == addressbook::VCardWriteResult::Written &&
+        hooks.entryCounted)
         hooks.entryCounted(entry);
 }
 
@@ -34,7 +35,8 @@ void CountOneUse(const std::string& path, int groupRow, const std::filesystem::p
 
 void UpdateAddressBookUse(const common::SendItemRecord& record, int groupRow,
                           const std::filesystem::path& bookFolder,
-                          const store::AddressEntryDefaults& defaults, const AddressBookUseHooks& hooks) {
+                          const addressbook::AddressEntryDefaults& defaults,
+                          const AddressBookUseHooks& hooks) {
     if (!record.addressBookFiles.empty()) {
         const std::string& list = record.addressBookFiles;
         for (std::size_t start = 0; start <= list.size();) {

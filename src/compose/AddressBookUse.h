@@ -8,16 +8,16 @@
 #include <functional>
 #include <string>
 
+#include "addressbook/AddressEntry.h"
 #include "common/MailRecords.h"
-#include "store/AddressEntry.h"
 
 namespace compose {
 
 struct AddressBookUseHooks {
     // A group list's file was rewritten; `row` is the record's row of it, or -1 to find it by file.
-    std::function<void(const store::CAddressEntry& group, int row)> groupListCounted;
+    std::function<void(const addressbook::CAddressEntry& group, int row)> groupListCounted;
     // An entry's file was rewritten: its row is shown again.
-    std::function<void(const store::CAddressEntry& entry)> entryCounted;
+    std::function<void(const addressbook::CAddressEntry& entry)> entryCounted;
     // Neither address-book files nor a group list: the recipients go to the address book.
     std::function<void(const common::SendItemRecord& record)> addRecipients;
 };
@@ -27,6 +27,7 @@ struct AddressBookUseHooks {
 // recipients on. A ".txt" file is a group list, any other an address-book entry.
 void UpdateAddressBookUse(const common::SendItemRecord& record, int groupRow,
                           const std::filesystem::path& bookFolder,
-                          const store::AddressEntryDefaults& defaults, const AddressBookUseHooks& hooks);
+                          const addressbook::AddressEntryDefaults& defaults,
+                          const AddressBookUseHooks& hooks);
 
 } // namespace compose

@@ -27,7 +27,7 @@ public:
     virtual void SetAddressListEvents(AddressListEvents* events) = 0;
 
     // The address book's editors and its address-list window (the services'); false when none.
-    virtual bool EditAddressEntry(store::CAddressEntry& entry, bool isNew) = 0;
+    virtual bool EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew) = 0;
     virtual bool EditGroupList(AddressBookServices::GroupEditRequest& request) = 0;
     virtual bool EditGroupMembers(const std::string& path, bool change) = 0;
     virtual bool RunAddressListWindow(AddressBookServices::AddressWindowResult& result) = 0;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "addressbook/AddressEntry.h"
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
 #include "common/SetupSnapshot.h"
@@ -45,7 +46,6 @@
 #include "mainwnd/logic/WorkPages.h"
 #include "parser/MailPage.h"
 #include "platform/BackgroundJob.h"
-#include "store/AddressEntry.h"
 #include "store/DeletionQueue.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
@@ -625,7 +625,7 @@ public:
     void LoadAddressList();
     // The address book's controllers' needs (AddressBookWindow).
     void SetAddressListEvents(AddressListEvents* events) override { m_addressListEvents = events; }
-    bool EditAddressEntry(store::CAddressEntry& entry, bool isNew) override;
+    bool EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew) override;
     bool EditGroupList(AddressBookServices::GroupEditRequest& request) override;
     bool EditGroupMembers(const std::string& path, bool change) override;
     bool RunAddressListWindow(AddressBookServices::AddressWindowResult& result) override;

@@ -12,7 +12,7 @@ void CMain::LoadAddressList() {
         m_addressListEvents->AddressListLoaded();
 }
 
-bool CMain::EditAddressEntry(store::CAddressEntry& entry, bool isNew) {
+bool CMain::EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew) {
     AddressBookServices* book = m_options.services.addressBook;
     return book && book->EditAddressEntry(*this, entry, isNew);
 }

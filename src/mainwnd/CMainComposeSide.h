@@ -56,17 +56,17 @@ public:
     int FindAddressRowByPath(const std::string& path) const override {
         return mainwnd::FindAddressRowByPath(m_main, path);
     }
-    void SetGroupListRow(int row, const store::CAddressEntry& group) override {
+    void SetGroupListRow(int row, const addressbook::CAddressEntry& group) override {
         mainwnd::SetGroupListRow(m_main, row, group);
     }
-    void ShowAddressEntry(const store::CAddressEntry& entry) override {
+    void ShowAddressEntry(const addressbook::CAddressEntry& entry) override {
         mainwnd::ShowAddressEntry(m_main, entry);
     }
     void AddRecipientsToAddressBook(const common::SendItemRecord& record, bool count) override {
         mainwnd::AddRecipientsToAddressBook(m_main.m_run, m_main, record, count);
     }
     std::filesystem::path ComposeAddressBookPath() const override { return AddressBookPath(m_main.m_run); }
-    store::AddressEntryDefaults ComposeAddressDefaults() const override {
+    addressbook::AddressEntryDefaults ComposeAddressDefaults() const override {
         return AddressDefaults(m_main.m_run);
     }
 

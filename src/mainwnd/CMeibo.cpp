@@ -40,7 +40,7 @@ CMeibo::CMeibo(CMain& main, int mode, bool textMode, QWidget* parent)
     setObjectName(QStringLiteral("addressPicker"));
     setSizeGripEnabled(true);
     if (const store::ListPane* addressList = main.FindList(store::kAddressListId))
-        store::PreparePickerPane(*addressList, m_pane);
+        addressbook::PreparePickerPane(*addressList, m_pane);
     m_list = new store::CColorList(m_pane, nullptr, this);
     m_list->setAccessibleName(QStringLiteral("宛先リスト"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -117,7 +117,7 @@ void CMeibo::SetWindowRect(const common::StoredRect& rect) {
 
 void CMeibo::FillList(std::string_view typed) {
     if (const store::ListPane* addressList = m_main.FindList(store::kAddressListId))
-        store::FillPickerPane(*addressList, m_pane, typed);
+        addressbook::FillPickerPane(*addressList, m_pane, typed);
     else
         m_pane.rows.Clear();
 }
@@ -129,9 +129,9 @@ std::vector<std::string> CMeibo::SelectedLines() const {
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> lines;
     const std::filesystem::path book = m_main.composeHost().ComposeAddressBookPath();
-    const store::AddressEntryDefaults defaults = m_main.composeHost().ComposeAddressDefaults();
+    const addressbook::AddressEntryDefaults defaults = m_main.composeHost().ComposeAddressDefaults();
     for (int row : rows)
-        for (std::string& line : store::PickerRowRecipients(m_pane, row, book, defaults))
+        for (std::string& line : addressbook::PickerRowRecipients(m_pane, row, book, defaults))
             lines.push_back(std::move(line));
     return lines;
 }
@@ -162,7 +162,7 @@ void CMeibo::accept() {
         for (int box = 0; box < 3; ++box)
             for (std::string& line : BoxLines(box))
                 all.push_back(std::move(line));
-        m_resultText = store::JoinRecipientLines(all);
+        m_resultText = addressbook::JoinRecipientLines(all);
     } else if (handToCompose) {
         handToCompose(PickedRecipients{BoxLines(kBoxTo), BoxLines(kBoxCc), BoxLines(kBoxBcc)});
     }
@@ -170,7 +170,7 @@ void CMeibo::accept() {
 }
 
 void CMeibo::OnCopyToClipboard() {
-    const std::string text = store::JoinRecipientLines(SelectedLines());
+    const std::string text = addressbook::JoinRecipientLines(SelectedLines());
     if (text.empty()) {
         Message(kNothingChosenText);
         return;
@@ -185,7 +185,7 @@ void CMeibo::OnInsertIntoWebPage() {
         Message(kNoWebMailText);
         return;
     }
-    const std::string text = store::JoinRecipientLines(SelectedLines());
+    const std::string text = addressbook::JoinRecipientLines(SelectedLines());
     if (text.empty()) {
         Message(kNothingChosenText);
         return;
@@ -206,7 +206,7 @@ bool CMeibo::OnTypedKey(QKeyEvent* key) {
         FillList();
         return true;
     }
-    const std::optional<char> c = store::TypeAheadCharacter(key->text().toStdString());
+    const std::optional<char> c = addressbook::TypeAheadCharacter(key->text().toStdString());
     if (!c || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     FillList(m_typeAhead.Add(*c, m_typeTimer.isActive()));

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "addressbook/AddressPickerRows.h"
 #include "common/AppSettings.h"
-#include "store/AddressPickerRows.h"
 #include "store/ListPane.h"
 
 class QLabel;
@@ -116,7 +116,7 @@ private:
     std::string m_resultText;
     common::StoredRect m_rect{};
     store::ListPane m_pane;
-    store::PickerTypeAhead m_typeAhead;
+    addressbook::PickerTypeAhead m_typeAhead;
     QTimer m_typeTimer; // runs for a second after each typed key
 
     store::CColorList* m_list;

@@ -16,9 +16,11 @@ struct SendItemRecord;
 namespace parser {
 struct PageContext;
 }
-namespace store {
+namespace addressbook {
 struct AddressEntryDefaults;
 struct CAddressEntry;
+} // namespace addressbook
+namespace store {
 struct SendItemFileEnv;
 } // namespace store
 namespace transport {
@@ -80,13 +82,13 @@ public:
     virtual std::string GetAddressCompletions(int row) = 0;
     virtual CMeibo* NewAddressPicker(int mode, bool textMode, QWidget* parent) = 0;
     virtual int FindAddressRowByPath(const std::string& path) const = 0;
-    virtual void SetGroupListRow(int row, const store::CAddressEntry& group) = 0;
+    virtual void SetGroupListRow(int row, const addressbook::CAddressEntry& group) = 0;
     // An entry's row shown (added when missing); the recipients of a record counted, the
     // selection kept.
-    virtual void ShowAddressEntry(const store::CAddressEntry& entry) = 0;
+    virtual void ShowAddressEntry(const addressbook::CAddressEntry& entry) = 0;
     virtual void AddRecipientsToAddressBook(const common::SendItemRecord& record, bool count) = 0;
     virtual std::filesystem::path ComposeAddressBookPath() const = 0;
-    virtual store::AddressEntryDefaults ComposeAddressDefaults() const = 0;
+    virtual addressbook::AddressEntryDefaults ComposeAddressDefaults() const = 0;
 };
 
 } // namespace mainwnd

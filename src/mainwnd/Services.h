@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace store {
+namespace addressbook {
 struct CAddressEntry;
 }
 
@@ -114,7 +114,7 @@ public:
     // The editors of the address book; each answers true on OK.
     // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file);
     // the main window writes the entry afterwards.
-    virtual bool EditAddressEntry(CMain& /*main*/, store::CAddressEntry& /*entry*/, bool /*isNew*/) {
+    virtual bool EditAddressEntry(CMain& /*main*/, addressbook::CAddressEntry& /*entry*/, bool /*isNew*/) {
         return false;
     }
     // The group dialog; on OK it has written the group file and set `path` to it.

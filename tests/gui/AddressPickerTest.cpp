@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/GroupListFile.h"
 #include "app/WindowControllers.h"
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
@@ -22,7 +23,6 @@
 #include "mainwnd/CMeibo.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "settings/CSetSpam2.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
@@ -42,12 +42,12 @@ class AddressPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
-        store::CAddressEntry three;
-        store::ResetAddressEntry(three, {ComposeFixture::kHomeAccount, "10:00 01/02/2024"});
+        addressbook::CAddressEntry three;
+        addressbook::ResetAddressEntry(three, {ComposeFixture::kHomeAccount, "10:00 01/02/2024"});
         three.path = (fixture.mailRoot / "Group" / "三人.txt").string();
         three.members = {
             {"", "a@example.net", "青木"}, {"", "b@example.net", ""}, {"", "c@example.net", "千葉"}};
-        ASSERT_TRUE(store::WriteGroupList(three));
+        ASSERT_TRUE(addressbook::WriteGroupList(three));
         mainwnd::StartOptions options;
         options.dataFolder = fixture.data;
         options.controllers = app::WindowControllers();

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include "addressbook/AddressBookCompletion.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "compose/widgets/CompletionField.h"
 #include "compose/widgets/CompletionListBox.h"
-#include "store/AddressBookCompletion.h"
-#include "store/GroupListFile.h"
-#include "store/VCardFile.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -27,45 +27,47 @@ class CompletionListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
-        const store::AddressEntryDefaults defaults{"main", "10:00 01/02/2024"};
+        const addressbook::AddressEntryDefaults defaults{"main", "10:00 01/02/2024"};
         // Matches "ya" by address, by name, by both (listed once) and by group name.
         addEntry("Suzuki Hanako", "yamabiko@example.jp", defaults);
         addEntry("Yamada Taro", "taro@example.jp", defaults);
         addEntry("yano", "yano@example.jp", defaults);
         addEntry("Other", "other@example.jp", defaults);
-        store::CAddressEntry group;
-        store::ResetAddressEntry(group, defaults);
+        addressbook::CAddressEntry group;
+        addressbook::ResetAddressEntry(group, defaults);
         group.path = (m_dir.path() / "yakyu.txt").string();
         group.members = {{"", "a@example.jp", "A San"}, {"", "b@example.jp", ""}};
-        ASSERT_TRUE(store::WriteGroupList(group));
+        ASSERT_TRUE(addressbook::WriteGroupList(group));
 
-        book = store::LoadAddressBook(m_dir.path(), defaults);
-        rows = store::AddressCompletionRows(book);
+        book = addressbook::LoadAddressBook(m_dir.path(), defaults);
+        rows = addressbook::AddressCompletionRows(book);
         source.candidates = [this](const std::string& typed) {
             std::vector<CompletionCandidate> out;
-            for (const store::AddressCompletion& found : store::GetAddressCompletions(rows, typed)) {
-                const auto kind = found.kind == store::kLookupByAddress ? CompletionCandidate::kAddress
-                                  : found.kind == store::kLookupByName  ? CompletionCandidate::kName
-                                                                        : CompletionCandidate::kGroup;
+            for (const addressbook::AddressCompletion& found :
+                 addressbook::GetAddressCompletions(rows, typed)) {
+                const auto kind = found.kind == addressbook::kLookupByAddress ? CompletionCandidate::kAddress
+                                  : found.kind == addressbook::kLookupByName  ? CompletionCandidate::kName
+                                                                              : CompletionCandidate::kGroup;
                 out.push_back({found.text, kind, static_cast<int>(found.row)});
             }
             return out;
         };
         source.groupMembers = [this](int row) {
-            return store::JoinGroupMembers(book.groups.at(static_cast<size_t>(row) - book.entries.size()));
+            return addressbook::JoinGroupMembers(
+                book.groups.at(static_cast<size_t>(row) - book.entries.size()));
         };
         m_window = std::make_unique<QWidget>();
         m_window->resize(400, 300);
     }
 
     void addEntry(const std::string& name, const std::string& address,
-                  const store::AddressEntryDefaults& defaults) {
-        store::CAddressEntry entry;
-        store::ResetAddressEntry(entry, defaults);
-        entry.state = store::kEntryStateNew;
+                  const addressbook::AddressEntryDefaults& defaults) {
+        addressbook::CAddressEntry entry;
+        addressbook::ResetAddressEntry(entry, defaults);
+        entry.state = addressbook::kEntryStateNew;
         entry.recipientName = name;
         entry.address = address;
-        ASSERT_EQ(store::WriteVCardItem(entry, m_dir.path()), store::VCardWriteResult::Written);
+        ASSERT_EQ(addressbook::WriteVCardItem(entry, m_dir.path()), addressbook::VCardWriteResult::Written);
     }
 
     static std::vector<std::string> Items(const CListBoxEBX& list) {
@@ -76,8 +78,8 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    store::AddressBook book;
-    std::vector<store::AddressCompletionRow> rows;
+    addressbook::AddressBook book;
+    std::vector<addressbook::AddressCompletionRow> rows;
     CompletionSource source;
     std::unique_ptr<QWidget> m_window;
 };

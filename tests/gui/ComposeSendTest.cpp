@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 
+#include "addressbook/VCardFile.h"
 #include "common/MailItem.h"
 #include "compose/ComposeIds.h"
 #include "compose/SendService.h"
@@ -32,7 +33,6 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
 #include "support/Process.h"
@@ -141,9 +141,9 @@ protected:
     int RowCount(int listId) { return main->FindList(listId)->rows.Count(); }
 
     int CardUses() {
-        store::CAddressEntry entry;
+        addressbook::CAddressEntry entry;
         entry.path = fixture.card.string();
-        EXPECT_TRUE(store::ReadVCardItem(entry, main->composeHost().ComposeAddressDefaults()));
+        EXPECT_TRUE(addressbook::ReadVCardItem(entry, main->composeHost().ComposeAddressDefaults()));
         return entry.useCounter;
     }
 

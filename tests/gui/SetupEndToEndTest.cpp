@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 
+#include "addressbook/VCardFile.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "compose/ComposeIds.h"
@@ -34,7 +35,6 @@
 #include "settings/SetupPageTable.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/Dovecot.h"
@@ -282,13 +282,13 @@ protected:
 TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhenRenamed) {
     ASSERT_FALSE(main->settings().accounts[0].IsInUse()) << "an empty data folder has no account";
     // An address-book entry that is to send with the account, read by the next start.
-    store::CAddressEntry card;
-    card.state = store::kEntryStateNew;
+    addressbook::CAddressEntry card;
+    card.state = addressbook::kEntryStateNew;
     card.displayName = "Hanako";
     card.address = "hanako@example.jp";
     card.sendAccount = "home";
-    ASSERT_EQ(store::WriteVCardItem(card, common::MailRoot(data) / "Group"),
-              store::VCardWriteResult::Written);
+    ASSERT_EQ(addressbook::WriteVCardItem(card, common::MailRoot(data) / "Group"),
+              addressbook::VCardWriteResult::Written);
     Start();
     // Typed and confirmed with OK alone: the page's OK stores the new account.
     Settings([](settings::CSetupServerPage& page) {

@@ -4,17 +4,17 @@
 
 #include <QItemSelectionModel>
 
+#include "addressbook/AddressEntry.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
 #include "platform/Codepage.h"
-#include "store/AddressEntry.h"
-#include "store/GroupListFile.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
@@ -166,23 +166,23 @@ ComposeFixture::ComposeFixture(const fs::path& dataFolder)
 
     const fs::path book = mailRoot / "Group";
     fs::create_directories(book);
-    const store::AddressEntryDefaults defaults{kHomeAccount, "10:00 01/02/2024"};
-    store::CAddressEntry entry;
-    store::ResetAddressEntry(entry, defaults);
+    const addressbook::AddressEntryDefaults defaults{kHomeAccount, "10:00 01/02/2024"};
+    addressbook::CAddressEntry entry;
+    addressbook::ResetAddressEntry(entry, defaults);
     card = book / "V00000000.vcf";
     entry.path = card.string();
     entry.recipientName = "高橋 健";
     entry.familyName = "高橋";
     entry.givenName = "健";
     entry.address = "takahashi@example.net";
-    store::WriteVCardItem(entry, book);
+    addressbook::WriteVCardItem(entry, book);
 
-    store::CAddressEntry team;
-    store::ResetAddressEntry(team, defaults);
+    addressbook::CAddressEntry team;
+    addressbook::ResetAddressEntry(team, defaults);
     group = book / "チーム.txt";
     team.path = group.string();
     team.members = {{"", "a@example.net", "青木"}, {"", "b@example.net", ""}};
-    store::WriteGroupList(team);
+    addressbook::WriteGroupList(team);
 }
 
 std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,

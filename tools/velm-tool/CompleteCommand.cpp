@@ -4,8 +4,8 @@
 
 #include "Commands.h"
 #include "DataStore.h"
-#include "store/AddressBookCompletion.h"
-#include "store/AddressBookFolder.h"
+#include "addressbook/AddressBookCompletion.h"
+#include "addressbook/AddressBookFolder.h"
 
 namespace tool {
 
@@ -18,11 +18,11 @@ int RunComplete(const Arguments& args) {
         return 2;
     }
     DataStore store(args[0]);
-    const store::AddressBook book =
-        store::LoadAddressBook(store::AddressBookFolder(store.folder),
-                               store::MakeAddressEntryDefaults(store.settings.accounts[0].identName));
-    const std::vector<store::AddressCompletionRow> rows = store::AddressCompletionRows(book);
-    for (const store::AddressCompletion& candidate : store::GetAddressCompletions(rows, args[1]))
+    const addressbook::AddressBook book = addressbook::LoadAddressBook(
+        addressbook::AddressBookFolder(store.folder),
+        addressbook::MakeAddressEntryDefaults(store.settings.accounts[0].identName));
+    const std::vector<addressbook::AddressCompletionRow> rows = addressbook::AddressCompletionRows(book);
+    for (const addressbook::AddressCompletion& candidate : addressbook::GetAddressCompletions(rows, args[1]))
         std::printf("%s\n", candidate.text.c_str());
     return 0;
 }

@@ -6,10 +6,10 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/AddressBookImport.h"
+#include "addressbook/GroupListFile.h"
 #include "common/DataFolder.h"
-#include "store/AddressBookFolder.h"
-#include "store/AddressBookImport.h"
-#include "store/GroupListFile.h"
 #include "store/ListFilePaths.h"
 
 namespace tool {
@@ -31,28 +31,29 @@ int RunVCardImport(const Arguments& args) {
         return 2;
     }
     DataStore store(args[0]);
-    const fs::path book = store::AddressBookFolder(store.folder);
+    const fs::path book = addressbook::AddressBookFolder(store.folder);
     std::error_code ec;
     fs::create_directories(book, ec);
-    const store::AddressEntryDefaults defaults = store::MakeAddressEntryDefaults(Slot0(store, false));
+    const addressbook::AddressEntryDefaults defaults =
+        addressbook::MakeAddressEntryDefaults(Slot0(store, false));
     int failures = 0;
     for (size_t i = 1; i < args.size(); ++i) {
-        const store::VCardImportResult result =
-            store::ImportVCardFile(book, args[i], defaults, Slot0(store, true));
+        const addressbook::VCardImportResult result =
+            addressbook::ImportVCardFile(book, args[i], defaults, Slot0(store, true));
         if (!result.ok) {
             std::fprintf(stderr, "cannot import %s\n", args[i].c_str());
             ++failures;
             continue;
         }
-        const store::CAddressEntry& item = result.item;
+        const addressbook::CAddressEntry& item = result.item;
         const std::string file = fs::path(item.path).filename().string();
         if (!result.isGroup) {
             std::printf("entry\t%s\t%s\t%s\n", file.c_str(), item.displayName.c_str(), item.address.c_str());
             continue;
         }
-        std::printf("group\t%s\t%s\t%d\n", file.c_str(), store::GroupListName(item.path).c_str(),
+        std::printf("group\t%s\t%s\t%d\n", file.c_str(), addressbook::GroupListName(item.path).c_str(),
                     item.memberCount);
-        for (const store::GroupMember& member : item.members)
+        for (const addressbook::GroupMember& member : item.members)
             std::printf("member\t%s\t%s\n", member.address.c_str(), member.recipientName.c_str());
     }
     // The program lists the address book from its list file; with new cards beside it that file

@@ -8,33 +8,33 @@
 #include <QItemSelectionModel>
 #include <QUrl>
 
+#include "addressbook/AddressBookRecipients.h"
+#include "addressbook/AddressEntryNames.h"
+#include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressRowSelection.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "common/TextUtil.h"
 #include "mainwnd/logic/AccountSlot.h"
 #include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "parser/LoadMailMode.h"
-#include "store/AddressBookRecipients.h"
-#include "store/AddressEntryNames.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
 #include "store/RowCompare.h"
 #include "store/RowFiles.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
 
+using addressbook::FileExistsWithTxtExt;
 using mainwnd::AddressBookServices;
-using mainwnd::FileExistsWithTxtExt;
 
 namespace {
 
@@ -112,23 +112,23 @@ void AddressBookController::ShowAddressMessage(const std::string& text) {
     m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
 }
 
-bool AddressBookController::WriteAddressEntry(store::CAddressEntry& entry) {
+bool AddressBookController::WriteAddressEntry(addressbook::CAddressEntry& entry) {
     const std::filesystem::path book = mainwnd::AddressBookPath(m_run);
-    if (store::WriteVCardItem(entry, book) != store::VCardWriteResult::Written) {
+    if (addressbook::WriteVCardItem(entry, book) != addressbook::VCardWriteResult::Written) {
         // A card that could not be written is not in the book: the user hears of it.
         const std::string target = entry.path.empty() ? book.string() : entry.path;
         m_run.prompts->ShowMessage(target + " の書き込みに失敗しました", mainwnd::MessageIcon::Warning);
         return false;
     }
     if (entry.state >= 0)
-        ShowAddressEntry(m_port, entry, !(entry.state & store::kEntryStateNoSelect));
+        ShowAddressEntry(m_port, entry, !(entry.state & addressbook::kEntryStateNoSelect));
     return true;
 }
 
 void AddressBookController::AddAddressEntry(const mainwnd::NewAddressEntry& fields) {
-    store::CAddressEntry entry;
-    store::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
-    entry.state = store::kEntryStateNew;
+    addressbook::CAddressEntry entry;
+    addressbook::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
+    entry.state = addressbook::kEntryStateNew;
     entry.address = fields.address;
     entry.recipientName = fields.recipientName;
     entry.displayName = fields.displayName;
@@ -162,12 +162,12 @@ void AddressBookController::OnAddSenderToAddressList() {
 }
 
 void AddressBookController::OnAddNewAddressEntry() {
-    store::CAddressEntry entry;
-    store::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
-    entry.state = store::kEntryStateNew;
+    addressbook::CAddressEntry entry;
+    addressbook::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
+    entry.state = addressbook::kEntryStateNew;
     if (!m_window.EditAddressEntry(entry, true))
         return;
-    entry.state = store::kEntryStateNew;
+    entry.state = addressbook::kEntryStateNew;
     WriteAddressEntry(entry);
     m_port.UpdateStatusCounts();
 }
@@ -186,17 +186,17 @@ void AddressBookController::OnChangeItem() {
         request.path = path;
         if (!m_window.EditGroupList(request))
             return;
-        store::CAddressEntry group;
+        addressbook::CAddressEntry group;
         group.path = request.path;
-        store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+        addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
         m_port.SetRowFilePath(row, store::kAddressListId, request.path);
         mainwnd::SetGroupListRow(m_port, row, group);
         m_port.UpdateButtonBar();
         return;
     }
-    store::CAddressEntry entry;
+    addressbook::CAddressEntry entry;
     entry.path = path;
-    store::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run));
+    addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run));
     if (entry.foreign) {
         if (m_run.prompts->AskOkCancel(kForeignCardText, ""))
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
@@ -204,7 +204,7 @@ void AddressBookController::OnChangeItem() {
     }
     if (!m_window.EditAddressEntry(entry, false))
         return;
-    entry.state = store::kEntryStateRewrite;
+    entry.state = addressbook::kEntryStateRewrite;
     WriteAddressEntry(entry);
     m_port.UpdateStatusCounts();
     m_port.UpdateButtonBar();
@@ -216,9 +216,9 @@ void AddressBookController::OnNewGroupList() {
     if (!m_window.EditGroupList(request))
         return;
     mainwnd::LoadGroupListFile(m_run, m_port, request.path, true);
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = request.path;
-    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
     const int row = mainwnd::AppendGroupListRow(m_port);
     m_port.SetRowFilePath(row, store::kAddressListId, request.path);
     mainwnd::SetGroupListRow(m_port, row, group);
@@ -236,9 +236,9 @@ void AddressBookController::OnEditGroupMembers(bool change) {
     if (!FileExistsWithTxtExt(path) || !m_window.EditGroupMembers(path, change))
         return;
     mainwnd::LoadGroupListFile(m_run, m_port, path, true);
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = path;
-    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
     mainwnd::SetGroupListRow(m_port, row, group);
     SelectAddressRowAlone(m_port, row);
     m_port.SwitchView(store::kViewAddressList);
@@ -254,23 +254,23 @@ void AddressBookController::OnClearAddressMarks() {
         const int row = *it;
         const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
         if (FileExistsWithTxtExt(path)) {
-            store::CAddressEntry group;
+            addressbook::CAddressEntry group;
             group.path = path;
-            if (store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run))) {
+            if (addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run))) {
                 group.mark = -1;
-                store::UpdateGroupListHeader(group);
+                addressbook::UpdateGroupListHeader(group);
             }
             pane->rows.SetCell(row, markColumn, "");
         } else if (!path.empty()) {
-            store::CAddressEntry entry;
+            addressbook::CAddressEntry entry;
             entry.path = path;
-            if (store::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run))) {
+            if (addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run))) {
                 entry.mark = 0;
-                entry.state = store::kEntryStateFileOnly;
-                store::WriteVCardItem(entry, mainwnd::AddressBookPath(m_run));
+                entry.state = addressbook::kEntryStateFileOnly;
+                addressbook::WriteVCardItem(entry, mainwnd::AddressBookPath(m_run));
             }
             pane->rows.SetCell(row, markColumn, "");
-        } else if (pane->rows.Row(row).image == mainwnd::kGroupMemberRowImage) {
+        } else if (pane->rows.Row(row).image == addressbook::kGroupMemberRowImage) {
             pane->rows.SetCell(row, markColumn, "");
         }
     }
@@ -386,9 +386,9 @@ void AddressBookController::OnMakeGroupFromMail() {
     if (!m_window.EditGroupList(request))
         return;
     mainwnd::LoadGroupListFile(m_run, m_port, request.path, true);
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = request.path;
-    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
     const int added = mainwnd::AppendGroupListRow(m_port);
     m_port.SetRowFilePath(added, store::kAddressListId, request.path);
     mainwnd::SetGroupListRow(m_port, added, group);
@@ -442,9 +442,9 @@ void AddressBookController::RegisterSentItemRecipients(const std::string& mailPa
         return;
     common::SendItemRecord record;
     record.to = common::FormatDisplayAddress(header.fromName, header.fromAddress);
-    for (store::CAddressEntry& entry :
-         store::AddRecipientsToAddressBook(m_run.lists, m_run.settings.accounts, record, false,
-                                           mainwnd::AddressBookPath(m_run), mainwnd::AddressDefaults(m_run)))
+    for (addressbook::CAddressEntry& entry : addressbook::AddRecipientsToAddressBook(
+             m_run.lists, m_run.settings.accounts, record, false, mainwnd::AddressBookPath(m_run),
+             mainwnd::AddressDefaults(m_run)))
         ShowAddressEntry(m_port, entry, true);
 }
 
@@ -472,9 +472,9 @@ void AddressBookController::AddToGroupList(int groupRow, int source) {
             const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
             if (FileExistsWithTxtExt(path))
                 continue;
-            store::CAddressEntry entry;
+            addressbook::CAddressEntry entry;
             entry.path = path;
-            if (!store::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run)))
+            if (!addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run)))
                 continue;
             address = entry.address;
             name = entry.recipientName;
@@ -482,14 +482,14 @@ void AddressBookController::AddToGroupList(int groupRow, int source) {
         }
         if (address.empty())
             continue;
-        const std::string shownName = store::QuoteDisplayName(name);
+        const std::string shownName = addressbook::QuoteDisplayName(name);
         int sameAddress = -1;
         bool same = false;
         for (int member = 0; member < groupPane->rows.Count(); ++member) {
-            if (groupPane->rows.Cell(member, mainwnd::kGroupColumnAddress) != address)
+            if (groupPane->rows.Cell(member, addressbook::kGroupColumnAddress) != address)
                 continue;
             sameAddress = member;
-            same = groupPane->rows.Cell(member, mainwnd::kGroupColumnRecipient) == shownName;
+            same = groupPane->rows.Cell(member, addressbook::kGroupColumnRecipient) == shownName;
             break;
         }
         if (same) {
@@ -499,15 +499,15 @@ void AddressBookController::AddToGroupList(int groupRow, int source) {
         if (!asked) {
             asked = true;
             if (!m_run.prompts->AskOkCancel(
-                    "グループリストにアイテムを追加しますか？\n" + store::GroupListName(groupPath), ""))
+                    "グループリストにアイテムを追加しますか？\n" + addressbook::GroupListName(groupPath), ""))
                 return;
         }
         if (sameAddress >= 0) {
-            groupPane->rows.SetCell(sameAddress, mainwnd::kGroupColumnRecipient, shownName);
-            groupPane->rows.SetCell(sameAddress, mainwnd::kGroupColumnMark, mark);
+            groupPane->rows.SetCell(sameAddress, addressbook::kGroupColumnRecipient, shownName);
+            groupPane->rows.SetCell(sameAddress, addressbook::kGroupColumnMark, mark);
         } else {
             store::ListRow member;
-            member.image = mainwnd::kGroupMemberRowImage;
+            member.image = addressbook::kGroupMemberRowImage;
             member.cells = {"", mark, shownName, address};
             groupPane->rows.Append(std::move(member));
         }
@@ -515,13 +515,13 @@ void AddressBookController::AddToGroupList(int groupRow, int source) {
     }
     if (handled == 0)
         return;
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = groupPath;
-    store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
-    group.members = mainwnd::MembersOfGroupPane(*groupPane);
-    for (store::GroupMember& member : group.members)
+    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    group.members = addressbook::MembersOfGroupPane(*groupPane);
+    for (addressbook::GroupMember& member : group.members)
         member.recipientName = mainwnd::UnquotedName(member.recipientName);
-    store::WriteGroupList(group);
+    addressbook::WriteGroupList(group);
     mainwnd::SetGroupListRow(m_port, groupRow, group);
     if (source == 0)
         SelectAddressRowAlone(m_port, groupRow);

@@ -9,11 +9,11 @@
 
 #include <QObject>
 
+#include "addressbook/AddressEntry.h"
 #include "common/MailRecords.h"
 #include "mainwnd/AddressBookWindow.h"
 #include "mainwnd/logic/CommandTable.h"
 #include "mainwnd/logic/SenderEntry.h"
-#include "store/AddressEntry.h"
 
 namespace mainwnd {
 class MainWindowPort;
@@ -61,7 +61,7 @@ public:
     void AddAddressEntry(const mainwnd::NewAddressEntry& fields);
     // Writes an entry file (new state: under a new name) and, unless the state is negative,
     // shows its row. False when nothing was written (a foreign card, a file that cannot be made).
-    bool WriteAddressEntry(store::CAddressEntry& entry);
+    bool WriteAddressEntry(addressbook::CAddressEntry& entry);
 
 private:
     void ShowAddressMessage(const std::string& text);

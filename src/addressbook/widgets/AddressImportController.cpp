@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include "addressbook/AddressBookContacts.h"
+#include "addressbook/AddressBookImport.h"
+#include "addressbook/GroupListFile.h"
 #include "addressbook/widgets/AddressRowSelection.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -10,9 +13,6 @@
 #include "mainwnd/logic/SideView.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "platform/FileAttributes.h"
-#include "store/AddressBookContacts.h"
-#include "store/AddressBookImport.h"
-#include "store/GroupListFile.h"
 #include "store/ListIds.h"
 
 namespace addressbook {
@@ -33,7 +33,7 @@ std::string FoundContactsQuestion(size_t count) {
 }
 
 std::string ImportedContactsText(int count) {
-    return std::string(store::kContactsGroupName) + "\nという名前のグループリストに\n" +
+    return std::string(addressbook::kContactsGroupName) + "\nという名前のグループリストに\n" +
            std::to_string(count) + "件のメールアドレスをインポートしました。\n\n宛先リストで参照できます。";
 }
 
@@ -56,7 +56,7 @@ void AddressImportController::ShowAddressMessage(const std::string& text) {
     m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
 }
 
-void AddressImportController::ShowImportedGroupList(const store::CAddressEntry& group) {
+void AddressImportController::ShowImportedGroupList(const addressbook::CAddressEntry& group) {
     mainwnd::LoadGroupListFile(m_run, m_port, group.path, true);
     int row = mainwnd::FindAddressRowByPath(m_port, group.path);
     if (row < 0) {
@@ -74,8 +74,8 @@ void AddressImportController::OnImportVCard() {
     const fs::path book = mainwnd::AddressBookPath(m_run);
     const std::string groupAccount = m_run.settings.accounts[0].smtpServer;
     for (const std::string& file : files) {
-        store::VCardImportResult result =
-            store::ImportVCardFile(book, file, mainwnd::AddressDefaults(m_run), groupAccount);
+        addressbook::VCardImportResult result =
+            addressbook::ImportVCardFile(book, file, mainwnd::AddressDefaults(m_run), groupAccount);
         if (!result.ok)
             continue;
         if (result.isGroup)
@@ -90,16 +90,16 @@ void AddressImportController::OnImportWindowsContacts() {
     const std::string folder = m_run.prompts->ChooseFolder(kContactsDialogTitle);
     if (folder.empty())
         return;
-    const std::vector<fs::path> files = store::ListContactFiles(folder);
+    const std::vector<fs::path> files = addressbook::ListContactFiles(folder);
     if (files.empty()) {
         ShowAddressMessage(kNoContactsText);
         return;
     }
     if (!m_run.prompts->AskOkCancel(FoundContactsQuestion(files.size()), ""))
         return;
-    const std::vector<store::ContactCard> cards = store::ReadContactFiles(files);
+    const std::vector<addressbook::ContactCard> cards = addressbook::ReadContactFiles(files);
     bool anyAddress = false;
-    for (const store::ContactCard& card : cards)
+    for (const addressbook::ContactCard& card : cards)
         anyAddress = anyAddress || !card.addresses.empty();
     if (!anyAddress) {
         ShowAddressMessage(kNothingToImportText);
@@ -107,9 +107,9 @@ void AddressImportController::OnImportWindowsContacts() {
     }
 
     const fs::path book = mainwnd::AddressBookPath(m_run);
-    const fs::path target = store::ContactsGroupPath(book);
-    store::CAddressEntry group;
-    store::ResetAddressEntry(group, mainwnd::AddressDefaults(m_run));
+    const fs::path target = addressbook::ContactsGroupPath(book);
+    addressbook::CAddressEntry group;
+    addressbook::ResetAddressEntry(group, mainwnd::AddressDefaults(m_run));
     group.mark = -1;
     group.sendAccount = m_run.settings.accounts[0].smtpServer;
     std::error_code ec;
@@ -130,11 +130,11 @@ void AddressImportController::OnImportWindowsContacts() {
                 return;
             }
             group.path = target.string();
-            store::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+            addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
         }
     }
     // The header counts the members written, not those of the list it replaces.
-    if (!store::WriteContactsGroupList(book, cards, group)) {
+    if (!addressbook::WriteContactsGroupList(book, cards, group)) {
         ShowAddressMessage(target.string() + " の書き込みに失敗しました");
         return;
     }

@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "addressbook/AddressEntry.h"
 #include "mainwnd/logic/CommandTable.h"
-#include "store/AddressEntry.h"
 
 namespace mainwnd {
 class MainWindowPort;
@@ -28,7 +28,7 @@ public:
     void OnImportWindowsContacts(); // 6624
 
 private:
-    void ShowImportedGroupList(const store::CAddressEntry& group);
+    void ShowImportedGroupList(const addressbook::CAddressEntry& group);
     void ShowAddressMessage(const std::string& text);
 
     mainwnd::RunContext& m_run;

@@ -29,7 +29,7 @@ void SelectAddressRowAlone(mainwnd::MainWindowPort& port, int row) {
     SelectListRowAlone(port, store::kAddressListId, row);
 }
 
-bool ShowAddressEntry(mainwnd::MainWindowPort& port, const store::CAddressEntry& entry, bool select) {
+bool ShowAddressEntry(mainwnd::MainWindowPort& port, const addressbook::CAddressEntry& entry, bool select) {
     bool added = false;
     const int row = mainwnd::ShowAddressEntry(port, entry, &added);
     if (row < 0)

@@ -2,7 +2,7 @@
 // Selecting one row of the address list (or of the group pane) and scrolling it into view, and an
 // entry's row shown and selected: the address book's controllers share these.
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
 namespace mainwnd {
 class MainWindowPort;
@@ -16,6 +16,6 @@ void SelectListRowAlone(mainwnd::MainWindowPort& port, int listId, int row);
 void SelectAddressRowAlone(mainwnd::MainWindowPort& port, int row);
 // The row of an entry (added when missing) or of a group list, selected alone with `select` (the
 // folder tree's count follows then); true when the row was added.
-bool ShowAddressEntry(mainwnd::MainWindowPort& port, const store::CAddressEntry& entry, bool select);
+bool ShowAddressEntry(mainwnd::MainWindowPort& port, const addressbook::CAddressEntry& entry, bool select);
 
 } // namespace addressbook

@@ -266,12 +266,12 @@ void CMReply::RemoveSentItem() {
 void CMReply::CountAddressBookUse(const common::SendItemRecord& record) {
     mainwnd::ComposeHost* main = m_host;
     AddressBookUseHooks hooks;
-    hooks.groupListCounted = [main](const store::CAddressEntry& group, int row) {
+    hooks.groupListCounted = [main](const addressbook::CAddressEntry& group, int row) {
         const int shown = row >= 0 ? row : main->FindAddressRowByPath(group.path);
         if (shown >= 0)
             main->SetGroupListRow(shown, group);
     };
-    hooks.entryCounted = [main](const store::CAddressEntry& entry) { main->ShowAddressEntry(entry); };
+    hooks.entryCounted = [main](const addressbook::CAddressEntry& entry) { main->ShowAddressEntry(entry); };
     hooks.addRecipients = [main](const common::SendItemRecord& sent) {
         main->AddRecipientsToAddressBook(sent, true);
     };

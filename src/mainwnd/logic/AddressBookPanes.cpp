@@ -2,21 +2,21 @@
 
 #include <system_error>
 
+#include "addressbook/AddressBookLegacy.h"
+#include "addressbook/AddressBookRecipients.h"
+#include "addressbook/AddressEntryNames.h"
+#include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "common/DataFolder.h"
 #include "common/TextUtil.h"
-#include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SideView.h"
 #include "mainwnd/logic/UserPrompts.h"
-#include "store/AddressBookLegacy.h"
-#include "store/AddressBookRecipients.h"
-#include "store/AddressEntryNames.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
 #include "store/ListFilePaths.h"
 #include "store/MailState.h"
-#include "store/VCardFile.h"
 
 namespace mainwnd {
 
@@ -37,20 +37,20 @@ fs::path AddressBookPath(const RunContext& run) {
     return run.lists.paths().mailRoot / common::kGroupFolder;
 }
 
-store::AddressEntryDefaults AddressDefaults(const RunContext& run) {
-    return store::MakeAddressEntryDefaults(run.settings.accounts[0].identName);
+addressbook::AddressEntryDefaults AddressDefaults(const RunContext& run) {
+    return addressbook::MakeAddressEntryDefaults(run.settings.accounts[0].identName);
 }
 
 void AddAddressListHook(const RunContext& run, store::RebuildHooks& hooks, const std::atomic<bool>* cancel) {
     const fs::path book = AddressBookPath(run);
-    const store::AddressEntryDefaults defaults = AddressDefaults(run);
+    const addressbook::AddressEntryDefaults defaults = AddressDefaults(run);
     hooks.countAddressItems = [book] {
-        return static_cast<int>(store::ListAddressBookFiles(book, ".vcf").size() +
-                                store::ListAddressBookFiles(book, ".txt").size());
+        return static_cast<int>(addressbook::ListAddressBookFiles(book, ".vcf").size() +
+                                addressbook::ListAddressBookFiles(book, ".txt").size());
     };
     hooks.loadAddressList = [book, defaults, cancel](store::ListPane& fresh,
                                                      const store::ItemHandledFn& onItem) {
-        store::AddressBookLoadControl control;
+        addressbook::AddressBookLoadControl control;
         control.isCancelled = [cancel] { return cancel->load(); };
         return LoadAddressPane(fresh, book, defaults, control, onItem);
     };
@@ -63,7 +63,7 @@ void LoadAddressList(RunContext& run, MainWindowPort& port) {
     const int savedBulk = run.flags.bulkChange.exchange(1);
     pane->rows.Clear();
     port.ShowReceiveProgress(0);
-    store::AddressBookLoadControl control;
+    addressbook::AddressBookLoadControl control;
     control.onProgress = [&port](int percent) { port.ShowReceiveProgress(percent); };
     LoadAddressPane(*pane, AddressBookPath(run), AddressDefaults(run), control);
     port.ShowReceiveProgress(-1);
@@ -78,9 +78,9 @@ std::string LoadGroupListFile(RunContext& run, MainWindowPort& port, const std::
     if (groupPane)
         groupPane->rows.Clear();
     run.view.shownGroupPath = path;
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = path;
-    if (!store::ReadGroupList(group, AddressDefaults(run)))
+    if (!addressbook::ReadGroupList(group, AddressDefaults(run)))
         return {};
     if (groupPane && fill)
         FillGroupPane(*groupPane, group.members);
@@ -94,8 +94,9 @@ std::string GetGroupListAddresses(RunContext& run, MainWindowPort& port, const s
         return {};
     std::string joined;
     for (int row = 0; row < groupPane->rows.Count(); ++row) {
-        const std::string form = common::FormatDisplayAddress(
-            groupPane->rows.Cell(row, kGroupColumnRecipient), groupPane->rows.Cell(row, kGroupColumnAddress));
+        const std::string form =
+            common::FormatDisplayAddress(groupPane->rows.Cell(row, addressbook::kGroupColumnRecipient),
+                                         groupPane->rows.Cell(row, addressbook::kGroupColumnAddress));
         if (form.empty())
             continue;
         if (!joined.empty())
@@ -107,7 +108,7 @@ std::string GetGroupListAddresses(RunContext& run, MainWindowPort& port, const s
 
 void ShowSelectedGroupList(RunContext& run, MainWindowPort& port, int row) {
     const std::string path = port.GetRowFilePath(store::kAddressListId, row);
-    if (FileExistsWithTxtExt(path))
+    if (addressbook::FileExistsWithTxtExt(path))
         LoadGroupListFile(run, port, path, true);
     else if (store::ListPane* groupPane = port.FindList(store::kGroupListId)) {
         groupPane->rows.Clear();
@@ -118,9 +119,9 @@ void ShowSelectedGroupList(RunContext& run, MainWindowPort& port, int row) {
 
 std::string GetAddressCompletions(const RunContext& run, MainWindowPort& port, int row) {
     const std::string path = port.GetRowFilePath(store::kAddressListId, row);
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = path;
-    if (path.empty() || !store::ReadGroupList(group, AddressDefaults(run)))
+    if (path.empty() || !addressbook::ReadGroupList(group, AddressDefaults(run)))
         return {};
     return JoinMemberAddresses(group.members);
 }
@@ -131,9 +132,10 @@ std::string FindAddressBookEntry(MainWindowPort& port, const std::string& typed,
         row = pane ? pane->rows.Count() : 0;
         return {};
     }
-    return FindAddressBookEntry(*pane, typed, static_cast<CompletionKind>(mode), row, [&port](int r) {
-        return FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, r));
-    });
+    return FindAddressBookEntry(
+        *pane, typed, static_cast<addressbook::CompletionKind>(mode), row, [&port](int r) {
+            return addressbook::FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, r));
+        });
 }
 
 int GetAddressListItemData(MainWindowPort& port, int row) {
@@ -154,8 +156,8 @@ bool GetAddressListCell(MainWindowPort& port, int row, int column, std::string& 
 bool SelectedAddressRowHasFile(const RunContext& run, MainWindowPort& port) {
     if (run.view.viewKind == store::kViewAddressList) {
         const std::vector<int> selected = port.SelectedRows(store::kAddressListId);
-        return !selected.empty() &&
-               FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, selected.front()));
+        return !selected.empty() && addressbook::FileExistsWithTxtExt(
+                                        port.GetRowFilePath(store::kAddressListId, selected.front()));
     }
     if (run.view.viewKind == store::kViewTrash) {
         const std::vector<int> selected = port.SelectedRows(store::kTrashListId);
@@ -170,7 +172,7 @@ bool AddressListHasFiles(MainWindowPort& port) {
     if (!pane)
         return false;
     for (int row = 0; row < pane->rows.Count(); ++row)
-        if (FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, row)))
+        if (addressbook::FileExistsWithTxtExt(port.GetRowFilePath(store::kAddressListId, row)))
             return true;
     return false;
 }
@@ -179,13 +181,13 @@ std::string GetSelectedEntryMemberLine(const RunContext& run, MainWindowPort& po
     int entries = 0;
     for (int row : port.SelectedRows(store::kAddressListId)) {
         const std::string path = port.GetRowFilePath(store::kAddressListId, row);
-        if (FileExistsWithTxtExt(path))
+        if (addressbook::FileExistsWithTxtExt(path))
             continue;
         if (entries++ != n)
             continue;
-        store::CAddressEntry entry;
+        addressbook::CAddressEntry entry;
         entry.path = path;
-        if (!store::ReadVCardItem(entry, AddressDefaults(run)))
+        if (!addressbook::ReadVCardItem(entry, AddressDefaults(run)))
             return {};
         return EntryMemberLine(entry);
     }
@@ -194,12 +196,13 @@ std::string GetSelectedEntryMemberLine(const RunContext& run, MainWindowPort& po
 
 std::string AddressRowDisplayForm(RunContext& run, MainWindowPort& port, int row) {
     const std::string path = port.GetRowFilePath(store::kAddressListId, row);
-    if (FileExistsWithTxtExt(path))
+    if (addressbook::FileExistsWithTxtExt(path))
         return GetGroupListAddresses(run, port, path);
-    store::CAddressEntry entry;
+    addressbook::CAddressEntry entry;
     entry.path = path;
-    if (!path.empty() && store::ReadVCardItem(entry, AddressDefaults(run)))
-        return common::FormatDisplayAddress(store::QuoteDisplayName(entry.recipientName), entry.address);
+    if (!path.empty() && addressbook::ReadVCardItem(entry, AddressDefaults(run)))
+        return common::FormatDisplayAddress(addressbook::QuoteDisplayName(entry.recipientName),
+                                            entry.address);
     const store::ListPane* pane = port.FindList(store::kAddressListId);
     if (!pane)
         return {};
@@ -214,7 +217,7 @@ int AppendGroupListRow(MainWindowPort& port) {
         return -1;
     store::ListRow row;
     row.cells.resize(static_cast<size_t>(pane->columns.Count()));
-    row.image = kAddressRowImageGroup;
+    row.image = addressbook::kAddressRowImageGroup;
     return pane->rows.Append(std::move(row));
 }
 
@@ -229,7 +232,7 @@ int FindAddressRowByPath(MainWindowPort& port, const std::string& path) {
     return -1;
 }
 
-int ShowAddressEntry(MainWindowPort& port, const store::CAddressEntry& entry, bool* added) {
+int ShowAddressEntry(MainWindowPort& port, const addressbook::CAddressEntry& entry, bool* added) {
     store::ListPane* pane = port.FindList(store::kAddressListId);
     if (!pane)
         return -1;
@@ -240,39 +243,40 @@ int ShowAddressEntry(MainWindowPort& port, const store::CAddressEntry& entry, bo
     if (row < 0)
         row = pane->rows.Append(made);
     else
-        ReplaceRow(pane->rows, row, made);
+        addressbook::ReplaceRow(pane->rows, row, made);
     return row;
 }
 
-void SetGroupListRow(MainWindowPort& port, int row, const store::CAddressEntry& group) {
+void SetGroupListRow(MainWindowPort& port, int row, const addressbook::CAddressEntry& group) {
     store::ListPane* pane = port.FindList(store::kAddressListId);
     if (!pane)
         return;
-    ReplaceRow(pane->rows, row, MakeGroupListRow(pane->columns, group, GroupFileTime(group.path)));
+    addressbook::ReplaceRow(pane->rows, row,
+                            MakeGroupListRow(pane->columns, group, addressbook::GroupFileTime(group.path)));
 }
 
 void AddRecipientsToAddressBook(RunContext& run, MainWindowPort& port, const common::SendItemRecord& record,
                                 bool count) {
-    for (store::CAddressEntry& entry : store::AddRecipientsToAddressBook(
+    for (addressbook::CAddressEntry& entry : addressbook::AddRecipientsToAddressBook(
              run.lists, run.settings.accounts, record, count, AddressBookPath(run), AddressDefaults(run)))
         ShowAddressEntry(port, entry);
 }
 
 bool DescribeAddressItem(const RunContext& run, const std::string& path, common::SendItemRecord& record,
                          int& entryKind) {
-    if (FileExistsWithTxtExt(path)) {
-        store::CAddressEntry group;
+    if (addressbook::FileExistsWithTxtExt(path)) {
+        addressbook::CAddressEntry group;
         group.path = path;
-        store::ReadGroupListHeader(group, AddressDefaults(run));
-        record.subject = store::GroupListName(path);
+        addressbook::ReadGroupListHeader(group, AddressDefaults(run));
+        record.subject = addressbook::GroupListName(path);
         record.to = std::to_string(group.memberCount) + " 件存在します";
         record.from = record.date = "---";
         entryKind = 0;
         return true;
     }
-    store::CAddressEntry entry;
+    addressbook::CAddressEntry entry;
     entry.path = path;
-    if (!store::ReadVCardItem(entry, AddressDefaults(run)))
+    if (!addressbook::ReadVCardItem(entry, AddressDefaults(run)))
         return false;
     record.subject = entry.displayName.empty() ? entry.address : entry.displayName;
     record.to = entry.address;
@@ -289,9 +293,9 @@ void RestoreAddressItem(const RunContext& run, MainWindowPort& port, const std::
     if (!port.FindList(store::kAddressListId))
         return;
     if (groupList) {
-        store::CAddressEntry group;
+        addressbook::CAddressEntry group;
         group.path = path;
-        if (!store::ReadGroupListHeader(group, AddressDefaults(run)))
+        if (!addressbook::ReadGroupListHeader(group, AddressDefaults(run)))
             return;
         int row = FindAddressRowByPath(port, path);
         if (row < 0) {
@@ -301,36 +305,36 @@ void RestoreAddressItem(const RunContext& run, MainWindowPort& port, const std::
         SetGroupListRow(port, row, group);
         return;
     }
-    store::CAddressEntry entry;
+    addressbook::CAddressEntry entry;
     entry.path = path;
-    if (store::ReadVCardItem(entry, AddressDefaults(run)))
+    if (addressbook::ReadVCardItem(entry, AddressDefaults(run)))
         ShowAddressEntry(port, entry);
 }
 
 void DeleteSelectedGroupMembers(RunContext& run, MainWindowPort& port) {
     store::ListPane* groupPane = port.FindList(store::kGroupListId);
     const std::string& shown = run.view.shownGroupPath;
-    if (!groupPane || !FileExistsWithTxtExt(shown))
+    if (!groupPane || !addressbook::FileExistsWithTxtExt(shown))
         return;
     const std::vector<int> selected = port.SelectedRows(store::kGroupListId);
     if (selected.empty())
         return;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         groupPane->rows.Remove(*it);
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = shown;
-    store::ReadGroupListHeader(group, AddressDefaults(run));
-    group.members = MembersOfGroupPane(*groupPane);
-    for (store::GroupMember& member : group.members)
+    addressbook::ReadGroupListHeader(group, AddressDefaults(run));
+    group.members = addressbook::MembersOfGroupPane(*groupPane);
+    for (addressbook::GroupMember& member : group.members)
         member.recipientName = UnquotedName(member.recipientName);
-    store::WriteGroupList(group);
+    addressbook::WriteGroupList(group);
     if (const int row = FindAddressRowByPath(port, shown); row >= 0)
         SetGroupListRow(port, row, group);
 }
 
 void ConvertLegacyMeibo(RunContext& run, const std::function<void()>& loadAddressList) {
-    const store::LegacyMeiboResult result =
-        store::ConvertLegacyMeibo(run.dataFolder, AddressBookPath(run), AddressDefaults(run));
+    const addressbook::LegacyMeiboResult result =
+        addressbook::ConvertLegacyMeibo(run.dataFolder, AddressBookPath(run), AddressDefaults(run));
     // The address list file does not know the new entries: the list is read from the book.
     if (result.converted > 0) {
         std::error_code ec;

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "addressbook/AddressEntry.h"
 #include "common/MailRecords.h"
-#include "store/AddressEntry.h"
 #include "store/ListRebuild.h"
 
 namespace mainwnd {
@@ -20,7 +20,7 @@ struct RunContext;
 
 // The address book's folder and the defaults of its entries.
 std::filesystem::path AddressBookPath(const RunContext& run);
-store::AddressEntryDefaults AddressDefaults(const RunContext& run);
+addressbook::AddressEntryDefaults AddressDefaults(const RunContext& run);
 
 // The rebuild's loader of the address list (run on the rebuild's worker thread; it stops when
 // `cancel` is set).
@@ -58,8 +58,8 @@ int AppendGroupListRow(MainWindowPort& port);
 int FindAddressRowByPath(MainWindowPort& port, const std::string& path);
 // The row of an entry (added when missing; `added` tells) or of a group list, from its record;
 // -1 without the list.
-int ShowAddressEntry(MainWindowPort& port, const store::CAddressEntry& entry, bool* added = nullptr);
-void SetGroupListRow(MainWindowPort& port, int row, const store::CAddressEntry& group);
+int ShowAddressEntry(MainWindowPort& port, const addressbook::CAddressEntry& entry, bool* added = nullptr);
+void SetGroupListRow(MainWindowPort& port, int row, const addressbook::CAddressEntry& group);
 
 // Recipients of a record registered in the address book: a known address counts one more use
 // and takes a new name, an unknown one becomes an entry. The selection is kept.

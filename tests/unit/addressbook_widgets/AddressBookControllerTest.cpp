@@ -8,15 +8,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/ControlIds.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const store::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
+const addressbook::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
 
 class AddressBookControllerTest : public ::testing::Test {
 protected:
@@ -38,8 +38,8 @@ protected:
     }
 
     void addEntry(int number, const std::string& name, const std::string& address, int uses = 0) {
-        store::CAddressEntry entry;
-        store::ResetAddressEntry(entry, kDefaults);
+        addressbook::CAddressEntry entry;
+        addressbook::ResetAddressEntry(entry, kDefaults);
         char file[32];
         std::snprintf(file, sizeof file, "V%08d.vcf", number);
         entry.path = (book / file).string();
@@ -47,15 +47,15 @@ protected:
         entry.familyName = name;
         entry.address = address;
         entry.useCounter = uses;
-        ASSERT_EQ(store::WriteVCardItem(entry, book), store::VCardWriteResult::Written);
+        ASSERT_EQ(addressbook::WriteVCardItem(entry, book), addressbook::VCardWriteResult::Written);
     }
 
-    void addGroup(const std::string& name, std::vector<store::GroupMember> members) {
-        store::CAddressEntry group;
-        store::ResetAddressEntry(group, kDefaults);
+    void addGroup(const std::string& name, std::vector<addressbook::GroupMember> members) {
+        addressbook::CAddressEntry group;
+        addressbook::ResetAddressEntry(group, kDefaults);
         group.path = (book / (name + ".txt")).string();
         group.members = std::move(members);
-        ASSERT_TRUE(store::WriteGroupList(group));
+        ASSERT_TRUE(addressbook::WriteGroupList(group));
     }
 
     void start() {
@@ -114,12 +114,12 @@ TEST_F(AddressBookControllerTest, TwoThousandCardsAndAGroupFillTheListWithoutALi
     ASSERT_EQ(pane->rows.Count(), 2001);
     const int group = rowOf("Team Blue.txt");
     ASSERT_GE(group, 0);
-    EXPECT_EQ(pane->rows.Row(group).image, kAddressRowImageGroup);
+    EXPECT_EQ(pane->rows.Row(group).image, addressbook::kAddressRowImageGroup);
     EXPECT_EQ(pane->rows.Cell(group, column(store::address::kMailAddress)), "2 件存在します");
     EXPECT_EQ(pane->rows.Cell(group, column(store::address::kRecipientName)), "グループリスト");
     const int entry = rowOf("V00000007.vcf");
     ASSERT_GE(entry, 0);
-    EXPECT_EQ(pane->rows.Row(entry).image, kAddressRowImageEntry);
+    EXPECT_EQ(pane->rows.Row(entry).image, addressbook::kAddressRowImageEntry);
     EXPECT_EQ(pane->rows.Cell(entry, column(store::address::kMailAddress)), "user7@example.jp");
     EXPECT_TRUE(AddressListHasFiles(*main));
 }
@@ -135,9 +135,9 @@ TEST_F(AddressBookControllerTest, ASelectedGroupListShowsItsMembersAndAnEntryEmp
 
     const store::ListPane* members = main->FindList(store::kGroupListId);
     ASSERT_EQ(members->rows.Count(), 2);
-    EXPECT_EQ(members->rows.Cell(0, kGroupColumnMark), "★");
-    EXPECT_EQ(members->rows.Cell(0, kGroupColumnRecipient), "\"Mother, Dear\"");
-    EXPECT_EQ(members->rows.Cell(0, kGroupColumnAddress), "mother@example.jp");
+    EXPECT_EQ(members->rows.Cell(0, addressbook::kGroupColumnMark), "★");
+    EXPECT_EQ(members->rows.Cell(0, addressbook::kGroupColumnRecipient), "\"Mother, Dear\"");
+    EXPECT_EQ(members->rows.Cell(0, addressbook::kGroupColumnAddress), "mother@example.jp");
     EXPECT_TRUE(SelectedAddressRowHasFile(main->run(), *main));
     EXPECT_EQ(GetAddressCompletions(main->run(), *main, group),
               "\"Mother, Dear\" <mother@example.jp>,father@example.jp")
@@ -198,11 +198,11 @@ TEST_F(AddressBookControllerTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
     controller->AddToGroupList(rowOf("Friends.txt"), 0);
     EXPECT_EQ(prompts.LastMessage(), "変更しました");
 
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = (book / "Friends.txt").string();
-    ASSERT_TRUE(store::ReadGroupList(group, kDefaults));
-    EXPECT_EQ(group.members, (std::vector<store::GroupMember>{{"", "old@example.jp", "Old"},
-                                                              {"", "yamada@example.jp", "Yamada"}}));
+    ASSERT_TRUE(addressbook::ReadGroupList(group, kDefaults));
+    EXPECT_EQ(group.members, (std::vector<addressbook::GroupMember>{{"", "old@example.jp", "Old"},
+                                                                    {"", "yamada@example.jp", "Yamada"}}));
     EXPECT_EQ(pane->rows.Cell(rowOf("Friends.txt"), column(store::address::kMailAddress)), "2 件存在します");
 }
 
@@ -219,13 +219,13 @@ TEST_F(AddressBookControllerTest, SentRecipientsCountOnKnownAddressesAndBecomeNe
     const int known = rowOf("V00000000.vcf");
     EXPECT_EQ(pane->rows.Cell(known, column(store::address::kUseCount)), "5");
     EXPECT_EQ(pane->rows.Cell(known, column(store::address::kRecipientName)), "Known Person");
-    store::CAddressEntry read;
+    addressbook::CAddressEntry read;
     read.path = (book / "V00000000.vcf").string();
-    ASSERT_TRUE(store::ReadVCardItem(read, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(read, kDefaults));
     EXPECT_EQ(read.useCounter, 5);
 
     read.path = (book / "V00000001.vcf").string();
-    ASSERT_TRUE(store::ReadVCardItem(read, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(read, kDefaults));
     EXPECT_EQ(read.address, "new@example.jp");
     EXPECT_EQ(read.useCounter, 1);
     EXPECT_EQ(read.sendAccount, "work");
@@ -248,14 +248,14 @@ TEST_F(AddressBookControllerTest, ChangeNeedsExactlyOneRowAndClearMarksWritesThe
     main->OnCommand(kCmdChangeItem);
     EXPECT_EQ(prompts.LastMessage(), "変更するアイテムを１件だけ選択してください");
 
-    store::CAddressEntry marked;
+    addressbook::CAddressEntry marked;
     marked.path = (book / "V00000001.vcf").string();
-    ASSERT_TRUE(store::ReadVCardItem(marked, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(marked, kDefaults));
     marked.mark = 3;
-    ASSERT_EQ(store::WriteVCardItem(marked, book), store::VCardWriteResult::Written);
+    ASSERT_EQ(addressbook::WriteVCardItem(marked, book), addressbook::VCardWriteResult::Written);
     select(store::kAddressListId, {rowOf("V00000001.vcf")});
     main->OnCommand(kCmdClearAddressMarks);
-    ASSERT_TRUE(store::ReadVCardItem(marked, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(marked, kDefaults));
     EXPECT_EQ(marked.mark, 0);
 }
 
@@ -305,6 +305,6 @@ TEST(AddressListRows, AGroupListIsAnExistingFileWithATxtExtension) {
         const fs::path path = dir.path() / c.name;
         if (c.create)
             testsupport::WriteFile(path, "0 0 -1 0 main\r\n");
-        EXPECT_EQ(FileExistsWithTxtExt(path.string()), c.group) << c.name;
+        EXPECT_EQ(addressbook::FileExistsWithTxtExt(path.string()), c.group) << c.name;
     }
 }

@@ -9,17 +9,17 @@
 
 #include <QItemSelectionModel>
 
+#include "addressbook/AddressBookContacts.h"
+#include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
 #include "mainwnd/CMain.h"
-#include "mainwnd/logic/AddressListRows.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/FileAttributes.h"
-#include "store/AddressBookContacts.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/DeleteController.h"
 #include "support/QtApp.h"
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const store::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
+const addressbook::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
 
 const char* kTwoAddressCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Sato;Hanako\r\nEMAIL;TYPE=INTERNET:hanako@example.jp\r\n"
@@ -88,10 +88,10 @@ protected:
         return -1;
     }
 
-    store::CAddressEntry readGroup(const fs::path& path) {
-        store::CAddressEntry group;
+    addressbook::CAddressEntry readGroup(const fs::path& path) {
+        addressbook::CAddressEntry group;
         group.path = path.string();
-        EXPECT_TRUE(store::ReadGroupList(group, kDefaults));
+        EXPECT_TRUE(addressbook::ReadGroupList(group, kDefaults));
         return group;
     }
 
@@ -115,10 +115,10 @@ TEST_F(AddressImportControllerTest, ACardFileWithTwoAddressesBecomesAGroupListUn
 
     const int row = rowOf("team_0.txt");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(pane->rows.Row(row).image, kAddressRowImageGroup);
+    EXPECT_EQ(pane->rows.Row(row).image, addressbook::kAddressRowImageGroup);
     EXPECT_EQ(pane->rows.Cell(row, pane->columns.ColumnOf(store::address::kMailAddress)), "2 件存在します");
     EXPECT_EQ(main->SelectedRows(store::kAddressListId), std::vector<int>{row});
-    const store::CAddressEntry group = readGroup(book / "team_0.txt");
+    const addressbook::CAddressEntry group = readGroup(book / "team_0.txt");
     ASSERT_EQ(group.members.size(), 2u);
     EXPECT_EQ(group.members[0].address, "hanako@example.jp");
     EXPECT_EQ(group.members[0].recipientName, "Sato");
@@ -135,11 +135,11 @@ TEST_F(AddressImportControllerTest, ACardWithOneAddressBecomesAnEntryAndAnUnread
 
     ASSERT_EQ(pane->rows.Count(), before + 1);
     const int row = pane->rows.Count() - 1;
-    EXPECT_EQ(pane->rows.Row(row).image, kAddressRowImageEntry);
+    EXPECT_EQ(pane->rows.Row(row).image, addressbook::kAddressRowImageEntry);
     EXPECT_EQ(pane->rows.Cell(row, pane->columns.ColumnOf(store::address::kMailAddress)), "ken@example.jp");
-    store::CAddressEntry entry;
+    addressbook::CAddressEntry entry;
     entry.path = (book / pane->rows.Cell(row, pane->columns.fileColumn)).string();
-    ASSERT_TRUE(store::ReadVCardItem(entry, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
     EXPECT_FALSE(entry.foreign); // written as one of ours, so it can be changed later
     EXPECT_EQ(entry.address, "ken@example.jp");
 }
@@ -152,7 +152,7 @@ TEST_F(AddressImportControllerTest, AContactsFolderBecomesTheContactsGroupListAf
 
     EXPECT_EQ(questions, std::vector<std::string>{"2 件のアイテムが見つかりました。インポートしますか?"});
     const fs::path target = book / "WidowsMail アドレス帳.txt";
-    const store::CAddressEntry group = readGroup(target);
+    const addressbook::CAddressEntry group = readGroup(target);
     ASSERT_EQ(group.members.size(), 3u);
     EXPECT_EQ(group.memberCount, 3);
     EXPECT_EQ(group.members[0].recipientName, "Kato Jiro");
@@ -201,7 +201,7 @@ TEST_F(AddressImportControllerTest, AnExistingListIsOverwrittenOnlyAfterOkAndKee
 
     refused.clear();
     main->OnCommand(kCmdImportContactsFolder);
-    const store::CAddressEntry group = readGroup(target);
+    const addressbook::CAddressEntry group = readGroup(target);
     ASSERT_EQ(group.members.size(), 2u);
     EXPECT_EQ(group.memberCount, 2);
     EXPECT_EQ(group.useCounter, 7);
@@ -235,7 +235,7 @@ TEST_F(AddressImportControllerTest, AListInTheTrashComesBackAsANewListWithoutThe
     main->OnCommand(kCmdImportContactsFolder);
     EXPECT_EQ(questions.size(), 1u); // only the count question
     EXPECT_FALSE(platform::IsFileHidden(target));
-    const store::CAddressEntry group = readGroup(target);
+    const addressbook::CAddressEntry group = readGroup(target);
     EXPECT_EQ(group.useCounter, 0);
     EXPECT_EQ(group.mark, -1);
     ASSERT_EQ(group.members.size(), 1u);

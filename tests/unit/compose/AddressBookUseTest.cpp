@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "compose/AddressBookUse.h"
-#include "store/GroupListFile.h"
-#include "store/VCardFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,36 +17,38 @@ using testsupport::TempDir;
 
 struct Book {
     TempDir dir;
-    store::AddressEntryDefaults defaults{"main", "10:00 01/02/2026"};
+    addressbook::AddressEntryDefaults defaults{"main", "10:00 01/02/2026"};
     std::string entryPath, groupPath;
     std::vector<std::string> counted; // the hooks' calls, "entry <path>" or "group <path> <row>"
     int added = 0;
     compose::AddressBookUseHooks hooks;
 
     Book() {
-        store::CAddressEntry entry;
-        store::ResetAddressEntry(entry, defaults);
-        entry.state = store::kEntryStateNew;
+        addressbook::CAddressEntry entry;
+        addressbook::ResetAddressEntry(entry, defaults);
+        entry.state = addressbook::kEntryStateNew;
         entry.address = "hanako@example.jp";
         entry.displayName = "花子";
         entry.useCounter = 4;
-        EXPECT_EQ(store::WriteVCardItem(entry, dir.path()), store::VCardWriteResult::Written);
+        EXPECT_EQ(addressbook::WriteVCardItem(entry, dir.path()), addressbook::VCardWriteResult::Written);
         entryPath = entry.path;
         groupPath = (dir / "友人.txt").string();
         testsupport::WriteFile(groupPath, "1 7 -1 0 main\r\n\thanako@example.jp\t花子\r\n");
-        hooks.entryCounted = [this](const store::CAddressEntry& e) { counted.push_back("entry " + e.path); };
-        hooks.groupListCounted = [this](const store::CAddressEntry& g, int row) {
+        hooks.entryCounted = [this](const addressbook::CAddressEntry& e) {
+            counted.push_back("entry " + e.path);
+        };
+        hooks.groupListCounted = [this](const addressbook::CAddressEntry& g, int row) {
             counted.push_back("group " + g.path + " " + std::to_string(row));
         };
         hooks.addRecipients = [this](const common::SendItemRecord&) { ++added; };
     }
     int Uses(const std::string& path) {
-        store::CAddressEntry e;
+        addressbook::CAddressEntry e;
         e.path = path;
         if (path.ends_with(".txt"))
-            store::ReadGroupList(e, defaults);
+            addressbook::ReadGroupList(e, defaults);
         else
-            store::ReadVCardItem(e, defaults);
+            addressbook::ReadVCardItem(e, defaults);
         return e.useCounter;
     }
 };
@@ -64,9 +66,9 @@ TEST(UpdateAddressBookUse, CountsEachExistingAddressBookFile) {
               (std::vector<std::string>{"entry " + book.entryPath, "group " + book.groupPath + " -1"}));
     EXPECT_EQ(book.added, 0);
     // The members stay.
-    store::CAddressEntry group;
+    addressbook::CAddressEntry group;
     group.path = book.groupPath;
-    ASSERT_TRUE(store::ReadGroupList(group, book.defaults));
+    ASSERT_TRUE(addressbook::ReadGroupList(group, book.defaults));
     ASSERT_EQ(group.members.size(), 1u);
     EXPECT_EQ(group.members[0].address, "hanako@example.jp");
 }

@@ -6,16 +6,16 @@
 
 #include <QItemSelectionModel>
 
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
-#include "store/GroupListFile.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
@@ -32,7 +32,7 @@ namespace {
 
 // "会議" and a line break with a Bcc line, B-encoded as one word.
 constexpr const char* kEncodedSubject = "=?ISO-2022-JP?B?GyRCMnE1RBsoQg0KQmNjOiB4QGV4YW1wbGUubmV0?=";
-const store::AddressEntryDefaults kBookDefaults{"home", "10:00 01/02/2024"};
+const addressbook::AddressEntryDefaults kBookDefaults{"home", "10:00 01/02/2024"};
 
 class ComposeLaunchControllerTest : public ::testing::Test {
 protected:
@@ -89,21 +89,21 @@ protected:
         fs::create_directories(book);
         for (auto [number, name, address] :
              {std::tuple{1, "Ann", "ann@example.jp"}, {2, "Ben", "ben@example.jp"}}) {
-            store::CAddressEntry entry;
-            store::ResetAddressEntry(entry, kBookDefaults);
+            addressbook::CAddressEntry entry;
+            addressbook::ResetAddressEntry(entry, kBookDefaults);
             char file[32];
             std::snprintf(file, sizeof file, "V%08d.vcf", number);
             entry.path = (book / file).string();
             entry.recipientName = name;
             entry.familyName = name;
             entry.address = address;
-            ASSERT_EQ(store::WriteVCardItem(entry, book), store::VCardWriteResult::Written);
+            ASSERT_EQ(addressbook::WriteVCardItem(entry, book), addressbook::VCardWriteResult::Written);
         }
-        store::CAddressEntry group;
-        store::ResetAddressEntry(group, kBookDefaults);
+        addressbook::CAddressEntry group;
+        addressbook::ResetAddressEntry(group, kBookDefaults);
         group.path = (book / "Team.txt").string();
         group.members = {{"", "cat@example.jp", "Cat"}, {"", "dan@example.jp", "Dan"}};
-        ASSERT_TRUE(store::WriteGroupList(group));
+        ASSERT_TRUE(addressbook::WriteGroupList(group));
     }
 
     std::unique_ptr<CMain> start(const std::string& commandLine = {}) {

@@ -9,16 +9,16 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/VCardFile.h"
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/CNext.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
-#include "store/AddressBookFolder.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
-#include "store/VCardFile.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/SendItemsController.h"
 #include "support/DataFolderBuilder.h"
@@ -365,13 +365,13 @@ TEST_F(CMainCommandsTest, PropertiesAndTheSenderEntryComeFromTheSelectedRow) {
 
     main->OnCommand(kCmdAddSenderToAddressList);
     std::vector<fs::path> cards;
-    for (const auto& file : fs::directory_iterator(store::AddressBookFolder(m_dir / "data")))
+    for (const auto& file : fs::directory_iterator(addressbook::AddressBookFolder(m_dir / "data")))
         if (file.path().extension() == ".vcf")
             cards.push_back(file.path());
     ASSERT_EQ(cards.size(), 1u);
-    store::CAddressEntry entry;
+    addressbook::CAddressEntry entry;
     entry.path = cards[0].string();
-    ASSERT_TRUE(store::ReadVCardItem(entry, store::MakeAddressEntryDefaults("main")));
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, addressbook::MakeAddressEntryDefaults("main")));
     EXPECT_EQ(entry.address, "taro@example.jp");
     EXPECT_EQ(entry.familyName, "山田");
     EXPECT_EQ(entry.givenName, "太郎");

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "store/AddressBookFolder.h"
+#include "addressbook/AddressBookFolder.h"
 
-namespace store {
+namespace addressbook {
 
 // What the lookups need of one address-list row.
 struct AddressCompletionRow {
@@ -53,4 +53,4 @@ std::vector<AddressCompletion> GetAddressCompletions(std::span<const AddressComp
 // A group's members as one recipient text: each member's display form, joined with ",".
 std::string JoinGroupMembers(const CAddressEntry& group);
 
-} // namespace store
+} // namespace addressbook

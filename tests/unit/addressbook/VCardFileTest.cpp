@@ -6,20 +6,20 @@
 #include <filesystem>
 #include <string>
 
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/VCardFile.h"
 #include "platform/FileAttributes.h"
-#include "store/AddressBookFolder.h"
-#include "store/VCardFile.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using store::CAddressEntry;
+using addressbook::CAddressEntry;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-const store::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
 
 fs::path Fixture(const char* name) {
     return fs::path(VELM_FIXTURES) / "addressbook" / name;
@@ -27,13 +27,13 @@ fs::path Fixture(const char* name) {
 
 CAddressEntry BlankEntry() {
     CAddressEntry entry;
-    store::ResetAddressEntry(entry, kDefaults);
+    addressbook::ResetAddressEntry(entry, kDefaults);
     return entry;
 }
 
 CAddressEntry ReadCard(const std::string& bytes) {
     CAddressEntry entry = BlankEntry();
-    store::ParseVCardItem(bytes, entry);
+    addressbook::ParseVCardItem(bytes, entry);
     return entry;
 }
 
@@ -77,12 +77,12 @@ TEST(VCardFile, WritesTheGoldenFilesByteForByte) {
         TempDir dir;
         CAddressEntry entry = golden.entry;
         entry.path = (dir / "V00000000.vcf").string();
-        ASSERT_EQ(store::WriteVCardItem(entry, dir.path()), store::VCardWriteResult::Written);
+        ASSERT_EQ(addressbook::WriteVCardItem(entry, dir.path()), addressbook::VCardWriteResult::Written);
         EXPECT_EQ(ReadFile(entry.path), ReadFile(Fixture(golden.fixture)));
         // Read back, the file gives the same record (the display name as written).
         CAddressEntry back = BlankEntry();
         back.path = entry.path;
-        ASSERT_TRUE(store::ReadVCardItem(back, {"other", "other"}));
+        ASSERT_TRUE(addressbook::ReadVCardItem(back, {"other", "other"}));
         EXPECT_EQ(back.familyName, entry.familyName);
         EXPECT_EQ(back.givenName, entry.givenName);
         EXPECT_EQ(back.address, entry.address);
@@ -100,8 +100,8 @@ TEST(VCardFile, AnEntryWithoutNamesTakesItsAddressAsFamilyName) {
     TempDir dir;
     CAddressEntry entry = BlankEntry();
     entry.address = "a@example.jp";
-    entry.state = store::kEntryStateNew;
-    ASSERT_EQ(store::WriteVCardItem(entry, dir.path()), store::VCardWriteResult::Written);
+    entry.state = addressbook::kEntryStateNew;
+    ASSERT_EQ(addressbook::WriteVCardItem(entry, dir.path()), addressbook::VCardWriteResult::Written);
     EXPECT_EQ(entry.familyName, "a@example.jp");
 }
 
@@ -168,9 +168,9 @@ TEST(VCardFile, ReadsTheCardsOfThisAndOtherPrograms) {
 }
 
 TEST(VCardFile, ClassifiesEmailParameters) {
-    EXPECT_EQ(store::ClassifyEmailParams(";INTERNET,pref"), 2);
-    EXPECT_EQ(store::ClassifyEmailParams(";type=internet"), 1);
-    EXPECT_EQ(store::ClassifyEmailParams(";HOME"), 0);
+    EXPECT_EQ(addressbook::ClassifyEmailParams(";INTERNET,pref"), 2);
+    EXPECT_EQ(addressbook::ClassifyEmailParams(";type=internet"), 1);
+    EXPECT_EQ(addressbook::ClassifyEmailParams(";HOME"), 0);
 }
 
 TEST(VCardFile, NotesComeBackWholeAndKeepTheirLinesShort) {
@@ -185,14 +185,14 @@ TEST(VCardFile, NotesComeBackWholeAndKeepTheirLinesShort) {
         entry.address = "n@x.jp";
         entry.note = note;
         entry.path = (dir / "V00000000.vcf").string();
-        ASSERT_EQ(store::WriteVCardItem(entry, dir.path()), store::VCardWriteResult::Written);
+        ASSERT_EQ(addressbook::WriteVCardItem(entry, dir.path()), addressbook::VCardWriteResult::Written);
         const std::string bytes = ReadFile(entry.path);
         size_t begin = 0;
         for (size_t end; (end = bytes.find("\r\n", begin)) != std::string::npos; begin = end + 2)
             EXPECT_LE(end - begin, 76u) << bytes.substr(begin, end - begin);
         CAddressEntry back = BlankEntry();
         back.path = entry.path;
-        ASSERT_TRUE(store::ReadVCardItem(back, kDefaults));
+        ASSERT_TRUE(addressbook::ReadVCardItem(back, kDefaults));
         EXPECT_EQ(back.note, note);
         EXPECT_EQ(back.sendAccount, "main");
     }
@@ -207,12 +207,12 @@ TEST(VCardFile, OneLineFieldsLoseTheirLineBreaksAndTabs) {
     entry.address = "eve@x.jp\r\n";
     entry.sendAccount = "main\r\nX-MARK-NO:8";
     entry.path = (dir / "V00000000.vcf").string();
-    ASSERT_EQ(store::WriteVCardItem(entry, dir.path()), store::VCardWriteResult::Written);
+    ASSERT_EQ(addressbook::WriteVCardItem(entry, dir.path()), addressbook::VCardWriteResult::Written);
     const std::string bytes = ReadFile(entry.path);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 11);
     CAddressEntry back = BlankEntry();
     back.path = entry.path;
-    ASSERT_TRUE(store::ReadVCardItem(back, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(back, kDefaults));
     EXPECT_EQ(back.displayName, "EveX-SERVER:evil");
     EXPECT_EQ(back.address, "eve@x.jp");
     EXPECT_EQ(back.sendAccount, "mainX-MARK-NO:8");
@@ -225,25 +225,26 @@ TEST(VCardFile, AWriteThatCannotBeDoneIsReported) {
     WriteFile(dir / "V00000000.vcf", foreignCard);
     CAddressEntry foreign = BlankEntry();
     foreign.path = (dir / "V00000000.vcf").string();
-    ASSERT_TRUE(store::ReadVCardItem(foreign, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(foreign, kDefaults));
     ASSERT_TRUE(foreign.foreign);
     foreign.displayName = "Changed";
-    EXPECT_EQ(store::WriteVCardItem(foreign, dir.path()), store::VCardWriteResult::ForeignCard);
+    EXPECT_EQ(addressbook::WriteVCardItem(foreign, dir.path()), addressbook::VCardWriteResult::ForeignCard);
     EXPECT_EQ(ReadFile(foreign.path), foreignCard);
 
     CAddressEntry own = BlankEntry();
     own.address = "r@x.jp";
     own.path = (dir / "V00000001.vcf").string();
-    ASSERT_EQ(store::WriteVCardItem(own, dir.path()), store::VCardWriteResult::Written);
+    ASSERT_EQ(addressbook::WriteVCardItem(own, dir.path()), addressbook::VCardWriteResult::Written);
     const std::string before = ReadFile(own.path);
     ASSERT_TRUE(platform::SetReadOnly(own.path, true));
     own.address = "changed@x.jp";
-    EXPECT_EQ(store::WriteVCardItem(own, dir.path()), store::VCardWriteResult::CannotWrite);
+    EXPECT_EQ(addressbook::WriteVCardItem(own, dir.path()), addressbook::VCardWriteResult::CannotWrite);
     EXPECT_EQ(ReadFile(own.path), before);
 
     CAddressEntry nowhere = BlankEntry();
-    nowhere.state = store::kEntryStateNew;
-    EXPECT_EQ(store::WriteVCardItem(nowhere, dir / "missing"), store::VCardWriteResult::CannotWrite);
+    nowhere.state = addressbook::kEntryStateNew;
+    EXPECT_EQ(addressbook::WriteVCardItem(nowhere, dir / "missing"),
+              addressbook::VCardWriteResult::CannotWrite);
 }
 
 TEST(VCardFile, NewEntriesTakeTheLowestFreeNumber) {
@@ -251,8 +252,8 @@ TEST(VCardFile, NewEntriesTakeTheLowestFreeNumber) {
     auto add = [&] {
         CAddressEntry entry = BlankEntry();
         entry.address = "n@x.jp";
-        entry.state = store::kEntryStateNew;
-        EXPECT_EQ(store::WriteVCardItem(entry, dir.path()), store::VCardWriteResult::Written);
+        entry.state = addressbook::kEntryStateNew;
+        EXPECT_EQ(addressbook::WriteVCardItem(entry, dir.path()), addressbook::VCardWriteResult::Written);
         return fs::path(entry.path).filename().string();
     };
     EXPECT_EQ(add(), "V00000000.vcf");
@@ -272,12 +273,12 @@ TEST(VCardFile, LoadingReadsEveryVisibleEntryAndDeletesNothing) {
     fs::create_directory(dir / "folder.vcf");
     ASSERT_TRUE(platform::SetFileHidden(dir / "V00000002.vcf", false));
     std::vector<int> progress;
-    const std::vector<CAddressEntry> entries = store::LoadVCardEntries(
+    const std::vector<CAddressEntry> entries = addressbook::LoadVCardEntries(
         dir.path(), kDefaults, {4, [&](int percent) { progress.push_back(percent); }, {}});
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].displayName, "upper");
     EXPECT_EQ(entries[1].displayName, "lower");
-    EXPECT_EQ(entries[0].state, store::kEntryStateNoSelect);
+    EXPECT_EQ(entries[0].state, addressbook::kEntryStateNoSelect);
     EXPECT_EQ(progress.back(), 100);
     EXPECT_TRUE(fs::exists(dir / "V00000001.VCF"));
     EXPECT_TRUE(fs::exists(dir / "V00000001.vcf"));
@@ -285,7 +286,7 @@ TEST(VCardFile, LoadingReadsEveryVisibleEntryAndDeletesNothing) {
 
     int asked = 0;
     const std::vector<CAddressEntry> cancelled =
-        store::LoadVCardEntries(dir.path(), kDefaults, {0, {}, [&] { return ++asked > 1; }});
+        addressbook::LoadVCardEntries(dir.path(), kDefaults, {0, {}, [&] { return ++asked > 1; }});
     EXPECT_EQ(cancelled.size(), 1u);
 }
 

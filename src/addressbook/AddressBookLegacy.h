@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
-namespace store {
+namespace addressbook {
 
 inline constexpr const char* kLegacyMeiboName = "meibo.txt";
 inline constexpr const char* kLegacyMeiboSavedName = "meibo.sav";
@@ -29,4 +29,4 @@ LegacyMeiboResult ConvertLegacyMeibo(const std::filesystem::path& dataFolder,
                                      const std::filesystem::path& bookFolder,
                                      const AddressEntryDefaults& defaults);
 
-} // namespace store
+} // namespace addressbook

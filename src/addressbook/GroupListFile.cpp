@@ -1,4 +1,4 @@
-#include "store/GroupListFile.h"
+#include "addressbook/GroupListFile.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
 
-namespace store {
+namespace addressbook {
 
 namespace {
 
@@ -149,4 +149,4 @@ bool UpdateGroupListHeader(CAddressEntry& entry) {
     return common::WriteFileAtomically(entry.path, out);
 }
 
-} // namespace store
+} // namespace addressbook

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 #include "store/ListPane.h"
 
-namespace store {
+namespace addressbook {
 
 // True when `text` begins with `typed`: each typed byte equals the text's byte or differs from
 // it only in the bit 0x20, so ASCII letters match without case. An empty typed text matches.
@@ -20,20 +20,20 @@ bool MatchTypeAheadPrefix(std::string_view text, std::string_view typed);
 
 // The picker's pane made ready to show the address list's rows: the same list id, columns,
 // widths, colours and sort state; rows emptied; its clicks are the dialog's.
-void PreparePickerPane(const ListPane& addressList, ListPane& picker);
+void PreparePickerPane(const store::ListPane& addressList, store::ListPane& picker);
 
 // The address-list rows whose 識別名, 識別名2, 宛先名 or ﾒｰﾙｱﾄﾞﾚｽ begins with `typed` (every
 // row for an empty text), copied with their image and texts; the file column keeps only the
 // file name.
-std::vector<ListRow> PickerRows(const ListPane& addressList, std::string_view typed);
+std::vector<store::ListRow> PickerRows(const store::ListPane& addressList, std::string_view typed);
 // The picker's rows replaced by those rows in one change.
-void FillPickerPane(const ListPane& addressList, ListPane& picker, std::string_view typed);
+void FillPickerPane(const store::ListPane& addressList, store::ListPane& picker, std::string_view typed);
 
 // The recipient lines of picker row `row` ("name <address>", or the address alone), found by the
 // row's file name in the address-book folder: a group list gives one line per member, an entry
 // file one line, and a row whose file is gone a line from its own 宛先名 and ﾒｰﾙｱﾄﾞﾚｽ texts.
 // Empty lines (no name, no address) are left out.
-std::vector<std::string> PickerRowRecipients(const ListPane& picker, int row,
+std::vector<std::string> PickerRowRecipients(const store::ListPane& picker, int row,
                                              const std::filesystem::path& bookFolder,
                                              const AddressEntryDefaults& defaults);
 
@@ -57,4 +57,4 @@ private:
     std::string m_text;
 };
 
-} // namespace store
+} // namespace addressbook

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/AddressPickerRows.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "common/DisplayItems.h"
-#include "store/AddressPickerRows.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
-#include "store/VCardFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace address = store::address;
 using testsupport::TempDir;
 
-const store::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
 
 struct RowTexts {
     std::string ident, ident2, recipient, mail, file;
@@ -82,42 +82,42 @@ TEST_F(AddressPickerRows, TypedTextKeepsRowsWhoseNamesOrAddressBeginWithIt) {
         {"9", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Mails(store::PickerRows(m_list, c.typed)), c.mails) << c.typed;
+        EXPECT_EQ(Mails(addressbook::PickerRows(m_list, c.typed)), c.mails) << c.typed;
 }
 
 TEST_F(AddressPickerRows, FillCopiesImageAndTextsIntoThePickersOwnPane) {
     AddRow({"Group A", "A Group", "グループリスト", "3 件存在します", "Group A.txt", 7});
     AddRow({"Tanaka", "Tanaka", "", "t@example.jp", "sub/1.vcf"});
     store::ListPane picker;
-    store::PreparePickerPane(m_list, picker);
+    addressbook::PreparePickerPane(m_list, picker);
     EXPECT_EQ(picker.listId, store::kAddressListId);
     EXPECT_TRUE(picker.dialogOwned);
-    store::FillPickerPane(m_list, picker, "");
+    addressbook::FillPickerPane(m_list, picker, "");
     ASSERT_EQ(picker.rows.Count(), 2);
     EXPECT_EQ(picker.rows.Row(0).image, 7);
     EXPECT_EQ(picker.rows.Cell(0, picker.columns.ColumnOf(address::kIdentName)), "Group A");
     EXPECT_EQ(picker.rows.Cell(1, picker.columns.fileColumn), "1.vcf");
 
-    store::FillPickerPane(m_list, picker, "tan");
+    addressbook::FillPickerPane(m_list, picker, "tan");
     ASSERT_EQ(picker.rows.Count(), 1);
     EXPECT_EQ(m_list.rows.Count(), 2); // the address list itself is untouched
 }
 
 TEST_F(AddressPickerRows, RecipientLinesComeFromTheFilesAndFromTheRowWhenTheFileIsGone) {
     TempDir book;
-    store::CAddressEntry group;
-    store::ResetAddressEntry(group, kDefaults);
+    addressbook::CAddressEntry group;
+    addressbook::ResetAddressEntry(group, kDefaults);
     group.path = (book / "友人.TXT").string();
     group.members = {{"", "a@example.jp", "Aoki"}, {"★", "b@example.jp", ""}, {"", "c@example.jp", "Chiba"}};
-    ASSERT_TRUE(store::WriteGroupList(group));
+    ASSERT_TRUE(addressbook::WriteGroupList(group));
 
-    store::CAddressEntry entry;
-    store::ResetAddressEntry(entry, kDefaults);
-    entry.state = store::kEntryStateNew;
+    addressbook::CAddressEntry entry;
+    addressbook::ResetAddressEntry(entry, kDefaults);
+    entry.state = addressbook::kEntryStateNew;
     entry.recipientName = "山田 太郎";
     entry.displayName = "山田";
     entry.address = "taro@example.jp";
-    ASSERT_EQ(store::WriteVCardItem(entry, book.path()), store::VCardWriteResult::Written);
+    ASSERT_EQ(addressbook::WriteVCardItem(entry, book.path()), addressbook::VCardWriteResult::Written);
     const std::string entryFile = fs::path(entry.path).filename().string();
 
     AddRow({"友人", "友人", "グループリスト", "3 件存在します", "友人.TXT", 7});
@@ -125,10 +125,12 @@ TEST_F(AddressPickerRows, RecipientLinesComeFromTheFilesAndFromTheRowWhenTheFile
     AddRow({"Gone", "Gone", "Old Name", "old@example.jp", "vanished.vcf"});
     AddRow({"Nameless", "Nameless", "", "only@example.jp", ""});
     store::ListPane picker;
-    store::PreparePickerPane(m_list, picker);
-    store::FillPickerPane(m_list, picker, "");
+    addressbook::PreparePickerPane(m_list, picker);
+    addressbook::FillPickerPane(m_list, picker, "");
 
-    auto lines = [&](int row) { return store::PickerRowRecipients(picker, row, book.path(), kDefaults); };
+    auto lines = [&](int row) {
+        return addressbook::PickerRowRecipients(picker, row, book.path(), kDefaults);
+    };
     EXPECT_EQ(lines(0),
               (std::vector<std::string>{"Aoki <a@example.jp>", "b@example.jp", "Chiba <c@example.jp>"}));
     EXPECT_EQ(lines(1), (std::vector<std::string>{"山田 太郎 <taro@example.jp>"}));
@@ -136,28 +138,28 @@ TEST_F(AddressPickerRows, RecipientLinesComeFromTheFilesAndFromTheRowWhenTheFile
     EXPECT_EQ(lines(3), (std::vector<std::string>{"only@example.jp"}));
     EXPECT_TRUE(lines(9).empty());
 
-    EXPECT_EQ(store::JoinRecipientLines({"A <a@x.jp>", "b@x.jp"}), "A <a@x.jp>,b@x.jp");
-    EXPECT_EQ(store::JoinRecipientLines({}), "");
+    EXPECT_EQ(addressbook::JoinRecipientLines({"A <a@x.jp>", "b@x.jp"}), "A <a@x.jp>,b@x.jp");
+    EXPECT_EQ(addressbook::JoinRecipientLines({}), "");
 }
 
 TEST(AddressPickerTypeAhead, TakesLettersAndDigitsFromTheTypedTextOnly) {
-    EXPECT_EQ(store::TypeAheadCharacter("t"), 't');
-    EXPECT_EQ(store::TypeAheadCharacter("K"), 'K');
-    EXPECT_EQ(store::TypeAheadCharacter("7"), '7');
+    EXPECT_EQ(addressbook::TypeAheadCharacter("t"), 't');
+    EXPECT_EQ(addressbook::TypeAheadCharacter("K"), 'K');
+    EXPECT_EQ(addressbook::TypeAheadCharacter("7"), '7');
     for (const char* text : {"", "+", "*", "\x08", "\x1b", " ", "ab", "あ"})
-        EXPECT_FALSE(store::TypeAheadCharacter(text).has_value()) << text;
+        EXPECT_FALSE(addressbook::TypeAheadCharacter(text).has_value()) << text;
 }
 
 TEST(AddressPickerTypeAhead, BurstAppendsAndANewBurstStartsOver) {
-    store::PickerTypeAhead typed;
+    addressbook::PickerTypeAhead typed;
     EXPECT_EQ(typed.Add('t', false), "t");
     EXPECT_EQ(typed.Add('a', true), "ta");
     EXPECT_EQ(typed.Add('k', false), "k");
 
-    for (size_t i = 1; i < store::PickerTypeAhead::kMaxChars; ++i)
+    for (size_t i = 1; i < addressbook::PickerTypeAhead::kMaxChars; ++i)
         typed.Add('x', true);
-    ASSERT_EQ(typed.text().size(), store::PickerTypeAhead::kMaxChars);
-    EXPECT_EQ(typed.Add('z', true).size(), store::PickerTypeAhead::kMaxChars);
+    ASSERT_EQ(typed.text().size(), addressbook::PickerTypeAhead::kMaxChars);
+    EXPECT_EQ(typed.Add('z', true).size(), addressbook::PickerTypeAhead::kMaxChars);
     EXPECT_EQ(typed.text().back(), 'z');
     EXPECT_EQ(typed.text().front(), 'k');
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace store {
+namespace addressbook {
 
 // True when `word` occurs in `text`, ASCII letters compared without case.
 bool ContainsNoCase(std::string_view text, std::string_view word);
@@ -54,4 +54,4 @@ std::string UnfoldedLine(const std::vector<std::string_view>& lines, size_t& ind
 // the soft breaks are removed and the lines joined; an empty line ends it.
 void JoinSoftBreaks(std::string& value, const std::vector<std::string_view>& lines, size_t& index);
 
-} // namespace store
+} // namespace addressbook

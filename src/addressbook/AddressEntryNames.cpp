@@ -1,6 +1,6 @@
-#include "store/AddressEntryNames.h"
+#include "addressbook/AddressEntryNames.h"
 
-namespace store {
+namespace addressbook {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string SwapNameOrder(std::string_view name) {
     return std::string(name);
 }
 
-} // namespace store
+} // namespace addressbook

@@ -1,12 +1,12 @@
-#include "store/VCardLines.h"
+#include "addressbook/VCardLines.h"
 
+#include "addressbook/VCardFile.h"
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 #include "parser/BodyText.h"
 #include "platform/Codepage.h"
-#include "store/VCardFile.h"
 
-namespace store {
+namespace addressbook {
 
 namespace {
 
@@ -151,4 +151,4 @@ void JoinSoftBreaks(std::string& value, const std::vector<std::string_view>& lin
     }
 }
 
-} // namespace store
+} // namespace addressbook

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
-namespace store {
+namespace addressbook {
 
 // The longest line the reader takes; the rest of a longer line is dropped.
 inline constexpr size_t kVCardMaxLineBytes = 519;
@@ -51,4 +51,4 @@ enum class VCardWriteResult {
 // the file is replaced whole through a temporary file. The row is the caller's.
 VCardWriteResult WriteVCardItem(CAddressEntry& entry, const std::filesystem::path& bookFolder);
 
-} // namespace store
+} // namespace addressbook

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "store/AddressBookFolder.h"
-#include "store/AddressEntry.h"
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/AddressEntry.h"
 #include "store/ListPane.h"
 
-namespace mainwnd {
+namespace addressbook {
 
 // Row images of the address list and the group pane.
 constexpr int kAddressRowImageEntry = 6;
@@ -34,8 +34,9 @@ bool FileExistsWithTxtExt(const std::string& path);
 // The cells and image of an entry's row and of a group list's row (`fileTime` the group file's
 // last write as "%02d:%02d %02d/%02d/%04d", empty when unknown). The file column gets the file
 // name; columns the layout hides are left out.
-store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns, const store::CAddressEntry& entry);
-store::ListRow MakeGroupListRow(const store::ColumnLayout& columns, const store::CAddressEntry& group,
+store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns,
+                                   const addressbook::CAddressEntry& entry);
+store::ListRow MakeGroupListRow(const store::ColumnLayout& columns, const addressbook::CAddressEntry& group,
                                 const std::string& fileTime);
 // The group file's last-write time in the row's date form; empty when it cannot be read.
 std::string GroupFileTime(const std::filesystem::path& path);
@@ -48,19 +49,20 @@ void SortAddressPane(store::ListPane& pane);
 // Fills an empty pane with every visible entry and group list of the folder, sorted. `onRow` is
 // told once per row added. False when the load was cancelled (the pane then holds a part).
 bool LoadAddressPane(store::ListPane& pane, const std::filesystem::path& bookFolder,
-                     const store::AddressEntryDefaults& defaults,
-                     const store::AddressBookLoadControl& control, const std::function<void()>& onRow = {});
+                     const addressbook::AddressEntryDefaults& defaults,
+                     const addressbook::AddressBookLoadControl& control,
+                     const std::function<void()>& onRow = {});
 
 // The group pane filled with the members of a group list (the pane emptied first).
-void FillGroupPane(store::ListPane& groupPane, const std::vector<store::GroupMember>& members);
+void FillGroupPane(store::ListPane& groupPane, const std::vector<addressbook::GroupMember>& members);
 // The members as the group pane shows them, for writing the group file back.
-std::vector<store::GroupMember> MembersOfGroupPane(const store::ListPane& groupPane);
+std::vector<addressbook::GroupMember> MembersOfGroupPane(const store::ListPane& groupPane);
 
 // The members as "name <address>" (or the address alone), skipping empty ones, joined by ",".
 // A name holding "," ";" "<" or ">" is quoted so the list splits back into the same members.
-std::string JoinMemberAddresses(const std::vector<store::GroupMember>& members);
+std::string JoinMemberAddresses(const std::vector<addressbook::GroupMember>& members);
 // The member line of an entry: mark symbol, TAB, address, TAB, recipient name, CR LF.
-std::string EntryMemberLine(const store::CAddressEntry& entry);
+std::string EntryMemberLine(const addressbook::CAddressEntry& entry);
 
 // What a completion lookup compares.
 enum class CompletionKind {
@@ -77,4 +79,4 @@ enum class CompletionKind {
 std::string FindAddressBookEntry(const store::ListPane& pane, std::string_view prefix, CompletionKind kind,
                                  int& cursor, const std::function<bool(int row)>& isGroupRow);
 
-} // namespace mainwnd
+} // namespace addressbook

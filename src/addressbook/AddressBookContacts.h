@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
-namespace store {
+namespace addressbook {
 
 inline constexpr const char* kContactsGroupName = "WidowsMail アドレス帳";
 
@@ -38,4 +38,4 @@ std::filesystem::path ContactsGroupPath(const std::filesystem::path& bookFolder)
 bool WriteContactsGroupList(const std::filesystem::path& bookFolder, const std::vector<ContactCard>& cards,
                             CAddressEntry& group);
 
-} // namespace store
+} // namespace addressbook

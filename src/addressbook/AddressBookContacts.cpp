@@ -1,11 +1,11 @@
-#include "store/AddressBookContacts.h"
+#include "addressbook/AddressBookContacts.h"
 
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/GroupListFile.h"
 #include "common/AtomicFile.h"
 #include "common/TextUtil.h"
-#include "store/AddressBookFolder.h"
-#include "store/GroupListFile.h"
 
-namespace store {
+namespace addressbook {
 
 namespace fs = std::filesystem;
 
@@ -118,4 +118,4 @@ bool WriteContactsGroupList(const fs::path& bookFolder, const std::vector<Contac
     return WriteGroupList(group);
 }
 
-} // namespace store
+} // namespace addressbook

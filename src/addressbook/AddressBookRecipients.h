@@ -6,18 +6,19 @@
 #include <filesystem>
 #include <vector>
 
+#include "addressbook/AddressEntry.h"
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
-#include "store/AddressEntry.h"
 #include "store/ListSet.h"
 
-namespace store {
+namespace addressbook {
 
 // To, Cc and Bcc of `record` into the address book of `bookFolder` and its list pane in `lists`;
 // `count` adds one use. Answers the entries written as new files, for their rows to be shown.
-std::vector<CAddressEntry> AddRecipientsToAddressBook(ListSet& lists, const common::AccountTable& accounts,
+std::vector<CAddressEntry> AddRecipientsToAddressBook(store::ListSet& lists,
+                                                      const common::AccountTable& accounts,
                                                       const common::SendItemRecord& record, bool count,
                                                       const std::filesystem::path& bookFolder,
                                                       const AddressEntryDefaults& defaults);
 
-} // namespace store
+} // namespace addressbook

@@ -1,17 +1,17 @@
-#include "mainwnd/logic/AddressListRows.h"
+#include "addressbook/AddressListRows.h"
 
 #include <algorithm>
 #include <ctime>
 #include <system_error>
 
+#include "addressbook/AddressEntryNames.h"
+#include "addressbook/GroupListFile.h"
 #include "common/TextUtil.h"
-#include "store/AddressEntryNames.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
 #include "store/RowCompare.h"
 
-namespace mainwnd {
+namespace addressbook {
 
 namespace fs = std::filesystem;
 
@@ -58,35 +58,36 @@ bool FileExistsWithTxtExt(const std::string& path) {
     return BeginsWithNoCase(extension, ".txt");
 }
 
-store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns, const store::CAddressEntry& entry) {
+store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns,
+                                   const addressbook::CAddressEntry& entry) {
     namespace address = store::address;
     store::ListRow row = EmptyRow(columns, entry.foreign ? kAddressRowImageForeign : kAddressRowImageEntry);
-    SetCell(row, columns, address::kMark, store::MarkSymbol(entry.mark).symbol);
-    SetCell(row, columns, address::kIdentName, entry.familyName + " " + entry.givenName);
-    SetCell(row, columns, address::kIdentNameReversed,
+    SetCell(row, columns, store::address::kMark, store::MarkSymbol(entry.mark).symbol);
+    SetCell(row, columns, store::address::kIdentName, entry.familyName + " " + entry.givenName);
+    SetCell(row, columns, store::address::kIdentNameReversed,
             entry.givenName.empty() ? entry.familyName : entry.givenName + " " + entry.familyName);
-    SetCell(row, columns, address::kMailAddress, entry.address);
-    SetCell(row, columns, address::kRecipientName, store::QuoteDisplayName(entry.recipientName));
-    SetCell(row, columns, address::kCreated, entry.date);
-    SetCell(row, columns, address::kServer, entry.sendAccount);
-    SetCell(row, columns, address::kUseCount, std::to_string(entry.useCounter));
+    SetCell(row, columns, store::address::kMailAddress, entry.address);
+    SetCell(row, columns, store::address::kRecipientName, addressbook::QuoteDisplayName(entry.recipientName));
+    SetCell(row, columns, store::address::kCreated, entry.date);
+    SetCell(row, columns, store::address::kServer, entry.sendAccount);
+    SetCell(row, columns, store::address::kUseCount, std::to_string(entry.useCounter));
     SetCell(row, columns, store::kFileColumnItem, fs::path(entry.path).filename().string());
     return row;
 }
 
-store::ListRow MakeGroupListRow(const store::ColumnLayout& columns, const store::CAddressEntry& group,
+store::ListRow MakeGroupListRow(const store::ColumnLayout& columns, const addressbook::CAddressEntry& group,
                                 const std::string& fileTime) {
     namespace address = store::address;
     store::ListRow row = EmptyRow(columns, kAddressRowImageGroup);
-    const std::string name = store::GroupListName(group.path);
-    SetCell(row, columns, address::kMark, store::MarkSymbol(group.mark + 1).symbol);
-    SetCell(row, columns, address::kIdentName, name);
-    SetCell(row, columns, address::kIdentNameReversed, store::SwapNameOrder(name));
-    SetCell(row, columns, address::kMailAddress, std::to_string(group.memberCount) + " 件存在します");
-    SetCell(row, columns, address::kRecipientName, "グループリスト");
-    SetCell(row, columns, address::kCreated, fileTime);
-    SetCell(row, columns, address::kServer, group.sendAccount);
-    SetCell(row, columns, address::kUseCount, std::to_string(std::max(0, group.useCounter)));
+    const std::string name = addressbook::GroupListName(group.path);
+    SetCell(row, columns, store::address::kMark, store::MarkSymbol(group.mark + 1).symbol);
+    SetCell(row, columns, store::address::kIdentName, name);
+    SetCell(row, columns, store::address::kIdentNameReversed, addressbook::SwapNameOrder(name));
+    SetCell(row, columns, store::address::kMailAddress, std::to_string(group.memberCount) + " 件存在します");
+    SetCell(row, columns, store::address::kRecipientName, "グループリスト");
+    SetCell(row, columns, store::address::kCreated, fileTime);
+    SetCell(row, columns, store::address::kServer, group.sendAccount);
+    SetCell(row, columns, store::address::kUseCount, std::to_string(std::max(0, group.useCounter)));
     SetCell(row, columns, store::kFileColumnItem, fs::path(group.path).filename().string());
     return row;
 }
@@ -98,7 +99,7 @@ std::string GroupFileTime(const fs::path& path) {
         return {};
     const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
         written - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
-    return store::FormatAddressDate(std::chrono::system_clock::to_time_t(system));
+    return addressbook::FormatAddressDate(std::chrono::system_clock::to_time_t(system));
 }
 
 void ReplaceRow(store::ListRows& rows, int row, const store::ListRow& made) {
@@ -118,25 +119,26 @@ void SortAddressPane(store::ListPane& pane) {
 }
 
 bool LoadAddressPane(store::ListPane& pane, const fs::path& bookFolder,
-                     const store::AddressEntryDefaults& defaults,
-                     const store::AddressBookLoadControl& control, const std::function<void()>& onRow) {
-    std::vector<store::CAddressEntry> entries = store::LoadVCardEntries(bookFolder, defaults, control);
+                     const addressbook::AddressEntryDefaults& defaults,
+                     const addressbook::AddressBookLoadControl& control, const std::function<void()>& onRow) {
+    std::vector<addressbook::CAddressEntry> entries =
+        addressbook::LoadVCardEntries(bookFolder, defaults, control);
     if (control.isCancelled && control.isCancelled())
         return false;
     std::vector<store::ListRow> rows;
     rows.reserve(entries.size());
-    for (const store::CAddressEntry& entry : entries) {
+    for (const addressbook::CAddressEntry& entry : entries) {
         rows.push_back(MakeAddressEntryRow(pane.columns, entry));
         if (onRow)
             onRow();
     }
     entries.clear();
-    for (const fs::path& file : store::ListAddressBookFiles(bookFolder, ".txt")) {
+    for (const fs::path& file : addressbook::ListAddressBookFiles(bookFolder, ".txt")) {
         if (control.isCancelled && control.isCancelled())
             return false;
-        store::CAddressEntry group;
+        addressbook::CAddressEntry group;
         group.path = file.string();
-        if (!store::ReadGroupListHeader(group, defaults))
+        if (!addressbook::ReadGroupListHeader(group, defaults))
             continue;
         rows.push_back(MakeGroupListRow(pane.columns, group, GroupFileTime(file)));
         if (onRow)
@@ -148,24 +150,24 @@ bool LoadAddressPane(store::ListPane& pane, const fs::path& bookFolder,
     return true;
 }
 
-void FillGroupPane(store::ListPane& groupPane, const std::vector<store::GroupMember>& members) {
+void FillGroupPane(store::ListPane& groupPane, const std::vector<addressbook::GroupMember>& members) {
     groupPane.rows.Clear();
     std::vector<store::ListRow> rows;
     rows.reserve(members.size());
-    for (const store::GroupMember& member : members) {
+    for (const addressbook::GroupMember& member : members) {
         store::ListRow row;
         row.image = kGroupMemberRowImage;
         row.cells.resize(4);
         row.cells[kGroupColumnMark] = common::TrimSpaces(member.markSymbol);
-        row.cells[kGroupColumnRecipient] = store::QuoteDisplayName(member.recipientName);
+        row.cells[kGroupColumnRecipient] = addressbook::QuoteDisplayName(member.recipientName);
         row.cells[kGroupColumnAddress] = member.address;
         rows.push_back(std::move(row));
     }
     groupPane.rows.AppendAll(std::move(rows));
 }
 
-std::vector<store::GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {
-    std::vector<store::GroupMember> members;
+std::vector<addressbook::GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {
+    std::vector<addressbook::GroupMember> members;
     for (int row = 0; row < groupPane.rows.Count(); ++row)
         members.push_back({groupPane.rows.Cell(row, kGroupColumnMark),
                            groupPane.rows.Cell(row, kGroupColumnAddress),
@@ -173,11 +175,11 @@ std::vector<store::GroupMember> MembersOfGroupPane(const store::ListPane& groupP
     return members;
 }
 
-std::string JoinMemberAddresses(const std::vector<store::GroupMember>& members) {
+std::string JoinMemberAddresses(const std::vector<addressbook::GroupMember>& members) {
     std::string joined;
-    for (const store::GroupMember& member : members) {
+    for (const addressbook::GroupMember& member : members) {
         const std::string form =
-            common::FormatDisplayAddress(store::QuoteDisplayName(member.recipientName), member.address);
+            common::FormatDisplayAddress(addressbook::QuoteDisplayName(member.recipientName), member.address);
         if (form.empty())
             continue;
         if (!joined.empty())
@@ -187,8 +189,8 @@ std::string JoinMemberAddresses(const std::vector<store::GroupMember>& members) 
     return joined;
 }
 
-std::string EntryMemberLine(const store::CAddressEntry& entry) {
-    return store::FormatGroupMemberLine(
+std::string EntryMemberLine(const addressbook::CAddressEntry& entry) {
+    return addressbook::FormatGroupMemberLine(
         {store::MarkSymbol(entry.mark).symbol, entry.address, entry.recipientName});
 }
 
@@ -226,4 +228,4 @@ std::string FindAddressBookEntry(const store::ListPane& pane, std::string_view p
     return {};
 }
 
-} // namespace mainwnd
+} // namespace addressbook

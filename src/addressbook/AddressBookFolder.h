@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
-namespace store {
+namespace addressbook {
 
 // The address-book folder of a data folder.
 std::filesystem::path AddressBookFolder(const std::filesystem::path& dataFolder);
@@ -45,4 +45,4 @@ struct AddressBook {
 };
 AddressBook LoadAddressBook(const std::filesystem::path& bookFolder, const AddressEntryDefaults& defaults);
 
-} // namespace store
+} // namespace addressbook

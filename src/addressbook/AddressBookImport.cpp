@@ -1,14 +1,14 @@
-#include "store/AddressBookImport.h"
+#include "addressbook/AddressBookImport.h"
 
 #include <system_error>
 
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
+#include "addressbook/VCardLines.h"
 #include "common/AtomicFile.h"
 #include "common/TextUtil.h"
-#include "store/GroupListFile.h"
-#include "store/VCardFile.h"
-#include "store/VCardLines.h"
 
-namespace store {
+namespace addressbook {
 
 namespace fs = std::filesystem;
 
@@ -89,4 +89,4 @@ VCardImportResult ImportVCardFile(const fs::path& bookFolder, const fs::path& fi
     return result;
 }
 
-} // namespace store
+} // namespace addressbook

@@ -1,8 +1,8 @@
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
 #include <cstdio>
 
-namespace store {
+namespace addressbook {
 
 std::string FormatAddressDate(std::time_t when) {
     std::tm local{};
@@ -42,4 +42,4 @@ std::string OneLineValue(std::string_view text) {
     return out;
 }
 
-} // namespace store
+} // namespace addressbook

@@ -1,4 +1,4 @@
-#include "store/AddressBookLegacy.h"
+#include "addressbook/AddressBookLegacy.h"
 
 #include <cstdlib>
 #include <set>
@@ -6,16 +6,16 @@
 #include <tuple>
 #include <vector>
 
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/AddressEntryNames.h"
+#include "addressbook/VCardFile.h"
 #include "common/AtomicFile.h"
 #include "common/PersonName.h"
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
-#include "store/AddressBookFolder.h"
-#include "store/AddressEntryNames.h"
 #include "store/MailState.h"
-#include "store/VCardFile.h"
 
-namespace store {
+namespace addressbook {
 
 namespace fs = std::filesystem;
 
@@ -41,10 +41,11 @@ std::set<RowKey> ExistingRows(const fs::path& bookFolder, const AddressEntryDefa
     std::set<RowKey> rows;
     const AddressBook book = LoadAddressBook(bookFolder, defaults);
     for (const CAddressEntry& entry : book.entries)
-        rows.emplace(MarkSymbol(entry.mark).symbol, common::TrimSpaces(entry.address),
+        rows.emplace(store::MarkSymbol(entry.mark).symbol, common::TrimSpaces(entry.address),
                      common::TrimSpaces(entry.sendAccount));
     for (const CAddressEntry& group : book.groups)
-        rows.emplace(MarkSymbol(group.mark + 1).symbol, std::to_string(group.memberCount) + " 件存在します",
+        rows.emplace(store::MarkSymbol(group.mark + 1).symbol,
+                     std::to_string(group.memberCount) + " 件存在します",
                      common::TrimSpaces(group.sendAccount));
     return rows;
 }
@@ -83,7 +84,7 @@ LegacyMeiboResult ConvertLegacyMeibo(const fs::path& dataFolder, const fs::path&
         }
         CAddressEntry entry;
         ResetAddressEntry(entry, defaults);
-        entry.mark = MarkIndexFromSymbol(field(0));
+        entry.mark = store::MarkIndexFromSymbol(field(0));
         const std::string name = field(2);
         const std::string fullName = name.empty() ? field(1) : name;
         entry.displayName = fullName;
@@ -119,4 +120,4 @@ LegacyMeiboResult ConvertLegacyMeibo(const fs::path& dataFolder, const fs::path&
     return result;
 }
 
-} // namespace store
+} // namespace addressbook

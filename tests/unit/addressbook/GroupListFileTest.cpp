@@ -6,38 +6,38 @@
 #include <filesystem>
 #include <string>
 
-#include "store/GroupListFile.h"
+#include "addressbook/GroupListFile.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using store::CAddressEntry;
-using store::GroupMember;
+using addressbook::CAddressEntry;
+using addressbook::GroupMember;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-const store::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
 
 CAddressEntry ReadGroup(const fs::path& path) {
     CAddressEntry group;
     group.path = path.string();
-    EXPECT_TRUE(store::ReadGroupList(group, kDefaults));
+    EXPECT_TRUE(addressbook::ReadGroupList(group, kDefaults));
     return group;
 }
 
 TEST(GroupListFile, WritesAndReadsTheGoldenFile) {
     TempDir dir;
     CAddressEntry group;
-    store::ResetAddressEntry(group, kDefaults);
+    addressbook::ResetAddressEntry(group, kDefaults);
     group.path = (dir / "友人.txt").string();
     group.useCounter = 5;
     group.mark = -1;
     group.sendAccount = "MyAccount";
     group.members = {{"★", "taro@example.jp", "山田"}, {"", "hanako@example.jp", "花子"}};
     group.note = "note line 1\r\nnote line 2\r\n";
-    ASSERT_TRUE(store::WriteGroupList(group));
+    ASSERT_TRUE(addressbook::WriteGroupList(group));
     const fs::path golden = fs::path(VELM_FIXTURES) / "addressbook" / "golden-group.txt";
     EXPECT_EQ(ReadFile(group.path), ReadFile(golden));
     EXPECT_EQ(group.memberCount, 2);
@@ -49,7 +49,7 @@ TEST(GroupListFile, WritesAndReadsTheGoldenFile) {
     EXPECT_EQ(back.mark, -1);
     EXPECT_EQ(back.sendAccount, "MyAccount");
     EXPECT_EQ(back.note, group.note);
-    EXPECT_EQ(store::GroupListName(group.path), "友人");
+    EXPECT_EQ(addressbook::GroupListName(group.path), "友人");
 }
 
 TEST(GroupListFile, CountsTheMemberLinesItself) {
@@ -71,18 +71,18 @@ TEST(GroupListFile, CountsTheMemberLinesItself) {
     CAddressEntry missing;
     missing.path = (dir / "none.txt").string();
     missing.members = {{"", "x", "y"}};
-    EXPECT_FALSE(store::ReadGroupList(missing, kDefaults));
+    EXPECT_FALSE(addressbook::ReadGroupList(missing, kDefaults));
     EXPECT_TRUE(missing.members.empty());
 }
 
 TEST(GroupListFile, MemberFieldsCannotAddLines) {
     TempDir dir;
     CAddressEntry group;
-    store::ResetAddressEntry(group, kDefaults);
+    addressbook::ResetAddressEntry(group, kDefaults);
     group.path = (dir / "g.txt").string();
     group.sendAccount = "main\r\nx";
     group.members = {{"★\t", "a@x.jp\r\n\tevil@x.jp", "A\nB"}};
-    ASSERT_TRUE(store::WriteGroupList(group));
+    ASSERT_TRUE(addressbook::WriteGroupList(group));
     const CAddressEntry back = ReadGroup(group.path);
     ASSERT_EQ(back.members.size(), 1u);
     EXPECT_EQ(back.members[0], (GroupMember{"★", "a@x.jpevil@x.jp", "AB"}));
@@ -109,15 +109,15 @@ TEST(GroupListFile, HeaderRewriteKeepsMembersAndReplacesTheNote) {
         group.mark = 3;
         group.sendAccount = "new";
         group.note = "new note\r\n";
-        ASSERT_TRUE(store::UpdateGroupListHeader(group));
-        ASSERT_TRUE(store::UpdateGroupListHeader(group)); // twice: the note stays single
+        ASSERT_TRUE(addressbook::UpdateGroupListHeader(group));
+        ASSERT_TRUE(addressbook::UpdateGroupListHeader(group)); // twice: the note stays single
         EXPECT_EQ(ReadFile(group.path),
                   std::to_string(group.memberCount) + " 0 3 0 new\r\n" + row.members + "\r\nnew note\r\n");
     }
     TempDir dir;
     CAddressEntry missing;
     missing.path = (dir / "none.txt").string();
-    EXPECT_FALSE(store::UpdateGroupListHeader(missing));
+    EXPECT_FALSE(addressbook::UpdateGroupListHeader(missing));
     EXPECT_FALSE(fs::exists(missing.path));
 }
 

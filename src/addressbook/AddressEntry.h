@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace store {
+namespace addressbook {
 
 // How a write treats the entry (the pane's row is the caller's).
 inline constexpr int kEntryStateRewrite = 0;     // rewrite the file, show and select the row
@@ -60,4 +60,4 @@ void ResetAddressEntry(CAddressEntry& entry, const AddressEntryDefaults& default
 // The text with CR, LF and TAB removed: what a one-line field of a file may hold.
 std::string OneLineValue(std::string_view text);
 
-} // namespace store
+} // namespace addressbook

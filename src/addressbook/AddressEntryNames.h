@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace store {
+namespace addressbook {
 
 // True when the text holds ",", ";", "<" or ">" (in UTF-8 these bytes never lie inside a
 // multi-byte character).
@@ -21,4 +21,4 @@ std::string QuoteDisplayName(std::string_view name);
 // blank. A text with "@" (an address) or without a separator is returned unchanged.
 std::string SwapNameOrder(std::string_view name);
 
-} // namespace store
+} // namespace addressbook

@@ -1,13 +1,13 @@
-#include "store/AddressPickerRows.h"
+#include "addressbook/AddressPickerRows.h"
 
 #include <system_error>
 
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "common/TextUtil.h"
-#include "store/GroupListFile.h"
 #include "store/ListColumns.h"
-#include "store/VCardFile.h"
 
-namespace store {
+namespace addressbook {
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,7 +41,7 @@ bool MatchTypeAheadPrefix(std::string_view text, std::string_view typed) {
     return true;
 }
 
-void PreparePickerPane(const ListPane& addressList, ListPane& picker) {
+void PreparePickerPane(const store::ListPane& addressList, store::ListPane& picker) {
     picker.rows.Clear();
     picker.listId = addressList.listId;
     picker.listKind = addressList.listKind;
@@ -53,13 +53,13 @@ void PreparePickerPane(const ListPane& addressList, ListPane& picker) {
     picker.emptyText = addressList.emptyText;
 }
 
-std::vector<ListRow> PickerRows(const ListPane& addressList, std::string_view typed) {
-    const ColumnLayout& columns = addressList.columns;
+std::vector<store::ListRow> PickerRows(const store::ListPane& addressList, std::string_view typed) {
+    const store::ColumnLayout& columns = addressList.columns;
     const int matched[] = {
-        columns.ColumnOf(address::kIdentName), columns.ColumnOf(address::kIdentNameReversed),
-        columns.ColumnOf(address::kRecipientName), columns.ColumnOf(address::kMailAddress)};
+        columns.ColumnOf(store::address::kIdentName), columns.ColumnOf(store::address::kIdentNameReversed),
+        columns.ColumnOf(store::address::kRecipientName), columns.ColumnOf(store::address::kMailAddress)};
     const int fileColumn = columns.fileColumn;
-    std::vector<ListRow> rows;
+    std::vector<store::ListRow> rows;
     rows.reserve(static_cast<size_t>(addressList.rows.Count()));
     for (int row = 0; row < addressList.rows.Count(); ++row) {
         if (!typed.empty()) {
@@ -72,7 +72,7 @@ std::vector<ListRow> PickerRows(const ListPane& addressList, std::string_view ty
             if (!taken)
                 continue;
         }
-        ListRow copy = addressList.rows.Row(row);
+        store::ListRow copy = addressList.rows.Row(row);
         if (fileColumn >= 0 && static_cast<size_t>(fileColumn) < copy.cells.size())
             copy.cells[static_cast<size_t>(fileColumn)] =
                 fs::path(copy.cells[static_cast<size_t>(fileColumn)]).filename().string();
@@ -81,18 +81,19 @@ std::vector<ListRow> PickerRows(const ListPane& addressList, std::string_view ty
     return rows;
 }
 
-void FillPickerPane(const ListPane& addressList, ListPane& picker, std::string_view typed) {
-    std::vector<ListRow> rows = PickerRows(addressList, typed);
+void FillPickerPane(const store::ListPane& addressList, store::ListPane& picker, std::string_view typed) {
+    std::vector<store::ListRow> rows = PickerRows(addressList, typed);
     picker.rows.Clear();
     picker.rows.AppendAll(std::move(rows));
 }
 
-std::vector<std::string> PickerRowRecipients(const ListPane& picker, int row, const fs::path& bookFolder,
+std::vector<std::string> PickerRowRecipients(const store::ListPane& picker, int row,
+                                             const fs::path& bookFolder,
                                              const AddressEntryDefaults& defaults) {
     std::vector<std::string> lines;
     if (row < 0 || row >= picker.rows.Count())
         return lines;
-    const ColumnLayout& columns = picker.columns;
+    const store::ColumnLayout& columns = picker.columns;
     const std::string& fileName = picker.rows.Cell(row, columns.fileColumn);
     if (!fileName.empty()) {
         const fs::path path = bookFolder / fs::path(fileName).filename();
@@ -114,8 +115,8 @@ std::vector<std::string> PickerRowRecipients(const ListPane& picker, int row, co
             }
         }
     }
-    AddLine(lines, picker.rows.Cell(row, columns.ColumnOf(address::kRecipientName)),
-            picker.rows.Cell(row, columns.ColumnOf(address::kMailAddress)));
+    AddLine(lines, picker.rows.Cell(row, columns.ColumnOf(store::address::kRecipientName)),
+            picker.rows.Cell(row, columns.ColumnOf(store::address::kMailAddress)));
     return lines;
 }
 
@@ -148,4 +149,4 @@ const std::string& PickerTypeAhead::Add(char c, bool burstRunning) {
     return m_text;
 }
 
-} // namespace store
+} // namespace addressbook

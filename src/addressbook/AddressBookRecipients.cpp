@@ -1,18 +1,18 @@
-#include "store/AddressBookRecipients.h"
+#include "addressbook/AddressBookRecipients.h"
 
 #include <cstdlib>
 #include <system_error>
 
+#include "addressbook/AddressEntryNames.h"
+#include "addressbook/VCardFile.h"
 #include "common/AddressSplit.h"
 #include "common/PersonName.h"
 #include "common/TextUtil.h"
-#include "store/AddressEntryNames.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/RowFiles.h"
-#include "store/VCardFile.h"
 
-namespace store {
+namespace addressbook {
 namespace {
 
 // A name taken from an address field without the double quotes that kept it together.
@@ -33,17 +33,18 @@ bool IsGroupListFile(const std::string& path) {
 
 } // namespace
 
-std::vector<CAddressEntry> AddRecipientsToAddressBook(ListSet& lists, const common::AccountTable& accounts,
+std::vector<CAddressEntry> AddRecipientsToAddressBook(store::ListSet& lists,
+                                                      const common::AccountTable& accounts,
                                                       const common::SendItemRecord& record, bool count,
                                                       const std::filesystem::path& bookFolder,
                                                       const AddressEntryDefaults& defaults) {
     std::vector<CAddressEntry> added;
-    ListPane* pane = lists.FindList(kAddressListId);
+    store::ListPane* pane = lists.FindList(store::kAddressListId);
     if (!pane)
         return added;
-    const int addressColumn = pane->columns.ColumnOf(address::kMailAddress);
-    const int nameColumn = pane->columns.ColumnOf(address::kRecipientName);
-    const int countColumn = pane->columns.ColumnOf(address::kUseCount);
+    const int addressColumn = pane->columns.ColumnOf(store::address::kMailAddress);
+    const int nameColumn = pane->columns.ColumnOf(store::address::kRecipientName);
+    const int countColumn = pane->columns.ColumnOf(store::address::kUseCount);
     for (const std::string* list : {&record.to, &record.cc, &record.bcc}) {
         for (const common::AddressListItem& item : common::SplitAddressList(*list)) {
             if (item.address.empty())
@@ -54,7 +55,7 @@ std::vector<CAddressEntry> AddRecipientsToAddressBook(ListSet& lists, const comm
                 if (pane->rows.Cell(row, addressColumn) == item.address)
                     found = row;
             if (found >= 0) {
-                const std::string path = GetRowFilePath(lists, accounts, kAddressListId, found);
+                const std::string path = store::GetRowFilePath(lists, accounts, store::kAddressListId, found);
                 if (IsGroupListFile(path))
                     continue;
                 const int uses = std::atoi(pane->rows.Cell(found, countColumn).c_str()) + (count ? 1 : 0);
@@ -90,4 +91,4 @@ std::vector<CAddressEntry> AddRecipientsToAddressBook(ListSet& lists, const comm
     return added;
 }
 
-} // namespace store
+} // namespace addressbook

@@ -6,27 +6,27 @@
 #include <filesystem>
 #include <string>
 
+#include "addressbook/AddressBookCompletion.h"
+#include "addressbook/AddressBookContacts.h"
+#include "addressbook/AddressBookImport.h"
+#include "addressbook/AddressBookLegacy.h"
+#include "addressbook/AddressEntryNames.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "platform/Codepage.h"
-#include "store/AddressBookCompletion.h"
-#include "store/AddressBookContacts.h"
-#include "store/AddressBookImport.h"
-#include "store/AddressBookLegacy.h"
-#include "store/AddressEntryNames.h"
-#include "store/GroupListFile.h"
-#include "store/VCardFile.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using store::CAddressEntry;
-using store::GroupMember;
+using addressbook::CAddressEntry;
+using addressbook::GroupMember;
 using testsupport::FileNamesIn;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-const store::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
 
 TEST(AddressBookImport, ACardFileWithSeveralAddressesBecomesAGroupList) {
     TempDir dir;
@@ -37,14 +37,14 @@ TEST(AddressBookImport, ACardFileWithSeveralAddressesBecomesAGroupList) {
               "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;John\r\nEMAIL;INTERNET:j1@x.jp\r\nEMAIL;HOME:j2@x.jp;x\r\n"
               "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nEMAIL:t@x.jp\r\nEMAIL:\r\nEND:"
               "VCARD\r\n");
-    const store::VCardImportResult result =
-        store::ImportVCardFile(book, dir / "friends.vcf", kDefaults, "smtp.x.jp");
+    const addressbook::VCardImportResult result =
+        addressbook::ImportVCardFile(book, dir / "friends.vcf", kDefaults, "smtp.x.jp");
     ASSERT_TRUE(result.ok);
     ASSERT_TRUE(result.isGroup);
     EXPECT_EQ(fs::path(result.item.path).filename(), "friends_0.txt");
     CAddressEntry group;
     group.path = result.item.path;
-    ASSERT_TRUE(store::ReadGroupList(group, kDefaults));
+    ASSERT_TRUE(addressbook::ReadGroupList(group, kDefaults));
     EXPECT_EQ(group.members, (std::vector<GroupMember>{
                                  {"", "j1@x.jp", "Doe"}, {"", "j2@x.jp", "Doe"}, {"", "t@x.jp", "山田"}}));
     EXPECT_EQ(group.mark, -1);
@@ -56,14 +56,14 @@ TEST(AddressBookImport, ACardWithOneAddressBecomesAnEntryOfOurs) {
     TempDir dir;
     WriteFile(dir / "one.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\nN:Doe;Jane;;;\r\n"
                                "EMAIL;TYPE=home:jane@x.org\r\nEND:VCARD\r\n");
-    const store::VCardImportResult result =
-        store::ImportVCardFile(dir.path(), dir / "one.vcf", kDefaults, "smtp");
+    const addressbook::VCardImportResult result =
+        addressbook::ImportVCardFile(dir.path(), dir / "one.vcf", kDefaults, "smtp");
     ASSERT_TRUE(result.ok);
     EXPECT_FALSE(result.isGroup);
     EXPECT_EQ(fs::path(result.item.path).filename(), "V00000000.vcf");
     CAddressEntry entry;
     entry.path = result.item.path;
-    ASSERT_TRUE(store::ReadVCardItem(entry, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
     EXPECT_FALSE(entry.foreign);
     EXPECT_EQ(entry.displayName, "Jane Doe");
     EXPECT_EQ(entry.address, "jane@x.org");
@@ -75,7 +75,7 @@ TEST(AddressBookImport, ACardKeepsAtMost99Addresses) {
     for (int i = 0; i < 101; ++i)
         card += "EMAIL:a" + std::to_string(i) + "@x.jp\r\n";
     card += "END:VCARD\r\n";
-    const std::vector<GroupMember> members = store::ReadMultiVCard(card);
+    const std::vector<GroupMember> members = addressbook::ReadMultiVCard(card);
     ASSERT_EQ(members.size(), 99u);
     EXPECT_EQ(members.back().address, "a100@x.jp");
 }
@@ -85,23 +85,24 @@ TEST(AddressBookContacts, ReadsAddressesFromContactFiles) {
         "<c:contact><c:EmailAddressCollection><c:EmailAddress c:ElementID=\"1\"><c:Type>x</c:Type>"
         "<c:Address>a&amp;b@x.jp</c:Address></c:EmailAddress><c:EmailAddress><c:Address>c@x.jp</c:Address>"
         "</c:EmailAddress></c:EmailAddressCollection></c:contact>";
-    EXPECT_EQ(store::GetContactEmailAddress(collection, 0), "a&b@x.jp");
-    EXPECT_EQ(store::GetContactEmailAddress(collection, 1), "c@x.jp");
-    EXPECT_EQ(store::GetContactEmailAddress(collection, 2), "");
-    EXPECT_EQ(store::GetContactEmailAddress("<c:EmailAddress>plain@x.jp</c:EmailAddress>", 0), "plain@x.jp");
+    EXPECT_EQ(addressbook::GetContactEmailAddress(collection, 0), "a&b@x.jp");
+    EXPECT_EQ(addressbook::GetContactEmailAddress(collection, 1), "c@x.jp");
+    EXPECT_EQ(addressbook::GetContactEmailAddress(collection, 2), "");
+    EXPECT_EQ(addressbook::GetContactEmailAddress("<c:EmailAddress>plain@x.jp</c:EmailAddress>", 0),
+              "plain@x.jp");
 
     TempDir dir;
     WriteFile(dir / "in" / "Taro.contact", collection);
     WriteFile(dir / "in" / "Empty.contact", "<c:contact/>");
     WriteFile(dir / "in" / "notes.txt", collection);
-    const std::vector<store::ContactCard> cards =
-        store::ReadContactFiles(store::ListContactFiles(dir / "in"));
+    const std::vector<addressbook::ContactCard> cards =
+        addressbook::ReadContactFiles(addressbook::ListContactFiles(dir / "in"));
     ASSERT_EQ(cards.size(), 2u);
     CAddressEntry group;
-    store::ResetAddressEntry(group, kDefaults);
+    addressbook::ResetAddressEntry(group, kDefaults);
     group.mark = 2;
     group.useCounter = 7;
-    ASSERT_TRUE(store::WriteContactsGroupList(dir.path(), cards, group));
+    ASSERT_TRUE(addressbook::WriteContactsGroupList(dir.path(), cards, group));
     EXPECT_EQ(fs::path(group.path).filename(), "WidowsMail アドレス帳.txt");
     EXPECT_EQ(ReadFile(group.path),
               platform::Utf8ToCp932("2 7 2 0 main\r\n\ta&b@x.jp\tTaro\r\n\tc@x.jp\tTaro\r\n"));
@@ -112,19 +113,20 @@ TEST(AddressBookLegacy, ConvertsTheOldAddressFileOnce) {
     const fs::path book = dir / "Mail" / "Group";
     fs::create_directories(book);
     CAddressEntry existing;
-    store::ResetAddressEntry(existing, kDefaults);
+    addressbook::ResetAddressEntry(existing, kDefaults);
     existing.address = "dup@x.jp";
     existing.mark = 1;
     existing.sendAccount = "acc";
-    existing.state = store::kEntryStateNew;
-    ASSERT_EQ(store::WriteVCardItem(existing, book), store::VCardWriteResult::Written);
+    existing.state = addressbook::kEntryStateNew;
+    ASSERT_EQ(addressbook::WriteVCardItem(existing, book), addressbook::VCardWriteResult::Written);
     WriteFile(dir / "meibo.txt",
               platform::Utf8ToCp932("★\tdup@x.jp\tDup\t\tacc\t1\r\n"
                                     "no tab line\r\n"
                                     "▲\t new@x.jp \t山田 太郎\t10:00 03/04/2020\tacc\t 7\r\n"
                                     "\tdoe@x.jp\tDoe, John\r\n"
                                     "\tbare@x.jp\r\n"));
-    const store::LegacyMeiboResult result = store::ConvertLegacyMeibo(dir.path(), book, kDefaults);
+    const addressbook::LegacyMeiboResult result =
+        addressbook::ConvertLegacyMeibo(dir.path(), book, kDefaults);
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.converted, 3);
     EXPECT_EQ(result.skipped, 1);
@@ -134,7 +136,7 @@ TEST(AddressBookLegacy, ConvertsTheOldAddressFileOnce) {
 
     CAddressEntry entry;
     entry.path = (book / "V00000001.vcf").string();
-    ASSERT_TRUE(store::ReadVCardItem(entry, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
     EXPECT_EQ(entry.mark, 2);
     EXPECT_EQ(entry.address, "new@x.jp");
     EXPECT_EQ(entry.displayName, "山田 太郎");
@@ -144,20 +146,20 @@ TEST(AddressBookLegacy, ConvertsTheOldAddressFileOnce) {
     EXPECT_EQ(entry.date, "10:00 03/04/2020");
     EXPECT_EQ(entry.useCounter, 7);
     entry.path = (book / "V00000002.vcf").string();
-    ASSERT_TRUE(store::ReadVCardItem(entry, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
     EXPECT_EQ(entry.recipientName, "\"Doe, John\"");
     EXPECT_EQ(entry.sendAccount, "main");
     entry.path = (book / "V00000003.vcf").string();
-    ASSERT_TRUE(store::ReadVCardItem(entry, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
     EXPECT_EQ(entry.displayName, "bare@x.jp");
 
     // Run again (the file back, as after a failed rename): nothing is doubled.
     fs::rename(dir / "meibo.sav", dir / "meibo.txt");
-    const store::LegacyMeiboResult again = store::ConvertLegacyMeibo(dir.path(), book, kDefaults);
+    const addressbook::LegacyMeiboResult again = addressbook::ConvertLegacyMeibo(dir.path(), book, kDefaults);
     EXPECT_EQ(again.converted, 0);
     EXPECT_EQ(again.skipped, 4);
     EXPECT_EQ(FileNamesIn(book).size(), 4u);
-    EXPECT_FALSE(store::ConvertLegacyMeibo(dir.path(), book, kDefaults).found);
+    EXPECT_FALSE(addressbook::ConvertLegacyMeibo(dir.path(), book, kDefaults).found);
 }
 
 TEST(AddressEntryNames, QuotesAndSwapsNames) {
@@ -177,13 +179,13 @@ TEST(AddressEntryNames, QuotesAndSwapsNames) {
         {"", "", ""},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(store::QuoteDisplayName(row.in), row.quoted) << row.in;
-        EXPECT_EQ(store::SwapNameOrder(row.in), row.swapped) << row.in;
+        EXPECT_EQ(addressbook::QuoteDisplayName(row.in), row.quoted) << row.in;
+        EXPECT_EQ(addressbook::SwapNameOrder(row.in), row.swapped) << row.in;
     }
 }
 
 TEST(AddressBookCompletion, ListsAddressesThenNamesThenGroups) {
-    const std::vector<store::AddressCompletionRow> rows = {
+    const std::vector<addressbook::AddressCompletionRow> rows = {
         {false, "taro@x.jp", "Taro", {}, {}},
         {false, "hanako@x.jp", "taro's wife", {}, {}},
         {false, "TARO2@x.jp", "Doe, Taro", {}, {}},
@@ -192,20 +194,21 @@ TEST(AddressBookCompletion, ListsAddressesThenNamesThenGroups) {
     };
     std::vector<std::string> texts;
     std::vector<size_t> matched;
-    for (const store::AddressCompletion& candidate : store::GetAddressCompletions(rows, "taro")) {
+    for (const addressbook::AddressCompletion& candidate : addressbook::GetAddressCompletions(rows, "taro")) {
         texts.push_back(candidate.text);
         matched.push_back(candidate.row);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"Taro <taro@x.jp>", "\"Doe, Taro\" <TARO2@x.jp>",
                                                "taro's wife <hanako@x.jp>", "グループリスト Taro friends"}));
     EXPECT_EQ(matched, (std::vector<size_t>{0, 2, 1, 3}));
-    EXPECT_TRUE(store::GetAddressCompletions(rows, "").empty());
-    EXPECT_TRUE(store::GetAddressCompletions(rows, "taro@x.jp.longer").empty());
+    EXPECT_TRUE(addressbook::GetAddressCompletions(rows, "").empty());
+    EXPECT_TRUE(addressbook::GetAddressCompletions(rows, "taro@x.jp.longer").empty());
 
     size_t cursor = 1;
-    EXPECT_EQ(store::FindAddressBookEntry(rows, "b", store::kLookupByAddress, cursor), "bob@x.jp");
+    EXPECT_EQ(addressbook::FindAddressBookEntry(rows, "b", addressbook::kLookupByAddress, cursor),
+              "bob@x.jp");
     EXPECT_EQ(cursor, 5u);
-    EXPECT_EQ(store::FindAddressBookEntry(rows, "b", store::kLookupByAddress, cursor), "");
+    EXPECT_EQ(addressbook::FindAddressBookEntry(rows, "b", addressbook::kLookupByAddress, cursor), "");
     EXPECT_EQ(cursor, 5u);
 }
 

@@ -1,14 +1,14 @@
-#include "store/AddressBookCompletion.h"
+#include "addressbook/AddressBookCompletion.h"
 
 #include <deque>
 #include <iterator>
 #include <unordered_set>
 
+#include "addressbook/AddressEntryNames.h"
+#include "addressbook/GroupListFile.h"
 #include "common/TextUtil.h"
-#include "store/AddressEntryNames.h"
-#include "store/GroupListFile.h"
 
-namespace store {
+namespace addressbook {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::string JoinGroupMembers(const CAddressEntry& group) {
     return joined;
 }
 
-} // namespace store
+} // namespace addressbook

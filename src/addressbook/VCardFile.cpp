@@ -1,4 +1,4 @@
-#include "store/VCardFile.h"
+#include "addressbook/VCardFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,15 +6,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "addressbook/VCardLines.h"
 #include "common/AtomicFile.h"
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 #include "parser/BodyText.h"
 #include "platform/Codepage.h"
 #include "platform/FileAttributes.h"
-#include "store/VCardLines.h"
 
-namespace store {
+namespace addressbook {
 
 namespace fs = std::filesystem;
 
@@ -222,4 +222,4 @@ VCardWriteResult WriteVCardItem(CAddressEntry& entry, const fs::path& bookFolder
     return VCardWriteResult::Written;
 }
 
-} // namespace store
+} // namespace addressbook

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
-namespace store {
+namespace addressbook {
 
 // The longest line the reader takes; the rest of a longer line is dropped.
 inline constexpr size_t kGroupListMaxLineBytes = 519;
@@ -40,4 +40,4 @@ bool WriteGroupList(CAddressEntry& entry);
 // file cannot be read or replaced.
 bool UpdateGroupListHeader(CAddressEntry& entry);
 
-} // namespace store
+} // namespace addressbook

@@ -1,4 +1,4 @@
-#include "store/AddressBookFolder.h"
+#include "addressbook/AddressBookFolder.h"
 
 #include <algorithm>
 #include <system_error>
@@ -6,13 +6,13 @@
 
 #include "common/AtomicFile.h"
 
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "common/DataFolder.h"
 #include "common/TextUtil.h"
 #include "platform/FileAttributes.h"
-#include "store/GroupListFile.h"
-#include "store/VCardFile.h"
 
-namespace store {
+namespace addressbook {
 
 namespace fs = std::filesystem;
 
@@ -105,4 +105,4 @@ AddressBook LoadAddressBook(const fs::path& bookFolder, const AddressEntryDefaul
     return {LoadVCardEntries(bookFolder, defaults), LoadGroupLists(bookFolder, defaults)};
 }
 
-} // namespace store
+} // namespace addressbook

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "store/AddressEntry.h"
+#include "addressbook/AddressEntry.h"
 
-namespace store {
+namespace addressbook {
 
 // The most addresses one card gives; further ones take the last place.
 inline constexpr size_t kMaxCardAddresses = 99;
@@ -33,4 +33,4 @@ struct VCardImportResult {
 VCardImportResult ImportVCardFile(const std::filesystem::path& bookFolder, const std::filesystem::path& file,
                                   const AddressEntryDefaults& defaults, const std::string& groupAccount);
 
-} // namespace store
+} // namespace addressbook
