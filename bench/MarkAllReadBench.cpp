@@ -15,6 +15,7 @@
 #include <string>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/NavigationController.h"
 #include "store/ListIds.h"
 #include "store/widgets/MarksController.h"
 
@@ -85,7 +86,7 @@ void BM_MarkAllRead(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        main->OnSelectAll();
+        main->navigation().OnSelectAll();
         main->marks().OnMarkUnread();
         state.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();

@@ -16,11 +16,14 @@
 #include "mainwnd/CSeparator.h"
 
 #include "mainwnd/ListPaneWidgets.h"
+#include "mainwnd/MailHistoryController.h"
 #include "mainwnd/MainControls.h"
 #include "mainwnd/MainDeleteHost.h"
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MainReceiveHost.h"
 #include "mainwnd/MainSendHost.h"
+#include "mainwnd/NavigationController.h"
+#include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/ProgramPath.h"
 #include "store/FolderTreeRules.h"
@@ -75,6 +78,12 @@ CMain::CMain(StartOptions options, QWidget* parent)
                                                            std::move(addressList));
     m_rebuild->RegisterCommands(m_commands);
     m_sendItems->RegisterCommands(m_commands);
+    m_navigation = std::make_unique<NavigationController>(m_run, *this);
+    m_history = std::make_unique<MailHistoryController>(m_run, *this);
+    m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
+    for (CommandOwner* owner :
+         std::initializer_list<CommandOwner*>{m_navigation.get(), m_history.get(), m_windowCommands.get()})
+        owner->RegisterCommands(m_commands);
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);
@@ -115,6 +124,10 @@ QString CMain::Caption() const {
     return QStringLiteral("%1 Version %2 [%3]")
         .arg(QString::fromUtf8(common::kProductName), QString::fromUtf8(common::kProgramVersion),
              QString::fromStdString(m_run.programFolder.string()));
+}
+
+void CMain::AddViewHistory(int listId, const std::string& title, const std::string& path) {
+    m_history->AddViewHistory(listId, title, path);
 }
 
 store::SendItemFileEnv CMain::SendItemEnv() const {

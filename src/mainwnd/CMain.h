@@ -31,7 +31,6 @@
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
 #include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MailHistory.h"
 #include "mainwnd/logic/MailtoLink.h"
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/MainWindowPort.h"
@@ -92,11 +91,14 @@ class CNext;
 class ListPaneWidgets;
 class MainControls;
 struct MainControlsSetup;
+class MailHistoryController;
 class MainFonts;
 class MainDeleteHost;
 class MainListEvents;
 class MainReceiveHost;
 class MainSendHost;
+class NavigationController;
+class WindowCommandsController;
 
 // The folder commands: the selection goes into the folder of ordinal (command - 63000).
 constexpr int kCmdFirstFolderTransfer = 63000;
@@ -160,6 +162,7 @@ public:
     UserPrompts& prompts() { return *m_run.prompts; }
     CommandTable& commands() { return m_commands; }
     QWidget* DialogParent() override { return this; }
+    const QFont* WindowFont() const override;
 
     // The start of a run, in its fixed order. False when the run ends at once.
     bool OnInitDialog();
@@ -203,7 +206,7 @@ public:
 
     // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
     // refreshes; mode 0 only refreshes the shown page and the status caption.
-    void LoadMailFolders(int mode);
+    void LoadMailFolders(int mode) override;
     // The status caption (control 1112).
     void SetStatusText(const std::string& text) override;
     const std::string& statusText() const { return m_statusText; }
@@ -288,12 +291,12 @@ public:
     // rows of a list dropped on it.
     void RebuildFolderTree(bool keepState = false) override;
     void RefreshTreeCounts() override;
-    void SelectTreeRowForList(int listId);
+    void SelectTreeRowForList(int listId) override;
     int SelectedTreeRow() const;
     store::CTreeListCtrl* folderTree() const override { return m_folderTree; }
     // The account of the selected row's folder; none when no folder row is selected.
     std::optional<int> GetSelectedFolderAccount() const;
-    void SelectCurrentFolder(int listId);
+    void SelectCurrentFolder(int listId) override;
     bool OnOpenTreeFolder(int row);
     void OnFolderTreeDblClk(int row);
     void OnFolderTreeRClick(int row, int rowBeforePress, const QPoint& globalPos);
@@ -319,7 +322,7 @@ public:
 
     // Layout (CMainLayout.cpp): the client area's controls placed for its size and the three split
     // positions; the page of a view kind; the side panel's lower part; the button bar's enabling.
-    void OnSize();
+    void OnSize() override;
     void RelayoutPanes() override;
     void ShowPanePage(int viewKind);
     void SwitchView(int view) override;
@@ -387,9 +390,6 @@ public:
     bool OnControlRightClick(int controlId, int webTabIndex = -1, bool aboveFirstWebTabBottom = false);
     // A key pressed in the window before its control sees it; true when it ends there.
     bool RouteKeyPress(const QKeyEvent& event);
-    // Mail font larger (1173) and smaller (1174).
-    void OnMailFontLarger();
-    void OnMailFontSmaller();
 
     // The compose window: the open one closed (false when the user keeps it), a filled record
     // handed to a new one; what the compose side reads of the window
@@ -402,33 +402,13 @@ public:
                            const std::optional<MailtoFields>& mailto = std::nullopt) override;
     void RedirectMail(const std::string& to, const std::string& accountName) override;
 
-    // Core commands: view toggles, navigation, signatures, properties (CMainCommands.cpp,
-    // CMainNavigate.cpp).
-    void OnToggleMainButtons(); // 64001
-    void OnToggleSearchView();  // 64000
-    void OnToggleToolView();    // 33036
-    void OnHideToolView();      // 1165
-    // The panes again after the tool view was shown or hidden.
-    void RefreshToolView();
-    // 1026: the next unread mail of the shown list, wrapping round, else of the next folder.
-    void OnNextUnread();
-    void OnItemDown(); // 1565
-    void OnItemUp();   // 1564
-    // 1012: selects every row of the shown list; the row count.
-    int OnSelectAll();
-    // 1813-1815: signature n (0-2) replaces the selection of the focused editor.
-    void InsertSignatureIntoFocus(int n);
-    // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
-    void ShowItemProperties(int listId);
-    // The viewing history of shown mails: a mail shown is recorded (not while an entry of it is
-    // opened); 1093 steps back, 1092 forward, skipping entries whose file is gone.
+    // Core commands: navigation, the viewing history of shown mails and the window's own
+    // commands are controllers of their own (NavigationController, MailHistoryController,
+    // WindowCommandsController); a mail shown goes into the history.
+    NavigationController& navigation() { return *m_navigation; }
     void AddViewHistory(int listId, const std::string& title, const std::string& path) override;
-    void NavigateHistory(bool back);
-    void RemoveViewHistory(const std::string& path);
-    void RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId);
-    void UpdateHistoryButtons();
-    const MailHistory& mailHistory() const { return m_mailHistory; }
-    bool nextFolderQuestionOff() const { return m_nextFolderQuestionOff; }
+    // The panes again after the tool view was shown or hidden.
+    void RefreshToolView() override;
 
 private:
 protected:
@@ -465,7 +445,7 @@ private:
     void RemoveEndMarker();
 
     // Steps of later parts of the main window (CMainSeams.cpp); each does nothing yet.
-    void ApplyMailFontSize();
+    void ApplyMailFontSize() override;
     bool IsControlEnabled(int id) const;
     void RecordViewSwitch();
     void ShowToolViewMenu(const QPoint& globalPos);
@@ -476,7 +456,6 @@ private:
     void ImportMailAccounts();
     void CreateMainFonts();
     void CreateChildControls(bool create);
-    void ClearViewHistory();
     void RegisterMailtoHandler();
     void LayoutWindow();
     void CancelReceive();
@@ -571,16 +550,11 @@ private:
     ViewHistory m_viewHistory;
     QTimer m_closeTimer; // timer 10: retries a close while workers run
     // Core commands.
-    bool m_nextFolderQuestionOff = false; // the folder-change question is not asked again this run
-    MailHistory m_mailHistory;
-    void ShowFoundRow(int listId, int row);
+    std::unique_ptr<NavigationController> m_navigation;
+    std::unique_ptr<MailHistoryController> m_history;
+    std::unique_ptr<WindowCommandsController> m_windowCommands;
     void SelectOnlyRow(int listId, int row) override;
-    bool GoToFolderWithUnread(int ordinal);
-    std::vector<uint32_t> RowFlagsOf(int listId) const;
-    bool HasSelectableRow(int listId) const;
-    void StepItem(bool down);
     void RowSender(int listId, int row, std::string& name, std::string& address) override;
-    bool NavigateToHistoryEntry(int listId, const std::string& path);
 
     // Deleting, the trash and the marks: controllers of their own, made with the window.
 public:

@@ -37,8 +37,6 @@ void AddRange(CommandTable& table, int first, int last, const char* owner, std::
 void CMain::RegisterWindowCommands() {
     AddRange(m_commands, kCmdFirstFolderTransfer, kCmdLastFolderTransfer, "transfer",
              [this](int id) { OnFolderCommand(id); });
-    AddRange(m_commands, kCmdInsertSignature1, kCmdInsertSignature3, "window",
-             [this](int id) { InsertSignatureIntoFocus(id - kCmdInsertSignature1); });
     // settings
     Add(m_commands,
         {kBtnSettings, kCmdCustomizeScreen, kCmdCustomizeTreeItems, kCmdCustomizeListItems,
@@ -46,29 +44,12 @@ void CMain::RegisterWindowCommands() {
         "settings", [this](int id) { OnSetupCommand(id); });
     // window
     Add(m_commands, {kBtnFolderBack}, "window", [this](int) { OnBack(); });
-    Add(m_commands, {kCmdToggleMainButtons}, "window", [this](int) { OnToggleMainButtons(); });
-    Add(m_commands, {kCmdToggleSearchView}, "window", [this](int) { OnToggleSearchView(); });
-    Add(m_commands, {kCmdToggleToolView}, "window", [this](int) { OnToggleToolView(); });
-    Add(m_commands, {kHideToolViewButton}, "window", [this](int) { OnHideToolView(); });
-    Add(m_commands, {kCmdItemProperties}, "window", [this](int) { ShowItemProperties(GetCurrentListId()); });
-    Add(m_commands, {kCmdAddressProperties}, "window",
-        [this](int) { ShowItemProperties(store::kAddressListId); });
     // receive
     Add(m_commands, {kBtnReceive}, "receive", [this](int) { OnReceive(); });
     // forward
     Add(m_commands, {kBtnSend}, "forward", [this](int) { OnSendHeld(); });
     Add(m_commands, {kCmdSendSelectedHeld}, "forward", [this](int) { OnSendSelectedHeld(); });
     Add(m_commands, {kCmdEditForwardSettings}, "forward", [this](int) { OnEditForwardSettings(); });
-    // display
-    Add(m_commands, {kMailFontLarger}, "display", [this](int) { OnMailFontLarger(); });
-    Add(m_commands, {kMailFontSmaller}, "display", [this](int) { OnMailFontSmaller(); });
-    // navigate
-    Add(m_commands, {kBtnNextUnread}, "navigate", [this](int) { OnNextUnread(); });
-    Add(m_commands, {kBtnNextItem}, "navigate", [this](int) { OnItemDown(); });
-    Add(m_commands, {kBtnPrevItem}, "navigate", [this](int) { OnItemUp(); });
-    Add(m_commands, {kCmdSelectAll}, "navigate", [this](int) { OnSelectAll(); });
-    Add(m_commands, {kBtnHistoryBack}, "navigate", [this](int) { NavigateHistory(true); });
-    Add(m_commands, {kBtnHistoryForward}, "navigate", [this](int) { NavigateHistory(false); });
 }
 
 } // namespace mainwnd

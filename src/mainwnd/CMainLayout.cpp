@@ -360,6 +360,18 @@ bool CMain::AnyUnreadRow(int listId) const {
     return false;
 }
 
+void CMain::RefreshToolView() {
+    SwitchView(-1);
+    ShowPanePage(m_run.view.viewKind);
+    // The side panel's width goes to the lists or comes back from them.
+    OnSize();
+    SetStatusText(m_statusText);
+}
+
+const QFont* CMain::WindowFont() const {
+    return m_fonts ? &m_fonts->window() : nullptr;
+}
+
 void CMain::ApplyMailFontSize() {
     RefreshChildControls();
 }

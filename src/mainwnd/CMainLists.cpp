@@ -86,6 +86,14 @@ store::CColorList* CMain::ListControl(int listId) const {
     return m_listWidgets->ControlOf(m_run.lists.FindList(listId));
 }
 
+void CMain::SelectOnlyRow(int listId, int row) {
+    // The row is shown by the caller, not by the list's own report.
+    const int saved = m_run.flags.bulkChange.exchange(1);
+    if (m_listWidgets)
+        m_listWidgets->SelectRow(FindList(listId), row);
+    m_run.flags.bulkChange = saved;
+}
+
 std::vector<int> CMain::SelectedRows(int listId) const {
     if (!m_listWidgets)
         return {};

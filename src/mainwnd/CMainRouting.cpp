@@ -11,7 +11,6 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/EditResult.h"
 #include "mainwnd/logic/InputRouting.h"
-#include "mainwnd/logic/MailFontSize.h"
 #include "store/ListIds.h"
 
 namespace mainwnd {
@@ -126,16 +125,6 @@ bool CMain::RouteKeyPress(const QKeyEvent& event) {
         return false;
     }
     return false;
-}
-
-void CMain::OnMailFontLarger() {
-    m_run.settings.mailFont.height = LargerMailFontHeight(m_run.settings.mailFont.height);
-    ApplyMailFontSize();
-}
-
-void CMain::OnMailFontSmaller() {
-    m_run.settings.mailFont.height = SmallerMailFontHeight(m_run.settings.mailFont.height);
-    ApplyMailFontSize();
 }
 
 } // namespace mainwnd

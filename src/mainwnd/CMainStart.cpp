@@ -1,6 +1,7 @@
 // The start of a run, in its fixed order.
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/MailHistoryController.h"
 #include "mainwnd/logic/ControlIds.h"
 
 #include <QGuiApplication>
@@ -58,7 +59,7 @@ bool CMain::OnInitDialog() {
     if (m_listWidgets)
         m_listFiles->WatchListChanges(m_listStack);
     CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
-    ClearViewHistory();
+    m_history->ClearViewHistory();
     WriteBroadcastSample();
     // The remembered view is shown once the lists are in.
     ViewState remembered = m_run.view;

@@ -157,7 +157,10 @@ std::vector<int> ListPaneWidgets::SelectedRows(const store::ListPane* pane) cons
 }
 
 void ListPaneWidgets::SelectRow(const store::ListPane* pane, int row) {
-    store::CColorList* control = ControlOf(pane);
+    SelectListRow(ControlOf(pane), row);
+}
+
+void SelectListRow(store::CColorList* control, int row) {
     if (!control)
         return;
     QItemSelectionModel* selection = control->selectionModel();

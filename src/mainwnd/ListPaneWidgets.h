@@ -34,6 +34,10 @@ private:
     CMain& m_main;
 };
 
+// Selects exactly this row of a list control (and makes it current); -1 clears the selection.
+// Nothing without a control.
+void SelectListRow(store::CColorList* control, int row);
+
 class ListPaneWidgets {
 public:
     // Makes a list control for every pane of `lists` as a page of `stack`; rows dragged out of a

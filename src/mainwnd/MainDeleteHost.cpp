@@ -1,6 +1,7 @@
 #include "mainwnd/MainDeleteHost.h"
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/MailHistoryController.h"
 #include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "store/ListIds.h"
@@ -33,15 +34,15 @@ void MainDeleteHost::ClearGroupPane() {
 }
 
 void MainDeleteHost::RemoveViewHistory(const std::string& path) {
-    m_main.RemoveViewHistory(path);
+    m_main.m_history->RemoveViewHistory(path);
 }
 
 void MainDeleteHost::RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId) {
-    m_main.RenameViewHistory(oldPath, newPath, listId);
+    m_main.m_history->RenameViewHistory(oldPath, newPath, listId);
 }
 
 void MainDeleteHost::ClearViewHistory() {
-    m_main.ClearViewHistory();
+    m_main.m_history->ClearViewHistory();
 }
 
 void MainDeleteHost::ShowSelectedSendItem(int listId, int row) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class QFont;
 class QWidget;
 
 namespace common {
@@ -38,8 +39,10 @@ class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
 
-    // The window, as the parent of dialogs.
+    // The window, as the parent of dialogs, and the font its dialogs take (null before the
+    // window's fonts exist).
     virtual QWidget* DialogParent() = 0;
+    virtual const QFont* WindowFont() const = 0;
     // Posts a command to the window, handled after the current event.
     virtual void PostCommand(int id) = 0;
     // A progress popup over the window; `onCancel` runs on this thread when the user closes it.
@@ -61,6 +64,10 @@ public:
     virtual void SetRowFilePath(int row, int listId, const std::string& path) = 0;
     virtual uint32_t GetRowFlags(int listId, int row) const = 0;
     virtual int AddMailRow(common::CMailHeader& header, int listId, bool sorted) = 0;
+    // Reads a stored mail with the mail parser (mode: LMF_... bits) into `header`; the text path
+    // written, or an empty text.
+    virtual std::string LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
+                                     const std::string& attfPath, common::CMailHeader& header) = 0;
     // A mail of a folder into the trash, which gets a sorted row from `header` (whose path follows
     // the file); the folder's row stays for the caller. False when the file is missing or could
     // not be moved.
@@ -81,6 +88,10 @@ public:
 
     // Shows a view kind's list (force: also when it is shown); true when the page changed.
     virtual bool SwitchToList(int viewKind, bool force, bool selectTree) = 0;
+    // Makes a folder the current one (not shown yet); the shown page and the status caption
+    // again (mode 0), or the folder table rebuilt first (mode 2).
+    virtual void SelectCurrentFolder(int listId) = 0;
+    virtual void LoadMailFolders(int mode) = 0;
     virtual void SwitchView(int view) = 0;
     virtual void UpdateButtonBar() = 0;
     // The child control of an id; null when it does not exist.
@@ -101,6 +112,8 @@ public:
     // list's count written into its row.
     virtual void RebuildFolderTree(bool keepState = false) = 0;
     virtual void RefreshTreeCounts() = 0;
+    // Selects a list's row of the folder tree, expanding collapsed branches.
+    virtual void SelectTreeRowForList(int listId) = 0;
     virtual void SetTreeRowCount(int listId, int count) = 0;
     // A backup month's row (year x 65536 + month) takes its count.
     virtual void SetBackupTreeRowCount(int year, int month, int count) = 0;
@@ -137,6 +150,11 @@ public:
     // The panes placed again after a part of the window was shown or hidden; whether the layout
     // gives the content view room.
     virtual void RelayoutPanes() = 0;
+    // The client area's controls placed again for its size; the panes again after the tool view
+    // was shown or hidden; the mail view's controls after the mail font's size changed.
+    virtual void OnSize() = 0;
+    virtual void RefreshToolView() = 0;
+    virtual void ApplyMailFontSize() = 0;
     virtual bool IsContentBrowserLaidOut() const = 0;
     // A mail shown is recorded in the viewing history (an empty path: nothing is shown).
     virtual void AddViewHistory(int listId, const std::string& title, const std::string& path) = 0;

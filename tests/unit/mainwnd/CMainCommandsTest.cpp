@@ -15,6 +15,7 @@
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/CNext.h"
+#include "mainwnd/NavigationController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
@@ -184,7 +185,7 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
     main->OnCommand(kBtnNextUnread);
     EXPECT_EQ(nextDialogs, 1);
     EXPECT_EQ(main->GetCurrentListId(), folderId(*main, "B"));
-    EXPECT_TRUE(main->nextFolderQuestionOff());
+    EXPECT_TRUE(main->navigation().nextFolderQuestionOff());
     EXPECT_FALSE(main->settings().optionsWord & common::kOptionNoUnreadFolderQuestion)
         << "not saved to the settings";
     main->OnCommand(kBtnNextUnread);
@@ -223,9 +224,11 @@ TEST_F(CMainCommandsTest, NextUnreadFromAnotherViewGoesToTheFirstFolderWithUnrea
     main->OnCommand(kBtnNextUnread);
     EXPECT_EQ(main->GetCurrentListId(), folderId(*main, "B"));
     EXPECT_EQ(nextDialogs, 0);
+    EXPECT_EQ(prompts.LastMessage(), "未読メールはありません");
     main->SwitchToList(kViewDrafts, true, false);
     main->OnCommand(kBtnNextUnread);
     EXPECT_EQ(main->view().viewKind, kViewDrafts);
+    EXPECT_EQ(prompts.LastMessage(), "受信リストに未読メールはありません");
 }
 
 TEST_F(CMainCommandsTest, MarkAllReadRenamesEveryUnreadMailOfAFolderAndLeavesDraftsAlone) {
@@ -265,14 +268,52 @@ TEST_F(CMainCommandsTest, RowUpOnTheFirstRowKeepsItWithoutShowingItAgain) {
     EXPECT_NE(text->toPlainText().toStdString(), "marker") << "a new row is shown";
     main->OnCommand(kBtnNextItem);
     EXPECT_EQ(main->SelectedRows(store::kDraftsListId), std::vector<int>{1}) << "the last row is kept";
-    EXPECT_EQ(main->OnSelectAll(), 2);
+    EXPECT_EQ(main->navigation().OnSelectAll(), 2);
     EXPECT_EQ(main->SelectedRows(store::kDraftsListId), (std::vector<int>{0, 1}));
 
     main->SwitchToList(kViewSent, true, false); // empty
     main->OnCommand(kBtnNextItem);
     main->OnCommand(kBtnPrevItem);
     EXPECT_TRUE(main->SelectedRows(store::kSentListId).empty());
-    EXPECT_EQ(main->OnSelectAll(), 0);
+    EXPECT_EQ(main->navigation().OnSelectAll(), 0);
+}
+
+TEST_F(CMainCommandsTest, HistoryStepsOpenEntriesAcrossFoldersAndPassOverGoneFiles) {
+    writeMail("A", "a1_00000000.eml", 1);
+    writeMail("B", "b1_00000000.eml", 1);
+    writeMail("B", "b2_00000000.eml", 2);
+    auto main = start();
+    const int a = folderId(*main, "A");
+    const int b = folderId(*main, "B");
+    showFolder(*main, a);
+    const auto pathOf = [&](int listId, const std::string& prefix) {
+        return main->GetRowFilePath(listId, rowOf(*main, listId, prefix));
+    };
+    const std::string b1 = pathOf(b, "b1");
+    main->AddViewHistory(a, "s", pathOf(a, "a1"));
+    main->AddViewHistory(b, "s", b1);
+    main->AddViewHistory(b, "s", pathOf(b, "b2"));
+    QWidget* back = main->Control(kBtnHistoryBack);
+    QWidget* forward = main->Control(kBtnHistoryForward);
+    ASSERT_TRUE(back && forward);
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    main->OnCommand(kBtnHistoryBack);
+    EXPECT_EQ(main->GetCurrentListId(), b) << "the entry's folder is shown";
+    EXPECT_EQ(selectedFile(*main), "b1_00000000.eml");
+
+    fs::remove(b1);
+    main->OnCommand(kBtnHistoryBack);
+    EXPECT_EQ(main->GetCurrentListId(), a);
+    EXPECT_EQ(selectedFile(*main), "a1_00000000.eml");
+    EXPECT_FALSE(back->isEnabled()) << "the first entry";
+    EXPECT_TRUE(forward->isEnabled());
+
+    main->OnCommand(kBtnHistoryForward);
+    EXPECT_EQ(main->GetCurrentListId(), b);
+    EXPECT_EQ(selectedFile(*main), "b2_00000000.eml") << "the entry whose file is gone is passed over";
+    EXPECT_FALSE(forward->isEnabled());
 }
 
 TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt) {

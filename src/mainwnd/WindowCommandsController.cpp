@@ -1,6 +1,4 @@
-// CMain's core commands: showing and hiding the main buttons, the search view and the tool view,
-// signatures into the focused editor, item properties and senders
-// added to the address list.
+#include "mainwnd/WindowCommandsController.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,17 +10,19 @@
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "common/Signatures.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/Services.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ItemProperties.h"
-#include "mainwnd/logic/SenderEntry.h"
+#include "mainwnd/logic/MailFontSize.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "parser/LoadMailMode.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
-#include "store/RowFiles.h"
 #include "store/SendItemRecordFile.h"
-#include "store/widgets/CColorList.h"
+#include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
 
@@ -40,37 +40,60 @@ bool IsDeletedSendItem(int listId, uint32_t flags) {
 
 } // namespace
 
-void CMain::OnToggleMainButtons() {
+WindowCommandsController::WindowCommandsController(RunContext& run, MainWindowPort& window,
+                                                   store::SendItemsController& sendItems)
+    : m_run(run), m_window(window), m_sendItems(sendItems) {}
+
+void WindowCommandsController::RegisterCommands(CommandTable& table) {
+    CommandRow signatures;
+    signatures.id = kCmdInsertSignature1;
+    signatures.lastId = kCmdInsertSignature3;
+    signatures.owner = "window";
+    signatures.handler = [this](int id) { InsertSignatureIntoFocus(id - kCmdInsertSignature1); };
+    table.Add(std::move(signatures));
+    table.Add(kCmdToggleMainButtons, "window", [this] { OnToggleMainButtons(); });
+    table.Add(kCmdToggleSearchView, "window", [this] { OnToggleSearchView(); });
+    table.Add(kCmdToggleToolView, "window", [this] { OnToggleToolView(); });
+    table.Add(kHideToolViewButton, "window", [this] { OnHideToolView(); });
+    table.Add(kCmdItemProperties, "window", [this] { ShowItemProperties(m_window.GetCurrentListId()); });
+    table.Add(kCmdAddressProperties, "window", [this] { ShowItemProperties(store::kAddressListId); });
+    table.Add(kMailFontLarger, "display", [this] { OnMailFontLarger(); });
+    table.Add(kMailFontSmaller, "display", [this] { OnMailFontSmaller(); });
+}
+
+void WindowCommandsController::OnToggleMainButtons() {
     m_run.flags.mainButtonsHidden = m_run.flags.mainButtonsHidden ? 0 : 1;
-    OnSize();
-    RelayoutPanes();
+    m_window.OnSize();
+    m_window.RelayoutPanes();
 }
 
-void CMain::OnToggleSearchView() {
+void WindowCommandsController::OnToggleSearchView() {
     m_run.flags.searchViewHidden = m_run.flags.searchViewHidden ? 0 : 1;
-    OnSize();
-    RelayoutPanes();
+    m_window.OnSize();
+    m_window.RelayoutPanes();
 }
 
-void CMain::OnToggleToolView() {
+void WindowCommandsController::OnToggleToolView() {
     m_run.flags.toolViewHidden = m_run.flags.toolViewHidden ? 0 : 1;
-    RefreshToolView();
+    m_window.RefreshToolView();
 }
 
-void CMain::OnHideToolView() {
+void WindowCommandsController::OnHideToolView() {
     m_run.flags.toolViewHidden = 1;
-    RefreshToolView();
+    m_window.RefreshToolView();
 }
 
-void CMain::RefreshToolView() {
-    SwitchView(-1);
-    ShowPanePage(m_run.view.viewKind);
-    // The side panel's width goes to the lists or comes back from them.
-    OnSize();
-    SetStatusText(m_statusText);
+void WindowCommandsController::OnMailFontLarger() {
+    m_run.settings.mailFont.height = LargerMailFontHeight(m_run.settings.mailFont.height);
+    m_window.ApplyMailFontSize();
 }
 
-void CMain::InsertSignatureIntoFocus(int n) {
+void WindowCommandsController::OnMailFontSmaller() {
+    m_run.settings.mailFont.height = SmallerMailFontHeight(m_run.settings.mailFont.height);
+    m_window.ApplyMailFontSize();
+}
+
+void WindowCommandsController::InsertSignatureIntoFocus(int n) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || n < 0 || n >= common::kSignatureCount)
         return;
@@ -94,28 +117,28 @@ void CMain::InsertSignatureIntoFocus(int n) {
     }
 }
 
-void CMain::ShowItemProperties(int listId) {
-    const std::vector<int> rows = SelectedRows(listId);
+void WindowCommandsController::ShowItemProperties(int listId) {
+    const std::vector<int> rows = m_window.SelectedRows(listId);
     if (rows.empty())
         return;
     const int row = rows.front();
     ItemProperties properties;
     properties.listId = listId;
-    properties.filePath = GetRowFilePath(listId, row);
+    properties.filePath = m_window.GetRowFilePath(listId, row);
     if (properties.filePath.empty() || !common::FileExists(properties.filePath))
         return;
-    const uint32_t flags = store::IsMailListId(listId) ? GetRowFlags(listId, row) : 0;
+    const uint32_t flags = store::IsMailListId(listId) ? m_window.GetRowFlags(listId, row) : 0;
     properties.kindText = ItemKindText(listId, flags, common::GetFileNameOfPath(properties.filePath));
     const int64_t size = static_cast<int64_t>(common::GetFileSizeOf(properties.filePath));
     if (IsSendItemListId(listId) || IsDeletedSendItem(listId, flags)) {
         common::SendItemRecord record;
-        store::ReadSendItemRecord(properties.filePath, record, SendItemEnv());
+        store::ReadSendItemRecord(properties.filePath, record, m_sendItems.SendItemEnv());
         properties.details = SendItemDetails(record, size);
     } else if (store::IsReceivedMailListId(listId) &&
                (listId != store::kTrashListId || store::HasNoMoveFlags(flags))) {
         common::CMailHeader header;
-        LoadMailFile(parser::LMF_HEADERONLY, properties.filePath, "", "", header);
-        const store::ListPane* pane = FindList(listId);
+        m_window.LoadMailFile(parser::LMF_HEADERONLY, properties.filePath, "", "", header);
+        const store::ListPane* pane = m_window.FindList(listId);
         const std::string& replyCell =
             pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kReply));
         const std::string& markCell =
@@ -125,22 +148,8 @@ void CMain::ShowItemProperties(int listId) {
     } else {
         properties.details = {{"サイズ", ByteCountText(size)}};
     }
-    if (ReadingServices* reading = m_options.services.reading)
-        reading->ShowItemProperties(*this, properties);
-}
-
-void CMain::RowSender(int listId, int row, std::string& name, std::string& address) {
-    const store::ListPane* pane = FindList(listId);
-    const int addressColumn = store::MailColumnOf(pane->columns, store::MailDatum::kFromAddress);
-    if (addressColumn >= 0) {
-        address = pane->rows.Cell(row, addressColumn);
-        name = pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kFromName));
-        return;
-    }
-    common::CMailHeader header;
-    LoadMailFile(parser::LMF_HEADERONLY, GetRowFilePath(listId, row), "", "", header);
-    name = header.fromName;
-    address = header.fromAddress;
+    if (ReadingServices* reading = m_window.services().reading)
+        reading->ShowItemProperties(m_window, properties);
 }
 
 } // namespace mainwnd

@@ -1,0 +1,103 @@
+#include "mainwnd/MailHistoryController.h"
+
+#include <QWidget>
+
+#include <utility>
+
+#include "common/PathUtil.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
+
+namespace mainwnd {
+
+MailHistoryController::MailHistoryController(RunContext& run, MainWindowPort& window)
+    : m_run(run), m_window(window) {}
+
+void MailHistoryController::RegisterCommands(CommandTable& table) {
+    table.Add(kBtnHistoryBack, "navigate", [this] { NavigateHistory(true); });
+    table.Add(kBtnHistoryForward, "navigate", [this] { NavigateHistory(false); });
+}
+
+void MailHistoryController::AddViewHistory(int listId, const std::string& title, const std::string& path) {
+    m_mailHistory.Add(listId, path, title);
+    UpdateHistoryButtons();
+}
+
+void MailHistoryController::ClearViewHistory() {
+    m_mailHistory.Clear();
+    UpdateHistoryButtons();
+}
+
+void MailHistoryController::RemoveViewHistory(const std::string& path) {
+    m_mailHistory.Remove(path);
+    UpdateHistoryButtons();
+}
+
+void MailHistoryController::RenameViewHistory(const std::string& oldPath, const std::string& newPath,
+                                              int listId) {
+    m_mailHistory.Rename(oldPath, newPath, listId);
+}
+
+void MailHistoryController::UpdateHistoryButtons() {
+    for (const auto& [id, back] : {std::pair{kBtnHistoryBack, true}, std::pair{kBtnHistoryForward, false}}) {
+        QWidget* button = m_window.Control(id);
+        const bool enabled = m_mailHistory.CanStep(back);
+        if (button && button->isEnabled() != enabled)
+            button->setEnabled(enabled);
+    }
+}
+
+void MailHistoryController::NavigateHistory(bool back) {
+    for (;;) {
+        const MailHistoryEntry entry = m_mailHistory.Step(back);
+        if (entry.path.empty()) {
+            UpdateHistoryButtons();
+            return;
+        }
+        // An entry whose file is gone is passed over.
+        if (common::FileExists(entry.path) && NavigateToHistoryEntry(entry.listId, entry.path))
+            return;
+    }
+}
+
+bool MailHistoryController::NavigateToHistoryEntry(int listId, const std::string& path) {
+    if (listId != m_window.GetCurrentListId()) {
+        if (store::IsFolderListId(listId)) {
+            if (!m_run.lists.folders().FindInUseByListId(listId))
+                return false;
+            m_window.SelectCurrentFolder(listId);
+            m_run.view.viewKind = store::kViewMailFolder;
+        } else if (listId == store::kTrashListId) {
+            m_run.view.viewKind = store::kViewTrash;
+        } else if (listId == store::kJunkListId) {
+            m_run.view.viewKind = store::kViewJunk;
+        }
+        const int saved = m_run.flags.bulkChange.exchange(1);
+        m_window.SwitchToList(m_run.view.viewKind, true, true);
+        m_run.flags.bulkChange = saved;
+    }
+    const store::ListPane* pane = m_window.FindList(listId);
+    if (!pane)
+        return false;
+    int row = -1;
+    for (int i = 0; i < pane->rows.Count() && row < 0; ++i)
+        if (m_window.GetRowFilePath(listId, i) == path)
+            row = i;
+    if (row < 0)
+        return false;
+    m_window.SelectOnlyRow(listId, row);
+    if (store::CColorList* control = m_window.ListControl(listId))
+        control->setFocus(Qt::OtherFocusReason);
+    // The entry opened is not recorded again when its mail shows.
+    m_mailHistory.SetNavigating(true);
+    m_mailHistory.SetLastPath(path);
+    m_window.UpdateItemView(listId, row);
+    m_mailHistory.SetNavigating(false);
+    UpdateHistoryButtons();
+    return true;
+}
+
+} // namespace mainwnd

@@ -1,0 +1,40 @@
+#pragma once
+// The window's own commands: showing and hiding the main buttons, the search view and the tool
+// view, the mail font's size, signatures into the focused editor and a selected row's properties.
+
+#include "mainwnd/logic/CommandTable.h"
+
+namespace store {
+class SendItemsController;
+}
+
+namespace mainwnd {
+
+class MainWindowPort;
+struct RunContext;
+
+class WindowCommandsController : public CommandOwner {
+public:
+    // The send items' controller tells how their record files are read.
+    WindowCommandsController(RunContext& run, MainWindowPort& window, store::SendItemsController& sendItems);
+
+    void RegisterCommands(CommandTable& table) override;
+
+    void OnToggleMainButtons(); // 64001
+    void OnToggleSearchView();  // 64000
+    void OnToggleToolView();    // 33036
+    void OnHideToolView();      // 1165
+    void OnMailFontLarger();    // 1173
+    void OnMailFontSmaller();   // 1174
+    // 1813-1815: signature n (0-2) replaces the selection of the focused editor.
+    void InsertSignatureIntoFocus(int n);
+    // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
+    void ShowItemProperties(int listId);
+
+private:
+    RunContext& m_run;
+    MainWindowPort& m_window;
+    store::SendItemsController& m_sendItems;
+};
+
+} // namespace mainwnd
