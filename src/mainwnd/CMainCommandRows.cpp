@@ -55,12 +55,6 @@ void CMain::RegisterWindowCommands() {
     Add(m_commands, {kCmdItemProperties}, "window", [this](int) { ShowItemProperties(GetCurrentListId()); });
     Add(m_commands, {kCmdAddressProperties}, "window",
         [this](int) { ShowItemProperties(store::kAddressListId); });
-    // receive
-    Add(m_commands, {kBtnReceive}, "receive", [this](int) { OnReceive(); });
-    // forward
-    Add(m_commands, {kBtnSend}, "forward", [this](int) { OnSendHeld(); });
-    Add(m_commands, {kCmdSendSelectedHeld}, "forward", [this](int) { OnSendSelectedHeld(); });
-    Add(m_commands, {kCmdEditForwardSettings}, "forward", [this](int) { OnEditForwardSettings(); });
     // display
     Add(m_commands, {kMailFontLarger}, "display", [this](int) { OnMailFontLarger(); });
     Add(m_commands, {kMailFontSmaller}, "display", [this](int) { OnMailFontSmaller(); });

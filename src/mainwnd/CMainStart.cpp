@@ -1,6 +1,7 @@
 // The start of a run, in its fixed order.
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 
 #include <QGuiApplication>
@@ -241,8 +242,7 @@ void CMain::LoadStartLists() {
 }
 
 void CMain::ArmReceiveTimer() {
-    ApplyReceiveTimerStep(
-        m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
+    m_receive->ArmReceiveTimer();
 }
 
 void CMain::HandleCommandLine() {
