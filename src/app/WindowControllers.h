@@ -8,6 +8,7 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
 #include "reading/MailDisplayController.h"
+#include "transport/widgets/ForwardController.h"
 #include "transport/widgets/TransportControllers.h"
 
 namespace app {
@@ -22,6 +23,15 @@ inline mainwnd::ControllerFactory ComposeLaunchControllerFactory() {
     };
 }
 
+// Held mail and forwarding send through the compose side the window gives.
+inline mainwnd::ControllerFactory ForwardControllerFactory() {
+    return [](mainwnd::RunContext& run,
+              mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
+        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::CMain&>(port).composeHost();
+        return std::make_unique<transport::ForwardController>(run, port, host);
+    };
+}
+
 // The controllers of the subsystems above the window that the window makes at its start; the
 // tests that start a whole window take the same list.
 inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
@@ -30,6 +40,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(addressbook::AddressImportController::Make);
     for (transport::ControllerFactory& factory : transport::TransportControllers())
         controllers.push_back(std::move(factory));
+    controllers.push_back(ForwardControllerFactory());
     controllers.push_back(ComposeLaunchControllerFactory());
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<reading::MailDisplayController>(run, port);

@@ -20,9 +20,8 @@
 #include "mainwnd/MainControls.h"
 #include "mainwnd/MainDeleteHost.h"
 #include "mainwnd/MainFonts.h"
-#include "mainwnd/MainReceiveHost.h"
-#include "mainwnd/MainSendHost.h"
 #include "mainwnd/NavigationController.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/ProgramPath.h"
@@ -34,8 +33,7 @@
 #include "store/widgets/RebuildController.h"
 #include "store/widgets/SendItemsController.h"
 #include "store/widgets/TrashController.h"
-#include "transport/ReceiveRun.h"
-#include "transport/TypedPasswords.h"
+#include "transport/ReceiveHost.h"
 
 namespace mainwnd {
 CMain* FindMainWindow() {
@@ -93,15 +91,15 @@ CMain::CMain(StartOptions options, QWidget* parent)
     }
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
-    m_receiveTimer.setSingleShot(true);
-    connect(&m_receiveTimer, &QTimer::timeout, this, &CMain::OnReceiveTimer);
-    CreateReceiveRunner();
+    m_receive =
+        std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
+    m_receive->RegisterCommands(m_commands);
 }
 
 CMain::~CMain() {
     m_display = nullptr;
     m_controllers.clear(); // they act on the lists and controls below; the display's worker ends first
-    StopReceiveWorker();
+    m_receive->StopReceiveWorker();
     // The jobs read this window's lists: they stop before anything of it goes.
     m_rebuild->Stop();
     m_trash->StopCleanup();
@@ -128,6 +126,22 @@ QString CMain::Caption() const {
 
 void CMain::AddViewHistory(int listId, const std::string& title, const std::string& path) {
     m_history->AddViewHistory(listId, title, path);
+}
+
+void CMain::StopReceiveTimer() {
+    m_receive->StopReceiveTimer();
+}
+
+transport::ReceivedMailSnapshot CMain::ReceivedMailSnapshotFor(int account) {
+    return m_receive->ReceivedMailSnapshotFor(account);
+}
+
+transport::TypedPasswords& CMain::serverTypedPasswords() {
+    return m_receive->TypedPasswordStore();
+}
+
+bool CMain::MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) {
+    return m_trash->MoveMailFileToTrash(path, header);
 }
 
 store::SendItemFileEnv CMain::SendItemEnv() const {

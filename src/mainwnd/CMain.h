@@ -27,14 +27,12 @@
 #include "mainwnd/AddressBookWindow.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MailDisplayPort.h"
-#include "mainwnd/MainReceiveSeams.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ButtonEnabling.h"
 #include "mainwnd/logic/CommandTable.h"
 #include "mainwnd/logic/MailtoLink.h"
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/ReceiveTimer.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/RunFlags.h"
 #include "mainwnd/logic/SideView.h"
@@ -65,8 +63,6 @@ class QProgressBar;
 class QStackedWidget;
 
 namespace transport {
-class ReceiveRunner;
-class SendServerHost;
 class TypedPasswords;
 } // namespace transport
 
@@ -95,9 +91,8 @@ class MailHistoryController;
 class MainFonts;
 class MainDeleteHost;
 class MainListEvents;
-class MainReceiveHost;
-class MainSendHost;
 class NavigationController;
+class ReceiveController;
 class WindowCommandsController;
 
 // The folder commands: the selection goes into the folder of ordinal (command - 63000).
@@ -249,24 +244,15 @@ public:
     std::string PrepareDragFile(int listId, int row);
     void ClearDragFiles();
 
-    // The receive run (CMainReceive.cpp): command 1021 starts a run of every account, or cancels
-    // the one under way (a second press breaks off the server wait); one account's run; the
-    // status line (1009), the progress bar (1015) and the receive button's caption it drives.
-    void OnReceive();
-    void ReceiveFromAccount(int account);
+    // The receive run, its timer and the passwords typed in this run.
+    ReceiveController& receiving() { return *m_receive; }
     void StopReceiveTimer() override;
-    const QTimer& receiveTimer() const { return m_receiveTimer; }
-    void RearmReceiveTimer();
+    // The status line (1009) and the progress bar (1015) that the receive run drives.
     void SetStatusLine(const std::string& text) override;
     const std::string& statusLine() const { return m_statusLine; }
     void ShowReceiveProgress(int percent) override; // -1 hides the bar
-    void SetReceivingLook(bool receiving);
-    const std::string& receiveButtonCaption() const { return m_receiveButtonCaption; }
-    // Waits for a running receive worker to end (asking it to stop first).
-    void StopReceiveWorker();
-    // The new-mail sound and the queued automatic forwards at the end of a run.
+    // The new-mail sound at the end of a run.
     void PlayNewMailSound();
-    void SendQueuedForwardMails();
     // Saves the settings files now.
     bool SaveSettings() override;
     // The list rebuild, the lists' files, and the drafts, sent and pending items.
@@ -347,9 +333,6 @@ public:
     common::AppSettings& settings() { return m_run.settings; }
     const common::AppSettings& settings() const { return m_run.settings; }
     RunFlags& flags() { return m_run.flags; }
-    // What opening an account's send server needs of the window (the password prompt, the
-    // passwords typed in this run, which the receive run shares, and the settings); for any thread.
-    transport::SendServerHost& sendServerHost();
     ViewState& view() { return m_run.view; }
     // Every list pane: the 50 mail folders and the special lists.
     store::ListSet& lists() { return m_run.lists; }
@@ -430,7 +413,6 @@ private:
     bool RunStartupLogin();
     void LoadStartLists();
     void ArmReceiveTimer() override;
-    void ApplyReceiveTimerStep(const ReceiveTimerStep& step);
     void HandleCommandLine();
 
     // End of a run (CMainEnd.cpp).
@@ -458,13 +440,6 @@ private:
     void CreateChildControls(bool create);
     void RegisterMailtoHandler();
     void LayoutWindow();
-    void CancelReceive();
-    void OnReceiveTimer();
-    void CreateReceiveRunner();
-    // The passwords typed in this run, made on first use.
-    transport::TypedPasswords& TypedPasswordStore();
-    bool StartReceive(int accountPlusOne);
-    void JoinReceiveWorker();
     // How records are read and written in this data folder.
     store::SendItemFileEnv SendItemEnv() const;
 
@@ -512,7 +487,6 @@ private:
     std::unique_ptr<ListPaneWidgets> m_listWidgets;
     std::string m_statusText;
     std::string m_statusLine;
-    std::string m_receiveButtonCaption = "受信&R";
     QWidget* m_client = nullptr; // the client area: every child control sits on it
     std::unique_ptr<MainFonts> m_fonts;
     std::unique_ptr<MainControls> m_controls;
@@ -523,11 +497,7 @@ private:
     SplitDrag m_splitDrag = SplitDrag::None;
     store::CTreeListCtrl* m_folderTree = nullptr;
     std::unique_ptr<store::TreeRowContext> m_treeContext;
-    std::unique_ptr<transport::TypedPasswords> m_typedPasswords;
-    std::unique_ptr<MainReceiveHost> m_receiveHost;
-    std::unique_ptr<MainSendHost> m_sendHost;
-    std::unique_ptr<transport::ReceiveRunner> m_receiveRunner;
-    platform::BackgroundJob m_receiveJob; // the receive run; its calls to this window go through it
+    std::unique_ptr<ReceiveController> m_receive;
     std::string m_statusTotalText;
     std::string m_statusCountText;
     common::CUrlHistoryTable m_urlHistory;
@@ -545,8 +515,6 @@ private:
     int64_t m_transferBytesExpected = 0;
     int64_t m_transferBytesDone = 0;
 
-    QTimer m_receiveTimer; // timer 2: automatic receiving
-    ReceiveTimer m_receiveTimerPlan;
     ViewHistory m_viewHistory;
     QTimer m_closeTimer; // timer 10: retries a close while workers run
     // Core commands.
@@ -572,7 +540,6 @@ private:
     friend class MainDeleteHost;
     std::unique_ptr<MainDeleteHost> m_deleteHost;
     std::unique_ptr<store::TrashController> m_trash;
-    std::unique_ptr<MainReceiveSeams> m_receiveSeams;
     std::unique_ptr<store::DeleteController> m_delete;
     std::unique_ptr<store::DeleteAllController> m_deleteAll;
     std::unique_ptr<store::MarksController> m_marks;
@@ -607,15 +574,6 @@ public:
 private:
     AddressListEvents* m_addressListEvents = nullptr;
 
-public:
-    // The incoming rules of a run and the remote switches they make (CMainRemote.cpp).
-public:
-    // The incoming rules of a receive run from the settings and lists as they stand now.
-    std::unique_ptr<transport::RuleSeams> MakeRuleSeams();
-    // A keyword mail switched the forwarding of folder `listId`: its settings take the bit and are
-    // written at once (from any thread). False when they could not be written.
-    bool SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn);
-
     // Running the settings
 public:
     // Commands 1025, 33107, 7016, 7017 and 33111: the settings dialog, opened at the command's
@@ -638,23 +596,10 @@ private:
     void ApplyListFonts();
     void RequestRestart();
 
-    // The start-up clean-up and what the server dialog reads of the window (CMainCleanup.cpp).
+    // What the server dialog reads of the receive run.
 public:
-    // The snapshot of received mails a server listing looks the mails of `account` up in (from
-    // any thread).
     transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account) override;
-    transport::TypedPasswords& serverTypedPasswords() override { return TypedPasswordStore(); }
-
-private:
-    // Automatic forwarding and held mail (CMainForward.cpp): the queued forwards go after a
-    // receive run (SendQueuedForwardMails above); 32904 sends every held mail and 1618 the
-    // selected rows of the unsent list, each after asking; 1615 edits the forwarding of the
-    // folder the tree's menu was opened on.
-public:
-    int CountHeldMails() const;
-    void OnSendHeld();            // 32904
-    void OnSendSelectedHeld();    // 1618
-    void OnEditForwardSettings(); // 1615
+    transport::TypedPasswords& serverTypedPasswords() override;
 };
 
 // The main window of the run among the application's windows; null before it is made and after

@@ -44,12 +44,6 @@ void CMain::RegisterWindowCommands() {
         "settings", [this](int id) { OnSetupCommand(id); });
     // window
     Add(m_commands, {kBtnFolderBack}, "window", [this](int) { OnBack(); });
-    // receive
-    Add(m_commands, {kBtnReceive}, "receive", [this](int) { OnReceive(); });
-    // forward
-    Add(m_commands, {kBtnSend}, "forward", [this](int) { OnSendHeld(); });
-    Add(m_commands, {kCmdSendSelectedHeld}, "forward", [this](int) { OnSendSelectedHeld(); });
-    Add(m_commands, {kCmdEditForwardSettings}, "forward", [this](int) { OnEditForwardSettings(); });
 }
 
 } // namespace mainwnd

@@ -5,6 +5,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MailDisplayPort.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/WorkPages.h"
 
@@ -38,7 +39,7 @@ public:
     std::string SetFileFlagsByPath(int listId, const std::string& path, int sendKind) override {
         return m_main.SetFileFlagsByPath(listId, path, sendKind);
     }
-    transport::SendServerHost& sendServerHost() override { return m_main.sendServerHost(); }
+    transport::SendServerHost& sendServerHost() override { return m_main.m_receive->sendServerHost(); }
 
     std::filesystem::path NextComposeWorkPage() override { return NextWorkPage(m_main.m_run, "Temph%x.htm"); }
     int TakePageCounter() override { return m_main.m_run.workPageCounter.fetch_add(1); }

@@ -1,6 +1,7 @@
 // The end of a run: the close request, the end of the desktop session and the orderly end.
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 
 #include <QCoreApplication>
 
@@ -49,7 +50,7 @@ void CMain::OnCancel() {
     bool waiting = false;
     if (m_run.flags.receiveBusy == 1) {
         if (m_run.flags.receiveCancelState == 0)
-            CancelReceive();
+            m_receive->CancelReceive();
         waiting = true;
     }
     if (m_run.flags.broadcastBusy == 1) {

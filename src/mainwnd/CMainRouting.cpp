@@ -8,6 +8,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/EditResult.h"
 #include "mainwnd/logic/InputRouting.h"
@@ -47,7 +48,7 @@ void CMain::OnEditResult(int code, int value) {
         ShowMessageBox(this, QString::fromUtf8("変更をキャンセルしました"), MessageIcon::Information);
         break;
     case kEditResultReceiveAccount:
-        ReceiveFromAccount(value);
+        m_receive->ReceiveFromAccount(value);
         break;
     default: // the content view's own results: it acts on them itself
         break;

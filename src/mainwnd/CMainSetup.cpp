@@ -11,6 +11,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/AccountTableEdit.h"
 #include "store/ListColumns.h"
@@ -85,7 +86,7 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     SaveSettings();
     StopReceiveTimer();
     if (m_run.settings.optionsWord & common::kOptionReceivePeriodically)
-        RearmReceiveTimer();
+        m_receive->RearmReceiveTimer();
     const int folders = CountFolders();
     if (folders > 0 && m_run.view.currentFolderIndex >= folders)
         m_run.view.currentFolderIndex = folders - 1;

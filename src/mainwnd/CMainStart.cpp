@@ -2,6 +2,7 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/MailHistoryController.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 
 #include <QGuiApplication>
@@ -239,8 +240,7 @@ void CMain::LoadStartLists() {
 }
 
 void CMain::ArmReceiveTimer() {
-    ApplyReceiveTimerStep(
-        m_receiveTimerPlan.Start(m_run.settings.optionsWord, m_run.settings.checkIntervalMinutes));
+    m_receive->ArmReceiveTimer();
 }
 
 void CMain::HandleCommandLine() {

@@ -2,12 +2,11 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/MailHistoryController.h"
-#include "mainwnd/MainReceiveSeams.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/SendItemsController.h"
-#include "transport/ReceiveRun.h"
 
 namespace mainwnd {
 
@@ -55,24 +54,7 @@ void MainDeleteHost::ForgetShownSendItem() {
 
 std::optional<store::DeletionReceipt> MainDeleteHost::ReceiveForDeletion(int account,
                                                                          const std::string& statusText) {
-    RunFlags& flags = m_main.m_run.flags;
-    transport::ReceiveRunner* runner = m_main.m_receiveRunner.get();
-    MainReceiveSeams* seams = m_main.m_receiveSeams.get();
-    if (!runner || !transport::ClaimReceive(flags.receiveBusy))
-        return std::nullopt;
-    runner->SetSwitches(false, false);
-    seams->BeginDeletionSession(account);
-    m_main.SetStatusLine(statusText);
-    flags.receiveCancelState = 0;
-    runner->ReceiveAccount(account, false);
-    store::DeletionReceipt receipt;
-    receipt.committed = seams->committed();
-    receipt.listingWalked = seams->listingWalked();
-    seams->EndDeletionSession();
-    runner->SetSwitches(true, true);
-    flags.receiveBusy = 0;
-    m_main.SetStatusLine("");
-    return receipt;
+    return m_main.m_receive->ReceiveForDeletion(account, statusText);
 }
 
 } // namespace mainwnd

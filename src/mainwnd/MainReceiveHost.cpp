@@ -3,70 +3,82 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
+#include <QWidget>
 
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
-#include "mainwnd/CMain.h"
+#include "common/OptionBits.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/ReceiveController.h"
+#include "mainwnd/Services.h"
 #include "mainwnd/UiThreadCall.h"
 #include "store/DeletionQueue.h"
+#include "store/ListIds.h"
+#include "store/MailFlagsUpdate.h"
 #include "store/widgets/TrashController.h"
 #include "transport/ReceiveLists.h"
 
 namespace mainwnd {
 
+store::MailFlagsContext MainReceiveHost::FlagsContext() const {
+    store::MailFlagsContext context;
+    context.otherStoreDir = m_run.settings.otherMailStoreDir;
+    context.otherVersionWrote = m_run.upgradeRun;
+    return context;
+}
+
 template <typename Work> auto MainReceiveHost::OnUiThread(Work work) -> decltype(work()) {
-    return CallOnUiThread(m_main, std::move(work));
+    return CallOnUiThread(*m_window.DialogParent(), std::move(work));
 }
 
 transport::ReceiveRunSettings MainReceiveHost::GetRunSettings() {
     return OnUiThread([this] {
         transport::ReceiveRunSettings settings;
-        settings.accounts = m_main.settings().accounts;
-        settings.receiveOrder = transport::ListReceiveAccounts(m_main.lists().folders(), settings.accounts);
-        settings.junkFlagWord = m_main.settings().spamRules.flagWord;
-        settings.mailRoot = common::MailRoot(m_main.dataFolder());
+        settings.accounts = m_run.settings.accounts;
+        settings.receiveOrder = transport::ListReceiveAccounts(m_run.lists.folders(), settings.accounts);
+        settings.junkFlagWord = m_run.settings.spamRules.flagWord;
+        settings.mailRoot = common::MailRoot(m_run.dataFolder);
         return settings;
     });
 }
 
 transport::WindowLook MainReceiveHost::GetWindowLook() {
     return OnUiThread([this] {
-        return transport::WindowLook{m_main.isMinimized(), m_main.flags().inTray != 0,
-                                     m_main.view().viewKind == kViewWebMail};
+        return transport::WindowLook{m_window.DialogParent()->isMinimized(), m_run.flags.inTray != 0,
+                                     m_run.view.viewKind == store::kViewWebMail};
     });
 }
 
 void MainReceiveHost::BeginRun() {
     OnUiThread([this] {
-        m_main.StopReceiveTimer();
+        m_receiver.StopReceiveTimer();
         // Holding Shift and Ctrl at the start writes this run's dialogue to the log.
         const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         m_logStarted = (held & Qt::ShiftModifier) && (held & Qt::ControlModifier) &&
-                       common::BeginCommLog(m_main.dataFolder(), true);
-        m_main.ShowReceiveProgress(0);
-        m_main.SetReceivingLook(true);
+                       common::BeginCommLog(m_run.dataFolder, true);
+        m_window.ShowReceiveProgress(0);
+        m_receiver.SetReceivingLook(true);
     });
 }
 
 void MainReceiveHost::FinishRun(const transport::ReceiveRunEnd& end) {
     OnUiThread([this, &end] {
-        const bool away = m_main.isMinimized() || m_main.flags().inTray;
-        if (!away && m_main.view().viewKind != kViewWebMail)
-            m_main.SetStatusLine(end.resultText);
-        m_main.SetReceivingLook(false);
-        if (!m_main.flags().inTray)
-            m_main.UpdateStatusCounts();
-        if (end.newMailArrived && (m_main.settings().optionsWord2 & common::kOption2NewMailSound))
-            m_main.PlayNewMailSound();
-        m_main.SendQueuedForwardMails();
+        const bool away = m_window.DialogParent()->isMinimized() || m_run.flags.inTray;
+        if (!away && m_run.view.viewKind != store::kViewWebMail)
+            m_window.SetStatusLine(end.resultText);
+        m_receiver.SetReceivingLook(false);
+        if (!m_run.flags.inTray)
+            m_window.UpdateStatusCounts();
+        if (end.newMailArrived && (m_run.settings.optionsWord2 & common::kOption2NewMailSound))
+            m_receiver.PlayNewMailSound();
+        m_receiver.SendQueuedForwardMails();
     });
 }
 
 void MainReceiveHost::RunEnded() {
     OnUiThread([this] {
-        m_main.RearmReceiveTimer();
-        m_main.ShowReceiveProgress(-1);
+        m_receiver.RearmReceiveTimer();
+        m_window.ShowReceiveProgress(-1);
         if (m_logStarted) {
             const std::filesystem::path log = common::EndCommLog();
             if (!log.empty() && !IsHeadless())
@@ -77,16 +89,16 @@ void MainReceiveHost::RunEnded() {
 }
 
 void MainReceiveHost::SetStatusText(const std::string& text) {
-    OnUiThread([this, &text] { m_main.SetStatusLine(text); });
+    OnUiThread([this, &text] { m_window.SetStatusLine(text); });
 }
 
 void MainReceiveHost::ShowProgress(const std::string& text, int percent) {
     OnUiThread([this, &text, percent] {
-        if (m_main.flags().inTray || m_main.view().viewKind == kViewWebMail)
+        if (m_run.flags.inTray || m_run.view.viewKind == store::kViewWebMail)
             return;
-        m_main.SetStatusLine(text);
+        m_window.SetStatusLine(text);
         if (percent >= 0)
-            m_main.ShowReceiveProgress(percent);
+            m_window.ShowReceiveProgress(percent);
     });
 }
 
@@ -95,33 +107,35 @@ void MainReceiveHost::ShowMessage(transport::MessageKind kind, const std::string
         MessageIcon icon = kind == transport::MessageKind::kInformation ? MessageIcon::Information
                            : kind == transport::MessageKind::kWarning   ? MessageIcon::Warning
                                                                         : MessageIcon::Critical;
-        ShowMessageBox(&m_main, QString::fromStdString(text), icon);
+        ShowMessageBox(m_window.DialogParent(), QString::fromStdString(text), icon);
     });
 }
 
 bool MainReceiveHost::AskToContinue(const std::string& text) {
-    return OnUiThread([this, &text] { return AskOkCancel(&m_main, QString::fromStdString(text)); });
+    return OnUiThread(
+        [this, &text] { return AskOkCancel(m_window.DialogParent(), QString::fromStdString(text)); });
 }
 
 transport::PasswordAnswer MainReceiveHost::AskPassword(const std::string& server, bool iconic) {
-    return OnUiThread(
-        [this, &server, iconic] { return mainwnd::AskPassword(m_main.services(), &m_main, server, iconic); });
+    return OnUiThread([this, &server, iconic] {
+        return mainwnd::AskPassword(m_window.services(), m_window.DialogParent(), server, iconic);
+    });
 }
 
 void MainReceiveHost::StorePopPassword(int account, const std::string& password) {
     OnUiThread([this, account, &password] {
-        m_main.settings().accounts.at(static_cast<size_t>(account)).popPassword = password;
-        m_main.SaveSettings();
+        m_run.settings.accounts.at(static_cast<size_t>(account)).popPassword = password;
+        m_window.SaveSettings();
     });
 }
 
 transport::ReceivedMailSnapshot MainReceiveHost::TakeReceivedMailSnapshot(int account) {
     return OnUiThread([this, account] {
         transport::ReceivedMailSnapshot snapshot =
-            transport::BuildReceivedMailSnapshot(m_main.lists(), m_main.settings().accounts, account,
-                                                 m_main.settings().displayItems.IsTreeItemShown(1031) != 0);
+            transport::BuildReceivedMailSnapshot(m_run.lists, m_run.settings.accounts, account,
+                                                 m_run.settings.displayItems.IsTreeItemShown(1031) != 0);
         // A mail held for deletion on its server still counts as received: never fetched again.
-        for (const store::QueuedDeletion& held : m_main.trash().deletionQueue().Entries()) {
+        for (const store::QueuedDeletion& held : m_trash.deletionQueue().Entries()) {
             if (held.account != account)
                 continue;
             transport::StoredMailRow row;
@@ -137,21 +151,20 @@ transport::ReceivedMailSnapshot MainReceiveHost::TakeReceivedMailSnapshot(int ac
 
 int MainReceiveHost::AddReceivedMailRow(common::CMailHeader& header, int listId) {
     return OnUiThread([this, &header, listId] {
-        return transport::AddReceivedMailRow(m_main.lists(), m_main.settings().accounts, header, listId);
+        return transport::AddReceivedMailRow(m_run.lists, m_run.settings.accounts, header, listId);
     });
 }
 
 bool MainReceiveHost::RenameMailFlags(common::CMailHeader& header, int listId, int row, uint32_t mask) {
     return OnUiThread([this, &header, listId, row, mask] {
-        return transport::RenameReceivedMailFlags(m_main.lists(), m_main.settings().accounts, header, listId,
-                                                  row, mask, m_main.MailFlagsContext());
+        return transport::RenameReceivedMailFlags(m_run.lists, m_run.settings.accounts, header, listId, row,
+                                                  mask, FlagsContext());
     });
 }
 
 bool MainReceiveHost::MarkDeletedOnServer(const transport::StoredMailRow& row) {
     return OnUiThread([this, &row] {
-        return transport::MarkRowDeletedOnServer(m_main.lists(), m_main.settings().accounts, row,
-                                                 m_main.MailFlagsContext());
+        return transport::MarkRowDeletedOnServer(m_run.lists, m_run.settings.accounts, row, FlagsContext());
     });
 }
 

@@ -3,17 +3,24 @@
 // that touches the lists, the settings or a window is carried over to the user-interface thread
 // and waited for there, so the worker never touches either itself.
 
-#include <QObject>
-
 #include "transport/ReceiveHost.h"
+
+namespace store {
+class TrashController;
+struct MailFlagsContext;
+} // namespace store
 
 namespace mainwnd {
 
-class CMain;
+class MainWindowPort;
+class ReceiveController;
+struct RunContext;
 
 class MainReceiveHost : public transport::ReceiveHost {
 public:
-    explicit MainReceiveHost(CMain& main) : m_main(main) {}
+    MainReceiveHost(RunContext& run, MainWindowPort& window, store::TrashController& trash,
+                    ReceiveController& receiver)
+        : m_run(run), m_window(window), m_trash(trash), m_receiver(receiver) {}
 
     transport::ReceiveRunSettings GetRunSettings() override;
     transport::WindowLook GetWindowLook() override;
@@ -35,8 +42,13 @@ private:
     // Runs `work` on the user-interface thread and answers its result, waiting for it when called
     // from another thread.
     template <typename Work> auto OnUiThread(Work work) -> decltype(work());
+    // What a rename of a mail's state needs to know of the run.
+    store::MailFlagsContext FlagsContext() const;
 
-    CMain& m_main;
+    RunContext& m_run;
+    MainWindowPort& m_window;
+    store::TrashController& m_trash;
+    ReceiveController& m_receiver;
     bool m_logStarted = false; // the run started the communication log (Shift and Ctrl held)
 };
 

@@ -9,11 +9,13 @@
 
 namespace mainwnd {
 
-class CMain;
+class MainWindowPort;
+struct RunContext;
 
 class MainSendHost : public transport::SendServerHost {
 public:
-    MainSendHost(CMain& main, transport::TypedPasswords& typed) : m_main(main), m_typed(typed) {}
+    MainSendHost(RunContext& run, MainWindowPort& window, transport::TypedPasswords& typed)
+        : m_run(run), m_window(window), m_typed(typed) {}
 
     transport::PasswordAnswer AskPassword(const std::string& server) override;
     std::string GetTypedPassword(int account) override { return m_typed.Get(account); }
@@ -23,7 +25,8 @@ public:
     void StorePopPassword(int account, const std::string& password) override;
 
 private:
-    CMain& m_main;
+    RunContext& m_run;
+    MainWindowPort& m_window;
     transport::TypedPasswords& m_typed;
 };
 

@@ -15,6 +15,7 @@
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
@@ -23,6 +24,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
+#include "transport/widgets/ForwardController.h"
 
 namespace fs = std::filesystem;
 using testsupport::WaitFor;
@@ -122,6 +124,13 @@ protected:
         return path;
     }
 
+    // The held-mail commands over this window.
+    transport::ForwardController& forwarding() {
+        if (!forward)
+            forward = std::make_unique<transport::ForwardController>(main->run(), *main, main->composeHost());
+        return *forward;
+    }
+
     bool WalkEnded() {
         return WaitFor([this] { return !service.IsForwardWalkRunning() && main->flags().forwardBusy == 0; });
     }
@@ -131,6 +140,7 @@ protected:
     compose::ComposeService service;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<transport::ForwardController> forward;
     QStringList questions, messages;
 };
 
@@ -139,8 +149,8 @@ TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
     Item("AN", "a@example.net");
     Item("AN", "b@example.net");
     main->composeHost().ReloadSendItemList(store::kPendingListId);
-    ASSERT_EQ(main->CountHeldMails(), 3);
-    main->OnSendHeld();
+    ASSERT_EQ(forwarding().CountHeldMails(), 3);
+    forwarding().OnSendHeld();
     ASSERT_TRUE(WalkEnded());
     // The first failed with two left: asked to go on, then the rest went in a second walk.
     ASSERT_TRUE(WalkEnded());
@@ -154,7 +164,7 @@ TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
 TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
     const std::string bad = Item("NU", "bad@example.net");
     const std::string good = Item("NU", "good@example.net");
-    main->SendQueuedForwardMails();
+    main->receiving().SendQueuedForwardMails();
     ASSERT_TRUE(WalkEnded());
     EXPECT_TRUE(fs::exists(bad));
     EXPECT_FALSE(fs::exists(good));

@@ -22,6 +22,7 @@
 #include "common/Signatures.h"
 #include "mainwnd/CIconListBox.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "settings/CFormat.h"
@@ -289,8 +290,8 @@ TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
         s.accounts[0].identName = "house";
         dialog.accept();
     });
-    EXPECT_TRUE(main->receiveTimer().isActive());
-    EXPECT_EQ(main->receiveTimer().interval(), 9 * 60000);
+    EXPECT_TRUE(main->receiving().receiveTimer().isActive());
+    EXPECT_EQ(main->receiving().receiveTimer().interval(), 9 * 60000);
     const std::string ini = platform::Cp932ToUtf8(ReadBytes(fixture.data / "IniFile.txt"));
     EXPECT_NE(ini.find("Interval=9"), std::string::npos);
     EXPECT_NE(ini.find("SrvIdent00=house"), std::string::npos);

@@ -11,6 +11,7 @@
 
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListFilePaths.h"
@@ -126,6 +127,7 @@ TEST_F(CMainListFilesTest, TheRebuildCommandReadsTheDiskAgainAndTimerTwoGoesOnWh
     main->flags().listBusy = 1;
     main->StopReceiveTimer();
     EXPECT_FALSE(main->rebuild().RebuildMailLists(0, 0));
-    EXPECT_TRUE(main->receiveTimer().isActive()) << "the refused rebuild still lets the receiving go on";
+    EXPECT_TRUE(main->receiving().receiveTimer().isActive())
+        << "the refused rebuild still lets the receiving go on";
     main->flags().listBusy = 0;
 }

@@ -9,6 +9,7 @@
 
 #include "common/AccountRecords.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/DeletionQueue.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     bool receive() {
-        main->OnReceive();
+        main->receiving().OnReceive();
         return WaitFor([&] { return main->flags().receiveBusy == 0; });
     }
 

@@ -11,6 +11,7 @@
 
 #include "common/AccountRecords.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/widgets/CColorList.h"
@@ -65,7 +66,7 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     prompts.answerShift = [] { return false; };
     store::ListPane* inbox = main.lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
-    main.OnReceive();
+    main.receiving().OnReceive();
     ASSERT_TRUE(WaitFor([&] { return main.flags().receiveBusy == 0; }));
     ASSERT_EQ(inbox->rows.Count(), 3);
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "platform/Codepage.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
@@ -57,7 +58,7 @@ protected:
 } // namespace
 
 TEST_F(MainSendHostTest, APromptNobodyCanAnswerStopsTheSendWithoutConnecting) {
-    transport::SendServerHost& host = m_main->sendServerHost();
+    transport::SendServerHost& host = m_main->receiving().sendServerHost();
     std::string answer;
     OnWorker([&] {
         const common::CMailAccount record = m_main->settings().accounts[0];
@@ -69,7 +70,7 @@ TEST_F(MainSendHostTest, APromptNobodyCanAnswerStopsTheSendWithoutConnecting) {
 }
 
 TEST_F(MainSendHostTest, TypedPasswordsAreSharedAndAStoredOneIsSavedSealed) {
-    transport::SendServerHost& host = m_main->sendServerHost();
+    transport::SendServerHost& host = m_main->receiving().sendServerHost();
     OnWorker([&] {
         host.KeepTypedPassword(0, "typed-secret");
         host.StorePopPassword(0, "kept-secret");

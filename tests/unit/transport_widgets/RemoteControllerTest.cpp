@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/FolderSettings.h"
 #include "support/QtApp.h"
@@ -165,7 +166,7 @@ TEST_F(RemoteControllerTest, AKeywordSwitchFromTheWorkerReachesTheFolderAndItsFi
     const fs::path file = m_folder / store::kFolderSettingsFileName;
     std::atomic<bool> done{false}, saved{false};
     std::thread worker([&] {
-        saved = main->SaveRemoteSwitch(pane->listId, file, false);
+        saved = main->receiving().SaveRemoteSwitch(pane->listId, file, false);
         done = true;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, testsupport::kHangTimeoutMs));

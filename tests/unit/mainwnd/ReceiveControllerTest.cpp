@@ -7,6 +7,7 @@
 #include "common/AppSettings.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ReceiveController.h"
 #include "platform/Codepage.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -24,7 +25,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-class CMainReceiveTest : public testsupport::DovecotFixture {
+class ReceiveControllerTest : public testsupport::DovecotFixture {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
@@ -64,7 +65,7 @@ protected:
 
     // Runs the receive command and waits for the run to end.
     static bool receive(CMain& main) {
-        main.OnReceive();
+        main.receiving().OnReceive();
         return WaitFor([&] { return main.flags().receiveBusy == 0; });
     }
 
@@ -73,7 +74,7 @@ protected:
 
 } // namespace
 
-TEST_F(CMainReceiveTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
+TEST_F(ReceiveControllerTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     auto main = start();
     ASSERT_TRUE(receive(*main));
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
@@ -81,7 +82,7 @@ TEST_F(CMainReceiveTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     EXPECT_EQ(inbox->rows.Count(), 2);
     EXPECT_NE(main->statusLine().find("2 件の新規メールを受信しました"), std::string::npos)
         << main->statusLine();
-    EXPECT_EQ(main->receiveButtonCaption(), "受信&R");
+    EXPECT_EQ(main->receiving().receiveButtonCaption(), "受信&R");
     int files = 0;
     for (const auto& entry : fs::directory_iterator(inbox->folderPath))
         files += entry.path().extension() == ".eml";
@@ -92,7 +93,7 @@ TEST_F(CMainReceiveTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
 }
 
-TEST_F(CMainReceiveTest, ANewStartFindsTheMailsItReceivedBefore) {
+TEST_F(ReceiveControllerTest, ANewStartFindsTheMailsItReceivedBefore) {
     {
         auto main = start();
         ASSERT_TRUE(receive(*main));
@@ -104,35 +105,35 @@ TEST_F(CMainReceiveTest, ANewStartFindsTheMailsItReceivedBefore) {
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
 }
 
-TEST_F(CMainReceiveTest, CheckingAtStartReceivesOnceEvenWithoutPeriodicChecks) {
+TEST_F(ReceiveControllerTest, CheckingAtStartReceivesOnceEvenWithoutPeriodicChecks) {
     writeSettings(options(common::kOptionReceiveAtStart));
     auto main = start();
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
-    EXPECT_FALSE(main->receiveTimer().isActive()) << "no periodic check follows";
+    EXPECT_FALSE(main->receiving().receiveTimer().isActive()) << "no periodic check follows";
 }
 
-TEST_F(CMainReceiveTest, ThePeriodicCheckOnlyWaitsForItsNextTurnWhileSomethingIsBusy) {
+TEST_F(ReceiveControllerTest, ThePeriodicCheckOnlyWaitsForItsNextTurnWhileSomethingIsBusy) {
     writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
     auto main = start();
     main->flags().sendBusy = 1;
-    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().interval() == 5 * 60000; }));
-    EXPECT_TRUE(main->receiveTimer().isActive());
+    ASSERT_TRUE(WaitFor([&] { return main->receiving().receiveTimer().interval() == 5 * 60000; }));
+    EXPECT_TRUE(main->receiving().receiveTimer().isActive());
     EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 0);
     EXPECT_EQ(main->flags().receiveBusy, 0);
 }
 
-TEST_F(CMainReceiveTest, TheTimerReceivesAtStartAndThenWaitsForTheNextPeriod) {
+TEST_F(ReceiveControllerTest, TheTimerReceivesAtStartAndThenWaitsForTheNextPeriod) {
     writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
     auto main = start();
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
-    ASSERT_TRUE(WaitFor([&] { return main->receiveTimer().isActive(); }));
-    EXPECT_EQ(main->receiveTimer().interval(), 5 * 60000) << "the run's end arms the next period";
+    ASSERT_TRUE(WaitFor([&] { return main->receiving().receiveTimer().isActive(); }));
+    EXPECT_EQ(main->receiving().receiveTimer().interval(), 5 * 60000) << "the run's end arms the next period";
 }
 
-TEST_F(CMainReceiveTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatAccount) {
+TEST_F(ReceiveControllerTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatAccount) {
     auto main = start();
     store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(main->folderTree(), nullptr);

@@ -1,14 +1,16 @@
-// Automatic forwarding and held mail: the queued forwards after a receive run, the commands that
-// send held mail, and the forwarding settings of a folder.
+#include "transport/widgets/ForwardController.h"
+
+#include <QString>
 
 #include "common/PathUtil.h"
-#include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/Services.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "store/AccountResolve.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
 
-namespace mainwnd {
+namespace transport {
 
 namespace {
 
@@ -22,24 +24,29 @@ bool IsHeldName(const std::string& path) {
 
 } // namespace
 
-void CMain::SendQueuedForwardMails() {
-    if (ComposeServices* compose = m_options.services.compose)
-        compose->SendQueuedForwardMails(composeHost());
+ForwardController::ForwardController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
+                                     mainwnd::ComposeHost& compose)
+    : m_run(run), m_window(window), m_compose(compose) {}
+
+void ForwardController::RegisterCommands(mainwnd::CommandTable& table) {
+    table.Add(mainwnd::kBtnSend, "forward", [this] { OnSendHeld(); });
+    table.Add(mainwnd::kCmdSendSelectedHeld, "forward", [this] { OnSendSelectedHeld(); });
+    table.Add(mainwnd::kCmdEditForwardSettings, "forward", [this] { OnEditForwardSettings(); });
 }
 
-int CMain::CountHeldMails() const {
+int ForwardController::CountHeldMails() const {
     const store::ListPane* pane = m_run.lists.FindList(store::kPendingListId);
     if (!pane)
         return 0;
     int count = 0;
     for (int row = 0; row < pane->rows.Count(); ++row)
-        if (IsHeldName(GetRowFilePath(store::kPendingListId, row)))
+        if (IsHeldName(m_window.GetRowFilePath(store::kPendingListId, row)))
             ++count;
     return count;
 }
 
-void CMain::OnSendHeld() {
-    ComposeServices* compose = m_options.services.compose;
+void ForwardController::OnSendHeld() {
+    mainwnd::ComposeServices* compose = m_window.services().compose;
     const int held = CountHeldMails();
     if (!compose || held == 0)
         return;
@@ -49,44 +56,45 @@ void CMain::OnSendHeld() {
     std::vector<std::string> items;
     const store::ListPane* pane = m_run.lists.FindList(store::kPendingListId);
     for (int row = 0; pane && row < pane->rows.Count(); ++row) {
-        std::string path = GetRowFilePath(store::kPendingListId, row);
+        std::string path = m_window.GetRowFilePath(store::kPendingListId, row);
         if (IsHeldName(path))
             items.push_back(std::move(path));
     }
-    compose->SendHeldMails(composeHost(), items);
+    compose->SendHeldMails(m_compose, items);
 }
 
-void CMain::OnSendSelectedHeld() {
-    ComposeServices* compose = m_options.services.compose;
+void ForwardController::OnSendSelectedHeld() {
+    mainwnd::ComposeServices* compose = m_window.services().compose;
     if (!compose || CountHeldMails() == 0)
         return;
     std::vector<std::string> items;
-    for (int row : SelectedRows(store::kPendingListId))
-        items.push_back(GetRowFilePath(store::kPendingListId, row));
+    for (int row : m_window.SelectedRows(store::kPendingListId))
+        items.push_back(m_window.GetRowFilePath(store::kPendingListId, row));
     if (items.empty())
         return;
     if (!m_run.prompts->AskOkCancel(kSendSelectedQuestion))
         return;
-    compose->SendHeldMails(composeHost(), items);
+    compose->SendHeldMails(m_compose, items);
 }
 
-void CMain::OnEditForwardSettings() {
-    ComposeServices* compose = m_options.services.compose;
-    store::ListPane* pane = m_run.lists.folders().FindInUseByListId(menuTargetListId);
+void ForwardController::OnEditForwardSettings() {
+    mainwnd::ComposeServices* compose = m_window.services().compose;
+    store::ListPane* pane = m_run.lists.folders().FindInUseByListId(m_window.MenuTargetListId());
     if (!compose || !pane)
         return;
     const int slot = store::FindAccountByName(m_run.settings.accounts, pane->settings.replyServer)
                          .value_or(store::FirstReceivingAccount(m_run.settings.accounts).value_or(0));
     common::CAutoForwardSettings edited = pane->settings.forwarding;
-    if (!compose->EditForwardSettings(composeHost(), edited,
+    if (!compose->EditForwardSettings(m_compose, edited,
                                       m_run.settings.accounts[static_cast<size_t>(slot)].senderAddress))
         return;
     const common::CAutoForwardSettings before = pane->settings.forwarding;
     pane->settings.forwarding = edited;
     if (!store::SavePaneSettings(*pane, m_run.lists, m_run.secrets)) {
         pane->settings.forwarding = before;
-        ShowMessageBox(this, QStringLiteral("設定を保存できませんでした"), MessageIcon::Warning);
+        mainwnd::ShowMessageBox(m_window.DialogParent(), QStringLiteral("設定を保存できませんでした"),
+                                mainwnd::MessageIcon::Warning);
     }
 }
 
-} // namespace mainwnd
+} // namespace transport
