@@ -15,6 +15,7 @@
 #include <string>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/MarksController.h"
 
@@ -80,7 +81,7 @@ void BM_MarkAllRead(benchmark::State& state) {
         state.SkipWithError("the folder was not listed");
         return;
     }
-    main->SelectCurrentFolder(folder->listId);
+    mainwnd::SelectCurrentFolder(main->run(), folder->listId);
     main->SwitchToList(mainwnd::kViewMailFolder, true, false);
     double total = 0;
     for (auto _ : state) {

@@ -35,8 +35,6 @@ void AddRange(CommandTable& table, int first, int last, const char* owner, std::
 } // namespace
 
 void CMain::RegisterWindowCommands() {
-    AddRange(m_commands, kCmdFirstFolderTransfer, kCmdLastFolderTransfer, "transfer",
-             [this](int id) { OnFolderCommand(id); });
     AddRange(m_commands, kCmdInsertSignature1, kCmdInsertSignature3, "window",
              [this](int id) { InsertSignatureIntoFocus(id - kCmdInsertSignature1); });
     // settings

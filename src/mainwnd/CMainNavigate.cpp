@@ -13,9 +13,11 @@
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/UnreadSearch.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace mainwnd {
 
@@ -57,7 +59,7 @@ bool CMain::GoToFolderWithUnread(int ordinal) {
     if (!folder)
         return false;
     const int listId = folder->listId;
-    SelectCurrentFolder(listId);
+    SelectCurrentFolder(m_run, listId);
     // The folder's rows start unselected, so switching shows none of them before the unread one.
     const int saved = m_run.flags.bulkChange.exchange(1);
     if (m_listWidgets)
@@ -67,7 +69,7 @@ bool CMain::GoToFolderWithUnread(int ordinal) {
     else
         LoadMailFolders(0);
     m_run.flags.bulkChange = saved;
-    SelectTreeRowForList(listId);
+    m_tree->SelectTreeRowForList(listId);
     const int row = FindNextSelectableRow(RowFlagsOf(listId), false, -1, true);
     if (row < 0)
         return false;
@@ -241,7 +243,7 @@ bool CMain::NavigateToHistoryEntry(int listId, const std::string& path) {
         if (store::IsFolderListId(listId)) {
             if (!m_run.lists.folders().FindInUseByListId(listId))
                 return false;
-            SelectCurrentFolder(listId);
+            SelectCurrentFolder(m_run, listId);
             m_run.view.viewKind = kViewMailFolder;
         } else if (listId == store::kTrashListId) {
             m_run.view.viewKind = kViewTrash;

@@ -159,17 +159,8 @@ std::vector<int> ListPaneWidgets::SelectedRows(const store::ListPane* pane) cons
 }
 
 void ListPaneWidgets::SelectRow(const store::ListPane* pane, int row) {
-    store::CColorList* control = ControlOf(pane);
-    if (!control)
-        return;
-    QItemSelectionModel* selection = control->selectionModel();
-    if (row < 0 || row >= control->model()->rowCount()) {
-        selection->clearSelection();
-        return;
-    }
-    QModelIndex index = control->model()->index(row, 0);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    control->scrollTo(index);
+    if (store::CColorList* control = ControlOf(pane))
+        control->SelectSingleRow(row);
 }
 
 } // namespace mainwnd

@@ -14,6 +14,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/CNext.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "platform/Codepage.h"
 #include "store/AddressBookFolder.h"
 #include "store/ListIds.h"
@@ -99,7 +100,7 @@ protected:
     }
 
     static void showFolder(CMain& main, int listId) {
-        main.SelectCurrentFolder(listId);
+        mainwnd::SelectCurrentFolder(main.run(), listId);
         main.SwitchToList(kViewMailFolder, true, false);
     }
 
