@@ -16,6 +16,7 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/NavigationController.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/MarksController.h"
 
@@ -81,7 +82,7 @@ void BM_MarkAllRead(benchmark::State& state) {
         state.SkipWithError("the folder was not listed");
         return;
     }
-    main->SelectCurrentFolder(folder->listId);
+    mainwnd::SelectCurrentFolder(main->run(), folder->listId);
     main->SwitchToList(mainwnd::kViewMailFolder, true, false);
     double total = 0;
     for (auto _ : state) {

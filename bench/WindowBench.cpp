@@ -16,6 +16,7 @@
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void BM_SwitchBetweenTwoLargeFolders(benchmark::State& state) {
     const store::TreeItemStore& tree = main->folderTree()->tree();
     int target = second;
     for (auto _ : state) {
-        main->OnOpenTreeFolder(store::FindTreeRow(tree, target));
+        main->tree().OnOpenTreeFolder(store::FindTreeRow(tree, target));
         main->ListControl(target)->repaint();
         target = target == first ? second : first;
     }

@@ -24,14 +24,17 @@
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/EditResult.h"
 #include "platform/ProgramPath.h"
 #include "store/FolderTreeRules.h"
 #include "store/widgets/DeleteAllController.h"
 #include "store/widgets/DeleteController.h"
+#include "store/widgets/FolderTreeController.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/MarksController.h"
 #include "store/widgets/RebuildController.h"
 #include "store/widgets/SendItemsController.h"
+#include "store/widgets/TransferController.h"
 #include "store/widgets/TrashController.h"
 #include "transport/ReceiveHost.h"
 
@@ -76,6 +79,13 @@ CMain::CMain(StartOptions options, QWidget* parent)
                                                            std::move(addressList));
     m_rebuild->RegisterCommands(m_commands);
     m_sendItems->RegisterCommands(m_commands);
+    m_transfer = std::make_unique<store::TransferController>(m_run, *this);
+    m_transfer->RegisterCommands(m_commands);
+    store::FolderTreeController::WindowSteps treeSteps;
+    treeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
+    m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
+                                                           std::move(treeSteps));
     m_navigation = std::make_unique<NavigationController>(m_run, *this);
     m_history = std::make_unique<MailHistoryController>(m_run, *this);
     m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
@@ -106,7 +116,6 @@ CMain::~CMain() {
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);
     m_controls.reset();
-    m_folderTree = nullptr;
     m_listStack = nullptr;
     delete m_client;
     m_client = nullptr;
@@ -142,6 +151,34 @@ transport::TypedPasswords& CMain::serverTypedPasswords() {
 
 bool CMain::MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) {
     return m_trash->MoveMailFileToTrash(path, header);
+}
+
+void CMain::RebuildFolderTree(bool keepState) {
+    m_tree->RebuildFolderTree(keepState, m_listRebuildReason, m_fonts ? m_fonts->list() : font());
+}
+
+void CMain::SelectTreeRowForList(int listId) {
+    m_tree->SelectTreeRowForList(listId);
+}
+
+void CMain::RefreshTreeCounts() {
+    m_tree->RefreshTreeCounts();
+}
+
+store::CTreeListCtrl* CMain::folderTree() const {
+    return m_tree->control();
+}
+
+void CMain::SetTreeRowCount(int listId, int count) {
+    m_tree->SetTreeRowCount(listId, count);
+}
+
+void CMain::SetBackupTreeRowCount(int year, int month, int count) {
+    m_tree->SetBackupTreeRowCount(year, month, count);
+}
+
+std::string CMain::GetSelectedTreeName() const {
+    return m_tree->GetSelectedTreeName();
 }
 
 store::SendItemFileEnv CMain::SendItemEnv() const {

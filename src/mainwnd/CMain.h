@@ -76,7 +76,8 @@ class DeleteAllController;
 class DeleteController;
 class MarksController;
 class TrashController;
-struct TreeRowContext;
+class FolderTreeController;
+class TransferController;
 } // namespace store
 
 namespace mainwnd {
@@ -95,9 +96,6 @@ class NavigationController;
 class ReceiveController;
 class WindowCommandsController;
 
-// The folder commands: the selection goes into the folder of ordinal (command - 63000).
-constexpr int kCmdFirstFolderTransfer = 63000;
-constexpr int kCmdLastFolderTransfer = 63049;
 
 // The places of the three split positions in "WindowPos": the list bottom L, the side split T and
 // the side-panel width W.
@@ -205,9 +203,6 @@ public:
     // The status caption (control 1112).
     void SetStatusText(const std::string& text) override;
     const std::string& statusText() const { return m_statusText; }
-    // Moves the account of the folder the context menu was opened for (0 top, 1 bottom, 2 one
-    // down, 3 one up), then rebuilds the table.
-    void MoveFolder(int direction);
     int menuTargetListId = 0; // the list the last popup menu was opened for
     int MenuTargetListId() const override { return menuTargetListId; }
     // Copies a list's columns, rows, colour, folder and selected row into the hidden work list
@@ -265,46 +260,17 @@ public:
     store::MailFlagsContext MailFlagsContext() const;
     Services& services() override { return m_options.services; }
 
-    // Copying and moving mails into folders (CMainTransfer.cpp): a folder command 63000-63049
-    // (false for any other command); the selected mails of a list into a folder, answering how
-    // many went. `transferCopies` is the mode the folder menu was opened in.
-    bool OnFolderCommand(int command);
-    int TransferSelectedItems(int sourceListId, int targetListId, const std::string& targetFolder, bool copy);
-    bool transferCopies = false;
-    // The folder tree (CMainTree.cpp): rebuilt from the folder table and the catalogue (with
-    // keepState its expanded rows are kept), its counts and images refreshed, a list's row
-    // selected (expanding collapsed branches), a row opened, double-clicked, right-clicked, and
-    // rows of a list dropped on it.
+    // The folder tree and the copying and moving of mails into folders, controllers of their own;
+    // the port's tree steps go to the tree.
+    store::FolderTreeController& tree() { return *m_tree; }
+    store::TransferController& transfer() { return *m_transfer; }
     void RebuildFolderTree(bool keepState = false) override;
     void RefreshTreeCounts() override;
     void SelectTreeRowForList(int listId) override;
-    int SelectedTreeRow() const;
-    store::CTreeListCtrl* folderTree() const override { return m_folderTree; }
-    // The account of the selected row's folder; none when no folder row is selected.
-    std::optional<int> GetSelectedFolderAccount() const;
-    void SelectCurrentFolder(int listId) override;
-    bool OnOpenTreeFolder(int row);
-    void OnFolderTreeDblClk(int row);
-    void OnFolderTreeRClick(int row, int rowBeforePress, const QPoint& globalPos);
-    void OnDropOnFolderTree(int target, int source, bool copy);
-    // Counts written into rows: a list's row, a backup month's row.
+    store::CTreeListCtrl* folderTree() const override;
     void SetTreeRowCount(int listId, int count) override;
     void SetBackupTreeRowCount(int year, int month, int count) override;
-    void ExpandTreeRow(int row);
-    // 1 when the row of that id is collapsed or absent, 2 when expanded.
-    int GetTreeNodeState(int id) const;
-    // Names and values of rows (empty texts when there is none).
-    std::string GetTreeRowName(int listId) const;
     std::string GetSelectedTreeName() const override;
-    std::string GetSelectedTreeColumn4() const;
-    bool IsSelectedTreeRowGroup() const;
-    // Selecting rows from outside: a folder by name (it becomes current), a web tab, a backup
-    // month by its year x 65536 + month; one row up or down, opened as a click opens it.
-    void SelectFolderTreeRow(const std::string& name);
-    void SelectWebMailTreeRow(int tab);
-    void SelectBackupTreeRow(int value);
-    void SelectPrevFolder();
-    void SelectNextFolder();
 
     // Layout (CMainLayout.cpp): the client area's controls placed for its size and the three split
     // positions; the page of a view kind; the side panel's lower part; the button bar's enabling.
@@ -455,12 +421,6 @@ private:
     bool OnSplitterEvent(QWidget* bar, QEvent* event);
     void PlaceTabStrips();
 
-    // The folder tree (CMainTree.cpp).
-    void CreateFolderTree();
-    QWidget* FolderTreeWidget() const;
-    void FitFolderTreeColumns();
-    void SelectAdjacentFolder(int step);
-
     // Lists (CMainLists.cpp).
     void CreateListPanes();
     void LoadAllPaneSettings();
@@ -495,8 +455,8 @@ private:
     int m_shownPage = -1;               // the view kind whose page is shown
     bool m_contentBrowserVisible = false;
     SplitDrag m_splitDrag = SplitDrag::None;
-    store::CTreeListCtrl* m_folderTree = nullptr;
-    std::unique_ptr<store::TreeRowContext> m_treeContext;
+    std::unique_ptr<store::TransferController> m_transfer;
+    std::unique_ptr<store::FolderTreeController> m_tree;
     std::unique_ptr<ReceiveController> m_receive;
     std::string m_statusTotalText;
     std::string m_statusCountText;

@@ -35,8 +35,6 @@ void AddRange(CommandTable& table, int first, int last, const char* owner, std::
 } // namespace
 
 void CMain::RegisterWindowCommands() {
-    AddRange(m_commands, kCmdFirstFolderTransfer, kCmdLastFolderTransfer, "transfer",
-             [this](int id) { OnFolderCommand(id); });
     // settings
     Add(m_commands,
         {kBtnSettings, kCmdCustomizeScreen, kCmdCustomizeTreeItems, kCmdCustomizeListItems,

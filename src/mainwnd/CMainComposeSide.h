@@ -8,6 +8,7 @@
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/WorkPages.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace mainwnd {
 
@@ -28,7 +29,9 @@ public:
     std::string AddressRowDisplayForm(int row) override {
         return mainwnd::AddressRowDisplayForm(m_main.m_run, m_main, row);
     }
-    std::optional<int> GetSelectedFolderAccount() const override { return m_main.GetSelectedFolderAccount(); }
+    std::optional<int> GetSelectedFolderAccount() const override {
+        return m_main.m_tree->GetSelectedFolderAccount();
+    }
     bool htmlShown() const override { return m_main.m_display && m_main.m_display->IsHtmlShown(); }
     std::string SelectedContentText() override;
     std::filesystem::path HandOffPath() const override { return m_main.HandOffPath(); }

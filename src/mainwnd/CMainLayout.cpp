@@ -26,6 +26,7 @@
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace mainwnd {
 
@@ -108,7 +109,7 @@ void CMain::CreateChildControls(bool create) {
         for (int listId : kSideListIds)
             m_listWidgets->Detach(FindList(listId), m_client);
     }
-    CreateFolderTree();
+    m_tree->CreateFolderTree(m_client);
     ShowReceiveProgress(-1);
     FillSideTabs();
     SetStatusLine(m_statusLine);
@@ -123,7 +124,7 @@ void CMain::RefreshChildControls() {
 
 QWidget* CMain::Control(int id) const {
     if (id == kFolderTree)
-        return FolderTreeWidget();
+        return folderTree();
     if (IsSideList(id))
         return ListControl(id);
     return m_controls ? m_controls->Control(id) : nullptr;
@@ -157,7 +158,7 @@ void CMain::OnSize() {
     m_layout = LayoutMainWindow(input);
     m_controls->ApplyGeometry(m_layout);
     PlaceTabStrips();
-    if (QWidget* tree = FolderTreeWidget(); tree && m_layout.count(kFolderTree))
+    if (QWidget* tree = folderTree(); tree && m_layout.count(kFolderTree))
         tree->setGeometry(ToQRect(m_layout.at(kFolderTree)));
     for (int listId : kSideListIds) {
         if (QWidget* list = ListControl(listId); list && m_layout.count(listId))
@@ -169,7 +170,7 @@ void CMain::OnSize() {
         if (area != m_layout.end())
             m_listStack->setGeometry(ToQRect(area->second));
     }
-    FitFolderTreeColumns();
+    m_tree->FitFolderTreeColumns();
 }
 
 // A tab control's rectangle holds its page; the tab bar takes the strip of its tabs: the side
@@ -197,10 +198,11 @@ void CMain::LayoutWindow() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_folderTree)
+            store::CTreeListCtrl* tree = folderTree();
+            if (!tree)
                 return;
-            m_folderTree->scrollToTop();
-            m_folderTree->SelectRow(m_folderTree->SelectedRow());
+            tree->scrollToTop();
+            tree->SelectRow(tree->SelectedRow());
         },
         Qt::QueuedConnection);
 }

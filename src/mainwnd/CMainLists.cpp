@@ -21,6 +21,7 @@
 #include "store/SortMarker.h"
 #include "store/StartLists.h"
 #include "store/StatusCounts.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace mainwnd {
 
@@ -149,21 +150,6 @@ void CMain::SetStatusText(const std::string& text) {
     ShowStatusCounts();
 }
 
-void CMain::MoveFolder(int direction) {
-    if (m_run.flags.receiveBusy) {
-        ShowMessageBox(this, QString::fromUtf8("メール受信が終了してからにしてください。"),
-                       MessageIcon::Critical);
-        return;
-    }
-    const store::ListPane* target = FindList(menuTargetListId);
-    if (!target || target->accountIndex == store::kNoAccount)
-        return;
-    store::MoveFolder(m_run.settings.accounts, target->accountIndex, direction);
-    LoadMailFolders(2);
-    RebuildFolderTree(true);
-    SelectTreeRowForList(m_run.view.currentFolderListId);
-}
-
 store::MailFlagsContext CMain::MailFlagsContext() const {
     store::MailFlagsContext context;
     context.otherStoreDir = m_run.settings.otherMailStoreDir;
@@ -275,7 +261,7 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
         UpdateItemView(listId, -1); // the no-items page
     }
     if (selectTree)
-        SelectTreeRowForList(listId);
+        m_tree->SelectTreeRowForList(listId);
     UpdateStatusCounts();
     ShowPanePage(m_run.view.viewKind);
     OnSize();

@@ -18,6 +18,7 @@
 #include "store/ListFilePaths.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/FolderTreeController.h"
 #include "store/widgets/RebuildController.h"
 
 namespace mainwnd {
@@ -141,7 +142,7 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
             CreateChildControls(true);
         ApplyListFonts();
     }
-    if (m_folderTree)
+    if (folderTree())
         RebuildFolderTree(false);
     m_run.flags.bulkChange = 1;
     if (changes.colorStyle)
@@ -149,8 +150,8 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     if (!m_run.lists.folders().FindInUseByListId(m_run.view.currentFolderListId)) {
         m_run.view.currentFolderIndex = 0;
         m_run.view.currentFolderListId = kFirstFolderListId;
-        if (m_folderTree)
-            SelectTreeRowForList(kFirstFolderListId);
+        if (folderTree())
+            m_tree->SelectTreeRowForList(kFirstFolderListId);
     }
 
     // The lists whose columns changed are read again from their mails.
@@ -163,7 +164,7 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
         if (m_run.view.viewKind == kViewBackup || m_run.view.viewKind == kViewOtherPrograms) {
             m_run.view.currentFolderIndex = 0;
             m_run.view.currentFolderListId = kFirstFolderListId;
-            SwitchToList(kViewMailFolder, true, m_folderTree != nullptr);
+            SwitchToList(kViewMailFolder, true, folderTree() != nullptr);
         }
     }
     if (changes.trashColumns) {
@@ -181,7 +182,7 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
         m_rebuild->RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild);
 
     if (changes.tree != 0) {
-        if (m_folderTree)
+        if (folderTree())
             RebuildFolderTree(true);
         if (!m_run.settings.displayItems.IsTreeItemShown(store::kTreeOtherProgramsId)) {
             TouchOtherProgramsMarker();
@@ -307,8 +308,8 @@ void CMain::ApplyListFonts() {
         if (store::CColorList* control = ListControl(id))
             control->setFont(m_fonts->list());
     }
-    if (m_folderTree)
-        m_folderTree->setFont(m_fonts->list());
+    if (store::CTreeListCtrl* tree = folderTree())
+        tree->setFont(m_fonts->list());
 }
 
 void CMain::ImportMailAccounts() {

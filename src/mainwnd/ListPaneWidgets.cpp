@@ -161,16 +161,8 @@ void ListPaneWidgets::SelectRow(const store::ListPane* pane, int row) {
 }
 
 void SelectListRow(store::CColorList* control, int row) {
-    if (!control)
-        return;
-    QItemSelectionModel* selection = control->selectionModel();
-    if (row < 0 || row >= control->model()->rowCount()) {
-        selection->clearSelection();
-        return;
-    }
-    QModelIndex index = control->model()->index(row, 0);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    control->scrollTo(index);
+    if (control)
+        control->SelectSingleRow(row);
 }
 
 } // namespace mainwnd

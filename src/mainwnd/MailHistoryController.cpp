@@ -6,6 +6,7 @@
 
 #include "common/PathUtil.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
@@ -68,7 +69,7 @@ bool MailHistoryController::NavigateToHistoryEntry(int listId, const std::string
         if (store::IsFolderListId(listId)) {
             if (!m_run.lists.folders().FindInUseByListId(listId))
                 return false;
-            m_window.SelectCurrentFolder(listId);
+            SelectCurrentFolder(m_run, listId);
             m_run.view.viewKind = store::kViewMailFolder;
         } else if (listId == store::kTrashListId) {
             m_run.view.viewKind = store::kViewTrash;

@@ -8,6 +8,7 @@
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UnreadSearch.h"
@@ -61,7 +62,7 @@ bool NavigationController::GoToFolderWithUnread(int ordinal) {
     if (!folder)
         return false;
     const int listId = folder->listId;
-    m_window.SelectCurrentFolder(listId);
+    SelectCurrentFolder(m_run, listId);
     // The folder's rows start unselected, so switching shows none of them before the unread one.
     const int saved = m_run.flags.bulkChange.exchange(1);
     SelectListRow(m_window.ListControl(listId), -1);

@@ -54,6 +54,9 @@ public:
     // The list the last popup menu was opened for; 0 when none.
     virtual int MenuTargetListId() const = 0;
     virtual store::ListPane* FindList(int listId) = 0;
+    // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
+    // refreshes; mode 0 only refreshes the shown page and the status caption.
+    virtual void LoadMailFolders(int mode) = 0;
     // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
     virtual int FindFolderIdByPath(std::string_view path) const = 0;
     // The list control of a list id; null before the panes exist.
@@ -88,9 +91,8 @@ public:
 
     // Shows a view kind's list (force: also when it is shown); true when the page changed.
     virtual bool SwitchToList(int viewKind, bool force, bool selectTree) = 0;
-    // Makes a folder the current one (not shown yet); the shown page and the status caption
-    // again (mode 0), or the folder table rebuilt first (mode 2).
-    virtual void SelectCurrentFolder(int listId) = 0;
+    // The shown page and the status caption again (mode 0), or the folder table rebuilt first
+    // (mode 2).
     virtual void LoadMailFolders(int mode) = 0;
     virtual void SwitchView(int view) = 0;
     virtual void UpdateButtonBar() = 0;

@@ -129,6 +129,16 @@ void CColorList::OnSectionResized(int column, int newSize) {
     m_pane.columnWidths = m_pane.columns.Widths();
 }
 
+void CColorList::SelectSingleRow(int row) {
+    if (row < 0 || row >= model()->rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
 bool CColorList::ReportsToOwner() const {
     return m_owner && !m_pane.dialogOwned;
 }

@@ -33,6 +33,9 @@ public:
     // A font of its own for the empty text; none: the list's font (or the second font).
     void SetEmptyTextFont(std::optional<QFont> font) { m_emptyTextFont = std::move(font); }
 
+    // Selects that row alone and scrolls it into view; a row out of range clears the selection.
+    void SelectSingleRow(int row);
+
     // The empty-list text that the last paint drew; empty when it drew none.
     const QString& PaintedEmptyText() const { return m_paintedEmptyText; }
 

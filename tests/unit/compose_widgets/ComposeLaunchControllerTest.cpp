@@ -13,6 +13,7 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -148,7 +149,7 @@ protected:
     // The received mail shown and selected in the folder "work".
     void showReceived(CMain& main) {
         const int listId = folderId(main, "work");
-        main.SelectCurrentFolder(listId);
+        mainwnd::SelectCurrentFolder(main.run(), listId);
         main.SwitchToList(kViewMailFolder, true, true);
         ASSERT_EQ(main.FindList(listId)->rows.Count(), 1);
         selectRows(main, listId, {0});
@@ -236,7 +237,7 @@ TEST_F(ComposeLaunchControllerTest, CommandsGiveTheirModeRecipientsAndSignature)
 TEST_F(ComposeLaunchControllerTest, RepliesNeedRows) {
     fs::remove(received());
     auto main = start();
-    main->SelectCurrentFolder(folderId(*main, "work"));
+    mainwnd::SelectCurrentFolder(main->run(), folderId(*main, "work"));
     main->SwitchToList(kViewMailFolder, true, true);
     main->OnCommand(kBtnReply);
     main->OnCommand(kBtnForward);

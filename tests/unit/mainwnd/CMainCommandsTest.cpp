@@ -17,6 +17,7 @@
 #include "mainwnd/CNext.h"
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -100,7 +101,7 @@ protected:
     }
 
     static void showFolder(CMain& main, int listId) {
-        main.SelectCurrentFolder(listId);
+        mainwnd::SelectCurrentFolder(main.run(), listId);
         main.SwitchToList(kViewMailFolder, true, false);
     }
 

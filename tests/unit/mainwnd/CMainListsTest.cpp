@@ -11,7 +11,9 @@
 #include "mainwnd/CMain.h"
 #include "store/ListColumns.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/FolderTreeController.h"
 #include "store/widgets/MarksController.h"
+#include "store/widgets/TransferController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -198,17 +200,18 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
 
     // The current folder's own command changes nothing.
     selectFile(*main, "a00");
-    EXPECT_TRUE(main->OnFolderCommand(kCmdFirstFolderTransfer + boxPane->ordinal));
+    EXPECT_TRUE(main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + boxPane->ordinal));
     EXPECT_EQ(boxPane->rows.Count(), 2);
 
-    main->transferCopies = true;
+    main->transfer().transferCopies = true;
     selectFile(*main, "a00");
-    main->OnFolderCommand(kCmdFirstFolderTransfer + archive->ordinal);
+    main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
     EXPECT_TRUE(fs::exists(box / "a00_00000000.eml"));
     EXPECT_TRUE(fs::exists(archiveFolder / "a00_00000000.eml"));
     EXPECT_EQ(boxPane->rows.Count(), 2);
     ASSERT_EQ(archive->rows.Count(), 1);
     EXPECT_EQ(main->GetRowFilePath(archive->listId, 0), (archiveFolder / "a00_00000000.eml").string());
+    EXPECT_EQ(prompts.LastMessage(), "1 件コピーしました");
 
     // Moving onto a file of the same name asks; Cancel keeps both mails where they are.
     std::vector<std::string> questions;
@@ -216,9 +219,9 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
         questions.push_back(text);
         return false;
     };
-    main->transferCopies = false;
+    main->transfer().transferCopies = false;
     selectFile(*main, "a00");
-    main->OnFolderCommand(kCmdFirstFolderTransfer + archive->ordinal);
+    main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(fs::exists(box / "a00_00000000.eml"));
     EXPECT_EQ(boxPane->rows.Count(), 2);
@@ -226,7 +229,7 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
     // OK replaces the target's mail and its row; the source goes only after its copy is there.
     prompts.answerQuestion = [](const std::string&) { return true; };
     selectFile(*main, "a00");
-    main->OnFolderCommand(kCmdFirstFolderTransfer + archive->ordinal);
+    main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
     EXPECT_FALSE(fs::exists(box / "a00_00000000.eml"));
     EXPECT_TRUE(fs::exists(archiveFolder / "a00_00000000.eml"));
     EXPECT_EQ(boxPane->rows.Count(), 1);
@@ -234,7 +237,44 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
 
     // An ordinal without a folder does nothing.
     selectFile(*main, "b00");
-    EXPECT_TRUE(main->OnFolderCommand(kCmdLastFolderTransfer));
+    EXPECT_TRUE(main->transfer().OnFolderCommand(store::kCmdLastFolderTransfer));
     EXPECT_EQ(boxPane->rows.Count(), 1);
-    EXPECT_FALSE(main->OnFolderCommand(1021));
+    EXPECT_FALSE(main->transfer().OnFolderCommand(1021));
+}
+
+TEST_F(CMainListsTest, RowsDroppedOnTheTreeGoWhereTheTargetRowSays) {
+    auto main = start();
+    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    store::ListPane* archive =
+        main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/Archive").string());
+    ASSERT_NE(boxPane, nullptr);
+    ASSERT_NE(archive, nullptr);
+    main->view().currentFolderListId = boxPane->listId;
+    main->SwitchToList(kViewMailFolder, true, false);
+
+    // On its own row nothing happens.
+    selectFile(*main, "a00");
+    main->tree().OnDropOnFolderTree(boxPane->listId, boxPane->listId, false);
+    EXPECT_EQ(boxPane->rows.Count(), 2);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // On another folder the selected mail moves there.
+    selectFile(*main, "a00");
+    main->tree().OnDropOnFolderTree(archive->listId, boxPane->listId, false);
+    EXPECT_FALSE(fs::exists(box / "a00_00000000.eml"));
+    EXPECT_TRUE(fs::exists(m_dir / "data/Mail/Recv/Archive/a00_00000000.eml"));
+    EXPECT_EQ(boxPane->rows.Count(), 1);
+    EXPECT_EQ(archive->rows.Count(), 1);
+    EXPECT_EQ(prompts.LastMessage(), "1 件移動しました");
+
+    // Junk dropped on the trash is purged, not moved: Cancel keeps it.
+    prompts.answers = {false};
+    main->tree().OnDropOnFolderTree(store::kTrashListId, store::kJunkListId, false);
+    EXPECT_EQ(prompts.LastQuestion(), "ごみ箱への移動でなく、完全に削除します");
+
+    // Drafts cannot become addresses.
+    main->tree().OnDropOnFolderTree(store::kAddressListId, store::kDraftsListId, false);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text, "このリストからは登録できません");
+    EXPECT_EQ(prompts.messages.back().icon, MessageIcon::Warning);
 }

@@ -15,6 +15,7 @@
 #include "store/MailState.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/FolderTreeController.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/MarksController.h"
 #include "store/widgets/RebuildController.h"
@@ -115,7 +116,7 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
     auto main = start();
     WriteFile(march / "m02_00000000.eml", Mail("march again")); // the tree still counts one
 
-    main->ExpandTreeRow(treeRow(*main, "ﾊﾞｯｸｱｯﾌﾟ"));
+    main->tree().ExpandTreeRow(treeRow(*main, "ﾊﾞｯｸｱｯﾌﾟ"));
     const int year = treeRow(*main, "2024年");
     ASSERT_GE(year, 0);
     main->folderTree()->SelectRow(year);
@@ -126,7 +127,7 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
     EXPECT_TRUE(fs::exists(march / "list.txt"));
     EXPECT_TRUE(fs::exists(april / "list.txt"));
     EXPECT_FALSE(fs::exists(january / "list.txt")) << "another year";
-    main->ExpandTreeRow(treeRow(*main, "2024年"));
+    main->tree().ExpandTreeRow(treeRow(*main, "2024年"));
     const int marchRow = treeRow(*main, "03月");
     ASSERT_GE(marchRow, 0);
     EXPECT_EQ(main->folderTree()->tree().GetRowText(marchRow, store::kTreeColumnCount), "2")

@@ -15,6 +15,7 @@
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/FolderTreeController.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -135,7 +136,7 @@ TEST_F(CMainWindowTest, ClickingEveryRowShowsItsList) {
         const QRect rect = control->visualRect(index);
         QTest::mouseClick(control->viewport(), Qt::LeftButton, {},
                           QPoint(rect.right() - 10, rect.center().y()));
-        EXPECT_EQ(main->SelectedTreeRow(), row) << name;
+        EXPECT_EQ(main->tree().SelectedTreeRow(), row) << name;
         if (id == store::kTreeRootId) {
             EXPECT_EQ(aboutShown, 1) << "the root shows the About box";
             continue;
@@ -174,13 +175,13 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
 
     main->resize(1070, 700);
     // The trash holds mails: reply is on there, off in the sent items and on the web-mail page.
-    ASSERT_TRUE(main->OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTrashListId)));
+    ASSERT_TRUE(main->tree().OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTrashListId)));
     EXPECT_TRUE(main->Control(kBtnReply)->isEnabled());
-    ASSERT_TRUE(main->OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kSentListId)));
+    ASSERT_TRUE(main->tree().OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kSentListId)));
     EXPECT_FALSE(main->Control(kBtnReply)->isEnabled());
     EXPECT_TRUE(main->Control(kBtnReceive)->isEnabled());
     EXPECT_TRUE(main->Control(kBtnFolderBack)->isEnabled()) << "there is a view to go back to";
-    ASSERT_TRUE(main->OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTreeWebMailId)));
+    ASSERT_TRUE(main->tree().OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTreeWebMailId)));
     for (int command : {kBtnNextItem, kBtnPrevItem, kBtnHistoryBack, kBtnHistoryForward, kBtnAddressBook})
         EXPECT_FALSE(main->Control(command)->isEnabled()) << command;
 }
@@ -214,18 +215,18 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
 
 TEST_F(CMainWindowTest, RowsAreSelectedByNameAndByKeyboardMoves) {
     auto main = start();
-    main->SelectFolderTreeRow("hobby");
+    main->tree().SelectFolderTreeRow("hobby");
     EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
-    EXPECT_FALSE(main->IsSelectedTreeRowGroup());
+    EXPECT_FALSE(main->tree().IsSelectedTreeRowGroup());
     const store::ListPane* hobby = main->FindFolderList(main->view().currentFolderListId);
     ASSERT_NE(hobby, nullptr);
     EXPECT_EQ(hobby->displayName, "hobby");
 
     // The row below "hobby" is the trash; one up again is "hobby" in the folder view.
-    main->SelectNextFolder();
-    EXPECT_EQ(main->GetSelectedTreeName(), main->GetTreeRowName(store::kTrashListId));
+    main->tree().SelectNextFolder();
+    EXPECT_EQ(main->GetSelectedTreeName(), main->tree().GetTreeRowName(store::kTrashListId));
     EXPECT_EQ(main->view().viewKind, kViewTrash);
-    main->SelectPrevFolder();
+    main->tree().SelectPrevFolder();
     EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
     EXPECT_EQ(main->view().viewKind, kViewMailFolder);
     EXPECT_EQ(main->GetCurrentListId(), hobby->listId);

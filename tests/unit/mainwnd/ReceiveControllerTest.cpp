@@ -11,6 +11,7 @@
 #include "platform/Codepage.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/FolderTreeController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DovecotFixture.h"
 #include "support/QtApp.h"
@@ -139,12 +140,12 @@ TEST_F(ReceiveControllerTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatA
     ASSERT_NE(main->folderTree(), nullptr);
     const store::TreeItemStore& tree = main->folderTree()->tree();
     // The trash row is no account's folder: nothing starts.
-    main->OnFolderTreeDblClk(store::FindTreeRow(tree, store::kTrashListId));
+    main->tree().OnFolderTreeDblClk(store::FindTreeRow(tree, store::kTrashListId));
     QCoreApplication::processEvents();
     EXPECT_EQ(main->flags().receiveBusy, 0);
     EXPECT_EQ(inbox->rows.Count(), 0);
 
-    main->OnFolderTreeDblClk(store::FindTreeRow(tree, inbox->listId));
+    main->tree().OnFolderTreeDblClk(store::FindTreeRow(tree, inbox->listId));
     ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
     EXPECT_EQ(inbox->rows.Count(), 2);
 }

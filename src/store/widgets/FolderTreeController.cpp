@@ -1,0 +1,300 @@
+#include "store/widgets/FolderTreeController.h"
+
+#include <QFont>
+
+#include "common/AppSettings.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/UserPrompts.h"
+#include "store/FolderTable.h"
+#include "store/FolderTreeCounts.h"
+#include "store/FolderTreeOpen.h"
+#include "store/FolderTreeRows.h"
+#include "store/FolderTreeSelect.h"
+#include "store/widgets/DeleteController.h"
+#include "store/widgets/FolderTreeView.h"
+#include "store/widgets/SendItemsController.h"
+#include "store/widgets/TransferController.h"
+
+namespace store {
+
+namespace {
+
+// The About box's command.
+constexpr int kCmdAppAbout = 57664;
+
+} // namespace
+
+FolderTreeController::FolderTreeController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
+                                           DeleteController& deleting, SendItemsController& sendItems,
+                                           TransferController& transfer, WindowSteps steps)
+    : m_run(run), m_window(window), m_delete(deleting), m_sendItems(sendItems), m_transfer(transfer),
+      m_steps(std::move(steps)) {}
+
+FolderTreeController::~FolderTreeController() = default;
+
+void FolderTreeController::CreateFolderTree(QWidget* parent) {
+    if (m_control)
+        return;
+    m_control = new CTreeListCtrl(parent);
+    m_control->setObjectName("folderTree");
+    m_rowContext =
+        std::make_unique<TreeRowContext>(m_run.lists, m_run.settings.accounts, m_run.settings.displayItems);
+    m_control->SetRowColorCallback(TreeRowColorCallback(*m_control, *m_rowContext));
+    m_control->SetDropHitTest(
+        TreeDropHitTest(*m_control, [this] { return m_run.lists.folders().CountServerFolders(); }));
+    // The control goes with the window before this controller does.
+    QObject::connect(m_control, &CTreeListCtrl::openRow, m_control,
+                     [this](int row) { OnOpenTreeFolder(row); });
+    QObject::connect(m_control, &CTreeListCtrl::expanded, m_control, [this] { RefreshTreeCounts(); });
+    QObject::connect(m_control, &CTreeListCtrl::rowDoubleClicked, m_control,
+                     [this](int row) { OnFolderTreeDblClk(row); });
+    QObject::connect(m_control, &CTreeListCtrl::rightClicked, m_control,
+                     [this](int row, int rowBeforePress) { OnFolderTreeRClick(row, rowBeforePress); });
+    QObject::connect(m_control, &CTreeListCtrl::dropOnRow, m_control,
+                     [this](int target, int source, bool copy) { OnDropOnFolderTree(target, source, copy); });
+}
+
+CTreeListCtrl* FolderTreeController::control() const {
+    return m_control;
+}
+
+void FolderTreeController::FitFolderTreeColumns() {
+    if (m_control && !m_run.flags.startupUnfinished)
+        m_control->FitColumns();
+}
+
+void FolderTreeController::RebuildFolderTree(bool keepState, int listRebuildReason, const QFont& font) {
+    if (!m_control)
+        return;
+    FolderTreeSource source(m_run.settings.displayItems, m_run.lists, m_run.settings.accounts);
+    source.view = {m_run.view.viewKind, m_run.view.currentFolderIndex, m_run.view.currentFolderListId};
+    source.listRebuildReason = listRebuildReason;
+    // The web-mail tabs and the other mail program's rows come with web mail and the imports.
+    store::RebuildFolderTree(*m_control, source, keepState);
+    m_control->setFont(font);
+    RefreshTreeCounts();
+}
+
+void FolderTreeController::RefreshTreeCounts() {
+    if (!m_control)
+        return;
+    store::RefreshTreeCounts(*m_control, m_run.lists, m_run.settings.accounts);
+    m_control->viewport()->update();
+}
+
+void FolderTreeController::SetTreeRowCount(int listId, int count) {
+    if (m_control)
+        store::SetTreeRowCount(m_control->tree(), listId, count, m_control->SelectedRow(),
+                               m_run.view.viewKind);
+}
+
+void FolderTreeController::SetBackupTreeRowCount(int year, int month, int count) {
+    if (m_control)
+        store::SetBackupTreeRowCount(m_control->tree(), year, month, count);
+}
+
+void FolderTreeController::SelectTreeRowForList(int listId) {
+    if (!m_control)
+        return;
+    const int row = store::SelectTreeRowForList(m_control->tree(), m_run.lists.folders(), listId);
+    if (row >= 0)
+        m_control->SelectRow(row);
+}
+
+int FolderTreeController::SelectedTreeRow() const {
+    return m_control ? m_control->SelectedRow() : -1;
+}
+
+void FolderTreeController::ExpandTreeRow(int row) {
+    if (m_control)
+        m_control->ExpandRow(row, false);
+}
+
+int FolderTreeController::GetTreeNodeState(int id) const {
+    return m_control ? store::GetTreeNodeState(m_control->tree(), id) : 1;
+}
+
+std::optional<int> FolderTreeController::GetSelectedFolderAccount() const {
+    if (!m_control)
+        return std::nullopt;
+    return store::GetSelectedFolderAccount(m_control->tree(), m_control->SelectedRow(),
+                                           m_run.lists.folders());
+}
+
+std::string FolderTreeController::GetTreeRowName(int listId) const {
+    if (!m_control)
+        return {};
+    const int row = FindTreeRow(m_control->tree(), listId);
+    return row < 0 ? std::string() : m_control->tree().GetRowText(row, 0);
+}
+
+std::string FolderTreeController::GetSelectedTreeName() const {
+    const int row = SelectedTreeRow();
+    return row < 0 ? std::string() : m_control->tree().GetRowText(row, 0);
+}
+
+std::string FolderTreeController::GetSelectedTreeColumn4() const {
+    const int row = SelectedTreeRow();
+    return row < 0 ? std::string() : m_control->tree().GetRowText(row, kTreeColumnExtra);
+}
+
+bool FolderTreeController::IsSelectedTreeRowGroup() const {
+    const int row = SelectedTreeRow();
+    return row >= 0 && IsTreeRowHeading(m_control->tree(), row);
+}
+
+void FolderTreeController::SelectFolderTreeRow(const std::string& name) {
+    if (!m_control)
+        return;
+    const int row = FindFolderRowByName(m_control->tree(), m_run.lists.folders(), name);
+    if (row < 0)
+        return;
+    m_control->SelectRow(row);
+    mainwnd::SelectCurrentFolder(m_run, TreeRowId(m_control->tree(), row));
+}
+
+void FolderTreeController::SelectWebMailTreeRow(int tab) {
+    if (!m_control || m_control->IsBusy())
+        return;
+    const int row = FindWebMailTabRow(m_control->tree(), tab);
+    if (row >= 0)
+        m_control->SelectRow(row);
+}
+
+void FolderTreeController::SelectBackupTreeRow(int value) {
+    if (!m_control)
+        return;
+    const int row = FindBackupMonthRow(m_control->tree(), value);
+    if (row >= 0)
+        m_control->SelectRow(row);
+}
+
+void FolderTreeController::SelectPrevFolder() {
+    SelectAdjacentFolder(-1);
+}
+
+void FolderTreeController::SelectNextFolder() {
+    SelectAdjacentFolder(1);
+}
+
+void FolderTreeController::SelectAdjacentFolder(int step) {
+    // Not while the current folder's list is being filled.
+    if (!m_control || m_run.flags.listBusy)
+        return;
+    const int row = m_control->SelectedRow() + step;
+    if (row < 0 || row >= m_control->tree().RowCount())
+        return;
+    m_control->SelectRow(row);
+    OnOpenTreeFolder(row);
+    if (step < 0 && !m_window.DialogParent()->isMinimized() && !m_run.flags.toolViewHidden)
+        m_control->setFocus();
+}
+
+bool FolderTreeController::OnOpenTreeFolder(int row) {
+    if (!m_control)
+        return false;
+    if (!m_sendItems.ConfirmDiscardDraftEdit()) {
+        SelectTreeRowForList(kDraftsListId);
+        return false;
+    }
+    TreeOpenContext context;
+    context.viewKind = m_run.view.viewKind;
+    context.currentFolderOrdinal = m_run.view.currentFolderIndex;
+    context.serverFolderCount = m_run.lists.folders().CountServerFolders();
+    context.lastReceiveOrdinal = m_run.view.lastReceiveFolderIndex;
+    context.lastOtherOrdinal = m_run.view.lastOtherFolderIndex;
+    const TreeOpenDecision decision = DecideTreeOpen(m_control->tree(), row, context);
+    switch (decision.action) {
+    case TreeOpenAction::kNothing:
+        return false;
+    case TreeOpenAction::kShowAbout:
+        m_window.OnCommand(kCmdAppAbout);
+        return true;
+    case TreeOpenAction::kMoveCurrentFolder:
+        m_run.view.currentFolderIndex = decision.currentFolderOrdinal;
+        return false;
+    case TreeOpenAction::kOpenList:
+        break;
+    }
+    m_control->SetBusy(true);
+    if (m_steps.forgetListTotal)
+        m_steps.forgetListTotal();
+    if (decision.selectFolder)
+        mainwnd::SelectCurrentFolder(m_run, decision.listId);
+    // A backup subfolder and the other program's folders open with their own parts.
+    if (decision.webTab >= 0)
+        if (QWidget* tabs = m_window.Control(mainwnd::kWebTabs))
+            tabs->setProperty("currentIndex", decision.webTab);
+    m_window.SwitchToList(decision.viewKind, false, false);
+    m_control->SetBusy(false);
+    FitFolderTreeColumns();
+    m_window.UpdateContentViewControls();
+    return true;
+}
+
+void FolderTreeController::OnFolderTreeDblClk(int row) {
+    if (!m_control)
+        return;
+    if (std::optional<int> account = DoubleClickReceiveAccount(m_control->tree(), row, m_run.lists.folders()))
+        if (m_steps.receiveAccount)
+            m_steps.receiveAccount(*account);
+}
+
+void FolderTreeController::OnFolderTreeRClick(int row, int rowBeforePress) {
+    // The tree's menus come with the menus; until then a right click on a row leaves the row
+    // selected before the press selected.
+    if (row >= 0 && m_control)
+        m_control->SelectRow(rowBeforePress);
+}
+
+void FolderTreeController::OnDropOnFolderTree(int target, int source, bool copy) {
+    if (target == source)
+        return;
+    if (IsReceivedMailListId(source)) {
+        if (target == kTrashListId) {
+            if (source == kJunkListId &&
+                !m_run.prompts->AskOkCancel("ごみ箱への移動でなく、完全に削除します", common::kProductName))
+                return;
+            m_delete.OnDeleteItems();
+        } else if (target == kJunkListId || target == kJunkSenderListId) {
+            m_window.OnCommand(mainwnd::kCmdAddSenderToJunkList);
+        } else if (target == kAddressListId) {
+            m_window.OnCommand(mainwnd::kCmdAddSenderToAddressList); // the address book's command
+        } else if (source == kOtherProgramsListId) {
+            // Importing the other program's mails into a folder comes with the imports.
+        } else if (const ListPane* folder = m_run.lists.FindFolderList(target)) {
+            m_transfer.TransferSelectedItems(source, target, folder->folderPath, copy);
+        }
+    } else if (source == kAddressListId) {
+        if (target == kTrashListId)
+            m_delete.OnPurgeSelectedAddresses();
+    } else if (source == kPendingListId || source == kSentListId || source == kDraftsListId) {
+        if (target == kTrashListId)
+            m_delete.OnDeleteItems();
+        else if (target == kAddressListId)
+            m_run.prompts->ShowMessage("このリストからは登録できません", mainwnd::MessageIcon::Warning);
+        else if (const ListPane* folder = m_run.lists.FindFolderList(target))
+            m_transfer.TransferSelectedItems(source, target, folder->folderPath, copy);
+    }
+    RefreshTreeCounts();
+}
+
+void FolderTreeController::MoveFolder(int direction) {
+    if (m_run.flags.receiveBusy) {
+        m_run.prompts->ShowMessage("メール受信が終了してからにしてください。",
+                                   mainwnd::MessageIcon::Critical);
+        return;
+    }
+    const ListPane* target = m_window.FindList(m_window.MenuTargetListId());
+    if (!target || target->accountIndex == kNoAccount)
+        return;
+    store::MoveFolder(m_run.settings.accounts, target->accountIndex, direction);
+    m_window.LoadMailFolders(2);
+    m_window.RebuildFolderTree(true);
+    SelectTreeRowForList(m_run.view.currentFolderListId);
+}
+
+} // namespace store
