@@ -23,15 +23,6 @@ void Add(CommandTable& table, std::initializer_list<int> ids, const char* owner,
     }
 }
 
-void AddRange(CommandTable& table, int first, int last, const char* owner, std::function<void(int)> handler) {
-    CommandRow row;
-    row.id = first;
-    row.lastId = last;
-    row.owner = owner;
-    row.handler = std::move(handler);
-    table.Add(std::move(row));
-}
-
 } // namespace
 
 void CMain::RegisterWindowCommands() {

@@ -91,9 +91,6 @@ public:
 
     // Shows a view kind's list (force: also when it is shown); true when the page changed.
     virtual bool SwitchToList(int viewKind, bool force, bool selectTree) = 0;
-    // The shown page and the status caption again (mode 0), or the folder table rebuilt first
-    // (mode 2).
-    virtual void LoadMailFolders(int mode) = 0;
     virtual void SwitchView(int view) = 0;
     virtual void UpdateButtonBar() = 0;
     // The child control of an id; null when it does not exist.
