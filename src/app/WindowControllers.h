@@ -8,6 +8,7 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
 #include "reading/MailDisplayController.h"
+#include "settings/SetupController.h"
 #include "transport/widgets/TransportControllers.h"
 
 namespace app {
@@ -19,6 +20,15 @@ inline mainwnd::ControllerFactory ComposeLaunchControllerFactory() {
               mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
         mainwnd::ComposeHost& host = dynamic_cast<mainwnd::CMain&>(port).composeHost();
         return std::make_unique<compose::ComposeLaunchController>(run, port, host);
+    };
+}
+
+// The settings run rebuilds the lists whose columns changed through the window's rebuild.
+inline mainwnd::ControllerFactory SetupControllerFactory() {
+    return [](mainwnd::RunContext& run,
+              mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
+        store::RebuildController& rebuild = dynamic_cast<mainwnd::CMain&>(port).rebuild();
+        return std::make_unique<settings::SetupController>(run, port, rebuild);
     };
 }
 
@@ -34,6 +44,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
+    controllers.push_back(SetupControllerFactory());
     return controllers;
 }
 

@@ -21,9 +21,8 @@
 
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
-#include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
-#include "mainwnd/AddressBookWindow.h"
+#include "mainwnd/AddressListEvents.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/MainReceiveSeams.h"
@@ -151,7 +150,7 @@ struct StartOptions {
     std::vector<ControllerFactory> controllers;
 };
 
-class CMain : public QMainWindow, public MainWindowPort, public AddressBookWindow {
+class CMain : public QMainWindow, public MainWindowPort {
     Q_OBJECT
 public:
     explicit CMain(StartOptions options, QWidget* parent = nullptr);
@@ -167,7 +166,7 @@ public:
     bool OnInitDialog();
     // A close request: the window's close box, the tray menu, a signal. It may hide to the tray,
     // wait for workers (retried every 100 ms) or end the run.
-    void OnCancel();
+    void OnCancel() override;
     // The desktop session ends: save what a normal end saves and remove the marker.
     void OnQueryEndSession();
     // A request from outside (SIGTERM) to end the run the way the program's own exit does.
@@ -187,7 +186,7 @@ public:
     // `textPath` and the attachments under `attfPath`; answers the text path or an empty text (no
     // mail, header only, or a display parse, which goes on to the reading services' display step).
     std::string LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
-                             const std::string& attfPath, common::CMailHeader& header) override;
+                             const std::string& attfPath, common::CMailHeader& header);
 
     // List panes and their lookups (the store keeps the panes; these apply the run's state).
     store::ListPane* FindList(int listId) override { return m_run.lists.FindList(listId); }
@@ -208,7 +207,7 @@ public:
 
     // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
     // refreshes; mode 0 only refreshes the shown page and the status caption.
-    void LoadMailFolders(int mode);
+    void LoadMailFolders(int mode) override;
     // The status caption (control 1112).
     void SetStatusText(const std::string& text) override;
     const std::string& statusText() const { return m_statusText; }
@@ -260,7 +259,7 @@ public:
     void ReceiveFromAccount(int account);
     void StopReceiveTimer() override;
     const QTimer& receiveTimer() const { return m_receiveTimer; }
-    void RearmReceiveTimer();
+    void RearmReceiveTimer() override;
     void SetStatusLine(const std::string& text) override;
     const std::string& statusLine() const { return m_statusLine; }
     void ShowReceiveProgress(int percent) override; // -1 hides the bar
@@ -484,15 +483,15 @@ private:
     void ImportExternalMailsToFolder(int targetListId);
     void OpenBackupSubfolder(const std::string& subfolder);
     void OpenExternalFolder(const std::string& folder);
-    void ImportMailAccounts();
     void RewriteHelpStyleSheet();
     void CreateMainFonts();
+    void ApplyFontSettings() override;
     void CreateListPanesAndLink(bool create);
     void CreateChildControls(bool create);
     void ClearViewHistory();
     void RegisterMailtoHandler();
     void ApplyHiddenViews();
-    void LayoutWindow();
+    void LayoutWindow() override;
     bool HideToTray();
     void RemoveTrayIcon();
     void CancelReceive();
@@ -595,7 +594,6 @@ private:
     std::vector<uint32_t> RowFlagsOf(int listId) const;
     bool HasSelectableRow(int listId) const;
     void StepItem(bool down);
-    void RowSender(int listId, int row, std::string& name, std::string& address) override;
     bool NavigateToHistoryEntry(int listId, const std::string& path);
 
     // Deleting, the trash and the marks: controllers of their own, made with the window.
@@ -619,12 +617,6 @@ private:
     std::unique_ptr<store::DeleteAllController> m_deleteAll;
     std::unique_ptr<store::MarksController> m_marks;
 
-    // The junk settings pages (CMainSetup.cpp).
-public:
-    // Opens the junk settings pages through the settings services; saves the settings when the
-    // user confirmed them. False without the services or after Cancel.
-    bool OpenJunkSettings();
-
     // Showing the selected mail: the mail display, a controller above the window (null when the
     // run has none); the draft edit's seam before another item shows.
 public:
@@ -639,15 +631,9 @@ private:
 public:
     // Fills the address list (1260) from the address book and tells the address-list controller.
     void LoadAddressList();
-    // The address book's controllers' needs (AddressBookWindow).
-    void SetAddressListEvents(AddressListEvents* events) override { m_addressListEvents = events; }
-    bool EditAddressEntry(store::CAddressEntry& entry, bool isNew) override;
-    bool EditGroupList(AddressBookServices::GroupEditRequest& request) override;
-    bool EditGroupMembers(const std::string& path, bool change) override;
-    bool RunAddressListWindow(AddressBookServices::AddressWindowResult& result) override;
 
 private:
-    AddressListEvents* m_addressListEvents = nullptr;
+    AddressListEvents* m_addressListEvents = nullptr; // the controller that hears of the list; null: none
 
 public:
     // The incoming rules of a run and the remote switches they make (CMainRemote.cpp).
@@ -657,28 +643,6 @@ public:
     // A keyword mail switched the forwarding of folder `listId`: its settings take the bit and are
     // written at once (from any thread). False when they could not be written.
     bool SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn);
-
-    // Running the settings
-public:
-    // Commands 1025, 33107, 7016, 7017 and 33111: the settings dialog, opened at the command's
-    // page (1025: the page used last).
-    void OnSetupCommand(int id);
-    // Runs the settings dialog through the settings services around a snapshot of the settings:
-    // after OK the settings are saved and the changes applied (timers, lists, renamed accounts'
-    // folders, fonts, tree, restart); after Cancel the snapshot is put back. True after OK.
-    bool RunSetupSheet();
-    int setupStartPage() const { return m_run.view.setupStartPage; }
-    void SetSetupStartPage(int page) { m_run.view.setupStartPage = page; }
-
-private:
-    void ApplySetupChanges(const common::SetupSnapshot& snapshot);
-    void MoveRenamedAccountFolders();
-    // The address list's rows that send with a renamed account name it by its new name.
-    void RenameAccountInAddressList(const std::string& oldName, const std::string& newName);
-    void DropBackupListFiles();
-    void TouchOtherProgramsMarker();
-    void ApplyListFonts();
-    void RequestRestart();
 
     // The start-up clean-up and what the server dialog reads of the window (CMainCleanup.cpp).
 public:

@@ -39,11 +39,6 @@ void CMain::RegisterWindowCommands() {
              [this](int id) { OnFolderCommand(id); });
     AddRange(m_commands, kCmdInsertSignature1, kCmdInsertSignature3, "window",
              [this](int id) { InsertSignatureIntoFocus(id - kCmdInsertSignature1); });
-    // settings
-    Add(m_commands,
-        {kBtnSettings, kCmdCustomizeScreen, kCmdCustomizeTreeItems, kCmdCustomizeListItems,
-         kCmdMakeSignature},
-        "settings", [this](int id) { OnSetupCommand(id); });
     // window
     Add(m_commands, {kMsgActivateFromOtherInstance}, "window",
         [this](int) { OnActivateFromOtherInstance(); });

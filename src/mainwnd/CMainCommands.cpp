@@ -129,18 +129,4 @@ void CMain::ShowItemProperties(int listId) {
         reading->ShowItemProperties(*this, properties);
 }
 
-void CMain::RowSender(int listId, int row, std::string& name, std::string& address) {
-    const store::ListPane* pane = FindList(listId);
-    const int addressColumn = store::MailColumnOf(pane->columns, store::MailDatum::kFromAddress);
-    if (addressColumn >= 0) {
-        address = pane->rows.Cell(row, addressColumn);
-        name = pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kFromName));
-        return;
-    }
-    common::CMailHeader header;
-    LoadMailFile(parser::LMF_HEADERONLY, GetRowFilePath(listId, row), "", "", header);
-    name = header.fromName;
-    address = header.fromAddress;
-}
-
 } // namespace mainwnd
