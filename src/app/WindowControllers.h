@@ -9,6 +9,7 @@
 #include "mainwnd/CMain.h"
 #include "reading/MailDisplayController.h"
 #include "transport/widgets/ForwardController.h"
+#include "settings/SetupController.h"
 #include "transport/widgets/TransportControllers.h"
 
 namespace app {
@@ -32,6 +33,15 @@ inline mainwnd::ControllerFactory ForwardControllerFactory() {
     };
 }
 
+// The settings run rebuilds the lists whose columns changed through the window's rebuild.
+inline mainwnd::ControllerFactory SetupControllerFactory() {
+    return [](mainwnd::RunContext& run,
+              mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
+        store::RebuildController& rebuild = dynamic_cast<mainwnd::CMain&>(port).rebuild();
+        return std::make_unique<settings::SetupController>(run, port, rebuild);
+    };
+}
+
 // The controllers of the subsystems above the window that the window makes at its start; the
 // tests that start a whole window take the same list.
 inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
@@ -45,6 +55,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
+    controllers.push_back(SetupControllerFactory());
     return controllers;
 }
 

@@ -97,6 +97,8 @@ CMain::CMain(StartOptions options, QWidget* parent)
         controller->RegisterCommands(m_commands);
         if (auto* display = dynamic_cast<MailDisplayPort*>(controller.get()))
             m_display = display;
+        if (auto* events = dynamic_cast<AddressListEvents*>(controller.get()))
+            m_addressListEvents = events;
         m_controllers.push_back(std::move(controller));
     }
     m_closeTimer.setInterval(100);
@@ -135,6 +137,10 @@ QString CMain::Caption() const {
 
 void CMain::AddViewHistory(int listId, const std::string& title, const std::string& path) {
     m_history->AddViewHistory(listId, title, path);
+}
+
+void CMain::RearmReceiveTimer() {
+    m_receive->RearmReceiveTimer();
 }
 
 void CMain::StopReceiveTimer() {

@@ -22,9 +22,8 @@
 #include "addressbook/AddressEntry.h"
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
-#include "common/SetupSnapshot.h"
 #include "common/WebTables.h"
-#include "mainwnd/AddressBookWindow.h"
+#include "mainwnd/AddressListEvents.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/Services.h"
@@ -144,7 +143,7 @@ struct StartOptions {
     std::vector<ControllerFactory> controllers;
 };
 
-class CMain : public QMainWindow, public MainWindowPort, public AddressBookWindow {
+class CMain : public QMainWindow, public MainWindowPort {
     Q_OBJECT
 public:
     explicit CMain(StartOptions options, QWidget* parent = nullptr);
@@ -161,7 +160,7 @@ public:
     bool OnInitDialog();
     // A close request: the window's close box, the tray menu, a signal. It may hide to the tray,
     // wait for workers (retried every 100 ms) or end the run.
-    void OnCancel();
+    void OnCancel() override;
     // The desktop session ends: save what a normal end saves and remove the marker.
     void OnQueryEndSession();
     // A request from outside (SIGTERM) to end the run the way the program's own exit does.
@@ -178,7 +177,7 @@ public:
     // `textPath` and the attachments under `attfPath`; answers the text path or an empty text (no
     // mail, header only, or a display parse, which goes on to the reading services' display step).
     std::string LoadMailFile(int mode, const std::string& mailPath, const std::string& textPath,
-                             const std::string& attfPath, common::CMailHeader& header) override;
+                             const std::string& attfPath, common::CMailHeader& header);
 
     // List panes and their lookups (the store keeps the panes; these apply the run's state).
     store::ListPane* FindList(int listId) override { return m_run.lists.FindList(listId); }
@@ -243,6 +242,7 @@ public:
     ReceiveController& receiving() { return *m_receive; }
     void StopReceiveTimer() override;
     // The status line (1009) and the progress bar (1015) that the receive run drives.
+    void RearmReceiveTimer() override;
     void SetStatusLine(const std::string& text) override;
     const std::string& statusLine() const { return m_statusLine; }
     void ShowReceiveProgress(int percent) override; // -1 hides the bar
@@ -401,11 +401,11 @@ private:
     void ImportExternalMailsToFolder(int targetListId);
     void OpenBackupSubfolder(const std::string& subfolder);
     void OpenExternalFolder(const std::string& folder);
-    void ImportMailAccounts();
     void CreateMainFonts();
+    void ApplyFontSettings() override;
     void CreateChildControls(bool create);
     void RegisterMailtoHandler();
-    void LayoutWindow();
+    void LayoutWindow() override;
     // How records are read and written in this data folder.
     store::SendItemFileEnv SendItemEnv() const;
 
@@ -482,7 +482,6 @@ private:
     std::unique_ptr<MailHistoryController> m_history;
     std::unique_ptr<WindowCommandsController> m_windowCommands;
     void SelectOnlyRow(int listId, int row) override;
-    void RowSender(int listId, int row, std::string& name, std::string& address) override;
 
     // Deleting, the trash and the marks: controllers of their own, made with the window.
 public:
@@ -504,12 +503,6 @@ private:
     std::unique_ptr<store::DeleteAllController> m_deleteAll;
     std::unique_ptr<store::MarksController> m_marks;
 
-    // The junk settings pages (CMainSetup.cpp).
-public:
-    // Opens the junk settings pages through the settings services; saves the settings when the
-    // user confirmed them. False without the services or after Cancel.
-    bool OpenJunkSettings();
-
     // Showing the selected mail: the mail display, a controller above the window (null when the
     // run has none); the draft edit's seam before another item shows.
 public:
@@ -524,37 +517,9 @@ private:
 public:
     // Fills the address list (1260) from the address book and tells the address-list controller.
     void LoadAddressList();
-    // The address book's controllers' needs (AddressBookWindow).
-    void SetAddressListEvents(AddressListEvents* events) override { m_addressListEvents = events; }
-    bool EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew) override;
-    bool EditGroupList(AddressBookServices::GroupEditRequest& request) override;
-    bool EditGroupMembers(const std::string& path, bool change) override;
-    bool RunAddressListWindow(AddressBookServices::AddressWindowResult& result) override;
 
 private:
-    AddressListEvents* m_addressListEvents = nullptr;
-
-    // Running the settings
-public:
-    // Commands 1025, 33107, 7016, 7017 and 33111: the settings dialog, opened at the command's
-    // page (1025: the page used last).
-    void OnSetupCommand(int id);
-    // Runs the settings dialog through the settings services around a snapshot of the settings:
-    // after OK the settings are saved and the changes applied (timers, lists, renamed accounts'
-    // folders, fonts, tree, restart); after Cancel the snapshot is put back. True after OK.
-    bool RunSetupSheet();
-    int setupStartPage() const { return m_run.view.setupStartPage; }
-    void SetSetupStartPage(int page) { m_run.view.setupStartPage = page; }
-
-private:
-    void ApplySetupChanges(const common::SetupSnapshot& snapshot);
-    void MoveRenamedAccountFolders();
-    // The address list's rows that send with a renamed account name it by its new name.
-    void RenameAccountInAddressList(const std::string& oldName, const std::string& newName);
-    void DropBackupListFiles();
-    void TouchOtherProgramsMarker();
-    void ApplyListFonts();
-    void RequestRestart();
+    AddressListEvents* m_addressListEvents = nullptr; // the controller that hears of the list; null: none
 
     // What the server dialog reads of the receive run.
 public:

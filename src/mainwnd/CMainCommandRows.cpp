@@ -26,11 +26,6 @@ void Add(CommandTable& table, std::initializer_list<int> ids, const char* owner,
 } // namespace
 
 void CMain::RegisterWindowCommands() {
-    // settings
-    Add(m_commands,
-        {kBtnSettings, kCmdCustomizeScreen, kCmdCustomizeTreeItems, kCmdCustomizeListItems,
-         kCmdMakeSignature},
-        "settings", [this](int id) { OnSetupCommand(id); });
     // window
     Add(m_commands, {kBtnFolderBack}, "window", [this](int) { OnBack(); });
 }

@@ -35,7 +35,7 @@ void CMain::ComposeSide::ReloadSendItemList(int listId, const std::string& selec
 }
 
 CMeibo* CMain::ComposeSide::NewAddressPicker(int mode, bool textMode, QWidget* parent) {
-    return new CMeibo(m_main, mode, textMode, parent);
+    return new CMeibo(m_main.m_run, m_main, mode, textMode, parent);
 }
 
 } // namespace mainwnd

@@ -64,6 +64,24 @@ void CMain::CreateMainFonts() {
     m_fonts->Create(m_run.settings);
 }
 
+void CMain::ApplyFontSettings() {
+    CreateMainFonts();
+    if (m_controls)
+        CreateChildControls(true);
+    std::vector<int> ids = {store::kTrashListId,  store::kPendingListId, store::kSentListId,
+                            store::kDraftsListId, store::kJunkListId,    kJunkSenderList,
+                            kRosterList,          kSendBoxList,          store::kGroupListId,
+                            store::kBackupListId, store::kAddressListId};
+    for (int i = 0; i < kFolderCount; ++i)
+        ids.push_back(kFirstFolderListId + i);
+    for (int id : ids) {
+        if (store::CColorList* control = ListControl(id))
+            control->setFont(m_fonts->list());
+    }
+    if (m_folderTree)
+        m_folderTree->setFont(m_fonts->list());
+}
+
 MainControlsSetup CMain::ControlsSetup() const {
     MainControlsSetup setup;
     setup.webMail = m_run.settings.displayItems.IsTreeItemShown(store::kTreeWebMailId) != 0;

@@ -12,6 +12,7 @@
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
 #include "store/MailRowBuilder.h"
@@ -99,6 +100,12 @@ std::vector<int> CMain::SelectedRows(int listId) const {
     if (!m_listWidgets)
         return {};
     return m_listWidgets->SelectedRows(m_run.lists.FindList(listId));
+}
+
+void CMain::LoadAddressList() {
+    mainwnd::LoadAddressList(m_run, *this);
+    if (m_addressListEvents)
+        m_addressListEvents->AddressListLoaded();
 }
 
 void CMain::LoadMailFolders(int mode) {

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "common/DataFolder.h"
+#include "common/PresetAccount.h"
 #include "common/SettingsFile.h"
 #include "mainwnd/BroadcastSample.h"
 #include "mainwnd/CLogin.h"
@@ -54,8 +55,9 @@ bool CMain::OnInitDialog() {
     ApplyPortablePaths();
     CorrectStartView();
     CreateMainFonts();
-    if (m_run.settings.runCount == 0) // the first run takes the accounts of other mail programs
-        ImportMailAccounts();
+    // The first run offers the preset account.
+    if (m_run.settings.runCount == 0 && m_options.offerPresetAccount)
+        common::AddPresetAccount(m_run.settings.accounts);
     CreateListPanes();
     if (m_listWidgets)
         m_listFiles->WatchListChanges(m_listStack);

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 
-#include "mainwnd/CMain.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
@@ -35,11 +37,11 @@ const QString CMeibo::kCaption = QStringLiteral(
 const QString CMeibo::kNothingChosenText = QStringLiteral("有効なアイテムを選択してください");
 const QString CMeibo::kNoWebMailText = QStringLiteral("Webメールタブを選択してください");
 
-CMeibo::CMeibo(CMain& main, int mode, bool textMode, QWidget* parent)
-    : QDialog(parent), m_main(main), m_mode(mode), m_textMode(textMode) {
+CMeibo::CMeibo(RunContext& run, MainWindowPort& port, int mode, bool textMode, QWidget* parent)
+    : QDialog(parent), m_run(run), m_port(port), m_mode(mode), m_textMode(textMode) {
     setObjectName(QStringLiteral("addressPicker"));
     setSizeGripEnabled(true);
-    if (const store::ListPane* addressList = main.FindList(store::kAddressListId))
+    if (const store::ListPane* addressList = port.FindList(store::kAddressListId))
         addressbook::PreparePickerPane(*addressList, m_pane);
     m_list = new store::CColorList(m_pane, nullptr, this);
     m_list->setAccessibleName(QStringLiteral("宛先リスト"));
@@ -94,7 +96,7 @@ CMeibo::CMeibo(CMain& main, int mode, bool textMode, QWidget* parent)
     // Below this the fixed rows of buttons and boxes would overlap the list.
     setMinimumSize(420, 260);
     resize(600, 400);
-    SetWindowRect(main.settings().pickerRect2);
+    SetWindowRect(run.settings.pickerRect2);
     LayoutControls();
     setWindowTitle(kCaption);
     m_list->setFocus();
@@ -102,7 +104,7 @@ CMeibo::CMeibo(CMain& main, int mode, bool textMode, QWidget* parent)
 }
 
 CMeibo::~CMeibo() {
-    m_main.settings().pickerRect2 = m_rect;
+    m_run.settings.pickerRect2 = m_rect;
     // The list shows m_pane, which goes before the children do.
     delete m_list;
 }
@@ -116,7 +118,7 @@ void CMeibo::SetWindowRect(const common::StoredRect& rect) {
 }
 
 void CMeibo::FillList(std::string_view typed) {
-    if (const store::ListPane* addressList = m_main.FindList(store::kAddressListId))
+    if (const store::ListPane* addressList = m_port.FindList(store::kAddressListId))
         addressbook::FillPickerPane(*addressList, m_pane, typed);
     else
         m_pane.rows.Clear();
@@ -128,8 +130,8 @@ std::vector<std::string> CMeibo::SelectedLines() const {
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> lines;
-    const std::filesystem::path book = m_main.composeHost().ComposeAddressBookPath();
-    const addressbook::AddressEntryDefaults defaults = m_main.composeHost().ComposeAddressDefaults();
+    const std::filesystem::path book = AddressBookPath(m_run);
+    const addressbook::AddressEntryDefaults defaults = AddressDefaults(m_run);
     for (int row : rows)
         for (std::string& line : addressbook::PickerRowRecipients(m_pane, row, book, defaults))
             lines.push_back(std::move(line));
@@ -258,8 +260,9 @@ void CMeibo::moveEvent(QMoveEvent* event) {
     StoreRect();
 }
 
-std::optional<QString> PickAddressText(CMain& main, QWidget* parent, const std::function<int(CMeibo&)>& run) {
-    CMeibo picker(main, CMeibo::kModeTo, true, parent);
+std::optional<QString> PickAddressText(RunContext& runContext, MainWindowPort& port, QWidget* parent,
+                                       const std::function<int(CMeibo&)>& run) {
+    CMeibo picker(runContext, port, CMeibo::kModeTo, true, parent);
     const int result = run ? run(picker) : picker.exec();
     if (result != QDialog::Accepted)
         return std::nullopt;

@@ -28,7 +28,8 @@ class CColorList;
 
 namespace mainwnd {
 
-class CMain;
+class MainWindowPort;
+struct RunContext;
 
 // The recipient lines of the three boxes, in box order.
 struct PickedRecipients {
@@ -54,8 +55,8 @@ public:
     static const QString kNoWebMailText;
 
     // `textMode`: OK collects the boxes as one text (resultText) instead of handing them on. The
-    // window takes the main window's remembered picker rectangle and gives it back when it ends.
-    CMeibo(CMain& main, int mode, bool textMode, QWidget* parent = nullptr);
+    // window takes the run's remembered picker rectangle and gives it back when it ends.
+    CMeibo(RunContext& run, MainWindowPort& port, int mode, bool textMode, QWidget* parent = nullptr);
     ~CMeibo() override;
 
     // Where the window goes (left, top, right, bottom); ignored without a positive size.
@@ -109,7 +110,8 @@ private:
     std::vector<std::string> SelectedLines() const;
     void Message(const QString& text);
 
-    CMain& m_main;
+    RunContext& m_run;
+    MainWindowPort& m_port;
     int m_mode;
     bool m_textMode;
     bool m_initialised = false;
@@ -131,7 +133,7 @@ private:
 
 // The picker in text mode for the To box, as the settings pages use it: the chosen addresses
 // joined by "," after OK, none after Cancel. `run` runs the dialog (modally when empty).
-std::optional<QString> PickAddressText(CMain& main, QWidget* parent,
+std::optional<QString> PickAddressText(RunContext& runContext, MainWindowPort& port, QWidget* parent,
                                        const std::function<int(CMeibo& picker)>& run = {});
 
 } // namespace mainwnd

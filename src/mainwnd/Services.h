@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace addressbook {
+namespace store {
 struct CAddressEntry;
 }
 
@@ -114,7 +114,8 @@ public:
     // The editors of the address book; each answers true on OK.
     // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file);
     // the main window writes the entry afterwards.
-    virtual bool EditAddressEntry(CMain& /*main*/, addressbook::CAddressEntry& /*entry*/, bool /*isNew*/) {
+    virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
+                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/) {
         return false;
     }
     // The group dialog; on OK it has written the group file and set `path` to it.
@@ -126,9 +127,12 @@ public:
         std::string suggestedName;                 // from a mail: the name made from its subject
         const common::CMailHeader* mail = nullptr; // from a mail: its participants
     };
-    virtual bool EditGroupList(CMain& /*main*/, GroupEditRequest& /*request*/) { return false; }
+    virtual bool EditGroupList(RunContext& /*run*/, MainWindowPort& /*port*/, GroupEditRequest& /*request*/) {
+        return false;
+    }
     // The members dialog of a group list (adding, or changing with `change`); it writes the file.
-    virtual bool EditGroupMembers(CMain& /*main*/, const std::string& /*path*/, bool /*change*/) {
+    virtual bool EditGroupMembers(RunContext& /*run*/, MainWindowPort& /*port*/, const std::string& /*path*/,
+                                  bool /*change*/) {
         return false;
     }
     // The address-list window; on OK the mode to open the compose window in (9: redirect the
@@ -138,7 +142,10 @@ public:
         std::string to;
         std::string account;
     };
-    virtual bool RunAddressListWindow(CMain& /*main*/, AddressWindowResult& /*result*/) { return false; }
+    virtual bool RunAddressListWindow(RunContext& /*run*/, MainWindowPort& /*port*/,
+                                      AddressWindowResult& /*result*/) {
+        return false;
+    }
 };
 
 // The settings dialog and its pages.
@@ -147,11 +154,11 @@ public:
     virtual ~SettingsServices() = default;
     // Shows the junk-mail pages (tests and keyword rules, exemptions) on the window's settings;
     // true when the user confirmed them, which has written them into the settings.
-    virtual bool OpenJunkSettings(CMain& main) = 0;
-    // Runs the settings dialog modally on the window's settings, opening at `page`; the page it
-    // closes on goes back to the window (CMain::SetSetupStartPage), whichever button closed it.
+    virtual bool OpenJunkSettings(RunContext& run, MainWindowPort& port) = 0;
+    // Runs the settings dialog modally on the run's settings, opening at `page`; the page it
+    // closes on is remembered in the run's view state, whichever button closed it.
     // True after OK, which has written the shown pages into the settings.
-    virtual bool RunSetupSheet(CMain& /*main*/, int /*page*/) { return false; }
+    virtual bool RunSetupSheet(RunContext& /*run*/, MainWindowPort& /*port*/, int /*page*/) { return false; }
 };
 
 // The transport's dialogs that the window's receive and send runs show.

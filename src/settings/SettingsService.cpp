@@ -1,29 +1,30 @@
 #include "settings/SettingsService.h"
 
-#include "mainwnd/CMain.h"
 #include "mainwnd/CMeibo.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
 #include "settings/CSetSpam2.h"
 #include "settings/CSetupDlg.h"
 #include "settings/JunkSettingsDialog.h"
 
 namespace settings {
 
-bool SettingsService::OpenJunkSettings(mainwnd::CMain& main) {
+bool SettingsService::OpenJunkSettings(mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
     if (mainwnd::IsHeadless())
         return false;
-    JunkSettingsDialog dialog(main.settings().spamRules, main.settings().spamExemptions, &main);
-    dialog.exemptionsPage()->pickAddresses = [&main](QWidget* parent) {
-        return mainwnd::PickAddressText(main, parent);
+    JunkSettingsDialog dialog(run.settings.spamRules, run.settings.spamExemptions, port.DialogParent());
+    dialog.exemptionsPage()->pickAddresses = [&run, &port](QWidget* parent) {
+        return mainwnd::PickAddressText(run, port, parent);
     };
     dialog.exemptionsPage()->UpdateHookButtons();
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool SettingsService::RunSetupSheet(mainwnd::CMain& main, int page) {
+bool SettingsService::RunSetupSheet(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int page) {
     if (!answerSetupDialog && mainwnd::IsHeadless())
         return false;
-    CSetupDlg dialog(main.settings(), main.dataFolder(), page, &main);
+    CSetupDlg dialog(run.settings, run.dataFolder, page, port.DialogParent());
     bool confirmed = false;
     if (answerSetupDialog) {
         answerSetupDialog(dialog);
@@ -31,7 +32,7 @@ bool SettingsService::RunSetupSheet(mainwnd::CMain& main, int page) {
     } else {
         confirmed = dialog.exec() == QDialog::Accepted;
     }
-    main.SetSetupStartPage(dialog.currentPage());
+    run.view.setupStartPage = dialog.currentPage();
     return confirmed;
 }
 

@@ -13,10 +13,10 @@ class SettingsService : public mainwnd::SettingsServices {
 public:
     // Shows the junk pages modally on the window's settings; without a screen nobody can answer,
     // so nothing is shown and nothing changes.
-    bool OpenJunkSettings(mainwnd::CMain& main) override;
+    bool OpenJunkSettings(mainwnd::RunContext& run, mainwnd::MainWindowPort& port) override;
     // The settings dialog, modal; without a screen it is not shown (Cancel) unless a test
     // answers it through `answerSetupDialog`, called with the dialog in place of running it.
-    bool RunSetupSheet(mainwnd::CMain& main, int page) override;
+    bool RunSetupSheet(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int page) override;
 
     std::function<void(CSetupDlg&)> answerSetupDialog;
 };

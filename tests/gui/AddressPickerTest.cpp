@@ -161,7 +161,7 @@ TEST_F(AddressPickerTest, CancelAndNoComposeWindowChangeNothing) {
     window->OnCommand(compose::kCtlToButton);
     EXPECT_EQ(window->FieldText(compose::kCtlTo).toStdString(), "");
 
-    CMeibo alone(*main, CMeibo::kModeCc, false);
+    CMeibo alone(main->run(), *main, CMeibo::kModeCc, false);
     Select(alone, {"高橋"});
     alone.accept();
     EXPECT_EQ(alone.result(), QDialog::Accepted);
@@ -173,7 +173,7 @@ TEST_F(AddressPickerTest, TextModeGivesTheJunkPageTheJoinedText) {
     exemptions.toText = "me@example.jp";
     settings::CSetSpam2 page(exemptions);
     page.pickAddresses = [&](QWidget* parent) {
-        return mainwnd::PickAddressText(*main, parent, [](CMeibo& picker) {
+        return mainwnd::PickAddressText(main->run(), *main, parent, [](CMeibo& picker) {
             EXPECT_TRUE(picker.textMode());
             Select(picker, {"高橋"});
             picker.OnCc();
@@ -191,7 +191,7 @@ TEST_F(AddressPickerTest, TextModeGivesTheJunkPageTheJoinedText) {
     EXPECT_EQ(page.findChild<QLineEdit*>(QStringLiteral("edit1024"))->text().toStdString(),
               "me@example.jp," + Joined(expected));
 
-    EXPECT_FALSE(mainwnd::PickAddressText(*main, nullptr, [](CMeibo& picker) {
+    EXPECT_FALSE(mainwnd::PickAddressText(main->run(), *main, nullptr, [](CMeibo& picker) {
                      Select(picker, {"高橋"});
                      picker.reject();
                      return picker.result();
@@ -199,7 +199,7 @@ TEST_F(AddressPickerTest, TextModeGivesTheJunkPageTheJoinedText) {
 }
 
 TEST_F(AddressPickerTest, TypingNarrowsByTypedCharactersAndFunctionKeysTypeNothing) {
-    CMeibo picker(*main, CMeibo::kModeTo, true);
+    CMeibo picker(main->run(), *main, CMeibo::kModeTo, true);
     picker.show();
     store::CColorList* list = picker.list();
     const int all = picker.pane().rows.Count();
@@ -227,7 +227,7 @@ TEST_F(AddressPickerTest, TypingNarrowsByTypedCharactersAndFunctionKeysTypeNothi
 TEST_F(AddressPickerTest, TheWindowRectangleGoesBackToTheSettings) {
     main->settings().pickerRect2 = {40, 50, 540, 450};
     {
-        CMeibo picker(*main, CMeibo::kModeBoxes, false);
+        CMeibo picker(main->run(), *main, CMeibo::kModeBoxes, false);
         EXPECT_EQ(picker.width(), 500);
         picker.show();
         picker.resize(620, 480);

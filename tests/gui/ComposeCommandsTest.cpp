@@ -229,7 +229,7 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
              EXPECT_TRUE(w.IsDirty());
          }},
         {"signature settings open the settings at the signatures page", compose::kCmdSignatureSettings,
-         nullptr, [](T& t, CMReply&) { EXPECT_EQ(t.main->setupStartPage(), 7); }},
+         nullptr, [](T& t, CMReply&) { EXPECT_EQ(t.main->run().view.setupStartPage, 7); }},
         {"Cc button opens the picker", compose::kCtlCcButton,
          [](T& t, CMReply& w) {
              w.runPicker = [&t](QDialog&) {

@@ -164,7 +164,7 @@ protected:
     // Opens the settings through the command at the mail-server page; `act` works on its page
     // and says whether the dialog ends with OK.
     void Settings(const std::function<bool(settings::CSetupServerPage&)>& act) {
-        main->SetSetupStartPage(settings::kPageMailServer);
+        main->run().view.setupStartPage = settings::kPageMailServer;
         settingsService.answerSetupDialog = [&](CSetupDlg& dialog) {
             dialog.show();
             auto* host = dynamic_cast<settings::MailServerSetupPage*>(dialog.page(settings::kPageMailServer));

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/PresetAccount.h"
 #include "common/Signatures.h"
@@ -55,6 +56,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = fixture.data;
         options.services.settings = &service;
+        options.controllers = {app::SetupControllerFactory()};
         main.reset();
         main = std::make_unique<mainwnd::CMain>(options);
         main->OnInitDialog();
@@ -117,7 +119,7 @@ TEST_F(SetupSheetTest, EachCommandOpensItsPage) {
     };
     for (const Case& c : cases) {
         if (c.remembered != -1)
-            main->SetSetupStartPage(c.remembered);
+            main->run().view.setupStartPage = c.remembered;
         int shown = -1, row = -1;
         run(c.command, [&](CSetupDlg& dialog) {
             shown = dialog.currentPage();
@@ -126,7 +128,8 @@ TEST_F(SetupSheetTest, EachCommandOpensItsPage) {
         });
         EXPECT_EQ(shown, c.page) << c.name;
         EXPECT_EQ(row, c.page) << c.name;
-        EXPECT_EQ(main->setupStartPage(), c.page) << c.name << ": the page it closed on is remembered";
+        EXPECT_EQ(main->run().view.setupStartPage, c.page)
+            << c.name << ": the page it closed on is remembered";
     }
 }
 
@@ -141,7 +144,7 @@ TEST_F(SetupSheetTest, TheListAndTheTabsFollowEachOtherAndThePageClosedOnIsRemem
         EXPECT_EQ(dialog.navigationList()->count(), settings::kSetupPageCount);
         EXPECT_EQ(dialog.navigationList()->item(10)->text().toStdString(), "迷惑メール(必着)");
     });
-    EXPECT_EQ(main->setupStartPage(), 11);
+    EXPECT_EQ(main->run().view.setupStartPage, 11);
     EXPECT_NE(main->commands().Find(mainwnd::kBtnSettings), nullptr);
 }
 
@@ -282,7 +285,7 @@ TEST_F(SetupSheetTest, CancelPutsBackEverySettingsFileByteForByte) {
 TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
     const size_t mails = std::distance(fs::directory_iterator(fixture.homeFolder), fs::directory_iterator());
     // Away from the account page, which would store the account it shows over the rename.
-    main->SetSetupStartPage(7);
+    main->run().view.setupStartPage = 7;
     run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
         common::AppSettings& s = main->settings();
         s.optionsWord |= common::kOptionReceivePeriodically;

@@ -65,7 +65,8 @@ public:
     // Address book: the address-list window answers with `addressWindowResult`.
     void InitBroadcastPage(mainwnd::CMain&) override {}
     void StopBroadcast(mainwnd::CMain&) override {}
-    bool RunAddressListWindow(mainwnd::CMain&, AddressWindowResult& out) override {
+    bool RunAddressListWindow(mainwnd::RunContext&, mainwnd::MainWindowPort&,
+                              AddressWindowResult& out) override {
         out = addressWindowResult;
         return true;
     }
@@ -73,7 +74,7 @@ public:
     AddressWindowResult addressWindowResult;
 
     // Settings: the junk-mail pages are counted and answer `junkSettingsConfirmed`.
-    bool OpenJunkSettings(mainwnd::CMain&) override {
+    bool OpenJunkSettings(mainwnd::RunContext&, mainwnd::MainWindowPort&) override {
         ++junkSettingsOpened;
         return junkSettingsConfirmed;
     }

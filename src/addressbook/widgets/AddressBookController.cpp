@@ -60,20 +60,14 @@ void Add(mainwnd::CommandTable& table, std::initializer_list<int> ids,
 
 } // namespace
 
-AddressBookController::AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
-                                             mainwnd::AddressBookWindow& window)
-    : m_run(run), m_port(port), m_window(window) {
-    m_window.SetAddressListEvents(this);
-}
+AddressBookController::AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+    : m_run(run), m_port(port), m_window(run, port) {}
 
-AddressBookController::~AddressBookController() {
-    m_window.SetAddressListEvents(nullptr);
-}
+AddressBookController::~AddressBookController() = default;
 
 std::unique_ptr<mainwnd::CommandOwner> AddressBookController::Make(mainwnd::RunContext& run,
                                                                    mainwnd::MainWindowPort& port) {
-    return std::make_unique<AddressBookController>(run, port,
-                                                   dynamic_cast<mainwnd::AddressBookWindow&>(port));
+    return std::make_unique<AddressBookController>(run, port);
 }
 
 void AddressBookController::RegisterCommands(mainwnd::CommandTable& table) {
@@ -307,7 +301,7 @@ bool AddressBookController::OpenNewMailFromAddressRows(const std::vector<int>& r
     if (rows.empty())
         return false;
     // An open compose window whose changes the user keeps stays; nothing happens then.
-    if (!m_window.CloseComposeWindow())
+    if (!m_port.CloseComposeWindow())
         return false;
     const store::ListPane* pane = m_port.FindList(store::kAddressListId);
     common::SendItemRecord record;
@@ -335,7 +329,7 @@ bool AddressBookController::OpenNewMailFromAddressRows(const std::vector<int>& r
     record.server = slot.identName;
     record.from = common::FormatDisplayAddress(slot.senderName, slot.senderAddress);
     record.caption = groups ? kGroupsCaption : kEntriesCaption;
-    m_window.CreateComposeWindow(record);
+    m_port.CreateComposeWindow(record);
     return true;
 }
 
@@ -375,8 +369,7 @@ void AddressBookController::OnMakeGroupFromMail() {
         return;
     const int row = selected.front();
     common::CMailHeader header;
-    m_window.LoadMailFile(parser::LMF_HEADERONLY, m_port.GetRowFilePath(listId, row), std::string(),
-                          std::string(), header);
+    m_window.LoadMailHeader(m_port.GetRowFilePath(listId, row), header);
     const std::string subject =
         pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
     AddressBookServices::GroupEditRequest request;
@@ -402,9 +395,9 @@ void AddressBookController::OnShowAddressList() {
     if (!m_window.RunAddressListWindow(result))
         return;
     if (result.mode == kRedirectMode)
-        m_window.RedirectMail(result.to, result.account);
+        m_port.RedirectMail(result.to, result.account);
     else
-        m_window.OpenComposeWindow(result.mode, 0, result.to, result.account);
+        m_port.OpenComposeWindow(result.mode, 0, result.to, result.account);
 }
 
 void AddressBookController::OnAddressColumnClick(int listId, int column) {
@@ -437,7 +430,7 @@ void AddressBookController::OnAddressColumnClick(int listId, int column) {
 
 void AddressBookController::RegisterSentItemRecipients(const std::string& mailPath) {
     common::CMailHeader header;
-    m_window.LoadMailFile(parser::LMF_HEADERONLY, mailPath, std::string(), std::string(), header);
+    m_window.LoadMailHeader(mailPath, header);
     if (header.fromAddress.empty())
         return;
     common::SendItemRecord record;

@@ -10,8 +10,9 @@
 #include <QObject>
 
 #include "addressbook/AddressEntry.h"
+#include "addressbook/widgets/AddressBookWindow.h"
 #include "common/MailRecords.h"
-#include "mainwnd/AddressBookWindow.h"
+#include "mainwnd/AddressListEvents.h"
 #include "mainwnd/logic/CommandTable.h"
 #include "mainwnd/logic/SenderEntry.h"
 
@@ -26,10 +27,8 @@ class AddressBookController : public QObject,
                               public mainwnd::CommandOwner,
                               public mainwnd::AddressListEvents {
 public:
-    AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
-                          mainwnd::AddressBookWindow& window);
+    AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
     ~AddressBookController() override;
-    // The window's factory: the port is the window, which also serves the address book.
     static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
                                                        mainwnd::MainWindowPort& port);
 
@@ -69,7 +68,7 @@ private:
 
     mainwnd::RunContext& m_run;
     mainwnd::MainWindowPort& m_port;
-    mainwnd::AddressBookWindow& m_window;
+    AddressBookWindow m_window;
     bool m_panesConnected = false;
 };
 

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QFont;
+#include "mainwnd/logic/MailtoLink.h"
+
 class QWidget;
 
 namespace common {
@@ -122,10 +125,18 @@ public:
     // Timer 2 of automatic receiving stopped, and started again as at the start of a run.
     virtual void StopReceiveTimer() = 0;
     virtual void ArmReceiveTimer() = 0;
+    // Timer 2 started again as after a receive run.
+    virtual void RearmReceiveTimer() = 0;
 
     // The one compose window: closed (false when the user keeps it), opened on a filled record.
     virtual bool CloseComposeWindow() = 0;
     virtual void CreateComposeWindow(const common::SendItemRecord& record) = 0;
+    // A new compose window in a mode (through the compose launcher above the window), or a
+    // redirect of the selected mail; nothing without the launcher.
+    virtual void OpenComposeWindow(int mode, int signature, const std::string& to,
+                                   const std::string& accountName,
+                                   const std::optional<MailtoFields>& mailto = std::nullopt) = 0;
+    virtual void RedirectMail(const std::string& to, const std::string& accountName) = 0;
 
     // The name of the folder tree's selected row; empty when none is selected.
     virtual std::string GetSelectedTreeName() const = 0;
@@ -155,6 +166,15 @@ public:
     virtual void RefreshToolView() = 0;
     virtual void ApplyMailFontSize() = 0;
     virtual bool IsContentBrowserLaidOut() const = 0;
+    // The whole window laid out again, the folder tree's counts with it.
+    virtual void LayoutWindow() = 0;
+    // The fonts made again from the settings and given to the controls and lists.
+    virtual void ApplyFontSettings() = 0;
+    // The folder table: mode 2 rebuilds it from the accounts and the folder files and then
+    // refreshes; mode 0 only refreshes the shown page and the status caption.
+    virtual void LoadMailFolders(int mode) = 0;
+    // A close request, as the window's close box makes it (ends the run when the settings say so).
+    virtual void OnCancel() = 0;
     // A mail shown is recorded in the viewing history (an empty path: nothing is shown).
     virtual void AddViewHistory(int listId, const std::string& title, const std::string& path) = 0;
     // A drafts, sent or pending record shown in the text view (an empty path: none).

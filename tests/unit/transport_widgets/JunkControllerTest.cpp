@@ -245,32 +245,3 @@ TEST_F(JunkControllerTest, InTheJunkListOnlyTheRowGoesAndTheMailStaysInTheJunkFo
     EXPECT_EQ(MailFileNamesIn(mail / "Spam/Box"), std::vector<std::string>{MailName(1)});
     EXPECT_TRUE(MailFileNamesIn(mail / "Dust/Box").empty());
 }
-
-namespace {
-
-// Settings pages that change a rule and answer as the user did.
-class FakeSettingsPages : public SettingsServices {
-public:
-    bool OpenJunkSettings(CMain& main) override {
-        main.settings().spamRules.keywords[0] = "from the page";
-        main.settings().spamRules.flags[0] = transport::kJunkRuleAnywhere;
-        return confirm;
-    }
-    bool confirm = false;
-};
-
-} // namespace
-
-TEST_F(JunkControllerTest, ConfirmedJunkSettingsAreSavedAtOnce) {
-    FakeSettingsPages pages;
-    Services services;
-    services.settings = &pages;
-    start(services);
-    EXPECT_FALSE(main->OpenJunkSettings());
-    pages.confirm = true;
-    EXPECT_TRUE(main->OpenJunkSettings());
-    EXPECT_NE(ReadFile(m_dir / "data/IniFile.txt").find("SpamKey00=from the page"), std::string::npos);
-
-    start(); // without the settings services nothing opens
-    EXPECT_FALSE(main->OpenJunkSettings());
-}

@@ -1,28 +1,31 @@
-// CMain's part around the settings dialog: the page each settings command opens, the snapshot
-// that Cancel puts back, and what OK applies (the receive timer, list columns, renamed accounts'
-// folders, fonts, the folder tree and the restart the tree or the colour style needs). Also the
-// account offered at the first run.
+#include "settings/SetupController.h"
 
-#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
-#include "common/PresetAccount.h"
-#include "mainwnd/CMain.h"
-#include "mainwnd/MainFonts.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/ReceiveController.h"
+#include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/UserPrompts.h"
 #include "store/AccountTableEdit.h"
+#include "store/FolderTreeSelect.h"
 #include "store/ListColumns.h"
 #include "store/ListFilePaths.h"
+#include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
-#include "store/widgets/FolderTreeController.h"
 #include "store/widgets/RebuildController.h"
 
-namespace mainwnd {
+namespace settings {
 namespace {
+
+using mainwnd::MessageIcon;
 
 constexpr const char* kRestartNotice = "再起動が必要です、プログラムを終了します。";
 constexpr const char* kRestartQuestion = "再起動が必要です、今終了してもいいですか?";
@@ -50,18 +53,33 @@ bool AccountFoldersChanged(const common::AccountTable& before, const common::Acc
 
 } // namespace
 
-void CMain::OnSetupCommand(int id) {
+SetupController::SetupController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                 store::RebuildController& rebuild)
+    : m_run(run), m_port(port), m_rebuild(rebuild) {}
+
+void SetupController::RegisterCommands(mainwnd::CommandTable& table) {
+    for (int id : {mainwnd::kBtnSettings, mainwnd::kCmdCustomizeScreen, mainwnd::kCmdCustomizeTreeItems,
+                   mainwnd::kCmdCustomizeListItems, mainwnd::kCmdMakeSignature}) {
+        mainwnd::CommandRow row;
+        row.id = id;
+        row.owner = "settings";
+        row.handler = [this](int command) { OnSetupCommand(command); };
+        table.Add(std::move(row));
+    }
+}
+
+void SetupController::OnSetupCommand(int id) {
     switch (id) {
-    case kCmdCustomizeScreen:
+    case mainwnd::kCmdCustomizeScreen:
         m_run.view.setupStartPage = 2;
         break;
-    case kCmdCustomizeTreeItems:
+    case mainwnd::kCmdCustomizeTreeItems:
         m_run.view.setupStartPage = 3;
         break;
-    case kCmdCustomizeListItems:
+    case mainwnd::kCmdCustomizeListItems:
         m_run.view.setupStartPage = 4;
         break;
-    case kCmdMakeSignature:
+    case mainwnd::kCmdMakeSignature:
         m_run.view.setupStartPage = 7;
         break;
     default: // the settings command opens where the dialog was left
@@ -70,12 +88,12 @@ void CMain::OnSetupCommand(int id) {
     RunSetupSheet();
 }
 
-bool CMain::RunSetupSheet() {
-    SettingsServices* settings = m_options.services.settings;
+bool SetupController::RunSetupSheet() {
+    mainwnd::SettingsServices* settings = m_port.services().settings;
     if (!settings)
         return false;
     const common::SetupSnapshot snapshot = common::TakeSetupSnapshot(m_run.settings);
-    if (!settings->RunSetupSheet(*this, m_run.view.setupStartPage)) {
+    if (!settings->RunSetupSheet(m_run, m_port, m_run.view.setupStartPage)) {
         common::RestoreSetupSnapshot(m_run.settings, snapshot);
         return false;
     }
@@ -83,12 +101,12 @@ bool CMain::RunSetupSheet() {
     return true;
 }
 
-void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
-    SaveSettings();
-    StopReceiveTimer();
+void SetupController::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
+    m_port.SaveSettings();
+    m_port.StopReceiveTimer();
     if (m_run.settings.optionsWord & common::kOptionReceivePeriodically)
-        m_receive->RearmReceiveTimer();
-    const int folders = CountFolders();
+        m_port.RearmReceiveTimer();
+    const int folders = m_run.lists.folders().CountFolders();
     if (folders > 0 && m_run.view.currentFolderIndex >= folders)
         m_run.view.currentFolderIndex = folders - 1;
     if (const store::ListPane* current =
@@ -99,8 +117,8 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     m_run.flags.bulkChange = 1;
     std::vector<int> columnLists;
     if (changes.receivedColumns) {
-        for (int i = 0; i < kFolderCount; ++i)
-            columnLists.push_back(kFirstFolderListId + i);
+        for (int i = 0; i < store::kFolderCount; ++i)
+            columnLists.push_back(store::kFirstFolderListId + i);
         columnLists.push_back(store::kBackupListId);
         columnLists.push_back(store::kOtherProgramsListId);
         DropBackupListFiles();
@@ -113,58 +131,49 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     if (changes.draftsColumns)
         columnLists.insert(columnLists.end(), kDraftsTableLists.begin(), kDraftsTableLists.end());
     for (int listId : columnLists) {
-        store::ListPane* pane = FindList(listId);
+        store::ListPane* pane = m_port.FindList(listId);
         if (!pane)
             continue;
         pane->columns = store::BuildColumnLayout(listId, m_run.settings.displayItems);
-        if (store::CColorList* control = ListControl(listId))
+        if (store::CColorList* control = m_port.ListControl(listId))
             control->ApplyPaneLook();
     }
 
     m_run.flags.startupUnfinished = 1;
-    if (m_run.settings.optionsWord & common::kOptionMailtoLinks)
-        RegisterMailtoHandler();
     const bool accountsRenamed = !common::RenamedAccounts(m_run.settings.accounts).empty();
     MoveRenamedAccountFolders();
     if (!accountsRenamed && AccountFoldersChanged(snapshot.settings.accounts, m_run.settings.accounts)) {
         // A new account's folders are made here, before anything receives into them.
-        for (const std::string& message :
-             common::RenameMailFolder(common::MailRoot(m_run.dataFolder), m_run.settings.accounts))
-            ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
-        LoadMailFolders(2);
+        ShowWarnings(common::RenameMailFolder(common::MailRoot(m_run.dataFolder), m_run.settings.accounts));
+        m_port.LoadMailFolders(2);
     }
     m_run.flags.bulkChange = 0;
     m_run.flags.startupUnfinished = 0;
 
-    if (changes.fonts) {
-        CreateMainFonts();
-        if (m_controls)
-            CreateChildControls(true);
-        ApplyListFonts();
-    }
-    if (folderTree())
-        RebuildFolderTree(false);
+    if (changes.fonts)
+        m_port.ApplyFontSettings();
+    if (m_port.folderTree())
+        m_port.RebuildFolderTree(false);
     m_run.flags.bulkChange = 1;
     if (changes.colorStyle)
         m_run.flags.restartPending = 1;
     if (!m_run.lists.folders().FindInUseByListId(m_run.view.currentFolderListId)) {
         m_run.view.currentFolderIndex = 0;
-        m_run.view.currentFolderListId = kFirstFolderListId;
-        if (folderTree())
-            m_tree->SelectTreeRowForList(kFirstFolderListId);
+        m_run.view.currentFolderListId = store::kFirstFolderListId;
+        SelectTreeRowForList(store::kFirstFolderListId);
     }
 
     // The lists whose columns changed are read again from their mails.
     std::vector<int> rebuild;
     if (changes.receivedColumns) {
-        for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
+        for (int ordinal = 0; ordinal < store::kFolderCount; ++ordinal) {
             if (const store::ListPane* folder = m_run.lists.folders().FindFolderByOrdinal(ordinal))
                 rebuild.push_back(folder->listId);
         }
-        if (m_run.view.viewKind == kViewBackup || m_run.view.viewKind == kViewOtherPrograms) {
+        if (m_run.view.viewKind == store::kViewBackup || m_run.view.viewKind == store::kViewOtherPrograms) {
             m_run.view.currentFolderIndex = 0;
-            m_run.view.currentFolderListId = kFirstFolderListId;
-            SwitchToList(kViewMailFolder, true, folderTree() != nullptr);
+            m_run.view.currentFolderListId = store::kFirstFolderListId;
+            m_port.SwitchToList(store::kViewMailFolder, true, m_port.folderTree() != nullptr);
         }
     }
     if (changes.trashColumns) {
@@ -179,11 +188,11 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
     if (changes.draftsColumns)
         rebuild.insert(rebuild.end(), kDraftsTableLists.begin(), kDraftsTableLists.end());
     if (!rebuild.empty())
-        m_rebuild->RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild);
+        m_rebuild.RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild);
 
     if (changes.tree != 0) {
-        if (folderTree())
-            RebuildFolderTree(true);
+        if (m_port.folderTree())
+            m_port.RebuildFolderTree(true);
         if (!m_run.settings.displayItems.IsTreeItemShown(store::kTreeOtherProgramsId)) {
             TouchOtherProgramsMarker();
             std::error_code ignored;
@@ -194,8 +203,8 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
 
     if (changes.tree == 2) {
         m_run.view.currentFolderIndex = 0;
-        m_run.view.currentFolderListId = kFirstFolderListId;
-        m_run.view.viewKind = kViewMailFolder;
+        m_run.view.currentFolderListId = store::kFirstFolderListId;
+        m_run.view.viewKind = store::kViewMailFolder;
         m_run.prompts->ShowMessage(kRestartNotice, MessageIcon::Information);
         RequestRestart();
         return;
@@ -207,17 +216,16 @@ void CMain::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
             return;
         }
     }
-    if (m_controls)
-        LayoutWindow();
+    m_port.LayoutWindow();
     m_run.flags.bulkChange = 0;
 }
 
-void CMain::RequestRestart() {
+void SetupController::RequestRestart() {
     m_run.settings.optionsWord2 |= common::kOption2ReallyEnd;
-    OnCancel();
+    m_port.OnCancel();
 }
 
-void CMain::MoveRenamedAccountFolders() {
+void SetupController::MoveRenamedAccountFolders() {
     const std::vector<int> renamed = common::RenamedAccounts(m_run.settings.accounts);
     if (!renamed.empty()) {
         const std::filesystem::path mailRoot = common::MailRoot(m_run.dataFolder);
@@ -228,9 +236,8 @@ void CMain::MoveRenamedAccountFolders() {
             moves.emplace_back(common::AccountFolderPath(mailRoot, "Recv", account.previousName).string(),
                                common::AccountFolderPath(mailRoot, "Recv", account.identName).string());
         }
-        for (const std::string& message : common::RenameMailFolder(mailRoot, m_run.settings.accounts))
-            ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Warning);
-        for (int i = 0; i < kFolderCount; ++i) {
+        ShowWarnings(common::RenameMailFolder(mailRoot, m_run.settings.accounts));
+        for (int i = 0; i < store::kFolderCount; ++i) {
             store::ListPane& folder = m_run.lists.folders().Entry(i);
             if (!folder.inUse || folder.folderKind != store::kFolderAccountReceive)
                 continue;
@@ -241,7 +248,7 @@ void CMain::MoveRenamedAccountFolders() {
                     folder.folderPath = to + folder.folderPath.substr(from.size());
             }
         }
-        LoadMailFolders(2);
+        m_port.LoadMailFolders(2);
         for (int slot : renamed) {
             const common::CMailAccount& account = m_run.settings.accounts[static_cast<size_t>(slot)];
             RenameAccountInAddressList(account.previousName, account.identName);
@@ -253,24 +260,24 @@ void CMain::MoveRenamedAccountFolders() {
                 common::AccountFolderPath(mailRoot, "Recv",
                                           m_run.settings.accounts[static_cast<size_t>(slot)].identName)
                     .string();
-            for (int i = 0; i < kFolderCount; ++i) {
+            for (int i = 0; i < store::kFolderCount; ++i) {
                 const store::ListPane& folder = m_run.lists.folders().Entry(i);
                 if (folder.inUse && (folder.folderPath == to || folder.folderPath.starts_with(to + "/")))
                     lists.push_back(folder.listId);
             }
         }
         if (!lists.empty())
-            m_rebuild->RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
+            m_rebuild.RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
     }
     common::ClearPreviousNames(m_run.settings.accounts);
 }
 
-void CMain::RenameAccountInAddressList(const std::string& oldName, const std::string& newName) {
-    if (store::ListPane* addresses = FindList(store::kAddressListId))
+void SetupController::RenameAccountInAddressList(const std::string& oldName, const std::string& newName) {
+    if (store::ListPane* addresses = m_port.FindList(store::kAddressListId))
         store::RenameSendAccountInRows(*addresses, oldName, newName);
 }
 
-void CMain::DropBackupListFiles() {
+void SetupController::DropBackupListFiles() {
     const std::filesystem::path root =
         common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder);
     std::error_code error;
@@ -287,7 +294,7 @@ void CMain::DropBackupListFiles() {
     }
 }
 
-void CMain::TouchOtherProgramsMarker() {
+void SetupController::TouchOtherProgramsMarker() {
     const std::string& store = m_run.settings.otherMailStoreDir;
     std::error_code error;
     if (store.empty() || !std::filesystem::is_directory(store, error))
@@ -295,34 +302,26 @@ void CMain::TouchOtherProgramsMarker() {
     common::WriteFileAtomically(std::filesystem::path(store) / kOtherProgramsMarker, "");
 }
 
-void CMain::ApplyListFonts() {
-    if (!m_fonts)
+void SetupController::SelectTreeRowForList(int listId) {
+    store::CTreeListCtrl* tree = m_port.folderTree();
+    if (!tree)
         return;
-    std::vector<int> ids = {store::kTrashListId,  store::kPendingListId, store::kSentListId,
-                            store::kDraftsListId, store::kJunkListId,    kJunkSenderList,
-                            kRosterList,          kSendBoxList,          store::kGroupListId,
-                            store::kBackupListId, store::kAddressListId};
-    for (int i = 0; i < kFolderCount; ++i)
-        ids.push_back(kFirstFolderListId + i);
-    for (int id : ids) {
-        if (store::CColorList* control = ListControl(id))
-            control->setFont(m_fonts->list());
-    }
-    if (store::CTreeListCtrl* tree = folderTree())
-        tree->setFont(m_fonts->list());
+    const int row = store::SelectTreeRowForList(tree->tree(), m_run.lists.folders(), listId);
+    if (row >= 0)
+        tree->SelectRow(row);
 }
 
-void CMain::ImportMailAccounts() {
-    if (m_options.offerPresetAccount)
-        common::AddPresetAccount(m_run.settings.accounts);
+void SetupController::ShowWarnings(const std::vector<std::string>& messages) {
+    for (const std::string& message : messages)
+        m_run.prompts->ShowMessage(message, MessageIcon::Warning);
 }
 
-bool CMain::OpenJunkSettings() {
-    SettingsServices* settings = m_options.services.settings;
-    if (!settings || !settings->OpenJunkSettings(*this))
+bool SetupController::OpenJunkSettings() {
+    mainwnd::SettingsServices* settings = m_port.services().settings;
+    if (!settings || !settings->OpenJunkSettings(m_run, m_port))
         return false;
-    SaveSettings();
+    m_port.SaveSettings();
     return true;
 }
 
-} // namespace mainwnd
+} // namespace settings

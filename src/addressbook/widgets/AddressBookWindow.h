@@ -1,0 +1,35 @@
+#pragma once
+// What the address book's controllers need beyond the window's port: the address book's editors
+// and its address-list window (the services'), and the sender and header of a stored mail.
+
+#include <string>
+
+#include "mainwnd/Services.h"
+
+namespace common {
+struct CMailHeader;
+}
+
+namespace addressbook {
+
+class AddressBookWindow {
+public:
+    AddressBookWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+
+    // The editors and the address-list window of the address-book services; false when none.
+    bool EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew);
+    bool EditGroupList(mainwnd::AddressBookServices::GroupEditRequest& request);
+    bool EditGroupMembers(const std::string& path, bool change);
+    bool RunAddressListWindow(mainwnd::AddressBookServices::AddressWindowResult& result);
+
+    // The header of a stored mail, read as the window reads it.
+    void LoadMailHeader(const std::string& mailPath, common::CMailHeader& header);
+    // The sender of a row of a mail list: its columns when the list shows them, else its mail's.
+    void RowSender(int listId, int row, std::string& name, std::string& address);
+
+private:
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_port;
+};
+
+} // namespace addressbook
