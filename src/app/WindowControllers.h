@@ -8,8 +8,8 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/CMain.h"
 #include "reading/MailDisplayController.h"
-#include "transport/widgets/ForwardController.h"
 #include "settings/SetupController.h"
+#include "transport/widgets/ForwardController.h"
 #include "transport/widgets/TransportControllers.h"
 
 namespace app {

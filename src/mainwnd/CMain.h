@@ -95,7 +95,6 @@ class NavigationController;
 class ReceiveController;
 class WindowCommandsController;
 
-
 // The places of the three split positions in "WindowPos": the list bottom L, the side split T and
 // the side-panel width W.
 constexpr int kPosListBottom = 4;

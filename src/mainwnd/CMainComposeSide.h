@@ -51,7 +51,7 @@ public:
     }
 
     std::string FindAddressBookEntry(const std::string& typed, int mode, int& row) override {
-        return addressbook::FindAddressBookEntry(m_main, typed, mode, row);
+        return mainwnd::FindAddressBookEntry(m_main, typed, mode, row);
     }
     std::string GetAddressCompletions(int row) override {
         return mainwnd::GetAddressCompletions(m_main.m_run, m_main, row);

@@ -78,8 +78,8 @@ void CMain::ApplyFontSettings() {
         if (store::CColorList* control = ListControl(id))
             control->setFont(m_fonts->list());
     }
-    if (m_folderTree)
-        m_folderTree->setFont(m_fonts->list());
+    if (store::CTreeListCtrl* tree = folderTree())
+        tree->setFont(m_fonts->list());
 }
 
 MainControlsSetup CMain::ControlsSetup() const {

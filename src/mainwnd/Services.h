@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace store {
+namespace addressbook {
 struct CAddressEntry;
 }
 

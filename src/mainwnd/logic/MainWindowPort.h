@@ -170,9 +170,6 @@ public:
     virtual void LayoutWindow() = 0;
     // The fonts made again from the settings and given to the controls and lists.
     virtual void ApplyFontSettings() = 0;
-    // The folder table: mode 2 rebuilds it from the accounts and the folder files and then
-    // refreshes; mode 0 only refreshes the shown page and the status caption.
-    virtual void LoadMailFolders(int mode) = 0;
     // A close request, as the window's close box makes it (ends the run when the settings say so).
     virtual void OnCancel() = 0;
     // A mail shown is recorded in the viewing history (an empty path: nothing is shown).
