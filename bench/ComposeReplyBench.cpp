@@ -171,9 +171,9 @@ struct ReplySetup {
         options.controllers = app::WindowControllers();
         main = std::make_unique<mainwnd::CMain>(options);
         main->OnInitDialog();
-        store::ListPane* pane = main->lists().folders().FindFolderByPath(mail.parent_path().string());
-        main->view().currentFolderListId = pane->listId;
-        main->view().currentFolderIndex = pane->ordinal;
+        store::ListPane* pane = main->run().lists.folders().FindFolderByPath(mail.parent_path().string());
+        main->run().view.currentFolderListId = pane->listId;
+        main->run().view.currentFolderIndex = pane->ordinal;
         main->SwitchToList(mainwnd::kViewMailFolder, true, false);
         store::CColorList* list = main->ListControl(pane->listId);
         list->selectionModel()->select(list->model()->index(0, 0),

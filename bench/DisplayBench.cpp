@@ -77,9 +77,9 @@ struct Setup {
         main->OnInitDialog();
         main->resize(1000, 700);
         main->show();
-        pane = main->lists().folders().FindFolderByPath(box.string());
-        main->view().currentFolderListId = pane->listId;
-        main->view().currentFolderIndex = pane->ordinal;
+        pane = main->run().lists.folders().FindFolderByPath(box.string());
+        main->run().view.currentFolderListId = pane->listId;
+        main->run().view.currentFolderIndex = pane->ordinal;
         main->SwitchToList(mainwnd::kViewMailFolder, true, false);
         WaitShown();
     }

@@ -77,7 +77,7 @@ void BM_MarkAllRead(benchmark::State& state) {
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();
     const store::ListPane* folder =
-        main->lists().folders().FindFolderByPath((root / "data/Mail/Recv/Bench").string());
+        main->run().lists.folders().FindFolderByPath((root / "data/Mail/Recv/Bench").string());
     if (!folder || folder->rows.Count() != kMails) {
         state.SkipWithError("the folder was not listed");
         return;

@@ -54,7 +54,7 @@ void BM_SwitchBetweenTwoLargeFolders(benchmark::State& state) {
     main->show();
     QApplication::processEvents();
 
-    const auto& folders = main->lists().folders();
+    const auto& folders = main->run().lists.folders();
     const int first = folders.FindFolderByOrdinal(0)->listId;
     const int second = folders.FindFolderByOrdinal(1)->listId;
     const store::TreeItemStore& tree = main->folderTree()->tree();

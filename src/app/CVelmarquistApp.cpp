@@ -143,7 +143,7 @@ int CVelmarquistApp::InitInstance() {
     options.controllers = WindowControllers();
 
     mainwnd::CMain main(options);
-    main.settings().colorStyle = colorStyle;
+    main.run().settings.colorStyle = colorStyle;
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &main,
                      &mainwnd::CMain::HandleInstanceMessage);
     platform::TerminationSignals termination([&main] { main.RequestEnd(); });
@@ -151,7 +151,7 @@ int CVelmarquistApp::InitInstance() {
                      [&main](QSessionManager&) { main.OnQueryEndSession(); });
 
     if (main.OnInitDialog()) {
-        main.settings().colorStyle = colorStyle;
+        main.run().settings.colorStyle = colorStyle;
         main.show();
         // For start-up timings: tell when the window is up, and end the run then.
         if (std::getenv("VELMARQUIST_QUIT_AFTER_SHOW"))

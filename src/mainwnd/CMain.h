@@ -150,6 +150,7 @@ public:
 
     // The run's shared state, its prompts and its commands.
     RunContext& run() { return m_run; }
+    const RunContext& run() const { return m_run; }
     UserPrompts& prompts() { return *m_run.prompts; }
     CommandTable& commands() { return m_commands; }
     QWidget* DialogParent() override { return this; }
@@ -169,8 +170,6 @@ public:
 
     // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
     int FindFolderIdByPath(std::string_view path) const override;
-    // Callers never skip work on its account.
-    int IsBusy() const { return 0; }
 
     // Reads a stored mail with the mail parser (mode: LMF_... bits): fills `header`, writes
     // `textPath` and the attachments under `attfPath`; answers the text path or an empty text (no
@@ -180,10 +179,7 @@ public:
 
     // List panes and their lookups (the store keeps the panes; these apply the run's state).
     store::ListPane* FindList(int listId) override { return m_run.lists.FindList(listId); }
-    store::ListPane* FindFolderList(int listId) { return m_run.lists.FindFolderList(listId); }
     store::ListPane& FindListByPath(const std::string& filePath);
-    int CountFolders() const { return m_run.lists.folders().CountFolders(); }
-    int CountServerFolders() const { return m_run.lists.folders().CountServerFolders(); }
     // The list the window shows; an unset current folder becomes the first.
     int GetCurrentListId() override;
     // The shown view is a received-mail view whose list has a selected row.
@@ -245,8 +241,6 @@ public:
     void SetStatusLine(const std::string& text) override;
     const std::string& statusLine() const { return m_statusLine; }
     void ShowReceiveProgress(int percent) override; // -1 hides the bar
-    // The new-mail sound at the end of a run.
-    void PlayNewMailSound();
     // Saves the settings files now.
     bool SaveSettings() override;
     // The list rebuild, the lists' files, and the drafts, sent and pending items.
@@ -294,22 +288,6 @@ public:
     const std::map<int, LayoutRect>& layout() const { return m_layout; }
     // The window always has the themed look of the desktop's style.
     static constexpr bool kThemedLook = true;
-
-    common::AppSettings& settings() { return m_run.settings; }
-    const common::AppSettings& settings() const { return m_run.settings; }
-    RunFlags& flags() { return m_run.flags; }
-    ViewState& view() { return m_run.view; }
-    // Every list pane: the 50 mail folders and the special lists.
-    store::ListSet& lists() { return m_run.lists; }
-    const store::ListSet& lists() const { return m_run.lists; }
-    common::CUrlHistoryTable& urlHistory() { return m_urlHistory; }
-    common::CWebTabTable& webTabs() { return m_webTabs; }
-    const common::SecretBox& secrets() const { return m_run.secrets; }
-    const std::filesystem::path& dataFolder() const { return m_run.dataFolder; }
-    const std::filesystem::path& programFolder() const { return m_run.programFolder; }
-    const std::string& commandLine() const { return m_run.commandLine; }
-    // The application profile; none in tests.
-    platform::Profile* profile() const { return m_options.profile; }
 
     // 0 none, 1 settings missing or last run cut off, 2 another version wrote the settings.
     int listRebuildReason() const { return m_listRebuildReason; }
@@ -391,19 +369,13 @@ private:
     std::filesystem::path EndMarkerPath() const;
     void RemoveEndMarker();
 
-    // Steps of later parts of the main window (CMainSeams.cpp); each does nothing yet.
+    // Fonts, controls and the layout (CMainLayout.cpp); the view switch the back command returns to.
     void ApplyMailFontSize() override;
     bool IsControlEnabled(int id) const;
     void RecordViewSwitch();
-    void ShowToolViewMenu(const QPoint& globalPos);
-    bool ShowFolderTreeMenu(int row, const QPoint& globalPos);
-    void ImportExternalMailsToFolder(int targetListId);
-    void OpenBackupSubfolder(const std::string& subfolder);
-    void OpenExternalFolder(const std::string& folder);
     void CreateMainFonts();
     void ApplyFontSettings() override;
     void CreateChildControls(bool create);
-    void RegisterMailtoHandler();
     void LayoutWindow() override;
     // How records are read and written in this data folder.
     store::SendItemFileEnv SendItemEnv() const;
@@ -503,10 +475,9 @@ private:
     std::unique_ptr<store::MarksController> m_marks;
 
     // Showing the selected mail: the mail display, a controller above the window (null when the
-    // run has none); the draft edit's seam before another item shows.
+    // run has none).
 public:
     MailDisplayPort* mailDisplay() const { return m_display; }
-    void FinishDraftEditBeforeShow() {}
 
 private:
     MailDisplayPort* m_display = nullptr;

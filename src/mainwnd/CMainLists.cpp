@@ -169,7 +169,7 @@ uint32_t CMain::RenameMailFileFlags(common::CMailHeader& header, int row, int li
     // Row reports stay off while a row changes under the list.
     const int savedBusy = m_run.flags.listBusy.exchange(1);
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
-    store::ListPane* pane = FindFolderList(listId);
+    store::ListPane* pane = m_run.lists.FindFolderList(listId);
     uint32_t flags =
         store::RenameMailFileFlags(header, pane, pane ? row : -1, mask, MailFlagsContext(), failed);
     if ((mask & common::kDigitMark) && pane)
@@ -181,7 +181,7 @@ uint32_t CMain::RenameMailFileFlags(common::CMailHeader& header, int row, int li
 }
 
 std::string CMain::SetFileFlagsByPath(int listId, const std::string& path, int sendKind) {
-    store::ListPane* pane = store::IsFolderListId(listId) ? FindFolderList(listId)
+    store::ListPane* pane = store::IsFolderListId(listId) ? m_run.lists.FindFolderList(listId)
                                                           : &FindListByPath(common::GetFolderOfPath(path));
     return store::SetFileFlagsByPath(
         *pane, path, sendKind,
@@ -204,7 +204,7 @@ uint32_t CMain::GetRowFlags(int listId, int row) const {
 }
 
 int CMain::AddMailRow(common::CMailHeader& header, int listId, bool sorted) {
-    store::ListPane* pane = FindFolderList(listId);
+    store::ListPane* pane = m_run.lists.FindFolderList(listId);
     if (!pane)
         return -1;
     int row = store::AddMailRow(*pane, header, sorted,
@@ -213,7 +213,7 @@ int CMain::AddMailRow(common::CMailHeader& header, int listId, bool sorted) {
 }
 
 void CMain::SetSortColumn(int listId, int columnCount, int sortColumn, bool ascending) {
-    store::ListPane* pane = FindFolderList(listId);
+    store::ListPane* pane = m_run.lists.FindFolderList(listId);
     if (!pane)
         return;
     pane->settings.sortColumn = sortColumn;

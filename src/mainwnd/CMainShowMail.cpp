@@ -46,7 +46,6 @@ void CMain::UpdateItemView(int listId, int row) {
     if (m_display && m_display->ShowSelectedRow(listId, row)) {
         // The mail lists are the display's.
     } else if (listId == store::kDraftsListId && rowSelected) {
-        FinishDraftEditBeforeShow();
         const std::string path = GetRowFilePath(listId, row);
         if (!common::FileExists(path) && m_run.prompts->AskOkCancel(kListMismatchQuestion, "") &&
             listId == GetCurrentListId())

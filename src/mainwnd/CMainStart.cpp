@@ -118,8 +118,7 @@ bool CMain::OnInitDialog() {
         m_options.services.reading)
         m_options.services.reading->ShowCurrentWebTab(*this, true);
     ArmReceiveTimer();
-    if (m_run.settings.optionsWord & common::kOptionMailtoLinks) // this program handles the live mailto links
-        RegisterMailtoHandler();
+    // Registering as the desktop's mailto handler (kOptionMailtoLinks) is not built yet.
     HandleCommandLine();
     // The copy lists of the last run's copy and move are spent.
     std::error_code ec;

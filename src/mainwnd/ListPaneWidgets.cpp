@@ -13,23 +13,23 @@
 namespace mainwnd {
 
 bool MainListEvents::IsStartupUnfinished() const {
-    return m_main.flags().startupUnfinished != 0;
+    return m_main.run().flags.startupUnfinished != 0;
 }
 
 bool MainListEvents::IsBulkChange() const {
-    return m_main.flags().bulkChange != 0;
+    return m_main.run().flags.bulkChange != 0;
 }
 
 void MainListEvents::SetBulkChange(bool on) {
-    m_main.flags().bulkChange = on ? 1 : 0;
+    m_main.run().flags.bulkChange = on ? 1 : 0;
 }
 
 bool MainListEvents::IsContentViewHidden() const {
-    return m_main.flags().contentViewHidden != 0;
+    return m_main.run().flags.contentViewHidden != 0;
 }
 
 uint32_t MainListEvents::OptionsWord() const {
-    return m_main.settings().optionsWord;
+    return m_main.run().settings.optionsWord;
 }
 
 void MainListEvents::UpdateItemView(int listId, int row) {

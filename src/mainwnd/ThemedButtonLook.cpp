@@ -12,7 +12,7 @@ namespace mainwnd {
 
 int CurrentColorStyle() {
     CMain* main = FindMainWindow();
-    return main ? main->settings().colorStyle : 0;
+    return main ? main->run().settings.colorStyle : 0;
 }
 
 QColor DialogBackColor(int style) {

@@ -225,7 +225,7 @@ TEST_F(AddressPickerTest, TypingNarrowsByTypedCharactersAndFunctionKeysTypeNothi
 }
 
 TEST_F(AddressPickerTest, TheWindowRectangleGoesBackToTheSettings) {
-    main->settings().pickerRect2 = {40, 50, 540, 450};
+    main->run().settings.pickerRect2 = {40, 50, 540, 450};
     {
         CMeibo picker(main->run(), *main, CMeibo::kModeBoxes, false);
         EXPECT_EQ(picker.width(), 500);
@@ -233,7 +233,7 @@ TEST_F(AddressPickerTest, TheWindowRectangleGoesBackToTheSettings) {
         picker.resize(620, 480);
         EXPECT_EQ(picker.list()->geometry(), QRect(3, 35, 614, 480 - 45 - 105));
     }
-    const common::StoredRect& rect = main->settings().pickerRect2;
+    const common::StoredRect& rect = main->run().settings.pickerRect2;
     EXPECT_EQ(rect[2] - rect[0], 620);
     EXPECT_EQ(rect[3] - rect[1], 480);
 }

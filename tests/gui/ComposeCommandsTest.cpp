@@ -91,10 +91,10 @@ public:
     }
     CEditEdit* Edit(int id) { return static_cast<CEditEdit*>(service.window()->Control(id)); }
     QString Field(int id) { return service.window()->FieldText(id); }
-    int& ViewFlags() { return main->view().composeLayoutFlags; }
+    int& ViewFlags() { return main->run().view.composeLayoutFlags; }
     void HideDraftsFolder() {
         for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
-            common::CDisplayItem& item = main->settings().displayItems.Entry(common::kFolderTreeTable, n);
+            common::CDisplayItem& item = main->run().settings.displayItems.Entry(common::kFolderTreeTable, n);
             if (item.alignment == store::kDraftsListId)
                 item.show = 0;
         }
@@ -182,14 +182,14 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
              EXPECT_EQ(t.Field(compose::kCtlTo), "");
          }},
         {"font one step larger", compose::kCtlFontLarger,
-         [](T& t, CMReply&) { t.main->settings().mailFont.height = -13; },
+         [](T& t, CMReply&) { t.main->run().settings.mailFont.height = -13; },
          [](T& t, CMReply& w) {
-             EXPECT_EQ(t.main->settings().mailFont.height, -14);
+             EXPECT_EQ(t.main->run().settings.mailFont.height, -14);
              EXPECT_EQ(w.Control(compose::kCtlBody)->font(), w.Control(compose::kCtlPhoneBody)->font());
          }},
         {"font smaller stops at 3", compose::kCtlFontSmaller,
-         [](T& t, CMReply&) { t.main->settings().mailFont.height = -3; },
-         [](T& t, CMReply&) { EXPECT_EQ(t.main->settings().mailFont.height, -3); }},
+         [](T& t, CMReply&) { t.main->run().settings.mailFont.height = -3; },
+         [](T& t, CMReply&) { EXPECT_EQ(t.main->run().settings.mailFont.height, -3); }},
         {"insert mode off", compose::kCtlInsertMode, nullptr,
          [](T& t, CMReply& w) {
              EXPECT_FALSE(t.Edit(compose::kCtlBody)->GetInsertMode());
@@ -202,8 +202,8 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
          },
          [](T& t, CMReply& w) {
              EXPECT_FALSE(static_cast<QCheckBox*>(w.Control(compose::kCtlWrapCheck))->isChecked());
-             EXPECT_TRUE(t.main->settings().optionsWord & common::kOptionRemoveBlankLines);
-             EXPECT_FALSE(t.main->settings().optionsWord & common::kOptionAutoWrap);
+             EXPECT_TRUE(t.main->run().settings.optionsWord & common::kOptionRemoveBlankLines);
+             EXPECT_FALSE(t.main->run().settings.optionsWord & common::kOptionAutoWrap);
          }},
         {"help missing", compose::kCmdHelp, nullptr,
          [](T& t, CMReply&) {
@@ -256,20 +256,20 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
 }
 
 TEST_F(ComposeCommandsTest, WrapWidthStaysWithinThirtyToTwoHundredAndIsStored) {
-    main->settings().wrapColumn = 20; // below the bound: shown and sent as 72
+    main->run().settings.wrapColumn = 20; // below the bound: shown and sent as 72
     CMReply& window = NewMail();
     auto* width = static_cast<QSpinBox*>(window.Control(compose::kCtlWrapWidth));
     EXPECT_EQ(width->value(), 72);
     width->setValue(30);
     width->stepDown();
     EXPECT_EQ(width->value(), 30);
-    EXPECT_EQ(main->settings().wrapColumn, 30);
+    EXPECT_EQ(main->run().settings.wrapColumn, 30);
     width->setValue(500);
-    EXPECT_EQ(main->settings().wrapColumn, 200);
+    EXPECT_EQ(main->run().settings.wrapColumn, 200);
     auto* wrap = static_cast<QCheckBox*>(window.Control(compose::kCtlWrapCheck));
     wrap->setChecked(false);
     wrap->click();
-    EXPECT_TRUE(main->settings().optionsWord & common::kOptionAutoWrap);
+    EXPECT_TRUE(main->run().settings.optionsWord & common::kOptionAutoWrap);
 }
 
 TEST_F(ComposeCommandsTest, KeysEnterGrowsToThreeLinesEscapeKeepsAChangedWindow) {
@@ -483,8 +483,8 @@ TEST_F(ComposeCommandsTest, ExternalEditorRoundTripOffersTheReloadOnceAndCancelK
     const fs::path editor = dir / "editor.sh";
     testsupport::WriteFile(editor, "#!/bin/sh\nexec sed -i \"$@\"\n");
     fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
-    main->settings().editor = editor.string();
-    main->settings().editorParameters = "-e \"s/hello world/goodbye/\"";
+    main->run().settings.editor = editor.string();
+    main->run().settings.editorParameters = "-e \"s/hello world/goodbye/\"";
     CMReply& window = NewMail();
     Edit(compose::kCtlBody)->setPlainText("hello world\nline two");
     window.OnCommand(compose::kCtlExternalEditor);
@@ -517,7 +517,7 @@ TEST_F(ComposeCommandsTest, ExternalEditorRoundTripOffersTheReloadOnceAndCancelK
 }
 
 TEST_F(ComposeCommandsTest, ExternalEditorWritesOnlyInsideTheMailRoot) {
-    main->settings().editor = "/bin/true";
+    main->run().settings.editor = "/bin/true";
     QStringList started;
     const fs::path outside = dir / "outside.txt";
     testsupport::WriteFile(outside, "keep me");

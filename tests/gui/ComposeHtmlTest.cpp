@@ -51,7 +51,7 @@ protected:
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
         main = std::make_unique<mainwnd::CMain>(options);
-        main->settings().accounts[0].identName = "main";
+        main->run().settings.accounts[0].identName = "main";
         service.prepareWindow = [this](CMReply& window) {
             window.askSave = [](const QString&) { return QMessageBox::No; };
             window.askHtmlToText = [this](const QString& text) {
@@ -139,8 +139,8 @@ protected:
 
     store::SendItemFileEnv DraftEnv() const {
         store::SendItemFileEnv env;
-        env.mailRoot = common::MailRoot(main->dataFolder());
-        env.dataFolder = main->dataFolder();
+        env.mailRoot = common::MailRoot(main->run().dataFolder);
+        env.dataFolder = main->run().dataFolder;
         return env;
     }
 
@@ -229,7 +229,7 @@ TEST_F(ComposeHtmlTest, ASignatureGoesIntoThePageInHtmlMode) {
     common::CSignatureSet signatures;
     signatures.names = {"one", "two", "three"};
     signatures.texts = {"", "-- \r\nsecond signature\r\n", ""};
-    const fs::path mailRoot = common::MailRoot(main->dataFolder());
+    const fs::path mailRoot = common::MailRoot(main->run().dataFolder);
     fs::create_directories(mailRoot);
     ASSERT_TRUE(common::LoadSaveSignatures(common::SignatureMode::Save, signatures, mailRoot));
     CMReply& window = OpenHtml("body\r\n");
@@ -296,7 +296,7 @@ TEST_F(ComposeHtmlTest, AnEditInTheSourceTabComesBackInTheEditorAndThePreview) {
 }
 
 TEST_F(ComposeHtmlTest, ARedirectShownAsAPageHidesTheTextTools) {
-    const fs::path pending = main->dataFolder() / "Mail/Resv/copy.eml";
+    const fs::path pending = main->run().dataFolder / "Mail/Resv/copy.eml";
     testsupport::WriteFile(pending, "From: s@example.jp\r\nSubject: redirected\r\n\r\nwords\r\n");
     common::SendItemRecord record;
     record.replyKind = 9;

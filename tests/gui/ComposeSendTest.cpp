@@ -100,7 +100,7 @@ protected:
         Server& server = TheServer();
         EXPECT_TRUE(server.started) << server.submission.DovecotLog();
         server.submission.ClearDelivered();
-        common::CMailAccount& account = main->settings().accounts[0];
+        common::CMailAccount& account = main->run().settings.accounts[0];
         account.smtpServer = "127.0.0.1";
         account.smtpPort = server.submission.plainPort();
         account.options = 0x10;
@@ -422,7 +422,7 @@ TEST_P(ComposeSendCaseTest, AReplyFromTheDraftsArrivesAsTyped) {
         GTEST_SKIP() << "dovecot submission is not available";
     testsupport::Submission& server = TheServer().submission;
     ASSERT_TRUE(server.SetMechanisms(c.mechanisms)) << server.DovecotLog();
-    common::CMailAccount& account = main->settings().accounts[0];
+    common::CMailAccount& account = main->run().settings.accounts[0];
     account.smtpPort = c.tls ? server.tlsPort() : server.plainPort();
     if (!*c.method) {
         account.authKind = 0x2;
@@ -525,7 +525,7 @@ TEST_P(ComposeSendFaultTest, EndsWithItsReasonAndTheWindowOpen) {
         window.AddAddresses(compose::kCtlTo, "refused@example.jp");
     } else {
         ASSERT_NE(silent.port(), 0);
-        main->settings().accounts[0].smtpPort = silent.port();
+        main->run().settings.accounts[0].smtpPort = silent.port();
         window.adjustSend = [](compose::SendEnvironment& env) {
             env.connectionTimeout = std::chrono::milliseconds(1000);
         };
@@ -602,7 +602,7 @@ TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
     const fs::path body = folder / "秋の懇親会.txt";
     ASSERT_TRUE(LastMessageIs(("同報メールフォルダにセーブしました\n" + body.string()).c_str()))
         << messages.back().text.toStdString();
-    EXPECT_EQ(main->settings().lastBroadcastText, "秋の懇親会.txt");
+    EXPECT_EQ(main->run().settings.lastBroadcastText, "秋の懇親会.txt");
     EXPECT_FALSE(window->IsDirty());
     common::SendItemRecord record;
     store::ReadSendItemRecord(body.string(), record, main->composeHost().ComposeItemEnv());

@@ -46,13 +46,13 @@ protected:
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
         main = std::make_unique<mainwnd::CMain>(options);
-        common::AccountTable& accounts = main->settings().accounts;
+        common::AccountTable& accounts = main->run().settings.accounts;
         accounts[0].identName = "main";
         accounts[0].replyAddress = "reply@example.jp";
         accounts[2].identName = "work";
         accounts[2].senderName = "Work Name";
         accounts[2].senderAddress = "me@work.example";
-        main->settings().mailFont.height = -13;
+        main->run().settings.mailFont.height = -13;
         service.askReplace = [this](QWidget*, const QString& text) {
             replaceQuestions << text;
             return replaceAnswer;
@@ -220,7 +220,8 @@ TEST_F(ComposeWindowTest, ClosingAChangedWindowAsksAndFollowsTheAnswer) {
 
     saveAnswer = QMessageBox::Yes;
     EXPECT_TRUE(window.OnCancel());
-    EXPECT_TRUE(fs::exists(main->dataFolder() / "Mail" / "Ysnd" / "N000000.txt")) << "Yes goes to the save";
+    EXPECT_TRUE(fs::exists(main->run().dataFolder / "Mail" / "Ysnd" / "N000000.txt"))
+        << "Yes goes to the save";
     EXPECT_TRUE(window.IsClosed());
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(service.windowState().editing);
@@ -281,33 +282,33 @@ TEST_F(ComposeWindowTest, ServiceReplacesAClosedWindowSilentlyAndAsksAboutAnOpen
 }
 
 TEST_F(ComposeWindowTest, WidthFollowsTheMailFontAndAStrayWrapWidthShows72) {
-    main->settings().mailFont.height = -10;
-    main->settings().wrapColumn = 5;
+    main->run().settings.mailFont.height = -10;
+    main->run().settings.wrapColumn = 5;
     CMReply& small = Open(Record(4));
     EXPECT_EQ(small.width(), 570);
     EXPECT_EQ(static_cast<QSpinBox*>(small.Control(compose::kCtlWrapWidth))->value(), 72);
 
-    main->settings().mailFont.height = -20;
-    main->settings().wrapColumn = 30;
+    main->run().settings.mailFont.height = -20;
+    main->run().settings.wrapColumn = 30;
     CMReply& large = Open(Record(4));
     EXPECT_EQ(large.width(), 700);
     EXPECT_EQ(static_cast<QSpinBox*>(large.Control(compose::kCtlWrapWidth))->value(), 30);
 }
 
 TEST_F(ComposeWindowTest, ForwardSendsItsOwnCopiesOfTheParsedAttachments) {
-    const fs::path attf = parser::GetAttfFolderPath(main->dataFolder());
+    const fs::path attf = parser::GetAttfFolderPath(main->run().dataFolder);
     WriteFile(attf / "1/report.pdf", "the forwarded mail's part");
     WriteFile(dir / "mine.txt", "a file of the user");
     common::SendItemRecord record = Record(3);
     record.attachments = (attf / "1/report.pdf").string() + "|" + (dir / "mine.txt").string();
-    main->view().composeLayoutFlags = 0;
+    main->run().view.composeLayoutFlags = 0;
     CMReply& window = Open(record);
 
     const fs::path own = window.ownFolder();
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(window.FieldText(compose::kCtlAttachments).toStdString(),
               (own / "1/report.pdf").string() + "|" + (dir / "mine.txt").string());
-    EXPECT_TRUE(main->view().composeLayoutFlags & 1) << "attachments switch to the detailed view";
+    EXPECT_TRUE(main->run().view.composeLayoutFlags & 1) << "attachments switch to the detailed view";
     EXPECT_TRUE(window.Control(compose::kCtlAttachments)->isVisible());
 
     // Another mail parsed meanwhile rewrites the parser's folder; the window's copy stays.
@@ -319,13 +320,13 @@ TEST_F(ComposeWindowTest, ForwardSendsItsOwnCopiesOfTheParsedAttachments) {
 }
 
 TEST_F(ComposeWindowTest, ViewFlagsChooseTheRows) {
-    main->view().composeLayoutFlags = 0;
+    main->run().view.composeLayoutFlags = 0;
     CMReply& simple = Open(Record(4));
     EXPECT_FALSE(simple.Control(compose::kCtlBcc)->isVisible());
     EXPECT_FALSE(simple.Control(compose::kCtlAccount)->isVisible());
     EXPECT_TRUE(simple.Control(compose::kCtlCc)->isVisible());
 
-    main->view().composeLayoutFlags = 0x1 | 0x4;
+    main->run().view.composeLayoutFlags = 0x1 | 0x4;
     CMReply& detailed = Open(Record(4));
     EXPECT_TRUE(detailed.Control(compose::kCtlBcc)->isVisible());
     EXPECT_TRUE(detailed.Control(compose::kCtlReplyTo)->isVisible());
@@ -389,7 +390,7 @@ TEST_F(ComposeWindowTest, EveryControlAndToolHasAName) {
 }
 
 TEST_F(ComposeWindowTest, RedirectWithThePageFlagShowsTheMailAsAPage) {
-    const fs::path pending = main->dataFolder() / "Mail/Resv/copy.eml";
+    const fs::path pending = main->run().dataFolder / "Mail/Resv/copy.eml";
     WriteFile(pending, "From: s@example.jp\r\nSubject: redirected\r\n\r\nthe redirected words\r\n");
     common::SendItemRecord record = Record(9);
     record.flagWord = 1;
@@ -399,7 +400,7 @@ TEST_F(ComposeWindowTest, RedirectWithThePageFlagShowsTheMailAsAPage) {
 
     ASSERT_NE(window.redirectView(), nullptr);
     ASSERT_FALSE(window.redirectPage().empty());
-    EXPECT_EQ(window.redirectPage().parent_path(), common::GetWorkTempFolder(main->dataFolder()));
+    EXPECT_EQ(window.redirectPage().parent_path(), common::GetWorkTempFolder(main->run().dataFolder));
     EXPECT_NE(ReadFile(window.redirectPage()).find("the redirected words"), std::string::npos)
         << window.redirectPage() << ReadFile(window.redirectPage());
     EXPECT_TRUE(window.redirectView()->isVisible());

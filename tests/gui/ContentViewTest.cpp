@@ -80,10 +80,10 @@ protected:
         main->OnInitDialog();
         main->resize(1000, 700);
         main->show();
-        pane = main->lists().folders().FindFolderByPath(box.string());
-        main->view().currentFolderListId = pane->listId;
-        main->view().currentFolderIndex = pane->ordinal;
-        main->settings().optionsWord |= common::kOptionHtmlAsHtml;
+        pane = main->run().lists.folders().FindFolderByPath(box.string());
+        main->run().view.currentFolderListId = pane->listId;
+        main->run().view.currentFolderIndex = pane->ordinal;
+        main->run().settings.optionsWord |= common::kOptionHtmlAsHtml;
         main->SwitchToList(mainwnd::kViewMailFolder, true, false);
         ASSERT_TRUE(WaitShown());
     }

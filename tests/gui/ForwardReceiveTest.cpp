@@ -152,7 +152,7 @@ protected:
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
-        const store::FolderTable& table = main->lists().folders();
+        const store::FolderTable& table = main->run().lists.folders();
         for (int i = 0; i < store::kFolderCount && folder.empty(); ++i) {
             const store::ListPane& pane = table.Entry(i);
             if (pane.inUse && pane.accountIndex == 0 && pane.nestingLevel == 0)
@@ -172,12 +172,13 @@ protected:
 
     std::vector<std::string> ReceiveAndDeliver(std::size_t expected) {
         main->OnCommand(mainwnd::kBtnReceive);
-        EXPECT_TRUE(WaitFor([&] { return main->flags().receiveBusy == 0; }, kNetTimeoutMs));
+        EXPECT_TRUE(WaitFor([&] { return main->run().flags.receiveBusy == 0; }, kNetTimeoutMs));
         EXPECT_TRUE(WaitFor([&] { return server->Delivered().size() >= expected; }, kNetTimeoutMs))
             << main->statusLine() << "\n"
             << server->DovecotLog() << server->SinkLog();
-        EXPECT_TRUE(WaitFor([&] { return !service.IsForwardWalkRunning() && main->flags().forwardBusy == 0; },
-                            kNetTimeoutMs));
+        EXPECT_TRUE(
+            WaitFor([&] { return !service.IsForwardWalkRunning() && main->run().flags.forwardBusy == 0; },
+                    kNetTimeoutMs));
         return Delivered();
     }
 
@@ -241,7 +242,7 @@ TEST_F(ForwardReceiveTest, ReceivedMailsAreForwardedFromTheAccountAndAnAutomatic
 TEST_F(ForwardReceiveTest, ForwardsGoWhenTheUnsentFolderIsHiddenInTheTree) {
     AddMail("u2", Mail("Hanako <hanako@example.org>", "hidden", "", "hello\r\n"));
     ASSERT_NO_FATAL_FAILURE(Start("u2"));
-    common::DisplayItemCatalogue& items = main->settings().displayItems;
+    common::DisplayItemCatalogue& items = main->run().settings.displayItems;
     for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n)
         if (items.Entry(common::kFolderTreeTable, n).alignment == store::kPendingListId)
             items.Entry(common::kFolderTreeTable, n).show = 0;

@@ -132,7 +132,8 @@ protected:
     }
 
     bool WalkEnded() {
-        return WaitFor([this] { return !service.IsForwardWalkRunning() && main->flags().forwardBusy == 0; });
+        return WaitFor(
+            [this] { return !service.IsForwardWalkRunning() && main->run().flags.forwardBusy == 0; });
     }
 
     testsupport::TempDir dir;
@@ -174,7 +175,7 @@ TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
 }
 
 TEST_F(ForwardWalkTest, TheReceiveBuilderReadsTheFoldersSettingsWhenTheMailArrives) {
-    const store::ListPane* home = main->lists().folders().FindFolderByPath(fixture.homeFolder.string());
+    const store::ListPane* home = main->run().lists.folders().FindFolderByPath(fixture.homeFolder.string());
     ASSERT_TRUE(home);
     const mainwnd::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(main->composeHost());
     ASSERT_TRUE(build);

@@ -189,13 +189,13 @@ protected:
 
     bool Receive() {
         main->OnCommand(kBtnReceive);
-        return WaitFor([&] { return main->flags().receiveBusy == 0; });
+        return WaitFor([&] { return main->run().flags.receiveBusy == 0; });
     }
 
     // Shows a folder's list.
     void ShowFolder(const store::ListPane* pane) {
-        main->view().currentFolderListId = pane->listId;
-        main->view().currentFolderIndex = pane->ordinal;
+        main->run().view.currentFolderListId = pane->listId;
+        main->run().view.currentFolderIndex = pane->ordinal;
         main->SwitchToList(kViewMailFolder, true, false);
     }
 
@@ -266,7 +266,7 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
         (common::kDefaultOptionsWord | common::kOptionNoHeaderTable) & ~common::kOptionHtmlAsHtml;
     Start();
     ASSERT_TRUE(Receive());
-    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     ASSERT_EQ(inbox->rows.Count(), 5) << main->statusLine();
     ShowFolder(inbox);
@@ -318,7 +318,7 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
         main->OnCommand(command);
         ASSERT_TRUE(WaitShown());
         EXPECT_EQ(SelectedRow(listId), to) << command;
-        EXPECT_EQ(main->lists().FindList(listId)->shownMailFile, main->GetRowFilePath(listId, to));
+        EXPECT_EQ(main->run().lists.FindList(listId)->shownMailFile, main->GetRowFilePath(listId, to));
     }
 
     // The HTML command shows the HTML part with its inline image, and again the text.
@@ -348,7 +348,7 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     EXPECT_TRUE(ShownText().contains("See the new logo in the HTML part."));
 
     // With HTML mail opened as HTML, the selection shows the HTML part and the command the text.
-    main->settings().optionsWord |= common::kOptionHtmlAsHtml;
+    main->run().settings.optionsWord |= common::kOptionHtmlAsHtml;
     Select(listId, {RowWith(listId, "nkf.1@example.jp")});
     ASSERT_TRUE(WaitShown());
     Select(listId, {html});
@@ -378,7 +378,7 @@ TEST_F(ReadingDovecotTest, ABurstOfSelectionsOverLargeMailsLoadsOnlyTheLast) {
             out << line;
     }
     Start();
-    store::ListPane* pane = main->lists().folders().FindFolderByPath(box.string());
+    store::ListPane* pane = main->run().lists.folders().FindFolderByPath(box.string());
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->rows.Count(), kMails);
     ShowFolder(pane);
@@ -413,8 +413,8 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
                kReceiveFlag | common::kAccountDeleteReceived | common::kAccountDeleteWithTrash);
     Start();
     ASSERT_TRUE(Receive());
-    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
-    store::ListPane* inbox2 = main->lists().folders().FindReceiveFolderByAccount(1);
+    store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
+    store::ListPane* inbox2 = main->run().lists.folders().FindReceiveFolderByAccount(1);
     ASSERT_EQ(inbox->rows.Count(), 3);
     ASSERT_EQ(inbox2->rows.Count(), 3);
     EXPECT_EQ(server->CountMails("u2"), 0) << "deleted on receipt";

@@ -231,7 +231,7 @@ protected:
 
     bool Receive() {
         main->OnCommand(mainwnd::kBtnReceive);
-        return WaitFor([&] { return main->flags().receiveBusy == 0; });
+        return WaitFor([&] { return main->run().flags.receiveBusy == 0; });
     }
 
     fs::path ReceiveFolder(const std::string& ident) const { return common::MailRoot(data) / "Recv" / ident; }
@@ -248,7 +248,7 @@ protected:
     }
 
     int RowsOf(const fs::path& folder) {
-        const store::ListPane* pane = main->lists().folders().FindFolderByPath(folder.string());
+        const store::ListPane* pane = main->run().lists.folders().FindFolderByPath(folder.string());
         return pane ? pane->rows.Count() : -1;
     }
 
@@ -260,8 +260,8 @@ protected:
     }
 
     void SelectFirstMail(const store::ListPane& pane) {
-        main->view().currentFolderListId = pane.listId;
-        main->view().currentFolderIndex = pane.ordinal;
+        main->run().view.currentFolderListId = pane.listId;
+        main->run().view.currentFolderIndex = pane.ordinal;
         main->SwitchToList(mainwnd::kViewMailFolder, true, false);
         store::CColorList* list = main->ListControl(pane.listId);
         list->selectionModel()->select(list->model()->index(0, 0),
@@ -280,7 +280,7 @@ protected:
 } // namespace
 
 TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhenRenamed) {
-    ASSERT_FALSE(main->settings().accounts[0].IsInUse()) << "an empty data folder has no account";
+    ASSERT_FALSE(main->run().settings.accounts[0].IsInUse()) << "an empty data folder has no account";
     // An address-book entry that is to send with the account, read by the next start.
     addressbook::CAddressEntry card;
     card.state = addressbook::kEntryStateNew;
@@ -297,14 +297,14 @@ TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhe
         return true;
     });
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    ASSERT_EQ(main->settings().accounts[0].identName, "home");
+    ASSERT_EQ(main->run().settings.accounts[0].identName, "home");
     EXPECT_TRUE(fs::is_directory(ReceiveFolder("home")));
     EXPECT_TRUE(TreeTexts().contains(QStringLiteral("home"))) << TreeTexts().join(',').toStdString();
     EXPECT_EQ(ReadFile(data / "IniFile.txt").find("pwu1"), std::string::npos) << "passwords are sealed";
 
     ASSERT_TRUE(Receive());
     ASSERT_EQ(MailsIn(ReceiveFolder("home")).size(), 2u) << main->statusLine();
-    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     EXPECT_EQ(inbox->rows.Count(), 2);
 
@@ -331,7 +331,7 @@ TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhe
         Type(page, "edit1029", "house");
         return true;
     });
-    EXPECT_EQ(main->settings().accounts[0].identName, "house");
+    EXPECT_EQ(main->run().settings.accounts[0].identName, "house");
     EXPECT_FALSE(fs::exists(ReceiveFolder("home")));
     std::vector<std::string> names, movedNames;
     for (const fs::path& mail : before)
@@ -374,9 +374,9 @@ TEST_F(SetupEndToEndTest, CancelAfterChangesLeavesEveryFileAsItWas) {
         page.OnDeleteAccount();
         return false;
     });
-    EXPECT_EQ(main->settings().accounts[0].identName, "home");
-    EXPECT_EQ(main->settings().accounts[0].popPassword, "pwu1");
-    EXPECT_FALSE(main->settings().accounts[1].IsInUse());
+    EXPECT_EQ(main->run().settings.accounts[0].identName, "home");
+    EXPECT_EQ(main->run().settings.accounts[0].popPassword, "pwu1");
+    EXPECT_FALSE(main->run().settings.accounts[1].IsInUse());
     const std::map<std::string, std::string> after = FilesUnder(data);
     EXPECT_EQ(after.size(), before.size());
     for (const auto& [name, bytes] : before) {
@@ -407,15 +407,15 @@ TEST_F(SetupEndToEndTest, DeletingTheMiddleOfThreeAccountsKeepsTheOthersPassword
     });
 
     // The folder table follows at once: the moved-up account receives into its own folder.
-    const store::ListPane* moved = main->lists().folders().FindReceiveFolderByAccount(1);
+    const store::ListPane* moved = main->run().lists.folders().FindReceiveFolderByAccount(1);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->folderPath, ReceiveFolder("c").string());
     EXPECT_EQ(moved->rows.Count(), 2);
-    EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(2), nullptr);
+    EXPECT_EQ(main->run().lists.folders().FindReceiveFolderByAccount(2), nullptr);
 
     // What the next run reads back from the files.
     Start();
-    const auto& accounts = main->settings().accounts;
+    const auto& accounts = main->run().settings.accounts;
     EXPECT_EQ(accounts[0].identName, "a");
     EXPECT_EQ(accounts[0].popPassword, "pwu1");
     EXPECT_EQ(accounts[0].smtpPassword, "pwu1");
@@ -429,8 +429,8 @@ TEST_F(SetupEndToEndTest, DeletingTheMiddleOfThreeAccountsKeepsTheOthersPassword
         EXPECT_EQ(MailsIn(ReceiveFolder(ident)).size(), 2u) << ident;
         EXPECT_TRUE(WaitFor([&] { return RowsOf(ReceiveFolder(ident)) == 2; })) << ident;
     }
-    EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(1),
-              main->lists().folders().FindFolderByPath(ReceiveFolder("c").string()))
+    EXPECT_EQ(main->run().lists.folders().FindReceiveFolderByAccount(1),
+              main->run().lists.folders().FindFolderByPath(ReceiveFolder("c").string()))
         << "the moved-up account keeps its own folder";
     // Receiving again logs both in with their kept passwords and finds nothing new.
     const int logins1 = LoginsOf("u1"), logins3 = LoginsOf("u3");

@@ -196,7 +196,7 @@ TEST_F(SetupSheetTest, SignaturesRoundTripWithAnEmptyNameAndALongLine) {
         page->quoteBox()->setChecked(true);
         dialog.accept();
     });
-    EXPECT_EQ(main->settings().signatureQuotes, 1);
+    EXPECT_EQ(main->run().settings.signatureQuotes, 1);
     common::CSignatureSet stored;
     common::LoadSaveSignatures(common::SignatureMode::Load, stored, fixture.mailRoot);
     EXPECT_EQ(stored.names[1], "") << "an emptied name is stored empty and shown as its default";
@@ -237,7 +237,7 @@ TEST_F(SetupSheetTest, HelpWritesTheFramePageOfTheShownPage) {
 
 TEST_F(SetupSheetTest, CancelPutsBackEverySettingsFileByteForByte) {
     // Sealed passwords differ from save to save: without them the files compare as bytes.
-    for (common::CMailAccount& account : main->settings().accounts) {
+    for (common::CMailAccount& account : main->run().settings.accounts) {
         account.popPassword.clear();
         account.smtpPassword.clear();
     }
@@ -251,13 +251,13 @@ TEST_F(SetupSheetTest, CancelPutsBackEverySettingsFileByteForByte) {
         return files;
     };
     const std::vector<std::string> before = snapshotFiles();
-    const int interval = main->settings().checkIntervalMinutes;
+    const int interval = main->run().settings.checkIntervalMinutes;
 
     run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
         dialog.ShowPage(7);
         dialog.ShowPage(9);
         // What the pages write straight into the settings, changed while the dialog runs.
-        common::AppSettings& s = main->settings();
+        common::AppSettings& s = main->run().settings;
         s.checkIntervalMinutes += 7;
         s.optionsWord ^= common::kOptionReceivePeriodically;
         s.accounts[0].identName = "renamed";
@@ -275,9 +275,9 @@ TEST_F(SetupSheetTest, CancelPutsBackEverySettingsFileByteForByte) {
         dialog.ShowPage(0);
         dialog.reject();
     });
-    EXPECT_EQ(main->settings().checkIntervalMinutes, interval);
-    EXPECT_EQ(main->settings().accounts[0].identName, "home");
-    EXPECT_EQ(main->settings().accounts[0].previousName, "");
+    EXPECT_EQ(main->run().settings.checkIntervalMinutes, interval);
+    EXPECT_EQ(main->run().settings.accounts[0].identName, "home");
+    EXPECT_EQ(main->run().settings.accounts[0].previousName, "");
     ASSERT_TRUE(main->SaveSettings());
     EXPECT_EQ(snapshotFiles(), before);
 }
@@ -287,7 +287,7 @@ TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
     // Away from the account page, which would store the account it shows over the rename.
     main->run().view.setupStartPage = 7;
     run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
-        common::AppSettings& s = main->settings();
+        common::AppSettings& s = main->run().settings;
         s.optionsWord |= common::kOptionReceivePeriodically;
         s.checkIntervalMinutes = 9;
         s.accounts[0].identName = "house";
@@ -305,30 +305,30 @@ TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
     EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(moved), fs::directory_iterator())),
               mails);
     EXPECT_TRUE(testsupport::WaitFor([&] {
-        const store::ListPane* folder = main->lists().folders().FindFolderByPath(moved.string());
+        const store::ListPane* folder = main->run().lists.folders().FindFolderByPath(moved.string());
         return folder && folder->rows.Count() > 0;
     })) << "the renamed account's folder lists its mails";
-    EXPECT_EQ(main->settings().accounts[0].previousName, "");
+    EXPECT_EQ(main->run().settings.accounts[0].previousName, "");
 }
 
 TEST_F(SetupSheetTest, AChangedColourStyleAsksAndAHiddenTreeItemEndsTheRun) {
     run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
-        main->settings().colorStyle = 3;
+        main->run().settings.colorStyle = 3;
         dialog.accept();
     });
     EXPECT_EQ(prompts.LastQuestion(), "再起動が必要です、今終了してもいいですか?");
-    EXPECT_EQ(main->flags().restartPending.load(), 1);
-    EXPECT_EQ(main->settings().optionsWord2 & common::kOption2ReallyEnd, 0u)
+    EXPECT_EQ(main->run().flags.restartPending.load(), 1);
+    EXPECT_EQ(main->run().settings.optionsWord2 & common::kOption2ReallyEnd, 0u)
         << "answered Cancel: the run goes on";
 
     prompts.messages.clear();
     run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
-        common::CDisplayItem& item = main->settings().displayItems.Entry(common::kFolderTreeTable, 3);
+        common::CDisplayItem& item = main->run().settings.displayItems.Entry(common::kFolderTreeTable, 3);
         item.show = item.show ? 0 : 1;
         dialog.accept();
     });
     EXPECT_EQ(prompts.LastMessage(), "再起動が必要です、プログラムを終了します。");
-    EXPECT_EQ(main->view().currentFolderListId, mainwnd::kFirstFolderListId);
+    EXPECT_EQ(main->run().view.currentFolderListId, mainwnd::kFirstFolderListId);
 }
 
 TEST(SetupFirstRun, TheFirstRunOffersThePresetAccount) {
@@ -338,10 +338,10 @@ TEST(SetupFirstRun, TheFirstRunOffersThePresetAccount) {
     options.dataFolder = dir / "data";
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();
-    const common::CMailAccount& account = main->settings().accounts[0];
+    const common::CMailAccount& account = main->run().settings.accounts[0];
     EXPECT_EQ(account.identName, "GMail");
     EXPECT_EQ(account.popServer, common::kPresetPopServer);
     EXPECT_EQ(account.smtpPort, 465);
-    EXPECT_FALSE(main->settings().accounts[1].IsInUse());
+    EXPECT_FALSE(main->run().settings.accounts[1].IsInUse());
     EXPECT_TRUE(fs::is_directory(common::MailRoot(dir / "data") / "Recv" / "GMail"));
 }

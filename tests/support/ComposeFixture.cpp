@@ -200,10 +200,10 @@ std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& da
 }
 
 void SelectMailInList(mainwnd::CMain& main, const std::filesystem::path& mail) {
-    store::ListPane* pane = main.lists().folders().FindFolderByPath(mail.parent_path().string());
+    store::ListPane* pane = main.run().lists.folders().FindFolderByPath(mail.parent_path().string());
     ASSERT_NE(pane, nullptr) << mail;
-    main.view().currentFolderListId = pane->listId;
-    main.view().currentFolderIndex = pane->ordinal;
+    main.run().view.currentFolderListId = pane->listId;
+    main.run().view.currentFolderIndex = pane->ordinal;
     main.SwitchToList(mainwnd::kViewMailFolder, true, false);
     int row = 0;
     while (row < pane->rows.Count() && main.GetRowFilePath(pane->listId, row) != mail.string())

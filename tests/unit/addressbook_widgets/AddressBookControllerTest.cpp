@@ -128,7 +128,7 @@ TEST_F(AddressBookControllerTest, ASelectedGroupListShowsItsMembersAndAnEntryEmp
     addEntry(0, "Yamada", "yamada@example.jp");
     addGroup("Family", {{"★", "mother@example.jp", "Mother, Dear"}, {"", "father@example.jp", ""}});
     start();
-    main->view().viewKind = kViewAddressList;
+    main->run().view.viewKind = kViewAddressList;
     const int group = rowOf("Family.txt");
     select(store::kAddressListId, {group});
     main->UpdateItemView(store::kAddressListId, group);

@@ -131,7 +131,7 @@ protected:
 
     static int folderId(CMain& main, const std::string& name) {
         for (int i = 0; i < store::kFolderCount; ++i) {
-            const store::ListPane& entry = main.lists().folders().Entry(i);
+            const store::ListPane& entry = main.run().lists.folders().Entry(i);
             if (entry.inUse && entry.displayName == name)
                 return entry.listId;
         }
@@ -337,8 +337,9 @@ TEST_F(ComposeLaunchControllerTest, RedirectCopiesIntoThePendingFolderWithoutOve
 
 TEST_F(ComposeLaunchControllerTest, DoubleClickReplies) {
     auto main = start();
-    main->settings().optionsWord = (main->settings().optionsWord & ~common::kOptionDoubleClickFullScreen) |
-                                   common::kOptionDoubleClickReplies;
+    main->run().settings.optionsWord =
+        (main->run().settings.optionsWord & ~common::kOptionDoubleClickFullScreen) |
+        common::kOptionDoubleClickReplies;
     showReceived(*main);
     store::CColorList* list = main->ListControl(folderId(*main, "work"));
     emit list->doubleClicked(list->model()->index(0, 0));

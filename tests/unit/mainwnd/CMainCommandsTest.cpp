@@ -93,7 +93,7 @@ protected:
 
     static int folderId(CMain& main, const std::string& name) {
         for (int i = 0; i < store::kFolderCount; ++i) {
-            const store::ListPane& entry = main.lists().folders().Entry(i);
+            const store::ListPane& entry = main.run().lists.folders().Entry(i);
             if (entry.inUse && entry.displayName == name)
                 return entry.listId;
         }
@@ -144,7 +144,7 @@ TEST_F(CMainCommandsTest, NextUnreadWrapsInTheFolderThenAsksBeforeMovingToTheNex
     auto main = start();
     const int a = folderId(*main, "A");
     const int b = folderId(*main, "B");
-    main->settings().optionsWord &= ~common::kOptionNoUnreadFolderQuestion;
+    main->run().settings.optionsWord &= ~common::kOptionNoUnreadFolderQuestion;
     showFolder(*main, a);
     // Newest first: reading goes upwards, so the unread mail below the newest is found by wrapping.
     main->FindList(a)->settings.sortDirection = 0;
@@ -161,7 +161,7 @@ TEST_F(CMainCommandsTest, NextUnreadWrapsInTheFolderThenAsksBeforeMovingToTheNex
     EXPECT_EQ(main->GetCurrentListId(), a);
 
     nextAnswer = true;
-    main->settings().optionsWord |= common::kOptionNoUnreadFolderQuestion;
+    main->run().settings.optionsWord |= common::kOptionNoUnreadFolderQuestion;
     main->OnCommand(kBtnNextUnread);
     EXPECT_EQ(nextDialogs, 1) << "option 0x80 moves on without asking";
     EXPECT_EQ(main->GetCurrentListId(), b);
@@ -173,7 +173,7 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
     writeMail("B", "b1_00000000.eml", 1);
     writeMail("C", "c1_00000000.eml", 1);
     auto main = start();
-    main->settings().optionsWord &= ~common::kOptionNoUnreadFolderQuestion;
+    main->run().settings.optionsWord &= ~common::kOptionNoUnreadFolderQuestion;
     prompts.answerDialog = [&](QDialog& dialog_) {
         auto& dialog = static_cast<CNext&>(dialog_);
         ++nextDialogs;
@@ -187,7 +187,7 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
     EXPECT_EQ(nextDialogs, 1);
     EXPECT_EQ(main->GetCurrentListId(), folderId(*main, "B"));
     EXPECT_TRUE(main->navigation().nextFolderQuestionOff());
-    EXPECT_FALSE(main->settings().optionsWord & common::kOptionNoUnreadFolderQuestion)
+    EXPECT_FALSE(main->run().settings.optionsWord & common::kOptionNoUnreadFolderQuestion)
         << "not saved to the settings";
     main->OnCommand(kBtnNextUnread);
     EXPECT_EQ(nextDialogs, 1) << "not asked again in this run";
@@ -216,7 +216,7 @@ TEST_F(CMainCommandsTest, NextUnreadFromAnotherViewGoesToTheFirstFolderWithUnrea
     auto main = start();
     main->SwitchToList(kViewDrafts, true, false);
     main->OnCommand(kBtnNextUnread);
-    EXPECT_EQ(main->view().viewKind, kViewMailFolder);
+    EXPECT_EQ(main->run().view.viewKind, kViewMailFolder);
     EXPECT_EQ(main->GetCurrentListId(), folderId(*main, "B"));
     EXPECT_EQ(selectedFile(*main), "b2_00000000.eml");
 
@@ -228,7 +228,7 @@ TEST_F(CMainCommandsTest, NextUnreadFromAnotherViewGoesToTheFirstFolderWithUnrea
     EXPECT_EQ(prompts.LastMessage(), "未読メールはありません");
     main->SwitchToList(kViewDrafts, true, false);
     main->OnCommand(kBtnNextUnread);
-    EXPECT_EQ(main->view().viewKind, kViewDrafts);
+    EXPECT_EQ(main->run().view.viewKind, kViewDrafts);
     EXPECT_EQ(prompts.LastMessage(), "受信リストに未読メールはありません");
 }
 

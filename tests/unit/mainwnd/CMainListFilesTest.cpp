@@ -50,7 +50,9 @@ protected:
         return main;
     }
 
-    store::ListPane& boxPane(CMain& main) { return *main.lists().folders().FindFolderByPath(box.string()); }
+    store::ListPane& boxPane(CMain& main) {
+        return *main.run().lists.folders().FindFolderByPath(box.string());
+    }
 
     std::vector<std::string> subjects(CMain& main) {
         store::ListPane& pane = boxPane(main);
@@ -119,15 +121,15 @@ TEST_F(CMainListFilesTest, TheRebuildCommandReadsTheDiskAgainAndTimerTwoGoesOnWh
     auto main = start();
     WriteFile(box / "d00_00000000.eml", "From: d@example.jp\r\nSubject: third\r\n\r\nbody\r\n");
     main->OnCommand(kCmdRebuildAllLists);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return main->flags().listBusy == 0; }, 180000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return main->run().flags.listBusy == 0; }, 180000));
     EXPECT_EQ(boxPane(*main).rows.Count(), 3);
     EXPECT_FALSE(main->rebuild().lastRebuild().cancelled);
     EXPECT_EQ(main->statusLine(), "メールリストの再構築が終了しました");
 
-    main->flags().listBusy = 1;
+    main->run().flags.listBusy = 1;
     main->StopReceiveTimer();
     EXPECT_FALSE(main->rebuild().RebuildMailLists(0, 0));
     EXPECT_TRUE(main->receiving().receiveTimer().isActive())
         << "the refused rebuild still lets the receiving go on";
-    main->flags().listBusy = 0;
+    main->run().flags.listBusy = 0;
 }

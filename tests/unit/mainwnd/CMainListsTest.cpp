@@ -78,16 +78,16 @@ protected:
 
 TEST_F(CMainListsTest, StartBuildsTheFolderTableAndListsTheShownFolder) {
     auto main = start();
-    ASSERT_EQ(main->CountFolders(), 3) << "Archive, Box and its sub-folder Sub";
-    EXPECT_EQ(main->lists().folders().FindFolderByOrdinal(0)->displayName, "Archive");
-    EXPECT_EQ(main->lists().folders().FindFolderByOrdinal(1)->displayName, "Box");
-    EXPECT_EQ(main->lists().folders().FindFolderByOrdinal(2)->displayName, "Sub");
+    ASSERT_EQ(main->run().lists.folders().CountFolders(), 3) << "Archive, Box and its sub-folder Sub";
+    EXPECT_EQ(main->run().lists.folders().FindFolderByOrdinal(0)->displayName, "Archive");
+    EXPECT_EQ(main->run().lists.folders().FindFolderByOrdinal(1)->displayName, "Box");
+    EXPECT_EQ(main->run().lists.folders().FindFolderByOrdinal(2)->displayName, "Sub");
     EXPECT_TRUE(fs::is_directory(m_dir / "data/Mail/Dust/Box/Sub")) << "the trash mirror of a sub-folder";
 
-    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    store::ListPane* boxPane = main->run().lists.folders().FindFolderByPath(box.string());
     ASSERT_NE(boxPane, nullptr);
     EXPECT_EQ(boxPane->rows.Count(), 2);
-    main->view().currentFolderListId = boxPane->listId;
+    main->run().view.currentFolderListId = boxPane->listId;
     main->SwitchToList(kViewMailFolder, true, false);
     EXPECT_EQ(main->statusText(), "Box");
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、1 件が未読です");
@@ -115,8 +115,8 @@ TEST_F(CMainListsTest, StartFillsTheTrashAndJunkListsFromTheirFolders) {
 
 TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
     auto main = start();
-    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
-    main->view().currentFolderListId = boxPane->listId;
+    store::ListPane* boxPane = main->run().lists.folders().FindFolderByPath(box.string());
+    main->run().view.currentFolderListId = boxPane->listId;
     main->SwitchToList(kViewMailFolder, true, false);
 
     int row = selectFile(*main, "a00_");
@@ -132,8 +132,8 @@ TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
 
 TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     auto main = start();
-    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
-    main->view().currentFolderListId = boxPane->listId;
+    store::ListPane* boxPane = main->run().lists.folders().FindFolderByPath(box.string());
+    main->run().view.currentFolderListId = boxPane->listId;
     main->SwitchToList(kViewMailFolder, true, false);
     const int markColumn = boxPane->columns.ColumnOf(store::received::kMark);
 
@@ -155,7 +155,7 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
 
 TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {
     auto main = start();
-    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    store::ListPane* boxPane = main->run().lists.folders().FindFolderByPath(box.string());
     int row = -1;
     for (int i = 0; i < boxPane->rows.Count(); ++i)
         if (boxPane->rows.Cell(i, boxPane->columns.fileColumn).starts_with("b00_"))
@@ -171,8 +171,8 @@ TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {
 
 TEST_F(CMainListsTest, TheWorkListKeepsACopyOfAListOnce) {
     auto main = start();
-    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
-    main->view().currentFolderListId = boxPane->listId;
+    store::ListPane* boxPane = main->run().lists.folders().FindFolderByPath(box.string());
+    main->run().view.currentFolderListId = boxPane->listId;
     main->SwitchToList(kViewMailFolder, true, false);
     int row = selectFile(*main, "b00_");
     main->CopyListToWorkList(boxPane->listId);
@@ -189,12 +189,12 @@ TEST_F(CMainListsTest, TheWorkListKeepsACopyOfAListOnce) {
 
 TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder) {
     auto main = start();
-    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    store::ListPane* boxPane = main->run().lists.folders().FindFolderByPath(box.string());
     store::ListPane* archive =
-        main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/Archive").string());
+        main->run().lists.folders().FindFolderByPath((m_dir / "data/Mail/Recv/Archive").string());
     ASSERT_NE(boxPane, nullptr);
     ASSERT_NE(archive, nullptr);
-    main->view().currentFolderListId = boxPane->listId;
+    main->run().view.currentFolderListId = boxPane->listId;
     main->SwitchToList(kViewMailFolder, true, false);
     const fs::path archiveFolder = m_dir / "data/Mail/Recv/Archive";
 
@@ -244,12 +244,12 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
 
 TEST_F(CMainListsTest, RowsDroppedOnTheTreeGoWhereTheTargetRowSays) {
     auto main = start();
-    store::ListPane* boxPane = main->lists().folders().FindFolderByPath(box.string());
+    store::ListPane* boxPane = main->run().lists.folders().FindFolderByPath(box.string());
     store::ListPane* archive =
-        main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/Archive").string());
+        main->run().lists.folders().FindFolderByPath((m_dir / "data/Mail/Recv/Archive").string());
     ASSERT_NE(boxPane, nullptr);
     ASSERT_NE(archive, nullptr);
-    main->view().currentFolderListId = boxPane->listId;
+    main->run().view.currentFolderListId = boxPane->listId;
     main->SwitchToList(kViewMailFolder, true, false);
 
     // On its own row nothing happens.

@@ -37,7 +37,7 @@ TEST(CMainMail, LoadMailFileParsesPlainAndSealedMails) {
     // A mail whose name says "sealed" is opened with the data folder's key.
     fs::path sealedPath =
         dir / ("b_" + common::EncodeMailFileNameFlags(common::kMailFlagScrambled, 0, 0) + ".eml");
-    WriteFile(sealedPath, main->secrets().ScrambleText("Subject: sealed\r\n\r\nsealed body\r\n"));
+    WriteFile(sealedPath, main->run().secrets.ScrambleText("Subject: sealed\r\n\r\nsealed body\r\n"));
     common::CMailHeader sealed;
     main->LoadMailFile(parser::LMF_RAWTEXT, sealedPath.string(), text, attf, sealed);
     EXPECT_EQ(sealed.subject, "sealed");

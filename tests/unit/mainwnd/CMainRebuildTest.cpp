@@ -71,7 +71,7 @@ protected:
     }
 
     store::ListPane& pane(CMain& main, const fs::path& folder) {
-        return *main.lists().folders().FindFolderByPath(folder.string());
+        return *main.run().lists.folders().FindFolderByPath(folder.string());
     }
 
     // The row of the folder tree whose name is `name`; -1 when none is shown.
@@ -120,9 +120,9 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
     const int year = treeRow(*main, "2024年");
     ASSERT_GE(year, 0);
     main->folderTree()->SelectRow(year);
-    main->view().viewKind = kViewBackup;
+    main->run().view.viewKind = kViewBackup;
     main->OnCommand(kCmdRebuildCurrentList);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return main->flags().listBusy == 0; }, kRebuildWaitMs));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return main->run().flags.listBusy == 0; }, kRebuildWaitMs));
 
     EXPECT_TRUE(fs::exists(march / "list.txt"));
     EXPECT_TRUE(fs::exists(april / "list.txt"));
@@ -163,11 +163,11 @@ TEST_F(CMainRebuildTest, AChangedListIsWrittenAShortWhileAfterItsChangeAndNeverD
     auto main = start();
     EXPECT_EQ(main->rebuild().progressWindows(), 0) << "every list came from its file";
     store::ListPane& folder = pane(*main, box);
-    main->view().currentFolderListId = folder.listId;
+    main->run().view.currentFolderListId = folder.listId;
     main->SwitchToList(kViewMailFolder, true, false);
     const std::string before = ReadFile(box / "list.txt");
 
-    main->flags().listBusy = 1; // as while a rebuild runs
+    main->run().flags.listBusy = 1; // as while a rebuild runs
     main->marks().OnMarkRead();
     ASSERT_TRUE(main->listFiles().listSaveTimer().isActive()) << "the change waits for the delay";
     EXPECT_EQ(ReadFile(box / "list.txt"), before);
@@ -175,7 +175,7 @@ TEST_F(CMainRebuildTest, AChangedListIsWrittenAShortWhileAfterItsChangeAndNeverD
     EXPECT_EQ(ReadFile(box / "list.txt"), before) << "nothing written while the lists are busy";
     EXPECT_TRUE(main->listFiles().listSaveTimer().isActive()) << "tried again later";
 
-    main->flags().listBusy = 0;
+    main->run().flags.listBusy = 0;
     ASSERT_TRUE(testsupport::WaitFor([&] { return ReadFile(box / "list.txt") != before; }));
     EXPECT_NE(ReadFile(box / "list.txt").find("a00_10000000.eml"), std::string::npos)
         << "the read mail's new name is in the file";

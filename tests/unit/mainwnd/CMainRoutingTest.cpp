@@ -31,9 +31,9 @@ protected:
         options.dataFolder = m_dir / "data";
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        boxPane = main->lists().folders().FindFolderByPath(box.string());
-        main->view().currentFolderListId = boxPane->listId;
-        main->view().currentFolderIndex = boxPane->ordinal;
+        boxPane = main->run().lists.folders().FindFolderByPath(box.string());
+        main->run().view.currentFolderListId = boxPane->listId;
+        main->run().view.currentFolderIndex = boxPane->ordinal;
         main->SwitchToList(kViewMailFolder, true, false);
     }
 
@@ -58,20 +58,20 @@ TEST_F(CMainRoutingTest, BackReturnsToTheLastOtherViewAndStopsAtTheOldest) {
     main->SwitchToList(kViewSent, false, false);
     ASSERT_TRUE(main->CanGoBack());
     main->OnCommand(kBtnFolderBack);
-    EXPECT_EQ(main->view().viewKind, kViewTrash);
+    EXPECT_EQ(main->run().view.viewKind, kViewTrash);
     main->OnCommand(kBtnFolderBack);
-    EXPECT_EQ(main->view().viewKind, kViewMailFolder);
-    EXPECT_EQ(main->view().currentFolderListId, boxPane->listId) << "the folder of that switch";
+    EXPECT_EQ(main->run().view.viewKind, kViewMailFolder);
+    EXPECT_EQ(main->run().view.currentFolderListId, boxPane->listId) << "the folder of that switch";
     EXPECT_FALSE(main->CanGoBack());
     main->OnCommand(kBtnFolderBack);
-    EXPECT_EQ(main->view().viewKind, kViewMailFolder);
+    EXPECT_EQ(main->run().view.viewKind, kViewMailFolder);
 }
 
 TEST_F(CMainRoutingTest, APostedReceiveRequestOutsideTheFiftyAccountsIsIgnored) {
     // An account index from another thread is checked before the account table is touched.
     for (int value : {-1, 50, 1 << 20}) {
         main->OnEditResult(2, value);
-        EXPECT_FALSE(main->flags().receiveBusy) << value;
+        EXPECT_FALSE(main->run().flags.receiveBusy) << value;
     }
 }
 
@@ -94,13 +94,13 @@ TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
 }
 
 TEST_F(CMainRoutingTest, TheMailFontGrowsAndShrinksByOneButNeverBelowThree) {
-    main->settings().mailFont.height = -4;
+    main->run().settings.mailFont.height = -4;
     main->OnCommand(kMailFontLarger);
-    EXPECT_EQ(main->settings().mailFont.height, -5) << "one larger in size, keeping the sign";
+    EXPECT_EQ(main->run().settings.mailFont.height, -5) << "one larger in size, keeping the sign";
     const QWidget* textView = main->Control(kTextView);
     ASSERT_NE(textView, nullptr);
     EXPECT_EQ(textView->font().pixelSize(), 5) << "the text view takes the new font";
     for (int i = 0; i < 4; ++i)
         main->OnCommand(kMailFontSmaller);
-    EXPECT_EQ(main->settings().mailFont.height, -3);
+    EXPECT_EQ(main->run().settings.mailFont.height, -3);
 }

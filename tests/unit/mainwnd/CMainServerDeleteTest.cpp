@@ -65,18 +65,18 @@ protected:
         main->OnInitDialog();
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
-        inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+        inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
         ASSERT_NE(inbox, nullptr);
     }
 
     bool receive() {
         main->receiving().OnReceive();
-        return WaitFor([&] { return main->flags().receiveBusy == 0; });
+        return WaitFor([&] { return main->run().flags.receiveBusy == 0; });
     }
 
     void showAndSelect(int viewKind, int listId, std::vector<int> rows) {
         if (viewKind == kViewMailFolder)
-            main->view().currentFolderListId = listId;
+            main->run().view.currentFolderListId = listId;
         main->SwitchToList(viewKind, true, false);
         store::CColorList* control = main->ListControl(listId);
         control->selectionModel()->clearSelection();
@@ -112,16 +112,16 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     ASSERT_EQ(trashRows(), 1);
 
     // The session fails (nobody listens at the port): the mail is held and not fetched again.
-    const int goodPort = main->settings().accounts[0].popPort;
+    const int goodPort = main->run().settings.accounts[0].popPort;
     testsupport::ClosedPort closed;
-    main->settings().accounts[0].popPort = closed.port();
+    main->run().settings.accounts[0].popPort = closed.port();
     showAndSelect(kViewTrash, store::kTrashListId, {0});
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_EQ(prompts.LastMessage(), "サーバーからの削除に失敗しました\nmain");
     ASSERT_EQ(main->trash().deletionQueue().Entries().size(), 1u);
     EXPECT_EQ(m_server->CountMails("u1"), 3);
-    main->settings().accounts[0].popPort = goodPort;
+    main->run().settings.accounts[0].popPort = goodPort;
     ASSERT_TRUE(receive());
     EXPECT_EQ(inbox->rows.Count(), 2) << "a held mail counts as received";
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
@@ -150,7 +150,7 @@ TEST_F(CMainServerDeleteTest, AnAccountThatDeletesOnReceiptIsNotContacted) {
     main->OnCommand(kBtnDelete);
     // Any contact would fail here and say so.
     testsupport::ClosedPort closed;
-    main->settings().accounts[0].popPort = closed.port();
+    main->run().settings.accounts[0].popPort = closed.port();
     showAndSelect(kViewTrash, store::kTrashListId, {0});
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);

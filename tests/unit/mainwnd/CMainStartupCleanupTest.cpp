@@ -64,13 +64,13 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     main.OnInitDialog();
     prompts.answerQuestion = [](const std::string&) { return true; };
     prompts.answerShift = [] { return false; };
-    store::ListPane* inbox = main.lists().folders().FindReceiveFolderByAccount(0);
+    store::ListPane* inbox = main.run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     main.receiving().OnReceive();
-    ASSERT_TRUE(WaitFor([&] { return main.flags().receiveBusy == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return main.run().flags.receiveBusy == 0; }));
     ASSERT_EQ(inbox->rows.Count(), 3);
 
-    main.view().currentFolderListId = inbox->listId;
+    main.run().view.currentFolderListId = inbox->listId;
     main.SwitchToList(kViewMailFolder, true, false);
     store::CColorList* control = main.ListControl(inbox->listId);
     control->selectionModel()->clearSelection();
@@ -87,7 +87,7 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     utimbuf times{eightDaysAgo, eightDaysAgo};
     ASSERT_EQ(::utime(oldPath.c_str(), &times), 0);
 
-    main.settings().autoDeleteTrashDays = 7;
+    main.run().settings.autoDeleteTrashDays = 7;
     main.trash().AutoDeleteTrashAndJunk();
     ASSERT_TRUE(WaitFor([&] { return trash->rows.Count() == 1 && server.CountMails("u1") == 2; }))
         << trash->rows.Count() << " " << server.CountMails("u1");

@@ -69,21 +69,21 @@ protected:
 
 TEST_F(CMainTest, AFirstStartTakesTheDefaultsAndAsksForAFullRebuild) {
     auto main = start();
-    EXPECT_EQ(main->settings().optionsWord, 0x84040200u);
-    EXPECT_EQ(main->settings().optionsWord2, 1u);
-    EXPECT_EQ(main->settings().checkIntervalMinutes, 5);
-    EXPECT_EQ(main->settings().spamRules.flagWord, 0x1002u);
-    EXPECT_EQ(main->settings().accounts[0].guardWord, common::kAccountGuardWord);
+    EXPECT_EQ(main->run().settings.optionsWord, 0x84040200u);
+    EXPECT_EQ(main->run().settings.optionsWord2, 1u);
+    EXPECT_EQ(main->run().settings.checkIntervalMinutes, 5);
+    EXPECT_EQ(main->run().settings.spamRules.flagWord, 0x1002u);
+    EXPECT_EQ(main->run().settings.accounts[0].guardWord, common::kAccountGuardWord);
     EXPECT_EQ(main->requestedRebuildReason(), 1) << "no settings file: every list is rebuilt";
     EXPECT_EQ(main->listRebuildReason(), 0);
     EXPECT_FALSE(main->previousRunEndedAbnormally());
-    EXPECT_EQ(main->flags().startupUnfinished.load(), 0);
+    EXPECT_EQ(main->run().flags.startupUnfinished.load(), 0);
     EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
     EXPECT_TRUE(fs::is_directory(data() / "Mail/Recv"));
     EXPECT_TRUE(fs::exists(data() / "Doho/Text/同報メールのサンプル.txt"));
-    EXPECT_EQ(main->settings().lastBroadcastText, "同報メールのサンプル.txt");
+    EXPECT_EQ(main->run().settings.lastBroadcastText, "同報メールのサンプル.txt");
     EXPECT_EQ(main->windowTitle().toStdString(),
-              "Velmarquist Version 1.30E [" + main->programFolder().string() + "]");
+              "Velmarquist Version 1.30E [" + main->run().programFolder.string() + "]");
     EXPECT_EQ(m_profile.GetString("Velmarquist", "StartName", ""), main->windowTitle().toStdString());
 }
 
@@ -91,12 +91,12 @@ TEST_F(CMainTest, APartialSettingsFileKeepsTheDefaultsOfWhatIsMissing) {
     WriteFile(data() / "IniFile.txt", "Ver=1.30E\r\nInterval=9\r\nBpFlag2=5\r\n");
     WriteFile(data() / "IniFilev.txt", "WindowPos=10 20 800 500 300 300 250 6 580 860\r\nTList06=6 0\r\n");
     auto main = start();
-    EXPECT_EQ(main->settings().checkIntervalMinutes, 9);
-    EXPECT_EQ(main->settings().optionsWord2, 5u);
-    EXPECT_EQ(main->settings().optionsWord, 0x84040200u) << "a missing BpFlag keeps the default word";
-    EXPECT_EQ(main->settings().readDelaySeconds, 2);
+    EXPECT_EQ(main->run().settings.checkIntervalMinutes, 9);
+    EXPECT_EQ(main->run().settings.optionsWord2, 5u);
+    EXPECT_EQ(main->run().settings.optionsWord, 0x84040200u) << "a missing BpFlag keeps the default word";
+    EXPECT_EQ(main->run().settings.readDelaySeconds, 2);
     EXPECT_EQ(main->requestedRebuildReason(), 0) << "settings read: the lists come from their list files";
-    EXPECT_EQ(main->view().viewKind, kViewMailFolder)
+    EXPECT_EQ(main->run().view.viewKind, kViewMailFolder)
         << "the junk view is off in the tree: start in a folder";
 }
 
@@ -116,7 +116,7 @@ TEST_F(CMainTest, AMarkerLeftByALastRunThatDidNotEndAsksForRebuildReasonTwo) {
 
 TEST_F(CMainTest, TheOrderlyEndSavesTheSettingsAndRemovesTheMarker) {
     auto main = start();
-    main->view().currentFolderIndex = 3;
+    main->run().view.currentFolderIndex = 3;
     main->OnCancel();
     EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
     common::SecretBox secrets(data());
@@ -131,19 +131,19 @@ TEST_F(CMainTest, TheOrderlyEndSavesTheSettingsAndRemovesTheMarker) {
 
 TEST_F(CMainTest, AClosingWhileReceivingCancelsTheReceiveAndTheRunGoesOn) {
     auto main = start();
-    main->flags().receiveBusy = 1;
+    main->run().flags.receiveBusy = 1;
     main->OnCancel();
-    EXPECT_EQ(main->flags().receiveCancelState.load(), 1);
+    EXPECT_EQ(main->run().flags.receiveCancelState.load(), 1);
     EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
     EXPECT_FALSE(fs::exists(data() / "IniFile.txt"));
 }
 
 TEST_F(CMainTest, AnEndRequestedFromOutsideWaitsForTheReceiveToStop) {
     auto main = start();
-    main->flags().receiveBusy = 1;
+    main->run().flags.receiveBusy = 1;
     main->RequestEnd();
     EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
-    main->flags().receiveBusy = 0;
+    main->run().flags.receiveBusy = 0;
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(data() / "EndConfirm"); }));
     EXPECT_TRUE(fs::exists(data() / "IniFile.txt"));
 }
@@ -185,9 +185,9 @@ TEST_F(CMainTest, AWindowLargerThanTheScreenIsClamped) {
     WriteFile(data() / "IniFilev.txt", "WindowPos=0 0 5000 4000 350 350 900 0 580 860\r\n");
     auto main = start();
     QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(main->settings().windowPos[2], area.width() * 9 / 10);
-    EXPECT_EQ(main->settings().windowPos[3], area.height() * 9 / 10);
-    EXPECT_EQ(main->settings().windowPos[6], 500) << "the side panel stays within 210..500";
+    EXPECT_EQ(main->run().settings.windowPos[2], area.width() * 9 / 10);
+    EXPECT_EQ(main->run().settings.windowPos[3], area.height() * 9 / 10);
+    EXPECT_EQ(main->run().settings.windowPos[6], 500) << "the side panel stays within 210..500";
 }
 
 namespace {
@@ -237,8 +237,8 @@ TEST_F(CMainLoginTest, TheRightPasswordLetsTheStartGoOn) {
     m_answerLogin = [](CLogin& login) { TypeIntoLogin(login, "right"); };
     auto main = start();
     EXPECT_TRUE(m_started);
-    EXPECT_EQ(main->flags().startupUnfinished.load(), 0);
-    EXPECT_EQ(main->flags().closing.load(), 0);
+    EXPECT_EQ(main->run().flags.startupUnfinished.load(), 0);
+    EXPECT_EQ(main->run().flags.closing.load(), 0);
     EXPECT_TRUE(fs::exists(data() / "EndConfirm"));
 }
 
@@ -269,8 +269,8 @@ TEST_F(CMainLoginTest, ARefusedStartEndsTheRunAndLeavesTheDataFolderAsItWas) {
         m_answerLogin = c.answer;
         auto main = start();
         EXPECT_FALSE(m_started) << c.name;
-        ASSERT_TRUE(WaitFor([&] { return main->flags().closing.load() == 1; })) << c.name;
-        EXPECT_EQ(main->flags().startupUnfinished.load(), 1) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return main->run().flags.closing.load() == 1; })) << c.name;
+        EXPECT_EQ(main->run().flags.startupUnfinished.load(), 1) << c.name;
         EXPECT_EQ(main->requestedRebuildReason(), 0) << c.name << ": the lists were not touched";
         const auto after = FilesBelow(data());
         for (const auto& [path, bytes] : before) {

@@ -63,12 +63,12 @@ protected:
     }
 
     int listOf(const fs::path& folder) {
-        return main->lists().folders().FindFolderByPath(folder.string())->listId;
+        return main->run().lists.folders().FindFolderByPath(folder.string())->listId;
     }
 
     void show(int viewKind, int listId = 0) {
         if (listId)
-            main->view().currentFolderListId = listId;
+            main->run().view.currentFolderListId = listId;
         main->SwitchToList(viewKind, true, false);
     }
 
@@ -162,7 +162,7 @@ TEST_F(CMainTrashTest, QuestionsByViewShiftAndOption) {
             answer = ok;
             shift = c.shift;
             start();
-            main->settings().optionsWord =
+            main->run().settings.optionsWord =
                 c.noQuestionOption ? uint32_t{common::kOptionNoTrashDeleteQuestion} : 0u;
             const int listId = c.view == kViewMailFolder ? listOf(box)
                                : c.view == kViewTrash    ? store::kTrashListId

@@ -97,7 +97,7 @@ TEST_F(CMainWindowTest, TheTreeShowsEveryKindOfRowWithItsLevelCountAndColour) {
 
     // Counts are the lists' row counts.
     const store::ListPane* mainPane =
-        main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/main").string());
+        main->run().lists.folders().FindFolderByPath((m_dir / "data/Mail/Recv/main").string());
     ASSERT_NE(mainPane, nullptr);
     ASSERT_GT(mainPane->rows.Count(), 0);
     EXPECT_EQ(tree(*main).GetRowText(rowNamed(*main, "main"), 1), std::to_string(mainPane->rows.Count()));
@@ -129,7 +129,7 @@ TEST_F(CMainWindowTest, ClickingEveryRowShowsItsList) {
     for (int row = 0; row < tree(*main).RowCount(); ++row) {
         const int id = store::TreeRowId(tree(*main), row);
         const std::string name = tree(*main).GetRowText(row, 0);
-        const int viewBefore = main->view().viewKind;
+        const int viewBefore = main->run().view.viewKind;
         // A click on the row's name, beside its box.
         const QModelIndex index = control->model()->index(row, 0);
         control->scrollTo(index);
@@ -143,11 +143,11 @@ TEST_F(CMainWindowTest, ClickingEveryRowShowsItsList) {
         }
         if (store::IsTreeRowHeading(tree(*main), row) || id == store::kTreeBackupId ||
             (id == store::kBackupListId && tree(*main).GetRowLevel(row) < 3)) {
-            EXPECT_EQ(main->view().viewKind, viewBefore) << name << " opens no list";
+            EXPECT_EQ(main->run().view.viewKind, viewBefore) << name << " opens no list";
             continue;
         }
-        EXPECT_EQ(main->view().viewKind, store::TreeRowViewKind(id)) << name;
-        if (main->FindFolderList(id)) {
+        EXPECT_EQ(main->run().view.viewKind, store::TreeRowViewKind(id)) << name;
+        if (main->run().lists.FindFolderList(id)) {
             EXPECT_EQ(main->GetCurrentListId(), id) << name;
             const QWidget* list = main->ListControl(id);
             ASSERT_NE(list, nullptr) << name;
@@ -195,21 +195,21 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
         ASSERT_NE(contentBar, nullptr);
         QTest::mousePress(contentBar, Qt::LeftButton, {}, QPoint(5, 2));
         QTest::mouseRelease(contentBar, Qt::LeftButton, {}, contentBar->mapFrom(client, QPoint(400, 1)));
-        EXPECT_EQ(main->settings().windowPos[kPosListBottom], 150);
+        EXPECT_EQ(main->run().settings.windowPos[kPosListBottom], 150);
         // The vertical bar dropped at x 300: the side panel is 305 wide.
         QWidget* sideBar = main->Control(kVerticalSplitBar);
         QTest::mousePress(sideBar, Qt::LeftButton, {}, QPoint(2, 50));
         QTest::mouseRelease(sideBar, Qt::LeftButton, {}, sideBar->mapFrom(client, QPoint(300, 300)));
-        EXPECT_EQ(main->settings().windowPos[kPosSideWidth], 305);
+        EXPECT_EQ(main->run().settings.windowPos[kPosSideWidth], 305);
         EXPECT_EQ(main->folderTree()->geometry().right() + 1, 305 - 12);
         // The lower side split dragged to the bottom stays 220 above it.
         main->EndSplitterDrag(SplitDrag::SideSplit, 100, client->height());
-        EXPECT_EQ(main->settings().windowPos[kPosSideSplit], client->height() - 220);
+        EXPECT_EQ(main->run().settings.windowPos[kPosSideSplit], client->height() - 220);
         main->OnCancel();
     }
     auto main = start();
-    EXPECT_EQ(main->settings().windowPos[kPosListBottom], 150);
-    EXPECT_EQ(main->settings().windowPos[kPosSideWidth], 305);
+    EXPECT_EQ(main->run().settings.windowPos[kPosListBottom], 150);
+    EXPECT_EQ(main->run().settings.windowPos[kPosSideWidth], 305);
     EXPECT_EQ(main->folderTree()->geometry().right() + 1, 305 - 12);
 }
 
@@ -218,16 +218,16 @@ TEST_F(CMainWindowTest, RowsAreSelectedByNameAndByKeyboardMoves) {
     main->tree().SelectFolderTreeRow("hobby");
     EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
     EXPECT_FALSE(main->tree().IsSelectedTreeRowGroup());
-    const store::ListPane* hobby = main->FindFolderList(main->view().currentFolderListId);
+    const store::ListPane* hobby = main->run().lists.FindFolderList(main->run().view.currentFolderListId);
     ASSERT_NE(hobby, nullptr);
     EXPECT_EQ(hobby->displayName, "hobby");
 
     // The row below "hobby" is the trash; one up again is "hobby" in the folder view.
     main->tree().SelectNextFolder();
     EXPECT_EQ(main->GetSelectedTreeName(), main->tree().GetTreeRowName(store::kTrashListId));
-    EXPECT_EQ(main->view().viewKind, kViewTrash);
+    EXPECT_EQ(main->run().view.viewKind, kViewTrash);
     main->tree().SelectPrevFolder();
     EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
-    EXPECT_EQ(main->view().viewKind, kViewMailFolder);
+    EXPECT_EQ(main->run().view.viewKind, kViewMailFolder);
     EXPECT_EQ(main->GetCurrentListId(), hobby->listId);
 }

@@ -61,7 +61,7 @@ TEST_F(MainSendHostTest, APromptNobodyCanAnswerStopsTheSendWithoutConnecting) {
     transport::SendServerHost& host = m_main->receiving().sendServerHost();
     std::string answer;
     OnWorker([&] {
-        const common::CMailAccount record = m_main->settings().accounts[0];
+        const common::CMailAccount record = m_main->run().settings.accounts[0];
         transport::CSMTP smtp(record.smtpServer, 25);
         transport::CPOP3 pop(record.popServer, 110, record.popAccount, "");
         answer = transport::ConnectSendServer(transport::kOpenSendServer, false, 0, record, smtp, &pop, host);
@@ -76,7 +76,7 @@ TEST_F(MainSendHostTest, TypedPasswordsAreSharedAndAStoredOneIsSavedSealed) {
         host.StorePopPassword(0, "kept-secret");
     });
     EXPECT_EQ(host.GetTypedPassword(0), "typed-secret");
-    EXPECT_EQ(m_main->settings().accounts[0].popPassword, "kept-secret");
+    EXPECT_EQ(m_main->run().settings.accounts[0].popPassword, "kept-secret");
     const std::string saved = ReadFile(m_dir / "data/IniFile.txt");
     EXPECT_NE(saved.find("SvrPopPass00=#S#"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("kept-secret"), std::string::npos);

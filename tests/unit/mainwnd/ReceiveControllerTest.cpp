@@ -67,7 +67,7 @@ protected:
     // Runs the receive command and waits for the run to end.
     static bool receive(CMain& main) {
         main.receiving().OnReceive();
-        return WaitFor([&] { return main.flags().receiveBusy == 0; });
+        return WaitFor([&] { return main.run().flags.receiveBusy == 0; });
     }
 
     testsupport::TempDir m_dir;
@@ -78,7 +78,7 @@ protected:
 TEST_F(ReceiveControllerTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     auto main = start();
     ASSERT_TRUE(receive(*main));
-    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     EXPECT_EQ(inbox->rows.Count(), 2);
     EXPECT_NE(main->statusLine().find("2 件の新規メールを受信しました"), std::string::npos)
@@ -102,50 +102,50 @@ TEST_F(ReceiveControllerTest, ANewStartFindsTheMailsItReceivedBefore) {
     }
     auto main = start();
     ASSERT_TRUE(receive(*main));
-    EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 2);
+    EXPECT_EQ(main->run().lists.folders().FindReceiveFolderByAccount(0)->rows.Count(), 2);
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
 }
 
 TEST_F(ReceiveControllerTest, CheckingAtStartReceivesOnceEvenWithoutPeriodicChecks) {
     writeSettings(options(common::kOptionReceiveAtStart));
     auto main = start();
-    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->run().flags.receiveBusy == 0; }));
     EXPECT_FALSE(main->receiving().receiveTimer().isActive()) << "no periodic check follows";
 }
 
 TEST_F(ReceiveControllerTest, ThePeriodicCheckOnlyWaitsForItsNextTurnWhileSomethingIsBusy) {
     writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
     auto main = start();
-    main->flags().sendBusy = 1;
+    main->run().flags.sendBusy = 1;
     ASSERT_TRUE(WaitFor([&] { return main->receiving().receiveTimer().interval() == 5 * 60000; }));
     EXPECT_TRUE(main->receiving().receiveTimer().isActive());
-    EXPECT_EQ(main->lists().folders().FindReceiveFolderByAccount(0)->rows.Count(), 0);
-    EXPECT_EQ(main->flags().receiveBusy, 0);
+    EXPECT_EQ(main->run().lists.folders().FindReceiveFolderByAccount(0)->rows.Count(), 0);
+    EXPECT_EQ(main->run().flags.receiveBusy, 0);
 }
 
 TEST_F(ReceiveControllerTest, TheTimerReceivesAtStartAndThenWaitsForTheNextPeriod) {
     writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
     auto main = start();
-    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
-    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
+    store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->run().flags.receiveBusy == 0; }));
     ASSERT_TRUE(WaitFor([&] { return main->receiving().receiveTimer().isActive(); }));
     EXPECT_EQ(main->receiving().receiveTimer().interval(), 5 * 60000) << "the run's end arms the next period";
 }
 
 TEST_F(ReceiveControllerTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatAccount) {
     auto main = start();
-    store::ListPane* inbox = main->lists().folders().FindReceiveFolderByAccount(0);
+    store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(main->folderTree(), nullptr);
     const store::TreeItemStore& tree = main->folderTree()->tree();
     // The trash row is no account's folder: nothing starts.
     main->tree().OnFolderTreeDblClk(store::FindTreeRow(tree, store::kTrashListId));
     QCoreApplication::processEvents();
-    EXPECT_EQ(main->flags().receiveBusy, 0);
+    EXPECT_EQ(main->run().flags.receiveBusy, 0);
     EXPECT_EQ(inbox->rows.Count(), 0);
 
     main->tree().OnFolderTreeDblClk(store::FindTreeRow(tree, inbox->listId));
-    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->flags().receiveBusy == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->run().flags.receiveBusy == 0; }));
     EXPECT_EQ(inbox->rows.Count(), 2);
 }

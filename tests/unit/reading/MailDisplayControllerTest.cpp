@@ -73,7 +73,7 @@ protected:
             questions.push_back(text);
             return false;
         };
-        boxPane = main->lists().folders().FindFolderByPath(box.string());
+        boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         ShowFolder(boxPane);
         Settle();
         reading.pages.clear();
@@ -93,8 +93,8 @@ protected:
     }
 
     void ShowFolder(store::ListPane* pane) {
-        main->view().currentFolderListId = pane->listId;
-        main->view().currentFolderIndex = pane->ordinal;
+        main->run().view.currentFolderListId = pane->listId;
+        main->run().view.currentFolderIndex = pane->ordinal;
         main->SwitchToList(kViewMailFolder, true, false);
     }
 
@@ -128,7 +128,7 @@ protected:
 } // namespace
 
 TEST_F(MailDisplayControllerTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay) {
-    main->settings().readDelaySeconds = 60;
+    main->run().settings.readDelaySeconds = 60;
     Select("a00");
     Settle();
     ASSERT_EQ(reading.pages.size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(MailDisplayControllerTest, APageOfARequestLeftBehindNeverShows) {
 }
 
 TEST_F(MailDisplayControllerTest, CommandTenSixteenSwitchesBetweenTheHtmlPageAndTheText) {
-    main->settings().optionsWord &= ~common::kOptionHtmlAsHtml;
+    main->run().settings.optionsWord &= ~common::kOptionHtmlAsHtml;
     const int row = RowOf("c00");
     main->UpdateItemView(boxPane->listId, row);
     Settle();
@@ -236,7 +236,7 @@ TEST_F(MailDisplayControllerTest, AMissingFileIsFoundAgainOrTheRebuildIsOffered)
 }
 
 TEST_F(MailDisplayControllerTest, AnEmptyListShowsTheNoItemsPage) {
-    ShowFolder(main->lists().folders().FindFolderByPath((m_dir / "data/Mail/Recv/Empty").string()));
+    ShowFolder(main->run().lists.folders().FindFolderByPath((m_dir / "data/Mail/Recv/Empty").string()));
     Settle();
     ASSERT_FALSE(reading.pages.empty());
     EXPECT_NE(LastPage().find("表示する項目がありません"), std::string::npos) << LastPage();
@@ -258,7 +258,7 @@ TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) 
     Settle();
     main->OnCommand(kBtnFullScreen);
     EXPECT_TRUE(reading.fullScreens.empty()) << "the page is still loading";
-    EXPECT_TRUE(main->view().fullScreenPending);
+    EXPECT_TRUE(main->run().view.fullScreenPending);
     display->OnContentViewDownloadComplete("/elsewhere/other.htm");
     EXPECT_TRUE(reading.fullScreens.empty()) << "a followed link is not the page";
     display->OnContentViewDownloadComplete(reading.pages.back());
@@ -273,7 +273,7 @@ TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) 
 }
 
 TEST_F(MailDisplayControllerTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {
-    main->settings().readDelaySeconds = 0;
+    main->run().settings.readDelaySeconds = 0;
     Select("a00");
     Settle();
     ASSERT_TRUE(
@@ -298,9 +298,9 @@ protected:
         main = std::make_unique<CMain>(WithDisplay(options));
         display = &DisplayOf(*main);
         main->OnInitDialog();
-        boxPane = main->lists().folders().FindFolderByPath(box.string());
-        main->view().currentFolderListId = boxPane->listId;
-        main->view().currentFolderIndex = boxPane->ordinal;
+        boxPane = main->run().lists.folders().FindFolderByPath(box.string());
+        main->run().view.currentFolderListId = boxPane->listId;
+        main->run().view.currentFolderIndex = boxPane->ordinal;
         main->SwitchToList(kViewMailFolder, true, false);
     }
 
@@ -321,7 +321,7 @@ protected:
 } // namespace
 
 TEST_F(ReadDelayTest, TheReadDelayMarksTheShownMailReadAndRenamesItsFile) {
-    main->settings().readDelaySeconds = 0;
+    main->run().settings.readDelaySeconds = 0;
     const int row = rowOf("b00");
     ASSERT_GE(row, 0);
     boxPane->shownMailFile = main->GetRowFilePath(boxPane->listId, row);

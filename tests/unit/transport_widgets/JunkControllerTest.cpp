@@ -60,7 +60,8 @@ protected:
     }
 
     void showBox() {
-        main->view().currentFolderListId = main->lists().folders().FindFolderByPath(box.string())->listId;
+        main->run().view.currentFolderListId =
+            main->run().lists.folders().FindFolderByPath(box.string())->listId;
         main->SwitchToList(kViewMailFolder, true, false);
     }
 
@@ -101,7 +102,7 @@ protected:
 
     void setJunkFolderShown(bool shown) {
         for (int n = 0; n < 12; ++n) {
-            common::CDisplayItem& item = main->settings().displayItems.Entry(common::kFolderTreeTable, n);
+            common::CDisplayItem& item = main->run().settings.displayItems.Entry(common::kFolderTreeTable, n);
             if (item.alignment == store::kJunkListId)
                 item.show = shown ? 1 : 0;
         }

@@ -105,10 +105,10 @@ protected:
         options.controllers = transport::TransportControllers();
         main = std::make_unique<CMain>(options);
         main->OnInitDialog();
-        pane = main->lists().folders().FindFolderByPath(m_folder.string());
+        pane = main->run().lists.folders().FindFolderByPath(m_folder.string());
         ASSERT_NE(pane, nullptr);
-        main->view().currentFolderListId = pane->listId;
-        main->view().currentFolderIndex = pane->ordinal;
+        main->run().view.currentFolderListId = pane->listId;
+        main->run().view.currentFolderIndex = pane->ordinal;
         main->SwitchToList(kViewMailFolder, true, false);
     }
 

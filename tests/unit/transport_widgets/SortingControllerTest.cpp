@@ -50,7 +50,7 @@ protected:
 
     static int folderId(CMain& main, const std::string& name) {
         for (int i = 0; i < store::kFolderCount; ++i) {
-            const store::ListPane& entry = main.lists().folders().Entry(i);
+            const store::ListPane& entry = main.run().lists.folders().Entry(i);
             if (entry.inUse && entry.displayName == name)
                 return entry.listId;
         }
