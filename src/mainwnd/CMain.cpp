@@ -240,41 +240,4 @@ void CMain::closeEvent(QCloseEvent* event) {
         OnCancel();
 }
 
-void CMain::ReadViewStateFromSettings() {
-    const auto& cond = m_run.settings.lastCondition;
-    m_run.view.setupStartPage = cond[0];
-    m_run.view.composeLayoutFlags = cond[1];
-    m_run.flags.contentViewHidden = cond[3];
-    m_run.view.currentFolderIndex = cond[4];
-    m_run.view.viewTabPage = cond[5];
-    m_run.view.viewKind = m_run.settings.windowPos[7];
-}
-
-void CMain::WriteViewStateToSettings() {
-    auto& cond = m_run.settings.lastCondition;
-    cond[0] = m_run.view.setupStartPage;
-    cond[1] = m_run.view.composeLayoutFlags;
-    cond[3] = m_run.flags.contentViewHidden;
-    cond[4] = m_run.view.currentFolderIndex;
-    cond[5] = m_run.view.viewTabPage;
-    auto& pos = m_run.settings.windowPos;
-    // A window that never became visible keeps the stored place.
-    if (isVisible()) {
-        QRect frame = geometry();
-        pos[0] = frame.x();
-        pos[1] = frame.y();
-        pos[2] = frame.width();
-        pos[3] = frame.height();
-    }
-    pos[7] = m_run.view.viewKind;
-}
-
-std::filesystem::path CMain::HandOffPath() const {
-    return m_run.dataFolder / kHandOffFileName;
-}
-
-std::filesystem::path CMain::EndMarkerPath() const {
-    return m_run.dataFolder / kEndMarkerName;
-}
-
 } // namespace mainwnd

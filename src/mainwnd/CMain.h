@@ -101,11 +101,6 @@ constexpr int kPosListBottom = 4;
 constexpr int kPosSideSplit = 5;
 constexpr int kPosSideWidth = 6;
 
-// The hand-off file of a "mailto:" command line, in the data folder.
-constexpr const char* kHandOffFileName = "Temp.cmd";
-// Present while a run is active; found at start, the last run did not end normally.
-constexpr const char* kEndMarkerName = "EndConfirm";
-
 // List ids and view kinds are the store's.
 using store::kFirstFolderListId;
 using store::kFolderCount;
@@ -344,13 +339,6 @@ protected:
 
 private:
     // Start of a run, in parts (CMainStart.cpp).
-    void ResetRunState();
-    void ApplyDefaults();
-    void ReadSettings();
-    void ApplyPortablePaths();
-    void CorrectStartView();
-    void WriteBroadcastSample();
-    void ClampWindowSize();
     void CheckEndMarker();
     // Asks for the start-up password; true when the right one was typed.
     bool RunStartupLogin();
@@ -363,10 +351,6 @@ private:
     void OnDestroy();
     void SaveAtEnd();
 
-    void ReadViewStateFromSettings();
-    void WriteViewStateToSettings();
-    std::filesystem::path HandOffPath() const;
-    std::filesystem::path EndMarkerPath() const;
     void RemoveEndMarker();
 
     // Fonts, controls and the layout (CMainLayout.cpp); the view switch the back command returns to.

@@ -7,6 +7,7 @@
 #include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/RunSettings.h"
 #include "mainwnd/logic/WorkPages.h"
 #include "store/widgets/FolderTreeController.h"
 
@@ -34,7 +35,7 @@ public:
     }
     bool htmlShown() const override { return m_main.m_display && m_main.m_display->IsHtmlShown(); }
     std::string SelectedContentText() override;
-    std::filesystem::path HandOffPath() const override { return m_main.HandOffPath(); }
+    std::filesystem::path HandOffPath() const override { return mainwnd::HandOffPath(m_main.m_run); }
 
     store::SendItemFileEnv SendItemEnv() const override { return m_main.SendItemEnv(); }
     store::SendItemFileEnv ComposeItemEnv() const override;

@@ -2,6 +2,7 @@
 
 #include "mainwnd/CMain.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/logic/RunSettings.h"
 
 #include <QCoreApplication>
 
@@ -119,7 +120,7 @@ void CMain::RemoveEndMarker() {
     if (m_run.flags.startupUnfinished != 0 && !m_madeEndMarker)
         return;
     std::error_code ec;
-    std::filesystem::remove(EndMarkerPath(), ec);
+    std::filesystem::remove(EndMarkerPath(m_run), ec);
 }
 
 void CMain::SaveAtEnd() {
@@ -135,7 +136,16 @@ void CMain::SaveAtEnd() {
 }
 
 bool CMain::SaveSettings() {
-    WriteViewStateToSettings();
+    WriteViewStateToSettings(m_run);
+    // A window that never became visible keeps the stored place.
+    if (isVisible()) {
+        auto& pos = m_run.settings.windowPos;
+        const QRect frame = geometry();
+        pos[0] = frame.x();
+        pos[1] = frame.y();
+        pos[2] = frame.width();
+        pos[3] = frame.height();
+    }
     common::SettingsSaveResult result =
         common::SaveSettings(m_run.dataFolder, m_run.settings, m_run.secrets, true,
                              platform::GetComputerName(), m_options.profile);

@@ -1,6 +1,7 @@
 // A "mailto:" command line and the show request reaching the running copy.
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/logic/RunSettings.h"
 
 #include <fstream>
 #include <strings.h>
@@ -20,8 +21,8 @@ void CMain::HandleInstanceMessage(const QString& message) {
     if (text.size() >= kMailtoPrefixLength &&
         strncasecmp(text.c_str(), "mailto:", kMailtoPrefixLength) == 0) {
         // The same road as a copy started with a "mailto:" command line: the file, then command 1262.
-        if (!common::WriteFileAtomically(HandOffPath(), text))
-            std::remove(HandOffPath().c_str());
+        if (!common::WriteFileAtomically(HandOffPath(m_run), text))
+            std::remove(HandOffPath(m_run).c_str());
         PostCommand(kCmdOpenHandOffFile);
     }
     // Bring the window to the front; the desktop may still decide to only flag it.

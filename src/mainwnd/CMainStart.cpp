@@ -4,6 +4,7 @@
 #include "mainwnd/MailHistoryController.h"
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/RunSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,11 +33,35 @@ bool beginsWithMailto(std::string_view text) {
     return text.size() >= 7 && strncasecmp(text.data(), "mailto:", 7) == 0;
 }
 
-// A drive-letter path follows the drive the program started from.
-void followStartDrive(std::string& path, const std::filesystem::path& programFolder) {
-    std::string folder = programFolder.string();
-    if (path.size() > 1 && path[1] == ':' && !folder.empty() && folder[0] != '/')
-        path[0] = folder[0];
+// The broadcast folder gets its sample text on the first start.
+void WriteBroadcastSample(RunContext& run) {
+    std::filesystem::path broadcast = run.dataFolder / "Doho";
+    std::filesystem::path text = broadcast / "Text";
+    std::error_code ec;
+    if (std::filesystem::is_directory(text, ec))
+        return;
+    std::filesystem::create_directories(text, ec);
+    if (WriteBroadcastSampleFile(text))
+        run.settings.lastBroadcastText = kBroadcastSampleName;
+}
+
+// The stored window fits the screen it opens on; the side panel keeps its limits.
+void ClampWindowSize(std::array<int, 10>& pos) {
+    pos[6] = std::clamp(pos[6], 210, 500);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    int maxWidth = area.width() * 9 / 10;
+    int maxHeight = area.height() * 9 / 10;
+    if (pos[2] >= maxWidth)
+        pos[2] = maxWidth;
+    if (pos[3] >= maxHeight)
+        pos[3] = maxHeight;
+    if (pos[2] < 200)
+        pos[2] = 200;
+    if (pos[3] < 150)
+        pos[3] = 150;
 }
 
 } // namespace
@@ -44,16 +69,17 @@ void followStartDrive(std::string& path, const std::filesystem::path& programFol
 bool CMain::OnInitDialog() {
     // Icons, locale and the themed look come with Qt; the list layout, view fields, catalogue and
     // records start at their defaults.
-    ResetRunState();
+    ResetRunState(m_run);
     m_run.flags.ClearBusy();
-    ApplyDefaults(); // the catalogue, junk rules, accounts and options
+    ApplyDefaultSettings(m_run); // the catalogue, junk rules, accounts and options
+    m_listRebuildReason = 1;
 
-    ReadSettings();
+    m_listRebuildReason = ReadRunSettings(m_run);
     // A preview rectangle that cannot be a window's is forgotten.
     if (m_run.settings.previewRect[3] != 0 || m_run.settings.previewRect[2] < 0)
         m_run.settings.previewRect = {0, 0, 0, 0};
-    ApplyPortablePaths();
-    CorrectStartView();
+    ApplyPortablePaths(m_run);
+    CorrectStartView(m_run);
     CreateMainFonts();
     // The first run offers the preset account.
     if (m_run.settings.runCount == 0 && m_options.offerPresetAccount)
@@ -63,11 +89,11 @@ bool CMain::OnInitDialog() {
         m_listFiles->WatchListChanges(m_listStack);
     CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
     m_history->ClearViewHistory();
-    WriteBroadcastSample();
+    WriteBroadcastSample(m_run);
     // The remembered view is shown once the lists are in.
     ViewState remembered = m_run.view;
     m_run.view.currentFolderListId = kFirstFolderListId + m_run.view.currentFolderIndex;
-    ClampWindowSize();
+    ClampWindowSize(m_run.settings.windowPos);
     for (const std::string& message : common::CreateMailStoreFolders(
              m_run.dataFolder, common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder),
              m_run.settings.accounts))
@@ -133,96 +159,14 @@ bool CMain::OnInitDialog() {
     return true;
 }
 
-void CMain::ResetRunState() {
-    m_run.flags.startupUnfinished = 1;
-    m_run.flags.toolViewHidden = 0;
-    m_run.flags.searchViewHidden = 0;
-    m_run.flags.mainButtonsHidden = 0;
-    m_run.flags.contentViewHidden = 0;
-    m_run.view = ViewState{};
-}
-
-void CMain::ApplyDefaults() {
-    // The colour style is the application profile's, set before the start; the dialogs of the
-    // start (the start-up password) are drawn in it.
-    const int colorStyle = m_run.settings.colorStyle;
-    m_run.settings = common::AppSettings{};
-    m_run.settings.colorStyle = colorStyle;
-    common::SetDataFolderDefaults(m_run.settings, m_run.dataFolder);
-    m_listRebuildReason = 1;
-}
-
-void CMain::ReadSettings() {
-    common::SettingsLoadResult result = common::LoadSettings(m_run.dataFolder, m_run.settings, m_run.secrets);
-    m_listRebuildReason = result.ListRebuildReason();
-    m_run.upgradeRun = m_listRebuildReason == 2;
-    ReadViewStateFromSettings();
-}
-
-void CMain::ApplyPortablePaths() {
-    if ((m_run.settings.optionsWord & common::kOptionEditorOnStartDrive) && !m_run.settings.editor.empty())
-        followStartDrive(m_run.settings.editor, m_run.programFolder);
-    if ((m_run.settings.optionsWord & common::kOptionBackupOnStartDrive) &&
-        !m_run.settings.backupFolder.empty())
-        followStartDrive(m_run.settings.backupFolder, m_run.programFolder);
-}
-
-void CMain::CorrectStartView() {
-    static const std::pair<int, int> kViewOfTreeItem[] = {
-        {40004, kViewBroadcast}, {1632, kViewWebMail}, {40003, kViewBackup}, {1031, kViewJunk},
-        {1034, kViewSent},       {1033, kViewDrafts},  {1038, kViewPending}};
-    for (auto [item, view] : kViewOfTreeItem) {
-        if (m_run.view.viewKind == view && !m_run.settings.displayItems.IsTreeItemShown(item))
-            m_run.view.viewKind = kViewMailFolder;
-    }
-    if (m_run.view.viewKind == kViewBackup || m_run.view.viewKind == kViewOtherPrograms) {
-        m_run.view.viewKind = kViewMailFolder;
-        m_run.view.currentFolderIndex = 0;
-    }
-    if (m_run.view.viewKind < kViewMailFolder || m_run.view.viewKind > kViewOtherPrograms)
-        m_run.view.viewKind = kViewMailFolder;
-    if (m_run.view.currentFolderIndex < 0 || m_run.view.currentFolderIndex >= kFolderCount)
-        m_run.view.currentFolderIndex = 0;
-}
-
-void CMain::WriteBroadcastSample() {
-    std::filesystem::path broadcast = m_run.dataFolder / "Doho";
-    std::filesystem::path text = broadcast / "Text";
-    std::error_code ec;
-    if (std::filesystem::is_directory(text, ec))
-        return;
-    std::filesystem::create_directories(text, ec);
-    if (WriteBroadcastSampleFile(text))
-        m_run.settings.lastBroadcastText = kBroadcastSampleName;
-}
-
-void CMain::ClampWindowSize() {
-    auto& pos = m_run.settings.windowPos;
-    pos[6] = std::clamp(pos[6], 210, 500);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect area = screen->availableGeometry();
-    int maxWidth = area.width() * 9 / 10;
-    int maxHeight = area.height() * 9 / 10;
-    if (pos[2] >= maxWidth)
-        pos[2] = maxWidth;
-    if (pos[3] >= maxHeight)
-        pos[3] = maxHeight;
-    if (pos[2] < 200)
-        pos[2] = 200;
-    if (pos[3] < 150)
-        pos[3] = 150;
-}
-
 void CMain::CheckEndMarker() {
     std::error_code ec;
-    if (std::filesystem::exists(EndMarkerPath(), ec)) {
+    if (std::filesystem::exists(EndMarkerPath(m_run), ec)) {
         m_listRebuildReason = 1;
         m_previousRunAbnormal = true;
         return;
     }
-    std::ofstream marker(EndMarkerPath(), std::ios::binary | std::ios::trunc);
+    std::ofstream marker(EndMarkerPath(m_run), std::ios::binary | std::ios::trunc);
     m_madeEndMarker = true;
 }
 
@@ -247,12 +191,12 @@ void CMain::ArmReceiveTimer() {
 void CMain::HandleCommandLine() {
     std::error_code ec;
     if (beginsWithMailto(m_run.commandLine)) {
-        std::ofstream out(HandOffPath(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(HandOffPath(m_run), std::ios::binary | std::ios::trunc);
         out.write(m_run.commandLine.data(), static_cast<std::streamsize>(m_run.commandLine.size()));
         out.close();
         PostCommand(kCmdOpenHandOffFile);
     } else if (m_run.commandLine.empty()) {
-        std::filesystem::remove(HandOffPath(), ec);
+        std::filesystem::remove(HandOffPath(m_run), ec);
     }
 }
 

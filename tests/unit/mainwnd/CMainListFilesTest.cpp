@@ -13,6 +13,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/RunSettings.h"
 #include "platform/Codepage.h"
 #include "store/ListFilePaths.h"
 #include "store/widgets/RebuildController.h"
