@@ -18,6 +18,7 @@
 #include "mainwnd/BroadcastSample.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/Profile.h"
 #include "store/widgets/ListFilesController.h"
@@ -54,14 +55,15 @@ bool CMain::OnInitDialog() {
         m_run.settings.previewRect = {0, 0, 0, 0};
     ApplyPortablePaths();
     CorrectStartView();
-    CreateMainFonts();
+    m_windowLayout->CreateMainFonts();
     // The first run offers the preset account.
     if (m_run.settings.runCount == 0 && m_options.offerPresetAccount)
         common::AddPresetAccount(m_run.settings.accounts);
     CreateListPanes();
     if (m_listWidgets)
         m_listFiles->WatchListChanges(m_listStack);
-    CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
+    // The controls with the button captions, edit margins, drop targets and search box.
+    m_windowLayout->CreateChildControls(true);
     m_history->ClearViewHistory();
     WriteBroadcastSample();
     // The remembered view is shown once the lists are in.
