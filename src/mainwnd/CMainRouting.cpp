@@ -165,7 +165,7 @@ bool CMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
         watched->isWidgetType())
-        return m_windowLayout->OnSplitterEvent(static_cast<QWidget*>(watched), event);
+        return m_windowLayout->splitters().OnSplitterEvent(static_cast<QWidget*>(watched), event);
     return false;
 }
 

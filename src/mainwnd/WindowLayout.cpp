@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStackedWidget>
 
@@ -46,7 +45,8 @@ QRect ToQRect(const LayoutRect& r) {
 
 WindowLayout::WindowLayout(RunContext& run, MainWindowPort& port, QMainWindow& window,
                            store::FolderTreeController& tree, std::function<void(int controlId)> rightClicked)
-    : m_run(run), m_port(port), m_window(window), m_tree(tree), m_rightClicked(std::move(rightClicked)) {}
+    : m_run(run), m_port(port), m_window(window), m_tree(tree), m_rightClicked(std::move(rightClicked)),
+      m_splitters(run, *this) {}
 
 WindowLayout::~WindowLayout() = default;
 
@@ -391,47 +391,6 @@ void WindowLayout::ShowStatusCounts(const std::string& total, const std::string&
         right->setText(QString::fromStdString(count));
     if (auto* separator = m_controls->ControlAs<CSeparator>(kSideSplitBar))
         separator->SetText(QString::fromStdString(caption));
-}
-
-bool WindowLayout::OnSplitterEvent(QWidget* bar, QEvent* event) {
-    if (!m_controls)
-        return false;
-    SplitDrag mode = SplitDrag::None;
-    if (bar == m_controls->Control(kContentSplitBar))
-        mode = SplitDrag::ContentSplit;
-    else if (bar == m_controls->Control(kVerticalSplitBar))
-        mode = SplitDrag::Vertical;
-    else if (bar == m_controls->Control(kSideSplitBar))
-        mode = SplitDrag::SideSplit;
-    if (mode == SplitDrag::None)
-        return false;
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-        m_splitDrag = mode;
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && m_splitDrag == mode) {
-        m_splitDrag = SplitDrag::None;
-        const QPoint at = bar->mapTo(m_client, mouse->position().toPoint());
-        if (m_client->rect().contains(at))
-            EndSplitterDrag(mode, at.x(), at.y());
-        return true;
-    }
-    return false;
-}
-
-void WindowLayout::EndSplitterDrag(SplitDrag mode, int x, int y) {
-    auto& pos = m_run.settings.windowPos;
-    const SplitPositions moved = ApplySplitDrop(
-        mode, x, y, m_client->height(), {pos[kPosSideWidth], pos[kPosSideSplit], pos[kPosListBottom]});
-    pos[kPosSideWidth] = moved.sideWidth;
-    pos[kPosSideSplit] = moved.sideSplit;
-    pos[kPosListBottom] = moved.listBottom;
-    if (mode == SplitDrag::Vertical && !kThemedLook)
-        FillSideTabs();
-    OnSize();
 }
 
 } // namespace mainwnd

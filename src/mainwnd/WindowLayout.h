@@ -10,11 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "mainwnd/SplitterBars.h"
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/SideView.h"
-#include "mainwnd/logic/SplitterDrag.h"
 
-class QEvent;
 class QMainWindow;
 class QObject;
 class QStackedWidget;
@@ -97,10 +96,8 @@ public:
     void ShowReceiveProgress(int percent); // -1 hides the bar
     void ShowStatusCounts(const std::string& total, const std::string& count, const std::string& caption);
 
-    // A mouse press or release on a splitter bar; true when it ends there.
-    bool OnSplitterEvent(QWidget* bar, QEvent* event);
-    // The end of a splitter drag at client (x, y): the split moves within its limits.
-    void EndSplitterDrag(SplitDrag mode, int x, int y);
+    // The splitter bars, which move the three split positions.
+    SplitterBars& splitters() { return m_splitters; }
 
 private:
     MainControlsSetup ControlsSetup() const;
@@ -123,8 +120,8 @@ private:
     std::map<int, LayoutRect> m_layout; // the rectangles of the last layout
     int m_shownPage = -1;               // the view kind whose page is shown
     bool m_contentBrowserVisible = false;
-    SplitDrag m_splitDrag = SplitDrag::None;
     std::string m_statusLine;
+    SplitterBars m_splitters;
 };
 
 } // namespace mainwnd

@@ -204,7 +204,7 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
         EXPECT_EQ(main->run().settings.windowPos[kPosSideWidth], 305);
         EXPECT_EQ(main->folderTree()->geometry().right() + 1, 305 - 12);
         // The lower side split dragged to the bottom stays 220 above it.
-        main->windowLayout().EndSplitterDrag(SplitDrag::SideSplit, 100, client->height());
+        main->windowLayout().splitters().EndSplitterDrag(SplitDrag::SideSplit, 100, client->height());
         EXPECT_EQ(main->run().settings.windowPos[kPosSideSplit], client->height() - 220);
         main->OnCancel();
     }
