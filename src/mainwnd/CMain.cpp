@@ -1,4 +1,5 @@
 #include "mainwnd/CMain.h"
+#include "mainwnd/ButtonBar.h"
 #include "mainwnd/CMainComposeSide.h"
 #include "mainwnd/CProgressWnd.h"
 #include "mainwnd/DialogPrompts.h"
@@ -23,6 +24,7 @@
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/WindowCommandsController.h"
+#include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/EditResult.h"
 #include "platform/ProgramPath.h"
@@ -86,6 +88,9 @@ CMain::CMain(StartOptions options, QWidget* parent)
     treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
     m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
                                                            std::move(treeSteps));
+    m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *m_tree,
+                                                    [this](int id) { OnControlRightClick(id); });
+    m_buttonBar = std::make_unique<ButtonBar>(m_run, *this, m_viewHistory, *m_windowLayout);
     m_navigation = std::make_unique<NavigationController>(m_run, *this);
     m_history = std::make_unique<MailHistoryController>(m_run, *this);
     m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
@@ -117,10 +122,8 @@ CMain::~CMain() {
     m_trash->StopCleanup();
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);
-    m_controls.reset();
+    m_windowLayout->DestroyControls();
     m_listStack = nullptr;
-    delete m_client;
-    m_client = nullptr;
     m_listWidgets.reset();
 }
 
@@ -160,7 +163,7 @@ bool CMain::MoveMailFileToTrash(const std::string& path, common::CMailHeader& he
 }
 
 void CMain::RebuildFolderTree(bool keepState) {
-    m_tree->RebuildFolderTree(keepState, m_listRebuildReason, m_fonts ? m_fonts->list() : font());
+    m_tree->RebuildFolderTree(keepState, m_listRebuildReason, m_windowLayout->ListFont(font()));
 }
 
 void CMain::SelectTreeRowForList(int listId) {

@@ -27,15 +27,11 @@
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/Services.h"
-#include "mainwnd/logic/ButtonEnabling.h"
 #include "mainwnd/logic/CommandTable.h"
 #include "mainwnd/logic/MailtoLink.h"
-#include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/RunFlags.h"
-#include "mainwnd/logic/SideView.h"
-#include "mainwnd/logic/SplitterDrag.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "mainwnd/logic/ViewHistory.h"
 #include "mainwnd/logic/ViewState.h"
@@ -81,25 +77,18 @@ class TransferController;
 
 namespace mainwnd {
 
+class ButtonBar;
 class CLogin;
 class DialogPrompts;
 class CNext;
 class ListPaneWidgets;
-class MainControls;
-struct MainControlsSetup;
 class MailHistoryController;
-class MainFonts;
 class MainDeleteHost;
 class MainListEvents;
 class NavigationController;
 class ReceiveController;
 class WindowCommandsController;
-
-// The places of the three split positions in "WindowPos": the list bottom L, the side split T and
-// the side-panel width W.
-constexpr int kPosListBottom = 4;
-constexpr int kPosSideSplit = 5;
-constexpr int kPosSideWidth = 6;
+class WindowLayout;
 
 // List ids and view kinds are the store's.
 using store::kFirstFolderListId;
@@ -179,8 +168,6 @@ public:
     int GetCurrentListId() override;
     // The shown view is a received-mail view whose list has a selected row.
     bool HasSelectedMailItem();
-    // The shown list is the top-level receive folder of an IMAP account.
-    bool IsShownListImapFolder();
     // The list control of a list id; null before the panes exist.
     store::CColorList* ListControl(int listId) const override;
     // The selected rows of a list, in row order.
@@ -234,7 +221,7 @@ public:
     // The status line (1009) and the progress bar (1015) that the receive run drives.
     void RearmReceiveTimer() override;
     void SetStatusLine(const std::string& text) override;
-    const std::string& statusLine() const { return m_statusLine; }
+    const std::string& statusLine() const;
     void ShowReceiveProgress(int percent) override; // -1 hides the bar
     // Saves the settings files now.
     bool SaveSettings() override;
@@ -260,29 +247,16 @@ public:
     void SetBackupTreeRowCount(int year, int month, int count) override;
     std::string GetSelectedTreeName() const override;
 
-    // Layout (CMainLayout.cpp): the client area's controls placed for its size and the three split
-    // positions; the page of a view kind; the side panel's lower part; the button bar's enabling.
+    // The layout and the button bar are classes of their own (WindowLayout, ButtonBar); the
+    // port's layout steps go to them.
+    WindowLayout& windowLayout() { return *m_windowLayout; }
     void OnSize() override;
     void RelayoutPanes() override;
-    void ShowPanePage(int viewKind);
     void SwitchView(int view) override;
     void UpdateContentViewControls() override;
-    bool IsContentBrowserLaidOut() const override { return m_contentBrowserVisible; }
-    void FillSideTabs();
-    void OnSelchangeViewTab(int page);
+    bool IsContentBrowserLaidOut() const override;
     void UpdateButtonBar() override;
-    void DisableButtonBar();
-    // A menu item with a button's command is greyed (the view kind, rows, the one-row rule).
-    bool IsButtonCommandDisabled(int command);
-    // The end of a splitter drag at client (x, y): the split moves within its limits.
-    void EndSplitterDrag(SplitDrag mode, int x, int y);
-    // The child control of an id (buttons, status line, side lists, the folder tree); null when
-    // it does not exist.
     QWidget* Control(int id) const override;
-    QWidget* clientArea() const { return m_client; }
-    const std::map<int, LayoutRect>& layout() const { return m_layout; }
-    // The window always has the themed look of the desktop's style.
-    static constexpr bool kThemedLook = true;
 
     // 0 none, 1 settings missing or last run cut off, 2 another version wrote the settings.
     int listRebuildReason() const { return m_listRebuildReason; }
@@ -353,28 +327,16 @@ private:
 
     void RemoveEndMarker();
 
-    // Fonts, controls and the layout (CMainLayout.cpp); the view switch the back command returns to.
+    // The fonts and the layout (WindowLayout); the view switch the back command returns to.
     void ApplyMailFontSize() override;
-    bool IsControlEnabled(int id) const;
     void RecordViewSwitch();
-    void CreateMainFonts();
     void ApplyFontSettings() override;
-    void CreateChildControls(bool create);
     void LayoutWindow() override;
     // How records are read and written in this data folder.
     store::SendItemFileEnv SendItemEnv() const;
 
-    // Layout helpers (CMainLayout.cpp).
-    void EnsureClientArea();
-    MainControlsSetup ControlsSetup() const;
-    void RefreshChildControls();
     void SetControlShown(int id, bool shown) override;
     void SetControlText(int id, const std::string& text) override;
-    ButtonState CurrentButtonState();
-    bool AnyUnreadRow(int listId) const;
-    void ShowStatusCounts();
-    bool OnSplitterEvent(QWidget* bar, QEvent* event);
-    void PlaceTabStrips();
 
     // Lists (CMainLists.cpp).
     void CreateListPanes();
@@ -401,15 +363,8 @@ private:
     QStackedWidget* m_listStack = nullptr;
     std::unique_ptr<ListPaneWidgets> m_listWidgets;
     std::string m_statusText;
-    std::string m_statusLine;
-    QWidget* m_client = nullptr; // the client area: every child control sits on it
-    std::unique_ptr<MainFonts> m_fonts;
-    std::unique_ptr<MainControls> m_controls;
-    SideView m_sideView;
-    std::map<int, LayoutRect> m_layout; // the rectangles of the last layout
-    int m_shownPage = -1;               // the view kind whose page is shown
-    bool m_contentBrowserVisible = false;
-    SplitDrag m_splitDrag = SplitDrag::None;
+    std::unique_ptr<WindowLayout> m_windowLayout;
+    std::unique_ptr<ButtonBar> m_buttonBar;
     std::unique_ptr<store::TransferController> m_transfer;
     std::unique_ptr<store::FolderTreeController> m_tree;
     std::unique_ptr<ReceiveController> m_receive;

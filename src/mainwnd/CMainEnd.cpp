@@ -10,6 +10,7 @@
 #include "common/SettingsFile.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/WindowLayout.h"
 #include "platform/ProgramPath.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
@@ -107,7 +108,7 @@ void CMain::OnDestroy() {
     RemoveEndMarker();
     if (m_options.services.compose && m_options.services.compose->HasComposeWindow())
         m_options.services.compose->DestroyComposeWindow();
-    CreateChildControls(false);
+    m_windowLayout->CreateChildControls(false);
     if (m_options.services.reading)
         m_options.services.reading->CloseAllViewers(*this);
     transport::TlsLibraryCleanup();

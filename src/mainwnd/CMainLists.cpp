@@ -12,6 +12,7 @@
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MailDisplayPort.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
@@ -35,10 +36,10 @@ void CMain::CreateListPanes() {
     paths.rosterFolder = (m_run.dataFolder / "Doho").string();
     store::InitListPanes(m_run.lists, m_run.settings.displayItems);
     m_listEvents = std::make_unique<MainListEvents>(*this);
-    EnsureClientArea();
-    m_listStack = new QStackedWidget(m_client);
+    m_listStack = new QStackedWidget(&m_windowLayout->EnsureClientArea());
     m_listStack->setObjectName("listStack");
     m_listWidgets = std::make_unique<ListPaneWidgets>(*this, m_run.lists, *m_listEvents, *m_listStack);
+    m_windowLayout->AttachListPanes(*m_listWidgets, *m_listStack);
 }
 
 void CMain::LoadAllPaneSettings() {
@@ -72,14 +73,6 @@ bool CMain::HasSelectedMailItem() {
     int listId = GetCurrentListId();
     const store::ListPane* pane = FindList(listId);
     return pane && pane->rows.Count() > 0 && !SelectedRows(listId).empty();
-}
-
-bool CMain::IsShownListImapFolder() {
-    store::ListViewState state{m_run.view.viewKind, m_run.view.currentFolderIndex,
-                               m_run.view.currentFolderListId};
-    bool imap = m_run.lists.IsShownListImapFolder(state, m_run.settings.accounts);
-    m_run.view.currentFolderIndex = state.currentFolderOrdinal;
-    return imap;
 }
 
 store::CColorList* CMain::ListControl(int listId) const {
@@ -154,7 +147,7 @@ void CMain::CopyListToWorkList(int listId) {
 
 void CMain::SetStatusText(const std::string& text) {
     m_statusText = text;
-    ShowStatusCounts();
+    m_windowLayout->ShowStatusCounts(m_statusTotalText, m_statusCountText, m_statusText);
 }
 
 store::MailFlagsContext CMain::MailFlagsContext() const {
@@ -245,7 +238,7 @@ void CMain::UpdateStatusCounts() {
     store::StatusTexts texts = store::BuildStatusTexts(*pane, input, common::FormatByteSize);
     m_statusTotalText = texts.totalText;
     m_statusCountText = texts.countText;
-    ShowStatusCounts();
+    m_windowLayout->ShowStatusCounts(m_statusTotalText, m_statusCountText, m_statusText);
 }
 
 bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
@@ -270,8 +263,8 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
     if (selectTree)
         m_tree->SelectTreeRowForList(listId);
     UpdateStatusCounts();
-    ShowPanePage(m_run.view.viewKind);
-    OnSize();
+    m_windowLayout->ShowPanePage(m_run.view.viewKind);
+    m_windowLayout->OnSize();
     UpdateButtonBar();
     return changed;
 }

@@ -1,14 +1,19 @@
 // CMain's routing: commands by number, the edit-result message that workers and views post, the
-// read delay (timer 1), the folder-back history, right clicks on its controls and the keys it
-// keeps from its controls.
+// read delay (timer 1), the folder-back history, right clicks on its controls, the keys it keeps
+// from its controls, the window's events and the layout steps of the port.
 
 #include <QKeyEvent>
+#include <QWindowStateChangeEvent>
 
 #include "common/MailItem.h"
+#include "mainwnd/ButtonBar.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/CMainComposeSide.h"
+#include "mainwnd/ComposeLauncher.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/EditResult.h"
 #include "mainwnd/logic/InputRouting.h"
@@ -85,7 +90,7 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
     input.control = controlId;
     input.webTabIndex = webTabIndex;
     input.aboveFirstWebTabBottom = aboveFirstWebTabBottom;
-    input.markButtonEnabled = IsControlEnabled(kBtnMark);
+    input.markButtonEnabled = m_windowLayout->IsControlEnabled(kBtnMark);
     const store::ListPane* pane = FindList(GetCurrentListId());
     input.listHasRows = pane && pane->rows.Count() > 0;
     const RightClickAction action = RouteRightClick(input);
@@ -126,6 +131,107 @@ bool CMain::RouteKeyPress(const QKeyEvent& event) {
         return false;
     }
     return false;
+}
+
+void CMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Minimised, the count of mails that came while hidden starts again; back from it, the
+    // buttons catch up with what changed meanwhile.
+    if (isMinimized())
+        m_run.flags.newMailsWhileHidden = 0;
+    else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
+        UpdateButtonBar();
+}
+
+bool CMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_windowLayout->clientArea() && event->type() == QEvent::Resize) {
+        m_windowLayout->OnSize();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        // Keys also pass through windows that are no widgets (the browser's inner scene window),
+        // whose classes this library cannot look into: only widgets are asked which window they
+        // belong to.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || m_ended)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget->window() == this && RouteKeyPress(*static_cast<QKeyEvent*>(event));
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        if (ComposeLauncher* launcher = m_composeSide->composeLauncher())
+            launcher->NoteMousePress(static_cast<QWidget*>(watched));
+    }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        watched->isWidgetType())
+        return m_windowLayout->splitters().OnSplitterEvent(static_cast<QWidget*>(watched), event);
+    return false;
+}
+
+void CMain::OnSize() {
+    m_windowLayout->OnSize();
+}
+
+void CMain::RelayoutPanes() {
+    m_windowLayout->RelayoutPanes();
+}
+
+void CMain::SwitchView(int view) {
+    m_windowLayout->SwitchView(view);
+}
+
+void CMain::UpdateContentViewControls() {
+    m_windowLayout->UpdateContentViewControls();
+}
+
+bool CMain::IsContentBrowserLaidOut() const {
+    return m_windowLayout->IsContentBrowserLaidOut();
+}
+
+void CMain::UpdateButtonBar() {
+    m_buttonBar->UpdateButtonBar();
+}
+
+QWidget* CMain::Control(int id) const {
+    return m_windowLayout->Control(id);
+}
+
+void CMain::SetControlShown(int id, bool shown) {
+    m_windowLayout->SetControlShown(id, shown);
+}
+
+void CMain::ApplyMailFontSize() {
+    m_windowLayout->ApplyMailFontSize();
+}
+
+void CMain::ApplyFontSettings() {
+    m_windowLayout->ApplyFontSettings();
+}
+
+void CMain::LayoutWindow() {
+    m_windowLayout->LayoutWindow();
+}
+
+void CMain::RefreshToolView() {
+    m_windowLayout->RefreshToolView();
+    SetStatusText(m_statusText);
+}
+
+const QFont* CMain::WindowFont() const {
+    return m_windowLayout->WindowFont();
+}
+
+void CMain::SetStatusLine(const std::string& text) {
+    m_windowLayout->SetStatusLine(text);
+}
+
+const std::string& CMain::statusLine() const {
+    return m_windowLayout->statusLine();
+}
+
+void CMain::ShowReceiveProgress(int percent) {
+    m_windowLayout->ShowReceiveProgress(percent);
 }
 
 } // namespace mainwnd

@@ -5,7 +5,6 @@
 #include "common/PathUtil.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/ListPaneWidgets.h"
-#include "mainwnd/MainControls.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
@@ -26,9 +25,8 @@ constexpr const char* kListMismatchQuestion =
 } // namespace
 
 void CMain::UpdateItemView(int listId, int row) {
-    if (m_controls)
-        for (int id : {kSaveAttachments, kSmimeCertificate, kSmimeSignedContent, kSmimeDecrypt})
-            m_controls->SetShown(id, false);
+    for (int id : {kSaveAttachments, kSmimeCertificate, kSmimeSignedContent, kSmimeDecrypt})
+        SetControlShown(id, false);
     if (m_run.flags.startupUnfinished)
         return;
     store::ListPane* pane = FindList(listId);

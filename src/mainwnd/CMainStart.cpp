@@ -19,6 +19,7 @@
 #include "mainwnd/BroadcastSample.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "platform/Profile.h"
 #include "store/widgets/ListFilesController.h"
@@ -80,14 +81,15 @@ bool CMain::OnInitDialog() {
         m_run.settings.previewRect = {0, 0, 0, 0};
     ApplyPortablePaths(m_run);
     CorrectStartView(m_run);
-    CreateMainFonts();
+    m_windowLayout->CreateMainFonts();
     // The first run offers the preset account.
     if (m_run.settings.runCount == 0 && m_options.offerPresetAccount)
         common::AddPresetAccount(m_run.settings.accounts);
     CreateListPanes();
     if (m_listWidgets)
         m_listFiles->WatchListChanges(m_listStack);
-    CreateChildControls(true); // with the button captions, edit margins, drop targets and search box
+    // The controls with the button captions, edit margins, drop targets and search box.
+    m_windowLayout->CreateChildControls(true);
     m_history->ClearViewHistory();
     WriteBroadcastSample(m_run);
     // The remembered view is shown once the lists are in.

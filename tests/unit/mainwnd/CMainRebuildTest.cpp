@@ -10,6 +10,7 @@
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
@@ -224,5 +225,5 @@ TEST_F(CMainRebuildTest, MarksOnDraftsAndPendingRowsAreWrittenIntoTheRecordAndSh
 TEST_F(CMainRebuildTest, TheStartShowsTheCountsAndButtonsOfItsViewAfterItsOneLayout) {
     auto main = start();
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、2 件が未読です");
-    EXPECT_FALSE(main->layout().empty()) << "the window was laid out";
+    EXPECT_FALSE(main->windowLayout().layout().empty()) << "the window was laid out";
 }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/ButtonTable.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/FolderTreeRows.h"
@@ -161,7 +162,7 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
     for (int width : {1070, 600, 420}) {
         main->resize(width, 700);
         QCoreApplication::processEvents();
-        const int clientWidth = main->clientArea()->width();
+        const int clientWidth = main->windowLayout().clientArea()->width();
         const int slotCount = (clientWidth - 10) / 45;
         for (const BarButton& button : ButtonTable()) {
             const QWidget* control = main->Control(button.command);
@@ -189,7 +190,7 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
 TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveARestart) {
     {
         auto main = start();
-        QWidget* client = main->clientArea();
+        QWidget* client = main->windowLayout().clientArea();
         // The bar above the content view dragged above the window's top: the list keeps 150.
         QWidget* contentBar = main->Control(kContentSplitBar);
         ASSERT_NE(contentBar, nullptr);
@@ -203,7 +204,7 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
         EXPECT_EQ(main->run().settings.windowPos[kPosSideWidth], 305);
         EXPECT_EQ(main->folderTree()->geometry().right() + 1, 305 - 12);
         // The lower side split dragged to the bottom stays 220 above it.
-        main->EndSplitterDrag(SplitDrag::SideSplit, 100, client->height());
+        main->windowLayout().splitters().EndSplitterDrag(SplitDrag::SideSplit, 100, client->height());
         EXPECT_EQ(main->run().settings.windowPos[kPosSideSplit], client->height() - 220);
         main->OnCancel();
     }
