@@ -90,7 +90,7 @@ struct Setup {
     }
 
     reading::MailDisplayController& display() {
-        return *static_cast<reading::MailDisplayController*>(main->mailDisplay());
+        return *static_cast<reading::MailDisplayController*>(main->areas().display);
     }
 
     void WaitShown() {

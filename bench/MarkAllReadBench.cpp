@@ -87,11 +87,11 @@ void BM_MarkAllRead(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        main->navigation().OnSelectAll();
-        main->marks().OnMarkUnread();
+        main->areas().navigation.OnSelectAll();
+        main->areas().marks.OnMarkUnread();
         state.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();
-        main->marks().OnMarkAllRead();
+        main->areas().marks.OnMarkAllRead();
         total += Seconds(begin);
     }
     g_ownSeconds = total / static_cast<double>(state.iterations());

@@ -60,7 +60,7 @@ void BM_SwitchBetweenTwoLargeFolders(benchmark::State& state) {
     const store::TreeItemStore& tree = main->folderTree()->tree();
     int target = second;
     for (auto _ : state) {
-        main->tree().OnOpenTreeFolder(store::FindTreeRow(tree, target));
+        main->areas().tree.OnOpenTreeFolder(store::FindTreeRow(tree, target));
         main->ListControl(target)->repaint();
         target = target == first ? second : first;
     }

@@ -58,8 +58,7 @@ bool FileExistsWithTxtExt(const std::string& path) {
     return BeginsWithNoCase(extension, ".txt");
 }
 
-store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns,
-                                   const addressbook::CAddressEntry& entry) {
+store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns, const CAddressEntry& entry) {
     namespace address = store::address;
     store::ListRow row = EmptyRow(columns, entry.foreign ? kAddressRowImageForeign : kAddressRowImageEntry);
     SetCell(row, columns, store::address::kMark, store::MarkSymbol(entry.mark).symbol);
@@ -67,7 +66,7 @@ store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns,
     SetCell(row, columns, store::address::kIdentNameReversed,
             entry.givenName.empty() ? entry.familyName : entry.givenName + " " + entry.familyName);
     SetCell(row, columns, store::address::kMailAddress, entry.address);
-    SetCell(row, columns, store::address::kRecipientName, addressbook::QuoteDisplayName(entry.recipientName));
+    SetCell(row, columns, store::address::kRecipientName, QuoteDisplayName(entry.recipientName));
     SetCell(row, columns, store::address::kCreated, entry.date);
     SetCell(row, columns, store::address::kServer, entry.sendAccount);
     SetCell(row, columns, store::address::kUseCount, std::to_string(entry.useCounter));
@@ -75,14 +74,14 @@ store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns,
     return row;
 }
 
-store::ListRow MakeGroupListRow(const store::ColumnLayout& columns, const addressbook::CAddressEntry& group,
+store::ListRow MakeGroupListRow(const store::ColumnLayout& columns, const CAddressEntry& group,
                                 const std::string& fileTime) {
     namespace address = store::address;
     store::ListRow row = EmptyRow(columns, kAddressRowImageGroup);
-    const std::string name = addressbook::GroupListName(group.path);
+    const std::string name = GroupListName(group.path);
     SetCell(row, columns, store::address::kMark, store::MarkSymbol(group.mark + 1).symbol);
     SetCell(row, columns, store::address::kIdentName, name);
-    SetCell(row, columns, store::address::kIdentNameReversed, addressbook::SwapNameOrder(name));
+    SetCell(row, columns, store::address::kIdentNameReversed, SwapNameOrder(name));
     SetCell(row, columns, store::address::kMailAddress, std::to_string(group.memberCount) + " 件存在します");
     SetCell(row, columns, store::address::kRecipientName, "グループリスト");
     SetCell(row, columns, store::address::kCreated, fileTime);
@@ -99,7 +98,7 @@ std::string GroupFileTime(const fs::path& path) {
         return {};
     const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
         written - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
-    return addressbook::FormatAddressDate(std::chrono::system_clock::to_time_t(system));
+    return FormatAddressDate(std::chrono::system_clock::to_time_t(system));
 }
 
 void ReplaceRow(store::ListRows& rows, int row, const store::ListRow& made) {
@@ -118,27 +117,25 @@ void SortAddressPane(store::ListPane& pane) {
         store::SortRows(pane, column, pane.sortAscending());
 }
 
-bool LoadAddressPane(store::ListPane& pane, const fs::path& bookFolder,
-                     const addressbook::AddressEntryDefaults& defaults,
-                     const addressbook::AddressBookLoadControl& control, const std::function<void()>& onRow) {
-    std::vector<addressbook::CAddressEntry> entries =
-        addressbook::LoadVCardEntries(bookFolder, defaults, control);
+bool LoadAddressPane(store::ListPane& pane, const fs::path& bookFolder, const AddressEntryDefaults& defaults,
+                     const AddressBookLoadControl& control, const std::function<void()>& onRow) {
+    std::vector<CAddressEntry> entries = LoadVCardEntries(bookFolder, defaults, control);
     if (control.isCancelled && control.isCancelled())
         return false;
     std::vector<store::ListRow> rows;
     rows.reserve(entries.size());
-    for (const addressbook::CAddressEntry& entry : entries) {
+    for (const CAddressEntry& entry : entries) {
         rows.push_back(MakeAddressEntryRow(pane.columns, entry));
         if (onRow)
             onRow();
     }
     entries.clear();
-    for (const fs::path& file : addressbook::ListAddressBookFiles(bookFolder, ".txt")) {
+    for (const fs::path& file : ListAddressBookFiles(bookFolder, ".txt")) {
         if (control.isCancelled && control.isCancelled())
             return false;
-        addressbook::CAddressEntry group;
+        CAddressEntry group;
         group.path = file.string();
-        if (!addressbook::ReadGroupListHeader(group, defaults))
+        if (!ReadGroupListHeader(group, defaults))
             continue;
         rows.push_back(MakeGroupListRow(pane.columns, group, GroupFileTime(file)));
         if (onRow)
@@ -150,24 +147,24 @@ bool LoadAddressPane(store::ListPane& pane, const fs::path& bookFolder,
     return true;
 }
 
-void FillGroupPane(store::ListPane& groupPane, const std::vector<addressbook::GroupMember>& members) {
+void FillGroupPane(store::ListPane& groupPane, const std::vector<GroupMember>& members) {
     groupPane.rows.Clear();
     std::vector<store::ListRow> rows;
     rows.reserve(members.size());
-    for (const addressbook::GroupMember& member : members) {
+    for (const GroupMember& member : members) {
         store::ListRow row;
         row.image = kGroupMemberRowImage;
         row.cells.resize(4);
         row.cells[kGroupColumnMark] = common::TrimSpaces(member.markSymbol);
-        row.cells[kGroupColumnRecipient] = addressbook::QuoteDisplayName(member.recipientName);
+        row.cells[kGroupColumnRecipient] = QuoteDisplayName(member.recipientName);
         row.cells[kGroupColumnAddress] = member.address;
         rows.push_back(std::move(row));
     }
     groupPane.rows.AppendAll(std::move(rows));
 }
 
-std::vector<addressbook::GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {
-    std::vector<addressbook::GroupMember> members;
+std::vector<GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {
+    std::vector<GroupMember> members;
     for (int row = 0; row < groupPane.rows.Count(); ++row)
         members.push_back({groupPane.rows.Cell(row, kGroupColumnMark),
                            groupPane.rows.Cell(row, kGroupColumnAddress),
@@ -175,11 +172,11 @@ std::vector<addressbook::GroupMember> MembersOfGroupPane(const store::ListPane& 
     return members;
 }
 
-std::string JoinMemberAddresses(const std::vector<addressbook::GroupMember>& members) {
+std::string JoinMemberAddresses(const std::vector<GroupMember>& members) {
     std::string joined;
-    for (const addressbook::GroupMember& member : members) {
+    for (const GroupMember& member : members) {
         const std::string form =
-            common::FormatDisplayAddress(addressbook::QuoteDisplayName(member.recipientName), member.address);
+            common::FormatDisplayAddress(QuoteDisplayName(member.recipientName), member.address);
         if (form.empty())
             continue;
         if (!joined.empty())
@@ -189,9 +186,8 @@ std::string JoinMemberAddresses(const std::vector<addressbook::GroupMember>& mem
     return joined;
 }
 
-std::string EntryMemberLine(const addressbook::CAddressEntry& entry) {
-    return addressbook::FormatGroupMemberLine(
-        {store::MarkSymbol(entry.mark).symbol, entry.address, entry.recipientName});
+std::string EntryMemberLine(const CAddressEntry& entry) {
+    return FormatGroupMemberLine({store::MarkSymbol(entry.mark).symbol, entry.address, entry.recipientName});
 }
 
 std::string FindAddressBookEntry(const store::ListPane& pane, std::string_view prefix, CompletionKind kind,

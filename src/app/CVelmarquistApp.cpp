@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -19,8 +20,9 @@
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/RunContext.h"
 #include "platform/Profile.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -142,20 +144,22 @@ int CVelmarquistApp::InitInstance() {
     options.profile = &profile;
     options.controllers = WindowControllers();
 
-    mainwnd::CMain main(options);
+    std::unique_ptr<mainwnd::MainWindow> window = mainwnd::MakeMainWindow(options);
+    mainwnd::MainWindow& main = *window;
+    QMainWindow& widget = main.widget();
     main.run().settings.colorStyle = colorStyle;
-    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &main,
-                     &mainwnd::CMain::HandleInstanceMessage);
+    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &widget,
+                     [&main](const QString& message) { main.HandleInstanceMessage(message); });
     platform::TerminationSignals termination([&main] { main.RequestEnd(); });
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &main,
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &widget,
                      [&main](QSessionManager&) { main.OnQueryEndSession(); });
 
     if (main.OnInitDialog()) {
         main.run().settings.colorStyle = colorStyle;
-        main.show();
+        widget.show();
         // For start-up timings: tell when the window is up, and end the run then.
         if (std::getenv("VELMARQUIST_QUIT_AFTER_SHOW"))
-            QTimer::singleShot(0, &main, [&main] {
+            QTimer::singleShot(0, &widget, [&main] {
                 std::fprintf(stderr, "window shown after %lld ms\n", MillisecondsSinceExec());
                 main.RequestEnd();
             });

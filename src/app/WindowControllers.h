@@ -6,7 +6,7 @@
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
 #include "compose/widgets/ComposeLaunchController.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "reading/MailDisplayController.h"
 #include "settings/SetupController.h"
 #include "transport/widgets/ForwardController.h"
@@ -19,7 +19,7 @@ namespace app {
 inline mainwnd::ControllerFactory ComposeLaunchControllerFactory() {
     return [](mainwnd::RunContext& run,
               mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
-        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::CMain&>(port).composeHost();
+        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::MainWindow&>(port).areas().compose;
         return std::make_unique<compose::ComposeLaunchController>(run, port, host);
     };
 }
@@ -28,7 +28,7 @@ inline mainwnd::ControllerFactory ComposeLaunchControllerFactory() {
 inline mainwnd::ControllerFactory ForwardControllerFactory() {
     return [](mainwnd::RunContext& run,
               mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
-        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::CMain&>(port).composeHost();
+        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::MainWindow&>(port).areas().compose;
         return std::make_unique<transport::ForwardController>(run, port, host);
     };
 }
@@ -37,7 +37,7 @@ inline mainwnd::ControllerFactory ForwardControllerFactory() {
 inline mainwnd::ControllerFactory SetupControllerFactory() {
     return [](mainwnd::RunContext& run,
               mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
-        store::RebuildController& rebuild = dynamic_cast<mainwnd::CMain&>(port).rebuild();
+        store::RebuildController& rebuild = dynamic_cast<mainwnd::MainWindow&>(port).areas().rebuild;
         return std::make_unique<settings::SetupController>(run, port, rebuild);
     };
 }

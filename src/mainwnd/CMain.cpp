@@ -41,12 +41,16 @@
 #include "transport/ReceiveHost.h"
 
 namespace mainwnd {
-CMain* FindMainWindow() {
+MainWindow* FindMainWindow() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (CMain* main = qobject_cast<CMain*>(window))
             return main;
     }
     return nullptr;
+}
+
+std::unique_ptr<MainWindow> MakeMainWindow(StartOptions options) {
+    return std::make_unique<CMain>(std::move(options));
 }
 
 CMain::CMain(StartOptions options, QWidget* parent)
@@ -97,24 +101,27 @@ CMain::CMain(StartOptions options, QWidget* parent)
     for (CommandOwner* owner :
          std::initializer_list<CommandOwner*>{m_navigation.get(), m_history.get(), m_windowCommands.get()})
         owner->RegisterCommands(m_commands);
+    m_receive =
+        std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
+    m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,
+                                  *m_trash, *m_delete, *m_marks, *m_navigation, *m_windowLayout,
+                                  *m_composeSide});
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);
         if (auto* display = dynamic_cast<MailDisplayPort*>(controller.get()))
-            m_display = display;
+            m_display = m_areas->display = display;
         if (auto* events = dynamic_cast<AddressListEvents*>(controller.get()))
             m_addressListEvents = events;
         m_controllers.push_back(std::move(controller));
     }
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
-    m_receive =
-        std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
     m_receive->RegisterCommands(m_commands);
 }
 
 CMain::~CMain() {
-    m_display = nullptr;
+    m_display = m_areas->display = nullptr;
     m_controllers.clear(); // they act on the lists and controls below; the display's worker ends first
     m_receive->StopReceiveWorker();
     // The jobs read this window's lists: they stop before anything of it goes.

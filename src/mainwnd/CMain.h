@@ -26,6 +26,7 @@
 #include "mainwnd/AddressListEvents.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MailDisplayPort.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/CommandTable.h"
 #include "mainwnd/logic/MailtoLink.h"
@@ -48,10 +49,6 @@
 #include "transport/JunkRules.h"
 #include "transport/ReceiveHost.h"
 #include "transport/StartupSeams.h"
-
-namespace platform {
-class Profile;
-}
 
 class QKeyEvent;
 class QProgressBar;
@@ -105,52 +102,34 @@ using store::kViewSent;
 using store::kViewTrash;
 using store::kViewWebMail;
 
-// Makes an area's controller for a run; it takes the run's context and the window's port.
-using ControllerFactory = std::function<std::unique_ptr<CommandOwner>(RunContext&, MainWindowPort&)>;
-
-// What a run starts from.
-struct StartOptions {
-    std::filesystem::path dataFolder;
-    std::string commandLine; // without double quotes
-    Services services;
-    platform::Profile* profile = nullptr; // the application profile; none in tests
-    // How the run asks the user; none: message boxes and dialogs. Tests give a recording one.
-    UserPrompts* prompts = nullptr;
-    // The first run offers the preset web-mail account; tests whose fresh data folders stand for
-    // a store in use leave it out.
-    bool offerPresetAccount = true;
-    // The POP3 port that means TLS; tests whose server listens elsewhere name theirs.
-    int pop3TlsPort = 995;
-    // The controllers of the subsystems above the window, made with the window; each puts its
-    // commands into the command table.
-    std::vector<ControllerFactory> controllers;
-};
-
-class CMain : public QMainWindow, public MainWindowPort {
+class CMain : public QMainWindow, public MainWindow {
     Q_OBJECT
 public:
     explicit CMain(StartOptions options, QWidget* parent = nullptr);
     ~CMain() override;
 
     // The run's shared state, its prompts and its commands.
-    RunContext& run() { return m_run; }
-    const RunContext& run() const { return m_run; }
+    QMainWindow& widget() override { return *this; }
+    RunContext& run() override { return m_run; }
+    const RunContext& run() const override { return m_run; }
     UserPrompts& prompts() { return *m_run.prompts; }
-    CommandTable& commands() { return m_commands; }
+    CommandTable& commands() override { return m_commands; }
+    // The controllers the window makes.
+    const WindowAreas& areas() const override { return *m_areas; }
     QWidget* DialogParent() override { return this; }
     const QFont* WindowFont() const override;
 
     // The start of a run, in its fixed order. False when the run ends at once.
-    bool OnInitDialog();
+    bool OnInitDialog() override;
     // A close request: the window's close box, the tray menu, a signal. It may hide to the tray,
     // wait for workers (retried every 100 ms) or end the run.
     void OnCancel() override;
     // The desktop session ends: save what a normal end saves and remove the marker.
-    void OnQueryEndSession();
+    void OnQueryEndSession() override;
     // A request from outside (SIGTERM) to end the run the way the program's own exit does.
-    void RequestEnd();
+    void RequestEnd() override;
     // A message from a second copy of the program: "show", or a "mailto:" text.
-    void HandleInstanceMessage(const QString& message);
+    void HandleInstanceMessage(const QString& message) override;
 
     // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
     int FindFolderIdByPath(std::string_view path) const override;
@@ -179,8 +158,6 @@ public:
     // The status caption (control 1112).
     void SetStatusText(const std::string& text) override;
     const std::string& statusText() const { return m_statusText; }
-    int menuTargetListId = 0; // the list the last popup menu was opened for
-    int MenuTargetListId() const override { return menuTargetListId; }
     // Copies a list's columns, rows, colour, folder and selected row into the hidden work list
     // (kept while the list is rebuilt); nothing when that list is the one copied last.
     void CopyListToWorkList(int listId);
@@ -216,29 +193,21 @@ public:
     void ClearDragFiles();
 
     // The receive run, its timer and the passwords typed in this run.
-    ReceiveController& receiving() { return *m_receive; }
     void StopReceiveTimer() override;
     // The status line (1009) and the progress bar (1015) that the receive run drives.
     void RearmReceiveTimer() override;
     void SetStatusLine(const std::string& text) override;
-    const std::string& statusLine() const;
+    const std::string& statusLine() const override;
     void ShowReceiveProgress(int percent) override; // -1 hides the bar
     // Saves the settings files now.
     bool SaveSettings() override;
     // The list rebuild, the lists' files, and the drafts, sent and pending items.
-    store::RebuildController& rebuild() { return *m_rebuild; }
-    store::ListFilesController& listFiles() { return *m_listFiles; }
-    store::SendItemsController& sendItems() { return *m_sendItems; }
     // A drafts, sent or pending record shown in the text view, for the mail display.
     void ShowSendItemPreview(const std::string& recordPath) override;
-    // What a rename of a mail's state needs to know of the run.
-    store::MailFlagsContext MailFlagsContext() const;
     Services& services() override { return m_options.services; }
 
     // The folder tree and the copying and moving of mails into folders, controllers of their own;
     // the port's tree steps go to the tree.
-    store::FolderTreeController& tree() { return *m_tree; }
-    store::TransferController& transfer() { return *m_transfer; }
     void RebuildFolderTree(bool keepState = false) override;
     void RefreshTreeCounts() override;
     void SelectTreeRowForList(int listId) override;
@@ -249,7 +218,6 @@ public:
 
     // The layout and the button bar are classes of their own (WindowLayout, ButtonBar); the
     // port's layout steps go to them.
-    WindowLayout& windowLayout() { return *m_windowLayout; }
     void OnSize() override;
     void RelayoutPanes() override;
     void SwitchView(int view) override;
@@ -291,7 +259,6 @@ public:
     // (CMainCompose.cpp, CMainComposeSide.cpp).
     bool CloseComposeWindow();
     void CreateComposeWindow(const common::SendItemRecord& record);
-    ComposeHost& composeHost();
     // The address book's controllers open compose windows through the launcher above the window.
     void OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName,
                            const std::optional<MailtoFields>& mailto = std::nullopt) override;
@@ -300,7 +267,6 @@ public:
     // Core commands: navigation, the viewing history of shown mails and the window's own
     // commands are controllers of their own (NavigationController, MailHistoryController,
     // WindowCommandsController); a mail shown goes into the history.
-    NavigationController& navigation() { return *m_navigation; }
     void AddViewHistory(int listId, const std::string& title, const std::string& path) override;
     // The panes again after the tool view was shown or hidden.
     void RefreshToolView() override;
@@ -368,6 +334,7 @@ private:
     std::unique_ptr<store::TransferController> m_transfer;
     std::unique_ptr<store::FolderTreeController> m_tree;
     std::unique_ptr<ReceiveController> m_receive;
+    std::unique_ptr<WindowAreas> m_areas;
     std::string m_statusTotalText;
     std::string m_statusCountText;
     common::CUrlHistoryTable m_urlHistory;
@@ -395,9 +362,6 @@ private:
 
     // Deleting, the trash and the marks: controllers of their own, made with the window.
 public:
-    store::TrashController& trash() { return *m_trash; }
-    store::DeleteController& deleting() { return *m_delete; }
-    store::MarksController& marks() { return *m_marks; }
     // A folder's mail into the trash (the trash controller's step, for the transport windows).
     bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) override;
     // Selects row n (the last row when n is past the end) and shows it; an empty list shows the
@@ -415,9 +379,6 @@ private:
 
     // Showing the selected mail: the mail display, a controller above the window (null when the
     // run has none).
-public:
-    MailDisplayPort* mailDisplay() const { return m_display; }
-
 private:
     MailDisplayPort* m_display = nullptr;
 
@@ -425,7 +386,7 @@ private:
     // mainwnd/logic/AddressBookPanes.h, the commands in the address book's controllers.
 public:
     // Fills the address list (1260) from the address book and tells the address-list controller.
-    void LoadAddressList();
+    void LoadAddressList() override;
 
 private:
     AddressListEvents* m_addressListEvents = nullptr; // the controller that hears of the list; null: none
@@ -435,10 +396,6 @@ public:
     transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account) override;
     transport::TypedPasswords& serverTypedPasswords() override;
 };
-
-// The main window of the run among the application's windows; null before it is made and after
-// it is gone.
-CMain* FindMainWindow();
 
 // True when a mail file's name says it is stored sealed.
 bool IsMailFileScrambled(const std::string& path);

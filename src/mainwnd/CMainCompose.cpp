@@ -18,10 +18,6 @@ void CMain::CreateComposeWindow(const common::SendItemRecord& record) {
         compose->CreateComposeWindow(*m_composeSide, record);
 }
 
-ComposeHost& CMain::composeHost() {
-    return *m_composeSide;
-}
-
 void CMain::OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName,
                               const std::optional<MailtoFields>& mailto) {
     if (ComposeLauncher* launcher = m_composeSide->composeLauncher())

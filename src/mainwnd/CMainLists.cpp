@@ -14,6 +14,7 @@
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/RunSettings.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
 #include "store/MailRowBuilder.h"
@@ -150,13 +151,6 @@ void CMain::SetStatusText(const std::string& text) {
     m_windowLayout->ShowStatusCounts(m_statusTotalText, m_statusCountText, m_statusText);
 }
 
-store::MailFlagsContext CMain::MailFlagsContext() const {
-    store::MailFlagsContext context;
-    context.otherStoreDir = m_run.settings.otherMailStoreDir;
-    context.otherVersionWrote = m_run.upgradeRun;
-    return context;
-}
-
 uint32_t CMain::RenameMailFileFlags(common::CMailHeader& header, int row, int listId, uint32_t mask,
                                     bool* failed) {
     // Row reports stay off while a row changes under the list.
@@ -164,7 +158,7 @@ uint32_t CMain::RenameMailFileFlags(common::CMailHeader& header, int row, int li
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
     store::ListPane* pane = m_run.lists.FindFolderList(listId);
     uint32_t flags =
-        store::RenameMailFileFlags(header, pane, pane ? row : -1, mask, MailFlagsContext(), failed);
+        store::RenameMailFileFlags(header, pane, pane ? row : -1, mask, MailFlagsContextOf(m_run), failed);
     if ((mask & common::kDigitMark) && pane)
         if (store::CColorList* control = ListControl(listId))
             control->viewport()->update();
@@ -181,7 +175,7 @@ std::string CMain::SetFileFlagsByPath(int listId, const std::string& path, int s
         [this, pane](int row) {
             return store::GetListRowFilePath(m_run.lists, m_run.settings.accounts, *pane, row);
         },
-        MailFlagsContext());
+        MailFlagsContextOf(m_run));
 }
 
 std::string CMain::GetRowFilePath(int listId, int row) const {

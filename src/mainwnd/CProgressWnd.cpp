@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "common/ShiftJis.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/ThemedButtonLook.h"
 #include "platform/Profile.h"
 
@@ -50,7 +50,8 @@ bool CProgressWnd::Create(QWidget* parent, const QString& caption, bool smooth) 
     if (m_created)
         return false;
     if (!parent)
-        parent = FindMainWindow();
+        if (MainWindow* main = FindMainWindow())
+            parent = &main->widget();
     setParent(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint);
     setWindowTitle(caption);

@@ -37,7 +37,7 @@ void MainListEvents::UpdateItemView(int listId, int row) {
 }
 
 void MainListEvents::OpenSendItem(int listId, int row) {
-    m_main.sendItems().OpenSendItem(listId, row, false);
+    m_main.areas().sendItems.OpenSendItem(listId, row, false);
 }
 
 void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClickAction action) {
@@ -54,7 +54,7 @@ void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClic
         m_main.OnCommand(kBtnFullScreen);
         break;
     case store::DoubleClickAction::kDeleteItems:
-        m_main.deleting().OnDeleteItems();
+        m_main.areas().deleting.OnDeleteItems();
         break;
     case store::DoubleClickAction::kReply:
         m_main.OnCommand(kBtnReply);

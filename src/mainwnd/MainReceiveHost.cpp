@@ -12,6 +12,7 @@
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/UiThreadCall.h"
+#include "mainwnd/logic/RunSettings.h"
 #include "store/DeletionQueue.h"
 #include "store/ListIds.h"
 #include "store/MailFlagsUpdate.h"
@@ -19,13 +20,6 @@
 #include "transport/ReceiveLists.h"
 
 namespace mainwnd {
-
-store::MailFlagsContext MainReceiveHost::FlagsContext() const {
-    store::MailFlagsContext context;
-    context.otherStoreDir = m_run.settings.otherMailStoreDir;
-    context.otherVersionWrote = m_run.upgradeRun;
-    return context;
-}
 
 template <typename Work> auto MainReceiveHost::OnUiThread(Work work) -> decltype(work()) {
     return CallOnUiThread(*m_window.DialogParent(), std::move(work));
@@ -158,13 +152,14 @@ int MainReceiveHost::AddReceivedMailRow(common::CMailHeader& header, int listId)
 bool MainReceiveHost::RenameMailFlags(common::CMailHeader& header, int listId, int row, uint32_t mask) {
     return OnUiThread([this, &header, listId, row, mask] {
         return transport::RenameReceivedMailFlags(m_run.lists, m_run.settings.accounts, header, listId, row,
-                                                  mask, FlagsContext());
+                                                  mask, MailFlagsContextOf(m_run));
     });
 }
 
 bool MainReceiveHost::MarkDeletedOnServer(const transport::StoredMailRow& row) {
     return OnUiThread([this, &row] {
-        return transport::MarkRowDeletedOnServer(m_run.lists, m_run.settings.accounts, row, FlagsContext());
+        return transport::MarkRowDeletedOnServer(m_run.lists, m_run.settings.accounts, row,
+                                                 MailFlagsContextOf(m_run));
     });
 }
 

@@ -7,7 +7,6 @@
 
 namespace store {
 class TrashController;
-struct MailFlagsContext;
 } // namespace store
 
 namespace mainwnd {
@@ -43,7 +42,6 @@ private:
     // from another thread.
     template <typename Work> auto OnUiThread(Work work) -> decltype(work());
     // What a rename of a mail's state needs to know of the run.
-    store::MailFlagsContext FlagsContext() const;
 
     RunContext& m_run;
     MainWindowPort& m_window;

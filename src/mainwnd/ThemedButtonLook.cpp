@@ -6,12 +6,13 @@
 #include <QWidget>
 
 #include "common/Colors.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/RunContext.h"
 
 namespace mainwnd {
 
 int CurrentColorStyle() {
-    CMain* main = FindMainWindow();
+    MainWindow* main = FindMainWindow();
     return main ? main->run().settings.colorStyle : 0;
 }
 

@@ -19,8 +19,8 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
 #include "mainwnd/CMeibo.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "settings/CSetSpam2.h"
 #include "store/ListColumns.h"
@@ -52,7 +52,7 @@ protected:
         options.dataFolder = fixture.data;
         options.controllers = app::WindowControllers();
         options.services.compose = &service;
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         main->LoadAddressList();
     }
@@ -95,7 +95,7 @@ protected:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
 };
 
 TEST_F(AddressPickerTest, EachFieldCommandFillsOnlyItsFieldAndAGroupGivesEveryMember) {

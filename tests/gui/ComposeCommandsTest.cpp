@@ -33,8 +33,8 @@
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
 #include "mainwnd/CToConfirm.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -103,7 +103,7 @@ public:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     QStringList questions;
     std::deque<bool> answers; // OK for each entry, Cancel when empty
     std::vector<Message> messages;
@@ -304,7 +304,7 @@ TEST_F(ComposeCommandsTest, MenuStatesFollowSignaturesViewFlagsAndTheDraftsFolde
 TEST_F(ComposeCommandsTest, FeedbackWindowKeepsOnlyTheEditMenuAndLosesTheAddressItems) {
     common::SendItemRecord record;
     record.replyKind = 4;
-    CMReply window(main->composeHost(), service.windowState(), record, true);
+    CMReply window(main->areas().compose, service.windowState(), record, true);
     window.UpdateMenuState();
     EXPECT_TRUE(window.MenuAction(compose::kEditCopy)->isEnabled());
     EXPECT_TRUE(window.MenuAction(compose::kEditUndo)->isEnabled());

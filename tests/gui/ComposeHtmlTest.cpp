@@ -29,7 +29,7 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "support/CountingHttpServer.h"
@@ -50,7 +50,7 @@ protected:
         mainwnd::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->run().settings.accounts[0].identName = "main";
         service.prepareWindow = [this](CMReply& window) {
             window.askSave = [](const QString&) { return QMessageBox::No; };
@@ -68,7 +68,7 @@ protected:
     }
 
     CMReply& Open(const common::SendItemRecord& record) {
-        service.CreateComposeWindow(main->composeHost(), record);
+        service.CreateComposeWindow(main->areas().compose, record);
         CMReply& window = *service.window();
         window.show();
         return window;
@@ -145,7 +145,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     compose::ComposeService service;
     QStringList questions;
     int answer = QMessageBox::Cancel;

@@ -28,8 +28,9 @@
 #include "compose/widgets/CKeitai.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/ComposeLauncher.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -115,13 +116,13 @@ protected:
     // A stored item opened again in the window, as kind `kind` (below 0: the kind it was saved as).
     CMReply& OpenItem(const fs::path& recordPath, int listId, int kind = 5) {
         common::SendItemRecord record;
-        store::ReadSendItemRecord(recordPath.string(), record, main->composeHost().ComposeItemEnv());
+        store::ReadSendItemRecord(recordPath.string(), record, main->areas().compose.ComposeItemEnv());
         if (kind >= 0)
             record.replyKind = kind;
         record.listId = listId;
         record.recordPath = recordPath.string();
         record.startFile = recordPath.string();
-        service.CreateComposeWindow(main->composeHost(), record);
+        service.CreateComposeWindow(main->areas().compose, record);
         service.window()->show();
         return *service.window();
     }
@@ -143,7 +144,7 @@ protected:
     int CardUses() {
         addressbook::CAddressEntry entry;
         entry.path = fixture.card.string();
-        EXPECT_TRUE(addressbook::ReadVCardItem(entry, main->composeHost().ComposeAddressDefaults()));
+        EXPECT_TRUE(addressbook::ReadVCardItem(entry, main->areas().compose.ComposeAddressDefaults()));
         return entry.useCounter;
     }
 
@@ -156,7 +157,7 @@ protected:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     QStringList questions;
     std::vector<Message> messages;
 };
@@ -268,7 +269,7 @@ TEST_F(ComposeSendTest, SendLaterHoldsANewMailInThePendingFolder) {
     const fs::path held = fixture.mailRoot / "Resv" / "AN000000.txt";
     ASSERT_TRUE(fs::exists(held));
     common::SendItemRecord record;
-    store::ReadSendItemRecord(held.string(), record, main->composeHost().ComposeItemEnv());
+    store::ReadSendItemRecord(held.string(), record, main->areas().compose.ComposeItemEnv());
     EXPECT_EQ(record.to, "hanako@example.jp");
 }
 
@@ -280,19 +281,19 @@ TEST_F(ComposeSendTest, SendLaterOfAHeldItemOpenedAgainOverwritesItsOwnFile) {
     item.subject = "held";
     item.body = "body\r\n";
     ASSERT_TRUE(store::WriteSendItemRecord(held.string(), held.string(), item, store::kPendingListId,
-                                           main->composeHost().ComposeItemEnv()));
+                                           main->areas().compose.ComposeItemEnv()));
     common::SendItemRecord record;
-    store::ReadSendItemRecord(held.string(), record, main->composeHost().ComposeItemEnv());
+    store::ReadSendItemRecord(held.string(), record, main->areas().compose.ComposeItemEnv());
     record.replyKind = 11;
     record.listId = store::kPendingListId;
     record.startFile = held.string();
-    service.CreateComposeWindow(main->composeHost(), record);
+    service.CreateComposeWindow(main->areas().compose, record);
     CMReply& window = *service.window();
     window.AddAddresses(compose::kCtlTo, "new@example.jp");
     window.OnCommand(compose::kCtlSendLater);
     EXPECT_TRUE(window.IsClosed());
     EXPECT_FALSE(fs::exists(fixture.mailRoot / "Resv" / "AN000000.txt"));
-    store::ReadSendItemRecord(held.string(), record, main->composeHost().ComposeItemEnv());
+    store::ReadSendItemRecord(held.string(), record, main->areas().compose.ComposeItemEnv());
     EXPECT_EQ(record.to, "old@example.jp,new@example.jp");
 }
 
@@ -331,7 +332,7 @@ TEST_F(ComposeSendTest, SaveWritesADraftAndASecondSaveOverwritesIt) {
     EXPECT_FALSE(fs::exists(fixture.mailRoot / "Ysnd" / "N000002.txt"));
     EXPECT_EQ(RowCount(store::kDraftsListId), rows + 1);
     common::SendItemRecord record;
-    store::ReadSendItemRecord(saved.string(), record, main->composeHost().ComposeItemEnv());
+    store::ReadSendItemRecord(saved.string(), record, main->areas().compose.ComposeItemEnv());
     EXPECT_EQ(record.to, "hanako@example.jp,jiro@example.jp");
     EXPECT_FALSE(window.IsClosed());
 }
@@ -591,7 +592,7 @@ TEST_F(ComposeSendTest, ShiftAndCtrlHeldLogTheSession) {
 // Save in broadcast mode writes a body file named by the subject into the broadcast body folder,
 // which the broadcast page then shows; a second save writes the same file again.
 TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
-    main->composeHost().composeLauncher()->OpenComposeWindow(8, 1, {}, {});
+    main->areas().compose.composeLauncher()->OpenComposeWindow(8, 1, {}, {});
     CMReply* window = service.window();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->mode(), 8);
@@ -605,7 +606,7 @@ TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
     EXPECT_EQ(main->run().settings.lastBroadcastText, "秋の懇親会.txt");
     EXPECT_FALSE(window->IsDirty());
     common::SendItemRecord record;
-    store::ReadSendItemRecord(body.string(), record, main->composeHost().ComposeItemEnv());
+    store::ReadSendItemRecord(body.string(), record, main->areas().compose.ComposeItemEnv());
     EXPECT_EQ(record.subject, "秋の懇親会");
     EXPECT_EQ(record.body, "<NAME> 様へ\r\nご案内です。");
 
@@ -616,7 +617,7 @@ TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
         bodyFiles += entry.is_regular_file() && entry.path().filename() != "同報メールのサンプル.txt";
     EXPECT_EQ(bodyFiles, 1);
     common::SendItemRecord changed;
-    store::ReadSendItemRecord(body.string(), changed, main->composeHost().ComposeItemEnv());
+    store::ReadSendItemRecord(body.string(), changed, main->areas().compose.ComposeItemEnv());
     EXPECT_EQ(changed.body, "変更しました。");
 }
 

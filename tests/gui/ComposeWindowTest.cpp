@@ -22,7 +22,7 @@
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "parser/MailParser.h"
 #include "reading/MailView.h"
 #include "store/ListIds.h"
@@ -45,7 +45,7 @@ protected:
         mainwnd::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         common::AccountTable& accounts = main->run().settings.accounts;
         accounts[0].identName = "main";
         accounts[0].replyAddress = "reply@example.jp";
@@ -71,8 +71,8 @@ protected:
     }
 
     CMReply& Open(const common::SendItemRecord& record) {
-        EXPECT_TRUE(service.CloseComposeWindow(main->composeHost()));
-        service.CreateComposeWindow(main->composeHost(), record);
+        EXPECT_TRUE(service.CloseComposeWindow(main->areas().compose));
+        service.CreateComposeWindow(main->areas().compose, record);
         return *service.window();
     }
 
@@ -83,7 +83,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     compose::ComposeService service;
     QStringList replaceQuestions;
     bool replaceAnswer = true;
@@ -257,26 +257,26 @@ TEST_F(ComposeWindowTest, EscapeClosesOnlyAnUnchangedWindow) {
 }
 
 TEST_F(ComposeWindowTest, ServiceReplacesAClosedWindowSilentlyAndAsksAboutAnOpenOne) {
-    service.CreateComposeWindow(main->composeHost(), Record(4));
+    service.CreateComposeWindow(main->areas().compose, Record(4));
     CMReply* first = service.window();
     first->OnCancel();
     EXPECT_TRUE(service.HasComposeWindow()) << "a closed window waits for the next open";
-    EXPECT_TRUE(service.CloseComposeWindow(main->composeHost()));
+    EXPECT_TRUE(service.CloseComposeWindow(main->areas().compose));
     EXPECT_TRUE(replaceQuestions.isEmpty());
     EXPECT_FALSE(service.HasComposeWindow());
 
-    service.CreateComposeWindow(main->composeHost(), Record(4));
+    service.CreateComposeWindow(main->areas().compose, Record(4));
     CMReply* open = service.window();
     open->hide();
     replaceAnswer = false;
-    EXPECT_FALSE(service.CloseComposeWindow(main->composeHost()));
+    EXPECT_FALSE(service.CloseComposeWindow(main->areas().compose));
     ASSERT_EQ(replaceQuestions.size(), 1);
     EXPECT_EQ(replaceQuestions[0], "現在の編集を中止して、新しい編集を開始しますか?");
     EXPECT_EQ(service.window(), open) << "Cancel keeps the window";
     EXPECT_TRUE(open->isVisible()) << "and brings it back";
 
     replaceAnswer = true;
-    EXPECT_TRUE(service.CloseComposeWindow(main->composeHost()));
+    EXPECT_TRUE(service.CloseComposeWindow(main->areas().compose));
     EXPECT_FALSE(service.HasComposeWindow());
     EXPECT_FALSE(service.windowState().editing);
 }
@@ -338,8 +338,8 @@ TEST_F(ComposeWindowTest, AddressesFromTheMainWindowGoIntoTo) {
     common::SendItemRecord record = Record(4);
     record.to = "one@example.jp";
     Open(record);
-    service.AddAddresses(main->composeHost(), "Two <two@example.jp>");
-    service.AddAddresses(main->composeHost(), "three@example.jp");
+    service.AddAddresses(main->areas().compose, "Two <two@example.jp>");
+    service.AddAddresses(main->areas().compose, "three@example.jp");
     EXPECT_EQ(service.window()->FieldText(compose::kCtlTo),
               "one@example.jp,Two <two@example.jp>,three@example.jp");
 }

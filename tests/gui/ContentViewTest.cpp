@@ -17,10 +17,11 @@
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "reading/MailDisplayController.h"
 #include "reading/ReadingService.h"
+#include "store/ListIds.h"
 #include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -76,22 +77,22 @@ protected:
         options.dataFolder = dir / "data";
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
-        main->resize(1000, 700);
-        main->show();
+        main->widget().resize(1000, 700);
+        main->widget().show();
         pane = main->run().lists.folders().FindFolderByPath(box.string());
         main->run().view.currentFolderListId = pane->listId;
         main->run().view.currentFolderIndex = pane->ordinal;
         main->run().settings.optionsWord |= common::kOptionHtmlAsHtml;
-        main->SwitchToList(mainwnd::kViewMailFolder, true, false);
+        main->SwitchToList(store::kViewMailFolder, true, false);
         ASSERT_TRUE(WaitShown());
     }
 
     void TearDown() override { main.reset(); }
 
     reading::MailDisplayController& display() {
-        return *static_cast<reading::MailDisplayController*>(main->mailDisplay());
+        return *static_cast<reading::MailDisplayController*>(main->areas().display);
     }
 
     int RowOf(const std::string& prefix) {
@@ -122,7 +123,7 @@ protected:
     reading::ReadingService service;
     QList<QUrl> opened;
     fs::path box;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     store::ListPane* pane = nullptr;
 };
 

@@ -16,7 +16,7 @@
 #include "common/MailItem.h"
 #include "compose/ForwardQueue.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
@@ -148,7 +148,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = dir.path();
         options.services.compose = &service;
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
@@ -200,7 +200,7 @@ protected:
     testsupport::DataFolderBuilder data{dir.path()};
     compose::ComposeService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     fs::path folder;
     int mails = 0;
 };

@@ -14,7 +14,7 @@
 #include "compose/ForwardMail.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/ReceiveController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -112,7 +112,7 @@ protected:
     }
 
     std::string Item(const std::string& prefix, const std::string& to) {
-        store::SendItemFileEnv env = main->composeHost().ComposeItemEnv();
+        store::SendItemFileEnv env = main->areas().compose.ComposeItemEnv();
         const fs::path resv = fixture.mailRoot / common::kResvFolder;
         fs::create_directories(resv);
         common::SendItemRecord record;
@@ -127,7 +127,8 @@ protected:
     // The held-mail commands over this window.
     transport::ForwardController& forwarding() {
         if (!forward)
-            forward = std::make_unique<transport::ForwardController>(main->run(), *main, main->composeHost());
+            forward =
+                std::make_unique<transport::ForwardController>(main->run(), *main, main->areas().compose);
         return *forward;
     }
 
@@ -140,7 +141,7 @@ protected:
     testsupport::ComposeFixture fixture{dir.path()};
     compose::ComposeService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     std::unique_ptr<transport::ForwardController> forward;
     QStringList questions, messages;
 };
@@ -149,7 +150,7 @@ TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
     Item("AN", "bad@example.net");
     Item("AN", "a@example.net");
     Item("AN", "b@example.net");
-    main->composeHost().ReloadSendItemList(store::kPendingListId);
+    main->areas().compose.ReloadSendItemList(store::kPendingListId);
     ASSERT_EQ(forwarding().CountHeldMails(), 3);
     forwarding().OnSendHeld();
     ASSERT_TRUE(WalkEnded());
@@ -165,7 +166,7 @@ TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
 TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
     const std::string bad = Item("NU", "bad@example.net");
     const std::string good = Item("NU", "good@example.net");
-    main->receiving().SendQueuedForwardMails();
+    main->areas().receiving.SendQueuedForwardMails();
     ASSERT_TRUE(WalkEnded());
     EXPECT_TRUE(fs::exists(bad));
     EXPECT_FALSE(fs::exists(good));
@@ -177,7 +178,7 @@ TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
 TEST_F(ForwardWalkTest, TheReceiveBuilderReadsTheFoldersSettingsWhenTheMailArrives) {
     const store::ListPane* home = main->run().lists.folders().FindFolderByPath(fixture.homeFolder.string());
     ASSERT_TRUE(home);
-    const mainwnd::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(main->composeHost());
+    const mainwnd::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(main->areas().compose);
     ASSERT_TRUE(build);
     common::CMailHeader header;
     header.subject = "会議の件について";

@@ -21,12 +21,13 @@
 #include "common/AccountRecords.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "reading/ContentView.h"
 #include "reading/MailDisplayController.h"
 #include "reading/ReadingService.h"
+#include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/TrashController.h"
 #include "support/DataFolderBuilder.h"
@@ -169,12 +170,12 @@ protected:
         options.dataFolder = dir / "data";
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
-        main = std::make_unique<CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
-        main->resize(1000, 700);
-        main->show();
+        main->widget().resize(1000, 700);
+        main->widget().show();
     }
 
     // Account `slot` receives as `user` (password "pw" + user) from the server's `port`.
@@ -196,7 +197,7 @@ protected:
     void ShowFolder(const store::ListPane* pane) {
         main->run().view.currentFolderListId = pane->listId;
         main->run().view.currentFolderIndex = pane->ordinal;
-        main->SwitchToList(kViewMailFolder, true, false);
+        main->SwitchToList(store::kViewMailFolder, true, false);
     }
 
     // Selects rows of a list the way a click does: the list reports the new selection itself.
@@ -210,7 +211,7 @@ protected:
     }
 
     reading::MailDisplayController& display() {
-        return *static_cast<reading::MailDisplayController*>(main->mailDisplay());
+        return *static_cast<reading::MailDisplayController*>(main->areas().display);
     }
 
     // Waits for the worker, its result and the view's load of the page it asked for.
@@ -241,14 +242,14 @@ protected:
         return rows.size() == 1 ? rows.front() : -1;
     }
 
-    bool AttachmentButtonShown() { return main->Control(kSaveAttachments)->isVisibleTo(main.get()); }
+    bool AttachmentButtonShown() { return main->Control(kSaveAttachments)->isVisibleTo(&main->widget()); }
 
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::Dovecot* server = nullptr;
     reading::ReadingService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace
@@ -430,7 +431,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     ASSERT_EQ(trash->rows.Count(), 2);
     ASSERT_TRUE(WaitShown());
     EXPECT_TRUE(ShownText().contains("body of third")) << "the mail left in the list shows";
-    main->SwitchToList(kViewTrash, true, false);
+    main->SwitchToList(store::kViewTrash, true, false);
     Select(store::kTrashListId, {RowWith(store::kTrashListId, "<second@")});
     main->OnCommand(kCmdRestoreFromTrash);
     ASSERT_EQ(inbox->rows.Count(), 2);
@@ -453,7 +454,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     EXPECT_EQ(QString::fromStdString(purgedName.substr(0, 16)).toUpper(),
               QString::fromStdString(gone.front()).toUpper())
         << "the purged mail's own id left the server";
-    EXPECT_TRUE(main->trash().deletionQueue().Empty());
+    EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());
 
     // The next receive fetches nothing, and the restored mail is still here.
     ASSERT_TRUE(Receive());
@@ -467,13 +468,13 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     ShowFolder(inbox2);
     Select(inbox2->listId, {0});
     main->OnCommand(kBtnDelete);
-    main->SwitchToList(kViewTrash, true, false);
+    main->SwitchToList(store::kViewTrash, true, false);
     ASSERT_EQ(trash->rows.Count(), 1);
     Select(store::kTrashListId, {0});
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trash->rows.Count(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
-    EXPECT_TRUE(main->trash().deletionQueue().Empty());
+    EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());
     // A login of u1 after the purge is logged after any login the purge would have made.
     const int u1Logins = LoginsOf(*server, "u1");
     ServerUidls(port, "u1", "pwu1");

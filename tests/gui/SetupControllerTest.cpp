@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "settings/SetupController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -39,14 +39,14 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services = services;
-        main = std::make_unique<CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
-        setup = std::make_unique<settings::SetupController>(main->run(), *main, main->rebuild());
+        setup = std::make_unique<settings::SetupController>(main->run(), *main, main->areas().rebuild);
     }
 
     testsupport::TempDir m_dir;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
     std::unique_ptr<settings::SetupController> setup;
 };
 

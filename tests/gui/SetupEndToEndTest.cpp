@@ -26,7 +26,7 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "settings/CSetupDlg.h"
 #include "settings/CSetupServerPage.h"
@@ -153,12 +153,12 @@ protected:
         options.controllers = app::WindowControllers();
         options.services.compose = &compose;
         options.services.settings = &settingsService;
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
-        main->resize(1000, 700);
-        main->show();
+        main->widget().resize(1000, 700);
+        main->widget().show();
     }
 
     // Opens the settings through the command at the mail-server page; `act` works on its page
@@ -262,7 +262,7 @@ protected:
     void SelectFirstMail(const store::ListPane& pane) {
         main->run().view.currentFolderListId = pane.listId;
         main->run().view.currentFolderIndex = pane.ordinal;
-        main->SwitchToList(mainwnd::kViewMailFolder, true, false);
+        main->SwitchToList(store::kViewMailFolder, true, false);
         store::CColorList* list = main->ListControl(pane.listId);
         list->selectionModel()->select(list->model()->index(0, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -273,7 +273,7 @@ protected:
     compose::ComposeService compose;
     settings::SettingsService settingsService;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     QStringList messages;
 };
 

@@ -22,7 +22,7 @@
 #include "common/PresetAccount.h"
 #include "common/Signatures.h"
 #include "mainwnd/CIconListBox.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
@@ -30,6 +30,7 @@
 #include "settings/CSetupDlg.h"
 #include "settings/SettingsService.h"
 #include "settings/SetupPage.h"
+#include "store/ListIds.h"
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -58,7 +59,7 @@ protected:
         options.services.settings = &service;
         options.controllers = {app::SetupControllerFactory()};
         main.reset();
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string&) { return restartNow; };
     }
@@ -77,7 +78,7 @@ protected:
     testsupport::ComposeFixture fixture{dir / "data"};
     settings::SettingsService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::CMain> main;
+    std::unique_ptr<mainwnd::MainWindow> main;
     bool restartNow = false;
 };
 
@@ -293,8 +294,8 @@ TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
         s.accounts[0].identName = "house";
         dialog.accept();
     });
-    EXPECT_TRUE(main->receiving().receiveTimer().isActive());
-    EXPECT_EQ(main->receiving().receiveTimer().interval(), 9 * 60000);
+    EXPECT_TRUE(main->areas().receiving.receiveTimer().isActive());
+    EXPECT_EQ(main->areas().receiving.receiveTimer().interval(), 9 * 60000);
     const std::string ini = platform::Cp932ToUtf8(ReadBytes(fixture.data / "IniFile.txt"));
     EXPECT_NE(ini.find("Interval=9"), std::string::npos);
     EXPECT_NE(ini.find("SrvIdent00=house"), std::string::npos);
@@ -328,7 +329,7 @@ TEST_F(SetupSheetTest, AChangedColourStyleAsksAndAHiddenTreeItemEndsTheRun) {
         dialog.accept();
     });
     EXPECT_EQ(prompts.LastMessage(), "再起動が必要です、プログラムを終了します。");
-    EXPECT_EQ(main->run().view.currentFolderListId, mainwnd::kFirstFolderListId);
+    EXPECT_EQ(main->run().view.currentFolderListId, store::kFirstFolderListId);
 }
 
 TEST(SetupFirstRun, TheFirstRunOffersThePresetAccount) {
@@ -336,7 +337,7 @@ TEST(SetupFirstRun, TheFirstRunOffersThePresetAccount) {
     testsupport::TempDir dir;
     mainwnd::StartOptions options;
     options.dataFolder = dir / "data";
-    auto main = std::make_unique<mainwnd::CMain>(options);
+    auto main = mainwnd::MakeMainWindow(options);
     main->OnInitDialog();
     const common::CMailAccount& account = main->run().settings.accounts[0];
     EXPECT_EQ(account.identName, "GMail");

@@ -11,7 +11,7 @@
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -185,26 +185,26 @@ ComposeFixture::ComposeFixture(const fs::path& dataFolder)
     addressbook::WriteGroupList(team);
 }
 
-std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
-                                                 compose::ComposeService& service,
-                                                 mainwnd::UserPrompts* prompts) {
+std::unique_ptr<mainwnd::MainWindow> StartComposeMain(const std::filesystem::path& dataFolder,
+                                                      compose::ComposeService& service,
+                                                      mainwnd::UserPrompts* prompts) {
     EnsureQtApp(QtAppKind::WithWebEngine);
     mainwnd::StartOptions options;
     options.dataFolder = dataFolder;
     options.prompts = prompts;
     options.services.compose = &service;
     options.controllers = app::WindowControllers();
-    auto main = std::make_unique<mainwnd::CMain>(options);
+    auto main = mainwnd::MakeMainWindow(options);
     main->OnInitDialog();
     return main;
 }
 
-void SelectMailInList(mainwnd::CMain& main, const std::filesystem::path& mail) {
+void SelectMailInList(mainwnd::MainWindow& main, const std::filesystem::path& mail) {
     store::ListPane* pane = main.run().lists.folders().FindFolderByPath(mail.parent_path().string());
     ASSERT_NE(pane, nullptr) << mail;
     main.run().view.currentFolderListId = pane->listId;
     main.run().view.currentFolderIndex = pane->ordinal;
-    main.SwitchToList(mainwnd::kViewMailFolder, true, false);
+    main.SwitchToList(store::kViewMailFolder, true, false);
     int row = 0;
     while (row < pane->rows.Count() && main.GetRowFilePath(pane->listId, row) != mail.string())
         ++row;

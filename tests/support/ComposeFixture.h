@@ -12,7 +12,7 @@ namespace compose {
 class ComposeService;
 }
 namespace mainwnd {
-class CMain;
+class MainWindow;
 class UserPrompts;
 } // namespace mainwnd
 
@@ -47,12 +47,12 @@ struct ComposeFixture {
 
 // A main window over `dataFolder` whose compose windows come from `service`, started as the
 // program starts it (the application made first); `prompts` answers its questions (none: dialogs).
-std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& dataFolder,
-                                                 compose::ComposeService& service,
-                                                 mainwnd::UserPrompts* prompts = nullptr);
+std::unique_ptr<mainwnd::MainWindow> StartComposeMain(const std::filesystem::path& dataFolder,
+                                                      compose::ComposeService& service,
+                                                      mainwnd::UserPrompts* prompts = nullptr);
 
 // Shows the folder of `mail` in the main window's list and selects the mail's row, as a click does
 // (a test failure when the mail is not listed).
-void SelectMailInList(mainwnd::CMain& main, const std::filesystem::path& mail);
+void SelectMailInList(mainwnd::MainWindow& main, const std::filesystem::path& mail);
 
 } // namespace testsupport

@@ -54,8 +54,6 @@ public:
 
     // The list the window shows; an unset current folder becomes the first.
     virtual int GetCurrentListId() = 0;
-    // The list the last popup menu was opened for; 0 when none.
-    virtual int MenuTargetListId() const = 0;
     virtual store::ListPane* FindList(int listId) = 0;
     // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
     // refreshes; mode 0 only refreshes the shown page and the status caption.

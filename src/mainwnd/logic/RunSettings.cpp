@@ -96,4 +96,11 @@ void WriteViewStateToSettings(RunContext& run) {
     run.settings.windowPos[7] = run.view.viewKind;
 }
 
+store::MailFlagsContext MailFlagsContextOf(const RunContext& run) {
+    store::MailFlagsContext context;
+    context.otherStoreDir = run.settings.otherMailStoreDir;
+    context.otherVersionWrote = run.upgradeRun;
+    return context;
+}
+
 } // namespace mainwnd

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "mainwnd/logic/RunContext.h"
+#include "store/MailFlagsUpdate.h"
 
 namespace mainwnd {
 
@@ -31,5 +32,8 @@ void ApplyPortablePaths(RunContext& run);
 void CorrectStartView(RunContext& run);
 // The view state goes into the settings' "last condition" and window fields.
 void WriteViewStateToSettings(RunContext& run);
+
+// What a rename of a mail's state needs to know of the run.
+store::MailFlagsContext MailFlagsContextOf(const RunContext& run);
 
 } // namespace mainwnd

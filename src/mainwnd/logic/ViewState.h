@@ -14,6 +14,7 @@ struct ViewState {
     int currentFolderListId = store::kFirstFolderListId;
     int lastReceiveFolderIndex = 0;
     int lastOtherFolderIndex = 0;
+    int menuTargetListId = 0; // the list the last popup menu was opened for
     int viewTabPage = 0;
     int setupStartPage = 0;
     int composeLayoutFlags = 0;

@@ -288,7 +288,7 @@ void FolderTreeController::MoveFolder(int direction) {
                                    mainwnd::MessageIcon::Critical);
         return;
     }
-    const ListPane* target = m_window.FindList(m_window.MenuTargetListId());
+    const ListPane* target = m_window.FindList(m_run.view.menuTargetListId);
     if (!target || target->accountIndex == kNoAccount)
         return;
     store::MoveFolder(m_run.settings.accounts, target->accountIndex, direction);

@@ -304,8 +304,8 @@ void RebuildController::OnRebuildCurrentList() {
 }
 
 void RebuildController::OnRebuildAccountLists() {
-    if (m_port.MenuTargetListId() != 0)
-        RebuildMailLists(kRebuildByUser, m_port.MenuTargetListId());
+    if (m_run.view.menuTargetListId != 0)
+        RebuildMailLists(kRebuildByUser, m_run.view.menuTargetListId);
 }
 
 } // namespace store

@@ -79,7 +79,7 @@ void ForwardController::OnSendSelectedHeld() {
 
 void ForwardController::OnEditForwardSettings() {
     mainwnd::ComposeServices* compose = m_window.services().compose;
-    store::ListPane* pane = m_run.lists.folders().FindInUseByListId(m_window.MenuTargetListId());
+    store::ListPane* pane = m_run.lists.folders().FindInUseByListId(m_run.view.menuTargetListId);
     if (!compose || !pane)
         return;
     const int slot = store::FindAccountByName(m_run.settings.accounts, pane->settings.replyServer)

@@ -21,7 +21,7 @@ void SortingController::RegisterCommands(mainwnd::CommandTable& table) {
 }
 
 void SortingController::OnFolderSortingRules() {
-    const int menuTarget = m_window.MenuTargetListId();
+    const int menuTarget = m_run.view.menuTargetListId;
     const int listId = store::IsFolderListId(menuTarget) ? menuTarget : m_window.GetCurrentListId();
     store::ListPane* pane =
         store::IsFolderListId(listId) ? m_run.lists.folders().FindInUseByListId(listId) : nullptr;

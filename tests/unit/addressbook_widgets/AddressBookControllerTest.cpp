@@ -13,10 +13,11 @@
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListColumns.h"
+#include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -68,7 +69,7 @@ protected:
                                    return made;
                                },
                                addressbook::AddressImportController::Make};
-        main = std::make_unique<CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
@@ -97,7 +98,7 @@ protected:
     testsupport::TempDir m_dir;
     fs::path book;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
     addressbook::AddressBookController* controller = nullptr;
     store::ListPane* pane = nullptr;
     std::vector<std::string> questions;
@@ -128,7 +129,7 @@ TEST_F(AddressBookControllerTest, ASelectedGroupListShowsItsMembersAndAnEntryEmp
     addEntry(0, "Yamada", "yamada@example.jp");
     addGroup("Family", {{"★", "mother@example.jp", "Mother, Dear"}, {"", "father@example.jp", ""}});
     start();
-    main->run().view.viewKind = kViewAddressList;
+    main->run().view.viewKind = store::kViewAddressList;
     const int group = rowOf("Family.txt");
     select(store::kAddressListId, {group});
     main->UpdateItemView(store::kAddressListId, group);

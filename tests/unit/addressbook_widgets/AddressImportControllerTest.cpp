@@ -15,7 +15,7 @@
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
@@ -66,7 +66,7 @@ protected:
         options.dataFolder = m_dir.path() / "data";
         options.controllers = {addressbook::AddressBookController::Make,
                                addressbook::AddressImportController::Make};
-        main = std::make_unique<CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
@@ -98,7 +98,7 @@ protected:
     testsupport::TempDir m_dir;
     fs::path book, source;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
     store::ListPane* pane = nullptr;
     std::vector<std::string> questions;
     bool answer = true;
@@ -220,7 +220,7 @@ TEST_F(AddressImportControllerTest, AListInTheTrashComesBackAsANewListWithoutThe
     control->selectionModel()->select(control->model()->index(rowOf("WidowsMail アドレス帳.txt"), 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     prompts.answerShift = [] { return false; };
-    main->deleting().OnPurgeSelectedAddresses();
+    main->areas().deleting.OnPurgeSelectedAddresses();
     ASSERT_TRUE(platform::IsFileHidden(target));
     ASSERT_LT(rowOf("WidowsMail アドレス帳.txt"), 0);
     const store::ListPane* trash = main->FindList(store::kTrashListId);

@@ -11,7 +11,7 @@
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "compose/widgets/ComposeLaunchController.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/CurrentFolder.h"
 #include "platform/Codepage.h"
@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(addressbook::WriteGroupList(group));
     }
 
-    std::unique_ptr<CMain> start(const std::string& commandLine = {}) {
+    std::unique_ptr<MainWindow> start(const std::string& commandLine = {}) {
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = data();
@@ -124,12 +124,12 @@ protected:
         options.services.compose = &m_services;
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
-        auto main = std::make_unique<CMain>(options);
+        auto main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         return main;
     }
 
-    static int folderId(CMain& main, const std::string& name) {
+    static int folderId(MainWindow& main, const std::string& name) {
         for (int i = 0; i < store::kFolderCount; ++i) {
             const store::ListPane& entry = main.run().lists.folders().Entry(i);
             if (entry.inUse && entry.displayName == name)
@@ -138,7 +138,7 @@ protected:
         return 0;
     }
 
-    static void selectRows(CMain& main, int listId, const std::vector<int>& rows) {
+    static void selectRows(MainWindow& main, int listId, const std::vector<int>& rows) {
         store::CColorList* control = main.ListControl(listId);
         control->selectionModel()->clearSelection();
         for (int row : rows)
@@ -147,15 +147,15 @@ protected:
     }
 
     // The received mail shown and selected in the folder "work".
-    void showReceived(CMain& main) {
+    void showReceived(MainWindow& main) {
         const int listId = folderId(main, "work");
         mainwnd::SelectCurrentFolder(main.run(), listId);
-        main.SwitchToList(kViewMailFolder, true, true);
+        main.SwitchToList(store::kViewMailFolder, true, true);
         ASSERT_EQ(main.FindList(listId)->rows.Count(), 1);
         selectRows(main, listId, {0});
     }
 
-    void showStored(CMain& main, int view, int listId) {
+    void showStored(MainWindow& main, int view, int listId) {
         main.SwitchToList(view, true, false);
         ASSERT_EQ(main.FindList(listId)->rows.Count(), 1);
         selectRows(main, listId, {0});
@@ -163,7 +163,9 @@ protected:
 
     const common::SendItemRecord& last() const { return m_services.opened.back(); }
     // The received mail's file as the start named it (its state digits added).
-    static std::string receivedFile(CMain& main) { return main.GetRowFilePath(folderId(main, "work"), 0); }
+    static std::string receivedFile(MainWindow& main) {
+        return main.GetRowFilePath(folderId(main, "work"), 0);
+    }
 
     testsupport::TempDir m_dir;
     testsupport::RecordingServices m_services;
@@ -238,7 +240,7 @@ TEST_F(ComposeLaunchControllerTest, RepliesNeedRows) {
     fs::remove(received());
     auto main = start();
     mainwnd::SelectCurrentFolder(main->run(), folderId(*main, "work"));
-    main->SwitchToList(kViewMailFolder, true, true);
+    main->SwitchToList(store::kViewMailFolder, true, true);
     main->OnCommand(kBtnReply);
     main->OnCommand(kBtnForward);
     main->OnCommand(kBtnRedirect);
@@ -247,7 +249,7 @@ TEST_F(ComposeLaunchControllerTest, RepliesNeedRows) {
 
 TEST_F(ComposeLaunchControllerTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
     auto main = start();
-    showStored(*main, kViewDrafts, store::kDraftsListId);
+    showStored(*main, store::kViewDrafts, store::kDraftsListId);
     main->OnCommand(kBtnReply);
     ASSERT_EQ(m_services.opened.size(), 1u);
     EXPECT_EQ(last().subject, "Re: 下書き");
@@ -257,7 +259,7 @@ TEST_F(ComposeLaunchControllerTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
     EXPECT_TRUE(last().body.empty());
     EXPECT_EQ(last().accountIndex, 0) << "the item's account";
 
-    showStored(*main, kViewSent, store::kSentListId);
+    showStored(*main, store::kViewSent, store::kSentListId);
     main->OnCommand(kBtnForward);
     EXPECT_EQ(last().subject, "Fwd: 送信済み");
     EXPECT_EQ(last().to, "friend@example.org") << "the item's To stays";

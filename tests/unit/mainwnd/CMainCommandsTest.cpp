@@ -186,7 +186,7 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
     main->OnCommand(kBtnNextUnread);
     EXPECT_EQ(nextDialogs, 1);
     EXPECT_EQ(main->GetCurrentListId(), folderId(*main, "B"));
-    EXPECT_TRUE(main->navigation().nextFolderQuestionOff());
+    EXPECT_TRUE(main->areas().navigation.nextFolderQuestionOff());
     EXPECT_FALSE(main->run().settings.optionsWord & common::kOptionNoUnreadFolderQuestion)
         << "not saved to the settings";
     main->OnCommand(kBtnNextUnread);
@@ -269,14 +269,14 @@ TEST_F(CMainCommandsTest, RowUpOnTheFirstRowKeepsItWithoutShowingItAgain) {
     EXPECT_NE(text->toPlainText().toStdString(), "marker") << "a new row is shown";
     main->OnCommand(kBtnNextItem);
     EXPECT_EQ(main->SelectedRows(store::kDraftsListId), std::vector<int>{1}) << "the last row is kept";
-    EXPECT_EQ(main->navigation().OnSelectAll(), 2);
+    EXPECT_EQ(main->areas().navigation.OnSelectAll(), 2);
     EXPECT_EQ(main->SelectedRows(store::kDraftsListId), (std::vector<int>{0, 1}));
 
     main->SwitchToList(kViewSent, true, false); // empty
     main->OnCommand(kBtnNextItem);
     main->OnCommand(kBtnPrevItem);
     EXPECT_TRUE(main->SelectedRows(store::kSentListId).empty());
-    EXPECT_EQ(main->navigation().OnSelectAll(), 0);
+    EXPECT_EQ(main->areas().navigation.OnSelectAll(), 0);
 }
 
 TEST_F(CMainCommandsTest, HistoryStepsOpenEntriesAcrossFoldersAndPassOverGoneFiles) {
@@ -329,19 +329,19 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     ASSERT_FALSE(text->isReadOnly());
     text->moveCursor(QTextCursor::End);
     text->insertPlainText("\n追記");
-    EXPECT_TRUE(main->sendItems().IsDraftEditChanged());
+    EXPECT_TRUE(main->areas().sendItems.IsDraftEditChanged());
 
     main->OnCommand(kCmdEditSendItem);
     EXPECT_EQ(m_services.opened.size(), 0u) << "a changed draft is saved or given up first";
     answerOk = false;
-    EXPECT_FALSE(main->sendItems().ConfirmDiscardDraftEdit());
-    EXPECT_TRUE(main->sendItems().IsDraftEditChanged());
+    EXPECT_FALSE(main->areas().sendItems.ConfirmDiscardDraftEdit());
+    EXPECT_TRUE(main->areas().sendItems.IsDraftEditChanged());
 
     main->OnCommand(kDraftSave);
     common::SendItemRecord stored;
     store::ReadSendItemRecord((mail() / "Ysnd/N000000.txt").string(), stored, env());
     EXPECT_EQ(stored.body, "元の本文\r\n追記");
-    EXPECT_FALSE(main->sendItems().IsDraftEditChanged());
+    EXPECT_FALSE(main->areas().sendItems.IsDraftEditChanged());
     EXPECT_FALSE(text->isReadOnly()) << "saving keeps the draft open for editing";
 
     text->insertPlainText("捨てる");
@@ -354,7 +354,7 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     main->OnCommand(kDraftEdit);
     text->insertPlainText("x");
     answerOk = true;
-    EXPECT_TRUE(main->sendItems().ConfirmDiscardDraftEdit());
+    EXPECT_TRUE(main->areas().sendItems.ConfirmDiscardDraftEdit());
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(questions.back(), "下書きメールに変更がありますが、変更をキャンセルしてもいいですか？");
 }

@@ -124,13 +124,13 @@ TEST_F(CMainListFilesTest, TheRebuildCommandReadsTheDiskAgainAndTimerTwoGoesOnWh
     main->OnCommand(kCmdRebuildAllLists);
     ASSERT_TRUE(testsupport::WaitFor([&] { return main->run().flags.listBusy == 0; }, 180000));
     EXPECT_EQ(boxPane(*main).rows.Count(), 3);
-    EXPECT_FALSE(main->rebuild().lastRebuild().cancelled);
+    EXPECT_FALSE(main->areas().rebuild.lastRebuild().cancelled);
     EXPECT_EQ(main->statusLine(), "メールリストの再構築が終了しました");
 
     main->run().flags.listBusy = 1;
     main->StopReceiveTimer();
-    EXPECT_FALSE(main->rebuild().RebuildMailLists(0, 0));
-    EXPECT_TRUE(main->receiving().receiveTimer().isActive())
+    EXPECT_FALSE(main->areas().rebuild.RebuildMailLists(0, 0));
+    EXPECT_TRUE(main->areas().receiving.receiveTimer().isActive())
         << "the refused rebuild still lets the receiving go on";
     main->run().flags.listBusy = 0;
 }

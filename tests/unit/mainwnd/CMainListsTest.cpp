@@ -121,12 +121,12 @@ TEST_F(CMainListsTest, MarkingReadAndUnreadRenamesOnlyTheSelectedMail) {
 
     int row = selectFile(*main, "a00_");
     ASSERT_GE(row, 0);
-    main->marks().OnMarkRead();
+    main->areas().marks.OnMarkRead();
     EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_10000000.eml", "b00_10000000.eml"}));
     EXPECT_EQ(main->GetRowFlags(boxPane->listId, row) & common::kMailFlagRead, common::kMailFlagRead);
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、全て既読です");
 
-    main->marks().OnMarkUnread();
+    main->areas().marks.OnMarkUnread();
     EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
 
@@ -138,17 +138,17 @@ TEST_F(CMainListsTest, MarkColumnClicksStepTheMarkAndAClickLaterClearsIt) {
     const int markColumn = boxPane->columns.ColumnOf(store::received::kMark);
 
     int row = selectFile(*main, "b00_");
-    main->marks().OnMarkColumn();
-    main->marks().OnMarkColumn();
-    main->marks().OnMarkColumn();
+    main->areas().marks.OnMarkColumn();
+    main->areas().marks.OnMarkColumn();
+    main->areas().marks.OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "＃");
     EXPECT_TRUE(fs::exists(box / "b00_10030000.eml"));
 
-    main->marks().SetMailMark(8);
+    main->areas().marks.SetMailMark(8);
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "℡");
     // After the step time a click on a marked mail clears its mark.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->marks().markStepRunning(); }));
-    main->marks().OnMarkColumn();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->areas().marks.markStepRunning(); }));
+    main->areas().marks.OnMarkColumn();
     EXPECT_EQ(boxPane->rows.Cell(row, markColumn), "");
     EXPECT_EQ(MailNamesIn(box), (std::vector<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
 }
@@ -200,12 +200,12 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
 
     // The current folder's own command changes nothing.
     selectFile(*main, "a00");
-    EXPECT_TRUE(main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + boxPane->ordinal));
+    EXPECT_TRUE(main->areas().transfer.OnFolderCommand(store::kCmdFirstFolderTransfer + boxPane->ordinal));
     EXPECT_EQ(boxPane->rows.Count(), 2);
 
-    main->transfer().transferCopies = true;
+    main->areas().transfer.transferCopies = true;
     selectFile(*main, "a00");
-    main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
+    main->areas().transfer.OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
     EXPECT_TRUE(fs::exists(box / "a00_00000000.eml"));
     EXPECT_TRUE(fs::exists(archiveFolder / "a00_00000000.eml"));
     EXPECT_EQ(boxPane->rows.Count(), 2);
@@ -219,9 +219,9 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
         questions.push_back(text);
         return false;
     };
-    main->transfer().transferCopies = false;
+    main->areas().transfer.transferCopies = false;
     selectFile(*main, "a00");
-    main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
+    main->areas().transfer.OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(fs::exists(box / "a00_00000000.eml"));
     EXPECT_EQ(boxPane->rows.Count(), 2);
@@ -229,7 +229,7 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
     // OK replaces the target's mail and its row; the source goes only after its copy is there.
     prompts.answerQuestion = [](const std::string&) { return true; };
     selectFile(*main, "a00");
-    main->transfer().OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
+    main->areas().transfer.OnFolderCommand(store::kCmdFirstFolderTransfer + archive->ordinal);
     EXPECT_FALSE(fs::exists(box / "a00_00000000.eml"));
     EXPECT_TRUE(fs::exists(archiveFolder / "a00_00000000.eml"));
     EXPECT_EQ(boxPane->rows.Count(), 1);
@@ -237,9 +237,9 @@ TEST_F(CMainListsTest, AFolderCommandMovesOrCopiesTheSelectedMailsIntoThatFolder
 
     // An ordinal without a folder does nothing.
     selectFile(*main, "b00");
-    EXPECT_TRUE(main->transfer().OnFolderCommand(store::kCmdLastFolderTransfer));
+    EXPECT_TRUE(main->areas().transfer.OnFolderCommand(store::kCmdLastFolderTransfer));
     EXPECT_EQ(boxPane->rows.Count(), 1);
-    EXPECT_FALSE(main->transfer().OnFolderCommand(1021));
+    EXPECT_FALSE(main->areas().transfer.OnFolderCommand(1021));
 }
 
 TEST_F(CMainListsTest, RowsDroppedOnTheTreeGoWhereTheTargetRowSays) {
@@ -254,13 +254,13 @@ TEST_F(CMainListsTest, RowsDroppedOnTheTreeGoWhereTheTargetRowSays) {
 
     // On its own row nothing happens.
     selectFile(*main, "a00");
-    main->tree().OnDropOnFolderTree(boxPane->listId, boxPane->listId, false);
+    main->areas().tree.OnDropOnFolderTree(boxPane->listId, boxPane->listId, false);
     EXPECT_EQ(boxPane->rows.Count(), 2);
     EXPECT_TRUE(prompts.messages.empty());
 
     // On another folder the selected mail moves there.
     selectFile(*main, "a00");
-    main->tree().OnDropOnFolderTree(archive->listId, boxPane->listId, false);
+    main->areas().tree.OnDropOnFolderTree(archive->listId, boxPane->listId, false);
     EXPECT_FALSE(fs::exists(box / "a00_00000000.eml"));
     EXPECT_TRUE(fs::exists(m_dir / "data/Mail/Recv/Archive/a00_00000000.eml"));
     EXPECT_EQ(boxPane->rows.Count(), 1);
@@ -269,11 +269,11 @@ TEST_F(CMainListsTest, RowsDroppedOnTheTreeGoWhereTheTargetRowSays) {
 
     // Junk dropped on the trash is purged, not moved: Cancel keeps it.
     prompts.answers = {false};
-    main->tree().OnDropOnFolderTree(store::kTrashListId, store::kJunkListId, false);
+    main->areas().tree.OnDropOnFolderTree(store::kTrashListId, store::kJunkListId, false);
     EXPECT_EQ(prompts.LastQuestion(), "ごみ箱への移動でなく、完全に削除します");
 
     // Drafts cannot become addresses.
-    main->tree().OnDropOnFolderTree(store::kAddressListId, store::kDraftsListId, false);
+    main->areas().tree.OnDropOnFolderTree(store::kAddressListId, store::kDraftsListId, false);
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.messages.back().text, "このリストからは登録できません");
     EXPECT_EQ(prompts.messages.back().icon, MessageIcon::Warning);

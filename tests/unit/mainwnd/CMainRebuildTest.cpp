@@ -59,7 +59,7 @@ protected:
     // A rebuild of the running window, waited for: whether it finished.
     static bool rebuild(CMain& main, int mode, int listId) {
         std::optional<bool> finished;
-        if (!main.rebuild().RebuildMailLists(mode, listId, [&](bool done) { finished = done; }))
+        if (!main.areas().rebuild.RebuildMailLists(mode, listId, [&](bool done) { finished = done; }))
             return false;
         return testsupport::WaitFor([&] { return finished.has_value(); }, kRebuildWaitMs) && *finished;
     }
@@ -117,7 +117,7 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
     auto main = start();
     WriteFile(march / "m02_00000000.eml", Mail("march again")); // the tree still counts one
 
-    main->tree().ExpandTreeRow(treeRow(*main, "ﾊﾞｯｸｱｯﾌﾟ"));
+    main->areas().tree.ExpandTreeRow(treeRow(*main, "ﾊﾞｯｸｱｯﾌﾟ"));
     const int year = treeRow(*main, "2024年");
     ASSERT_GE(year, 0);
     main->folderTree()->SelectRow(year);
@@ -128,7 +128,7 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
     EXPECT_TRUE(fs::exists(march / "list.txt"));
     EXPECT_TRUE(fs::exists(april / "list.txt"));
     EXPECT_FALSE(fs::exists(january / "list.txt")) << "another year";
-    main->tree().ExpandTreeRow(treeRow(*main, "2024年"));
+    main->areas().tree.ExpandTreeRow(treeRow(*main, "2024年"));
     const int marchRow = treeRow(*main, "03月");
     ASSERT_GE(marchRow, 0);
     EXPECT_EQ(main->folderTree()->tree().GetRowText(marchRow, store::kTreeColumnCount), "2")
@@ -150,8 +150,8 @@ TEST_F(CMainRebuildTest, TheListsWithoutAFileAreRebuiltAtStartInOneRun) {
     fs::remove(m_dir / "data/Mail/Dust/list.txt");
 
     auto main = start();
-    EXPECT_EQ(main->rebuild().progressWindows(), 1);
-    std::vector<int> rebuilt = main->rebuild().lastRebuild().rebuiltLists;
+    EXPECT_EQ(main->areas().rebuild.progressWindows(), 1);
+    std::vector<int> rebuilt = main->areas().rebuild.lastRebuild().rebuiltLists;
     std::sort(rebuilt.begin(), rebuilt.end());
     std::vector<int> expected{store::kTrashListId, pane(*main, box).listId, pane(*main, other).listId};
     std::sort(expected.begin(), expected.end());
@@ -162,19 +162,19 @@ TEST_F(CMainRebuildTest, TheListsWithoutAFileAreRebuiltAtStartInOneRun) {
 TEST_F(CMainRebuildTest, AChangedListIsWrittenAShortWhileAfterItsChangeAndNeverDuringARebuild) {
     runOnce();
     auto main = start();
-    EXPECT_EQ(main->rebuild().progressWindows(), 0) << "every list came from its file";
+    EXPECT_EQ(main->areas().rebuild.progressWindows(), 0) << "every list came from its file";
     store::ListPane& folder = pane(*main, box);
     main->run().view.currentFolderListId = folder.listId;
     main->SwitchToList(kViewMailFolder, true, false);
     const std::string before = ReadFile(box / "list.txt");
 
     main->run().flags.listBusy = 1; // as while a rebuild runs
-    main->marks().OnMarkRead();
-    ASSERT_TRUE(main->listFiles().listSaveTimer().isActive()) << "the change waits for the delay";
+    main->areas().marks.OnMarkRead();
+    ASSERT_TRUE(main->areas().listFiles.listSaveTimer().isActive()) << "the change waits for the delay";
     EXPECT_EQ(ReadFile(box / "list.txt"), before);
-    main->listFiles().SaveChangedListFiles();
+    main->areas().listFiles.SaveChangedListFiles();
     EXPECT_EQ(ReadFile(box / "list.txt"), before) << "nothing written while the lists are busy";
-    EXPECT_TRUE(main->listFiles().listSaveTimer().isActive()) << "tried again later";
+    EXPECT_TRUE(main->areas().listFiles.listSaveTimer().isActive()) << "tried again later";
 
     main->run().flags.listBusy = 0;
     ASSERT_TRUE(testsupport::WaitFor([&] { return ReadFile(box / "list.txt") != before; }));
@@ -216,8 +216,8 @@ TEST_F(CMainRebuildTest, MarksOnDraftsAndPendingRowsAreWrittenIntoTheRecordAndSh
     EXPECT_EQ(drafts.rows.Cell(0, markColumn), "");
 
     main->SwitchToList(kViewPending, true, false);
-    main->marks().OnMarkColumn();
-    main->marks().OnMarkColumn();
+    main->areas().marks.OnMarkColumn();
+    main->areas().marks.OnMarkColumn();
     EXPECT_EQ(markOf(m_dir / "data/Mail/Resv/A000000.txt"), 2) << "clicks within the step time go on";
     EXPECT_EQ(main->FindList(store::kPendingListId)->rows.Cell(0, markColumn), store::MarkSymbol(2).symbol);
 }
@@ -225,5 +225,5 @@ TEST_F(CMainRebuildTest, MarksOnDraftsAndPendingRowsAreWrittenIntoTheRecordAndSh
 TEST_F(CMainRebuildTest, TheStartShowsTheCountsAndButtonsOfItsViewAfterItsOneLayout) {
     auto main = start();
     EXPECT_EQ(main->statusCountText(), "2 件のメールがあります、2 件が未読です");
-    EXPECT_FALSE(main->windowLayout().layout().empty()) << "the window was laid out";
+    EXPECT_FALSE(main->areas().layout.layout().empty()) << "the window was laid out";
 }

@@ -71,7 +71,7 @@ TEST_F(CMainSendItemsTest, TheSelectedItemIsShownWithItsBodyAndKindNote) {
     auto main = start();
     main->SwitchToList(kViewDrafts, true, false);
     ASSERT_EQ(main->FindList(store::kDraftsListId)->rows.Count(), 1);
-    EXPECT_EQ(fs::path(main->sendItems().shownSendItem()).filename(), "N000000.txt");
+    EXPECT_EQ(fs::path(main->areas().sendItems.shownSendItem()).filename(), "N000000.txt");
     const auto* text = qobject_cast<const QPlainTextEdit*>(main->Control(kTextView));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->toPlainText().toStdString(), "下書きの本文");
@@ -80,9 +80,9 @@ TEST_F(CMainSendItemsTest, TheSelectedItemIsShownWithItsBodyAndKindNote) {
 TEST_F(CMainSendItemsTest, AnItemOpensWithTheKindCaptionAndAccountOfItsList) {
     auto main = start();
     main->SwitchToList(kViewDrafts, true, false);
-    main->sendItems().OpenSendItem(store::kDraftsListId, 0, false);
+    main->areas().sendItems.OpenSendItem(store::kDraftsListId, 0, false);
     main->SwitchToList(kViewSent, true, false);
-    main->sendItems().OpenSendItem(store::kSentListId, 0, false);
+    main->areas().sendItems.OpenSendItem(store::kSentListId, 0, false);
     ASSERT_EQ(m_services.opened.size(), 2u);
 
     const common::SendItemRecord& draft = m_services.opened[0];

@@ -70,7 +70,7 @@ protected:
     }
 
     bool receive() {
-        main->receiving().OnReceive();
+        main->areas().receiving.OnReceive();
         return WaitFor([&] { return main->run().flags.receiveBusy == 0; });
     }
 
@@ -119,7 +119,7 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_EQ(prompts.LastMessage(), "サーバーからの削除に失敗しました\nmain");
-    ASSERT_EQ(main->trash().deletionQueue().Entries().size(), 1u);
+    ASSERT_EQ(main->areas().trash.deletionQueue().Entries().size(), 1u);
     EXPECT_EQ(m_server->CountMails("u1"), 3);
     main->run().settings.accounts[0].popPort = goodPort;
     ASSERT_TRUE(receive());
@@ -130,13 +130,14 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     main->OnCancel();
     main.reset();
     start(kReceiveFlag | common::kAccountDeleteWithTrash);
-    ASSERT_EQ(main->trash().deletionQueue().Entries().size(), 1u);
+    ASSERT_EQ(main->areas().trash.deletionQueue().Entries().size(), 1u);
     prompts.messages.clear();
-    main->trash().QueueServerDeletion({}, 2);
+    main->areas().trash.QueueServerDeletion({}, 2);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_EQ(m_server->CountMails("u1"), 2) << "one mail fewer on the server";
-    EXPECT_TRUE(main->trash().deletionQueue().Empty());
-    EXPECT_TRUE(FileNamesIn(main->trash().deletionQueue().holdFolder()).empty()) << "and only now gone here";
+    EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());
+    EXPECT_TRUE(FileNamesIn(main->areas().trash.deletionQueue().holdFolder()).empty())
+        << "and only now gone here";
     ASSERT_TRUE(receive());
     EXPECT_EQ(inbox->rows.Count(), 2);
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
@@ -155,5 +156,5 @@ TEST_F(CMainServerDeleteTest, AnAccountThatDeletesOnReceiptIsNotContacted) {
     main->OnCommand(kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
-    EXPECT_TRUE(main->trash().deletionQueue().Empty());
+    EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());
 }

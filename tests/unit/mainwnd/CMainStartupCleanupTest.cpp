@@ -66,7 +66,7 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     prompts.answerShift = [] { return false; };
     store::ListPane* inbox = main.run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
-    main.receiving().OnReceive();
+    main.areas().receiving.OnReceive();
     ASSERT_TRUE(WaitFor([&] { return main.run().flags.receiveBusy == 0; }));
     ASSERT_EQ(inbox->rows.Count(), 3);
 
@@ -88,12 +88,12 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     ASSERT_EQ(::utime(oldPath.c_str(), &times), 0);
 
     main.run().settings.autoDeleteTrashDays = 7;
-    main.trash().AutoDeleteTrashAndJunk();
+    main.areas().trash.AutoDeleteTrashAndJunk();
     ASSERT_TRUE(WaitFor([&] { return trash->rows.Count() == 1 && server.CountMails("u1") == 2; }))
         << trash->rows.Count() << " " << server.CountMails("u1");
     EXPECT_NE(main.GetRowFilePath(store::kTrashListId, 0), oldPath);
     EXPECT_FALSE(fs::exists(oldPath));
-    EXPECT_TRUE(main.trash().deletionQueue().Empty());
+    EXPECT_TRUE(main.areas().trash.deletionQueue().Empty());
     main.OnCancel();
 }
 

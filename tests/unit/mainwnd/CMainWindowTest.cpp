@@ -137,7 +137,7 @@ TEST_F(CMainWindowTest, ClickingEveryRowShowsItsList) {
         const QRect rect = control->visualRect(index);
         QTest::mouseClick(control->viewport(), Qt::LeftButton, {},
                           QPoint(rect.right() - 10, rect.center().y()));
-        EXPECT_EQ(main->tree().SelectedTreeRow(), row) << name;
+        EXPECT_EQ(main->areas().tree.SelectedTreeRow(), row) << name;
         if (id == store::kTreeRootId) {
             EXPECT_EQ(aboutShown, 1) << "the root shows the About box";
             continue;
@@ -162,7 +162,7 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
     for (int width : {1070, 600, 420}) {
         main->resize(width, 700);
         QCoreApplication::processEvents();
-        const int clientWidth = main->windowLayout().clientArea()->width();
+        const int clientWidth = main->areas().layout.clientArea()->width();
         const int slotCount = (clientWidth - 10) / 45;
         for (const BarButton& button : ButtonTable()) {
             const QWidget* control = main->Control(button.command);
@@ -176,13 +176,13 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
 
     main->resize(1070, 700);
     // The trash holds mails: reply is on there, off in the sent items and on the web-mail page.
-    ASSERT_TRUE(main->tree().OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTrashListId)));
+    ASSERT_TRUE(main->areas().tree.OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTrashListId)));
     EXPECT_TRUE(main->Control(kBtnReply)->isEnabled());
-    ASSERT_TRUE(main->tree().OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kSentListId)));
+    ASSERT_TRUE(main->areas().tree.OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kSentListId)));
     EXPECT_FALSE(main->Control(kBtnReply)->isEnabled());
     EXPECT_TRUE(main->Control(kBtnReceive)->isEnabled());
     EXPECT_TRUE(main->Control(kBtnFolderBack)->isEnabled()) << "there is a view to go back to";
-    ASSERT_TRUE(main->tree().OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTreeWebMailId)));
+    ASSERT_TRUE(main->areas().tree.OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTreeWebMailId)));
     for (int command : {kBtnNextItem, kBtnPrevItem, kBtnHistoryBack, kBtnHistoryForward, kBtnAddressBook})
         EXPECT_FALSE(main->Control(command)->isEnabled()) << command;
 }
@@ -190,7 +190,7 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
 TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveARestart) {
     {
         auto main = start();
-        QWidget* client = main->windowLayout().clientArea();
+        QWidget* client = main->areas().layout.clientArea();
         // The bar above the content view dragged above the window's top: the list keeps 150.
         QWidget* contentBar = main->Control(kContentSplitBar);
         ASSERT_NE(contentBar, nullptr);
@@ -204,7 +204,7 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
         EXPECT_EQ(main->run().settings.windowPos[kPosSideWidth], 305);
         EXPECT_EQ(main->folderTree()->geometry().right() + 1, 305 - 12);
         // The lower side split dragged to the bottom stays 220 above it.
-        main->windowLayout().splitters().EndSplitterDrag(SplitDrag::SideSplit, 100, client->height());
+        main->areas().layout.splitters().EndSplitterDrag(SplitDrag::SideSplit, 100, client->height());
         EXPECT_EQ(main->run().settings.windowPos[kPosSideSplit], client->height() - 220);
         main->OnCancel();
     }
@@ -216,18 +216,18 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
 
 TEST_F(CMainWindowTest, RowsAreSelectedByNameAndByKeyboardMoves) {
     auto main = start();
-    main->tree().SelectFolderTreeRow("hobby");
+    main->areas().tree.SelectFolderTreeRow("hobby");
     EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
-    EXPECT_FALSE(main->tree().IsSelectedTreeRowGroup());
+    EXPECT_FALSE(main->areas().tree.IsSelectedTreeRowGroup());
     const store::ListPane* hobby = main->run().lists.FindFolderList(main->run().view.currentFolderListId);
     ASSERT_NE(hobby, nullptr);
     EXPECT_EQ(hobby->displayName, "hobby");
 
     // The row below "hobby" is the trash; one up again is "hobby" in the folder view.
-    main->tree().SelectNextFolder();
-    EXPECT_EQ(main->GetSelectedTreeName(), main->tree().GetTreeRowName(store::kTrashListId));
+    main->areas().tree.SelectNextFolder();
+    EXPECT_EQ(main->GetSelectedTreeName(), main->areas().tree.GetTreeRowName(store::kTrashListId));
     EXPECT_EQ(main->run().view.viewKind, kViewTrash);
-    main->tree().SelectPrevFolder();
+    main->areas().tree.SelectPrevFolder();
     EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
     EXPECT_EQ(main->run().view.viewKind, kViewMailFolder);
     EXPECT_EQ(main->GetCurrentListId(), hobby->listId);

@@ -58,7 +58,7 @@ protected:
 } // namespace
 
 TEST_F(MainSendHostTest, APromptNobodyCanAnswerStopsTheSendWithoutConnecting) {
-    transport::SendServerHost& host = m_main->receiving().sendServerHost();
+    transport::SendServerHost& host = m_main->areas().receiving.sendServerHost();
     std::string answer;
     OnWorker([&] {
         const common::CMailAccount record = m_main->run().settings.accounts[0];
@@ -70,7 +70,7 @@ TEST_F(MainSendHostTest, APromptNobodyCanAnswerStopsTheSendWithoutConnecting) {
 }
 
 TEST_F(MainSendHostTest, TypedPasswordsAreSharedAndAStoredOneIsSavedSealed) {
-    transport::SendServerHost& host = m_main->receiving().sendServerHost();
+    transport::SendServerHost& host = m_main->areas().receiving.sendServerHost();
     OnWorker([&] {
         host.KeepTypedPassword(0, "typed-secret");
         host.StorePopPassword(0, "kept-secret");

@@ -66,7 +66,7 @@ protected:
 
     // Runs the receive command and waits for the run to end.
     static bool receive(CMain& main) {
-        main.receiving().OnReceive();
+        main.areas().receiving.OnReceive();
         return WaitFor([&] { return main.run().flags.receiveBusy == 0; });
     }
 
@@ -83,7 +83,7 @@ TEST_F(ReceiveControllerTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     EXPECT_EQ(inbox->rows.Count(), 2);
     EXPECT_NE(main->statusLine().find("2 件の新規メールを受信しました"), std::string::npos)
         << main->statusLine();
-    EXPECT_EQ(main->receiving().receiveButtonCaption(), "受信&R");
+    EXPECT_EQ(main->areas().receiving.receiveButtonCaption(), "受信&R");
     int files = 0;
     for (const auto& entry : fs::directory_iterator(inbox->folderPath))
         files += entry.path().extension() == ".eml";
@@ -112,15 +112,15 @@ TEST_F(ReceiveControllerTest, CheckingAtStartReceivesOnceEvenWithoutPeriodicChec
     store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_NE(inbox, nullptr);
     ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->run().flags.receiveBusy == 0; }));
-    EXPECT_FALSE(main->receiving().receiveTimer().isActive()) << "no periodic check follows";
+    EXPECT_FALSE(main->areas().receiving.receiveTimer().isActive()) << "no periodic check follows";
 }
 
 TEST_F(ReceiveControllerTest, ThePeriodicCheckOnlyWaitsForItsNextTurnWhileSomethingIsBusy) {
     writeSettings(options(common::kOptionReceiveAtStart | common::kOptionReceivePeriodically));
     auto main = start();
     main->run().flags.sendBusy = 1;
-    ASSERT_TRUE(WaitFor([&] { return main->receiving().receiveTimer().interval() == 5 * 60000; }));
-    EXPECT_TRUE(main->receiving().receiveTimer().isActive());
+    ASSERT_TRUE(WaitFor([&] { return main->areas().receiving.receiveTimer().interval() == 5 * 60000; }));
+    EXPECT_TRUE(main->areas().receiving.receiveTimer().isActive());
     EXPECT_EQ(main->run().lists.folders().FindReceiveFolderByAccount(0)->rows.Count(), 0);
     EXPECT_EQ(main->run().flags.receiveBusy, 0);
 }
@@ -130,8 +130,9 @@ TEST_F(ReceiveControllerTest, TheTimerReceivesAtStartAndThenWaitsForTheNextPerio
     auto main = start();
     store::ListPane* inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->run().flags.receiveBusy == 0; }));
-    ASSERT_TRUE(WaitFor([&] { return main->receiving().receiveTimer().isActive(); }));
-    EXPECT_EQ(main->receiving().receiveTimer().interval(), 5 * 60000) << "the run's end arms the next period";
+    ASSERT_TRUE(WaitFor([&] { return main->areas().receiving.receiveTimer().isActive(); }));
+    EXPECT_EQ(main->areas().receiving.receiveTimer().interval(), 5 * 60000)
+        << "the run's end arms the next period";
 }
 
 TEST_F(ReceiveControllerTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatAccount) {
@@ -140,12 +141,12 @@ TEST_F(ReceiveControllerTest, ADoubleClickOnAnAccountsReceiveFolderReceivesThatA
     ASSERT_NE(main->folderTree(), nullptr);
     const store::TreeItemStore& tree = main->folderTree()->tree();
     // The trash row is no account's folder: nothing starts.
-    main->tree().OnFolderTreeDblClk(store::FindTreeRow(tree, store::kTrashListId));
+    main->areas().tree.OnFolderTreeDblClk(store::FindTreeRow(tree, store::kTrashListId));
     QCoreApplication::processEvents();
     EXPECT_EQ(main->run().flags.receiveBusy, 0);
     EXPECT_EQ(inbox->rows.Count(), 0);
 
-    main->tree().OnFolderTreeDblClk(store::FindTreeRow(tree, inbox->listId));
+    main->areas().tree.OnFolderTreeDblClk(store::FindTreeRow(tree, inbox->listId));
     ASSERT_TRUE(WaitFor([&] { return inbox->rows.Count() == 2 && main->run().flags.receiveBusy == 0; }));
     EXPECT_EQ(inbox->rows.Count(), 2);
 }

@@ -11,7 +11,7 @@
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "common/OptionBits.h"
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "reading/MailDisplayController.h"
 #include "store/ListIds.h"
@@ -44,8 +44,8 @@ StartOptions WithDisplay(StartOptions options) {
     return options;
 }
 
-reading::MailDisplayController& DisplayOf(CMain& main) {
-    return *static_cast<reading::MailDisplayController*>(main.mailDisplay());
+reading::MailDisplayController& DisplayOf(MainWindow& main) {
+    return *static_cast<reading::MailDisplayController*>(main.areas().display);
 }
 
 class MailDisplayControllerTest : public ::testing::Test {
@@ -66,7 +66,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services.reading = &reading;
-        main = std::make_unique<CMain>(WithDisplay(options));
+        main = mainwnd::MakeMainWindow(WithDisplay(options));
         display = &DisplayOf(*main);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
@@ -95,7 +95,7 @@ protected:
     void ShowFolder(store::ListPane* pane) {
         main->run().view.currentFolderListId = pane->listId;
         main->run().view.currentFolderIndex = pane->ordinal;
-        main->SwitchToList(kViewMailFolder, true, false);
+        main->SwitchToList(store::kViewMailFolder, true, false);
     }
 
     // Waits for the worker and then for the results it queued to this thread.
@@ -119,7 +119,7 @@ protected:
     testsupport::RecordingServices reading; // what the window asks of the content view
     fs::path box;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
     reading::MailDisplayController* display = nullptr;
     store::ListPane* boxPane = nullptr;
     std::vector<std::string> questions;
@@ -157,7 +157,7 @@ TEST_F(MailDisplayControllerTest, TheStartShowsTheSelectedRowOfTheStartView) {
     StartOptions options;
     options.dataFolder = m_dir / "data";
     options.services.reading = &again;
-    main = std::make_unique<CMain>(WithDisplay(options));
+    main = mainwnd::MakeMainWindow(WithDisplay(options));
     main->OnInitDialog();
     Settle();
     ASSERT_FALSE(again.pages.empty()) << "the start view shows its row, or the no-items page";
@@ -243,7 +243,7 @@ TEST_F(MailDisplayControllerTest, AnEmptyListShowsTheNoItemsPage) {
 }
 
 TEST_F(MailDisplayControllerTest, ASentItemIsShownAsAPageWithItsKindNote) {
-    main->SwitchToList(kViewSent, true, false);
+    main->SwitchToList(store::kViewSent, true, false);
     ASSERT_EQ(main->FindList(store::kSentListId)->rows.Count(), 1);
     reading.pages.clear();
     main->UpdateItemView(store::kSentListId, 0);
@@ -295,13 +295,13 @@ protected:
         fs::create_directories(m_dir / "data/Mail/Recv/Archive");
         StartOptions options;
         options.dataFolder = m_dir / "data";
-        main = std::make_unique<CMain>(WithDisplay(options));
+        main = mainwnd::MakeMainWindow(WithDisplay(options));
         display = &DisplayOf(*main);
         main->OnInitDialog();
         boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         main->run().view.currentFolderListId = boxPane->listId;
         main->run().view.currentFolderIndex = boxPane->ordinal;
-        main->SwitchToList(kViewMailFolder, true, false);
+        main->SwitchToList(store::kViewMailFolder, true, false);
     }
 
     int rowOf(const std::string& prefix) {
@@ -313,7 +313,7 @@ protected:
 
     testsupport::TempDir m_dir;
     fs::path box;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
     reading::MailDisplayController* display = nullptr;
     store::ListPane* boxPane = nullptr;
 };
@@ -346,7 +346,7 @@ TEST(MailDisplayController, AStoppedDisplayIsNeverShown) {
     StartOptions options;
     options.dataFolder = dir / "data";
     fs::create_directories(options.dataFolder);
-    auto main = std::make_unique<CMain>(WithDisplay(options));
+    auto main = mainwnd::MakeMainWindow(WithDisplay(options));
     reading::MailDisplayController& display = DisplayOf(*main);
     EXPECT_FALSE(display.IsMailDisplayBusy()) << "no request, no worker";
     display.StopMailDisplay();
@@ -371,9 +371,9 @@ TEST(MailDisplayController, AJunkMailShowsTheReasonItsNameCarries) {
     StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = dir / "data";
-    auto main = std::make_unique<CMain>(WithDisplay(options));
+    auto main = mainwnd::MakeMainWindow(WithDisplay(options));
     main->OnInitDialog();
-    main->SwitchToList(kViewJunk, true, false);
+    main->SwitchToList(store::kViewJunk, true, false);
     common::CMailHeader header;
     header.filePath = (mail / "Spam/Box/m00104_10000000.eml").string();
     EXPECT_EQ(DisplayOf(*main).BuildMailInfoLine(header),

@@ -7,8 +7,9 @@
 #include <QItemSelectionModel>
 #include <QTest>
 
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -51,7 +52,7 @@ protected:
         options.dataFolder = m_dir / "data";
         options.services = services;
         options.controllers = {testsupport::KeptController(junk)};
-        main = std::make_unique<CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
@@ -62,7 +63,7 @@ protected:
     void showBox() {
         main->run().view.currentFolderListId =
             main->run().lists.folders().FindFolderByPath(box.string())->listId;
-        main->SwitchToList(kViewMailFolder, true, false);
+        main->SwitchToList(store::kViewMailFolder, true, false);
     }
 
     // Selects these rows of a list (all when empty).
@@ -112,7 +113,7 @@ protected:
     fs::path mail, box;
     testsupport::RecordingPrompts prompts;
     transport::JunkController* junk = nullptr;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
     std::vector<std::string> questions;
     bool answer = true;
 };
@@ -235,7 +236,7 @@ TEST_F(JunkControllerTest, InTheJunkListOnlyTheRowGoesAndTheMailStaysInTheJunkFo
     fs::create_directories(mail / "Spam/Box");
     WriteFile(mail / "Spam/Box" / MailName(1), Mail("junk@example.com", "x"));
     start();
-    main->SwitchToList(kViewJunk, true, false);
+    main->SwitchToList(store::kViewJunk, true, false);
     ASSERT_EQ(main->GetCurrentListId(), store::kJunkListId);
     ASSERT_EQ(main->FindList(store::kJunkListId)->rows.Count(), 1);
     select(store::kJunkListId);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 
 namespace testsupport {
 

@@ -14,10 +14,11 @@
 #include <atomic>
 #include <thread>
 
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/FolderSettings.h"
+#include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "transport/widgets/CRemoteControl.h"
@@ -103,13 +104,13 @@ protected:
         StartOptions options;
         options.dataFolder = m_dir.path() / "data";
         options.controllers = transport::TransportControllers();
-        main = std::make_unique<CMain>(options);
+        main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         pane = main->run().lists.folders().FindFolderByPath(m_folder.string());
         ASSERT_NE(pane, nullptr);
         main->run().view.currentFolderListId = pane->listId;
         main->run().view.currentFolderIndex = pane->ordinal;
-        main->SwitchToList(kViewMailFolder, true, false);
+        main->SwitchToList(store::kViewMailFolder, true, false);
     }
 
     store::FolderSettings Saved() {
@@ -120,7 +121,7 @@ protected:
 
     TempDir m_dir;
     fs::path m_folder;
-    std::unique_ptr<CMain> main;
+    std::unique_ptr<MainWindow> main;
     store::ListPane* pane = nullptr;
 };
 
@@ -166,7 +167,7 @@ TEST_F(RemoteControllerTest, AKeywordSwitchFromTheWorkerReachesTheFolderAndItsFi
     const fs::path file = m_folder / store::kFolderSettingsFileName;
     std::atomic<bool> done{false}, saved{false};
     std::thread worker([&] {
-        saved = main->receiving().SaveRemoteSwitch(pane->listId, file, false);
+        saved = main->areas().receiving.SaveRemoteSwitch(pane->listId, file, false);
         done = true;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, testsupport::kHangTimeoutMs));

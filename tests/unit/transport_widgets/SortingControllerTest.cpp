@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "mainwnd/CMain.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
@@ -38,17 +38,17 @@ protected:
 
     fs::path folder() const { return m_dir / "data/Mail/Recv/ML"; }
 
-    std::unique_ptr<CMain> start() {
+    std::unique_ptr<MainWindow> start() {
         StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.controllers = {testsupport::KeptController(sorting)};
-        auto main = std::make_unique<CMain>(options);
+        auto main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         return main;
     }
 
-    static int folderId(CMain& main, const std::string& name) {
+    static int folderId(MainWindow& main, const std::string& name) {
         for (int i = 0; i < store::kFolderCount; ++i) {
             const store::ListPane& entry = main.run().lists.folders().Entry(i);
             if (entry.inUse && entry.displayName == name)
@@ -71,7 +71,7 @@ TEST_F(SortingControllerTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNext
         auto main = start();
         const int listId = folderId(*main, "ML");
         ASSERT_NE(listId, 0);
-        main->menuTargetListId = listId;
+        main->run().view.menuTargetListId = listId;
         int dialogs = 0;
         prompts.answerDialog = [&](QDialog& dialog_) {
             auto& dialog = static_cast<CDistFol2&>(dialog_);
@@ -115,7 +115,7 @@ TEST_F(SortingControllerTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNext
 
 TEST_F(SortingControllerTest, CancelWritesNothing) {
     auto main = start();
-    main->menuTargetListId = folderId(*main, "ML");
+    main->run().view.menuTargetListId = folderId(*main, "ML");
     const fs::path file = folder() / "custom.txt";
     const std::string before = fs::exists(file) ? testsupport::ReadFile(file) : std::string();
     prompts.answerDialog = [&](QDialog& dialog_) {
@@ -126,7 +126,7 @@ TEST_F(SortingControllerTest, CancelWritesNothing) {
     };
     main->OnCommand(kCmdFolderSortingRules);
     EXPECT_EQ(fs::exists(file) ? testsupport::ReadFile(file) : std::string(), before);
-    EXPECT_EQ(main->FindList(main->menuTargetListId)->settings.sorting.kind, transport::kSortNone);
+    EXPECT_EQ(main->FindList(main->run().view.menuTargetListId)->settings.sorting.kind, transport::kSortNone);
 }
 
 TEST_F(SortingControllerTest, NoDialogForAFolderThatIsGoneOrNoFolder) {
@@ -136,12 +136,12 @@ TEST_F(SortingControllerTest, NoDialogForAFolderThatIsGoneOrNoFolder) {
         ++dialogs;
         return static_cast<int>(QDialog::Rejected);
     };
-    main->menuTargetListId = store::kTrashListId;
-    main->SwitchToList(kViewTrash, true, false);
+    main->run().view.menuTargetListId = store::kTrashListId;
+    main->SwitchToList(store::kViewTrash, true, false);
     main->OnCommand(kCmdFolderSortingRules);
     EXPECT_EQ(dialogs, 0) << "the trash has no sorting rules";
 
-    main->menuTargetListId = folderId(*main, "ML");
+    main->run().view.menuTargetListId = folderId(*main, "ML");
     fs::remove_all(folder());
     main->OnCommand(kCmdFolderSortingRules);
     EXPECT_EQ(dialogs, 0) << "the folder's directory is gone";

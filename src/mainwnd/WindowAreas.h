@@ -1,0 +1,42 @@
+#pragma once
+// The controllers the window makes for every run, for the application's factories and the tests
+// that drive one area of a whole window.
+
+namespace store {
+class DeleteController;
+class FolderTreeController;
+class ListFilesController;
+class MarksController;
+class RebuildController;
+class SendItemsController;
+class TransferController;
+class TrashController;
+} // namespace store
+
+namespace mainwnd {
+
+class ComposeHost;
+class MailDisplayPort;
+class NavigationController;
+class ReceiveController;
+class WindowLayout;
+
+struct WindowAreas {
+    ReceiveController& receiving;
+    store::RebuildController& rebuild;
+    store::ListFilesController& listFiles;
+    store::SendItemsController& sendItems;
+    store::FolderTreeController& tree;
+    store::TransferController& transfer;
+    store::TrashController& trash;
+    store::DeleteController& deleting;
+    store::MarksController& marks;
+    NavigationController& navigation;
+    WindowLayout& layout;
+    // What the compose side reads of the window.
+    ComposeHost& compose;
+    // The mail display, a controller above the window; null when the run has none.
+    MailDisplayPort* display = nullptr;
+};
+
+} // namespace mainwnd
