@@ -16,7 +16,7 @@
 #include "common/DataFolder.h"
 #include "common/PresetAccount.h"
 #include "common/SettingsFile.h"
-#include "mainwnd/BroadcastSample.h"
+#include "addressbook/BroadcastSample.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/WindowLayout.h"
@@ -42,8 +42,8 @@ void WriteBroadcastSample(RunContext& run) {
     if (std::filesystem::is_directory(text, ec))
         return;
     std::filesystem::create_directories(text, ec);
-    if (WriteBroadcastSampleFile(text))
-        run.settings.lastBroadcastText = kBroadcastSampleName;
+    if (addressbook::WriteBroadcastSampleFile(text))
+        run.settings.lastBroadcastText = addressbook::kBroadcastSampleName;
 }
 
 // The stored window fits the screen it opens on; the side panel keeps its limits.

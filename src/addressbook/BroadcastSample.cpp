@@ -1,11 +1,11 @@
-#include "mainwnd/BroadcastSample.h"
+#include "addressbook/BroadcastSample.h"
 
 #include <string>
 
 #include "common/AtomicFile.h"
 #include "platform/Codepage.h"
 
-namespace mainwnd {
+namespace addressbook {
 
 bool WriteBroadcastSampleFile(const std::filesystem::path& textFolder) {
     std::string text = "Subject: 同報メールのサンプル\r\n"
@@ -26,4 +26,4 @@ bool WriteBroadcastSampleFile(const std::filesystem::path& textFolder) {
     return common::WriteFileAtomically(textFolder / kBroadcastSampleName, platform::Utf8ToCp932(text));
 }
 
-} // namespace mainwnd
+} // namespace addressbook

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-namespace mainwnd {
+namespace addressbook {
 
 constexpr const char* kBroadcastSampleName = "同報メールのサンプル.txt";
 
 // Writes the sample record into `textFolder` (CP932, CR-LF); false when it cannot be written.
 bool WriteBroadcastSampleFile(const std::filesystem::path& textFolder);
 
-} // namespace mainwnd
+} // namespace addressbook
