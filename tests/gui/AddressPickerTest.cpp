@@ -41,7 +41,8 @@ const std::vector<std::string> kThree = {"青木 <a@example.net>", "b@example.ne
 class AddressPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::EnsureQtApp();
+        // The compose window makes its page views.
+        testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
         addressbook::CAddressEntry three;
         addressbook::ResetAddressEntry(three, {ComposeFixture::kHomeAccount, "10:00 01/02/2024"});
         three.path = (fixture.mailRoot / "Group" / "三人.txt").string();

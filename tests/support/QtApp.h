@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -39,6 +40,14 @@ inline QApplication& EnsureQtApp(QtAppKind kind = QtAppKind::Widgets) {
     }
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// A window whose run ended asked the application to quit; with no application loop running, the
+// request stays and every dialog's loop made later in the process would end at once. Runs the
+// application's loop, as the program does after its window, so that the request is taken.
+inline void TakeQuitRequest() {
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // Runs the event loop until `done` holds; answers `done()`. The time-out only bounds a hang.

@@ -91,6 +91,12 @@ protected:
         testsupport::EnsureQtApp();
         SubmissionFixture::SetUp();
         server = m_server;
+        // The server serves every case of the process: the mails a case left behind go.
+        if (server)
+            for (const char* user : {"u1", "u2", "u3"})
+                for (const char* part : {"new", "cur"})
+                    for (const auto& entry : fs::directory_iterator(server->root() / "mail" / user / part))
+                        fs::remove(entry.path());
     }
 
     void TearDown() override {

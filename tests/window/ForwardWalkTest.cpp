@@ -91,6 +91,8 @@ TEST(ForwardDialog, LimitsEnablingAndTheRequiredAddress) {
 class ForwardWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The walk opens no compose window: the application needs no WebEngine set-up.
+        testsupport::EnsureQtApp();
         main = testsupport::StartComposeMain(fixture.data, service, &prompts);
         service.walkSender = [this](const common::SendItemRecord& record, const compose::SendEnvironment&) {
             compose::SendResult result;

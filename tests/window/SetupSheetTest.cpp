@@ -52,6 +52,12 @@ protected:
         start();
     }
 
+    // A case may end the run.
+    void TearDown() override {
+        main.reset();
+        testsupport::TakeQuitRequest();
+    }
+
     void start() {
         mainwnd::StartOptions options;
         options.prompts = &prompts;
