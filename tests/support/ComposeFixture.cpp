@@ -193,6 +193,7 @@ std::unique_ptr<mainwnd::CMain> StartComposeMain(const std::filesystem::path& da
     options.dataFolder = dataFolder;
     options.prompts = prompts;
     options.services.compose = &service;
+    app::AddAddressDialogs(options.services);
     options.controllers = app::WindowControllers();
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();
