@@ -141,6 +141,7 @@ int CVelmarquistApp::InitInstance() {
     options.commandLine = commandLine;
     options.services = {&readingService, &composeService, &addressBookService, &settingsService,
                         &transportService};
+    AddAddressDialogs(options.services);
     options.profile = &profile;
     options.controllers = WindowControllers();
 

@@ -5,6 +5,8 @@
 
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
+#include "addressbook/widgets/CMeibo.h"
+#include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/MainWindow.h"
 #include "reading/MailDisplayController.h"
@@ -40,6 +42,13 @@ inline mainwnd::ControllerFactory SetupControllerFactory() {
         store::RebuildController& rebuild = dynamic_cast<mainwnd::MainWindow&>(port).areas().rebuild;
         return std::make_unique<settings::SetupController>(run, port, rebuild);
     };
+}
+
+// The address book's picker and recipients confirmation, for the window and the libraries below
+// the address book; the tests that open them take the same.
+inline void AddAddressDialogs(mainwnd::Services& services) {
+    services.newAddressPicker = addressbook::CMeibo::Make;
+    services.newRecipientsConfirm = addressbook::CToConfirm::Make;
 }
 
 // The controllers of the subsystems above the window that the window makes at its start; the

@@ -1,10 +1,9 @@
 // The main window as the compose side sees it: the record environment, the send-item lists read
-// again after a send or save, the address picker and the text selected in the shown mail.
+// again after a send or save and the text selected in the shown mail.
 
 #include "mainwnd/CMainComposeSide.h"
 
 #include "common/DataFolder.h"
-#include "mainwnd/CMeibo.h"
 #include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
@@ -32,10 +31,6 @@ void CMain::ComposeSide::ReloadSendItemList(int listId, const std::string& selec
     m_main.m_sendItems->LoadSendItemList(listId);
     m_main.UpdateButtonBar();
     m_main.UpdateStatusCounts();
-}
-
-CMeibo* CMain::ComposeSide::NewAddressPicker(int mode, bool textMode, QWidget* parent) {
-    return new CMeibo(m_main.m_run, m_main, mode, textMode, parent);
 }
 
 } // namespace mainwnd

@@ -57,7 +57,6 @@ public:
     std::string GetAddressCompletions(int row) override {
         return mainwnd::GetAddressCompletions(m_main.m_run, m_main, row);
     }
-    CMeibo* NewAddressPicker(int mode, bool textMode, QWidget* parent) override;
     int FindAddressRowByPath(const std::string& path) const override {
         return mainwnd::FindAddressRowByPath(m_main, path);
     }

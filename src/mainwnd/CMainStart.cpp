@@ -13,10 +13,10 @@
 #include <fstream>
 #include <strings.h>
 
+#include "addressbook/BroadcastSample.h"
 #include "common/DataFolder.h"
 #include "common/PresetAccount.h"
 #include "common/SettingsFile.h"
-#include "addressbook/BroadcastSample.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/WindowLayout.h"

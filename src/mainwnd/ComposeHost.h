@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-class QWidget;
-
 namespace common {
 struct SendItemRecord;
 }
@@ -29,7 +27,6 @@ class SendServerHost;
 
 namespace mainwnd {
 
-class CMeibo;
 class ComposeLauncher;
 class MainWindowPort;
 struct RunContext;
@@ -76,11 +73,10 @@ public:
     virtual int TakePageCounter() = 0;
     virtual parser::PageContext ComposePageContext(int listId) const = 0;
 
-    // The address book: completions, the address picker, the rows of entries and groups, and the
-    // recipients of a sent mail counted in it.
+    // The address book: completions, the rows of entries and groups, and the recipients of a sent
+    // mail counted in it.
     virtual std::string FindAddressBookEntry(const std::string& typed, int mode, int& row) = 0;
     virtual std::string GetAddressCompletions(int row) = 0;
-    virtual CMeibo* NewAddressPicker(int mode, bool textMode, QWidget* parent) = 0;
     virtual int FindAddressRowByPath(const std::string& path) const = 0;
     virtual void SetGroupListRow(int row, const addressbook::CAddressEntry& group) = 0;
     // An entry's row shown (added when missing); the recipients of a record counted, the

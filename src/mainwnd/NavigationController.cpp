@@ -4,7 +4,6 @@
 
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "mainwnd/CNext.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -15,6 +14,7 @@
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/CNext.h"
 
 namespace mainwnd {
 
@@ -141,7 +141,7 @@ void NavigationController::OnNextUnread() {
     const bool ask =
         !(m_run.settings.optionsWord & common::kOptionNoUnreadFolderQuestion) && !m_nextFolderQuestionOff;
     if (ask) {
-        CNext dialog(m_run.settings.optionsWord, m_window.DialogParent());
+        store::CNext dialog(m_run.settings.optionsWord, m_run.settings.colorStyle, m_window.DialogParent());
         if (const QFont* font = m_window.WindowFont())
             dialog.setFont(*font);
         const int answer = m_run.prompts->RunDialog(dialog);

@@ -19,6 +19,7 @@ class TypedPasswords;
 
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
+#include "mainwnd/AddressDialogs.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -177,6 +178,9 @@ struct Services {
     AddressBookServices* addressBook = nullptr;
     SettingsServices* settings = nullptr;
     TransportServices* transport = nullptr;
+    // The address book's dialogs for the libraries below it; unset: none.
+    AddressPickerMaker newAddressPicker = {};
+    RecipientsConfirmMaker newRecipientsConfirm = {};
 };
 
 // Asks through the transport services; without them nobody could type a password: an abort.

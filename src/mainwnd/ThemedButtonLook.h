@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QRect>
 
+#include "store/widgets/DialogLook.h"
+
 class QPainter;
 class QWidget;
 
@@ -13,13 +15,9 @@ namespace mainwnd {
 // The colour style of the run (0 the system's colours, 1 or 2): the main window's; 0 without one.
 int CurrentColorStyle();
 
-// The dialog background colour of a colour style (the system's button face for style 0).
-QColor DialogBackColor(int style);
-
-// Gives a window the colour style's look: its background in the dialog colour and its labels and
-// check boxes in black on it; a top-level window also takes the main window's font and colours
-// from its parent.
-void ApplyDialogColors(QWidget* window, int style);
+// The dialog look is the lowest window library's, so that the store's dialogs share it.
+using store::ApplyDialogColors;
+using store::DialogBackColor;
 
 // What the background of one themed button depends on.
 struct ThemedButtonState {

@@ -1,6 +1,6 @@
 #include "settings/SettingsService.h"
 
-#include "mainwnd/CMeibo.h"
+#include "addressbook/widgets/CMeibo.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -15,7 +15,7 @@ bool SettingsService::OpenJunkSettings(mainwnd::RunContext& run, mainwnd::MainWi
         return false;
     JunkSettingsDialog dialog(run.settings.spamRules, run.settings.spamExemptions, port.DialogParent());
     dialog.exemptionsPage()->pickAddresses = [&run, &port](QWidget* parent) {
-        return mainwnd::PickAddressText(run, port, parent);
+        return addressbook::PickAddressText(run, port, parent);
     };
     dialog.exemptionsPage()->UpdateHookButtons();
     return dialog.exec() == QDialog::Accepted;

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "addressbook/GroupListFile.h"
+#include "addressbook/widgets/CMeibo.h"
 #include "app/WindowControllers.h"
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMeibo.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "settings/CSetSpam2.h"
@@ -30,7 +30,7 @@
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
-using mainwnd::CMeibo;
+using addressbook::CMeibo;
 using testsupport::ComposeFixture;
 
 namespace {
@@ -53,6 +53,7 @@ protected:
         options.dataFolder = fixture.data;
         options.controllers = app::WindowControllers();
         options.services.compose = &service;
+        app::AddAddressDialogs(options.services);
         main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         main->LoadAddressList();
@@ -169,12 +170,32 @@ TEST_F(AddressPickerTest, CancelAndNoComposeWindowChangeNothing) {
     EXPECT_EQ(window->FieldText(compose::kCtlCc).toStdString(), "") << "no hand-on was asked for";
 }
 
+TEST_F(AddressPickerTest, WithoutTheAddressBookDialogsTheFieldCommandsChangeNothing) {
+    main->services().newAddressPicker = nullptr;
+    main->services().newRecipientsConfirm = nullptr;
+    compose::CMReply* window = OpenNewMail();
+    ASSERT_NE(window, nullptr);
+    int dialogsRun = 0;
+    const auto count = [&](QDialog&) {
+        ++dialogsRun;
+        return 0;
+    };
+    window->runPicker = count;
+    window->runModal = count;
+    window->OnCommand(compose::kCtlToButton);
+    window->OnCommand(compose::kCmdAddressList);
+    window->OnCommand(compose::kCtlCcEdit);
+    EXPECT_EQ(dialogsRun, 0);
+    for (int field : {compose::kCtlTo, compose::kCtlCc, compose::kCtlBcc})
+        EXPECT_EQ(window->FieldText(field).toStdString(), "") << field;
+}
+
 TEST_F(AddressPickerTest, TextModeGivesTheJunkPageTheJoinedText) {
     common::CSpamExemptions exemptions;
     exemptions.toText = "me@example.jp";
     settings::CSetSpam2 page(exemptions);
     page.pickAddresses = [&](QWidget* parent) {
-        return mainwnd::PickAddressText(main->run(), *main, parent, [](CMeibo& picker) {
+        return addressbook::PickAddressText(main->run(), *main, parent, [](CMeibo& picker) {
             EXPECT_TRUE(picker.textMode());
             Select(picker, {"高橋"});
             picker.OnCc();
@@ -192,7 +213,7 @@ TEST_F(AddressPickerTest, TextModeGivesTheJunkPageTheJoinedText) {
     EXPECT_EQ(page.findChild<QLineEdit*>(QStringLiteral("edit1024"))->text().toStdString(),
               "me@example.jp," + Joined(expected));
 
-    EXPECT_FALSE(mainwnd::PickAddressText(main->run(), *main, nullptr, [](CMeibo& picker) {
+    EXPECT_FALSE(addressbook::PickAddressText(main->run(), *main, nullptr, [](CMeibo& picker) {
                      Select(picker, {"高橋"});
                      picker.reject();
                      return picker.result();

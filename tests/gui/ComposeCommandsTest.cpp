@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "addressbook/widgets/CToConfirm.h"
 #include "common/DataFolder.h"
 #include "common/DisplayItems.h"
 #include "common/OptionBits.h"
@@ -33,7 +34,6 @@
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CToConfirm.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
@@ -217,7 +217,7 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
              t.Edit(compose::kCtlCc)->setPlainText("a@example.jp,b@example.jp");
              t.Edit(compose::kCtlCc)->document()->setModified(false);
              t.dialogAnswer = [](QDialog& dialog) {
-                 auto& editor = dynamic_cast<mainwnd::CToConfirm&>(dialog);
+                 auto& editor = dynamic_cast<addressbook::CToConfirm&>(dialog);
                  editor.list()->topLevelItem(0)->setSelected(true);
                  editor.RemoveSelectedRows();
                  editor.accept();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CEditEdit.h"
@@ -45,6 +46,7 @@ protected:
         mainwnd::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
+        app::AddAddressDialogs(options.services);
         main = mainwnd::MakeMainWindow(options);
         common::AccountTable& accounts = main->run().settings.accounts;
         accounts[0].identName = "main";

@@ -193,6 +193,7 @@ std::unique_ptr<mainwnd::MainWindow> StartComposeMain(const std::filesystem::pat
     options.dataFolder = dataFolder;
     options.prompts = prompts;
     options.services.compose = &service;
+    app::AddAddressDialogs(options.services);
     options.controllers = app::WindowControllers();
     auto main = mainwnd::MakeMainWindow(options);
     main->OnInitDialog();

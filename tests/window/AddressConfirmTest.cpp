@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "mainwnd/CToConfirm.h"
+#include "addressbook/widgets/CToConfirm.h"
 #include "support/QtApp.h"
 
-using mainwnd::CToConfirm;
+using addressbook::CToConfirm;
 
 namespace {
 

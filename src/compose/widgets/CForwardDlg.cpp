@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "compose/ForwardMail.h"
-#include "mainwnd/CToConfirm.h"
 #include "mainwnd/MessageBox.h"
 #include "platform/ProgramPath.h"
 
@@ -194,11 +193,13 @@ void CForwardDlg::OnPickAddresses() {
 }
 
 void CForwardDlg::OnConfirmAddresses() {
-    mainwnd::CToConfirm confirm(this);
-    confirm.setWindowTitle(QStringLiteral("回送先"));
-    confirm.SetAddressText(m_to->text());
-    if (confirm.exec() == QDialog::Accepted && confirm.changed())
-        m_to->setText(confirm.addressText());
+    if (!newConfirm)
+        return;
+    std::unique_ptr<mainwnd::RecipientsConfirm> confirm = newConfirm(this);
+    confirm->setWindowTitle(QStringLiteral("回送先"));
+    confirm->SetAddressText(m_to->text());
+    if (confirm->exec() == QDialog::Accepted && confirm->changed())
+        m_to->setText(confirm->addressText());
 }
 
 void CForwardDlg::OnHelp() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/AccountRecords.h"
+#include "mainwnd/AddressDialogs.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -27,6 +28,8 @@ public:
 
     // The address list picker (empty: its button is off): the chosen addresses, empty when none.
     std::function<QString()> pickAddresses;
+    // The address book's confirmation of the To list (empty: its button does nothing).
+    mainwnd::RecipientsConfirmMaker newConfirm;
     // The FTP settings of the web copy (empty: its button is off); true on OK.
     std::function<bool(common::CFtpSettings&)> editFtp;
     // The warning of a refused OK; a box unless a test answers.

@@ -177,7 +177,7 @@ public:
     // What the picker hands on goes into To, Cc and Bcc one line at a time, as AddToAddresses and its
     // siblings add it.
     void OnAddressPicker(int command);
-    // How the picker (a mainwnd::CMeibo) is run: modally unless a test drives it.
+    // How the picker (a mainwnd::AddressPicker) is run: modally unless a test drives it.
     std::function<int(QDialog& picker)> runPicker;
 
     // Commands and tools (CMReplyCommands.cpp, CMReplyTools.cpp).

@@ -23,10 +23,11 @@
 #include "compose/widgets/CAttachDlg.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CToConfirm.h"
+#include "mainwnd/AddressDialogs.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -304,12 +305,15 @@ void CMReply::EditRecipientList(int id) {
     const std::pair<CEditEdit*, const char*> target = id == kCtlToEdit   ? std::pair{m_to, "To"}
                                                       : id == kCtlCcEdit ? std::pair{m_cc, "Cc"}
                                                                          : std::pair{m_bcc, "Bcc"};
-    mainwnd::CToConfirm editor(this);
-    editor.SetCaptionText(QString::fromUtf8(target.second));
-    editor.SetAddressText(target.first->toPlainText());
-    if (RunModal(editor) != QDialog::Accepted || !editor.changed())
+    // The list is the address book's dialog, which the window lends while it lives.
+    if (!MainAlive() || !m_host->port().services().newRecipientsConfirm)
         return;
-    target.first->SetText(editor.addressText());
+    std::unique_ptr<mainwnd::RecipientsConfirm> editor = m_host->port().services().newRecipientsConfirm(this);
+    editor->SetCaptionText(QString::fromUtf8(target.second));
+    editor->SetAddressText(target.first->toPlainText());
+    if (RunModal(*editor) != QDialog::Accepted || !editor->changed())
+        return;
+    target.first->SetText(editor->addressText());
     target.first->document()->setModified(true);
     target.first->FollowLineCount();
 }

@@ -7,8 +7,9 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMeibo.h"
+#include "mainwnd/AddressDialogs.h"
 #include "mainwnd/ComposeHost.h"
+#include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -18,27 +19,30 @@ namespace compose {
 void CMReply::OnAddressPicker(int command) {
     if (!MainAlive())
         return;
-    int mode = mainwnd::CMeibo::kModeBoxes;
+    int mode = mainwnd::AddressPicker::kModeBoxes;
     int field = 0;
     switch (command) {
     case kCtlToButton:
-        mode = mainwnd::CMeibo::kModeTo;
+        mode = mainwnd::AddressPicker::kModeTo;
         field = kCtlTo;
         break;
     case kCtlCcButton:
-        mode = mainwnd::CMeibo::kModeCc;
+        mode = mainwnd::AddressPicker::kModeCc;
         field = kCtlCc;
         break;
     case kCtlBccButton:
-        mode = mainwnd::CMeibo::kModeBcc;
+        mode = mainwnd::AddressPicker::kModeBcc;
         field = kCtlBcc;
         break;
     default:
         break;
     }
+    const mainwnd::AddressPickerMaker& make = m_host->port().services().newAddressPicker;
+    if (!make)
+        return;
     // On the heap: the window (its parent) may be destroyed while the picker's loop runs, and a
     // dialog on the stack would then be deleted twice.
-    QPointer<mainwnd::CMeibo> picker = m_host->NewAddressPicker(mode, false, this);
+    QPointer<mainwnd::AddressPicker> picker = make(*m_run, m_host->port(), mode, false, this);
     QPointer<CMReply> self(this);
     picker->handToCompose = [self](const mainwnd::PickedRecipients& picked) {
         if (!self || self->IsClosed())

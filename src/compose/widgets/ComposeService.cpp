@@ -10,9 +10,9 @@
 #include "compose/ForwardReceive.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/CMeibo.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/Services.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
@@ -217,14 +217,18 @@ void ComposeService::FinishWalk(mainwnd::ComposeHost& host, const QueueRunResult
 bool ComposeService::EditForwardSettings(mainwnd::ComposeHost& host, common::CAutoForwardSettings& settings,
                                          const std::string& accountAddress) {
     CForwardDlg dialog(settings, QString::fromStdString(accountAddress), host.port().DialogParent());
-    dialog.pickAddresses = [&host, &dialog] {
+    const mainwnd::Services& services = host.port().services();
+    dialog.pickAddresses = [&host, &dialog, &services] {
         // The picker in text mode for the To box: the chosen addresses joined by ",".
-        std::unique_ptr<mainwnd::CMeibo> picker(
-            host.NewAddressPicker(mainwnd::CMeibo::kModeTo, true, &dialog));
+        if (!services.newAddressPicker)
+            return QString();
+        std::unique_ptr<mainwnd::AddressPicker> picker(services.newAddressPicker(
+            host.run(), host.port(), mainwnd::AddressPicker::kModeTo, true, &dialog));
         if (picker->exec() != QDialog::Accepted)
             return QString();
         return QString::fromStdString(picker->resultText());
     };
+    dialog.newConfirm = services.newRecipientsConfirm;
     const std::filesystem::path dataFolder = host.run().dataFolder;
     dialog.editFtp = [dataFolder, &dialog](common::CFtpSettings& ftp) {
         common::CFtpSettings edited = ftp;

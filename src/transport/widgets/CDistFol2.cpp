@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "mainwnd/CToConfirm.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ThemedButtonLook.h"
 #include "transport/SortRules.h"
@@ -363,12 +362,12 @@ void CDistFol2::EditAddresses(QLineEdit* edit, const QString& caption) {
     std::optional<QString> text;
     if (editAddresses) {
         text = editAddresses(caption, edit->text());
-    } else {
-        mainwnd::CToConfirm confirm(this);
-        confirm.SetCaptionText(caption);
-        confirm.SetAddressText(edit->text());
-        if (confirm.exec() == QDialog::Accepted)
-            text = confirm.addressText();
+    } else if (newConfirm) {
+        std::unique_ptr<mainwnd::RecipientsConfirm> confirm = newConfirm(this);
+        confirm->SetCaptionText(caption);
+        confirm->SetAddressText(edit->text());
+        if (confirm->exec() == QDialog::Accepted)
+            text = confirm->addressText();
     }
     if (text)
         edit->setText(*text);

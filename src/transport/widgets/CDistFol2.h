@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/AccountRecords.h"
+#include "mainwnd/AddressDialogs.h"
 
 class QAction;
 class QButtonGroup;
@@ -39,8 +40,10 @@ public:
     // How a message is shown (a message box unless a test answers).
     std::function<void(const QString& text)> showMessage;
     // How the "..." buttons edit an address list (caption "From" or "To", the edit's text): the
-    // address confirmation dialog unless a test answers; the new text, or none when cancelled.
+    // address book's confirmation made by `newConfirm` unless a test answers; the new text, or
+    // none when cancelled. Neither set: the buttons change nothing.
     std::function<std::optional<QString>(const QString& caption, const QString& text)> editAddresses;
+    mainwnd::RecipientsConfirmMaker newConfirm;
 
     // A new condition: refused with a message while the list holds the most conditions a folder keeps.
     void StartNewCondition();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/ListIds.h"
@@ -38,6 +39,7 @@ void SortingController::OnFolderSortingRules() {
             accountNames.push_back(account.identName);
     }
     CDistFol2 dialog(pane->settings.sorting, accountNames, m_window.DialogParent());
+    dialog.newConfirm = m_window.services().newRecipientsConfirm;
     const int answer = m_run.prompts->RunDialog(dialog);
     if (answer != QDialog::Accepted)
         return;

@@ -14,7 +14,6 @@
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
-#include "mainwnd/CNext.h"
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/CurrentFolder.h"
@@ -22,6 +21,7 @@
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/CNext.h"
 #include "store/widgets/SendItemsController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
@@ -80,7 +80,7 @@ protected:
             return answerOk;
         };
         prompts.answerDialog = [this](QDialog& dialog_) {
-            auto& dialog = static_cast<CNext&>(dialog_);
+            auto& dialog = static_cast<store::CNext&>(dialog_);
             ++nextDialogs;
             if (!nextAnswer)
                 return static_cast<int>(QDialog::Rejected);
@@ -175,7 +175,7 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
     auto main = start();
     main->run().settings.optionsWord &= ~common::kOptionNoUnreadFolderQuestion;
     prompts.answerDialog = [&](QDialog& dialog_) {
-        auto& dialog = static_cast<CNext&>(dialog_);
+        auto& dialog = static_cast<store::CNext&>(dialog_);
         ++nextDialogs;
         dialog.accept(); // with the preset ticks: not again in this run, not saved
         return dialog.result();
@@ -197,7 +197,7 @@ TEST_F(CMainCommandsTest, TheFolderQuestionsAnswerLastsForTheRunAndSetsTheOption
 TEST_F(CMainCommandsTest, TheFolderQuestionsSecondTickSetsOrClearsTheOption) {
     for (bool save : {false, true}) {
         uint32_t word = common::kOptionNoUnreadFolderQuestion | 0x1;
-        CNext dialog(word);
+        store::CNext dialog(word, 0);
         EXPECT_EQ(dialog.windowTitle().toStdString(), "フォルダ変更確認");
         EXPECT_TRUE(dialog.dontAskAgainBox()->isChecked());
         EXPECT_FALSE(dialog.saveToSettingsBox()->isChecked());

@@ -1,4 +1,4 @@
-#include "mainwnd/CToConfirm.h"
+#include "addressbook/widgets/CToConfirm.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 #include "common/TextUtil.h"
 #include "mainwnd/ThemedButtonLook.h"
 
-namespace mainwnd {
+namespace addressbook {
 
 namespace {
 
@@ -32,7 +32,7 @@ QPushButton* MakeButton(const QString& caption, const QString& accessibleName, c
 } // namespace
 
 CToConfirm::CToConfirm(QWidget* parent)
-    : QDialog(parent), m_list(new QTreeWidget(this)), m_caption(new QLabel(this)),
+    : RecipientsConfirm(parent), m_list(new QTreeWidget(this)), m_caption(new QLabel(this)),
       m_rightClickHint(new QLabel(QStringLiteral("右クリックで削除できます"), this)),
       m_okButton(MakeButton(QStringLiteral("OK(&O)"), QStringLiteral("OK"), "okButton", this)),
       m_cancelButton(MakeButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), QStringLiteral("ｷｬﾝｾﾙ"), "cancelButton", this)),
@@ -40,7 +40,7 @@ CToConfirm::CToConfirm(QWidget* parent)
       m_removeAction(new QAction(QStringLiteral("選択中のメールアドレスを削除する(&D)"), this)) {
     setObjectName("addressConfirmDialog");
     setWindowTitle(QStringLiteral("メールアドレスの確認"));
-    ApplyDialogColors(this, CurrentColorStyle());
+    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
 
     m_caption->setObjectName("captionText");
     m_caption->setTextFormat(Qt::PlainText);
@@ -84,6 +84,10 @@ CToConfirm::CToConfirm(QWidget* parent)
     layout->addLayout(buttons);
     resize(480, 300);
     SetAddressText({});
+}
+
+std::unique_ptr<mainwnd::RecipientsConfirm> CToConfirm::Make(QWidget* parent) {
+    return std::make_unique<CToConfirm>(parent);
 }
 
 void CToConfirm::SetCaptionText(const QString& caption) {
@@ -155,4 +159,4 @@ void CToConfirm::accept() {
     QDialog::accept();
 }
 
-} // namespace mainwnd
+} // namespace addressbook

@@ -1,4 +1,4 @@
-#include "mainwnd/CMeibo.h"
+#include "addressbook/widgets/CMeibo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +17,7 @@
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
-namespace mainwnd {
+namespace addressbook {
 
 namespace {
 
@@ -37,12 +37,13 @@ const QString CMeibo::kCaption = QStringLiteral(
 const QString CMeibo::kNothingChosenText = QStringLiteral("有効なアイテムを選択してください");
 const QString CMeibo::kNoWebMailText = QStringLiteral("Webメールタブを選択してください");
 
-CMeibo::CMeibo(RunContext& run, MainWindowPort& port, int mode, bool textMode, QWidget* parent)
-    : QDialog(parent), m_run(run), m_port(port), m_mode(mode), m_textMode(textMode) {
+CMeibo::CMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode, bool textMode,
+               QWidget* parent)
+    : AddressPicker(parent), m_run(run), m_port(port), m_mode(mode), m_textMode(textMode) {
     setObjectName(QStringLiteral("addressPicker"));
     setSizeGripEnabled(true);
     if (const store::ListPane* addressList = port.FindList(store::kAddressListId))
-        addressbook::PreparePickerPane(*addressList, m_pane);
+        PreparePickerPane(*addressList, m_pane);
     m_list = new store::CColorList(m_pane, nullptr, this);
     m_list->setAccessibleName(QStringLiteral("宛先リスト"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -103,6 +104,11 @@ CMeibo::CMeibo(RunContext& run, MainWindowPort& port, int mode, bool textMode, Q
     m_initialised = true;
 }
 
+mainwnd::AddressPicker* CMeibo::Make(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode,
+                                     bool textMode, QWidget* parent) {
+    return new CMeibo(run, port, mode, textMode, parent);
+}
+
 CMeibo::~CMeibo() {
     m_run.settings.pickerRect2 = m_rect;
     // The list shows m_pane, which goes before the children do.
@@ -119,7 +125,7 @@ void CMeibo::SetWindowRect(const common::StoredRect& rect) {
 
 void CMeibo::FillList(std::string_view typed) {
     if (const store::ListPane* addressList = m_port.FindList(store::kAddressListId))
-        addressbook::FillPickerPane(*addressList, m_pane, typed);
+        FillPickerPane(*addressList, m_pane, typed);
     else
         m_pane.rows.Clear();
 }
@@ -130,10 +136,10 @@ std::vector<std::string> CMeibo::SelectedLines() const {
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> lines;
-    const std::filesystem::path book = AddressBookPath(m_run);
-    const addressbook::AddressEntryDefaults defaults = AddressDefaults(m_run);
+    const std::filesystem::path book = mainwnd::AddressBookPath(m_run);
+    const AddressEntryDefaults defaults = mainwnd::AddressDefaults(m_run);
     for (int row : rows)
-        for (std::string& line : addressbook::PickerRowRecipients(m_pane, row, book, defaults))
+        for (std::string& line : PickerRowRecipients(m_pane, row, book, defaults))
             lines.push_back(std::move(line));
     return lines;
 }
@@ -164,15 +170,15 @@ void CMeibo::accept() {
         for (int box = 0; box < 3; ++box)
             for (std::string& line : BoxLines(box))
                 all.push_back(std::move(line));
-        m_resultText = addressbook::JoinRecipientLines(all);
+        m_resultText = JoinRecipientLines(all);
     } else if (handToCompose) {
-        handToCompose(PickedRecipients{BoxLines(kBoxTo), BoxLines(kBoxCc), BoxLines(kBoxBcc)});
+        handToCompose(mainwnd::PickedRecipients{BoxLines(kBoxTo), BoxLines(kBoxCc), BoxLines(kBoxBcc)});
     }
     QDialog::accept();
 }
 
 void CMeibo::OnCopyToClipboard() {
-    const std::string text = addressbook::JoinRecipientLines(SelectedLines());
+    const std::string text = JoinRecipientLines(SelectedLines());
     if (text.empty()) {
         Message(kNothingChosenText);
         return;
@@ -187,7 +193,7 @@ void CMeibo::OnInsertIntoWebPage() {
         Message(kNoWebMailText);
         return;
     }
-    const std::string text = addressbook::JoinRecipientLines(SelectedLines());
+    const std::string text = JoinRecipientLines(SelectedLines());
     if (text.empty()) {
         Message(kNothingChosenText);
         return;
@@ -200,7 +206,7 @@ void CMeibo::Message(const QString& text) {
     if (showMessage)
         showMessage(text);
     else
-        ShowMessageBox(this, text, MessageIcon::Information);
+        mainwnd::ShowMessageBox(this, text, mainwnd::MessageIcon::Information);
 }
 
 bool CMeibo::OnTypedKey(QKeyEvent* key) {
@@ -208,7 +214,7 @@ bool CMeibo::OnTypedKey(QKeyEvent* key) {
         FillList();
         return true;
     }
-    const std::optional<char> c = addressbook::TypeAheadCharacter(key->text().toStdString());
+    const std::optional<char> c = TypeAheadCharacter(key->text().toStdString());
     if (!c || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     FillList(m_typeAhead.Add(*c, m_typeTimer.isActive()));
@@ -260,8 +266,8 @@ void CMeibo::moveEvent(QMoveEvent* event) {
     StoreRect();
 }
 
-std::optional<QString> PickAddressText(RunContext& runContext, MainWindowPort& port, QWidget* parent,
-                                       const std::function<int(CMeibo&)>& run) {
+std::optional<QString> PickAddressText(mainwnd::RunContext& runContext, mainwnd::MainWindowPort& port,
+                                       QWidget* parent, const std::function<int(CMeibo&)>& run) {
     CMeibo picker(runContext, port, CMeibo::kModeTo, true, parent);
     const int result = run ? run(picker) : picker.exec();
     if (result != QDialog::Accepted)
@@ -269,4 +275,4 @@ std::optional<QString> PickAddressText(RunContext& runContext, MainWindowPort& p
     return QString::fromStdString(picker.resultText());
 }
 
-} // namespace mainwnd
+} // namespace addressbook

@@ -3,30 +3,35 @@
 // the user remove entries and gives the shortened text back. Used for the address fields of the
 // compose window, the sorting and forwarding settings and the junk exemptions.
 
-#include <QDialog>
 #include <QString>
+
+#include <memory>
+
+#include "mainwnd/AddressDialogs.h"
 
 class QAction;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-namespace mainwnd {
+namespace addressbook {
 
-class CToConfirm : public QDialog {
+class CToConfirm : public mainwnd::RecipientsConfirm {
     Q_OBJECT
 public:
     explicit CToConfirm(QWidget* parent = nullptr);
+    // The maker the application puts into the window's services.
+    static std::unique_ptr<mainwnd::RecipientsConfirm> Make(QWidget* parent);
 
     // The text shown above the list.
-    void SetCaptionText(const QString& caption);
+    void SetCaptionText(const QString& caption) override;
     // The addresses to show, one row per item; OK and Remove are off without any. Clears the
     // changed flag.
-    void SetAddressText(const QString& text);
+    void SetAddressText(const QString& text) override;
     // After OK: the remaining entries, "name <address>" or the address alone, joined by ",".
     // Unchanged while nothing was removed.
-    const QString& addressText() const { return m_addressText; }
-    bool changed() const { return m_changed; }
+    const QString& addressText() const override { return m_addressText; }
+    bool changed() const override { return m_changed; }
 
     // Button 1017: removes the selected rows and selects the row that took the place of the
     // first of them (the last row when none did).
@@ -53,4 +58,4 @@ private:
     QAction* m_removeAction; // the one entry of the list's context menu
 };
 
-} // namespace mainwnd
+} // namespace addressbook

@@ -11,13 +11,13 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace mainwnd {
+namespace store {
 
 class CNext : public QDialog {
     Q_OBJECT
 public:
-    // `optionsWord` is the settings' options word that OK updates.
-    explicit CNext(uint32_t& optionsWord, QWidget* parent = nullptr);
+    // `optionsWord` is the settings' options word that OK updates; `colorStyle` the run's.
+    CNext(uint32_t& optionsWord, int colorStyle, QWidget* parent = nullptr);
 
     // After OK: the user asked not to be asked again in this run.
     bool dontAskAgain() const { return m_dontAskAgain; }
@@ -37,4 +37,4 @@ private:
     QPushButton* m_noButton;
 };
 
-} // namespace mainwnd
+} // namespace store

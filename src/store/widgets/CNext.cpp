@@ -1,4 +1,4 @@
-#include "mainwnd/CNext.h"
+#include "store/widgets/CNext.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "common/OptionBits.h"
-#include "mainwnd/ThemedButtonLook.h"
+#include "store/widgets/DialogLook.h"
 
-namespace mainwnd {
+namespace store {
 
 namespace {
 
@@ -24,7 +24,7 @@ QLabel* MakeText(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-CNext::CNext(uint32_t& optionsWord, QWidget* parent)
+CNext::CNext(uint32_t& optionsWord, int colorStyle, QWidget* parent)
     : QDialog(parent), m_optionsWord(optionsWord),
       m_dontAskAgainBox(new QCheckBox(QStringLiteral("以後このメッセージを表示しない(&D)"), this)),
       m_saveToSettingsBox(new QCheckBox(QStringLiteral("設定データに保存する(&V)"), this)),
@@ -32,7 +32,7 @@ CNext::CNext(uint32_t& optionsWord, QWidget* parent)
       m_noButton(new QPushButton(QStringLiteral("いいえ(&N)"), this)) {
     setObjectName("nextFolderDialog");
     setWindowTitle(QStringLiteral("フォルダ変更確認"));
-    ApplyDialogColors(this, CurrentColorStyle());
+    ApplyDialogColors(this, colorStyle);
 
     m_dontAskAgainBox->setObjectName("dontAskAgain");
     m_dontAskAgainBox->setAccessibleName(QStringLiteral("以後このメッセージを表示しない"));
@@ -75,4 +75,4 @@ void CNext::accept() {
     QDialog::accept();
 }
 
-} // namespace mainwnd
+} // namespace store

@@ -4,7 +4,6 @@
 // text, Backspace shows every row again) and hands the chosen entries on: to the compose window's
 // To, Cc and Bcc fields (modes 0-3), as one text (text mode), or to a web page (mode 10).
 
-#include <QDialog>
 #include <QTimer>
 
 #include <functional>
@@ -16,6 +15,7 @@
 
 #include "addressbook/AddressPickerRows.h"
 #include "common/AppSettings.h"
+#include "mainwnd/AddressDialogs.h"
 #include "store/ListPane.h"
 
 class QLabel;
@@ -27,27 +27,15 @@ class CColorList;
 }
 
 namespace mainwnd {
-
 class MainWindowPort;
 struct RunContext;
+} // namespace mainwnd
 
-// The recipient lines of the three boxes, in box order.
-struct PickedRecipients {
-    std::vector<std::string> to;
-    std::vector<std::string> cc;
-    std::vector<std::string> bcc;
-};
+namespace addressbook {
 
-class CMeibo : public QDialog {
+class CMeibo : public mainwnd::AddressPicker {
     Q_OBJECT
 public:
-    enum Mode {
-        kModeBoxes = 0, // the three boxes and their buttons
-        kModeTo = 1,
-        kModeCc = 2,
-        kModeBcc = 3,
-        kModeWebMail = 10, // the address window beside a web-mail page (modeless)
-    };
     enum Box { kBoxTo = 0, kBoxCc = 1, kBoxBcc = 2 };
 
     static const QString kCaption;
@@ -56,16 +44,17 @@ public:
 
     // `textMode`: OK collects the boxes as one text (resultText) instead of handing them on. The
     // window takes the run's remembered picker rectangle and gives it back when it ends.
-    CMeibo(RunContext& run, MainWindowPort& port, int mode, bool textMode, QWidget* parent = nullptr);
+    CMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode, bool textMode,
+           QWidget* parent = nullptr);
     ~CMeibo() override;
+    // The maker the application puts into the window's services.
+    static mainwnd::AddressPicker* Make(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode,
+                                        bool textMode, QWidget* parent);
 
     // Where the window goes (left, top, right, bottom); ignored without a positive size.
     void SetWindowRect(const common::StoredRect& rect);
     const common::StoredRect& windowRect() const { return m_rect; }
 
-    // The open compose window takes the boxes (modes 0-3 without text mode); unset, or answering
-    // false (no window, or one that is closing), OK just closes.
-    std::function<bool(const PickedRecipients& picked)> handToCompose;
     // Web mail: whether the main window shows a web-mail page and how a text goes into its
     // focused field. Until the web-mail tabs provide them, the picker says to choose a web-mail tab.
     std::function<bool()> webMailShown;
@@ -76,7 +65,7 @@ public:
     int mode() const { return m_mode; }
     bool textMode() const { return m_textMode; }
     // Text mode, after OK: every line of the To, Cc and Bcc boxes joined by ",".
-    const std::string& resultText() const { return m_resultText; }
+    const std::string& resultText() const override { return m_resultText; }
 
     // The list refilled from the address list, narrowed to `typed` (every row when empty).
     void FillList(std::string_view typed = {});
@@ -110,8 +99,8 @@ private:
     std::vector<std::string> SelectedLines() const;
     void Message(const QString& text);
 
-    RunContext& m_run;
-    MainWindowPort& m_port;
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_port;
     int m_mode;
     bool m_textMode;
     bool m_initialised = false;
@@ -133,7 +122,7 @@ private:
 
 // The picker in text mode for the To box, as the settings pages use it: the chosen addresses
 // joined by "," after OK, none after Cancel. `run` runs the dialog (modally when empty).
-std::optional<QString> PickAddressText(RunContext& runContext, MainWindowPort& port, QWidget* parent,
-                                       const std::function<int(CMeibo& picker)>& run = {});
+std::optional<QString> PickAddressText(mainwnd::RunContext& runContext, mainwnd::MainWindowPort& port,
+                                       QWidget* parent, const std::function<int(CMeibo& picker)>& run = {});
 
-} // namespace mainwnd
+} // namespace addressbook
