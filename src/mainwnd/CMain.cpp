@@ -110,7 +110,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);
         if (auto* display = dynamic_cast<MailDisplayPort*>(controller.get()))
-            m_display = m_areas->display = display;
+            m_areas->display = display;
         if (auto* events = dynamic_cast<AddressListEvents*>(controller.get()))
             m_addressListEvents = events;
         m_controllers.push_back(std::move(controller));
@@ -121,7 +121,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
 }
 
 CMain::~CMain() {
-    m_display = m_areas->display = nullptr;
+    m_areas->display = nullptr;
     m_controllers.clear(); // they act on the lists and controls below; the display's worker ends first
     m_receive->StopReceiveWorker();
     // The jobs read this window's lists: they stop before anything of it goes.

@@ -377,11 +377,6 @@ private:
     std::unique_ptr<store::DeleteAllController> m_deleteAll;
     std::unique_ptr<store::MarksController> m_marks;
 
-    // Showing the selected mail: the mail display, a controller above the window (null when the
-    // run has none).
-private:
-    MailDisplayPort* m_display = nullptr;
-
     // The address list and the group pane: their rows and lookups are in
     // mainwnd/logic/AddressBookPanes.h, the commands in the address book's controllers.
 public:

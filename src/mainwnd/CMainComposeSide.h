@@ -33,7 +33,9 @@ public:
     std::optional<int> GetSelectedFolderAccount() const override {
         return m_main.m_tree->GetSelectedFolderAccount();
     }
-    bool htmlShown() const override { return m_main.m_display && m_main.m_display->IsHtmlShown(); }
+    bool htmlShown() const override {
+        return m_main.m_areas->display && m_main.m_areas->display->IsHtmlShown();
+    }
     std::string SelectedContentText() override;
     std::filesystem::path HandOffPath() const override { return mainwnd::HandOffPath(m_main.m_run); }
 

@@ -38,8 +38,8 @@ void CMain::OnCancel() {
         return;
     }
     ReadingServices* reading = m_options.services.reading;
-    if (m_display && m_display->IsMailDisplayBusy())
-        m_display->StopMailDisplay();
+    if (m_areas->display && m_areas->display->IsMailDisplayBusy())
+        m_areas->display->StopMailDisplay();
     m_run.flags.closing = 1;
     m_webTabs.closing = 1;
     // A close never hides to the tray (there is none yet): every close is a real end.
@@ -78,8 +78,8 @@ void CMain::OnCancel() {
         hide();
         return;
     }
-    if (m_display && m_display->IsMailDisplayBusy()) {
-        m_display->StopMailDisplay();
+    if (m_areas->display && m_areas->display->IsMailDisplayBusy()) {
+        m_areas->display->StopMailDisplay();
         m_closeTimer.start();
         return;
     }

@@ -310,8 +310,8 @@ void CMain::SelectRow(int listId, int n) {
 }
 
 void CMain::StopReadTimer() {
-    if (m_display)
-        m_display->StopReadTimer();
+    if (m_areas->display)
+        m_areas->display->StopReadTimer();
 }
 
 } // namespace mainwnd

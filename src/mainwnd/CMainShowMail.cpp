@@ -41,7 +41,7 @@ void CMain::UpdateItemView(int listId, int row) {
     const bool rowSelected = row >= 0 && row < pane->rows.Count();
     pane->lastSelectedRow = rowSelected ? row : -1;
 
-    if (m_display && m_display->ShowSelectedRow(listId, row)) {
+    if (m_areas->display && m_areas->display->ShowSelectedRow(listId, row)) {
         // The mail lists are the display's.
     } else if (listId == store::kDraftsListId && rowSelected) {
         const std::string path = GetRowFilePath(listId, row);
