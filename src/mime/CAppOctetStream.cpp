@@ -8,6 +8,7 @@
 #include "common/BodyEncoding.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
+#include "mime/TextFileCharset.h"
 
 namespace mime {
 
@@ -114,7 +115,16 @@ std::string CAppOctetStream::BuildPartHeader(std::string_view path, std::string_
     const std::string name = EncodeAttachmentName(path);
     const std::string extension = common::GetFileExtOfPath(common::GetFileNameOfPath(path));
     std::string header = "Content-Type: ";
-    if (std::optional<std::string> type = common::GetContentTypeOfExt(extension, m_mimeTypesFile))
+    std::optional<std::string> type = common::GetContentTypeOfExt(extension, m_mimeTypesFile);
+    if (type && type->starts_with("text/")) {
+        // A text part without its charset is read as US-ASCII; bytes of no known charset are
+        // better sent as plain bytes than shown wrongly.
+        if (std::optional<std::string> charset = TextFileCharset(std::string(path)))
+            *type += "; charset=\"" + *charset + "\"";
+        else
+            type = GetContentTypeString();
+    }
+    if (type)
         header += *type + "; name=\"" + name + "\"\r\n";
     else
         header += GetContentTypeString() + "; file=\"" + name + "\"\r\n";

@@ -81,7 +81,7 @@ TEST_F(CMIMEMessageTest, LaysOutTextAndFilesBehindTheirBoundaries) {
                                   "\r\n--" +
                                   b +
                                   "\r\n"
-                                  "Content-Type: text/plain; name=\"a.txt\"\r\n"
+                                  "Content-Type: text/plain; charset=\"utf-8\"; name=\"a.txt\"\r\n"
                                   "Content-Transfer-Encoding: base64\r\n"
                                   "Content-Disposition: attachment; filename=\"a.txt\"\r\n\r\n"
                                   "YWJj\r\n\r\n"

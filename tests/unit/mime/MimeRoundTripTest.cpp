@@ -40,6 +40,9 @@ for part in message.iter_parts():
     with open(os.path.join(out, '%d.bin' % count), 'wb') as target:
         target.write(part.get_payload(decode=True))
     lines.append('file\t%d\t%s' % (count, name))
+    lines.append('kind\t%d\t%s\t%s' % (count, part.get_content_type(), part.get_content_charset() or ''))
+    if part.get_content_maintype() == 'text':
+        lines.append('decoded\t%d\t%s' % (count, part.get_content()))
     count += 1
 for part in message.walk():
     for defect in part.defects:
@@ -59,7 +62,13 @@ protected:
                    {"line54.dat", std::string(54, '\xA5')},
                    {"random.bin", randomBytes},
                    {"報告書.pdf", "%PDF-1.4 日本語"},
-                   {"café😀.txt", "utf-8 name"}};
+                   {"café😀.txt", "utf-8 name"},
+                   {"utf8.txt", "Grüße 😀 日本語のテキスト"},
+                   {"sjis.txt", "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67"},
+                   {"euc.txt", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8"},
+                   {"jis.txt", "\x1B\x24\x42\x46\x7C\x4B\x5C\x38\x6C\x24\x4E\x25\x46\x25\x2D\x25\x39"
+                               "\x25\x48\x1B\x28\x42"},
+                   {"noise.txt", std::string("\xFF\xFE\x00\x81", 4)}};
         for (const auto& [name, bytes] : m_files)
             WriteFile(m_dir / "in" / name, bytes);
         WriteFile(m_dir / "reader.py", kReaderScript);
@@ -97,6 +106,23 @@ protected:
         }
     }
 
+    // Each text file declares the charset its bytes are in and reads back as its text; bytes of
+    // no charset go as plain bytes.
+    void ExpectTextTypes(const std::vector<std::string>& lines) {
+        const std::map<std::string, std::vector<std::string>> expected = {
+            {"4", {"kind\t4\ttext/plain\tutf-8", "decoded\t4\tutf-8 name"}},
+            {"5", {"kind\t5\ttext/plain\tutf-8", "decoded\t5\tGrüße 😀 日本語のテキスト"}},
+            {"6", {"kind\t6\ttext/plain\tshift_jis", "decoded\t6\t日本語のテキスト"}},
+            {"7", {"kind\t7\ttext/plain\teuc-jp", "decoded\t7\t日本語のテキスト"}},
+            {"8", {"kind\t8\ttext/plain\tiso-2022-jp", "decoded\t8\t日本語のテキスト"}},
+            {"9", {"kind\t9\tapplication/octet-stream\t"}},
+            {"0", {"kind\t0\tapplication/octet-stream\t"}},
+        };
+        for (const auto& [index, wanted] : expected)
+            for (const std::string& line : wanted)
+                EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+
     testsupport::TempDir m_dir;
     std::vector<std::pair<std::string, std::string>> m_files;
 };
@@ -110,7 +136,8 @@ TEST_F(MimeRoundTripTest, Iso2022JpTextAndAttachments) {
     EXPECT_EQ(lines[0], "type\tmultipart/mixed");
     EXPECT_EQ(lines[1], "text\tこんにちは|二行目");
     ExpectFilesBack(lines);
-    EXPECT_EQ(lines.size(), 2 + m_files.size()) << "defects or extra parts";
+    ExpectTextTypes(lines);
+    EXPECT_EQ(lines.size(), 2 + 2 * m_files.size() + 5) << "defects or extra parts";
 }
 
 TEST_F(MimeRoundTripTest, Utf8TextAndAttachments) {
@@ -122,7 +149,8 @@ TEST_F(MimeRoundTripTest, Utf8TextAndAttachments) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[1], "text\tGrüße 😀|한국어|");
     ExpectFilesBack(lines);
-    EXPECT_EQ(lines.size(), 2 + m_files.size()) << "defects or extra parts";
+    ExpectTextTypes(lines);
+    EXPECT_EQ(lines.size(), 2 + 2 * m_files.size() + 5) << "defects or extra parts";
 }
 
 } // namespace
