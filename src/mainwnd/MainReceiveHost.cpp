@@ -61,6 +61,9 @@ void MainReceiveHost::FinishRun(const transport::ReceiveRunEnd& end) {
         if (!away && m_run.view.viewKind != store::kViewWebMail)
             m_window.SetStatusLine(end.resultText);
         m_receiver.SetReceivingLook(false);
+        // The rows went into the lists while the tree kept its counts: it follows at once, not at
+        // the next click.
+        m_window.RefreshTreeCounts();
         if (!m_run.flags.inTray)
             m_window.UpdateStatusCounts();
         if (end.newMailArrived && (m_run.settings.optionsWord2 & common::kOption2NewMailSound))
