@@ -1,7 +1,9 @@
 // Reading the lists back from their list files at start: 50 folders of 2,000 mails (made by
 // scripts/make-window-folder.py, their list files written by velm-tool rebuild) loaded with
 // LoadPaneListFile, against the floor of reading the same files and converting their bytes from
-// CP932 to UTF-8 with iconv in this process. bench/listfiles-start.sh times the whole start.
+// CP932 to UTF-8 with iconv in this process; and one folder of 5,000 rows whose texts CP932 holds
+// against one whose rows all carry names and subjects it lacks (kept in UTF-8 in the extra cell).
+// bench/listfiles-start.sh times the whole start.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include "common/SecretBox.h"
 #include "common/SettingsFile.h"
 #include "store/FolderTable.h"
+#include "store/ListFileFormat.h"
 #include "store/ListFileLoad.h"
 #include "store/ListFilePaths.h"
 #include "store/ListSet.h"
@@ -133,5 +136,54 @@ void BM_IconvFolderListFiles(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_IconvFolderListFiles)->Unit(benchmark::kMillisecond);
+
+// A folder list of 5,000 rows written once as the program writes it: every text CP932 holds, or
+// every row with an emoji subject and an accented name.
+struct ListFolder {
+    explicit ListFolder(bool marked) {
+        const fs::path folder = fs::temp_directory_path() / (marked ? "velm-listfile-bench-marked-5000"
+                                                                    : "velm-listfile-bench-plain-5000");
+        fs::create_directories(folder);
+        store::InitListPanes(lists, catalogue);
+        store::ListPane& entry = lists.folders().Entry(0);
+        entry.inUse = true;
+        entry.ordinal = 0;
+        entry.folderPath = folder.string();
+        entry.folderKind = store::kFolderUser;
+        pane = &entry;
+        if (fs::exists(folder / "list.txt"))
+            return;
+        std::string bytes;
+        for (int i = 0; i < 5000; ++i) {
+            std::vector<std::string> cells(static_cast<size_t>(entry.columns.Count()));
+            cells[3] = "10:00 05/06/2024";
+            cells[4] = "sender" + std::to_string(i) + "@example.jp";
+            cells[5] = marked ? "Jürgen Müller" : "山田 太郎";
+            cells[6] = (marked ? "請求書のご案内 😀 " : "請求書のご案内 ") + std::to_string(i);
+            cells[7] = "2048";
+            cells[static_cast<size_t>(entry.columns.fileColumn)] =
+                "mail" + std::to_string(i) + "_00000000.eml";
+            cells[static_cast<size_t>(entry.columns.flagColumn)] = "0";
+            entry.rows.Append(store::ListRow{std::move(cells), 5});
+        }
+        for (int row = 0; row < entry.rows.Count(); ++row)
+            bytes += store::FormatListFileLine(entry, row, false);
+        std::ofstream(folder / "list.txt", std::ios::binary) << bytes;
+    }
+    common::DisplayItemCatalogue catalogue;
+    store::ListSet lists;
+    store::ListPane* pane = nullptr;
+};
+
+void BM_LoadListFileOf5000Rows(benchmark::State& state) {
+    ListFolder folder(state.range(0) != 0);
+    const common::AccountTable accounts;
+    const common::SecretBox box(fs::temp_directory_path());
+    for (auto _ : state)
+        store::LoadPaneListFile(folder.lists, *folder.pane, accounts, box);
+    state.SetLabel(state.range(0) ? "marked rows" : "plain CP932 rows");
+    state.counters["rows"] = folder.pane->rows.Count();
+}
+BENCHMARK(BM_LoadListFileOf5000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,15 +1,20 @@
 #include "addressbook/GroupListFile.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "common/AtomicFile.h"
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
+#include "store/Utf8TextsCell.h"
 
 namespace addressbook {
 
 namespace {
+
+// Mark, address and recipient; a name that CP932 lacks rides in one more field after them.
+constexpr int kMemberFields = 3;
 
 // The line that starts at `pos`: its text cut at the first CR and at the length limit, and the
 // position after its LF.
@@ -66,10 +71,15 @@ void ParseGroupList(std::string_view bytes, CAddressEntry& entry, bool withMembe
         if (!withMembers)
             continue;
         size_t field = 0;
+        std::vector<std::string> cells;
+        for (int i = 0; i < kMemberFields; ++i)
+            cells.push_back(platform::Cp932ToUtf8(Field(line, field)));
+        cells.emplace_back(Field(line, field));
+        store::RestoreUtf8Texts(cells, 0, kMemberFields - 1);
         GroupMember member;
-        member.markSymbol = common::TrimSpaces(platform::Cp932ToUtf8(Field(line, field)));
-        member.address = platform::Cp932ToUtf8(Field(line, field));
-        member.recipientName = platform::Cp932ToUtf8(Field(line, field));
+        member.markSymbol = common::TrimSpaces(cells[0]);
+        member.address = std::move(cells[1]);
+        member.recipientName = std::move(cells[2]);
         entry.members.push_back(std::move(member));
     }
     entry.note = platform::Cp932ToUtf8(bytes.substr(pos));
@@ -103,9 +113,21 @@ std::string FormatGroupListHeader(const CAddressEntry& entry, int memberCount) {
 }
 
 std::string FormatGroupMemberLine(const GroupMember& member) {
-    return platform::Utf8ToCp932(OneLineValue(member.markSymbol)) + "\t" +
-           platform::Utf8ToCp932(OneLineValue(member.address)) + "\t" +
-           platform::Utf8ToCp932(OneLineValue(member.recipientName)) + "\r\n";
+    const std::string_view fields[kMemberFields] = {member.markSymbol, member.address, member.recipientName};
+    std::string line;
+    std::string extra;
+    for (int i = 0; i < kMemberFields; ++i) {
+        const std::string text = OneLineValue(fields[i]);
+        bool lossless = true;
+        line += platform::FromUtf8(text, "CP932", &lossless);
+        if (i + 1 < kMemberFields)
+            line += '\t';
+        if (!lossless)
+            store::AddUtf8TextEntry(extra, i, text);
+    }
+    if (!extra.empty())
+        line += "\t" + extra;
+    return line + "\r\n";
 }
 
 bool WriteGroupList(CAddressEntry& entry) {

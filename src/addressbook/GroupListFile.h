@@ -1,7 +1,8 @@
 #pragma once
 // The group-list file of the address book ("<name>.txt", CP932): a header line "%d %d %d %d %s"
 // (member count, use counter, mark minus one, 0, send account), one member line "mark TAB
-// address TAB recipient" each, and after an empty line the group's note.
+// address TAB recipient" each (with the texts that CP932 lacks in UTF-8 after one more TAB, see
+// store/Utf8TextsCell.h), and after an empty line the group's note.
 
 #include <filesystem>
 #include <string>

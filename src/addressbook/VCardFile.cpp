@@ -164,33 +164,59 @@ bool ReadVCardItem(CAddressEntry& entry, const AddressEntryDefaults& defaults) {
     return true;
 }
 
+namespace {
+
+// The CP932 bytes of a value; false when CP932 cannot hold it.
+bool ToCp932(std::string_view utf8, std::string& cp932) {
+    bool lossless = true;
+    cp932 = platform::FromUtf8(utf8, "CP932", &lossless);
+    return lossless;
+}
+
+// "<name>:<value>" CR LF in CP932. A value that CP932 cannot hold (a name taken from mail with
+// emoji, accents or Hangul) is written in UTF-8 after ";CHARSET=UTF-8", which the readers of a
+// card take, so nothing is lost.
+std::string PropertyLine(std::string_view name, std::string_view utf8) {
+    std::string value;
+    if (ToCp932(utf8, value))
+        return std::string(name) + ":" + value + "\r\n";
+    return std::string(name) + ";CHARSET=UTF-8:" + std::string(utf8) + "\r\n";
+}
+
+} // namespace
+
 std::string FormatVCardItem(CAddressEntry& entry) {
-    auto field = [](std::string_view text) { return platform::Utf8ToCp932(OneLineValue(text)); };
     std::string out = "BEGIN:vCard\r\nVERSION:2.1\r\n";
+    std::string shown;
     if (!entry.displayName.empty()) {
-        out += "FN:" + field(entry.displayName);
+        shown = OneLineValue(entry.displayName);
     } else if (entry.familyName.empty()) {
         entry.familyName = entry.address;
-        out += "FN:" + field(entry.familyName);
+        shown = OneLineValue(entry.familyName);
     } else {
-        out += "FN:" + field(entry.familyName);
+        shown = OneLineValue(entry.familyName);
         if (!entry.givenName.empty())
-            out += " " + field(entry.givenName);
+            shown += " " + OneLineValue(entry.givenName);
     }
-    out += "\r\nN:" + field(entry.familyName);
+    out += PropertyLine("FN", shown);
+    std::string names = OneLineValue(entry.familyName);
     if (!entry.givenName.empty())
-        out += ";" + field(entry.givenName);
-    out += "\r\nNICKNAME:" + field(entry.recipientName);
-    out += "\r\nEMAIL;INTERNET,PREF:" + field(entry.address) + "\r\n";
+        names += ";" + OneLineValue(entry.givenName);
+    out += PropertyLine("N", names);
+    out += PropertyLine("NICKNAME", OneLineValue(entry.recipientName));
+    out += PropertyLine("EMAIL;INTERNET,PREF", OneLineValue(entry.address));
     if (!entry.note.empty()) {
-        static constexpr std::string_view kNoteHead = "NOTE;ENCODING=QUOTED-PRINTABLE:";
-        out += kNoteHead;
-        out += EncodeQuotedPrintableNote(platform::Utf8ToCp932(entry.note), kNoteHead.size());
+        std::string note;
+        const bool cp932 = ToCp932(entry.note, note);
+        const std::string_view head =
+            cp932 ? "NOTE;ENCODING=QUOTED-PRINTABLE:" : "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
+        out += head;
+        out += EncodeQuotedPrintableNote(cp932 ? note : entry.note, head.size());
     }
-    out += "X-SERVER:" + field(entry.sendAccount);
+    out += "X-SERVER:" + platform::Utf8ToCp932(OneLineValue(entry.sendAccount));
     out += "\r\nX-USE-COUNTER:" + std::to_string(entry.useCounter);
     out += "\r\nX-MARK-NO:" + std::to_string(entry.mark);
-    out += "\r\nX-DATE:" + field(entry.date);
+    out += "\r\nX-DATE:" + platform::Utf8ToCp932(OneLineValue(entry.date));
     out += "\r\nEND:vCard\r\n";
     return out;
 }

@@ -6,6 +6,7 @@
 #include "platform/Codepage.h"
 #include "store/ListFilePaths.h"
 #include "store/ListIds.h"
+#include "store/Utf8TextsCell.h"
 
 namespace store {
 
@@ -15,10 +16,47 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void AppendCell(std::string& line, std::string_view utf8) {
-    line += EncodeListFileCell(utf8);
-    line += '\t';
+// Tab, CR and LF become blanks: a cell is one field of one line.
+std::string OneLineText(std::string_view utf8) {
+    std::string text(utf8);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return text;
 }
+
+// The cell of a one-line text: CP932, cut. An ASCII text is moved into it; otherwise the text
+// stays, and `lossless` is false when a character became "?".
+std::string TakeCp932Cell(std::string& text, bool& lossless) {
+    lossless = true;
+    std::string cell = IsAscii(text) ? std::move(text) : platform::FromUtf8(text, "CP932", &lossless);
+    cell.resize(common::CutSjisBytes(cell, kListFileCellBytes).size());
+    return cell;
+}
+
+// The cells of one line, with the texts that CP932 loses in one more cell after them.
+class LineCells {
+public:
+    explicit LineCells(std::string& line) : m_line(line) {}
+    void Add(int column, std::string_view utf8) {
+        std::string text = OneLineText(utf8);
+        bool lossless = true;
+        m_line += TakeCp932Cell(text, lossless);
+        m_line += '\t';
+        if (!lossless)
+            AddUtf8TextEntry(m_extra, column, common::CopyCharsDbcs(text, kListFileCellBytes + 1));
+    }
+    void Finish() {
+        if (!m_extra.empty()) {
+            m_line += m_extra;
+            m_line += '\t';
+        }
+        m_line += "\r\n";
+    }
+
+private:
+    std::string& m_line;
+    std::string m_extra;
+};
 
 } // namespace
 
@@ -35,29 +73,25 @@ bool ListFileHasIconCell(int listId) {
 }
 
 std::string EncodeListFileCell(std::string_view utf8) {
-    std::string text(utf8);
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    if (!IsAscii(text))
-        text = platform::Utf8ToCp932(text);
-    text.resize(common::CutSjisBytes(text, kListFileCellBytes).size());
-    return text;
+    std::string text = OneLineText(utf8);
+    bool lossless = true;
+    return TakeCp932Cell(text, lossless);
 }
 
 std::string FormatListFileLine(const ListPane& pane, int row, bool selected) {
     const int last = ListFileLastColumn(pane);
     std::string line;
-    int column = 1;
+    LineCells cells(line);
     if (ListFileHasIconCell(pane.listId)) {
         line += selected ? 'F' : ' ';
         line += std::to_string(pane.rows.Row(row).image);
         line += '\t';
     } else {
-        AppendCell(line, pane.rows.Cell(row, 0));
+        cells.Add(0, pane.rows.Cell(row, 0));
     }
-    for (; column <= last; ++column)
-        AppendCell(line, pane.rows.Cell(row, column));
-    line += "\r\n";
+    for (int column = 1; column <= last; ++column)
+        cells.Add(column, pane.rows.Cell(row, column));
+    cells.Finish();
     return line;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The list-file line: one row a line, each cell followed by a tab, CR-LF at the end, CP932.
 // Lists with icons begin with "F" (the row is selected) or a blank and the row's image number,
-// then columns 1 to N; the junk-sender list has the texts of columns 0 and 1.
+// then columns 1 to N; the junk-sender list has the texts of columns 0 and 1. A row with texts that
+// CP932 cannot hold has one more cell with them in UTF-8 (store/Utf8TextsCell.h).
 
 #include <cstddef>
 #include <string>
@@ -28,7 +29,8 @@ bool ListFileHasIconCell(int listId);
 std::string EncodeListFileCell(std::string_view utf8);
 
 // Row `row` of the pane as one line of its list file, CR-LF included. The first cell is "F" when
-// `selected`, else a blank, then the image.
+// `selected`, else a blank, then the image. Cells that CP932 cannot hold are added once more, in
+// UTF-8 cut alike, in a cell after the last column.
 std::string FormatListFileLine(const ListPane& pane, int row, bool selected);
 
 // The same line as the merging writer writes it: never selected.

@@ -10,6 +10,7 @@
 #include "store/ListFilePaths.h"
 #include "store/PaneSettings.h"
 #include "store/RowCompare.h"
+#include "store/Utf8TextsCell.h"
 
 namespace store {
 
@@ -32,6 +33,7 @@ ReadRows ParseListFile(const ListSet& lists, const ListPane& pane, std::string_v
         std::vector<std::string> cells = SplitListFileLine(line);
         if (cells.empty())
             continue;
+        RestoreUtf8Texts(cells, iconCell ? 1 : 0, last);
         const auto kept = static_cast<std::size_t>(std::max(last + 1, pane.columns.Count()));
         if (cells.size() > kept)
             cells.resize(kept);

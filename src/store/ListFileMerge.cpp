@@ -11,6 +11,7 @@
 #include "store/ListFileNames.h"
 #include "store/ListFilePaths.h"
 #include "store/ListIds.h"
+#include "store/Utf8TextsCell.h"
 
 namespace store {
 
@@ -80,7 +81,8 @@ ListFileResult SaveListFileSafely(ListSet& lists, int listId) {
     std::size_t pos = 0;
     std::string_view line;
     while (NextListFileLine(*old, pos, line)) {
-        const std::vector<std::string> cells = SplitListFileLine(line);
+        std::vector<std::string> cells = SplitListFileLine(line);
+        RestoreUtf8Texts(cells, 1, ListFileLastColumn(*pane));
         if (fileColumn < 0 || static_cast<std::size_t>(fileColumn) >= cells.size())
             continue;
         const std::optional<std::string> name =

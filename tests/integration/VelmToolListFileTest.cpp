@@ -74,4 +74,48 @@ TEST(VelmToolListFileTest, ReportsDroppedRowsAndMissingListFiles) {
     EXPECT_NE(testsupport::RunVelmTool({}).err.find("--from-list-file"), std::string::npos);
 }
 
+TEST(VelmToolListFileTest, ListFileOfARebuildGivesTheRowsOfTheMails) {
+    // Names and subjects that CP932 lacks, beside ones it holds, rebuilt into the folder's list
+    // file and read back as the next start reads it.
+    struct Mail {
+        const char* file;
+        const char* from;
+        const char* subject;
+    };
+    const Mail mails[] = {
+        {"emoji_00000000.eml", "seikyu@example.jp", "=?UTF-8?B?5ryi5a2X6KuL5rGC5pu4IPCfmIA=?="},
+        {"mueller_10000000.eml", "=?ISO-8859-1?Q?J=FCrgen_M=FCller?= <m@example.de>",
+         "=?ISO-8859-1?Q?Gr=FC=DFe?="},
+        {"hangul_00000000.eml", "=?UTF-8?B?6rmA7LKg7IiY?= <k@example.kr>",
+         "=?UTF-8?B?7JWI64WV7ZWY7IS47JqU?="},
+        {"kanji_00000000.eml", "=?ISO-2022-JP?B?GyRCOzNFRBsoQiAbJEJCQE86GyhC?= <t@example.jp>",
+         "=?ISO-2022-JP?B?GyRCOCtAUT1xGyhC?="},
+        {"empty_00000000.eml", "e@example.jp", ""},
+    };
+    TempDir data;
+    const fs::path folder = data / "Mail" / "Recv" / "intl";
+    fs::create_directories(folder);
+    int day = 1;
+    for (const Mail& mail : mails)
+        WriteFile(folder / mail.file, std::string("From: ") + mail.from +
+                                          "\r\nTo: a@example.jp\r\nDate: " + std::to_string(day++) +
+                                          " May 2024 10:00:00 +0900\r\nSubject: " + mail.subject +
+                                          "\r\n\r\nbody\r\n");
+    const testsupport::RunOptions utc{.env = {{"TZ", "UTC"}}};
+    testsupport::ProcessRun run = testsupport::RunVelmTool({"rebuild", data.path().string()}, utc);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(fs::exists(folder / "list.txt"));
+
+    const testsupport::ProcessRun fromMails =
+        testsupport::RunVelmTool({"list", "--icons", folder.string()}, utc);
+    ASSERT_EQ(fromMails.exitCode, 0) << fromMails.err;
+    EXPECT_NE(fromMails.out.find("漢字請求書 😀"), std::string::npos);
+    EXPECT_NE(fromMails.out.find("Jürgen Müller\tGrüße"), std::string::npos);
+    EXPECT_NE(fromMails.out.find("김철수\t안녕하세요"), std::string::npos);
+    const testsupport::ProcessRun fromListFile =
+        testsupport::RunVelmTool({"list", "--icons", "--from-list-file", folder.string()}, utc);
+    ASSERT_EQ(fromListFile.exitCode, 0) << fromListFile.err;
+    EXPECT_EQ(fromListFile.out, fromMails.out);
+}
+
 } // namespace

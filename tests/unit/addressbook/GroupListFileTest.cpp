@@ -89,6 +89,19 @@ TEST(GroupListFile, MemberFieldsCannotAddLines) {
     EXPECT_EQ(back.sendAccount, "mainx");
 }
 
+TEST(GroupListFile, RecipientNamesThatCp932LacksComeBackWhole) {
+    TempDir dir;
+    CAddressEntry group;
+    addressbook::ResetAddressEntry(group, kDefaults);
+    group.path = (dir / "g.txt").string();
+    group.members = {
+        {"", "k@example.kr", "김철수"}, {"★", "m@example.de", "Jürgen Müller 😀"}, {"", "t@x.jp", "山田"}};
+    ASSERT_TRUE(addressbook::WriteGroupList(group));
+    // A member CP932 holds keeps its line as it always was.
+    EXPECT_NE(ReadFile(group.path).find("\r\n\tt@x.jp\t\x8E\x52\x93\x63\r\n"), std::string::npos);
+    EXPECT_EQ(ReadGroup(group.path).members, group.members);
+}
+
 TEST(GroupListFile, HeaderRewriteKeepsMembersAndReplacesTheNote) {
     const struct {
         const char* name;

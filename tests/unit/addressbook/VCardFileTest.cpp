@@ -219,6 +219,35 @@ TEST(VCardFile, OneLineFieldsLoseTheirLineBreaksAndTabs) {
     EXPECT_EQ(back.mark, 0);
 }
 
+TEST(VCardFile, NamesThatCp932LacksComeBackWhole) {
+    // Names taken from mail: a line whose text CP932 cannot hold is written in UTF-8 and says so.
+    TempDir dir;
+    CAddressEntry entry = BlankEntry();
+    entry.displayName = "Jürgen Müller 😀";
+    entry.familyName = "Müller";
+    entry.givenName = "Jürgen";
+    entry.recipientName = "김철수";
+    entry.address = "k@example.kr";
+    entry.note = "メモ 😀\r\nzweite Zeile ü";
+    entry.path = (dir / "V00000000.vcf").string();
+    ASSERT_EQ(addressbook::WriteVCardItem(entry, dir.path()), addressbook::VCardWriteResult::Written);
+    const std::string bytes = ReadFile(entry.path);
+    EXPECT_NE(bytes.find("\r\nFN;CHARSET=UTF-8:Jürgen Müller 😀\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nEMAIL;INTERNET,PREF:k@example.kr\r\n"), std::string::npos);
+
+    CAddressEntry back = BlankEntry();
+    back.path = entry.path;
+    ASSERT_TRUE(addressbook::ReadVCardItem(back, kDefaults));
+    EXPECT_EQ(back.displayName, entry.displayName);
+    EXPECT_EQ(back.familyName, entry.familyName);
+    EXPECT_EQ(back.givenName, entry.givenName);
+    EXPECT_EQ(back.recipientName, entry.recipientName);
+    EXPECT_EQ(back.address, entry.address);
+    EXPECT_EQ(back.note, entry.note);
+    EXPECT_EQ(back.sendAccount, "main");
+    EXPECT_FALSE(back.foreign);
+}
+
 TEST(VCardFile, AWriteThatCannotBeDoneIsReported) {
     TempDir dir;
     const std::string foreignCard = Card("FN:Other\r\nEMAIL;PREF:o@x.jp\r\n");

@@ -1,0 +1,90 @@
+#include "store/Utf8TextsCell.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace store {
+
+namespace {
+
+constexpr std::string_view kMarker = "UTF-8";
+
+bool IsPlainByte(unsigned char byte) {
+    return byte > 0x20 && byte < 0x7F && byte != '%';
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool Unescape(std::string_view escaped, std::string& out) {
+    out.clear();
+    out.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '%') {
+            out += escaped[i];
+            continue;
+        }
+        const int high = i + 2 < escaped.size() ? HexValue(escaped[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(escaped[i + 2]) : -1;
+        if (low < 0)
+            return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+} // namespace
+
+void AddUtf8TextEntry(std::string& extraCell, int column, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    if (extraCell.empty())
+        extraCell = kMarker;
+    extraCell += ' ';
+    extraCell += std::to_string(column);
+    extraCell += ':';
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsPlainByte(byte)) {
+            extraCell += c;
+        } else {
+            extraCell += '%';
+            extraCell += kHex[byte >> 4];
+            extraCell += kHex[byte & 0xF];
+        }
+    }
+}
+
+void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last) {
+    const auto at = static_cast<std::size_t>(last) + 1;
+    if (last < 0 || cells.size() <= at)
+        return;
+    std::string_view extra = cells[at];
+    if (!extra.starts_with(kMarker) || (extra.size() > kMarker.size() && extra[kMarker.size()] != ' '))
+        return;
+    extra.remove_prefix(kMarker.size());
+    std::string text;
+    while (!extra.empty()) {
+        extra.remove_prefix(1); // the blank before each entry
+        const std::size_t end = std::min(extra.find(' '), extra.size());
+        const std::string_view entry = extra.substr(0, end);
+        extra.remove_prefix(end);
+        int column = -1;
+        const auto [colon, error] = std::from_chars(entry.data(), entry.data() + entry.size(), column);
+        if (error != std::errc() || colon == entry.data() + entry.size() || *colon != ':' || column < first ||
+            column > last)
+            continue;
+        const std::size_t valueAt = static_cast<std::size_t>(colon - entry.data()) + 1;
+        if (Unescape(entry.substr(valueAt), text))
+            cells[static_cast<std::size_t>(column)] = text;
+    }
+}
+
+} // namespace store
