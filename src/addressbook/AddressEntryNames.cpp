@@ -1,5 +1,7 @@
 #include "addressbook/AddressEntryNames.h"
 
+#include "common/AddressSplit.h"
+
 namespace addressbook {
 
 namespace {
@@ -20,9 +22,7 @@ bool HasAddressSpecials(std::string_view name) {
 }
 
 std::string QuoteDisplayName(std::string_view name) {
-    if (HasAddressSpecials(name) && !name.starts_with('"'))
-        return "\"" + std::string(name) + "\"";
-    return std::string(name);
+    return common::QuoteName(name, common::kListNameSpecials);
 }
 
 std::string SwapNameOrder(std::string_view name) {

@@ -11,8 +11,9 @@ namespace addressbook {
 // multi-byte character).
 bool HasAddressSpecials(std::string_view name);
 
-// The name in double quotes when it holds one of those characters and does not begin with a
-// double quote already; otherwise the name as it is.
+// The name as a recipient text carries it: in double quotes, its quotes and backslashes escaped,
+// when it holds one of those characters or a double quote and is not a quoted string already
+// (common::QuoteName); otherwise as it is.
 std::string QuoteDisplayName(std::string_view name);
 
 // The two parts of a personal name swapped around its first separator (blank, comma, full stop or

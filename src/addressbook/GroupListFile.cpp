@@ -47,7 +47,13 @@ void ParseHeader(std::string_view line, CAddressEntry& entry) {
     std::sscanf(header.c_str(), "%d %d %d %d %519s", &count, &counter, &mark, &reserved, account);
     entry.useCounter = counter;
     entry.mark = mark;
-    entry.sendAccount = account;
+    // The account word is cut at its buffer's length, perhaps inside a character: only whole
+    // characters are kept.
+    std::string_view word = account;
+    std::size_t whole = 0;
+    while (whole < word.size() && common::Utf8CharLengthAt(word, whole) != 0)
+        whole += common::Utf8CharLengthAt(word, whole);
+    entry.sendAccount = std::string(word.substr(0, whole));
 }
 
 } // namespace

@@ -121,11 +121,12 @@ void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
         } else if (PropertyNameIs(property, "EMAIL")) {
             if (!entry.address.empty())
                 continue;
-            // The value after the last ":" (past a "mailto:" or a colon in the parameters).
+            // The value after the last ":" (past a "mailto:" or a colon in the parameters); a line
+            // without one holds no address.
             const size_t lastColon = line.rfind(':');
-            const std::string raw = common::TrimSpaces(
-                lastColon == std::string::npos ? std::string_view(line).substr(property.name.size() + 1)
-                                               : std::string_view(line).substr(lastColon + 1));
+            if (lastColon == std::string::npos)
+                continue;
+            const std::string raw = common::TrimSpaces(std::string_view(line).substr(lastColon + 1));
             const std::string address = DecodeVCardValue(raw, {form.utf8, form.guessUtf8, false, false});
             const int rank = ClassifyEmailParams(property.params);
             if (rank == 2)

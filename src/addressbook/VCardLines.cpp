@@ -21,12 +21,16 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 // The first kVCardMaxLineBytes bytes of a longer line without a cut character: a UTF-8 line is cut
-// at a character start, any other by the CP932 rules.
+// at a character start, any other by the CP932 rules. CP932 lead bytes 0x81-0x9F look like UTF-8
+// continuation bytes, so the UTF-8 cut holds only where a valid character straddles the limit.
 std::string_view CutLongLine(std::string_view line) {
     size_t keep = kVCardMaxLineBytes;
-    while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
+    while (keep > 0 && kVCardMaxLineBytes - keep < 4 &&
+           (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
         --keep;
-    if (IsValidUtf8(line.substr(0, keep)))
+    const bool straddles =
+        keep == kVCardMaxLineBytes || common::Utf8CharLengthAt(line, keep) > kVCardMaxLineBytes - keep;
+    if (straddles && IsValidUtf8(line.substr(0, keep)))
         return line.substr(0, keep);
     return common::CutSjisBytes(line, kVCardMaxLineBytes);
 }

@@ -43,7 +43,54 @@ std::string DisplayNameOf(std::string_view text) {
     return decoded;
 }
 
+// The text in double quotes, each double quote and backslash in it escaped.
+std::string QuotedString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The quoted pairs of a quoted string's inside undone.
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 } // namespace
+
+bool IsQuotedString(std::string_view text) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return false;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '"')
+            return false;
+        // A backslash before the closing quote would escape it.
+        if (text[i] == '\\' && ++i + 1 == text.size())
+            return false;
+    }
+    return true;
+}
+
+std::string QuoteName(std::string_view name, std::string_view specials) {
+    if (IsQuotedString(name) || name.find_first_of(specials) == std::string_view::npos)
+        return std::string(name);
+    return QuotedString(name);
+}
+
+std::string UnquoteName(std::string_view name) {
+    if (!IsQuotedString(name))
+        return std::string(name);
+    return Unescape(name.substr(1, name.size() - 2));
+}
 
 void SplitNameAndAddress(std::string_view text, std::string& address, std::string& name) {
     const std::size_t firstQuote = text.find('"');
@@ -75,9 +122,9 @@ void SplitNameAndAddress(std::string_view text, std::string& address, std::strin
         }
     }
     address = Piece(rawAddress);
-    name = Piece(rawName);
+    name = Piece(hasQuote ? Unescape(rawName) : std::string(rawName));
     if (name.find_first_of(",;") != std::string::npos)
-        name = "\"" + name + "\"";
+        name = QuotedString(name);
     if (address.empty() && name.empty()) {
         std::string_view rest = text.substr(SkipSpaces(text));
         std::size_t end = 0;

@@ -8,9 +8,27 @@
 
 namespace common {
 
+// The characters a display name is quoted for in a mail header (RFC 5322 section 3.2.3 specials).
+inline constexpr std::string_view kHeaderNameSpecials = "()<>[]:;@\\,.\"";
+// The characters a name is quoted for in a recipient text of the program's own ("name <address>,
+// ..."), so that SplitAddressList and SplitNameAndAddress give the name back whole.
+inline constexpr std::string_view kListNameSpecials = ",;<>\"";
+
+// True when the text is one quoted string: double quotes at both ends, every '"' inside escaped.
+bool IsQuotedString(std::string_view text);
+
+// The display name put in double quotes, with "\" before each '"' and "\" in it (RFC 5322
+// section 3.2.4), when it holds one of `specials`; a quoted string, and a name without them, stay
+// as they are.
+std::string QuoteName(std::string_view name, std::string_view specials);
+
+// The text inside a quoted string with its quoted pairs undone; any other text as it is.
+std::string UnquoteName(std::string_view name);
+
 // Splits a decoded address text into its address and display name (either may come out empty).
 // Each piece holds at most 259 Shift-JIS bytes, cut between characters, without blanks around
-// it; a name holding "," or ";" is put in double quotes.
+// it; a name taken from double quotes loses its quoted pairs' backslashes, and a name holding ","
+// or ";" is put in double quotes (QuoteName).
 void SplitNameAndAddress(std::string_view text, std::string& address, std::string& name);
 
 // One item of a recipient list.

@@ -1,5 +1,7 @@
 #include "common/TextUtil.h"
 
+#include "common/AddressSplit.h"
+
 namespace common {
 
 namespace {
@@ -203,7 +205,7 @@ int CompareUrls(std::string_view a, std::string_view b) {
 std::string FormatDisplayAddress(std::string_view name, std::string_view address) {
     std::string out;
     if (!name.empty()) {
-        out.append(name).append(" <").append(address).append(">");
+        out.append(QuoteName(name, kListNameSpecials)).append(" <").append(address).append(">");
     } else {
         out.append(address);
     }

@@ -66,7 +66,9 @@ bool IsHtmlDocument(std::string_view text);
 // 0 when equal, else the sign of the comparison; 1 when either is empty.
 int CompareUrls(std::string_view a, std::string_view b);
 
-// "name <address>" when the name is not empty, else the address alone.
+// "name <address>" when the name is not empty, else the address alone. A name holding ",", ";",
+// "<", ">" or a double quote is quoted (QuoteName with kListNameSpecials), so the text splits back
+// into the same name.
 std::string FormatDisplayAddress(std::string_view name, std::string_view address);
 // True when `address` equals no item of a comma-separated list (compared exactly; the list is read
 // up to its first empty item); also true when either is empty.

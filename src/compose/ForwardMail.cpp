@@ -10,6 +10,7 @@
 #include "common/PathUtil.h"
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
+#include "compose/AutoSubmitted.h"
 #include "compose/HeaderEncoding.h"
 #include "compose/OutgoingMail.h"
 #include "parser/BodyText.h"
@@ -28,33 +29,6 @@ namespace compose {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-// The value of the first header line named `name` (without case) in CR-LF joined lines, folded
-// lines joined; none when there is no such line.
-std::optional<std::string> FieldValue(std::string_view lines, std::string_view name) {
-    const std::string wanted = Lower(name) + ":";
-    std::size_t start = 0;
-    while (start < lines.size()) {
-        std::size_t end = lines.find('\n', start);
-        if (end == std::string_view::npos)
-            end = lines.size();
-        std::string_view line = lines.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (Lower(line.substr(0, wanted.size())) == wanted)
-            return common::TrimSpaces(line.substr(wanted.size()));
-        start = end + 1;
-    }
-    return std::nullopt;
-}
 
 int LimitOrDefault(int value, int fallback) {
     return value < 0 ? fallback : value;
@@ -106,7 +80,7 @@ std::string MarkAutoForwarded(std::string_view mail) {
                     continue;
                 }
             } else {
-                dropping = Lower(line.substr(0, 15)) == "auto-submitted:";
+                dropping = FieldNameLength(line, "Auto-Submitted") > 0;
                 if (dropping) {
                     start = end;
                     continue;
@@ -179,11 +153,7 @@ bool TestForwardOptions(const common::CAutoForwardSettings& settings, const comm
 }
 
 bool IsAutoSubmitted(const common::CMailHeader& header) {
-    const std::optional<std::string> value = FieldValue(header.otherLines, "Auto-Submitted");
-    if (!value)
-        return false;
-    std::string token = Lower(common::TrimSpaces(value->substr(0, value->find(';'))));
-    return token != "no";
+    return HasAutoSubmittedField(header.otherLines);
 }
 
 std::string ForwardRefusal(const common::CAutoForwardSettings& settings, const common::CMailHeader& header) {

@@ -50,7 +50,7 @@ void PrepareForwardForSending(common::SendItemRecord& record);
 // converted; otherwise true when any conversion, removal or limit is asked for.
 bool TestForwardOptions(const common::CAutoForwardSettings& settings, const common::CMailHeader& header);
 
-// True when the mail declares itself automatic (an "Auto-Submitted" field other than "no").
+// True when the mail declares itself automatic (any "Auto-Submitted" field other than "no").
 bool IsAutoSubmitted(const common::CMailHeader& header);
 
 // Why a mail is not forwarded, or empty when it is: forwarding off, no forward address, the

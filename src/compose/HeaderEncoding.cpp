@@ -109,16 +109,22 @@ std::string EncodeHeaderText(std::string_view utf8) {
 }
 
 std::string EncodeDisplayName(std::string_view utf8) {
-    const std::string name = RemoveLineBreaks(utf8);
+    // A name the program's own recipient texts carry in double quotes is taken without them.
+    const std::string name = common::UnquoteName(RemoveLineBreaks(utf8));
     if (!common::HasNonAscii(name))
-        return name;
-    // The double quotes that keep a "," or ";" of a plain name are not needed inside an encoded
-    // word, and readers would show them as part of the name.
-    std::string_view inner = name;
-    if (inner.size() >= 2 && inner.front() == '"' && inner.back() == '"')
-        inner = inner.substr(1, inner.size() - 2);
-    return JisCarries(inner) ? JisWord(inner) : Utf8Word(inner);
+        return common::QuoteName(name, common::kHeaderNameSpecials);
+    return JisCarries(name) ? JisWord(name) : Utf8Word(name);
 }
+
+namespace {
+
+// "name <address>", or the address alone when there is no name.
+std::string NameAndAddress(std::string_view name, const std::string& address) {
+    const std::string shown = EncodeDisplayName(name);
+    return shown.empty() ? address : shown + " <" + address + ">";
+}
+
+} // namespace
 
 std::string EncodeAddressHeader(std::string_view list) {
     std::string out;
@@ -126,8 +132,7 @@ std::string EncodeAddressHeader(std::string_view list) {
     for (const common::AddressListItem& item : common::SplitAddressList(RemoveLineBreaks(list))) {
         if (item.address.empty())
             continue;
-        const std::string entry =
-            item.name.empty() ? item.address : EncodeDisplayName(item.name) + " <" + item.address + ">";
+        const std::string entry = NameAndAddress(item.name, item.address);
         if (!out.empty()) {
             out += ',';
             ++lineLength;
@@ -146,7 +151,7 @@ FromHeader EncodeFromHeader(std::string_view from) {
     FromHeader header;
     std::string name;
     common::SplitNameAndAddress(RemoveLineBreaks(from), header.address, name);
-    header.value = name.empty() ? header.address : EncodeDisplayName(name) + " <" + header.address + ">";
+    header.value = NameAndAddress(name, header.address);
     return header;
 }
 

@@ -19,9 +19,11 @@ std::string RemoveLineBreaks(std::string_view text);
 // preceded by "\r\n " (a folded continuation line).
 std::string EncodeHeaderText(std::string_view utf8);
 
-// A display name as one header word: ASCII as it stands, else one "=?ISO-2022-JP?B?...?=" word, or
-// one "=?UTF-8?B?...?=" word when ISO-2022-JP cannot carry it (double quotes around a non-ASCII
-// name are left out of the word).
+// A display name as a header writes it, the one way every header of the program does: a name in
+// double quotes (a quoted string, as recipient texts carry names) is first taken out of them; then
+// ASCII stands as it is, or as a quoted string when it holds an RFC 5322 special (kHeaderNameSpecials),
+// and other text becomes one "=?ISO-2022-JP?B?...?=" word, or one "=?UTF-8?B?...?=" word when
+// ISO-2022-JP cannot carry it.
 std::string EncodeDisplayName(std::string_view utf8);
 
 // A recipient list ("name <address>, address; ...") as a header value: each entry with an address

@@ -114,4 +114,18 @@ TEST(VelmToolAddressBook, CompletesAddressesNamesAndGroups) {
     EXPECT_EQ(RunVelmTool({"complete"}).exitCode, 2);
 }
 
+// An EMAIL line of hundreds of double-byte lead bytes, imported or lying in the book, stops neither.
+TEST(VelmToolAddressBook, ALongDoubleByteLineStopsNeitherImportNorCompletion) {
+    TempDir dir;
+    const std::string card = "BEGIN:VCARD\r\nEMAIL:" + std::string(514, '\x81') + "\r\nEND:VCARD\r\n";
+    WriteFile(dir / "bad.vcf", card);
+    WriteFile(dir / "t.vcf", "BEGIN:VCARD\r\nVERSION:2.1\r\nNICKNAME:Tom\r\nEMAIL:tom@x.jp\r\nEND:VCARD\r\n");
+    const ProcessRun run = Import(dir / "data", {dir / "bad.vcf", dir / "t.vcf"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    WriteFile(dir / "data/Mail/Group/V00000099.vcf", card);
+    const ProcessRun completed = RunVelmTool({"complete", (dir / "data").string(), "t"});
+    EXPECT_EQ(completed.exitCode, 0) << completed.err;
+    EXPECT_EQ(completed.out, "Tom <tom@x.jp>\n");
+}
+
 } // namespace

@@ -67,6 +67,9 @@ TEST(GroupListFile, CountsTheMemberLinesItself) {
     // A member line longer than the reader's limit stays one member.
     WriteFile(dir / "long.txt", "1 0 -1 0 main\r\n\tl@x.jp\t" + std::string(600, 'n') + "\r\n");
     EXPECT_EQ(ReadGroup(dir / "long.txt").memberCount, 1);
+    // An account word longer than its room loses the character it would cut.
+    WriteFile(dir / "account.txt", "0 0 -1 0 a" + std::string(600, '\x82') + "\r\n");
+    EXPECT_EQ(ReadGroup(dir / "account.txt").sendAccount.size(), 1 + 3 * 172u);
 
     CAddressEntry missing;
     missing.path = (dir / "none.txt").string();

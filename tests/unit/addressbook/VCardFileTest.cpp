@@ -167,6 +167,38 @@ TEST(VCardFile, ReadsTheCardsOfThisAndOtherPrograms) {
     }
 }
 
+std::string Repeat(std::string_view piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// Double-byte lead bytes 0x81-0x9F look like UTF-8 continuation bytes: a long line of them is cut
+// by the CP932 rules, whole characters kept.
+TEST(VCardFile, LongDoubleByteLinesAreCutBetweenCharacters) {
+    struct CutCase {
+        const char* name;
+        std::string line;
+        std::string address;
+        std::string displayName;
+    };
+    const CutCase cases[] = {
+        {"a plain EMAIL line of 0x81 bytes", "EMAIL:" + std::string(514, '\x81'), Repeat("＝", 256), ""},
+        {"a plain EMAIL line of 0x82 bytes", "EMAIL:" + std::string(600, '\x82'), Repeat("ｂ", 256), ""},
+        {"an FN line of 0x81 bytes", "FN:" + std::string(700, '\x81'), "", Repeat("＝", 258)},
+        {"a UTF-8 line is cut before the character that passes the limit",
+         "FN;CHARSET=UTF-8:" + Repeat("山", 200), "", Repeat("山", 167)},
+        {"an EMAIL line without a colon", "EMAIL;INTERNET", "", ""},
+    };
+    for (const CutCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const CAddressEntry entry = ReadCard(Card(row.line + "\r\n"));
+        EXPECT_EQ(entry.address, row.address);
+        EXPECT_EQ(entry.displayName, row.displayName);
+    }
+}
+
 TEST(VCardFile, ClassifiesEmailParameters) {
     EXPECT_EQ(addressbook::ClassifyEmailParams(";INTERNET,pref"), 2);
     EXPECT_EQ(addressbook::ClassifyEmailParams(";type=internet"), 1);

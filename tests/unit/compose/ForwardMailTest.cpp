@@ -95,6 +95,40 @@ TEST(ForwardRefusal, LoopsAndAutomaticMailAreNeverForwarded) {
     EXPECT_FALSE(ForwardRefusal(noTarget, header).empty());
 }
 
+// Every Auto-Submitted field counts; comments, case and blanks before the colon do not.
+TEST(ForwardRefusal, AutoSubmittedIsReadWithCommentsCaseAndEveryField) {
+    const struct {
+        const char* name;
+        std::string otherLines;
+        bool automatic;
+    } cases[] = {
+        {"none", "X-A: 1", false},
+        {"no", "Auto-Submitted: no", false},
+        {"no with a comment", "Auto-Submitted: No (a person)", false},
+        {"comments around", "Auto-Submitted: (sent by (nested) hand \\) ) nO ( x\\(y )", false},
+        {"folded", "Auto-Submitted:\r\n no (a person\r\n\twrote it)", false},
+        {"no with a parameter", "Auto-Submitted: no; x=1", false},
+        {"auto-generated", "Auto-Submitted: auto-generated", true},
+        {"a blank before the colon", "Auto-Submitted : auto-generated", true},
+        {"a tab before the colon", "AUTO-SUBMITTED\t: Auto-Replied", true},
+        {"no then auto-replied", "Auto-Submitted: no\r\nX-B: 2\r\nAuto-Submitted: auto-replied", true},
+        {"auto-replied then no", "Auto-Submitted: auto-replied\r\nAuto-Submitted: no", true},
+        {"a comment hides nothing", "Auto-Submitted: (no) auto-notified", true},
+        {"empty", "Auto-Submitted:", true},
+        {"another field's name", "Auto-Submitted-By: robot", false},
+        {"the name in a value", "X-Note: Auto-Submitted: auto-generated", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        common::CMailHeader header;
+        header.otherLines = c.otherLines;
+        EXPECT_EQ(IsAutoSubmitted(header), c.automatic);
+    }
+    // The unchanged forward drops each such field for its own mark.
+    EXPECT_EQ(MarkAutoForwarded("Auto-Submitted : no\r\n (x)\r\nSubject: s\r\n\r\nbody\r\n"),
+              "Auto-Submitted: auto-forwarded\r\nSubject: s\r\n\r\nbody\r\n");
+}
+
 TEST(ForwardCut, LineAndSizeLimits) {
     struct Case {
         const char* name;
