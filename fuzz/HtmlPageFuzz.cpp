@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/MailRecords.h"
+#include "common/OptionBits.h"
 #include "parser/HtmlSanitizer.h"
 #include "parser/HtmlTokens.h"
 #include "parser/MailPage.h"
@@ -83,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser::HtmlToText(input, mail, false);
     CheckText(parser::HtmlToText(input, mail, true));
     CheckText(parser::EscapeTextForHtml(input, true, true));
-    CheckText(parser::ConvertTextToHtml(input, parser::kOptionMailtoLinks));
+    CheckText(parser::ConvertTextToHtml(input, common::kOptionMailtoLinks));
     return 0;
 }

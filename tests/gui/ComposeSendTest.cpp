@@ -564,8 +564,9 @@ TEST_F(ComposeSendTest, ATwentyFiveMegabyteAttachmentArrivesWhole) {
     SetText(window, compose::kCtlBody, QStringLiteral("添付します。"));
     SetText(window, compose::kCtlAttachments, QString::fromStdString(big.string()));
     ASSERT_TRUE(SendAndWait(window, 900000));
-    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages.back().text.toStdString();
     testsupport::Submission& server = TheServer().submission;
+    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages.back().text.toStdString() << "\n"
+                                                           << server.DovecotLog() << server.SinkLog();
     ASSERT_EQ(server.Delivered().size(), 1u) << server.SinkLog();
     const Received mail = ReadReceived(server.Delivered()[0], dir / "received");
     ASSERT_EQ(mail.attachments.size(), 1u);
