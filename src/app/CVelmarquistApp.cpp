@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "addressbook/widgets/AddressBookService.h"
+#include "app/ApplicationSetup.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
@@ -102,8 +103,8 @@ std::string CVelmarquistApp::BuildCommandLine(const QStringList& arguments) {
 
 int CVelmarquistApp::InitInstance() {
     QApplication application(m_argc, m_argv);
-    QApplication::setApplicationName("velmarquist");
-    QApplication::setQuitOnLastWindowClosed(false);
+    if (!SetUpApplication(application))
+        std::fprintf(stderr, "Velmarquist: Qt's Japanese translations are not installed\n");
 
     platform::Profile profile;
     int colorStyle = ColorStyleFromProfile(profile.GetInt(common::kProfileSection, "Style", 2));
