@@ -246,7 +246,7 @@ TEST(SingleInstanceTest, EachDataFolderHasItsOwnFirstCopy) {
     ASSERT_TRUE(WaitUntil([&] { return thread->isFinished(); }));
     thread->wait();
     EXPECT_EQ(sent, 1);
-    ASSERT_TRUE(WaitUntil([&] { return !toTwo.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !toOne.isEmpty() || !toTwo.isEmpty(); }));
     EXPECT_EQ(toTwo, QStringList{"show"});
     EXPECT_TRUE(toOne.isEmpty());
 }
