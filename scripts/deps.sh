@@ -19,8 +19,11 @@ velm_install_packages() {
 # What the program itself needs to build.
 VELM_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libssl-dev
                      libcurl4-openssl-dev qt6-webengine-dev)
-# What a run on a desktop needs besides: a font with Japanese characters.
-VELM_RUN_PACKAGES=(fonts-noto-cjk)
-# What the tests need besides; the compose window's formatting is checked with a Japanese font.
+# What a run on a desktop needs besides: a font with Japanese characters, and Qt's own Japanese
+# texts for its standard dialogs and buttons.
+VELM_RUN_PACKAGES=(fonts-noto-cjk qt6-translations-l10n)
+# What the tests need besides; the compose window's formatting is checked with a Japanese font, the
+# standard buttons' texts with Qt's Japanese translations.
 VELM_TEST_PACKAGES=(fonts-noto-cjk clang-format googletest libgtest-dev libgmock-dev python3 nkf mpack swaks ripmime openssl dovecot-core
-                    dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop pure-ftpd)
+                    dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop pure-ftpd
+                    qt6-translations-l10n)

@@ -12,10 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <strings.h>
 #include <unistd.h>
 
 #include "addressbook/widgets/AddressBookService.h"
+#include "app/ApplicationSetup.h"
+#include "app/StartHandOff.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
@@ -55,10 +56,6 @@ long long MillisecondsSinceExec() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 - started;
 }
 
-bool beginsWithMailto(const std::string& text) {
-    return text.size() >= 7 && strncasecmp(text.c_str(), "mailto:", 7) == 0;
-}
-
 // The data folder must exist and take files; false (with the reason shown) otherwise.
 bool prepareDataFolder(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -70,15 +67,6 @@ bool prepareDataFolder(const std::filesystem::path& folder) {
         QStringLiteral("データフォルダに書き込めません。\n%1").arg(QString::fromStdString(folder.string())),
         mainwnd::MessageIcon::Critical);
     return false;
-}
-
-// A second copy hands its command line (or a show request) to the running copy and ends.
-int handOver(platform::SingleInstance& instance, const std::string& commandLine) {
-    std::string message = beginsWithMailto(commandLine) ? commandLine : std::string("show");
-    if (!instance.SendToFirst(message))
-        std::fprintf(stderr, "Velmarquist: the running copy did not answer: %s\n",
-                     instance.errorText().c_str());
-    return 0;
 }
 
 } // namespace
@@ -102,8 +90,8 @@ std::string CVelmarquistApp::BuildCommandLine(const QStringList& arguments) {
 
 int CVelmarquistApp::InitInstance() {
     QApplication application(m_argc, m_argv);
-    QApplication::setApplicationName("velmarquist");
-    QApplication::setQuitOnLastWindowClosed(false);
+    if (!SetUpApplication(application))
+        std::fprintf(stderr, "Velmarquist: Qt's Japanese translations are not installed\n");
 
     platform::Profile profile;
     int colorStyle = ColorStyleFromProfile(profile.GetInt(common::kProfileSection, "Style", 2));
@@ -115,21 +103,20 @@ int CVelmarquistApp::InitInstance() {
         commandLine.clear();
     }
 
-    platform::SingleInstance instance;
-    switch (instance.Acquire()) {
-    case platform::SingleInstance::Role::Second:
-        return handOver(instance, commandLine);
-    case platform::SingleInstance::Role::Failed:
-        // Better one copy too many than none: run, without the hand-off.
-        std::fprintf(stderr, "Velmarquist: %s\n", instance.errorText().c_str());
-        break;
-    case platform::SingleInstance::Role::First:
-        break;
-    }
-
     std::filesystem::path dataFolder = common::ResolveDataFolder();
     if (!prepareDataFolder(dataFolder))
         return 1;
+
+    // One copy per data folder: copies of other folders (another drive, another test) run beside it.
+    platform::SingleInstance instance(dataFolder);
+    const StartDecision start = DecideStart(instance, commandLine);
+    if (!start.logMessage.empty())
+        std::fprintf(stderr, "%s\n", start.logMessage.c_str());
+    if (!start.userMessage.empty())
+        mainwnd::ShowMessageBox(nullptr, QString::fromStdString(start.userMessage),
+                                mainwnd::MessageIcon::Critical);
+    if (!start.run)
+        return start.exitCode;
 
     reading::ReadingService readingService;
     compose::ComposeService composeService;

@@ -1,5 +1,5 @@
 #pragma once
-// The application: starts a run as the one copy of this user's session, or hands its command line
+// The application: starts a run as the one copy of its data folder, or hands its command line
 // to the copy that runs, and ends when the main window's run ends.
 
 #include <QStringList>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CVelmarquistApp.h"
+#include "platform/CoreDumps.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ void AllowBrowserAsRoot() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Account passwords are in memory for most of a run: no core file may carry them.
+    platform::ForbidCoreDumps();
     AllowBrowserAsRoot();
     app::CVelmarquistApp application(argc, argv);
     return application.InitInstance();

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -26,6 +28,11 @@ namespace platform {
 namespace {
 
 constexpr int kHeaderBytes = 4;
+// "instance-" and 8 bytes of the hash in hex.
+constexpr std::string_view kNamePrefix = "instance-";
+constexpr qsizetype kNameHashBytes = 8;
+constexpr size_t kNameBytes = kNamePrefix.size() + 2 * kNameHashBytes;
+constexpr std::string_view kSocketSuffix = ".sock";
 const QByteArray kAcknowledgement("OK");
 
 std::string SystemError(const std::string& what, const std::string& path, int error) {
@@ -105,15 +112,36 @@ struct Incoming {
 } // namespace
 
 std::string SingleInstance::DefaultRuntimeFolder() {
-    // XDG: a relative XDG_RUNTIME_DIR is to be ignored.
+    // XDG: a relative XDG_RUNTIME_DIR is to be ignored. One so long that the socket's path would
+    // not fit in a socket address is passed over too.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
-        return (std::filesystem::path(runtime) / "velmarquist").string();
+    if (runtime != nullptr && runtime[0] == '/') {
+        const std::string folder = (std::filesystem::path(runtime) / "velmarquist").string();
+        const size_t socketPathBytes = folder.size() + 1 + kNameBytes + kSocketSuffix.size();
+        if (socketPathBytes <= kMaxSocketPathBytes)
+            return folder;
+    }
     return "/tmp/velmarquist-" + std::to_string(::getuid());
 }
 
-SingleInstance::SingleInstance(std::string runtimeFolder, QObject* parent)
-    : QObject(parent), m_folder(std::move(runtimeFolder)) {}
+std::string SingleInstance::InstanceName(const std::filesystem::path& dataFolder) {
+    // The same folder reached through a link, a relative path or a trailing "/" is one folder.
+    std::error_code ec;
+    std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(dataFolder, ec), ec);
+    if (ec)
+        resolved = dataFolder.lexically_normal();
+    std::string path = resolved.string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(path), QCryptographicHash::Sha256);
+    return std::string(kNamePrefix) + hash.left(kNameHashBytes).toHex().toStdString();
+}
+
+SingleInstance::SingleInstance(const std::filesystem::path& dataFolder, std::string runtimeFolder,
+                               QObject* parent)
+    : QObject(parent), m_folder(std::move(runtimeFolder)), m_name(InstanceName(dataFolder)) {}
 
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock, so the next first copy never meets a socket still served.
@@ -127,8 +155,12 @@ std::string SingleInstance::errorText() const {
     return m_error;
 }
 
+std::string SingleInstance::LockPath() const {
+    return (std::filesystem::path(m_folder) / (m_name + ".lock")).string();
+}
+
 std::string SingleInstance::SocketPath() const {
-    return (std::filesystem::path(m_folder) / kSocketName).string();
+    return (std::filesystem::path(m_folder) / (m_name + std::string(kSocketSuffix))).string();
 }
 
 bool SingleInstance::MakePrivateFolder() {
@@ -152,10 +184,15 @@ SingleInstance::Role SingleInstance::Acquire() {
         m_error = "no runtime folder";
         return m_role;
     }
+    // A socket path cut short would name another file: refuse it instead.
+    if (SocketPath().size() > kMaxSocketPathBytes) {
+        m_error = "the runtime folder's path is too long for a socket: " + SocketPath();
+        return m_role;
+    }
     if (!MakePrivateFolder())
         return m_role;
 
-    const std::string lockPath = (std::filesystem::path(m_folder) / kLockName).string();
+    const std::string lockPath = LockPath();
     m_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFd < 0) {
         m_error = SystemError("cannot open the lock file", lockPath, errno);

@@ -1,10 +1,12 @@
 #pragma once
-// One running copy per user session: a per-user lock and a local socket that only the same user can reach.
+// One running copy per data folder and user: a lock and a local socket, named after the data
+// folder, that only the same user can reach. Copies of different data folders run side by side.
 
 #include <QObject>
 #include <QString>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 class QLocalServer;
@@ -17,9 +19,12 @@ class SingleInstance : public QObject {
 public:
     enum class Role { First, Second, Failed };
 
-    // `runtimeFolder`: the private folder that holds the lock and the socket. Default:
-    // $XDG_RUNTIME_DIR/velmarquist, or /tmp/velmarquist-<uid> when XDG_RUNTIME_DIR is not set.
-    explicit SingleInstance(std::string runtimeFolder = DefaultRuntimeFolder(), QObject* parent = nullptr);
+    // `dataFolder`: the folder this copy runs for; only copies of the same folder (after symbolic
+    // links and relative parts are resolved) meet. `runtimeFolder`: the private folder that holds
+    // the lock and the socket. Default: $XDG_RUNTIME_DIR/velmarquist, or /tmp/velmarquist-<uid>
+    // when XDG_RUNTIME_DIR is not set or too long for a socket path.
+    explicit SingleInstance(const std::filesystem::path& dataFolder,
+                            std::string runtimeFolder = DefaultRuntimeFolder(), QObject* parent = nullptr);
     ~SingleInstance() override;
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -40,9 +45,13 @@ public:
 
     static constexpr size_t kMaxMessageBytes = 64 * 1024;
     static std::string DefaultRuntimeFolder();
-    // The names of the lock file and the socket inside the runtime folder.
-    static constexpr const char* kLockName = "instance.lock";
-    static constexpr const char* kSocketName = "instance.sock";
+    // The name the lock file and the socket of a data folder share, before ".lock" and ".sock":
+    // "instance-" and a short hash of the folder's resolved path.
+    static std::string InstanceName(const std::filesystem::path& dataFolder);
+    std::string LockPath() const;
+    std::string SocketPath() const;
+    // The longest socket path the system takes (sockaddr_un's sun_path less its final zero).
+    static constexpr size_t kMaxSocketPathBytes = 107;
 
 signals:
     // First copy, on the thread that owns the object: a message from a second copy.
@@ -53,9 +62,9 @@ private:
     bool Listen();
     void AcceptConnections();
     void Serve(QLocalSocket* socket);
-    std::string SocketPath() const;
 
     std::string m_folder;
+    std::string m_name;
     std::string m_error;
     int m_lockFd = -1;
     bool m_acquired = false;

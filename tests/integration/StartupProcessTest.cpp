@@ -1,4 +1,4 @@
-// The program as a user starts it: one copy per session, hand-off of a "mailto:" text, the
+// The program as a user starts it: one copy per data folder, hand-off of a "mailto:" text, the
 // orderly end on SIGTERM and a clean next start after a crash.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "platform/SingleInstance.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -68,9 +69,11 @@ protected:
         return first;
     }
 
-    // True when a running copy listens on the socket of the session.
+    // True when a running copy listens on the socket of the data folder.
     bool RunningCopyAnswers() const {
-        const std::string path = (m_dir / "runtime" / "velmarquist" / "instance.sock").string();
+        const std::string path =
+            (m_dir / "runtime" / "velmarquist" / (platform::SingleInstance::InstanceName(data()) + ".sock"))
+                .string();
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
@@ -146,6 +149,21 @@ TEST_F(StartupProcess, ASecondStartHandsItsMailtoToTheRunningCopy) {
 
     first->Signal(SIGTERM);
     EXPECT_EQ(first->WaitExit(kWaitMs), 0);
+}
+
+TEST_F(StartupProcess, ACopyOfAnotherDataFolderRunsBesideTheFirst) {
+    auto first = runFirst();
+    const fs::path other = m_dir / "other data";
+    auto second = run({}, "second.log", {{"VELMARQUIST_DATA", other.string()}});
+    ASSERT_TRUE(Eventually([&] { return fs::exists(other / "EndConfirm") || !second->Running(); }, kWaitMs));
+    EXPECT_TRUE(second->Running()) << "it must run, not hand over to the other folder's copy: "
+                                   << log("second.log");
+    second->Signal(SIGTERM);
+    EXPECT_EQ(second->WaitExit(kWaitMs), 0) << log("second.log");
+    EXPECT_TRUE(fs::exists(other / "IniFile.txt"));
+    EXPECT_EQ(Count(log("first.log"), "hand-off"), 0u) << log("first.log");
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->WaitExit(kWaitMs), 0) << log("first.log");
 }
 
 TEST_F(StartupProcess, AnOverLongMailtoIsRefusedWithAMessage) {

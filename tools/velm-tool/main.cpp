@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "Commands.h"
+#include "platform/CoreDumps.h"
 
 namespace tool {
 namespace {
@@ -46,6 +47,8 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Receives and sends hold account passwords: no core file may carry them.
+    platform::ForbidCoreDumps();
     if (argc < 2)
         return usage();
     for (const tool::Command* command : tool::AllCommands()) {

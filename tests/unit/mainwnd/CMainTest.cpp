@@ -129,6 +129,24 @@ TEST_F(CMainTest, TheOrderlyEndSavesTheSettingsAndRemovesTheMarker) {
     main->OnCancel();
 }
 
+TEST_F(CMainTest, APasswordTypedInClearIsSealedWhenTheRunEnds) {
+    // As a user types it into the file by hand: no key file yet, the passwords in the clear.
+    WriteFile(data() / "IniFile.txt", "Ver=1.30E\r\nSrvIdent00=work\r\nSvrPopName00=pop.example.jp\r\n"
+                                      "SvrPopPass00=clear pop word\r\nSvrSmtpPass00=clear smtp word\r\n");
+    auto main = start();
+    EXPECT_EQ(main->run().settings.accounts[0].popPassword, "clear pop word");
+    main->OnCancel();
+
+    const std::string stored = ReadFile(data() / "IniFile.txt");
+    EXPECT_EQ(stored.find("clear pop word"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("clear smtp word"), std::string::npos) << stored;
+    common::SecretBox nextRun(data());
+    common::AppSettings saved;
+    ASSERT_TRUE(common::LoadSettings(data(), saved, nextRun).settingsFound);
+    EXPECT_EQ(saved.accounts[0].popPassword, "clear pop word");
+    EXPECT_EQ(saved.accounts[0].smtpPassword, "clear smtp word");
+}
+
 TEST_F(CMainTest, AClosingWhileReceivingCancelsTheReceiveAndTheRunGoesOn) {
     auto main = start();
     main->run().flags.receiveBusy = 1;

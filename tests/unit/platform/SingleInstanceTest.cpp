@@ -44,6 +44,16 @@ namespace {
 constexpr const char* kFirstCopyArgument = "--single-instance-first-copy";
 constexpr const char* kSendAsNobodyArgument = "--single-instance-send-as-nobody";
 constexpr uid_t kNobody = 65534;
+// The data folder the copies of these tests run for; only its name matters.
+const fs::path kDataFolder = "/velmarquist-test/data";
+
+fs::path SocketFile(const fs::path& runtimeFolder) {
+    return runtimeFolder / (SingleInstance::InstanceName(kDataFolder) + ".sock");
+}
+
+fs::path LockFile(const fs::path& runtimeFolder) {
+    return runtimeFolder / (SingleInstance::InstanceName(kDataFolder) + ".lock");
+}
 
 // Serves the event loop until `done` holds or `ms` pass, as QTRY_VERIFY does.
 template <class Predicate> bool WaitUntil(Predicate done, int ms = testsupport::kHangTimeoutMs) {
@@ -63,7 +73,7 @@ bool SendWhileServing(const fs::path& folder, const std::string& message,
     std::atomic<int> result{-1};
     std::string text;
     std::unique_ptr<QThread> thread(QThread::create([&] {
-        SingleInstance second(folder.string());
+        SingleInstance second(kDataFolder, folder.string());
         result = second.SendToFirst(message, timeoutMs) ? 1 : 0;
         text = second.errorText();
     }));
@@ -94,7 +104,7 @@ std::string Frame(std::string_view body) {
 sockaddr_un SocketAddress(const fs::path& folder) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = (folder / SingleInstance::kSocketName).string();
+    const std::string path = SocketFile(folder).string();
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     return address;
 }
@@ -169,7 +179,7 @@ private:
 
 int RunFirstCopy(int argc, char** argv, const char* folder) {
     QCoreApplication app(argc, argv);
-    SingleInstance first(folder);
+    SingleInstance first(kDataFolder, folder);
     if (first.Acquire() != Role::First) {
         std::fprintf(stderr, "first copy: %s\n", first.errorText().c_str());
         return 2;
@@ -184,13 +194,13 @@ int RunFirstCopy(int argc, char** argv, const char* folder) {
 TEST(SingleInstanceTest, FirstServesAndSecondHandsOverMessages) {
     TempDir dir;
     const fs::path folder = dir / "run"; // made on the first Acquire
-    SingleInstance first(folder.string());
+    SingleInstance first(kDataFolder, folder.string());
     ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
     EXPECT_EQ(first.Acquire(), Role::First);
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
-    SingleInstance second(folder.string());
+    SingleInstance second(kDataFolder, folder.string());
     EXPECT_EQ(second.Acquire(), Role::Second) << second.errorText();
-    EXPECT_EQ(SingleInstance(folder.string()).Acquire(), Role::Second);
+    EXPECT_EQ(SingleInstance(kDataFolder, folder.string()).Acquire(), Role::Second);
 
     QStringList received;
     Collect(first, received);
@@ -205,13 +215,57 @@ TEST(SingleInstanceTest, FirstServesAndSecondHandsOverMessages) {
         EXPECT_EQ(received[static_cast<qsizetype>(i)].toStdString(), messages[i]) << "message " << i;
 }
 
+TEST(SingleInstanceTest, EachDataFolderHasItsOwnFirstCopy) {
+    TempDir run;
+    TempDir data;
+    fs::create_directories(data / "one/sub");
+    fs::create_directories(data / "two");
+    fs::create_directory_symlink(data / "one", data / "link");
+    SingleInstance one(data / "one", run.path().string());
+    SingleInstance two(data / "two", run.path().string());
+    ASSERT_EQ(one.Acquire(), Role::First) << one.errorText();
+    EXPECT_EQ(two.Acquire(), Role::First) << "another data folder runs beside the first: " << two.errorText();
+    EXPECT_NE(one.SocketPath(), two.SocketPath());
+
+    // The same folder however it is spelt: through a link, with "..", with a trailing "/".
+    for (const fs::path& same :
+         {data / "link", data / "one/sub/..", fs::path((data / "one").string() + "/")}) {
+        SingleInstance again(same, run.path().string());
+        EXPECT_EQ(again.Acquire(), Role::Second) << same;
+    }
+
+    QStringList toOne, toTwo;
+    Collect(one, toOne);
+    Collect(two, toTwo);
+    std::atomic<int> sent{-1};
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        SingleInstance second(data / "two", run.path().string());
+        sent = second.SendToFirst("show", testsupport::kHangTimeoutMs) ? 1 : 0;
+    }));
+    thread->start();
+    ASSERT_TRUE(WaitUntil([&] { return thread->isFinished(); }));
+    thread->wait();
+    EXPECT_EQ(sent, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !toOne.isEmpty() || !toTwo.isEmpty(); }));
+    EXPECT_EQ(toTwo, QStringList{"show"});
+    EXPECT_TRUE(toOne.isEmpty());
+}
+
+TEST(SingleInstanceTest, ARuntimeFolderTooLongForASocketFails) {
+    TempDir dir;
+    const fs::path folder = dir / std::string(SingleInstance::kMaxSocketPathBytes, 'r');
+    SingleInstance instance(kDataFolder, folder.string());
+    EXPECT_EQ(instance.Acquire(), Role::Failed);
+    EXPECT_NE(instance.errorText().find("too long"), std::string::npos) << instance.errorText();
+}
+
 TEST(SingleInstanceTest, EndingTheFirstCopyLetsTheNextOneRun) {
     TempDir dir;
-    auto first = std::make_unique<SingleInstance>(dir.path().string());
+    auto first = std::make_unique<SingleInstance>(kDataFolder, dir.path().string());
     ASSERT_EQ(first->Acquire(), Role::First) << first->errorText();
     first.reset();
-    EXPECT_FALSE(fs::exists(dir / SingleInstance::kSocketName));
-    SingleInstance next(dir.path().string());
+    EXPECT_FALSE(fs::exists(SocketFile(dir.path())));
+    SingleInstance next(kDataFolder, dir.path().string());
     EXPECT_EQ(next.Acquire(), Role::First) << next.errorText();
 }
 
@@ -219,7 +273,7 @@ TEST(SingleInstanceTest, SendToFirstGivesUpInTime) {
     TempDir dir;
     {
         // Nobody at all: no folder, no socket. It keeps trying until the time is up.
-        SingleInstance second((dir / "missing").string());
+        SingleInstance second(kDataFolder, (dir / "missing").string());
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(second.SendToFirst("mailto:a@example.jp", 300));
@@ -233,17 +287,17 @@ TEST(SingleInstanceTest, SendToFirstGivesUpInTime) {
         const sockaddr_un address = SocketAddress(dir.path());
         ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(listener, 4), 0);
-        SingleInstance second(dir.path().string());
+        SingleInstance second(kDataFolder, dir.path().string());
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(second.SendToFirst("mailto:a@example.jp", 300));
         EXPECT_LT(clock.elapsed(), 5000);
         ::close(listener);
-        fs::remove(dir / SingleInstance::kSocketName);
+        fs::remove(SocketFile(dir.path()));
     }
     {
         // Too long for one message: refused before anything is sent.
-        SingleInstance first(dir.path().string());
+        SingleInstance first(kDataFolder, dir.path().string());
         ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
         QStringList received;
         Collect(first, received);
@@ -274,7 +328,7 @@ TEST(SingleInstanceTest, ServerDropsBadClientsAndKeepsServing) {
         {"part of the message, then hang up", Frame(10, "abc"), true},
     };
     TempDir dir;
-    SingleInstance first(dir.path().string());
+    SingleInstance first(kDataFolder, dir.path().string());
     first.setIdleTimeout(200);
     ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
     QStringList received;
@@ -348,13 +402,13 @@ TEST(SingleInstanceTest, RuntimeFolderMustBePrivate) {
         const fs::path folder = dir / "run";
         const fs::path elsewhere = dir / "elsewhere";
         c.prepare(folder, elsewhere);
-        SingleInstance instance(folder.string());
+        SingleInstance instance(kDataFolder, folder.string());
         EXPECT_EQ(instance.Acquire(), Role::Failed);
         EXPECT_FALSE(instance.errorText().empty());
         EXPECT_FALSE(instance.SendToFirst("mailto:a@example.jp", 100));
         std::error_code ec;
-        EXPECT_FALSE(fs::exists(folder / SingleInstance::kLockName, ec));
-        EXPECT_FALSE(fs::exists(elsewhere / SingleInstance::kLockName, ec));
+        EXPECT_FALSE(fs::exists(LockFile(folder), ec));
+        EXPECT_FALSE(fs::exists(LockFile(elsewhere), ec));
     }
 }
 
@@ -365,6 +419,15 @@ TEST(SingleInstanceTest, DefaultRuntimeFolderFollowsXdgRuntimeDir) {
     ::setenv("XDG_RUNTIME_DIR", "/run/user/1234", 1);
     EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), "/run/user/1234/velmarquist");
     ::setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+    EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), fallback);
+    // The longest folder whose socket path still fits, and one byte more.
+    SingleInstance probe(kDataFolder, "/");
+    const size_t room =
+        SingleInstance::kMaxSocketPathBytes - probe.SocketPath().size() - std::strlen("/velmarquist");
+    const std::string longest = "/" + std::string(room - 1, 'x');
+    ::setenv("XDG_RUNTIME_DIR", longest.c_str(), 1);
+    EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), longest + "/velmarquist");
+    ::setenv("XDG_RUNTIME_DIR", (longest + "x").c_str(), 1);
     EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), fallback);
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), fallback);
@@ -377,15 +440,15 @@ TEST(SingleInstanceProcessTest, AnotherProcessReceivesAndAKilledCopyLeavesNoLock
     FirstCopyProcess child(dir.path());
     ASSERT_TRUE(child.started());
     // The child is most likely still starting: SendToFirst keeps trying until it listens.
-    SingleInstance second(dir.path().string());
+    SingleInstance second(kDataFolder, dir.path().string());
     const std::string message = "mailto:\xE8\x8A\xB1\xE5\xAD\x90 <hanako@example.jp>?subject=hi"; // 花子
     ASSERT_TRUE(second.SendToFirst(message, 20000)) << second.errorText();
     EXPECT_EQ(child.ReadLine(20000).value_or("(nothing)"), message);
     EXPECT_EQ(second.Acquire(), Role::Second) << second.errorText();
 
     child.Kill();
-    EXPECT_TRUE(fs::exists(dir / SingleInstance::kSocketName)); // left behind by the killed copy
-    SingleInstance next(dir.path().string());
+    EXPECT_TRUE(fs::exists(SocketFile(dir.path()))); // left behind by the killed copy
+    SingleInstance next(kDataFolder, dir.path().string());
     ASSERT_EQ(next.Acquire(), Role::First) << next.errorText();
     QStringList received;
     Collect(next, received);
@@ -428,7 +491,7 @@ TEST(SingleInstanceTest, AnotherUserCannotTalkToTheSocket) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
     TempDir dir;
-    SingleInstance first(dir.path().string());
+    SingleInstance first(kDataFolder, dir.path().string());
     ASSERT_EQ(first.Acquire(), Role::First) << first.errorText();
     QStringList received;
     Collect(first, received);
@@ -437,7 +500,7 @@ TEST(SingleInstanceTest, AnotherUserCannotTalkToTheSocket) {
     EXPECT_EQ(SendAsNobody(dir.path()), kConnectRefused);
     // Even when folder and socket are opened up, the server drops the stranger's connection.
     ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
-    ASSERT_EQ(::chmod((dir / SingleInstance::kSocketName).c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(SocketFile(dir.path()).c_str(), 0777), 0);
     EXPECT_EQ(SendAsNobody(dir.path()), kDropped);
     EXPECT_TRUE(received.isEmpty());
 

@@ -1,0 +1,23 @@
+#include "app/ApplicationSetup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace app {
+
+bool SetUpApplication(QApplication& application) {
+    QApplication::setApplicationName("velmarquist");
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Japanese), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
+}
+
+} // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The start's choice between running and handing the command line over to the copy that already
+// runs for the same data folder.
+
+#include <string>
+
+namespace platform {
+class SingleInstance;
+}
+
+namespace app {
+
+// What a starting copy does next.
+struct StartDecision {
+    bool run = true;         // go on and open the window
+    int exitCode = 0;        // the process exit code when not running
+    std::string userMessage; // shown in a message box before ending; empty for none
+    std::string logMessage;  // written to standard error; empty for none
+};
+
+// Long enough for a first copy that is still loading its folders to come round to the message.
+constexpr int kHandOverTimeoutMs = 10000;
+
+// Takes the data folder's one-copy lock. The first copy runs; so does a copy that cannot take the
+// lock at all (better one copy too many than none). A second copy hands over a "mailto:" command
+// line, or else a request to show the window, and ends with 0 only when the running copy took it;
+// otherwise it ends with a non-zero code and tells the user why.
+StartDecision DecideStart(platform::SingleInstance& instance, const std::string& commandLine,
+                          int handOverTimeoutMs = kHandOverTimeoutMs);
+
+} // namespace app
