@@ -49,6 +49,7 @@ struct Outcome {
     ListRow row;
     const char* skipReason = nullptr; // null: listed
     uint32_t parsedContentFlags = 0;
+    std::uintmax_t size = 0;
 };
 
 // Characters of UTF-8 text: every byte that does not continue a character.
@@ -254,6 +255,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                     common::CMailHeader header;
                     header.filePath = std::move(path);
                     header.size = static_cast<int64_t>(status.st_size);
+                    outcome.size = static_cast<std::uintmax_t>(status.st_size);
                     parser::ReadMailHeader(header.filePath, head, header);
                     outcome.parsedContentFlags =
                         header.flags & (common::kHeaderHasHtml | common::kHeaderHasAttachment);
@@ -300,7 +302,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
             continue;
         }
         rows.push_back(std::move(outcome.row));
-        result.listed.push_back({std::move((*names)[i].name), outcome.parsedContentFlags});
+        result.listed.push_back({std::move((*names)[i].name), outcome.parsedContentFlags, outcome.size});
     }
     result.added = static_cast<int>(rows.size());
     pane.rows.AppendAll(std::move(rows));

@@ -39,10 +39,11 @@ struct FolderListingOptions {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// A file that became a row: its name and what the parser found in it.
+// A file that became a row: its name, what the parser found in it and its size when read.
 struct ListedMailFile {
     std::string name;
     uint32_t parsedContentFlags = 0; // the HTML 0x20 and attachment 0x10 bits the parser found
+    std::uintmax_t size = 0;
 };
 
 // A file the listing left out, and why.

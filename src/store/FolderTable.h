@@ -68,7 +68,9 @@ struct FolderRebuildInput {
 // "Folder.txt". An entry whose folder is found again keeps its list id and rows; an entry left
 // over is reset. An account whose outside receive folder is missing loses its flag 0x400 (with
 // a message). `registered` gets the accepted "Folder.txt" lines, its other slots stay as they
-// were. Creates the trash mirrors of the sub-folders below "Recv" under "Dust".
+// were. Creates the trash mirrors of the sub-folders below "Recv" under "Dust". A directory that,
+// its links resolved, lies outside the data folder is no folder, except a registered outside
+// folder (a "Folder.txt" line, an account's outside receive folder) and what lies inside it.
 void RebuildFolderTable(FolderTable& table, common::AccountTable& accounts, const FolderRebuildInput& input,
                         OutsideFolderSlots& registered);
 

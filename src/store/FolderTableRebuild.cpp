@@ -10,6 +10,7 @@
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
+#include "store/FolderLinks.h"
 #include "store/FolderTable.h"
 
 namespace store {
@@ -60,7 +61,7 @@ const common::DisplayItemCatalogue& DefaultCatalogue() {
 class Rebuild {
 public:
     Rebuild(FolderTable& table, common::AccountTable& accounts, const FolderRebuildInput& input)
-        : m_table(table), m_accounts(accounts), m_input(input) {}
+        : m_table(table), m_accounts(accounts), m_input(input), m_bounds(input.dataFolder) {}
 
     void Run(OutsideFolderSlots& registered) {
         for (int i = 0; i < kFolderCount; ++i) {
@@ -86,7 +87,9 @@ private:
             if (!m_accounts[static_cast<size_t>(j)].IsInUse())
                 continue;
             const std::string path = ResolveReceiveFolder(m_accounts, j, m_input);
-            if (Full())
+            // The account's outside folder is registered; its folder below "Recv" must stay inside.
+            const bool outside = m_accounts[static_cast<size_t>(j)].options & common::kAccountExternalFolder;
+            if (Full() || (!outside && !m_bounds.Reaches(path)))
                 continue;
             ListPane* entry = m_table.FindFolderByPath(path);
             int state = kRebuildUnchanged;
@@ -101,7 +104,7 @@ private:
                 continue;
             entry->rebuildState = state;
             Place(*entry, path, m_accounts[static_cast<size_t>(j)].identName, kFolderAccountReceive,
-                  static_cast<uint8_t>(j));
+                  static_cast<uint8_t>(j), outside ? ResolveFolderLinks(path) : fs::path());
         }
     }
 
@@ -110,7 +113,7 @@ private:
         const fs::path recv = m_input.mailRoot / common::kRecvFolder;
         for (const std::string& name : SortedSubDirectories(recv)) {
             const std::string path = (recv / name).string();
-            if (BelongsToAccount(name, path))
+            if (BelongsToAccount(name, path) || !m_bounds.Reaches(path))
                 continue;
             if (Full())
                 return;
@@ -121,7 +124,7 @@ private:
                 entry = m_table.FindFreeFolderSlot();
             if (!entry)
                 return;
-            Place(*entry, path, name, kFolderUser, kNoAccount);
+            Place(*entry, path, name, kFolderUser, kNoAccount, {});
         }
     }
 
@@ -171,7 +174,7 @@ private:
                     entry = m_table.FindFreeFolderSlot();
                 if (!entry)
                     break;
-                Place(*entry, folder.path, folder.name, kind, kNoAccount);
+                Place(*entry, folder.path, folder.name, kind, kNoAccount, ResolveFolderLinks(folder.path));
             }
         }
     }
@@ -185,7 +188,9 @@ private:
         return false;
     }
 
-    void Place(ListPane& entry, const std::string& path, const std::string& name, int kind, uint8_t account) {
+    // `registeredRoot`: the resolved registered outside folder that `path` is, or empty.
+    void Place(ListPane& entry, const std::string& path, const std::string& name, int kind, uint8_t account,
+               const fs::path& registeredRoot) {
         entry.displayName = name;
         entry.folderPath = path;
         entry.inUse = true;
@@ -194,15 +199,18 @@ private:
         entry.ordinal = m_counter++;
         entry.accountIndex = account;
         entry.nestingLevel = 0;
-        entry.hasSubFolders = AddSubFolders(path, {}, kind, account, 1);
+        entry.hasSubFolders = AddSubFolders(path, {}, kind, account, 1, registeredRoot);
     }
 
     // Places the sub-folders of root/relative, and theirs, depth first. True when the directory
-    // has a sub-directory (also when the table filled up on the way).
+    // has a sub-directory (also when the table filled up on the way). A directory link that
+    // leaves both the data folder and `registeredRoot` is no sub-folder.
     bool AddSubFolders(const std::string& root, const std::string& relative, int kind, uint8_t account,
-                       int level) {
+                       int level, const fs::path& registeredRoot) {
         const fs::path dir = relative.empty() ? fs::path(root) : fs::path(root) / relative;
-        const std::vector<std::string> names = SortedSubDirectories(dir);
+        std::vector<std::string> names = SortedSubDirectories(dir);
+        std::erase_if(names,
+                      [&](const std::string& name) { return !m_bounds.Reaches(dir / name, registeredRoot); });
         if (names.empty())
             return false;
         // Folders below "Recv" keep a twin below "Dust" for their deleted mails.
@@ -228,10 +236,12 @@ private:
             entry->folderKind = kind;
             entry->nestingLevel = level;
             if (mirrorBase) {
+                const fs::path mirror = m_input.mailRoot / common::kDustFolder / *mirrorBase / sub;
                 std::error_code ec;
-                fs::create_directories(m_input.mailRoot / common::kDustFolder / *mirrorBase / sub, ec);
+                if (m_bounds.Reaches(mirror))
+                    fs::create_directories(mirror, ec);
             }
-            entry->hasSubFolders = AddSubFolders(root, sub, kind, account, level + 1);
+            entry->hasSubFolders = AddSubFolders(root, sub, kind, account, level + 1, registeredRoot);
         }
         return true;
     }
@@ -264,6 +274,7 @@ private:
     FolderTable& m_table;
     common::AccountTable& m_accounts;
     const FolderRebuildInput& m_input;
+    const FolderBounds m_bounds;
     int m_counter = 0;
 };
 

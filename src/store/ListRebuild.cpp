@@ -7,6 +7,7 @@
 
 #include "common/DataFolder.h"
 #include "store/BackupTreeScan.h"
+#include "store/FolderLinks.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
 #include "store/ListRebuildColumns.h"
@@ -51,18 +52,20 @@ std::vector<fs::path> TreeFolders(const fs::path& root) {
 }
 
 // The folders a trash or junk list reads: the mirrors named by the table first, in its order,
-// then every other folder of the tree, so that no mail below "Dust" or "Spam" goes unlisted.
-std::vector<fs::path> MirrorFolders(const fs::path& root, const std::vector<std::string>& names) {
+// then every other folder of the tree, so that no mail below "Dust" or "Spam" goes unlisted. A
+// mirror that a link takes out of the data folder is left alone.
+std::vector<fs::path> MirrorFolders(const fs::path& root, const std::vector<std::string>& names,
+                                    const FolderBounds& bounds) {
     std::vector<fs::path> folders;
     std::set<std::string> taken;
     for (const std::string& name : names) {
         // Listed even when missing now: the folder pass may set a second copy aside there.
-        if (!name.empty() && taken.insert(LowerAscii(name)).second)
+        if (!name.empty() && taken.insert(LowerAscii(name)).second && bounds.Reaches(root / name))
             folders.push_back(root / name);
     }
     for (const fs::path& folder : TreeFolders(root)) {
         std::string relative = folder == root ? std::string() : folder.lexically_relative(root).string();
-        if (relative.empty() || !taken.contains(LowerAscii(relative)))
+        if ((relative.empty() || !taken.contains(LowerAscii(relative))) && bounds.Reaches(folder))
             folders.push_back(folder);
     }
     return folders;
@@ -106,7 +109,8 @@ public:
     Rebuild(const ListSet& lists, const common::AccountTable& accounts, const RebuildRequest& request,
             const RebuildHooks& hooks)
         : m_lists(lists), m_accounts(accounts), m_request(request), m_hooks(hooks),
-          m_mailRoot(lists.paths().mailRoot), m_row(MakeMailRowContext(lists, accounts)) {}
+          m_mailRoot(lists.paths().mailRoot), m_bounds(lists.paths().dataFolder),
+          m_row(MakeMailRowContext(lists, accounts)) {}
 
     RebuildResult Run() {
         CollectWork();
@@ -203,8 +207,8 @@ private:
                                    {{m_mailRoot / common::kYsndFolder, kDraftsListId},
                                     {m_mailRoot / common::kSendFolder, kSentListId},
                                     {m_mailRoot / common::kResvFolder, kPendingListId}});
-            m_trashFolders = MirrorFolders(m_mailRoot / common::kDustFolder, m_trashNames);
-            m_junkFolders = MirrorFolders(m_mailRoot / common::kSpamFolder, m_junkNames);
+            m_trashFolders = MirrorFolders(m_mailRoot / common::kDustFolder, m_trashNames, m_bounds);
+            m_junkFolders = MirrorFolders(m_mailRoot / common::kSpamFolder, m_junkNames, m_bounds);
         }
         for (const fs::path& folder : m_request.addressFolders)
             m_hiddenFolders.emplace_back(folder, kAddressListId);
@@ -274,8 +278,10 @@ private:
             if (options.skipHiddenFiles) {
                 options.duplicates = DuplicateAction::kHide;
             } else if (std::optional<std::string> below = PathBelowRecv(m_mailRoot, folder->folderPath)) {
-                options.duplicates = DuplicateAction::kMoveToFolder;
                 options.duplicateFolder = m_mailRoot / common::kDustFolder / *below;
+                // A mirror linked out of the data folder gets nothing: the copies stay listed.
+                if (m_bounds.Reaches(options.duplicateFolder))
+                    options.duplicates = DuplicateAction::kMoveToFolder;
             }
             if (!Load(folder->folderPath, *pane, options))
                 return false;
@@ -411,6 +417,7 @@ private:
     const RebuildRequest& m_request;
     const RebuildHooks& m_hooks;
     const fs::path m_mailRoot;
+    const FolderBounds m_bounds;
     const MailRowContext m_row;
 
     RebuildResult m_result;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
@@ -28,25 +28,21 @@ namespace {
 
 constexpr uint32_t kContentDigits = common::kDigitHtml | common::kDigitAttachment;
 
-// True when both files can be read and hold the same bytes.
-bool SameFileBytes(const fs::path& a, const fs::path& b) {
-    std::error_code ecA, ecB;
-    const auto sizeA = fs::file_size(a, ecA);
-    const auto sizeB = fs::file_size(b, ecB);
-    if (ecA || ecB || sizeA != sizeB)
-        return false;
+// True when both files can be read, hold `size` bytes each (no more) and the same bytes.
+bool SameFileBytes(const fs::path& a, const fs::path& b, std::uintmax_t size) {
     std::ifstream inA(a, std::ios::binary), inB(b, std::ios::binary);
     if (!inA || !inB)
         return false;
     char bufferA[16384], bufferB[16384];
-    for (std::uintmax_t left = sizeA; left > 0;) {
+    for (std::uintmax_t left = size; left > 0;) {
         const auto want = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, sizeof bufferA));
         if (!inA.read(bufferA, want) || !inB.read(bufferB, want) ||
             std::memcmp(bufferA, bufferB, static_cast<std::size_t>(want)) != 0)
             return false;
         left -= static_cast<std::uintmax_t>(want);
     }
-    return true;
+    // A file that grew since it was listed is not the size it was listed with.
+    return inA.peek() == std::ifstream::traits_type::eof() && inB.peek() == std::ifstream::traits_type::eof();
 }
 
 // A file-column text with its file name replaced; whatever folder part it had stays.
@@ -194,11 +190,18 @@ FolderLoadResult LoadFolderMailFiles(const fs::path& folder, ListPane& pane,
 
     std::vector<int> rowsToRemove;
     if (options.duplicates != DuplicateAction::kKeep) {
-        std::map<std::string, std::vector<std::size_t>> byBase;
+        // A file is compared only with the earlier files of its base and of its size (as the
+        // listing read it): names without the counter share one base among a hundred ids, and
+        // comparing within the base alone grew with the square of the folder.
+        std::unordered_map<std::string, std::vector<std::size_t>> byBaseAndSize;
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            std::vector<std::size_t>& earlier = byBase[MailFileBase(fs::path(paths[i]).filename().string())];
-            const bool copy = std::any_of(earlier.begin(), earlier.end(),
-                                          [&](std::size_t j) { return SameFileBytes(paths[j], paths[i]); });
+            const std::uintmax_t size = listed.listed[i].size;
+            std::vector<std::size_t>& earlier =
+                byBaseAndSize[std::to_string(size) + '/' +
+                              MailFileBase(fs::path(paths[i]).filename().string())];
+            const bool copy = std::any_of(earlier.begin(), earlier.end(), [&](std::size_t j) {
+                return SameFileBytes(paths[j], paths[i], size);
+            });
             if (copy && SetDuplicateAside(paths[i], options)) {
                 rowsToRemove.push_back(first + static_cast<int>(i));
                 result.duplicates.push_back(paths[i]);

@@ -225,6 +225,34 @@ TEST_F(FolderTableTest, OutsideReceiveFolder) {
     EXPECT_EQ(m_messages.size(), 1u);
 }
 
+// A directory link that leaves the data folder is no folder: its lists would be read and
+// written there. Links that stay inside, and the folders the user registered outside (a
+// "Folder.txt" line, an account's outside receive folder), are followed.
+TEST_F(FolderTableTest, LinksLeavingTheDataFolderAreFollowedOnlyIntoRegisteredFolders) {
+    SetAccount(0, "acct");
+    SetAccount(1, "linked");
+    SetAccount(2, "ext");
+    m_accounts[2].options = common::kAccountExternalFolder;
+    m_accounts[2].receiveFolder = out("inbox");
+    MakeDir(recv() / "acct");
+    MakeDir(data() / "Stored");
+    for (const char* name : {"away", "awaySub", "awayAccount", "far", "reg/Own", "inbox/Own"})
+        MakeDir(out(name));
+    fs::create_directory_symlink(out("away"), recv() / "Away");
+    fs::create_directory_symlink(out("awaySub"), recv() / "acct/Sub");
+    fs::create_directory_symlink(out("awayAccount"), recv() / "linked");
+    fs::create_directory_symlink(data() / "Stored", recv() / "Inner");
+    fs::create_directory_symlink(out("far"), out("reg/Far"));
+    fs::create_directory_symlink(out("far"), out("inbox/Far"));
+    WriteFolderTxt("0 0 0 0 0 0 0 0 |" + out("reg") + "\r\n");
+    Rebuild();
+
+    EXPECT_EQ(Order(), (std::vector<std::string>{"acct 0 0 0", "ext 0 0 2", "Own 0 1 2", "Inner 1 0 255",
+                                                 "reg 2 0 255", "Own 2 1 255"}));
+    EXPECT_FALSE(m_table.FindReceiveFolderByAccount(0)->hasSubFolders);
+    EXPECT_FALSE(fs::exists(mailRoot() / "Dust/acct/Sub"));
+}
+
 TEST_F(FolderTableTest, MoveFolderMovesAccountRecords) {
     const struct {
         const char* name;

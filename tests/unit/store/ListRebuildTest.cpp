@@ -434,4 +434,72 @@ TEST(LoadFolderMailFiles, LeavesOutEmptyFilesAndPathsOfTwoHundredSixtyCharacters
     EXPECT_TRUE(fs::exists(folder / longName) && fs::exists(folder / "empty01_00000000.eml"));
 }
 
+// Which files count as second copies: one received-id base (MailFileBase) and the same bytes.
+// Names that another program or a copied folder gives lack the counter before "_", so their
+// base takes the last two characters of the id instead.
+TEST(LoadFolderMailFiles, SecondCopiesShareTheirBaseAndTheirBytes) {
+    struct File {
+        const char* name;
+        const char* subject;
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+        std::multiset<std::string> kept; // the subjects of the files left listed
+    };
+    const Case cases[] = {
+        {"copies of one id",
+         {{"uid01_00000000.eml", "a"}, {"uid02_10000000.eml", "a"}, {"uid03_00000000.eml", "a"}},
+         {"a"}},
+        {"one id, one size, other bytes",
+         {{"uid01_00000000.eml", "aa"}, {"uid02_00000000.eml", "ab"}},
+         {"aa", "ab"}},
+        {"one id, other sizes", {{"uid01_00000000.eml", "a"}, {"uid02_00000000.eml", "abc"}}, {"a", "abc"}},
+        {"two pairs under one id",
+         {{"uid01_00000000.eml", "a"},
+          {"uid02_00000000.eml", "b"},
+          {"uid03_00000000.eml", "a"},
+          {"uid04_00000000.eml", "b"}},
+         {"a", "b"}},
+        {"other ids", {{"uid01_00000000.eml", "a"}, {"vid01_00000000.eml", "a"}}, {"a", "a"}},
+        {"ids apart in case", {{"uid01_00000000.eml", "a"}, {"UID01_00000000.eml", "a"}}, {"a", "a"}},
+        {"a name without digits gets them first", {{"plain.eml", "a"}, {"plain01_00000000.eml", "a"}}, {"a"}},
+        {"no counter, ids alike but for two characters",
+         {{"fx000001_00000000.eml", "a"}, {"fx000002_10000000.eml", "a"}},
+         {"a"}},
+        {"no counter, other bytes",
+         {{"fx000001_00000000.eml", "a"}, {"fx000002_00000000.eml", "b"}},
+         {"a", "b"}},
+        {"no counter, ids apart before their last two characters",
+         {{"fx000001_00000000.eml", "a"}, {"fx000101_00000000.eml", "a"}},
+         {"a", "a"}},
+        {"no counter, two-character ids", {{"ab_00000000.eml", "a"}, {"cd_00000000.eml", "a"}}, {"a"}},
+        {"no counter, one-character ids", {{"a_00000000.eml", "a"}, {"b_00000000.eml", "a"}}, {"a", "a"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path folder = dir / "box";
+        for (const File& file : c.files)
+            WriteFile(folder / file.name, Mail(file.subject));
+        store::ListPane pane;
+        common::DisplayItemCatalogue catalogue;
+        pane.InitForList(store::kFirstFolderListId, catalogue);
+        store::FolderLoadOptions options;
+        options.duplicates = store::DuplicateAction::kMoveToFolder;
+        options.duplicateFolder = dir / "aside";
+
+        store::FolderLoadResult result = store::LoadFolderMailFiles(folder, pane, options);
+
+        ASSERT_TRUE(result.done) << c.what;
+        std::multiset<std::string> kept, expected;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            kept.insert(testsupport::ReadFile(entry.path()));
+        for (const std::string& subject : c.kept)
+            expected.insert(Mail(subject));
+        EXPECT_EQ(kept, expected) << c.what;
+        EXPECT_EQ(pane.rows.Count(), static_cast<int>(c.kept.size())) << c.what;
+        EXPECT_EQ(result.duplicates.size(), c.files.size() - c.kept.size()) << c.what;
+    }
+}
+
 } // namespace
