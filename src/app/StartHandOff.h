@@ -18,8 +18,9 @@ struct StartDecision {
     std::string logMessage;  // written to standard error; empty for none
 };
 
-// Long enough for a first copy that is still loading its folders to come round to the message.
-constexpr int kHandOverTimeoutMs = 10000;
+// Long enough for a first copy that is still loading a large data folder on a busy machine to
+// come round to the message; one that takes longer is taken as hung and said to be.
+constexpr int kHandOverTimeoutMs = 60000;
 
 // Takes the data folder's one-copy lock. The first copy runs; so does a copy that cannot take the
 // lock at all (better one copy too many than none). A second copy hands over a "mailto:" command
