@@ -30,7 +30,7 @@ enum class ConnectionError {
 };
 
 struct ConnectionOptions {
-    std::chrono::milliseconds timeout{60000}; // each connect, read and write while no deadline is set
+    std::chrono::milliseconds timeout{60000}; // each connect, read and write
 };
 
 class Connection {

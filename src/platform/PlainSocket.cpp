@@ -128,9 +128,9 @@ bool PlainSocket::ConnectToAddress(const addrinfo& address) {
 }
 
 bool PlainSocket::WaitReady(short events) {
-    // A deadline the caller set governs alone: it may lie beyond the time-out, as for a server
-    // that checks a whole large mail before it answers.
-    const auto deadline = m_deadline ? *m_deadline : std::chrono::steady_clock::now() + m_timeout;
+    auto deadline = std::chrono::steady_clock::now() + m_timeout;
+    if (m_deadline)
+        deadline = std::min(deadline, *m_deadline);
     while (true) {
         if (!CheckNotCancelled())
             return false;

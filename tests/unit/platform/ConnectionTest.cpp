@@ -306,21 +306,6 @@ TEST_F(ConnectionTest, DeadlineEndsAReadLongBeforeTheTimeOut) {
     }
 }
 
-// A server that answers after three short time-outs.
-void LateAnswer(int client) {
-    std::this_thread::sleep_for(3 * kShort);
-    ::send(client, "late\n", 5, MSG_NOSIGNAL);
-    Silent(client);
-}
-
-TEST_F(ConnectionTest, ADeadlineBeyondTheTimeOutIsWaitedFor) {
-    LoopbackServer server(LateAnswer);
-    auto connection = Make(kShort);
-    ASSERT_TRUE(connection->Open("127.0.0.1", server.port(), false));
-    connection->SetDeadline(Clock::now() + kRelaxed);
-    EXPECT_EQ(ReadBytes(*connection, 5), "late\n") << connection->LastErrorDetail();
-}
-
 TEST_F(ConnectionTest, DrippingServerIsCutAtTheDeadline) {
     LoopbackServer server(Drip());
     auto connection = Make(60s);
