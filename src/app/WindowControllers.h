@@ -11,6 +11,7 @@
 #include "mainwnd/MainWindow.h"
 #include "reading/MailDisplayController.h"
 #include "settings/SetupController.h"
+#include "store/widgets/ListFilterController.h"
 #include "transport/widgets/ForwardController.h"
 #include "transport/widgets/TransportControllers.h"
 
@@ -65,6 +66,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back(store::ListFilterController::Make);
     return controllers;
 }
 

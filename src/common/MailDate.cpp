@@ -327,20 +327,33 @@ std::string StoredDateToListDate(std::string_view stored) {
                     NumberAt(stored, 0));
 }
 
+int DayOfWeek(int year, int month, int day) {
+    return WeekdayFromDays(DaysFromCivil(year, month, day));
+}
+
+std::optional<ListDateParts> ReadListDateParts(std::string_view listDate) {
+    ListDateParts date;
+    date.hour = NumberAt(listDate, 0);
+    date.minute = NumberAt(listDate, 3);
+    date.month = NumberAt(listDate, 6);
+    date.day = NumberAt(listDate, 9);
+    date.year = NumberAt(listDate, 12);
+    if (date.year <= 2000 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31 ||
+        date.hour > 23 || date.minute > 59)
+        return std::nullopt;
+    return date;
+}
+
 std::time_t ParseListDate(std::string_view listDate) {
-    int hour = NumberAt(listDate, 0);
-    int minute = NumberAt(listDate, 3);
-    int month = NumberAt(listDate, 6);
-    int day = NumberAt(listDate, 9);
-    int year = NumberAt(listDate, 12);
-    if (year <= 2000 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59)
+    const std::optional<ListDateParts> date = ReadListDateParts(listDate);
+    if (!date)
         return 0;
     std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
+    local.tm_year = date->year - 1900;
+    local.tm_mon = date->month - 1;
+    local.tm_mday = date->day;
+    local.tm_hour = date->hour;
+    local.tm_min = date->minute;
     local.tm_isdst = -1;
     std::time_t time = std::mktime(&local);
     return time == static_cast<std::time_t>(-1) ? 0 : time;
@@ -353,6 +366,10 @@ long long ListDateToMinutes(std::string_view listDate) {
     long long day = NumberAt(listDate, 9);
     long long year = NumberAt(listDate, 12);
     return ((((year - 2000) * 12 + month) * 31 + day) * 24 + hour) * 60 + minute;
+}
+
+long long ListDateMinutes(const ListDateParts& date) {
+    return ((((date.year - 2000LL) * 12 + date.month) * 31 + date.day) * 24 + date.hour) * 60 + date.minute;
 }
 
 bool JapaneseDateToRfc822(std::string_view text, std::string& out) {

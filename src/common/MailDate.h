@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,24 @@ int MonthNameToNumber(std::string_view text);
 // The days of a month of the Gregorian calendar (year first); 0 for a month outside 1-12.
 int DaysInMonth(int year, int month);
 
+// The day of the week of a date of the Gregorian calendar: 0 Sunday ... 6 Saturday.
+int DayOfWeek(int year, int month, int day);
+
 // "yyyy/mm/dd hh:mm:ss" (read at the fixed positions 0, 5, 8, 11, 14) in the list form.
 std::string StoredDateToListDate(std::string_view stored);
+
+// The calendar parts of a list-form date, taken as they stand (no time zone is applied).
+struct ListDateParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
+// The parts of a list-form date; nothing when a part is out of the range ParseListDate accepts
+// (so exactly the dates that ParseListDate turns into a time value, without asking for the zone).
+std::optional<ListDateParts> ReadListDateParts(std::string_view listDate);
 
 // The time value of a list-form date taken as local time. A year not above 2000, a month outside
 // 1-12, a day outside 1-31, an hour above 23 or a minute above 59 gives 0, an early time.
@@ -45,6 +62,8 @@ std::time_t ParseListDate(std::string_view listDate);
 // Sort key of a list-form date in minutes since 2000 in a calendar of twelve 31-day months:
 // ((((year - 2000) * 12 + month) * 31 + day) * 24 + hour) * 60 + minute.
 long long ListDateToMinutes(std::string_view listDate);
+// The same key of a date's parts.
+long long ListDateMinutes(const ListDateParts& date);
 
 // "2009年1月5日 10:20" (blanks allowed before the year and after 日, one- or two-digit month,
 // day, hour and minute) as "Mon, 5 Jan 2009 10:20:00 +0900". False, with `out` unchanged, when

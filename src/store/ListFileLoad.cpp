@@ -14,16 +14,8 @@
 
 namespace store {
 
-namespace {
-
-struct ReadRows {
-    std::vector<ListRow> rows;
-    std::vector<int> selected; // indices into rows, in the file's order
-    int dropped = 0;
-};
-
-ReadRows ParseListFile(const ListSet& lists, const ListPane& pane, std::string_view bytes) {
-    ReadRows out;
+ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes) {
+    ListFileRows out;
     const int last = ListFileLastColumn(pane);
     const bool iconCell = ListFileHasIconCell(pane.listId);
     const int fileColumn = pane.columns.fileColumn;
@@ -57,8 +49,6 @@ ReadRows ParseListFile(const ListSet& lists, const ListPane& pane, std::string_v
     return out;
 }
 
-} // namespace
-
 ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
                                     const common::SecretBox& box) {
     ListFileLoadResult result;
@@ -68,13 +58,13 @@ ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common
     }
     LoadPaneSettings(pane, lists, accounts, box);
 
-    ReadRows read;
+    ListFileRows read;
     const std::filesystem::path path = PaneListFilePath(lists, pane);
     std::optional<std::string> bytes;
     if (!path.empty())
         bytes = common::ReadFileBytes(path);
     if (bytes) {
-        read = ParseListFile(lists, pane, *bytes);
+        read = ParseListFileRows(lists, pane, *bytes);
         pane.rows.Clear();
         pane.rows.AppendAll(std::move(read.rows));
         result.droppedRows = read.dropped;

@@ -2,6 +2,7 @@
 // Reading a list back from its list file: the list's settings file first, then one row a line,
 // the file names checked, and the rows put into the list's sort order.
 
+#include <string_view>
 #include <vector>
 
 #include "common/AccountRecords.h"
@@ -18,6 +19,14 @@ struct ListFileLoadResult {
     int droppedRows = 0;           // rows naming a file outside the list's folders, left out
     bool read() const { return status == ListFileStatus::kDone; }
 };
+
+// The rows of a list file's bytes for the pane's columns, in the file's order.
+struct ListFileRows {
+    std::vector<ListRow> rows;
+    std::vector<int> selected; // the rows the file marks "F": indices into rows, in the file's order
+    int dropped = 0;           // rows naming a file outside the list's folders, left out
+};
+ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes);
 
 // Fills the list of a list id from its list file: reads its settings file, then, when the list
 // file opens, replaces the rows with the file's rows (a row naming a file outside the list's

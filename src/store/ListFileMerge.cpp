@@ -17,12 +17,6 @@ namespace store {
 
 namespace {
 
-// What a row and an old line are matched by: the file name without its state digits.
-std::string MatchKey(std::string_view name) {
-    const std::optional<std::string_view> base = MailFileNameBase(name);
-    return std::string(base ? *base : name);
-}
-
 // The pane's rows by match key, each key's rows in list order, with the next one not yet written.
 class ShownRows {
 public:
@@ -30,7 +24,7 @@ public:
         for (int row = 0; row < pane.rows.Count(); ++row) {
             const std::string& name = pane.rows.Cell(row, pane.columns.fileColumn);
             if (!name.empty())
-                m_byKey[MatchKey(name)].rows.push_back(row);
+                m_byKey[std::string(MailFileMatchKey(name))].rows.push_back(row);
         }
     }
     // The first row of that key not yet written, now taken; -1 when none.
@@ -63,7 +57,17 @@ ListFileResult SaveListFileSafely(ListSet& lists, int listId) {
         result.status = ListFileStatus::kNoList;
         return result;
     }
-    result.path = PaneListFilePath(lists, *pane);
+    return SavePaneListFileSafely(lists, *pane);
+}
+
+ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane) {
+    ListFileResult result;
+    result.listId = pane.listId;
+    if (!IsFolderOrJunkListId(pane.listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    result.path = FullListFilePath(lists, pane);
     if (result.path.empty()) {
         result.status = ListFileStatus::kNoPath;
         return result;
@@ -74,33 +78,33 @@ ListFileResult SaveListFileSafely(ListSet& lists, int listId) {
         return result;
     }
 
-    const int fileColumn = pane->columns.fileColumn;
-    ShownRows shown(*pane);
-    std::vector<bool> written(static_cast<size_t>(pane->rows.Count()), false);
+    const int fileColumn = pane.columns.fileColumn;
+    ShownRows shown(pane);
+    std::vector<bool> written(static_cast<size_t>(pane.rows.Count()), false);
     std::string bytes;
     std::size_t pos = 0;
     std::string_view line;
     while (NextListFileLine(*old, pos, line)) {
         std::vector<std::string> cells = SplitListFileLine(line);
-        RestoreUtf8Texts(cells, 1, ListFileLastColumn(*pane));
+        RestoreUtf8Texts(cells, 1, ListFileLastColumn(pane));
         if (fileColumn < 0 || static_cast<std::size_t>(fileColumn) >= cells.size())
             continue;
         const std::optional<std::string> name =
-            CheckListFileName(lists, *pane, cells[static_cast<size_t>(fileColumn)]);
+            CheckListFileName(lists, pane, cells[static_cast<size_t>(fileColumn)]);
         if (!name || name->empty())
             continue;
-        const int row = shown.Take(MatchKey(*name));
+        const int row = shown.Take(std::string(MailFileMatchKey(*name)));
         if (row >= 0) {
-            bytes += FormatListRow(*pane, row);
+            bytes += FormatListRow(pane, row);
             written[static_cast<size_t>(row)] = true;
-        } else if (common::FileExists(ListFileMailPath(lists, *pane, *name))) {
+        } else if (common::FileExists(ListFileMailPath(lists, pane, *name))) {
             bytes += line;
             bytes += "\r\n";
         }
     }
-    for (int row = 0; row < pane->rows.Count(); ++row)
+    for (int row = 0; row < pane.rows.Count(); ++row)
         if (!written[static_cast<size_t>(row)])
-            bytes += FormatListRow(*pane, row);
+            bytes += FormatListRow(pane, row);
 
     if (!common::WriteFileAtomically(result.path, bytes))
         result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed

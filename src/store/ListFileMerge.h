@@ -1,13 +1,15 @@
 #pragma once
-// The list file of a folder or the junk list while a filter shows only part of its rows: the
-// shown rows replace their old lines, the lines of hidden rows stay while their mails exist.
+// The full list file of a folder or the junk list while a filter shows only part of its rows: the
+// shown rows replace their old lines, the lines of hidden rows stay while their mails exist. So
+// "list.txt" keeps every row, with the newest state of each row shown, however the filter changes.
 
 #include "store/ListFileResult.h"
 #include "store/ListSet.h"
 
 namespace store {
 
-// Rewrites the list file of a folder (21000-21049) or the junk list (1031) from its old lines
+// Rewrites the full list file ("list.txt", also while the filter shows "listx.txt") of a folder
+// (21000-21049) or the junk list (1031) from its old lines
 // and the pane's rows. Each old line whose mail is a shown row (the same file name without its
 // eight state digits, or the same name when it has none) becomes that row's line; other old
 // lines stay as they were while their mail file exists, and are dropped when it is gone or when
@@ -16,5 +18,7 @@ namespace store {
 // merge with (nothing written), kFailed or kFolderMissing when the file could not be written
 // (the old one stays).
 ListFileResult SaveListFileSafely(ListSet& lists, int listId);
+// The same for a pane (a folder entry by itself, not through its id).
+ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane);
 
 } // namespace store

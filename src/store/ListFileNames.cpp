@@ -97,6 +97,10 @@ std::optional<std::string_view> MailFileNameBase(std::string_view name) {
     return name.substr(0, name.size() - kTail);
 }
 
+std::string_view MailFileMatchKey(std::string_view name) {
+    return MailFileNameBase(name).value_or(name);
+}
+
 fs::path ListFileMailPath(const ListSet& lists, const ListPane& pane, std::string_view text) {
     if (text.empty())
         return {};

@@ -27,6 +27,10 @@ bool KeepListFileName(const ListSet& lists, const ListPane& pane, std::string& t
 // "<base>_<8 digits>.eml" (the extension in any case) gives "<base>"; nothing for another name.
 std::optional<std::string_view> MailFileNameBase(std::string_view name);
 
+// What a list row and a list-file line are matched by: the file text without its state digits
+// (MailFileNameBase), or the whole text when it carries none.
+std::string_view MailFileMatchKey(std::string_view name);
+
 // The mail file that a folder's or the junk list's file text names: in the folder's directory,
 // below "<mail root>/Spam", or the full path itself. Empty for other lists.
 std::filesystem::path ListFileMailPath(const ListSet& lists, const ListPane& pane, std::string_view text);

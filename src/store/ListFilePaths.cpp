@@ -5,16 +5,31 @@
 
 #include "common/DataFolder.h"
 #include "common/TextUtil.h"
+#include "store/ListIds.h"
 
 namespace store {
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path FolderListFile(const ListPane& pane) {
+// The file name of a folder or the junk list: the full list, or the filtered rows while the
+// filter is on and `full` is not asked for.
+const char* FilterableListFileName(const ListPane& pane, bool full) {
+    return !full && pane.settings.viewMode != 0 ? kFilteredListFileName : kListFileName;
+}
+
+fs::path FolderListFile(const ListPane& pane, bool full) {
     if (!pane.inUse || pane.folderPath.empty())
         return {};
-    return fs::path(pane.folderPath) / (pane.settings.viewMode != 0 ? kFilteredListFileName : kListFileName);
+    return fs::path(pane.folderPath) / FilterableListFileName(pane, full);
+}
+
+fs::path JunkListFile(const ListSet& lists, bool full) {
+    const fs::path& root = lists.paths().mailRoot;
+    const ListPane* junk = lists.FindList(kJunkListId);
+    if (root.empty() || !junk)
+        return {};
+    return root / common::kSpamFolder / FilterableListFileName(*junk, full);
 }
 
 // The mirror of the other program's shown folder: the folder's path below the store root, below
@@ -62,8 +77,10 @@ bool HasListFile(int listId) {
 fs::path GetListFilePath(const ListSet& lists, int listId) {
     if (IsFolderListId(listId)) {
         const ListPane* pane = lists.FindFolderList(listId);
-        return pane ? FolderListFile(*pane) : fs::path();
+        return pane ? FolderListFile(*pane, false) : fs::path();
     }
+    if (listId == kJunkListId)
+        return JunkListFile(lists, false);
     const StorePaths& paths = lists.paths();
     switch (listId) {
     case kBackupListId: {
@@ -84,8 +101,6 @@ fs::path GetListFilePath(const ListSet& lists, int listId) {
     switch (listId) {
     case kTrashListId:
         return root / common::kDustFolder / kListFileName;
-    case kJunkListId:
-        return root / common::kSpamFolder / kListFileName;
     case kDraftsListId:
         return root / common::kYsndFolder / kListFileName;
     case kSentListId:
@@ -103,8 +118,18 @@ fs::path GetListFilePath(const ListSet& lists, int listId) {
 
 fs::path PaneListFilePath(const ListSet& lists, const ListPane& pane) {
     if (IsFolderListId(pane.listId))
-        return FolderListFile(pane);
+        return FolderListFile(pane, false);
     return GetListFilePath(lists, pane.listId);
+}
+
+fs::path FullListFilePath(const ListSet& lists, const ListPane& pane) {
+    if (IsFolderListId(pane.listId))
+        return FolderListFile(pane, true);
+    return pane.listId == kJunkListId ? JunkListFile(lists, true) : fs::path();
+}
+
+bool IsListFiltered(const ListPane& pane) {
+    return IsFolderOrJunkListId(pane.listId) && pane.settings.viewMode != 0;
 }
 
 } // namespace store

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/PathUtil.h"
 #include "store/ListFileFormat.h"
+#include "store/ListFileMerge.h"
 #include "store/ListFilePaths.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
@@ -46,6 +47,13 @@ ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vecto
         result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
                                                                            : ListFileStatus::kFolderMissing;
         return result;
+    }
+    // The filtered rows alone would lose the hidden ones: the full list takes the shown rows'
+    // new states and new rows too.
+    if (IsListFiltered(pane)) {
+        const ListFileResult full = SavePaneListFileSafely(lists, pane);
+        if (!full.ok() && full.status != ListFileStatus::kNoOldFile)
+            return full;
     }
     pane.rows.modified = false;
     SavePaneSettings(pane, lists, box);

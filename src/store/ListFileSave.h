@@ -17,6 +17,9 @@ using SelectedRowsFn = std::function<std::vector<int>(const ListPane& pane)>;
 
 // Writes the list file of a list id when its rows are loaded or changed, marking the rows in
 // `selectedRows` with "F", then the list's settings file; a written list is no longer changed.
+// While a filter is on, the rows go to "listx.txt" and are merged into the full list
+// (SaveListFileSafely), which keeps the hidden rows; a failed merge is reported as the result and
+// leaves the list changed.
 // A list without a list file: kUnknownList; the backup view without a folder: kNoListFile; a
 // list whose file is not known: kNoPath; a file that cannot be written: kFailed, or
 // kFolderMissing when its folder is gone.

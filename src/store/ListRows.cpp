@@ -57,18 +57,40 @@ int ListRows::Insert(int position, ListRow row) {
     return position;
 }
 
-void ListRows::AppendAll(std::vector<ListRow> rows) {
+void ListRows::InsertAll(int position, std::vector<ListRow> rows) {
     if (rows.empty())
         return;
-    const int first = Count();
+    position = std::clamp(position, 0, Count());
     for (const ListRow& row : rows)
         m_unreadCount += UnreadUnderRule(row);
     if (m_observer)
-        m_observer->BeginInsertRows(first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        m_observer->BeginInsertRows(position, position + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.begin() + position, std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
     modified = true;
     if (m_observer)
         m_observer->EndInsertRows();
+}
+
+void ListRows::KeepOnly(const std::vector<int>& rows) {
+    if (m_observer)
+        m_observer->BeginReset();
+    std::vector<ListRow> kept;
+    kept.reserve(rows.size());
+    int previous = -1;
+    for (int row : rows) {
+        if (row <= previous || row >= Count())
+            continue; // not ascending or past the end: each row is kept once at most
+        kept.push_back(std::move(m_rows[static_cast<size_t>(row)]));
+        previous = row;
+    }
+    m_rows = std::move(kept);
+    m_unreadCount = 0;
+    for (const ListRow& row : m_rows)
+        m_unreadCount += UnreadUnderRule(row);
+    modified = true;
+    if (m_observer)
+        m_observer->EndReset();
 }
 
 void ListRows::SetCell(int row, int column, std::string text) {

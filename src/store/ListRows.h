@@ -45,7 +45,12 @@ public:
     int Insert(int position, ListRow row);
     int Append(ListRow row) { return Insert(Count(), std::move(row)); }
     // Appends many rows at once (a view hears of them as one insertion).
-    void AppendAll(std::vector<ListRow> rows);
+    void AppendAll(std::vector<ListRow> rows) { InsertAll(Count(), std::move(rows)); }
+    // Inserts many rows at `position` (clamped to 0..Count()), heard of as one insertion.
+    void InsertAll(int position, std::vector<ListRow> rows);
+    // Keeps only the rows at the ascending indices `rows` and drops the others; a view hears of
+    // it as one reset, since the dropped rows lie all over the list.
+    void KeepOnly(const std::vector<int>& rows);
     // Each of these does nothing for a row that does not exist.
     void SetCell(int row, int column, std::string text);
     void SetImage(int row, int image);

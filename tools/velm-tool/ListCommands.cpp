@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "ListRowsOutput.h"
 #include "common/AccountRecords.h"
 #include "common/DisplayItems.h"
 #include "common/MailRecords.h"
@@ -60,37 +61,6 @@ bool ParseOptions(const Arguments& args, ListOptions& options) {
     return !options.folder.empty();
 }
 
-// A cell on one output line: tabs and line breaks become blanks.
-void AppendCell(std::string& line, std::string_view cell) {
-    for (char c : cell)
-        line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
-}
-
-// One line a row: with `icons` the row's icon first, then every column but the "Flag" column.
-int PrintRows(const store::ListPane& pane, bool icons) {
-    const int flagColumn = pane.columns.flagColumn;
-    std::string out;
-    out.reserve(static_cast<std::size_t>(pane.rows.Count()) * 200);
-    for (int row = 0; row < pane.rows.Count(); ++row) {
-        if (icons) {
-            out += std::to_string(pane.rows.Row(row).image);
-            out += '\t';
-        }
-        bool first = true;
-        for (int column = 0; column < pane.columns.Count(); ++column) {
-            if (column == flagColumn)
-                continue;
-            if (!first)
-                out += '\t';
-            first = false;
-            AppendCell(out, pane.rows.Cell(row, column));
-        }
-        out += '\n';
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 // Fills the folder's pane from its list file (the folder's "custom.txt" read first, as the
 // program does). False, with the reason on standard error, when there is no list file to read.
 bool ReadListFile(store::ListSet& lists, store::ListPane& pane) {
@@ -138,12 +108,12 @@ int RunList(const Arguments& args) {
             return 1;
         // The folder's own settings sorted the rows; the options sort them again.
         if (options.sortColumn < 0 && !options.descending)
-            return PrintRows(pane, options.icons);
+            return PrintListRows(pane, options.icons);
         if (options.sortColumn >= 0)
             pane.settings.sortColumn = options.sortColumn;
         pane.settings.sortDirection = options.descending ? 0 : 1;
         store::SortRows(pane, pane.sortColumn(), pane.sortAscending());
-        return PrintRows(pane, options.icons);
+        return PrintListRows(pane, options.icons);
     }
     if (options.sortColumn >= 0)
         pane.settings.sortColumn = options.sortColumn;
@@ -156,7 +126,7 @@ int RunList(const Arguments& args) {
     }
     for (const store::SkippedMailFile& skipped : result.skipped)
         std::fprintf(stderr, "skipped %s: %s\n", skipped.name.c_str(), skipped.reason.c_str());
-    return PrintRows(pane, options.icons);
+    return PrintListRows(pane, options.icons);
 }
 
 const Command kList{

@@ -18,6 +18,7 @@ struct RunFlags {
     std::atomic<int> receiveStartedByTimer{0};
     std::atomic<int> startupUnfinished{0}; // while set, nothing is saved at the end
     std::atomic<int> bulkChange{0};
+    std::atomic<int> filtering{0}; // 1 while a list filter is put on or taken off
     std::atomic<int> closing{0};
     std::atomic<int> inTray{0};
     std::atomic<int> comboDropped{0};

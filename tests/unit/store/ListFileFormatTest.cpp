@@ -135,6 +135,15 @@ TEST_F(ListFileTest, ListFilePathOfEveryList) {
     }
     EXPECT_EQ(store::PaneListFilePath(m_lists, m_lists.folders().Entry(2)), fs::path());
 
+    // A filter shows its rows through "listx.txt"; the full list stays in "list.txt", for the
+    // junk list as for a folder.
+    Pane(store::kJunkListId).settings.viewMode = 1;
+    EXPECT_EQ(store::GetListFilePath(m_lists, store::kJunkListId), root() / "Spam/listx.txt");
+    EXPECT_EQ(store::FullListFilePath(m_lists, Pane(store::kJunkListId)), root() / "Spam/list.txt");
+    EXPECT_EQ(store::FullListFilePath(m_lists, Pane(21001)), root() / "Recv/work/list.txt");
+    EXPECT_EQ(store::FullListFilePath(m_lists, Pane(store::kTrashListId)), fs::path());
+    Pane(store::kJunkListId).settings.viewMode = 0;
+
     Pane(store::kBackupListId).backupSubfolder.clear();
     EXPECT_EQ(store::GetListFilePath(m_lists, store::kBackupListId), fs::path());
     for (const char* outside : {"/elsewhere/Inbox", "/store/Mail/../../etc", "/store/MailX/Inbox"}) {

@@ -75,10 +75,16 @@ TEST_F(ListFileLoadSaveTest, FilteredFolderUsesItsOwnListFile) {
     ASSERT_TRUE(Load(21000).read());
     EXPECT_EQ(Pane(21000).rows.Cell(0, 6), "unread");
 
+    // The shown rows go to "listx.txt"; the full list keeps the hidden row and takes the new one.
+    for (const char* mail : {"all.eml", "unread.eml", "new.eml"})
+        WriteFile(inbox() / mail, "Subject: x\r\n\r\nbody\r\n");
     AddRow(Pane(21000), {"", "", "", "", "", "", "new", "", "new.eml", "0"});
     ASSERT_EQ(Save(21000).status, ListFileStatus::kDone);
-    EXPECT_EQ(ReadFile(inbox() / "list.txt"), " 5\t\t\t\t\t\tall\t\tall.eml\t1\t\r\n");
-    EXPECT_NE(ReadFile(inbox() / "listx.txt").find("new.eml"), std::string::npos);
+    EXPECT_EQ(ReadFile(inbox() / "listx.txt"), " 5\t\t\t\t\t\tunread\t\tunread.eml\t0\t\r\n"
+                                               " 5\t\t\t\t\t\tnew\t\tnew.eml\t0\t\r\n");
+    EXPECT_EQ(ReadFile(inbox() / "list.txt"), " 5\t\t\t\t\t\tall\t\tall.eml\t1\t\r\n"
+                                              " 5\t\t\t\t\t\tunread\t\tunread.eml\t0\t\r\n"
+                                              " 5\t\t\t\t\t\tnew\t\tnew.eml\t0\t\r\n");
 }
 
 TEST_F(ListFileLoadSaveTest, RowsAtTheFullCellLimitLoadAsOneRowEach) {

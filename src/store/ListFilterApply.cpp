@@ -1,0 +1,122 @@
+#include "store/ListFilterApply.h"
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "common/AtomicFile.h"
+#include "common/PathUtil.h"
+#include "store/ListFileLoad.h"
+#include "store/ListFileMerge.h"
+#include "store/ListFileNames.h"
+#include "store/ListFilePaths.h"
+#include "store/ListFileSave.h"
+#include "store/ListFilter.h"
+#include "store/ListIds.h"
+#include "store/PaneSettings.h"
+#include "store/RowCompare.h"
+
+namespace store {
+
+namespace {
+
+// The kind goes into the list's settings file at once, so a list file of the other kind is
+// never read back with it.
+void SetFilterKind(ListSet& lists, ListPane& pane, int kind, const common::SecretBox& box) {
+    pane.settings.viewMode = kind;
+    SavePaneSettings(pane, lists, box);
+}
+
+} // namespace
+
+ListFileStatus RefreshFolderList(ListSet& lists, int listId) {
+    if (!IsFolderOrJunkListId(listId))
+        return ListFileStatus::kUnknownList;
+    ListPane* pane = lists.FindFolderList(listId);
+    if (!pane)
+        return ListFileStatus::kNoList;
+    const std::filesystem::path path = FullListFilePath(lists, *pane);
+    if (path.empty())
+        return ListFileStatus::kNoPath;
+    const std::optional<std::string> bytes = common::ReadFileBytes(path);
+    if (!bytes)
+        return ListFileStatus::kFailed;
+
+    const int fileColumn = pane->columns.fileColumn;
+    std::unordered_set<std::string> shown;
+    shown.reserve(static_cast<size_t>(pane->rows.Count()));
+    for (int row = 0; row < pane->rows.Count(); ++row)
+        shown.emplace(MailFileMatchKey(pane->rows.Cell(row, fileColumn)));
+    ListFileRows read = ParseListFileRows(lists, *pane, *bytes);
+    std::vector<ListRow> hidden;
+    for (ListRow& row : read.rows) {
+        const std::string name = fileColumn >= 0 && static_cast<size_t>(fileColumn) < row.cells.size()
+                                     ? row.cells[static_cast<size_t>(fileColumn)]
+                                     : std::string();
+        if (name.empty() || shown.contains(std::string(MailFileMatchKey(name))))
+            continue;
+        if (common::FileExists(ListFileMailPath(lists, *pane, name)))
+            hidden.push_back(std::move(row));
+    }
+    pane->rows.InsertAll(0, std::move(hidden));
+    const int column = pane->sortColumn();
+    if (column >= 0 && column < pane->columns.Count())
+        SortRows(*pane, column, pane->sortAscending());
+    return ListFileStatus::kDone;
+}
+
+ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const common::ListDateParts& now,
+                                   const std::vector<int>& selectedRows, const common::SecretBox& box) {
+    ListFilterResult result;
+    ListPane* pane = IsFilterableList(listId) ? lists.FindFolderList(listId) : nullptr;
+    if (!pane || kind < kFilterUnread || kind > kLastFilterKind ||
+        (IsDateFilter(kind) && FilterDateColumn(*pane) < 0))
+        return result;
+    std::vector<int> selected = selectedRows;
+    switch (FilterStartOf(pane->settings.viewMode, kind)) {
+    case FilterStart::kShownRows:
+        result.saved = SavePaneListFileSafely(lists, *pane);
+        if (!result.saved.ok())
+            return result;
+        break;
+    case FilterStart::kClearedList:
+        ClearFilterOfList(lists, listId, box);
+        result.clearedFirst = true;
+        selected.clear(); // the rows moved
+        [[fallthrough]];
+    case FilterStart::kFullList:
+        result.saved = SavePaneListFile(lists, *pane, selected, box);
+        if (!result.saved.ok())
+            return result;
+        break;
+    }
+    SetFilterKind(lists, *pane, kind, box);
+    pane->rows.KeepOnly(FilterKeptRows(*pane, kind, now));
+    result.applied = true;
+    return result;
+}
+
+bool ClearFilterOfList(ListSet& lists, int listId, const common::SecretBox& box) {
+    ListPane* pane = IsFilterableList(listId) ? lists.FindFolderList(listId) : nullptr;
+    if (!pane || pane->settings.viewMode == kFilterNone)
+        return false;
+    SetFilterKind(lists, *pane, kFilterNone, box);
+    RefreshFolderList(lists, listId);
+    return true;
+}
+
+common::ListDateParts LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    common::ListDateParts parts;
+    parts.year = local.tm_year + 1900;
+    parts.month = local.tm_mon + 1;
+    parts.day = local.tm_mday;
+    parts.hour = local.tm_hour;
+    parts.minute = local.tm_min;
+    return parts;
+}
+
+} // namespace store

@@ -1,0 +1,46 @@
+#pragma once
+// A filter put on a folder or the junk list and taken off again, on the rows and the list files
+// without a window: the full list saved or merged into "list.txt" first, the kind kept in the
+// list's settings (so the list then reads and writes "listx.txt"), the other rows dropped; and
+// the full list brought back from "list.txt" around the rows shown.
+
+#include <vector>
+
+#include "common/MailDate.h"
+#include "common/SecretBox.h"
+#include "store/ListFileResult.h"
+#include "store/ListSet.h"
+
+namespace store {
+
+// Brings back the rows a filter hid: each line of the full list file whose mail is not a row now
+// shown (matched without the state digits) and whose mail file still exists becomes a row again;
+// the rows shown stay as they are, since they carry newer states than the file. The rows then take
+// the list's sort order. kDone; kUnknownList and kNoList; kNoPath or kFailed when the file cannot
+// be read (only the rows shown stay).
+ListFileStatus RefreshFolderList(ListSet& lists, int listId);
+
+struct ListFilterResult {
+    bool applied = false;      // the filter is on and the rows filtered
+    bool clearedFirst = false; // the filter that was on was taken off first
+    ListFileResult saved;      // the save of the full list before filtering
+};
+
+// Puts filter `kind` (1-6) on list `listId`, a folder or the junk list; other lists, a date kind
+// on a list without a date column and kind 0 are refused. With no filter on, the full list is
+// written to "list.txt" (`selectedRows` marked); with a filter on, the new kind narrows the rows
+// shown (the same kind, or a narrower date kind) after merging them into "list.txt", or else the
+// old filter is cleared first and the full list saved. A failed save or merge leaves the list and
+// its filter as they were. Then the kind goes into the list's settings file and the rows the
+// filter drops are removed; `now` is the local time.
+ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const common::ListDateParts& now,
+                                   const std::vector<int>& selectedRows, const common::SecretBox& box);
+
+// Takes the filter off list `listId`: the kind back to 0 in its settings file, the hidden rows
+// back (RefreshFolderList). False when the list has no filter on (nothing is done).
+bool ClearFilterOfList(ListSet& lists, int listId, const common::SecretBox& box);
+
+// The local time now as a list date's parts.
+common::ListDateParts LocalTimeNow();
+
+} // namespace store

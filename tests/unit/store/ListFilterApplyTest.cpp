@@ -1,0 +1,228 @@
+// A filter on a folder's list and its files: "list.txt" keeps every row throughout, "listx.txt"
+// and the ViewMode bring the filtered folder back after a restart, and clearing brings back the
+// hidden rows while the shown ones keep their new states.
+
+#include "store/ListFilterApply.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/AtomicFile.h"
+#include "store/FolderSettings.h"
+#include "store/ListFileLoad.h"
+#include "store/ListFileNames.h"
+#include "store/ListFileSave.h"
+#include "store/ListFilter.h"
+#include "store/ListIds.h"
+#include "unit/store/ListFileFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::WriteFile;
+
+constexpr common::ListDateParts kNow{2025, 3, 15, 12, 0};
+
+class ListFilterApplyTest : public listfiletest::ListFileTest {
+protected:
+    store::ListPane& inboxPane() { return Pane(21000); }
+
+    // A mail file in the inbox and its row: sent on `day` of March 2025 (0: February), read or not.
+    void AddMail(const std::string& base, int day, bool read) {
+        const std::string name = base + (read ? "_10000000.eml" : "_00000000.eml");
+        WriteFile(inbox() / name, "Subject: " + base + "\r\n\r\nbody\r\n");
+        store::ListPane& pane = inboxPane();
+        std::vector<std::string> cells(static_cast<size_t>(pane.columns.Count()));
+        char date[32];
+        std::snprintf(date, sizeof date, "10:00 %02d/%02d/2025", day == 0 ? 2 : 3, day == 0 ? 10 : day);
+        cells[static_cast<size_t>(store::FilterDateColumn(pane))] = date;
+        cells[static_cast<size_t>(pane.columns.flagColumn)] = read ? "1" : "0";
+        cells[static_cast<size_t>(pane.columns.fileColumn)] = name;
+        pane.rows.Append(store::ListRow{std::move(cells), 0});
+    }
+
+    // A shown mail read: its file renamed with the read digit, its row following.
+    void MarkRead(const std::string& base) {
+        store::ListPane& pane = inboxPane();
+        for (int row = 0; row < pane.rows.Count(); ++row) {
+            const std::string& name = pane.rows.Cell(row, pane.columns.fileColumn);
+            if (store::MailFileMatchKey(name) != base)
+                continue;
+            const std::string renamed = base + "_10000000.eml";
+            fs::rename(inbox() / name, inbox() / renamed);
+            pane.rows.SetCell(row, pane.columns.fileColumn, renamed);
+            pane.rows.SetCell(row, pane.columns.flagColumn, "1");
+            return;
+        }
+        ADD_FAILURE() << base << " is not shown";
+    }
+
+    // The mails a list file names, without state digits, in the file's order.
+    std::vector<std::string> FileMails(const fs::path& path) {
+        const std::optional<std::string> bytes = common::ReadFileBytes(path);
+        if (!bytes)
+            return {};
+        std::vector<std::string> names;
+        for (const store::ListRow& row : store::ParseListFileRows(m_lists, inboxPane(), *bytes).rows)
+            names.push_back(row.cells[static_cast<size_t>(inboxPane().columns.fileColumn)]);
+        return names;
+    }
+    std::set<std::string> Sorted(const std::vector<std::string>& names) {
+        return {names.begin(), names.end()};
+    }
+    std::set<std::string> ShownMails() {
+        std::set<std::string> names;
+        const store::ListPane& pane = inboxPane();
+        for (int row = 0; row < pane.rows.Count(); ++row)
+            names.insert(pane.rows.Cell(row, pane.columns.fileColumn));
+        return names;
+    }
+    // Every mail file of the inbox.
+    std::set<std::string> MailFiles() {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(inbox()))
+            if (entry.path().extension() == ".eml")
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    store::ListFilterResult Apply(int kind) {
+        return store::ApplyFilterToList(m_lists, 21000, kind, kNow, {}, m_box);
+    }
+    // The end of a run (or the save after a change) followed by a new start.
+    void Restart() {
+        store::ListPane& pane = inboxPane();
+        ASSERT_TRUE(store::SavePaneListFile(m_lists, pane, {}, m_box).ok());
+        pane.rows.Clear();
+        pane.settings = store::FolderSettings{};
+        ASSERT_TRUE(store::LoadPaneListFile(m_lists, pane, m_accounts, m_box).read());
+    }
+
+    void SetUp() override {
+        AddMail("old-read", 0, true);
+        AddMail("old-unread", 0, false);
+        AddMail("early-unread", 2, false);
+        AddMail("today-read", 15, true);
+        AddMail("today-unread", 15, false);
+        inboxPane().rows.loaded = true;
+    }
+};
+
+TEST_F(ListFilterApplyTest, ListTxtKeepsEveryRowThroughout) {
+    ASSERT_TRUE(Apply(store::kFilterUnread).applied);
+    EXPECT_EQ(ShownMails(), (std::set<std::string>{"old-unread_00000000.eml", "early-unread_00000000.eml",
+                                                   "today-unread_00000000.eml"}));
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
+
+    // A shown mail read and a new mail received while the filter is on; the end of the run.
+    MarkRead("early-unread");
+    AddMail("new-mail", 15, false);
+    Restart();
+    EXPECT_EQ(inboxPane().settings.viewMode, store::kFilterUnread);
+    EXPECT_EQ(ShownMails(), (std::set<std::string>{"old-unread_00000000.eml", "early-unread_10000000.eml",
+                                                   "today-unread_00000000.eml", "new-mail_00000000.eml"}));
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
+
+    // Filtering again from the full list, then narrowing twice through the merging writer.
+    ASSERT_TRUE(Apply(store::kFilterWithinMonth).applied);
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
+    MarkRead("new-mail");
+    ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
+    MarkRead("today-unread");
+    ASSERT_TRUE(Apply(store::kFilterToday).applied);
+    EXPECT_EQ(ShownMails(), (std::set<std::string>{"today-read_10000000.eml", "today-unread_10000000.eml",
+                                                   "new-mail_10000000.eml"}));
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
+    Restart();
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
+    EXPECT_EQ(Sorted(FileMails(inbox() / "listx.txt")), ShownMails());
+
+    // Every row comes back, each with its newest state and once.
+    ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+    EXPECT_EQ(inboxPane().settings.viewMode, store::kFilterNone);
+    EXPECT_EQ(inboxPane().rows.Count(), static_cast<int>(MailFiles().size()));
+    EXPECT_EQ(ShownMails(), MailFiles());
+}
+
+TEST_F(ListFilterApplyTest, AFilteredFolderComesBackFilteredAfterARestart) {
+    ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
+    Restart();
+    EXPECT_EQ(inboxPane().settings.viewMode, store::kFilterThisMonth);
+    EXPECT_EQ(ShownMails(), (std::set<std::string>{"early-unread_00000000.eml", "today-read_10000000.eml",
+                                                   "today-unread_00000000.eml"}));
+    store::FolderSettings saved;
+    ASSERT_TRUE(store::LoadFolderSettings(inbox(), saved, m_box));
+    EXPECT_EQ(saved.viewMode, store::kFilterThisMonth);
+    ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+    EXPECT_EQ(ShownMails(), MailFiles());
+    ASSERT_TRUE(store::LoadFolderSettings(inbox(), saved, m_box));
+    EXPECT_EQ(saved.viewMode, store::kFilterNone);
+    EXPECT_FALSE(store::ClearFilterOfList(m_lists, 21000, m_box)); // none is on any more
+}
+
+TEST_F(ListFilterApplyTest, NarrowingFiltersTheShownRowsWideningStartsAgain) {
+    ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
+    // Today within this month: the rows shown are filtered further.
+    const store::ListFilterResult narrower = Apply(store::kFilterToday);
+    ASSERT_TRUE(narrower.applied);
+    EXPECT_FALSE(narrower.clearedFirst);
+    EXPECT_EQ(inboxPane().rows.Count(), 2);
+    // This month again: the full list comes back first, then it is filtered.
+    const store::ListFilterResult wider = Apply(store::kFilterThisMonth);
+    ASSERT_TRUE(wider.applied);
+    EXPECT_TRUE(wider.clearedFirst);
+    EXPECT_EQ(inboxPane().rows.Count(), 3);
+    // Unread only after a date filter: from the full list, so February's unread mail is there.
+    const store::ListFilterResult unread = Apply(store::kFilterUnread);
+    EXPECT_TRUE(unread.clearedFirst);
+    EXPECT_TRUE(ShownMails().contains("old-unread_00000000.eml"));
+    EXPECT_EQ(inboxPane().rows.Count(), 3);
+}
+
+TEST_F(ListFilterApplyTest, ClearingKeepsTheNewReadStates) {
+    ASSERT_TRUE(Apply(store::kFilterUnread).applied);
+    MarkRead("today-unread");
+    MarkRead("old-unread");
+    ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+    EXPECT_EQ(ShownMails(), MailFiles());
+    const store::ListPane& pane = inboxPane();
+    EXPECT_EQ(pane.rows.Count(), 5);
+    EXPECT_EQ(pane.UnreadRowCount(), 1); // only early-unread is left unread
+}
+
+TEST_F(ListFilterApplyTest, WhatCannotBeDoneLeavesTheListAsItWas) {
+    // A failed merge before narrowing: the filter and the rows stay.
+    ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
+    fs::remove(inbox() / "list.txt");
+    EXPECT_FALSE(Apply(store::kFilterToday).applied);
+    EXPECT_EQ(inboxPane().settings.viewMode, store::kFilterThisMonth);
+    EXPECT_EQ(inboxPane().rows.Count(), 3);
+    // Without the full list, clearing keeps only the rows shown.
+    ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+    EXPECT_EQ(inboxPane().rows.Count(), 3);
+    // Lists without filters, a date filter without a date column, unknown kinds.
+    EXPECT_FALSE(store::ApplyFilterToList(m_lists, store::kTrashListId, 1, kNow, {}, m_box).applied);
+    EXPECT_FALSE(Apply(0).applied);
+    EXPECT_FALSE(Apply(7).applied);
+    m_catalogue.Entry(common::kReceivedListTable, store::received::kSentDate).show = 0;
+    Folder(1, root() / "Recv/work").InitForList(21001, m_catalogue);
+    Folder(1, root() / "Recv/work");
+    EXPECT_FALSE(store::ApplyFilterToList(m_lists, 21001, store::kFilterToday, kNow, {}, m_box).applied);
+    EXPECT_TRUE(store::ApplyFilterToList(m_lists, 21001, store::kFilterUnread, kNow, {}, m_box).applied);
+}
+
+TEST_F(ListFilterApplyTest, RefreshDropsLinesWhoseMailIsGone) {
+    ASSERT_TRUE(Apply(store::kFilterUnread).applied);
+    fs::remove(inbox() / "old-read_10000000.eml");
+    ASSERT_EQ(store::RefreshFolderList(m_lists, 21000), store::ListFileStatus::kDone);
+    EXPECT_EQ(ShownMails(), MailFiles());
+    EXPECT_EQ(store::RefreshFolderList(m_lists, store::kTrashListId), store::ListFileStatus::kUnknownList);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "ListRowsOutput.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tool {
+
+namespace {
+
+void AppendCell(std::string& line, std::string_view cell) {
+    for (char c : cell)
+        line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+}
+
+} // namespace
+
+int PrintListRows(const store::ListPane& pane, bool icons) {
+    const int flagColumn = pane.columns.flagColumn;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(pane.rows.Count()) * 200);
+    for (int row = 0; row < pane.rows.Count(); ++row) {
+        if (icons) {
+            out += std::to_string(pane.rows.Row(row).image);
+            out += '\t';
+        }
+        bool first = true;
+        for (int column = 0; column < pane.columns.Count(); ++column) {
+            if (column == flagColumn)
+                continue;
+            if (!first)
+                out += '\t';
+            first = false;
+            AppendCell(out, pane.rows.Cell(row, column));
+        }
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace tool
