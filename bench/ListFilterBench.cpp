@@ -87,15 +87,18 @@ struct Folder {
         store::ListFolderMails(entry.folderPath, entry);
         for (int row = 0; row < entry.rows.Count(); ++row)
             full.push_back(entry.rows.Row(row));
+        entry.rows.loaded = true;
+        store::SavePaneListFile(lists, entry, {}, secrets);
     }
     store::ListPane& pane() { return lists.folders().Entry(0); }
-    // The full list shown again without a filter, as loaded from its file.
-    void Reset() {
+    // The full list shown again without a filter: as read from its file, or changed since.
+    void Reset(bool changed) {
         store::ListPane& entry = pane();
         entry.settings.viewMode = 0;
         entry.rows.Clear();
         entry.rows.AppendAll(full);
         entry.rows.loaded = true;
+        entry.rows.modified = changed;
     }
 
     common::DisplayItemCatalogue catalogue;
@@ -108,8 +111,9 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// One kind put on and taken off per iteration, and mpick's same test over the Maildir.
-void FilterAndClear(benchmark::State& state, int kind) {
+// One kind put on and taken off per iteration, and mpick's same test over the Maildir. A list
+// changed since it was last written is written whole before it is filtered.
+void FilterAndClear(benchmark::State& state, int kind, bool changed) {
     const fs::path root = BenchFolder();
     if (!MakeMails(root)) {
         state.SkipWithError("cannot make the mails");
@@ -117,13 +121,18 @@ void FilterAndClear(benchmark::State& state, int kind) {
     }
     static Folder folder(root); // listing 20,000 mails once is enough for every run
     const bool mblaze = HaveMblaze();
+    // mblaze's own profile and sequence, empty, so the user's are neither read nor changed.
+    fs::create_directories(root / "mblaze");
+    std::ofstream(root / "mblaze/profile");
+    std::ofstream(root / "mblaze/seq");
+    setenv("MBLAZE", (root / "mblaze").c_str(), 1);
     const std::string mpick = "mlist '" + (root / "maildir").string() + "' | mpick -t '" +
                               (kind == store::kFilterUnread ? kMpickUnread : kMpickThisMonth) +
                               "' > /dev/null";
     double filterMs = 0, clearMs = 0, mpickMs = 0;
     int kept = 0;
     for (auto _ : state) {
-        folder.Reset();
+        folder.Reset(changed);
         const Clock::time_point start = Clock::now();
         const store::ListFilterResult result =
             store::ApplyFilterToList(folder.lists, store::kFirstFolderListId, kind, kNow, {}, folder.secrets);
@@ -160,13 +169,18 @@ void FilterAndClear(benchmark::State& state, int kind) {
 }
 
 void BM_FilterThisMonth(benchmark::State& state) {
-    FilterAndClear(state, store::kFilterThisMonth);
+    FilterAndClear(state, store::kFilterThisMonth, false);
 }
+void BM_FilterThisMonthChangedList(benchmark::State& state) {
+    FilterAndClear(state, store::kFilterThisMonth, true);
+}
+// mpick decides "seen" from the file names alone, without opening a mail.
 void BM_FilterUnreadOnly(benchmark::State& state) {
-    FilterAndClear(state, store::kFilterUnread);
+    FilterAndClear(state, store::kFilterUnread, false);
 }
 
 BENCHMARK(BM_FilterThisMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FilterThisMonthChangedList)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FilterUnreadOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "store/ListFileNames.h"
 #include "store/ListFilePaths.h"
 #include "store/ListIds.h"
+#include "store/MailFilesPresent.h"
 #include "store/Utf8TextsCell.h"
 
 namespace store {
@@ -81,6 +82,7 @@ ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane
     const int fileColumn = pane.columns.fileColumn;
     ShownRows shown(pane);
     std::vector<bool> written(static_cast<size_t>(pane.rows.Count()), false);
+    MailFilesPresent present;
     std::string bytes;
     std::size_t pos = 0;
     std::string_view line;
@@ -97,7 +99,7 @@ ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane
         if (row >= 0) {
             bytes += FormatListRow(pane, row);
             written[static_cast<size_t>(row)] = true;
-        } else if (common::FileExists(ListFileMailPath(lists, pane, *name))) {
+        } else if (ListFileMailExists(lists, pane, *name, present)) {
             bytes += line;
             bytes += "\r\n";
         }

@@ -114,4 +114,12 @@ fs::path ListFileMailPath(const ListSet& lists, const ListPane& pane, std::strin
     return root.empty() ? fs::path() : root / common::kSpamFolder / text;
 }
 
+bool ListFileMailExists(const ListSet& lists, const ListPane& pane, std::string_view text,
+                        MailFilesPresent& present) {
+    // A folder's list keeps plain names of its own directory.
+    if (IsFolderListId(pane.listId))
+        return !pane.folderPath.empty() && present.ExistsIn(pane.folderPath, text);
+    return present.Exists(ListFileMailPath(lists, pane, text));
+}
+
 } // namespace store

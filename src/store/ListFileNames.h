@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "store/ListSet.h"
+#include "store/MailFilesPresent.h"
 
 namespace store {
 
@@ -34,5 +35,10 @@ std::string_view MailFileMatchKey(std::string_view name);
 // The mail file that a folder's or the junk list's file text names: in the folder's directory,
 // below "<mail root>/Spam", or the full path itself. Empty for other lists.
 std::filesystem::path ListFileMailPath(const ListSet& lists, const ListPane& pane, std::string_view text);
+
+// Whether the mail file of that file text exists, asked through `present`, which lists each folder
+// once: the quick way for every line of a list file.
+bool ListFileMailExists(const ListSet& lists, const ListPane& pane, std::string_view text,
+                        MailFilesPresent& present);
 
 } // namespace store

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "common/AtomicFile.h"
@@ -14,6 +15,7 @@
 #include "store/ListFileSave.h"
 #include "store/ListFilter.h"
 #include "store/ListIds.h"
+#include "store/MailFilesPresent.h"
 #include "store/PaneSettings.h"
 #include "store/RowCompare.h"
 
@@ -43,20 +45,22 @@ ListFileStatus RefreshFolderList(ListSet& lists, int listId) {
     if (!bytes)
         return ListFileStatus::kFailed;
 
+    // The shown rows' keys are views of their cells, which stay put until the hidden rows go in.
     const int fileColumn = pane->columns.fileColumn;
-    std::unordered_set<std::string> shown;
+    std::unordered_set<std::string_view> shown;
     shown.reserve(static_cast<size_t>(pane->rows.Count()));
     for (int row = 0; row < pane->rows.Count(); ++row)
-        shown.emplace(MailFileMatchKey(pane->rows.Cell(row, fileColumn)));
+        shown.insert(MailFileMatchKey(pane->rows.Cell(row, fileColumn)));
     ListFileRows read = ParseListFileRows(lists, *pane, *bytes);
     std::vector<ListRow> hidden;
+    MailFilesPresent present;
     for (ListRow& row : read.rows) {
-        const std::string name = fileColumn >= 0 && static_cast<size_t>(fileColumn) < row.cells.size()
-                                     ? row.cells[static_cast<size_t>(fileColumn)]
-                                     : std::string();
-        if (name.empty() || shown.contains(std::string(MailFileMatchKey(name))))
+        if (fileColumn < 0 || static_cast<size_t>(fileColumn) >= row.cells.size())
             continue;
-        if (common::FileExists(ListFileMailPath(lists, *pane, name)))
+        const std::string& name = row.cells[static_cast<size_t>(fileColumn)];
+        if (name.empty() || shown.contains(MailFileMatchKey(name)))
+            continue;
+        if (ListFileMailExists(lists, *pane, name, present))
             hidden.push_back(std::move(row));
     }
     pane->rows.InsertAll(0, std::move(hidden));
@@ -86,9 +90,12 @@ ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const c
         selected.clear(); // the rows moved
         [[fallthrough]];
     case FilterStart::kFullList:
-        result.saved = SavePaneListFile(lists, *pane, selected, box);
-        if (!result.saved.ok())
-            return result;
+        // Rows unchanged since they were read or written are in the file already.
+        if (pane->rows.modified || !common::FileExists(FullListFilePath(lists, *pane))) {
+            result.saved = SavePaneListFile(lists, *pane, selected, box);
+            if (!result.saved.ok())
+                return result;
+        }
         break;
     }
     SetFilterKind(lists, *pane, kind, box);

@@ -28,7 +28,8 @@ struct ListFilterResult {
 
 // Puts filter `kind` (1-6) on list `listId`, a folder or the junk list; other lists, a date kind
 // on a list without a date column and kind 0 are refused. With no filter on, the full list is
-// written to "list.txt" (`selectedRows` marked); with a filter on, the new kind narrows the rows
+// written to "list.txt" (`selectedRows` marked) unless its rows are unchanged since the file was
+// read or written; with a filter on, the new kind narrows the rows
 // shown (the same kind, or a narrower date kind) after merging them into "list.txt", or else the
 // old filter is cleared first and the full list saved. A failed save or merge leaves the list and
 // its filter as they were. Then the kind goes into the list's settings file and the rows the
