@@ -59,6 +59,22 @@ TEST(ListRows, ChangesReachTheObserverAndMarkTheRowsModified) {
     EXPECT_EQ(rows.Cell(7, 0), "") << "a missing row reads as empty";
 }
 
+TEST(ListRows, ManyRowsGoInAsOneInsertionAndOutAsOneReset) {
+    ListRows rows;
+    rows.AppendAll({Row("a"), Row("d")});
+    Recorder recorder;
+    rows.SetObserver(&recorder);
+    rows.modified = false;
+    rows.InsertAll(1, {Row("b"), Row("c")});
+    EXPECT_TRUE(rows.modified);
+    rows.KeepOnly({0, 2, 3});
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"insert 1-2", "inserted", "reset", "was reset"}));
+    ASSERT_EQ(rows.Count(), 3);
+    EXPECT_EQ(rows.Cell(0, 0), "a");
+    EXPECT_EQ(rows.Cell(1, 0), "c");
+    EXPECT_EQ(rows.Cell(2, 0), "d");
+}
+
 TEST(ListRows, ReorderTellsWhereEachRowWent) {
     ListRows rows;
     Recorder recorder;
@@ -129,6 +145,13 @@ TEST(ListRows, TheUnreadCountFollowsEveryRowChange) {
             },
             // the top bit set, written signed; read
             [&] { rows.SetCell(0, 1, "-2147483647"); },
+            [&] {
+                rows.InsertAll(1, {FlagRow("0"), FlagRow("1"), FlagRow("0")});
+            },
+            // a filter's rows: the later of each pair, duplicates and rows past the end left out
+            [&] {
+                rows.KeepOnly({1, 2, 2, 5, 99});
+            },
             [&] { rows.Clear(); },
             [&] { rows.Append(FlagRow("0")); },
         };
