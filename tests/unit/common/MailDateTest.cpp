@@ -309,10 +309,23 @@ TEST(MailDateTest, ParseListDate) {
     EXPECT_EQ(ParseListDate("00:00 01/01/2001"), 978274800);
     for (const char* invalid :
          {"10:20 01/05/2000", "10:20 13/05/2009", "10:20 00/05/2009", "10:20 01/00/2009", "10:20 01/32/2009",
-          "24:00 01/05/2009", "10:60 01/05/2009", "", "garbage"})
+          "24:00 01/05/2009", "10:60 01/05/2009", "", "garbage"}) {
         EXPECT_EQ(ParseListDate(invalid), 0) << invalid;
+        EXPECT_FALSE(ReadListDateParts(invalid)) << invalid; // the same dates, without the zone
+    }
+    const std::optional<ListDateParts> parts = ReadListDateParts(" 9:05 02/29/2024");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(ListDateMinutes(*parts), ListDateToMinutes(" 9:05 02/29/2024"));
+    EXPECT_EQ(parts->hour, 9);
     ScopedTimeZone utc("UTC");
     EXPECT_EQ(ParseListDate("01:20 01/05/2009"), 1231118400);
+}
+
+TEST(MailDateTest, DayOfWeek) {
+    EXPECT_EQ(DayOfWeek(2025, 3, 2), 0);   // Sunday
+    EXPECT_EQ(DayOfWeek(2025, 3, 8), 6);   // Saturday
+    EXPECT_EQ(DayOfWeek(2024, 2, 29), 4);  // Thursday
+    EXPECT_EQ(DayOfWeek(2000, 12, 31), 0); // Sunday
 }
 
 TEST(MailDateTest, JapaneseDateToRfc822) {
