@@ -96,6 +96,34 @@ TEST_F(ListFilterWindowTest, UnreadOnlyThenEveryMailAgain) {
     EXPECT_EQ(saved.viewMode, 0);
 }
 
+TEST_F(ListFilterWindowTest, AFilteredFolderComesBackAfterARestartAndClearingKeepsTheNewStates) {
+    Start();
+    pane = main->run().lists.folders().FindReceiveFolderByAccount(0);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pane->rows.Count() == 5; }));
+    ASSERT_TRUE(Post(store::kCmdShowUnreadOnly, 2));
+    // One of the two unread mails read while the filter is on.
+    main->SelectOnlyRow(pane->listId, 0);
+    main->OnCommand(mainwnd::kBtnRead);
+    ASSERT_EQ(pane->UnreadRowCount(), 1);
+    // Unread only again: the read mail leaves the rows shown, and only "list.txt" keeps it.
+    ASSERT_TRUE(Post(store::kCmdShowUnreadOnly, 1));
+    main->RequestEnd();
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(dir / "data/EndConfirm"); }));
+    main.reset();
+
+    Start();
+    pane = main->run().lists.folders().FindReceiveFolderByAccount(0);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pane->rows.Count() == 1; }));
+    EXPECT_EQ(pane->settings.viewMode, 1);
+    EXPECT_EQ(pane->UnreadRowCount(), 1);
+    ASSERT_TRUE(Post(store::kCmdShowAllItems, 5));
+    EXPECT_EQ(pane->UnreadRowCount(), 1);
+    for (int row = 0; row < pane->rows.Count(); ++row)
+        EXPECT_TRUE(fs::exists(inbox() / pane->rows.Cell(row, pane->columns.fileColumn))) << row;
+}
+
 TEST_F(ListFilterWindowTest, TheCommandsCarryTheirMenuTextsAndKeys) {
     Start();
     const mainwnd::CommandRow* all = main->commands().Find(store::kCmdShowAllItems);
