@@ -14,6 +14,7 @@
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/FolderSettings.h"
+#include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/ListFilterController.h"
 #include "support/DataFolderBuilder.h"
@@ -133,6 +134,13 @@ TEST_F(ListFilterWindowTest, TheCommandsCarryTheirMenuTextsAndKeys) {
     const mainwnd::CommandRow* month = main->commands().Find(store::kCmdShowSentWithinMonth);
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->shortcut, "Alt+F7");
+    // A folder takes every filter; the trash none.
+    const mainwnd::ButtonState state;
+    EXPECT_FALSE(main->commands().IsDisabled(store::kCmdShowUnreadOnly, state));
+    EXPECT_FALSE(main->commands().IsDisabled(store::kCmdShowSentToday, state));
+    main->SwitchToList(store::kViewTrash, true, false);
+    EXPECT_TRUE(main->commands().IsDisabled(store::kCmdShowUnreadOnly, state));
+    EXPECT_TRUE(main->commands().IsDisabled(store::kCmdShowSentWithinMonth, state));
 }
 
 } // namespace

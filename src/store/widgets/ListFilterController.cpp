@@ -55,8 +55,15 @@ void ListFilterController::RegisterCommands(mainwnd::CommandTable& table) {
         row.caption = command.caption;
         row.shortcut = command.shortcut;
         row.handler = [this, kind = command.kind](int) { ApplyListFilter(kind); };
+        row.enabled = [this, kind = command.kind](const mainwnd::ButtonState&) { return CanFilter(kind); };
         table.Add(std::move(row));
     }
+}
+
+bool ListFilterController::CanFilter(int kind) const {
+    const int listId = m_window.GetCurrentListId();
+    const ListPane* pane = IsFilterableList(listId) ? m_window.FindList(listId) : nullptr;
+    return pane && (!IsDateFilter(kind) || FilterDateColumn(*pane) >= 0);
 }
 
 std::string ListFilterController::SelectedFileText(int listId) const {

@@ -46,6 +46,9 @@ public:
     void OnShowAllItems();
 
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // Whether the shown list takes filter `kind`: a folder or the junk list, and for the date
+    // kinds one that shows its date column (the menu greys the others).
+    bool CanFilter(int kind) const;
 
 private:
     // The file text of the shown list's first selected row; empty when none is selected.
