@@ -1,10 +1,11 @@
 #include "mainwnd/MessageBox.h"
-#include "store/widgets/AccessibleNames.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 
 #include <cstdio>
+
+#include "store/widgets/AccessibleNames.h"
 
 namespace mainwnd {
 
