@@ -2,7 +2,7 @@
 // server page's boxes and radios have their effect when toggled by their action, the settings
 // sheet's tabs say which one is selected and open their page when pressed, a folder-tree row
 // selected through its action opens its folder, a list row so selected becomes the current one,
-// and names read on one line.
+// names read on one line, and the check every shown window goes through finds what it looks for.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -30,6 +31,7 @@
 #include "store/widgets/AccessibleControls.h"
 #include "store/widgets/AccessibleNames.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "support/AccessibilityCheck.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -227,6 +229,43 @@ TEST(AccessibleNames, CaptionsAndLabelsReadOnOneLine) {
     store::NameAfterLabel(caption);
     EXPECT_EQ(Face(caption)->text(QAccessible::Name), QStringLiteral("外部フォルダを指定した場合は対象外"));
     EXPECT_EQ(Face(field)->text(QAccessible::Name), QStringLiteral("外部フォルダを指定した場合は対象外"));
+}
+
+// The check the window test programs run on every window they show: each fault it looks for is
+// found, on the control that has it, and a sound control passes untouched.
+TEST(AccessibilityCheck, FindsEachFaultOnItsControlAndLeavesSoundControlsAlone) {
+    testsupport::EnsureQtApp();
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    auto make = [&](auto* control, const char* id) {
+        control->setParent(&window);
+        control->setObjectName(QString::fromLatin1(id));
+        return control;
+    };
+    auto* nameless = make(new QPushButton, "nameless"); // an image button nobody named
+    QObject::connect(nameless, &QPushButton::clicked, [] {});
+    make(new QPushButton(QStringLiteral("何もしない")), "unheard");
+    auto* clicked = make(new QCheckBox(QStringLiteral("クリックだけ")), "clicked");
+    QObject::connect(clicked, &QCheckBox::clicked, [] {});
+    make(new QCheckBox(QStringLiteral("二行の\n名前")), "broken");
+    auto* sound = make(new QCheckBox(QStringLiteral("状態に従う")), "sound");
+    QObject::connect(sound, &QCheckBox::toggled, [] {});
+    auto* soundButton = make(new QPushButton(QStringLiteral("押す")), "soundButton");
+    QObject::connect(soundButton, &QPushButton::clicked, [] {});
+
+    const QStringList findings = testsupport::AccessibilityFindings(&window);
+    auto on = [&](const char* id) {
+        return findings.filter(QStringLiteral("#%1:").arg(QString::fromLatin1(id)));
+    };
+    EXPECT_EQ(on("nameless").size(), 1);
+    EXPECT_TRUE(on("nameless").join(' ').contains("without a name"));
+    EXPECT_TRUE(on("unheard").join(' ').contains("Press action does nothing"));
+    EXPECT_TRUE(on("clicked").join(' ').contains("effect follows clicks"));
+    EXPECT_TRUE(on("broken").join(' ').contains("line break"));
+    EXPECT_TRUE(on("sound").isEmpty()) << on("sound").join('\n').toStdString();
+    EXPECT_TRUE(on("soundButton").isEmpty());
+    EXPECT_EQ(findings.size(), 4) << findings.join('\n').toStdString();
+    EXPECT_FALSE(sound->isChecked()) << "the check puts every box back";
 }
 
 } // namespace
