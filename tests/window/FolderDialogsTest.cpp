@@ -23,6 +23,7 @@
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/RunContext.h"
+#include "store/FolderFileSizes.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -62,7 +63,8 @@ protected:
 
     // Accounts "home" (with a sub-folder) and "work", user folders "Archive" and "Projects".
     void Start() {
-        folder.Account(0, "home");
+        folder.settings.runCount = 1; // no preset account
+        folder.Account(0, "home").options = common::kAccountReceives;
         folder.Account(1, "work");
         folder.WriteSettings();
         WriteFile(recv() / "home/m100_00000000.eml", Mail("first"));
@@ -136,6 +138,7 @@ TEST_F(FolderDialogsTest, CopyToFolderOffersTheRightTargetsAndCopies) {
     EXPECT_EQ(sources, (std::vector<std::string>{"first", "件名なし"}));
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.messages.front().text, "移動先を指定してください");
+
     EXPECT_EQ(std::distance(fs::directory_iterator(recv() / "Projects"), fs::directory_iterator()) >= 2,
               true);
     EXPECT_TRUE(fs::exists(recv() / "home/m100_00000000.eml")) << "copied, not moved";
@@ -215,18 +218,18 @@ TEST_F(FolderDialogsTest, CustomizeRenamesAndStoresTheColours) {
 }
 
 TEST_F(FolderDialogsTest, ManageFoldersWithThePendingListHiddenKeepsForwarding) {
-    // The pending list's tree item is off: forwarding shows as "無効" everywhere.
-    for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
-        common::CDisplayItem& item = folder.settings.displayItems.Entry(common::kFolderTreeTable, n);
-        if (item.alignment == store::kPendingListId)
-            item.show = 0;
-    }
     store::FolderSettings forwarding;
     forwarding.forwarding.options = 0x1;
     forwarding.forwarding.forwardTo = "far@example.org";
     folder.WriteFolderSettings(recv() / "Projects", forwarding);
     folder.WriteFolderSettings(recv() / "Archive", forwarding);
     Start();
+    // The pending list's tree item is off: forwarding shows as "無効" everywhere.
+    for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
+        common::CDisplayItem& item = main->run().settings.displayItems.Entry(common::kFolderTreeTable, n);
+        if (item.alignment == store::kPendingListId)
+            item.show = 0;
+    }
 
     std::vector<std::string> forwardCells;
     std::vector<std::string> names;
