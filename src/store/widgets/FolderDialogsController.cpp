@@ -158,7 +158,7 @@ void FolderDialogsController::RenameFolder(int listId, const std::string& newNam
     m_window.SwitchToList(m_run.view.viewKind, true, false);
 }
 
-bool FolderDialogsController::CustomizeFolder(int id) {
+bool FolderDialogsController::CustomizeFolder(int id, const std::string& shownName) {
     const int listId = ListOfTreeItem(id);
     ListPane* pane = m_run.lists.FindFolderList(listId);
     if (!pane || (IsFolderListId(listId) && !pane->inUse))
@@ -170,7 +170,9 @@ bool FolderDialogsController::CustomizeFolder(int id) {
             ? pane->ordinal
             : -1;
     fields.folderPath = pane->folderPath;
-    fields.name = IsFolderListId(listId) ? pane->displayName : m_tree.GetTreeRowName(id);
+    fields.name = !shownName.empty()       ? shownName
+                  : IsFolderListId(listId) ? pane->displayName
+                                           : m_tree.GetTreeRowName(id);
     fields.replyServer = pane->settings.replyServer;
     fields.textColor = pane->settings.textColor;
     fields.backColor = pane->settings.backColor;

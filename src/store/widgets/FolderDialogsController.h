@@ -31,8 +31,9 @@ public:
     bool CreateMailFolder(const std::string& parentPath);
     // The folder of `listId` renamed through the folder-name dialog. True when it was renamed.
     bool OnRenameFolder(int listId);
-    // The customisation dialog for a list or a tree row's list. True when it ended with OK.
-    bool CustomizeFolder(int id);
+    // The customisation dialog for a list or a tree row's list, under `shownName` (empty: the
+    // folder's or tree row's name). True when it ended with OK.
+    bool CustomizeFolder(int id, const std::string& shownName = {});
     // The shown list's selected mails copied or moved into the folder the dialog names.
     void OnCopyToFolder();
     // The switches of every folder in one table.
