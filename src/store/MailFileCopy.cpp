@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "common/PathUtil.h"
 #include "platform/FileDescriptor.h"
@@ -30,16 +31,16 @@ CreateResult CopyToNewFile(int sourceFd, const fs::path& target) {
         return errno == EEXIST ? CreateResult::kTaken : CreateResult::kFailed;
     platform::FileDescriptor out(fd);
     bool copied = ::lseek(sourceFd, 0, SEEK_SET) == 0;
-    char buffer[kCopyChunk];
+    std::vector<char> buffer(kCopyChunk);
     while (copied) {
-        const ssize_t got = ::read(sourceFd, buffer, sizeof buffer);
+        const ssize_t got = ::read(sourceFd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
             copied = got == 0;
             break;
         }
-        copied = platform::WriteAll(out.get(), std::string_view(buffer, static_cast<size_t>(got)));
+        copied = platform::WriteAll(out.get(), std::string_view(buffer.data(), static_cast<size_t>(got)));
     }
     if (!out.Close())
         copied = false;

@@ -159,6 +159,7 @@ TEST_F(FolderDialogsTest, CreateAndRenameGoThroughTheNameDialog) {
     EXPECT_TRUE(fs::is_directory(recv() / "Neu"));
     ASSERT_NE(folderNamed("Neu"), nullptr);
     const int listId = folderNamed("Neu")->listId;
+    EXPECT_EQ(main->GetCurrentListId(), listId) << "the new folder is shown";
 
     answerWith<store::CMakeFol>([](store::CMakeFol& dialog) {
         EXPECT_EQ(dialog.nameEdit()->text(), "Neu");
@@ -238,7 +239,10 @@ TEST_F(FolderDialogsTest, ManageFoldersWithThePendingListHiddenKeepsForwarding) 
         forwardCells = Texts(*dialog.table(), store::kForwardColumn);
         const int projects =
             static_cast<int>(std::find(names.begin(), names.end(), "Projects") - names.begin());
-        dialog.OnClickList(projects, store::kBackupColumn);
+        dialog.show();
+        QTreeWidget* table = dialog.table();
+        const QRect cell = table->visualRect(table->model()->index(projects, store::kBackupColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         dialog.OnClickList(projects, store::kSortingColumn); // "無効" cannot be switched on here
         dialog.OnClickList(0, store::kSwitchImageColumn);    // home's account stops receiving
         dialog.accept();
@@ -284,6 +288,31 @@ TEST_F(FolderDialogsTest, TheNameDialogsChecks) {
     EXPECT_EQ(rename.result(), QDialog::Accepted);
     EXPECT_EQ(rename.name(), "TAKEN");
     EXPECT_EQ(rename.newPath(), (parent / "TAKEN").string());
+}
+
+TEST_F(FolderDialogsTest, ARenameThatDidNotCompleteKeepsTheCustomisationOpen) {
+    testsupport::TempDir parent;
+    fs::create_directories(parent / "Box");
+    store::CustomizeFields fields;
+    fields.folderOrdinal = 3;
+    fields.listId = store::kFirstFolderListId + 3;
+    fields.folderPath = (parent / "Box").string();
+    fields.name = "Box";
+    fields.replyServer = "WORK";
+    auto incomplete = [](const std::string&, const std::string&, std::string&) {
+        return store::DirectoryRename::kIncomplete;
+    };
+    store::CCustmize dialog(prompts, fields, {"home", "", "work"}, incomplete, 0);
+    EXPECT_EQ(dialog.replyServerBox()->currentText(), "work") << "chosen without regard to case";
+    EXPECT_EQ(dialog.replyServerBox()->count(), 2);
+    dialog.nameEdit()->setText("Box2");
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.LastMessage(), "フォルダ名の変更に失敗しました");
+    EXPECT_FALSE(dialog.fields().nameChanged);
+    EXPECT_EQ(dialog.fields().name, "Box");
+    EXPECT_EQ(dialog.fields().folderPath, (parent / "Box").string());
+    EXPECT_TRUE(dialog.fields().newPath.empty());
 }
 
 TEST_F(FolderDialogsTest, TheColourEditsFollowEachOther) {

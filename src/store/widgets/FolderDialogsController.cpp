@@ -5,6 +5,7 @@
 
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
@@ -97,6 +98,7 @@ bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
     if (const int listId = m_window.FindFolderIdByPath(path)) {
         if (ListPane* folder = m_run.lists.folders().FindInUseByListId(listId))
             LoadPaneSettings(*folder, m_run.lists, m_run.settings.accounts, m_run.secrets);
+        mainwnd::SelectCurrentFolder(m_run, listId);
         m_window.SelectTreeRowForList(listId);
     }
     m_window.SwitchToList(m_run.view.viewKind, true, false);
