@@ -180,6 +180,35 @@ TEST_F(FolderDialogsTest, CreateAndRenameGoThroughTheNameDialog) {
     EXPECT_FALSE(dialogs().OnRenameFolder(listId));
 }
 
+TEST_F(FolderDialogsTest, ARenamedFolderTakesItsSubFoldersAlong) {
+    WriteFile(recv() / "Projects/Old/m300_00000000.eml", Mail("old"));
+    Start();
+    store::ListPane* old = folderNamed("Old");
+    ASSERT_NE(old, nullptr);
+    const int oldId = old->listId;
+    showAndSelectAll(oldId);
+    ASSERT_EQ(old->rows.Count(), 1);
+
+    answerWith<store::CMakeFol>([](store::CMakeFol& dialog) {
+        dialog.nameEdit()->setText("Current");
+        dialog.accept();
+        return dialog.result();
+    });
+    ASSERT_TRUE(dialogs().OnRenameFolder(folderNamed("Projects")->listId));
+    store::ListPane* moved = folderNamed("Old");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->listId, oldId);
+    EXPECT_EQ(moved->folderPath, (recv() / "Current/Old").string());
+    EXPECT_EQ(moved->rows.Count(), 1);
+    EXPECT_EQ(main->GetRowFilePath(oldId, 0), (recv() / "Current/Old/m300_00000000.eml").string());
+    EXPECT_TRUE(fs::is_directory(dir / "data/Mail/Dust/Current")) << "the trash mirror follows";
+
+    // An account's own receive folder is named after the account, not here.
+    prompts.dialogs.clear();
+    EXPECT_FALSE(dialogs().OnRenameFolder(folderNamed("home")->listId));
+    EXPECT_TRUE(prompts.dialogs.empty());
+}
+
 TEST_F(FolderDialogsTest, CustomizeRenamesAndStoresTheColours) {
     Start();
     const int listId = folderNamed("Projects")->listId;

@@ -107,7 +107,8 @@ bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
 
 bool FolderDialogsController::OnRenameFolder(int listId) {
     ListPane* folder = m_run.lists.folders().FindInUseByListId(listId);
-    if (!folder)
+    // An account's own receive folder bears the account's name; it changes with the account.
+    if (!folder || (folder->folderKind == kFolderAccountReceive && folder->nestingLevel == 0))
         return false;
     const std::string oldPath = folder->folderPath;
     CMakeFol dialog(*m_run.prompts, common::GetFolderOfPath(oldPath), folder->displayName, true,

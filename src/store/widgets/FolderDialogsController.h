@@ -29,7 +29,8 @@ public:
 
     // A new folder below `parentPath`, named in the folder-name dialog. True when it was made.
     bool CreateMailFolder(const std::string& parentPath);
-    // The folder of `listId` renamed through the folder-name dialog. True when it was renamed.
+    // The folder of `listId` renamed through the folder-name dialog (not an account's own receive
+    // folder, which bears the account's name). True when it was renamed.
     bool OnRenameFolder(int listId);
     // The customisation dialog for a list or a tree row's list, under `shownName` (empty: the
     // folder's or tree row's name). True when it ended with OK.
