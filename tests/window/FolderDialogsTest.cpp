@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -289,6 +290,23 @@ TEST_F(FolderDialogsTest, ManageFoldersWithThePendingListHiddenKeepsForwarding) 
         EXPECT_EQ(saved.inBulkBackup, std::string(name) == "Projects") << name;
     }
     EXPECT_EQ(main->run().settings.accounts[0].options & common::kAccountReceives, 0u);
+}
+
+TEST_F(FolderDialogsTest, TheCopyDialogsChecks) {
+    const std::vector<store::CopySourceRow> sources = {{"件名", "/m/Recv/Work/a_00000000.eml"},
+                                                       {"", "/m/Recv/Work/b_00000000.eml"}};
+    store::CFolder alone(prompts, sources, {}, "Work", 0);
+    EXPECT_FALSE(alone.okButton()->isEnabled()) << "no folder to go to";
+    EXPECT_EQ(alone.sourceList()->selectedItems().size(), 2);
+    EXPECT_EQ(alone.findChild<QLabel*>("countLabel")->text(), "2 件のｱｲﾃﾑが選択されています");
+
+    store::CFolder same(prompts, sources, {{"WORK", "/m/Recv/WORK", store::kTargetIconUserFolder}}, "Work",
+                        0);
+    EXPECT_TRUE(same.okButton()->isEnabled());
+    same.targetList()->setCurrentItem(same.targetList()->topLevelItem(0));
+    same.accept();
+    EXPECT_NE(same.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.LastMessage(), "移動先と移動元が同じです");
 }
 
 TEST_F(FolderDialogsTest, TheNameDialogsChecks) {

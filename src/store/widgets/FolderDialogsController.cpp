@@ -57,7 +57,8 @@ std::string RebaseFolderPath(const std::string& oldPath, const std::string& newP
     return path;
 }
 
-template <typename Dialog> void TakeWindowFont(Dialog& dialog, mainwnd::MainWindowPort& window) {
+// Dialogs are drawn in the main window's font.
+void TakeWindowFont(QWidget& dialog, mainwnd::MainWindowPort& window) {
     if (const QFont* font = window.WindowFont())
         dialog.setFont(*font);
 }
