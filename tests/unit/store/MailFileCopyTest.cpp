@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "common/PathUtil.h"
 #include "store/FolderFileSizes.h"
@@ -77,6 +78,35 @@ TEST_F(MailFileCopyTest, GivesUpAfter254TakenNamesWithoutOverwriting) {
     EXPECT_EQ(m_sequence.Value(), 254) << "every try moved the counter on";
     for (const fs::directory_entry& entry : fs::directory_iterator(target()))
         EXPECT_EQ(common::ReadWholeFile(entry.path()), "old") << entry.path();
+}
+
+TEST_F(MailFileCopyTest, CopiesFromSeveralThreadsNeverShareAName) {
+    // The receive run and an import draw names from one counter at the same time.
+    constexpr int kThreads = 4;
+    constexpr int kCopies = 50;
+    std::vector<fs::path> sources;
+    for (int t = 0; t < kThreads; ++t)
+        sources.push_back(source("src" + std::to_string(t) + "/OE.eml", "mail " + std::to_string(t)));
+    std::vector<std::vector<std::string>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCopies; ++i)
+                if (auto path = CopyMailFileUnique(target(), sources[static_cast<size_t>(t)],
+                                                   store::kCopyNewMail, m_sequence))
+                    made[static_cast<size_t>(t)].push_back(*path);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::string> names;
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(made[static_cast<size_t>(t)].size(), static_cast<size_t>(kCopies));
+        for (const std::string& path : made[static_cast<size_t>(t)]) {
+            names.insert(path);
+            EXPECT_EQ(common::ReadWholeFile(path), "mail " + std::to_string(t)) << path;
+        }
+    }
+    EXPECT_EQ(names.size(), static_cast<size_t>(kThreads * kCopies));
 }
 
 TEST_F(MailFileCopyTest, AnswersNoPathWhenNothingWasCopied) {
