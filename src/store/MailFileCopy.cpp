@@ -51,6 +51,24 @@ CreateResult CopyToNewFile(int sourceFd, const fs::path& target) {
     return CreateResult::kFailed;
 }
 
+// Copies onto the first name of `nameOf(0)`, `nameOf(1)` ... that is free, trying at most
+// `tries` names; the name taken, or nothing when the copy failed or every name was taken.
+template <typename NameOf>
+std::optional<std::string> CopyToFirstFreeName(int sourceFd, int tries, const NameOf& nameOf) {
+    for (int n = 0; n < tries; ++n) {
+        const fs::path candidate = nameOf(n);
+        switch (CopyToNewFile(sourceFd, candidate)) {
+        case CreateResult::kCopied:
+            return candidate.string();
+        case CreateResult::kFailed:
+            return std::nullopt;
+        case CreateResult::kTaken:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 // The base and the eight flag characters of "<base>_<flags>.<ext>"; nothing for another name.
 bool SplitFlaggedName(const std::string& name, std::string& base, std::string& flags) {
     const std::string title = common::GetFileTitleOfPath(name);
@@ -82,36 +100,17 @@ std::optional<std::string> CopyMailFileUnique(const fs::path& targetFolder, cons
     std::string flags;
     if (mode == kCopyKeepFlags && SplitFlaggedName(name, base, flags)) {
         const std::string extension = common::GetFileExtOfPath(name);
-        for (int n = 0; n < kMaxNumberedNames; ++n) {
-            const fs::path candidate =
-                targetFolder / (base + std::to_string(n) + "_" + flags + "." + extension);
-            switch (CopyToNewFile(in.get(), candidate)) {
-            case CreateResult::kCopied:
-                return candidate.string();
-            case CreateResult::kFailed:
-                return std::nullopt;
-            case CreateResult::kTaken:
-                break;
-            }
-        }
-        return std::nullopt;
+        return CopyToFirstFreeName(in.get(), kMaxNumberedNames, [&](int n) {
+            return targetFolder / (base + std::to_string(n) + "_" + flags + "." + extension);
+        });
     }
 
     const std::string title = common::GetFileTitleOfPath(name);
-    for (int tries = 0; tries < kMaxCopyNameTries; ++tries) {
+    return CopyToFirstFreeName(in.get(), kMaxCopyNameTries, [&](int) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02x", sequence.Next());
-        const fs::path candidate = targetFolder / (title + digits + "_00000000.eml");
-        switch (CopyToNewFile(in.get(), candidate)) {
-        case CreateResult::kCopied:
-            return candidate.string();
-        case CreateResult::kFailed:
-            return std::nullopt;
-        case CreateResult::kTaken:
-            break;
-        }
-    }
-    return std::nullopt;
+        return targetFolder / (title + digits + "_00000000.eml");
+    });
 }
 
 } // namespace store
