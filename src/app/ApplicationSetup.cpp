@@ -5,12 +5,15 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "store/widgets/AccessibleControls.h"
+
 namespace app {
 
 bool SetUpApplication(QApplication& application) {
     QApplication::setApplicationName("velmarquist");
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    store::InstallAccessibleControls();
     auto* translator = new QTranslator(&application);
     if (!translator->load(QLocale(QLocale::Japanese), "qtbase", "_",
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

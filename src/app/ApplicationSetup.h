@@ -1,6 +1,6 @@
 #pragma once
-// What the application object is given before any window opens: its name, its quitting rule, and
-// Japanese texts for Qt's own dialogs and buttons.
+// What the application object is given before any window opens: its name, its quitting rule, the
+// program's accessibility interfaces, and Japanese texts for Qt's own dialogs and buttons.
 
 class QApplication;
 

@@ -4,10 +4,32 @@
 
 #include "common/AddressSplit.h"
 #include "common/TextUtil.h"
+#include "compose/ComposeHtmlIds.h"
+#include "compose/ComposeIds.h"
 #include "compose/ComposeMode.h"
 #include "compose/ComposeWindowRules.h"
 
 namespace compose {
+
+bool OpensDialogFirst(int command) {
+    switch (command) {
+    case kCmdAttach:
+    case kCtlAttachList:
+    case kCmdAddressList:
+    case kCtlToButton:
+    case kCtlCcButton:
+    case kCtlBccButton:
+    case kCtlToEdit:
+    case kCtlCcEdit:
+    case kCtlBccEdit:
+    case kCtlPhonePreview:
+    case kCmdHtmlImage:
+    case kCmdHtmlLink:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int ClampWrapWidth(int width) {
     return std::clamp(width, kWrapWidthMin, kWrapWidthMax);

@@ -45,6 +45,11 @@ struct MenuState {
 };
 MenuState ComputeMenuState(const MenuInput& input);
 
+// Whether a command's first step is a modal dialog (a file dialog, the address picker, a list
+// editor). Given by a button, a tool or a menu item, such a command runs after that control's own
+// event has returned: a screen reader's Press on a tool or menu item waits for what it runs.
+bool OpensDialogFirst(int command);
+
 // A recipient text appended to a field's text: "," between them unless the field is empty or
 // already ends in ",".
 std::string AppendRecipients(const std::string& field, const std::string& added);

@@ -75,6 +75,8 @@ private:
 
 CIconListBox::CIconListBox(QWidget* parent) : QListWidget(parent) {
     setObjectName("iconListBox");
+    // Its owner names it after what it lists; this holds until it does.
+    setAccessibleName(QStringLiteral("項目の一覧"));
     setUniformItemSizes(true);
     setItemDelegate(new IconItemDelegate(this));
 }

@@ -12,6 +12,7 @@
 #include "common/SecretBox.h"
 #include "mainwnd/ThemedButton.h"
 #include "mainwnd/ThemedButtonLook.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace mainwnd {
 namespace {
@@ -38,7 +39,7 @@ CLogin::CLogin(std::string storedPassword, QWidget* parent)
     m_icon->setAccessibleName(windowTitle());
     m_prompt->setObjectName("prompt");
     m_prompt->setTextFormat(Qt::PlainText);
-    m_prompt->setAccessibleName(m_prompt->text().remove('\n'));
+    m_prompt->setAccessibleName(store::OneLine(m_prompt->text()));
     m_password->setObjectName("password");
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setAccessibleName(QStringLiteral("パスワード"));

@@ -16,6 +16,7 @@
 #include "mainwnd/logic/ButtonTable.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "resources/Icons.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace mainwnd {
 namespace {
@@ -113,19 +114,23 @@ void MainControls::Describe(const ControlDef& def, QWidget* widget) {
         if (const BarButton* row = FindButton(def.id))
             caption = QString::fromUtf8(row->caption);
     const QString tip = QString::fromStdString(ToolTipText(def.id, m_toolTipContext));
-    QString name = caption.remove(QLatin1Char('&')).trimmed();
+    QString name = store::AccessibleCaption(caption);
     if (name.isEmpty())
         name = tip;
     if (name.isEmpty())
         name = QString::fromUtf8(FallbackAccessibleName(def.id));
     widget->setAccessibleName(name);
+    store::NameInnerParts(widget);
     widget->setToolTip(tip);
 }
 
 void MainControls::Forward(const ControlDef& def, QWidget* widget) {
     const int id = def.id;
+    // A check box's command follows its state, however it changes: a click, Space or a screen
+    // reader's Toggle, which clicks nothing.
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        connect(button, &QAbstractButton::clicked, this, [this, id] { emit command(id); });
+        connect(button, button->isCheckable() ? &QAbstractButton::toggled : &QAbstractButton::clicked, this,
+                [this, id] { emit command(id); });
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         connect(combo, &QComboBox::activated, this, [this, id](int index) { emit activated(id, index); });
     if (auto* spin = qobject_cast<SpinButtons*>(widget))

@@ -13,6 +13,7 @@
 
 #include "mainwnd/MessageBox.h"
 #include "settings/PageControls.h"
+#include "store/widgets/SelectionFollow.h"
 #include "transport/JunkSettingsRows.h"
 
 namespace settings {
@@ -91,6 +92,8 @@ CSetSpam2::CSetSpam2(common::CSpamExemptions& exemptions, QWidget* parent)
     m_limitNote->setAccessibleName(m_limitNote->text());
     layout->addWidget(m_limitNote);
 
+    // A row a screen reader selects becomes the current one, as a clicked row does.
+    new store::SelectionFollow(m_list);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && !m_editing)
             m_word->setText(item->text(0));

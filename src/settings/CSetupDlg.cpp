@@ -19,6 +19,7 @@
 #include "settings/PageControls.h"
 #include "settings/PendingSetupPage.h"
 #include "settings/SetupPage.h"
+#include "store/widgets/SelectionFollow.h"
 
 namespace settings {
 namespace {
@@ -87,6 +88,8 @@ CSetupDlg::CSetupDlg(common::AppSettings& settings, std::filesystem::path dataFo
     sheet->addWidget(m_stack, 1);
     layout->addLayout(sheet, 1);
 
+    // A row a screen reader selects becomes the current one, as a clicked row does.
+    new store::SelectionFollow(m_list);
     connect(m_list, &QListWidget::currentRowChanged, this, &CSetupDlg::OnNavigationSelChange);
     connect(m_tabs, &QTabBar::currentChanged, this, &CSetupDlg::OnTabChanged);
     connect(m_ok, &QPushButton::clicked, this, &CSetupDlg::accept);

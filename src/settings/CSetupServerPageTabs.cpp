@@ -19,8 +19,11 @@
 
 #include "settings/CSetupServerPage.h"
 #include "settings/PageControls.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace settings {
+
+using store::AccessibleCaption;
 
 namespace {
 
@@ -123,7 +126,7 @@ void CSetupServerPage::BuildReceiveTab(QTabWidget* tabs) {
     for (QAbstractButton* button :
          {static_cast<QAbstractButton*>(m_deleteReceived), static_cast<QAbstractButton*>(m_keepReceived),
           static_cast<QAbstractButton*>(m_keepDays)})
-        connect(button, &QAbstractButton::clicked, this, &CSetupServerPage::UpdateEnabling);
+        connect(button, &QAbstractButton::toggled, this, &CSetupServerPage::UpdateEnabling);
 }
 
 void CSetupServerPage::BuildSendTab(QTabWidget* tabs) {
@@ -177,7 +180,7 @@ void CSetupServerPage::BuildSendTab(QTabWidget* tabs) {
     for (QAbstractButton* button :
          {static_cast<QAbstractButton*>(m_needsAuth), static_cast<QAbstractButton*>(m_popBeforeSmtp),
           static_cast<QAbstractButton*>(m_smtpLogin), static_cast<QAbstractButton*>(m_useReceiveServer)})
-        connect(button, &QAbstractButton::clicked, this, &CSetupServerPage::UpdateEnabling);
+        connect(button, &QAbstractButton::toggled, this, &CSetupServerPage::UpdateEnabling);
 }
 
 void CSetupServerPage::BuildSignatureTab(QTabWidget* tabs) {
@@ -202,7 +205,7 @@ void CSetupServerPage::BuildSignatureTab(QTabWidget* tabs) {
     layout->addWidget(m_signatureBody, 1);
 
     for (QRadioButton* button : {m_noSignature, m_useSignature})
-        connect(button, &QAbstractButton::clicked, this, &CSetupServerPage::UpdateEnabling);
+        connect(button, &QAbstractButton::toggled, this, &CSetupServerPage::UpdateEnabling);
     connect(m_signatureChoice, &QComboBox::currentIndexChanged, this, &CSetupServerPage::ShowSignatureBody);
 }
 

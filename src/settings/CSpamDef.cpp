@@ -18,6 +18,7 @@
 
 #include "mainwnd/MessageBox.h"
 #include "settings/PageControls.h"
+#include "store/widgets/SelectionFollow.h"
 
 namespace settings {
 
@@ -91,6 +92,8 @@ CSpamDef::CSpamDef(common::CConditionList& rules, QWidget* parent)
     m_limitNote->setAccessibleName(m_limitNote->text());
     layout->addWidget(m_limitNote);
 
+    // A row a screen reader selects becomes the current one, as a clicked row does.
+    new store::SelectionFollow(m_list);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && !m_editing)
             ShowRow(m_list->indexOfTopLevelItem(item));

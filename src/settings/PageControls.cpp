@@ -4,19 +4,15 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <algorithm>
 
+#include "store/widgets/AccessibleNames.h"
+
 namespace settings {
 
-QString AccessibleCaption(const QString& caption) {
-    QString text = caption;
-    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
-    text.remove(QLatin1Char('&'));
-    return text;
-}
+using store::AccessibleCaption;
 
 QCheckBox* MakeCheckBox(const QString& caption, const char* id, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);

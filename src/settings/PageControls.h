@@ -15,8 +15,6 @@ class QWidget;
 
 namespace settings {
 
-// A caption without its mnemonic "&" (and without the "(&X)" that carries it).
-QString AccessibleCaption(const QString& caption);
 // `id` names the control ("check1055", "button1562" ...) for whoever looks it up.
 QCheckBox* MakeCheckBox(const QString& caption, const char* id, QWidget* parent);
 QRadioButton* MakeRadioButton(const QString& caption, const char* id, QWidget* parent);

@@ -115,7 +115,8 @@ public:
 };
 
 // Commands given through the window's own actions (the menu, else the tool bar, else the
-// control's command), each with what it changes.
+// control's command), each with what it changes. One that opens a dialog first runs after the
+// action's own event, so the trigger waits for the calls it queued.
 struct CommandCase {
     const char* name;
     int command;
@@ -130,6 +131,7 @@ void Trigger(CMReply& window, int command) {
         tool->trigger();
     else
         window.OnCommand(command);
+    testsupport::WaitForQueuedCalls();
 }
 
 } // namespace
@@ -377,6 +379,7 @@ TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
         return 0;
     };
     window.ToolAction(compose::kCmdAttach)->trigger();
+    testsupport::WaitForQueuedCalls();
     EXPECT_FALSE(ran);
     EXPECT_EQ(Field(compose::kCtlAttachments), "");
 
@@ -394,6 +397,7 @@ TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
         return static_cast<int>(QDialog::Accepted);
     };
     window.ToolAction(compose::kCmdAttach)->trigger();
+    testsupport::WaitForQueuedCalls();
     EXPECT_EQ(Field(compose::kCtlAttachments), files[0] + "|" + files[1]);
     EXPECT_TRUE(ViewFlags() & compose::kViewDetailed) << "a simple view turns detailed";
     ASSERT_EQ(messages.size(), 1u);

@@ -378,6 +378,7 @@ TEST_F(ComposeWindowTest, EveryControlAndToolHasAName) {
         return 0;
     };
     window.ToolAction(compose::kCmdAddressList)->trigger();
+    testsupport::WaitForQueuedCalls(); // the picker opens after the tool's own event
     EXPECT_TRUE(pickerShown);
     // The send button reaches the send: its check or question comes, and Cancel ends it.
     QStringList told;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "support/Waits.h"
 
@@ -20,6 +21,14 @@ enum class QtAppKind {
     // Qt WebEngine views will be made: its set-up must come before the application.
     WithWebEngine,
 };
+
+// What the support files linked into a test program set up on the application when it is made
+// (a check every window goes through, say); each adds itself before main runs.
+using QtAppHook = void (*)(QApplication&);
+inline std::vector<QtAppHook>& QtAppHooks() {
+    static std::vector<QtAppHook> hooks;
+    return hooks;
+}
 
 // The application; `kind` counts only for the call that makes it, so a program whose tests use
 // WebEngine asks for it in each of them.
@@ -38,7 +47,12 @@ inline QApplication& EnsureQtApp(QtAppKind kind = QtAppKind::Widgets) {
             QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         }
     }
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        for (QtAppHook hook : QtAppHooks())
+            hook(*made);
+        return made;
+    }();
     return *app;
 }
 

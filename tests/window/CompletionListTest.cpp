@@ -111,6 +111,7 @@ TEST_F(CompletionListTest, TypingListsAddressesThenNamesThenGroupsAndEnterWrites
 
 TEST_F(CompletionListTest, AGroupWritesItsMembersAfterTheAddressesBeforeIt) {
     auto* edit = new QPlainTextEdit(m_window.get());
+    edit->setAccessibleName(QStringLiteral("宛先"));
     edit->setGeometry(10, 10, 300, 60);
     CompletionField field(edit, source);
     m_window->show();

@@ -16,6 +16,7 @@
 
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "store/SendItemInlineImages.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -35,13 +36,13 @@ int LeadingNumber(const QString& text) {
 QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
-    buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    buddy->setAccessibleName(store::AccessibleCaption(text));
     return label;
 }
 
 QPushButton* Button(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    button->setAccessibleName(store::AccessibleCaption(caption));
     button->setAutoDefault(false);
     return button;
 }

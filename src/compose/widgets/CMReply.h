@@ -88,6 +88,9 @@ public:
     // Every command of the tool bar, the buttons and the HTML row: the built ones are handled,
     // the rest go to OnUnbuiltCommand.
     void OnCommand(int id);
+    // A command given by one of the window's buttons, tools or menu items: OnCommand, after the
+    // control's event for a command that opens a dialog first (OpensDialogFirst).
+    void OnControlCommand(int id);
     // Where every command of a later part arrives: the id is kept.
     virtual void OnUnbuiltCommand(int id);
     int lastUnbuiltCommand() const { return m_lastUnbuiltCommand; }

@@ -146,6 +146,14 @@ bool CMReply::OnToolCommand(int id) {
     }
 }
 
+void CMReply::OnControlCommand(int id) {
+    if (OpensDialogFirst(id))
+        QMetaObject::invokeMethod(
+            this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+    else
+        OnCommand(id);
+}
+
 int CMReply::RunModal(QDialog& dialog) {
     if (runModal)
         return runModal(dialog);
@@ -167,7 +175,7 @@ void CMReply::CreateCommandMenus() {
             QAction* action = menu->addAction(QString::fromUtf8(item.caption));
             action->setObjectName(QStringLiteral("menu%1").arg(item.id));
             const int id = item.id;
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+            connect(action, &QAction::triggered, this, [this, id] { OnControlCommand(id); });
             m_menuActions[id] = action;
         }
     };
@@ -394,7 +402,6 @@ void CMReply::ToggleInsertMode() {
 
 void CMReply::ShowInsertMode(bool insert) {
     if (auto* button = qobject_cast<QToolButton*>(Control(kCtlInsertMode))) {
-        button->setCheckable(true);
         button->setChecked(!insert); // pressed in overwrite mode
         button->setText(insert ? QStringLiteral("挿入") : QStringLiteral("上書"));
     }

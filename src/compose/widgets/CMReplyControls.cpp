@@ -28,6 +28,7 @@
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "resources/Icons.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -67,13 +68,6 @@ const char* const kSignatureTips[] = {"カーソルの位置に署名１(%1)を�
                                       "カーソルの位置に署名２(%1)を挿入する",
                                       "カーソルの位置に署名３(%1)を挿入する"};
 
-QString WithoutKeyMark(QString caption) {
-    const qsizetype mark = caption.indexOf(QStringLiteral("(&"));
-    if (mark >= 0)
-        caption.truncate(mark);
-    return caption.remove(u'&');
-}
-
 } // namespace
 
 void CMReply::Register(int id, QWidget* widget) {
@@ -97,10 +91,11 @@ CEditEdit* CMReply::AddEdit(int id, const QString& name, const QString& tip, boo
 
 QPushButton* CMReply::AddButton(int id, const QString& caption, const QString& tip) {
     auto* button = new QPushButton(caption);
-    button->setAccessibleName(WithoutKeyMark(caption).isEmpty() ? tip : WithoutKeyMark(caption));
+    button->setAccessibleName(
+        store::AccessibleCaption(caption).isEmpty() ? tip : store::AccessibleCaption(caption));
     button->setToolTip(tip);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    connect(button, &QPushButton::clicked, this, [this, id] { OnControlCommand(id); });
     Register(id, button);
     return button;
 }
@@ -124,7 +119,7 @@ void CMReply::CreateToolBar() {
                                    common::MailRoot(m_run->dataFolder));
     for (const ToolCommand& command : kToolCommands) {
         const QString caption = QString::fromUtf8(command.caption);
-        QString tip = *command.tip ? QString::fromUtf8(command.tip) : WithoutKeyMark(caption);
+        QString tip = *command.tip ? QString::fromUtf8(command.tip) : store::AccessibleCaption(caption);
         const int signature = command.id - kPasteSignature1;
         if (signature >= 0 && signature < 3) {
             const std::string& name = signatures.names[static_cast<size_t>(signature)];
@@ -136,7 +131,7 @@ void CMReply::CreateToolBar() {
         action->setData(command.id);
         action->setObjectName(QStringLiteral("command%1").arg(command.id));
         const int id = command.id;
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] { OnControlCommand(id); });
         if (QWidget* button = m_toolBar->widgetForAction(action))
             button->setAccessibleName(tip);
         m_actions[command.id] = action;
@@ -284,8 +279,16 @@ void CMReply::CreateControls() {
     tools->addWidget(phoneBox);
     tools->addStretch();
     column->addLayout(tools);
-    connect(m_wrapCheck, &QCheckBox::clicked, this, [this] { OnCommand(kCtlWrapCheck); });
-    connect(m_blankLinesCheck, &QCheckBox::clicked, this, [this] { OnCommand(kCtlBlankLinesCheck); });
+    // The boxes' effects follow their state, however it changes (a click, Space, a screen reader's
+    // Toggle); not while the window sets them from the settings.
+    connect(m_wrapCheck, &QCheckBox::toggled, this, [this] {
+        if (!m_starting)
+            OnCommand(kCtlWrapCheck);
+    });
+    connect(m_blankLinesCheck, &QCheckBox::toggled, this, [this] {
+        if (!m_starting)
+            OnCommand(kCtlBlankLinesCheck);
+    });
     connect(m_wrapWidth, &QSpinBox::valueChanged, this, [this] {
         if (!m_starting)
             OnCommand(kCtlWrapWidth);
@@ -338,7 +341,17 @@ void CMReply::CreateControls() {
         button->setToolTip(QString::fromUtf8(tool.tip));
         button->setAccessibleName(QString::fromUtf8(tool.tip));
         const int id = tool.id;
-        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+        if (id == kCtlInsertMode) {
+            // Pressed in overwrite mode. The mode follows the button's state however it changes,
+            // so a screen reader's Toggle switches it as a click does.
+            button->setCheckable(true);
+            connect(button, &QToolButton::toggled, this, [this](bool overwrite) {
+                if (m_body->GetInsertMode() == overwrite)
+                    m_body->SetInsertMode(!overwrite);
+            });
+        } else {
+            connect(button, &QToolButton::clicked, this, [this, id] { OnControlCommand(id); });
+        }
         Register(tool.id, button);
         statusBar()->addPermanentWidget(button);
     }

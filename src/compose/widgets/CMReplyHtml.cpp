@@ -114,7 +114,7 @@ QWidget* CMReply::CreateHtmlRow() {
         button->setAutoRaise(true);
         button->setToolTip(tip);
         button->setAccessibleName(tip);
-        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+        connect(button, &QToolButton::clicked, this, [this, id] { OnControlCommand(id); });
         Register(id, button);
         line->addWidget(button);
         return button;

@@ -72,6 +72,8 @@ private:
 CColorList::CColorList(ListPane& pane, ListPaneEvents* owner, QWidget* parent)
     : CDragList(parent), m_pane(pane), m_owner(owner), m_model(new ListPaneModel(pane, this)) {
     setObjectName(QStringLiteral("colorList%1").arg(pane.listId));
+    // The window names each list after its place; this holds until it does.
+    setAccessibleName(QStringLiteral("メールの一覧"));
     setModel(m_model);
     setItemDelegate(new ListPaneDelegate(m_pane, m_owner, this));
     setRootIsDecorated(false);

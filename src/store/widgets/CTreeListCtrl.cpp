@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "store/widgets/CColorList.h"
+#include "store/widgets/SelectionFollow.h"
 #include "store/widgets/TreeRowDelegate.h"
 
 namespace store {
@@ -69,6 +70,8 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QTreeView(parent), m_model(new T
     header()->setSectionsMovable(false);
     setToolTip(kToolTip);
     setAccessibleName(kToolTip);
+    // A row a screen reader selects opens as a clicked one does; keys only move the selection.
+    connect(new SelectionFollow(this), &SelectionFollow::followed, this, &CTreeListCtrl::openRow);
     FitColumns();
 }
 

@@ -18,6 +18,8 @@
 
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ThemedButtonLook.h"
+#include "store/widgets/AccessibleNames.h"
+#include "store/widgets/SelectionFollow.h"
 #include "transport/SortRules.h"
 
 namespace transport {
@@ -27,14 +29,6 @@ namespace {
 constexpr int kKindColumn = 0;
 constexpr int kTextColumn = 1;
 constexpr int kFlagColumn = 2; // hidden: the slot's flag word
-
-QString AccessibleCaption(const QString& caption) {
-    QString name = caption;
-    const qsizetype mnemonic = name.indexOf(QStringLiteral("(&"));
-    if (mnemonic >= 0)
-        name.truncate(mnemonic);
-    return name.remove(QLatin1Char('&'));
-}
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name, const QString& accessibleName, const QString& tip = {}) {
@@ -46,11 +40,11 @@ Widget* Named(Widget* widget, const char* name, const QString& accessibleName, c
 }
 
 QRadioButton* MakeRadio(const QString& caption, const char* name, const QString& tip, QWidget* parent) {
-    return Named(new QRadioButton(caption, parent), name, AccessibleCaption(caption), tip);
+    return Named(new QRadioButton(caption, parent), name, store::AccessibleCaption(caption), tip);
 }
 
 QCheckBox* MakeCheck(const QString& caption, const char* name, const QString& tip, QWidget* parent) {
-    return Named(new QCheckBox(caption, parent), name, AccessibleCaption(caption), tip);
+    return Named(new QCheckBox(caption, parent), name, store::AccessibleCaption(caption), tip);
 }
 
 QPushButton* MakeButton(const QString& caption, const char* name, const QString& accessibleName,
@@ -172,7 +166,9 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
         ShowRow(first);
     }
 
-    connect(m_kindGroup, &QButtonGroup::idClicked, this, [this] { UpdateEnabling(); });
+    connect(m_kindGroup, &QButtonGroup::idToggled, this, [this] { UpdateEnabling(); });
+    // A row a screen reader selects becomes the current one, as a clicked row does.
+    new store::SelectionFollow(m_list);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
         if (!m_editing)
             ShowRow(row);

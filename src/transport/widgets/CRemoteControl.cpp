@@ -5,28 +5,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ThemedButtonLook.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace transport {
 
 namespace {
 
-// A caption without its mnemonic: "名前(&N)" reads "名前".
-QString PlainCaption(QString caption) {
-    caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
-    return caption.remove(QLatin1Char('&'));
-}
-
 // A caption above a control, which the caption's mnemonic focuses and which names the control.
 QLabel* CaptionFor(QWidget* control, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(control);
-    label->setAccessibleName(PlainCaption(caption));
-    control->setAccessibleName(PlainCaption(caption));
+    label->setAccessibleName(store::AccessibleCaption(caption));
+    control->setAccessibleName(store::AccessibleCaption(caption));
     return label;
 }
 
@@ -49,7 +43,7 @@ CRemoteControl::CRemoteControl(const Values& values, const QString& accountAddre
     QLabel* startCaption =
         CaptionFor(m_start, QStringLiteral("自動回送を開始するためのキーワード(&S)"), this);
     m_toggle->setObjectName("toggleSwitch");
-    m_toggle->setAccessibleName(PlainCaption(m_toggle->text()));
+    m_toggle->setAccessibleName(store::AccessibleCaption(m_toggle->text()));
     m_toggle->setChecked(values.toggle);
     m_stop->setObjectName("stopKeyword");
     QLabel* stopCaption = CaptionFor(m_stop, QStringLiteral("自動回送を終了するためのキーワード(&P)"), this);
@@ -58,12 +52,12 @@ CRemoteControl::CRemoteControl(const Values& values, const QString& accountAddre
     m_hint->setText(QStringLiteral("%1 宛てに\n上記のキーワードをメールの件名にして送信します。\n"
                                    "本文の記述が無いことがキーワードが有効になる条件です。")
                         .arg(accountAddress));
-    m_hint->setAccessibleName(m_hint->text().remove(QLatin1Char('\n')));
+    m_hint->setAccessibleName(store::OneLine(m_hint->text()));
     m_ok->setObjectName("okButton");
     m_ok->setAccessibleName(QStringLiteral("OK"));
     m_ok->setDefault(true);
     m_cancel->setObjectName("cancelButton");
-    m_cancel->setAccessibleName(PlainCaption(m_cancel->text()));
+    m_cancel->setAccessibleName(store::AccessibleCaption(m_cancel->text()));
     connect(m_ok, &QPushButton::clicked, this, &CRemoteControl::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CRemoteControl::reject);
 
