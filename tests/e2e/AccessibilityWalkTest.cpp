@@ -41,9 +41,10 @@ std::string ServerMail(int number) {
     const std::string two = (number < 10 ? "0" : "") + n;
     const std::string from = number == kAccentMail ? "=?utf-8?q?M=C3=BCller?= <mueller@example.de>"
                                                    : "Sender " + n + " <sender" + n + "@example.jp>";
-    const std::string subject = number == kEmojiMail ? "=?utf-8?b?5ryi5a2X6KuL5rGC5pu4IPCfk4Q=?=" : "Report " + two;
-    return "From: " + from + "\r\nTo: " + kUser + "@example.jp\r\nSubject: " + subject + "\r\nMessage-ID: <walk" +
-           n + "@example.jp>\r\nDate: Mon, 14 Dec 2026 10:" + two +
+    const std::string subject =
+        number == kEmojiMail ? "=?utf-8?b?5ryi5a2X6KuL5rGC5pu4IPCfk4Q=?=" : "Report " + two;
+    return "From: " + from + "\r\nTo: " + kUser + "@example.jp\r\nSubject: " + subject +
+           "\r\nMessage-ID: <walk" + n + "@example.jp>\r\nDate: Mon, 14 Dec 2026 10:" + two +
            ":00 +0900\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
            "Content-Transfer-Encoding: 8bit\r\n\r\nこんにちは。本文 " +
            n + " です。\r\n";
@@ -56,7 +57,8 @@ std::string MissingPrograms() {
                                 "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
         if (!fs::exists(program))
             missing += std::string(" ") + program;
-    if (missing.empty() && testsupport::RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
+    if (missing.empty() &&
+        testsupport::RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
         missing += " python3-pyatspi";
     if (!testsupport::Submission::Available())
         missing += " dovecot with POP3 and submission and aiosmtpd (and a run as root)";
@@ -90,13 +92,32 @@ TEST(AccessibilityWalkTest, ANewUserSetsUpReceivesRepliesSendsAnAttachmentAndSta
     testsupport::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.Log();
 
-    const testsupport::ProcessRun walk = testsupport::RunProcess(
-        {"/usr/bin/dbus-run-session", "--", "/usr/bin/python3", kDriver.string(), "--program", VELM_PROGRAM,
-         "--data-a", (dir / "dataA").string(), "--data-b", (dir / "dataB").string(), "--pop3-port",
-         std::to_string(server.pop3Port()), "--smtp-port", std::to_string(server.plainPort()), "--user", kUser,
-         "--password", kPassword, "--attachment", attachment.string(), "--sink",
-         (server.root() / "sink").string(), "--logs", (dir / "logs").string()},
-        {.env = {{"DISPLAY", display.display()}}, .timeoutMs = kWalkTimeoutMs});
+    const testsupport::ProcessRun walk =
+        testsupport::RunProcess({"/usr/bin/dbus-run-session",
+                                 "--",
+                                 "/usr/bin/python3",
+                                 kDriver.string(),
+                                 "--program",
+                                 VELM_PROGRAM,
+                                 "--data-a",
+                                 (dir / "dataA").string(),
+                                 "--data-b",
+                                 (dir / "dataB").string(),
+                                 "--pop3-port",
+                                 std::to_string(server.pop3Port()),
+                                 "--smtp-port",
+                                 std::to_string(server.plainPort()),
+                                 "--user",
+                                 kUser,
+                                 "--password",
+                                 kPassword,
+                                 "--attachment",
+                                 attachment.string(),
+                                 "--sink",
+                                 (server.root() / "sink").string(),
+                                 "--logs",
+                                 (dir / "logs").string()},
+                                {.env = {{"DISPLAY", display.display()}}, .timeoutMs = kWalkTimeoutMs});
     std::cout << walk.out << walk.err << std::flush;
     EXPECT_EQ(walk.exitCode, 0) << "the walk failed; its output is above";
     EXPECT_EQ((walk.out + walk.err).find(kPassword), std::string::npos) << "no password in the output";

@@ -27,7 +27,7 @@ from gi.repository import Atspi, GLib
 
 # Every wait ends as soon as its condition holds; the bound only turns a hang into a message. A
 # program under the sanitizers on a machine busy with other builds can take minutes for a step.
-WAIT_SECONDS = int(os.environ.get("WALK_WAIT", "300"))
+WAIT_SECONDS = 300
 POLL_SECONDS = 0.1
 # What the accessibility calls themselves may take before they count as failed.
 CALL_TIMEOUT_MS = 60000
@@ -36,14 +36,22 @@ EMOJI_SUBJECT = "漢字請求書 📄"
 ACCENT_NAME = "Müller"
 SERVER_MAILS = 20
 ACCOUNT_NAME = "自宅"
+SEND_QUESTION = "メールを送信しますか？"
+SENT_REPORT = "メール送信が完了しました"
 REPLY_LINE = "お返事です。確認しました。"
 NEW_SUBJECT = "メモを送ります"
+NEW_BODY = "メモを添付します。\n"
 NEW_RECIPIENT = "taro@example.jp"
 
 # Qt's own English texts that must not show in a dialog of a Japanese program.
-ENGLISH_TEXTS = {"Open", "Cancel", "Look in:", "Look in", "File name:", "File name", "Files of type:",
-                 "Save", "Yes", "No", "Close", "Apply", "Back", "Forward", "Detail View", "List View",
-                 "Create New Folder", "Parent Directory", "Name", "Size", "Type", "Date Modified"}
+ENGLISH_TEXTS = {"Open", "Cancel", "Look in", "File name", "Files of type", "Save", "Yes", "No", "Close",
+                 "Apply", "Back", "Forward", "Detail View", "List View", "Create New Folder", "Parent Directory",
+                 "Name", "Size", "Type", "Date Modified", "Computer", "Help", "Abort", "Retry", "Ignore",
+                 "Discard", "Reset", "Restore Defaults", "Save All", "Yes to All", "No to All"}
+# The roles whose names are the texts a dialog shows: buttons, labels, captions of fields, headers.
+TEXT_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+              pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_TABLE_COLUMN_HEADER, pyatspi.ROLE_TEXT, pyatspi.ROLE_COMBO_BOX,
+              pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_PANEL}
 
 
 class WalkFailed(Exception):
@@ -194,6 +202,14 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
+def readable_text(node):
+    """A control's text where it has one, else its description."""
+    try:
+        return text_of(node)
+    except NotImplementedError:
+        return node.description
+
+
 # --- Acting ----------------------------------------------------------------------------------
 
 
@@ -252,8 +268,6 @@ def select_tab(root, name):
     tabs = tab.parent
     if not states(tab).contains(pyatspi.STATE_SELECTED):
         do_action(tab, "Press")
-    if os.environ.get("WALK_DEV"):
-        return
     wait_for("the tab %r selected" % name, lambda: states(tab).contains(pyatspi.STATE_SELECTED)
              or seen("the tabs: %s" % tab_states(tabs)))
 
@@ -281,8 +295,9 @@ def table_rows(table):
 
 
 def column_names(table):
+    """The names of a list's columns, without the mark of the column it is sorted by."""
     cells = table.queryTable()
-    return [cells.getColumnDescription(column) for column in range(cells.nColumns)]
+    return [cells.getColumnDescription(column).rstrip("▲▼") for column in range(cells.nColumns)]
 
 
 def folder_tree(window):
@@ -339,6 +354,12 @@ class ProgramCopy:
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
         })
+        # Qt unloads its plugins at the end of a run; what they still held is then reported as
+        # leaked from an unknown module, which no suppression can name. Leaks are the unit and
+        # window tests' business.
+        env["ASAN_OPTIONS"] = ":".join([option for option in env.get("ASAN_OPTIONS", "").split(":")
+                                        if option and not option.startswith("detect_leaks=")]
+                                       + ["detect_leaks=0"])
         with open(self.log, "wb") as output:
             self.process = subprocess.Popen([self.program], env=env, stdout=output, stderr=subprocess.STDOUT,
                                             stdin=subprocess.DEVNULL)
@@ -382,10 +403,17 @@ class ProgramCopy:
     def main_window(self):
         return self.wait_top(pyatspi.ROLE_FRAME, lambda name: name.startswith("Velmarquist"))
 
-    def wait_gone(self, role, name=None):
+    def wait_gone(self, role, name=None, stop_on_alert=False):
+        """Waits until the window has closed; with `stop_on_alert`, a message box that comes up
+        instead ends the wait with its text."""
+
         def gone():
             self.check_running()
             app = self.app()
+            alert = self.top(pyatspi.ROLE_ALERT) if stop_on_alert else None
+            if alert is not None:
+                raise WalkFailed("%s: a message came up: %s" % (Progress.step, ", ".join(
+                    repr(node.name) for node in walk_showing(alert) if node.getRole() == pyatspi.ROLE_LABEL)))
             return app is not None and not any(
                 window.getRole() == role and (name is None or name_matches(window.name, name)) and is_showing(window)
                 for window in children(app))
@@ -405,7 +433,8 @@ class ProgramCopy:
             self.process.wait()
 
     def screen(self):
-        """The names of the copy's windows, and every text of its dialogs, for a failure report."""
+        """What the copy shows, for a failure report: its windows, every named control of its
+        dialogs and message boxes, the status texts of its main window."""
         try:
             app = self.app()
             if app is None:
@@ -417,10 +446,10 @@ class ProgramCopy:
                 lines.append("%s %r" % (window.getRoleName(), window.name))
                 if window.getRole() != pyatspi.ROLE_FRAME or not window.name.startswith("Velmarquist"):
                     lines += ["  %s %r" % (node.getRoleName(), node.name) for node in walk_showing(window) if node.name]
-                else:
-                    lines += ["  status %r" % node.name for node in walk_showing(window)
-                              if node.getRole() == pyatspi.ROLE_LABEL and node.parent == window.getChildAtIndex(0)
-                              and node.name and node.name != "ボタンバーの区切り"]
+                    continue
+                for node in walk_showing(window):
+                    if node.getRole() == pyatspi.ROLE_LABEL and node.name == "ステータス":
+                        lines.append("  status %r" % readable_text(node))
             return "\n".join(lines)
         except (GLib.GError, RuntimeError) as error:
             return "(cannot be read: %s)" % error
@@ -443,20 +472,20 @@ class Walk:
         self.a = ProgramCopy("A", options.program, Path(options.data_a), logs)
         self.b = ProgramCopy("B", options.program, Path(options.data_b), logs)
         self.english = []
+        self.dialogs = []
 
     def run(self):
-        if True:
-            self.start_both()
-            self.set_up_account()
-            self.receive()
-            self.reply()
-            self.send_with_attachment()
-            before = self.list_texts()
-            self.restart_a()
-            self.same_texts_after_restart(before)
-            self.check_sink()
-            self.b_still_runs()
-            self.dialogs_in_japanese()
+        self.start_both()
+        self.set_up_account()
+        self.receive()
+        self.reply()
+        self.send_with_attachment()
+        before = self.list_texts()
+        self.restart_a()
+        self.same_texts_after_restart(before)
+        self.check_sink()
+        self.end_b()
+        self.dialogs_in_japanese()
 
     @step
     def start_both(self):
@@ -480,18 +509,18 @@ class Walk:
         dialog = self.a.wait_top(pyatspi.ROLE_DIALOG, "設定")
         self.note_texts(dialog)
         select_tab(dialog, "メールサーバー")
-        # A new data folder offers a preset account of a public service: the user makes it
-        # their own.
-        accounts = wait_find(dialog, pyatspi.ROLE_TREE, "アカウント一覧")
+        # A new data folder offers a preset account of a public service; the user adds their
+        # own beside it.
+        press(dialog, pyatspi.ROLE_PUSH_BUTTON, "新規")
         page = wait_find(dialog, pyatspi.ROLE_FILLER, "アカウントの設定")
-        user, port = self.options.user, self.options.pop3_port
+        user = self.options.user
         select_tab(page, "ﾒｰﾙ")
+        wait_for("empty fields for a new account", lambda: text_of(find(page, pyatspi.ROLE_TEXT, "識別名")) == "")
         type_into(page, "識別名", ACCOUNT_NAME)
         type_into(page, "名前", "Hanako Yamada")
         type_into(page, "ﾒｰﾙ", user + "@example.jp")
         self.note_texts(dialog)
         select_tab(page, "受信ｻｰﾊﾞｰ")
-        self.dump(page)
         type_into(page, "ｻｰﾊﾞｰ名", "127.0.0.1")
         type_into(page, "ｱｶｳﾝﾄ", user)
         type_into(page, "ﾊﾟｽﾜｰﾄﾞ", self.options.password, pyatspi.ROLE_PASSWORD_TEXT)
@@ -506,14 +535,12 @@ class Walk:
         set_text(wait_child(send_tab, pyatspi.ROLE_TEXT, "ｻｰﾊﾞｰ名"), "127.0.0.1")
         set_text(wait_child(send_tab, pyatspi.ROLE_TEXT, "ﾎﾟｰﾄ番号"), str(self.options.smtp_port))
         auth = wait_child(send_tab, pyatspi.ROLE_PANEL, "ﾒｰﾙ送信の認証設定")
-        if states(needs_auth).contains(pyatspi.STATE_CHECKED):
-            # The preset asks for authentication already: cleared and ticked again, the group
-            # must follow the box both ways.
-            set_checked(needs_auth, False)
-            if not os.environ.get("WALK_DEV"): wait_for("the authentication group disabled", lambda: not is_enabled(
-                find(auth, pyatspi.ROLE_RADIO_BUTTON, "SMTP認証")) or seen("still enabled"))
+        smtp_login = wait_find(auth, pyatspi.ROLE_RADIO_BUTTON, "SMTP認証", enabled=False)
+        wait_for("the authentication group disabled while the box is clear",
+                 lambda: not states(needs_auth).contains(pyatspi.STATE_CHECKED) and not is_enabled(smtp_login))
         set_checked(needs_auth, True)
-        choose_radio(wait_find(auth, pyatspi.ROLE_RADIO_BUTTON, "SMTP認証"))
+        wait_for("the authentication group enabled by the box", lambda: is_enabled(smtp_login))
+        choose_radio(smtp_login)
         type_into(auth, "ｱｶｳﾝﾄ", user)
         type_into(auth, "ﾊﾟｽﾜｰﾄﾞ", self.options.password, pyatspi.ROLE_PASSWORD_TEXT)
         self.note_texts(dialog)
@@ -526,6 +553,9 @@ class Walk:
     def receive(self):
         """3. The receive button fetches the 20 mails; the tree and the list show them at once"""
         window = self.a.main_window()
+        # The account's folder, chosen in the tree, shows its list, empty before the receive.
+        tree = wait_for("the folder tree", lambda: folder_tree(window))
+        select_cell(wait_find(tree, pyatspi.ROLE_TABLE_CELL, ACCOUNT_NAME))
         press(window, pyatspi.ROLE_PUSH_BUTTON, "受信")
 
         def counted():
@@ -535,37 +565,183 @@ class Walk:
         wait_for("%d mails counted in the tree" % SERVER_MAILS, counted)
         wait_for("%d mails in the list" % SERVER_MAILS, lambda: len(mail_rows(window)) == SERVER_MAILS
                  or seen("%d rows" % len(mail_rows(window))))
-        self.dump(window)
-        raise WalkFailed("stop here")
 
-    def dump(self, root, depth=0):
-        for node in walk_showing(root):
-            pass
-        def show(node, depth):
-            try:
-                acts = []
-                try:
-                    action = node.queryAction()
-                    acts = [action.getName(i) for i in range(action.nActions)]
-                except NotImplementedError:
-                    pass
-                flags = "".join(flag for flag, state in (("S", pyatspi.STATE_SELECTED), ("C", pyatspi.STATE_CHECKED),
-                                                         ("E", pyatspi.STATE_ENABLED))
-                                if states(node).contains(state))
-                say("  " * depth + "[%s] %r %s %s" % (node.getRoleName(), node.name, flags, acts))
-                for child in children(node):
-                    if is_showing(child):
-                        show(child, depth + 1)
-            except GLib.GError as error:
-                say("  " * depth + str(error))
-        show(root, 0)
+    @step
+    def reply(self):
+        """4a. A mail chosen in the list is answered with a typed line"""
+        window = self.a.main_window()
+        table = wait_for("the mail list", lambda: mail_list(window))
+        select_cell(wait_find(table, pyatspi.ROLE_TABLE_CELL, EMOJI_SUBJECT))
+        press(window, pyatspi.ROLE_PUSH_BUTTON, "返信")
+        compose = self.a.wait_top(pyatspi.ROLE_FRAME, "返信")
+        self.check_field(compose, "件名", "Re: " + EMOJI_SUBJECT)
+        self.check_field(compose, "TO", lambda text: "sender7@example.jp" in text)
+        body = wait_find(compose, pyatspi.ROLE_TEXT, "本文")
+        body.queryEditableText().insertText(0, REPLY_LINE + "\n", len(REPLY_LINE) + 1)
+        wait_for("the typed line in the body", lambda: text_of(body).startswith(REPLY_LINE))
+        self.send(compose, "返信")
+
+    @step
+    def send_with_attachment(self):
+        """4b. A new mail with a UTF-8 text file attached is written and sent"""
+        window = self.a.main_window()
+        press(window, pyatspi.ROLE_PUSH_BUTTON, "新規")
+        compose = self.a.wait_top(pyatspi.ROLE_FRAME, "新規作成")
+        say("   sender: %r" % text_of(wait_find(compose, pyatspi.ROLE_TEXT, "差出人")))
+        # The attachment row shows in the detailed form.
+        press(compose, pyatspi.ROLE_PUSH_BUTTON, "入力画面のモード（簡略/詳細）を切り替える")
+        press(compose, pyatspi.ROLE_PUSH_BUTTON, "添付")
+        chooser = self.a.wait_top(pyatspi.ROLE_DIALOG, "メールへの添付ファイルの選択")
+        self.note_texts(chooser)
+        type_into(chooser, lambda name: name.startswith("ファイル名"), self.options.attachment)
+        press(chooser, pyatspi.ROLE_PUSH_BUTTON, lambda name: name.startswith("開く"))
+        self.a.wait_gone(pyatspi.ROLE_DIALOG, chooser.name)
+        # The chosen file joins the list of attachments, which the user confirms.
+        attachments = self.a.wait_top(pyatspi.ROLE_DIALOG, lambda name: name.startswith("添付ﾌｧｲﾙ"))
+        self.note_texts(attachments)
+        wait_find(attachments, pyatspi.ROLE_TABLE_CELL, Path(self.options.attachment).name)
+        press(attachments, pyatspi.ROLE_PUSH_BUTTON, "OK")
+        self.a.wait_gone(pyatspi.ROLE_DIALOG, attachments.name)
+        self.check_field(compose, "添付", lambda text: Path(self.options.attachment).name in text)
+        type_into(compose, "TO", NEW_RECIPIENT)
+        type_into(compose, "件名", NEW_SUBJECT)
+        body = wait_find(compose, pyatspi.ROLE_TEXT, "本文")
+        body.queryEditableText().insertText(0, NEW_BODY, len(NEW_BODY))
+        wait_for("the typed body", lambda: text_of(body).startswith(NEW_BODY))
+        self.send(compose, "新規作成")
+
+    def list_texts(self):
+        """The texts of the list rows with the emoji subject and the accented name."""
+        window = self.a.main_window()
+
+        def rows():
+            found = [row for row in mail_rows(window)
+                     if row.get("件名") == EMOJI_SUBJECT or row.get("送信人名") == ACCENT_NAME]
+            return found if len(found) == 2 else seen("the rows: %s" % mail_rows(window))
+
+        return wait_for("the rows of %r and %r" % (EMOJI_SUBJECT, ACCENT_NAME), rows)
+
+    @step
+    def restart_a(self):
+        """5. Copy A quits through its window and starts again on the same data folder"""
+        window = self.a.main_window()
+        do_action(window, "Close")
+        code = self.a.wait_end()
+        if code != 0:
+            raise WalkFailed("%s: copy A ended with code %d" % (Progress.step, code))
+        self.a.start()
+        self.a.main_window()
+
+    @step
+    def same_texts_after_restart(self, before):
+        """5b. The emoji subject and the accented name show as before the restart"""
+        window = self.a.main_window()
+        tree = wait_for("the folder tree", lambda: folder_tree(window))
+        select_cell(wait_find(tree, pyatspi.ROLE_TABLE_CELL, ACCOUNT_NAME))
+        after = self.list_texts()
+        if after != before:
+            raise WalkFailed("%s: before the restart %s, after it %s" % (Progress.step, before, after))
+
+    @step
+    def check_sink(self):
+        """6. The reply and the mail with the attachment reached the sink, the text file as UTF-8"""
+        arrived = Path(self.options.sink) / "new"
+
+        def mails():
+            found = [email.message_from_bytes(path.read_bytes(), policy=email.policy.default)
+                     for path in sorted(arrived.iterdir())]
+            return found if len(found) == 2 else seen("%d mails at the sink" % len(found))
+
+        by_subject = {str(mail["Subject"]): mail for mail in wait_for("two mails at the sink", mails)}
+        reply = by_subject.get("Re: " + EMOJI_SUBJECT)
+        sent = by_subject.get(NEW_SUBJECT)
+        if reply is None or sent is None:
+            raise WalkFailed("%s: the sink holds the subjects %s" % (Progress.step, list(by_subject)))
+        expect("the reply's recipient", "sender7@example.jp" in str(reply["To"]), reply["To"])
+        expect("the typed line in the reply", REPLY_LINE in reply.get_body(("plain",)).get_content(),
+               reply.get_body(("plain",)).get_content())
+        expect("the new mail's recipient", NEW_RECIPIENT in str(sent["To"]), sent["To"])
+        attachment = Path(self.options.attachment)
+        parts = [part for part in sent.iter_attachments() if part.get_filename() == attachment.name]
+        expect("one part named %r" % attachment.name, len(parts) == 1,
+               [(part.get_content_type(), part.get_filename()) for part in sent.walk()])
+        part = parts[0]
+        expect("a text/plain part", part.get_content_type() == "text/plain", part.get_content_type())
+        charset = part.get_param("charset")
+        expect("charset=utf-8 on the attachment", str(charset).lower() == "utf-8", part["Content-Type"])
+        expect("the file's bytes in the attachment", part.get_payload(decode=True) == attachment.read_bytes(),
+               part.get_payload(decode=True))
+
+    @step
+    def end_b(self):
+        """7a. Copy B ran beside A all along, on its own data folder, and ends through its window"""
+        window = self.b.main_window()
+        tree = wait_for("B's folder tree", lambda: folder_tree(window))
+        names = [row[0] for row in table_rows(tree)]
+        expect("no account of A in B's tree", ACCOUNT_NAME not in names, names)
+        do_action(window, "Close")
+        code = self.b.wait_end()
+        expect("B's orderly end", code == 0, "code %s" % code)
+
+    @step
+    def dialogs_in_japanese(self):
+        """7b. Every dialog met spoke Japanese"""
+        say("   looked at: %s" % ", ".join(self.dialogs))
+        if self.english:
+            raise WalkFailed("%s: English texts: %s" % (Progress.step, "; ".join(self.english)))
+
+    def check_field(self, root, name, wanted):
+        field = wait_find(root, pyatspi.ROLE_TEXT, name)
+        matches = wanted if callable(wanted) else (lambda text: text == wanted)
+        wait_for("the right text in the field %r" % name,
+                 lambda: matches(text_of(field)) or seen("the field holds %r" % text_of(field)))
+
+    def send(self, compose, title):
+        """Sends the compose window's mail, says OK to the question whether to send and to the
+        report that it went, and waits until the window has closed. Any other message fails the
+        step."""
+        press(compose, pyatspi.ROLE_PUSH_BUTTON, "メール送信")
+        self.answer(SEND_QUESTION, "OK")
+        self.answer(SENT_REPORT, "OK")
+        self.a.wait_gone(pyatspi.ROLE_FRAME, title, stop_on_alert=True)
+
+    def answer(self, message, button):
+        """Waits for the message box that says `message` (and no other), presses its `button`
+        and waits until it has gone."""
+
+        def box_text():
+            box = self.a.top(pyatspi.ROLE_ALERT)
+            return box, " ".join(node.name for node in walk_showing(box)
+                                 if node.getRole() == pyatspi.ROLE_LABEL) if box else ""
+
+        def probe():
+            box, text = box_text()
+            if box is None:
+                return None
+            if message not in text:
+                raise WalkFailed("%s: the message %r came up instead of %r" % (Progress.step, text, message))
+            return box
+
+        box = wait_for("the message %r" % message, probe)
+        self.note_texts(box)
+        press(box, pyatspi.ROLE_PUSH_BUTTON, button)
+        wait_for("the message %r closed" % message, lambda: message not in box_text()[1])
 
     def note_texts(self, root):
-        """Keeps every English text of Qt's own that shows in a dialog, for the last step."""
+        """Keeps every text of Qt's own in English that a dialog shows, for the last step."""
+        if repr(root.name) not in self.dialogs:
+            self.dialogs.append(repr(root.name))
         for node in walk_showing(root):
-            for text in (node.name, ):
-                if text in ENGLISH_TEXTS:
-                    self.english.append("%s: %s %r" % (Progress.step, node.getRoleName(), text))
+            if node.getRole() not in TEXT_ROLES:
+                continue
+            text = re.sub(r"\(&?[A-Za-z]\)|&|:$", "", node.name).strip()
+            if text in ENGLISH_TEXTS:
+                self.english.append("%s in %r: %s %r" % (Progress.step, root.name, node.getRoleName(), node.name))
+
+
+def expect(what, holds, seen_instead):
+    if not holds:
+        raise WalkFailed("%s: %s, but it is %r" % (Progress.step, what, seen_instead))
 
 
 def parse_options():
@@ -585,14 +761,15 @@ def main():
     walk = Walk(options)
     try:
         walk.run()
-    except WalkFailed as failure:
-        say("WALK FAILED: %s" % failure)
+    except (WalkFailed, GLib.GError) as failure:
+        # A call on the bus that fails outside a wait (the program stopped answering) ends the
+        # walk with the same report.
+        say("WALK FAILED: %s: %s" % (Progress.step, failure) if isinstance(failure, GLib.GError)
+            else "WALK FAILED: %s" % failure)
         for copy in (walk.a, walk.b):
             if copy.process is not None:
                 say("--- what copy %s shows:\n%s" % (copy.label, copy.screen()))
                 say("--- the end of copy %s's output (%s):\n%s" % (copy.label, copy.log, copy.tail()))
-        if os.environ.get("WALK_DEV"):
-            subprocess.run(["grep", "-a", "00=", walk.options.data_a + "/IniFile.txt"])
         return 1
     finally:
         for copy in (walk.a, walk.b):
