@@ -396,6 +396,14 @@ class ProgramCopy:
         return seen("copy %s shows the windows %s" % (self.label, describe(
             [window for window in children(app) if is_showing(window)])))
 
+    def alerts(self):
+        """The copy's showing message boxes, each with the texts of its labels."""
+        app = self.app()
+        boxes = [window for window in children(app) if window.getRole() == pyatspi.ROLE_ALERT
+                 and is_showing(window)] if app is not None else []
+        return [(box, " ".join(node.name for node in walk_showing(box) if node.getRole() == pyatspi.ROLE_LABEL))
+                for box in boxes]
+
     def wait_top(self, role, name=None):
         return wait_for("a %s %r of copy %s" % (role_name(role), name, self.label),
                         lambda: self.top(role, name))
@@ -410,10 +418,9 @@ class ProgramCopy:
         def gone():
             self.check_running()
             app = self.app()
-            alert = self.top(pyatspi.ROLE_ALERT) if stop_on_alert else None
-            if alert is not None:
-                raise WalkFailed("%s: a message came up: %s" % (Progress.step, ", ".join(
-                    repr(node.name) for node in walk_showing(alert) if node.getRole() == pyatspi.ROLE_LABEL)))
+            messages = [text for box, text in self.alerts()] if stop_on_alert else []
+            if messages:
+                raise WalkFailed("%s: a message came up: %s" % (Progress.step, messages))
             return app is not None and not any(
                 window.getRole() == role and (name is None or name_matches(window.name, name)) and is_showing(window)
                 for window in children(app))
@@ -701,31 +708,28 @@ class Walk:
         report that it went, and waits until the window has closed. Any other message fails the
         step."""
         press(compose, pyatspi.ROLE_PUSH_BUTTON, "メール送信")
-        self.answer(SEND_QUESTION, "OK")
-        self.answer(SENT_REPORT, "OK")
+        self.answer(SEND_QUESTION, "OK", also_expected=[SENT_REPORT])
+        self.answer(SENT_REPORT, "OK", also_expected=[SEND_QUESTION])
         self.a.wait_gone(pyatspi.ROLE_FRAME, title, stop_on_alert=True)
 
-    def answer(self, message, button):
-        """Waits for the message box that says `message` (and no other), presses its `button`
-        and waits until it has gone."""
-
-        def box_text():
-            box = self.a.top(pyatspi.ROLE_ALERT)
-            return box, " ".join(node.name for node in walk_showing(box)
-                                 if node.getRole() == pyatspi.ROLE_LABEL) if box else ""
+    def answer(self, message, button, also_expected=()):
+        """Waits for the message box of copy A that says `message`, presses its `button` and waits
+        until it has gone. A message box that says anything else than `message` or
+        `also_expected` (one closing, one to come) fails the step at once."""
 
         def probe():
-            box, text = box_text()
-            if box is None:
-                return None
-            if message not in text:
-                raise WalkFailed("%s: the message %r came up instead of %r" % (Progress.step, text, message))
-            return box
+            boxes = self.a.alerts()
+            for box, text in boxes:
+                if not any(expected in text for expected in [message, *also_expected]):
+                    raise WalkFailed("%s: the message %r came up instead of %r" % (Progress.step, text, message))
+            found = [box for box, text in boxes if message in text]
+            return found[0] if found else seen("the messages: %s" % [text for box, text in boxes])
 
         box = wait_for("the message %r" % message, probe)
         self.note_texts(box)
         press(box, pyatspi.ROLE_PUSH_BUTTON, button)
-        wait_for("the message %r closed" % message, lambda: message not in box_text()[1])
+        wait_for("the message %r closed" % message,
+                 lambda: not any(message in text for box, text in self.a.alerts()))
 
     def note_texts(self, root):
         """Keeps every text of Qt's own in English that a dialog shows, for the last step."""
