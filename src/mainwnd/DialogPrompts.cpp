@@ -9,6 +9,7 @@
 
 #include "common/AppSettings.h"
 #include "mainwnd/MessageBox.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace mainwnd {
 
@@ -35,8 +36,10 @@ bool DialogPrompts::AskYesNo(const std::string& text, const std::string& caption
     }
     const QString title =
         caption.empty() ? QString::fromUtf8(common::kProductName) : QString::fromStdString(caption);
-    return QMessageBox::question(m_parent, title, QString::fromStdString(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, title, QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    store::NameMessageText(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::vector<std::string> DialogPrompts::ChooseFilesToOpen(const std::string& caption,

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "store/widgets/AccessibleNames.h"
+
 namespace mainwnd {
 
 bool IsHeadless() {
@@ -29,6 +31,7 @@ void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon, cons
                                 : icon == MessageIcon::Warning   ? QMessageBox::Warning
                                                                  : QMessageBox::Critical;
     QMessageBox box(boxIcon, CaptionOr(caption), text, QMessageBox::Ok, parent);
+    store::NameMessageText(box);
     box.exec();
 }
 
@@ -39,6 +42,7 @@ bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption) {
     }
     QMessageBox box(QMessageBox::Warning, CaptionOr(caption), text, QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
+    store::NameMessageText(box);
     return box.exec() == QMessageBox::Ok;
 }
 

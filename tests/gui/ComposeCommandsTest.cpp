@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -427,6 +429,48 @@ TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "削除するファイルを選択して下さい");
     EXPECT_EQ(Field(compose::kCtlAttachments), files.mid(0, 10).join('|')) << "Cancel keeps the field";
+}
+
+// A screen reader's Press on the attach button, its tool or its menu item returns at once: the
+// file dialog opens after it, so the reader is not kept waiting for as long as the dialog is open.
+TEST_F(ComposeCommandsTest, AScreenReadersPressOnAttachReturnsBeforeTheFileDialogOpens) {
+    CMReply& window = NewMail();
+    bool pressing = false;
+    std::vector<bool> openedDuringPress;
+    window.prepareAttachDialog = [&](compose::CAttachDlg& dialog) {
+        dialog.pickFiles = [&] {
+            openedDuringPress.push_back(pressing);
+            return QStringList();
+        };
+    };
+    QAction* item = window.MenuAction(compose::kCmdAttach);
+    QAccessibleInterface* itemFace = nullptr;
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; menuFace && i < menuFace->childCount(); ++i)
+            if (menuFace->child(i)->object() == item)
+                itemFace = menuFace->child(i);
+    }
+    QWidget* tool = window.findChild<QToolBar*>()->widgetForAction(window.ToolAction(compose::kCmdAttach));
+    struct Control {
+        const char* name;
+        QAccessibleInterface* face;
+    } const controls[] = {
+        {"the button", QAccessible::queryAccessibleInterface(window.Control(compose::kCtlAttachButton))},
+        {"the tool", QAccessible::queryAccessibleInterface(tool)},
+        {"the menu item", itemFace},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.face, nullptr);
+        ASSERT_NE(c.face->actionInterface(), nullptr);
+        openedDuringPress.clear();
+        pressing = true;
+        c.face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        pressing = false;
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !openedDuringPress.empty(); }));
+        EXPECT_FALSE(openedDuringPress.front()) << "the file dialog opened inside the press";
+    }
 }
 
 TEST_F(ComposeCommandsTest, OpeningAnAttachmentThatCanRunAsksFirstAndSetsNoBit) {

@@ -117,7 +117,7 @@ TEST_F(HtmlBodyDialogTest, UnknownFontShortColourAndDefaultsKeepWhatTheyShould) 
     EXPECT_EQ(dialog.Values().backgroundColor, 0xFCE7F5u);
     EXPECT_NE(dialog.BodyTag().find("'Beta'"), std::string::npos);
 
-    Find<QPushButton>("初期値に戻す(I)")->click();
+    Find<QPushButton>("初期値に戻す")->click();
     EXPECT_EQ(dialog.Values().fontName, "Beta");
     EXPECT_EQ(dialog.Values().points, 10);
     EXPECT_EQ(dialog.Values().weight, "normal");

@@ -68,7 +68,6 @@ QString Step(QAccessibleInterface* node, int index) {
 
 // Parts of Qt's own widgets that the program does not name or drive, left out of the walk:
 // - scroll bars: Qt names their parts and moves them itself;
-// - a web view's inside: the page's own accessibility tree, made by the browser engine;
 // - a combo box's drop-down list: a screen reader gives it the name of its combo box;
 // - a tool bar's extension button: Qt adds it when the tools do not fit and opens them itself.
 bool IsQtInternal(QAccessibleInterface* node, QAccessibleInterface* parent) {
@@ -76,9 +75,13 @@ bool IsQtInternal(QAccessibleInterface* node, QAccessibleInterface* parent) {
         return true;
     if (node->object() && node->object()->inherits("QToolBarExtension"))
         return true;
-    if (parent && parent->object() && parent->object()->inherits("QWebEngineView"))
-        return true;
     return parent && qobject_cast<QComboBox*>(parent->object()) && node->role() == QAccessible::List;
+}
+
+// A web view's inside is the page's own accessibility tree, made by the browser engine in a
+// library of its own: the walk stops at the view.
+bool IsWebView(QAccessibleInterface* node) {
+    return node->object() && node->object()->inherits("QWebEngineView");
 }
 
 bool IsItemView(QAccessibleInterface* node) {
@@ -132,6 +135,8 @@ public:
     void Node(QAccessibleInterface* node, const QString& path) {
         CheckName(node, path);
         CheckActions(node, path);
+        if (IsWebView(node))
+            return;
         // An item view's rows repeat one another: the header and the first rows stand for all.
         const int count = node->childCount();
         const int shown = IsItemView(node) ? std::min(count, kItemViewChildren) : count;

@@ -190,8 +190,7 @@ TEST_F(SetupServerPage, AuthenticationControlsFollowTheBoxAndTheRadios) {
         if (needsAuth->isChecked() != c.auth)
             needsAuth->click();
         (c.login ? smtpLogin : popBefore)->setChecked(true);
-        useReceive->setChecked(c.useReceiveServer);
-        useReceive->clicked(); // the box's click handler runs the rules
+        useReceive->setChecked(c.useReceiveServer); // the rules follow the states, clicked or not
         EXPECT_EQ(popBefore->isEnabled(), c.auth);
         EXPECT_EQ(smtpLogin->isEnabled(), c.auth);
         EXPECT_EQ(useReceive->isEnabled(), c.receiveBox);

@@ -17,6 +17,7 @@
 #include "compose/AttachmentRules.h"
 #include "mainwnd/MessageBox.h"
 #include "resources/Icons.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -26,11 +27,18 @@ constexpr const char* kCaption = "Velmarquist";
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
-    QString name = caption;
-    name.truncate(name.indexOf(u'('));
-    button->setAccessibleName(name);
+    button->setAccessibleName(store::AccessibleCaption(caption));
     button->setAutoDefault(false);
     return button;
+}
+
+// Asks with OK and Cancel, Cancel the default.
+bool AskOkCancel(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaption), question,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    store::NameMessageText(box);
+    return box.exec() == QMessageBox::Ok;
 }
 
 } // namespace
@@ -136,8 +144,9 @@ void CAttachDlg::Tell(const QString& text) {
     }
     if (mainwnd::IsHeadless())
         return;
-    QMessageBox::question(this, QString::fromUtf8(kCaption), text,
-                          QMessageBox::StandardButtons(QMessageBox::Ok));
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaption), text, QMessageBox::Ok, this);
+    store::NameMessageText(box);
+    box.exec();
 }
 
 void CAttachDlg::OnDelete() {
@@ -167,11 +176,8 @@ void CAttachDlg::OpenSelected() {
     const QString path = selected.front()->text(1);
     if (IsRunnableAttachment(path.toStdString())) {
         const QString question = QString::fromUtf8(kRunnableAttachmentQuestion).arg(path);
-        const bool yes = askOkCancel ? askOkCancel(question)
-                                     : !mainwnd::IsHeadless() &&
-                                           QMessageBox::question(this, QString::fromUtf8(kCaption), question,
-                                                                 QMessageBox::Ok | QMessageBox::Cancel,
-                                                                 QMessageBox::Cancel) == QMessageBox::Ok;
+        const bool yes =
+            askOkCancel ? askOkCancel(question) : !mainwnd::IsHeadless() && AskOkCancel(this, question);
         if (!yes)
             return;
     }

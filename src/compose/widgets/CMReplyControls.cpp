@@ -91,8 +91,8 @@ CEditEdit* CMReply::AddEdit(int id, const QString& name, const QString& tip, boo
 
 QPushButton* CMReply::AddButton(int id, const QString& caption, const QString& tip) {
     auto* button = new QPushButton(caption);
-    button->setAccessibleName(
-        store::AccessibleCaption(caption).isEmpty() ? tip : store::AccessibleCaption(caption));
+    const QString name = store::AccessibleCaption(caption);
+    button->setAccessibleName(name.isEmpty() ? tip : name);
     button->setToolTip(tip);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, id] { OnControlCommand(id); });

@@ -37,6 +37,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -250,6 +251,7 @@ void CMReply::SwitchHtmlText() {
     } else if (!mainwnd::IsHeadless()) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Velmarquist"), question,
                         QMessageBox::Ok | QMessageBox::Cancel, this);
+        store::NameMessageText(box);
         answer = box.exec();
     }
     if (answer != QMessageBox::Ok)
@@ -495,6 +497,7 @@ void CMReply::ApplyHtmlDefaults(const std::string& html) {
         } else {
             QMessageBox box(QMessageBox::Question, QStringLiteral("Velmarquist"), refusal, QMessageBox::Ok,
                             this);
+            store::NameMessageText(box);
             box.exec();
         }
         return;

@@ -18,6 +18,7 @@
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "reading/MailView.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -28,6 +29,7 @@ int AskSaveWithBox(QWidget* parent, const QString& text) {
         return QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Velmarquist"), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    store::NameMessageText(box);
     return box.exec();
 }
 

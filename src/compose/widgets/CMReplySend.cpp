@@ -36,6 +36,7 @@
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
+#include "store/widgets/AccessibleNames.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +97,7 @@ bool CMReply::Confirm(const QString& text) {
         return false;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmarquist"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, this);
+    store::NameMessageText(box);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -108,6 +110,7 @@ void CMReply::Tell(const QString& text, int icon, const QString& caption) {
         return;
     QMessageBox box(static_cast<QMessageBox::Icon>(icon),
                     caption.isEmpty() ? QStringLiteral("Velmarquist") : caption, text, QMessageBox::Ok, this);
+    store::NameMessageText(box);
     box.exec();
 }
 

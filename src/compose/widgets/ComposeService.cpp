@@ -17,6 +17,7 @@
 #include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
+#include "store/widgets/AccessibleNames.h"
 #include "transport/SendServerHost.h"
 #include "transport/widgets/CFtpDlg.h"
 
@@ -34,6 +35,7 @@ bool AskReplaceWithBox(QWidget* window, const QString& text) {
         return false;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Velmarquist"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, window);
+    store::NameMessageText(box);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <utility>
@@ -68,6 +69,13 @@ void NameInnerParts(QWidget* control) {
     for (const auto& [part, name] : parts)
         if (auto* widget = calendar->findChild<QWidget*>(QLatin1String(part)))
             widget->setAccessibleName(name);
+}
+
+void NameMessageText(QMessageBox& box) {
+    // Qt's own labels of the message and of its informative text.
+    for (const char* part : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(part)))
+            label->setAccessibleName(OneLine(label->text()));
 }
 
 void NameAfterLabel(QLabel* label) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QMessageBox;
 class QWidget;
 
 namespace store {
@@ -21,6 +22,9 @@ QString AccessibleCaption(const QString& caption);
 // an editable combo box's edit field takes the box's name, a calendar's month buttons, year field
 // and day table get names of their own. Call after the control has its name.
 void NameInnerParts(QWidget* control);
+
+// Names a message box's texts on one line, however the message is broken; before it is shown.
+void NameMessageText(QMessageBox& box);
 
 // Names a label after its text on one line, and its buddy too when the buddy has no name of its
 // own, so a field is read with its caption in one piece. Call again after the text changes.

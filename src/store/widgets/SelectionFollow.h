@@ -1,8 +1,9 @@
 #pragma once
 // Makes a view's current row follow its selection. A screen reader selects a row through the
 // selection alone and leaves the current row where it was; a click or a key moves both. With
-// this, the current row comes to the row so selected, so whatever the window does for a new
-// current row (open a folder, show an entry) happens as for a click.
+// this, the current row comes to the row so selected (once the selection's signal is over), so
+// whatever the window does for a new current row (open a folder, show an entry) happens as for
+// a click.
 
 #include <QObject>
 
@@ -23,6 +24,7 @@ signals:
 
 private:
     void OnSelectionChanged(const QItemSelection& selected);
+    void Follow(const QItemSelection& selected);
 
     QAbstractItemView* m_view;
 };

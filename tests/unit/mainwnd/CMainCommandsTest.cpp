@@ -364,6 +364,7 @@ TEST_F(CMainCommandsTest, ASignatureReplacesTheSelectionOfTheFocusedEditorUnless
     WriteFile(mail() / "sign1.txt", platform::Utf8ToCp932("空の署名\r\n"));
     auto main = start();
     QPlainTextEdit editor;
+    editor.setAccessibleName(QStringLiteral("本文"));
     editor.setPlainText("abc");
     editor.show();
     editor.activateWindow();
