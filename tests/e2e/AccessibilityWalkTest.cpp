@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Process.h"
@@ -92,32 +93,25 @@ TEST(AccessibilityWalkTest, ANewUserSetsUpReceivesRepliesSendsAnAttachmentAndSta
     testsupport::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.Log();
 
-    const testsupport::ProcessRun walk =
-        testsupport::RunProcess({"/usr/bin/dbus-run-session",
-                                 "--",
-                                 "/usr/bin/python3",
-                                 kDriver.string(),
-                                 "--program",
-                                 VELM_PROGRAM,
-                                 "--data-a",
-                                 (dir / "dataA").string(),
-                                 "--data-b",
-                                 (dir / "dataB").string(),
-                                 "--pop3-port",
-                                 std::to_string(server.pop3Port()),
-                                 "--smtp-port",
-                                 std::to_string(server.plainPort()),
-                                 "--user",
-                                 kUser,
-                                 "--password",
-                                 kPassword,
-                                 "--attachment",
-                                 attachment.string(),
-                                 "--sink",
-                                 (server.root() / "sink").string(),
-                                 "--logs",
-                                 (dir / "logs").string()},
-                                {.env = {{"DISPLAY", display.display()}}, .timeoutMs = kWalkTimeoutMs});
+    std::vector<std::string> command = {"/usr/bin/dbus-run-session", "--", "/usr/bin/python3",
+                                        kDriver.string()};
+    const std::vector<std::pair<std::string, std::string>> options = {
+        {"program", VELM_PROGRAM},
+        {"data-a", (dir / "dataA").string()},
+        {"data-b", (dir / "dataB").string()},
+        {"pop3-port", std::to_string(server.pop3Port())},
+        {"smtp-port", std::to_string(server.plainPort())},
+        {"user", kUser},
+        {"password", kPassword},
+        {"attachment", attachment.string()},
+        {"sink", (server.root() / "sink").string()},
+        {"logs", (dir / "logs").string()}};
+    for (const auto& [name, value] : options) {
+        command.push_back("--" + name);
+        command.push_back(value);
+    }
+    const testsupport::ProcessRun walk = testsupport::RunProcess(
+        command, {.env = {{"DISPLAY", display.display()}}, .timeoutMs = kWalkTimeoutMs});
     std::cout << walk.out << walk.err << std::flush;
     EXPECT_EQ(walk.exitCode, 0) << "the walk failed; its output is above";
     EXPECT_EQ((walk.out + walk.err).find(kPassword), std::string::npos) << "no password in the output";

@@ -480,6 +480,7 @@ class Walk:
         self.b = ProgramCopy("B", options.program, Path(options.data_b), logs)
         self.english = []
         self.dialogs = []
+        self.replied_to = None
 
     def run(self):
         self.start_both()
@@ -579,10 +580,11 @@ class Walk:
         window = self.a.main_window()
         table = wait_for("the mail list", lambda: mail_list(window))
         select_cell(wait_find(table, pyatspi.ROLE_TABLE_CELL, EMOJI_SUBJECT))
+        self.replied_to = [row for row in mail_rows(window) if row.get("件名") == EMOJI_SUBJECT][0]["送信人ﾒｰﾙｱﾄﾞﾚｽ"]
         press(window, pyatspi.ROLE_PUSH_BUTTON, "返信")
         compose = self.a.wait_top(pyatspi.ROLE_FRAME, "返信")
         self.check_field(compose, "件名", "Re: " + EMOJI_SUBJECT)
-        self.check_field(compose, "TO", lambda text: "sender7@example.jp" in text)
+        self.check_field(compose, "TO", lambda text: self.replied_to in text)
         body = wait_find(compose, pyatspi.ROLE_TEXT, "本文")
         body.queryEditableText().insertText(0, REPLY_LINE + "\n", len(REPLY_LINE) + 1)
         wait_for("the typed line in the body", lambda: text_of(body).startswith(REPLY_LINE))
@@ -664,7 +666,7 @@ class Walk:
         sent = by_subject.get(NEW_SUBJECT)
         if reply is None or sent is None:
             raise WalkFailed("%s: the sink holds the subjects %s" % (Progress.step, list(by_subject)))
-        expect("the reply's recipient", "sender7@example.jp" in str(reply["To"]), reply["To"])
+        expect("the reply's recipient", self.replied_to in str(reply["To"]), reply["To"])
         expect("the typed line in the reply", REPLY_LINE in reply.get_body(("plain",)).get_content(),
                reply.get_body(("plain",)).get_content())
         expect("the new mail's recipient", NEW_RECIPIENT in str(sent["To"]), sent["To"])
