@@ -11,6 +11,7 @@
 #include "common/AccountRecords.h"
 #include "common/DisplayItems.h"
 #include "common/OptionBits.h"
+#include "common/SequenceCounter.h"
 
 namespace common {
 
@@ -34,7 +35,7 @@ struct AppSettings {
 
     // IniFile.txt
     int runCount = 0;                             // "FirstStart": runs that ended normally; 0 = first start
-    int sequenceNumber = 0;                       // "SeqNo": 0-255
+    SequenceCounter sequenceNumber;               // "SeqNo": 0-255, shared with the receive run
     uint32_t syncFlags = 12;                      // "SyFlag"
     int syncKind = 0;                             // "SyKind"
     int checkIntervalMinutes = 5;                 // "Interval"

@@ -18,7 +18,7 @@ namespace {
 enum class Kind {
     Number,          // "%d"
     Word,            // a 32-bit option word, written as "%d" of its bits
-    Byte,            // a number of which the low byte is kept
+    Sequence,        // the one-byte name counter; the low byte of the number is kept
     Text,            // written even when empty
     TextSkipEmpty,   // not written when empty
     Path,            // a path; not written when empty; a drive-letter path is mapped on reading
@@ -46,6 +46,7 @@ struct Binding {
     CDisplayItem* item = nullptr;
     FontSetting* font = nullptr;
     bool write = true;
+    SequenceCounter* sequence = nullptr;
 };
 
 std::string indexed(const char* prefix, int index) {
@@ -59,7 +60,11 @@ public:
     explicit BindingList(size_t expected) { m_bindings.reserve(expected); }
     void number(std::string key, int& field) { add({std::move(key), Kind::Number, &field}); }
     void word(std::string key, uint32_t& field) { add({std::move(key), Kind::Word, nullptr, &field}); }
-    void byte(std::string key, int& field) { add({std::move(key), Kind::Byte, &field}); }
+    void sequence(std::string key, SequenceCounter& field) {
+        Binding binding{std::move(key), Kind::Sequence};
+        binding.sequence = &field;
+        add(std::move(binding));
+    }
     void text(std::string key, std::string& field, Kind kind = Kind::Text) {
         add({std::move(key), kind, nullptr, nullptr, &field});
     }
@@ -100,7 +105,7 @@ BindingList iniFileBindings(AppSettings& s) {
     BindingList list(48 + 2 * kConditionCount + kExemptionCount + 19 * kAccountCount);
     list.special("Ver", Kind::Version);
     list.number("FirstStart", s.runCount);
-    list.byte("SeqNo", s.sequenceNumber);
+    list.sequence("SeqNo", s.sequenceNumber);
     list.word("SyFlag", s.syncFlags);
     list.number("SyKind", s.syncKind);
     list.number("Interval", s.checkIntervalMinutes);
@@ -254,8 +259,8 @@ void readLine(const Binding& b, std::string_view value, ReadState& state) {
     case Kind::ReadOnlyNumber:
         *b.number = ParseSettingNumber(value);
         break;
-    case Kind::Byte:
-        *b.number = ParseSettingNumber(value) & 0xFF;
+    case Kind::Sequence:
+        b.sequence->Set(ParseSettingNumber(value));
         break;
     case Kind::Word:
         *b.word = static_cast<uint32_t>(ParseSettingNumber(value));
@@ -354,8 +359,10 @@ void writeBinding(std::string& out, const Binding& b, const WriteContext& ctx) {
         return;
     switch (b.kind) {
     case Kind::Number:
-    case Kind::Byte:
         appendLine(out, b.key, std::to_string(*b.number));
+        break;
+    case Kind::Sequence:
+        appendLine(out, b.key, std::to_string(b.sequence->Value()));
         break;
     case Kind::Word:
         appendLine(out, b.key, std::to_string(static_cast<int32_t>(*b.word)));

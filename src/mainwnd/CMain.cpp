@@ -31,6 +31,7 @@
 #include "store/FolderTreeRules.h"
 #include "store/widgets/DeleteAllController.h"
 #include "store/widgets/DeleteController.h"
+#include "store/widgets/FolderDialogsController.h"
 #include "store/widgets/FolderTreeController.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/MarksController.h"
@@ -92,6 +93,8 @@ CMain::CMain(StartOptions options, QWidget* parent)
     treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
     m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
                                                            std::move(treeSteps));
+    m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
+    m_folderDialogs->RegisterCommands(m_commands);
     m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *m_tree,
                                                     [this](int id) { OnControlRightClick(id); });
     m_buttonBar = std::make_unique<ButtonBar>(m_run, *this, m_viewHistory, *m_windowLayout);
@@ -104,8 +107,8 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_receive =
         std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
     m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,
-                                  *m_trash, *m_delete, *m_marks, *m_navigation, *m_windowLayout,
-                                  *m_composeSide});
+                                  *m_folderDialogs, *m_trash, *m_delete, *m_marks, *m_navigation,
+                                  *m_windowLayout, *m_composeSide});
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);

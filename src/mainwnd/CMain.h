@@ -68,6 +68,7 @@ class DeleteAllController;
 class DeleteController;
 class MarksController;
 class TrashController;
+class FolderDialogsController;
 class FolderTreeController;
 class TransferController;
 } // namespace store
@@ -333,6 +334,7 @@ private:
     std::unique_ptr<ButtonBar> m_buttonBar;
     std::unique_ptr<store::TransferController> m_transfer;
     std::unique_ptr<store::FolderTreeController> m_tree;
+    std::unique_ptr<store::FolderDialogsController> m_folderDialogs;
     std::unique_ptr<ReceiveController> m_receive;
     std::unique_ptr<WindowAreas> m_areas;
     std::string m_statusTotalText;

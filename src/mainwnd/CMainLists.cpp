@@ -18,6 +18,7 @@
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
 #include "store/MailRowBuilder.h"
+#include "store/OtherProgramStore.h"
 #include "store/PaneSettings.h"
 #include "store/RowCompare.h"
 #include "store/RowFiles.h"
@@ -33,7 +34,7 @@ void CMain::CreateListPanes() {
     paths.dataFolder = m_run.dataFolder;
     paths.mailRoot = common::MailRoot(m_run.dataFolder);
     paths.backupFolder = common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder).string();
-    paths.otherStoreFolder = m_run.settings.otherMailStoreDir;
+    store::FillOtherProgramPaths(paths, m_run.settings.otherMailStoreDir);
     paths.rosterFolder = (m_run.dataFolder / "Doho").string();
     store::InitListPanes(m_run.lists, m_run.settings.displayItems);
     m_listEvents = std::make_unique<MainListEvents>(*this);

@@ -42,6 +42,7 @@ ReceiveController::ReceiveController(RunContext& run, MainWindowPort& window, st
     options.typedPasswords = &TypedPasswordStore();
     options.seams = m_receiveSeams.get();
     options.tlsPort = pop3TlsPort;
+    options.sequence = &m_run.settings.sequenceNumber;
     m_receiveRunner = std::make_unique<transport::ReceiveRunner>(
         *m_receiveHost,
         transport::ReceiveFlags{m_run.flags.receiveBusy, m_run.flags.receiveCancelState,

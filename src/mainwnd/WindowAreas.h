@@ -4,6 +4,7 @@
 
 namespace store {
 class DeleteController;
+class FolderDialogsController;
 class FolderTreeController;
 class ListFilesController;
 class MarksController;
@@ -28,6 +29,7 @@ struct WindowAreas {
     store::SendItemsController& sendItems;
     store::FolderTreeController& tree;
     store::TransferController& transfer;
+    store::FolderDialogsController& folderDialogs;
     store::TrashController& trash;
     store::DeleteController& deleting;
     store::MarksController& marks;

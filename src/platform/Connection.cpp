@@ -104,6 +104,11 @@ public:
             m_socket->SetDeadline(deadline);
     }
 
+    void SetPatientWaits(bool patient) override {
+        if (m_socket)
+            m_socket->SetPatientWaits(patient);
+    }
+
     ConnectionError LastError() const override { return m_error; }
     std::string LastErrorDetail() const override { return m_detail; }
 

@@ -68,6 +68,11 @@ public:
     virtual void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
         (void)deadline;
     }
+    // While set, a wait lasts up to the deadline rather than ending at the time-out: for what a
+    // server may rightly be slow over (taking a large mail's data, answering its end), where the
+    // deadline already bounds the whole. Without a deadline the time-out holds. A new connection
+    // starts without it.
+    virtual void SetPatientWaits(bool patient) { (void)patient; }
 
     virtual ConnectionError LastError() const = 0;
     // The system's or the TLS library's words for the last failure (for the log); never a secret.

@@ -130,7 +130,7 @@ bool PlainSocket::ConnectToAddress(const addrinfo& address) {
 bool PlainSocket::WaitReady(short events) {
     auto deadline = std::chrono::steady_clock::now() + m_timeout;
     if (m_deadline)
-        deadline = std::min(deadline, *m_deadline);
+        deadline = m_patient ? *m_deadline : std::min(deadline, *m_deadline);
     while (true) {
         if (!CheckNotCancelled())
             return false;

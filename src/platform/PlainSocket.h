@@ -61,12 +61,15 @@ public:
     long Receive(char* buffer, std::size_t size);
     // Sends all of `data`.
     bool SendAll(std::string_view data);
-    // Waits until the socket is ready for `events` (POLLIN, POLLOUT), at most the time-out and
-    // never past the deadline; either ends the wait as kTimeout.
+    // Waits until the socket is ready for `events` (POLLIN, POLLOUT), at most the time-out (up
+    // to the deadline when waits are patient) and never past the deadline; either ends the wait
+    // as kTimeout.
     bool WaitReady(short events);
     // Every later wait ends at `deadline` at the latest (none: the time-out alone bounds it).
     void SetDeadline(Deadline deadline) { m_deadline = deadline; }
     Deadline GetDeadline() const { return m_deadline; }
+    // While set, a wait with a deadline lasts up to it, not just the time-out.
+    void SetPatientWaits(bool patient) { m_patient = patient; }
     std::chrono::milliseconds Timeout() const { return m_timeout; }
     // False (with kCancelled) when the cancel signal is raised, else true.
     bool CheckNotCancelled();
@@ -89,6 +92,7 @@ private:
 
     std::chrono::milliseconds m_timeout;
     Deadline m_deadline;
+    bool m_patient = false;
     CancelSignal& m_cancel;
     int m_fd = -1;
     SocketFailure m_failure;

@@ -18,6 +18,7 @@
 #include "store/ListColumns.h"
 #include "store/ListFilePaths.h"
 #include "store/ListIds.h"
+#include "store/OtherProgramStore.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/RebuildController.h"
@@ -29,7 +30,6 @@ using mainwnd::MessageIcon;
 
 constexpr const char* kRestartNotice = "再起動が必要です、プログラムを終了します。";
 constexpr const char* kRestartQuestion = "再起動が必要です、今終了してもいいですか?";
-constexpr const char* kOtherProgramsMarker = "verup";
 constexpr int kFirstBackupYear = 2006;
 
 // The list ids each column table feeds, besides the 50 folders for the received table.
@@ -295,11 +295,14 @@ void SetupController::DropBackupListFiles() {
 }
 
 void SetupController::TouchOtherProgramsMarker() {
-    const std::string& store = m_run.settings.otherMailStoreDir;
-    std::error_code error;
-    if (store.empty() || !std::filesystem::is_directory(store, error))
+    // The marker lies beside this program's mirrors of the store; the store itself is only read.
+    const store::OtherProgramStore other =
+        store::LocateOtherProgramStore(m_run.settings.otherMailStoreDir, m_run.lists.paths().mailRoot);
+    if (other.type == store::OtherStoreType::kNone)
         return;
-    common::WriteFileAtomically(std::filesystem::path(store) / kOtherProgramsMarker, "");
+    std::error_code error;
+    std::filesystem::create_directories(other.mirrorRoot, error);
+    common::WriteFileAtomically(other.mirrorRoot / store::kOtherMirrorMarkerName, "");
 }
 
 void SetupController::SelectTreeRowForList(int listId) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/TextUtil.h"
+
 namespace store {
 
 namespace {
@@ -13,16 +15,6 @@ bool IsPlainByte(unsigned char byte) {
     return byte > 0x20 && byte < 0x7F && byte != '%';
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool Unescape(std::string_view escaped, std::string& out) {
     out.clear();
     out.reserve(escaped.size());
@@ -31,8 +23,8 @@ bool Unescape(std::string_view escaped, std::string& out) {
             out += escaped[i];
             continue;
         }
-        const int high = i + 2 < escaped.size() ? HexValue(escaped[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(escaped[i + 2]) : -1;
+        const int high = i + 2 < escaped.size() ? common::HexDigitValue(escaped[i + 1]) : -1;
+        const int low = high >= 0 ? common::HexDigitValue(escaped[i + 2]) : -1;
         if (low < 0)
             return false;
         out += static_cast<char>(high * 16 + low);

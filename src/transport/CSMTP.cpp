@@ -280,7 +280,7 @@ int CSMTP::Transmit(mime::CMailMessage& message) {
     // answers no "." of ours, and the reply to the "." is read only after the "." went.
     const std::chrono::seconds dataShare((message.m_header.size() + message.m_body.size()) /
                                          kSlowestDataRate);
-    StartCommand(1, dataShare);
+    StartDataStep(1, dataShare);
     const auto send = [this](std::string_view piece) { return ServerStayedSilent() && Send(piece); };
     if (!send(message.m_header) || !WriteDotStuffed(message.m_body, send) || !ServerStayedSilent()) {
         SetError(FailureText(kCommandReadFailedText));
@@ -288,7 +288,7 @@ int CSMTP::Transmit(mime::CMailMessage& message) {
     }
     // A server may check the whole mail before it answers the ".": twice the command time, and
     // as long again as a large mail's share.
-    StartCommand(2, dataShare);
+    StartDataStep(2, dataShare);
     if (!Send("\r\n.\r\n") || !ReadReply()) {
         SetError(FailureText(kCommandReadFailedText));
         return 0;
@@ -401,6 +401,10 @@ void CSMTP::CloseConnection() {
 
 void CSMTP::StartCommand(int factor, std::chrono::milliseconds extra) {
     m_link.SetDeadline(std::chrono::steady_clock::now() + m_commandTime * factor + extra);
+}
+
+void CSMTP::StartDataStep(int factor, std::chrono::milliseconds extra) {
+    m_link.SetPatientDeadline(std::chrono::steady_clock::now() + m_commandTime * factor + extra);
 }
 
 bool CSMTP::Break(std::string text) {

@@ -100,6 +100,10 @@ private:
     bool ServerStayedSilent();
     // The bound of the command about to go: the command time, times `factor`, plus `extra`.
     void StartCommand(int factor = 1, std::chrono::milliseconds extra = {});
+    // The same for the mail's data and the reply to its end, where a server may rightly stay
+    // quiet longer than the connection time-out (relaying or checking a large mail): only the
+    // bound ends a wait.
+    void StartDataStep(int factor, std::chrono::milliseconds extra);
     // Ends a session whose replies can no longer be matched to its commands: the connection is
     // closed without QUIT, and `text` becomes the error text of whatever failed with it.
     bool Break(std::string text);

@@ -331,7 +331,7 @@ private:
             // would cost more than all the rest of the storing.
             const StoredMailFile stored =
                 CommitReceivedMail(*mail.temp, m_receiveFolder, mail.storedId, mail.caseTwin,
-                                   m_c.state.twinCounter, false, mail.header.flags);
+                                   *m_c.state.twinCounter, false, mail.header.flags);
             if (!stored.stored) {
                 error = stored.error;
                 break;

@@ -43,11 +43,11 @@ struct ServerDeletion {
 
 // The state a receive run keeps across its accounts.
 struct ReceiveRunState {
-    AccountOutcome account;                      // the account in hand
-    std::vector<ServerDeletion> serverDeletions; // of the session in hand, awaiting QUIT
-    bool statusSwitch = true;                    // progress texts are written
-    bool errorSwitch = true;                     // connection and protocol failures are reported
-    uint8_t twinCounter = 0;                     // the case-twin counter of the file names
+    AccountOutcome account;                         // the account in hand
+    std::vector<ServerDeletion> serverDeletions;    // of the session in hand, awaiting QUIT
+    bool statusSwitch = true;                       // progress texts are written
+    bool errorSwitch = true;                        // connection and protocol failures are reported
+    common::SequenceCounter* twinCounter = nullptr; // the name counter ("SeqNo") of the file names
 };
 
 // Everything one session works with.

@@ -81,7 +81,9 @@ bool ClaimReceive(std::atomic<int>& receiveBusy) {
 ReceiveRunner::ReceiveRunner(ReceiveHost& host, ReceiveFlags flags, ReceiveRunnerOptions options)
     : m_host(host), m_flags(flags), m_options(std::move(options)),
       m_seams(m_options.seams ? *m_options.seams : m_defaultSeams),
-      m_typedPasswords(m_options.typedPasswords ? *m_options.typedPasswords : m_ownTypedPasswords) {}
+      m_typedPasswords(m_options.typedPasswords ? *m_options.typedPasswords : m_ownTypedPasswords) {
+    m_state.twinCounter = m_options.sequence ? m_options.sequence : &m_ownSequence;
+}
 
 std::time_t ReceiveRunner::Now() const {
     return m_options.clock ? m_options.clock() : std::time(nullptr);

@@ -40,6 +40,8 @@ struct ReceiveRunnerOptions {
     int tlsPort = 995;                             // the POP3 port that means TLS
     std::chrono::milliseconds commandTime{0};      // each POP3 command's time; 0: CPOP3's own
     TypedPasswords* typedPasswords = nullptr;      // null: the runner keeps its own
+    // The name counter the run shares with the rest of the program ("SeqNo"); null: its own.
+    common::SequenceCounter* sequence = nullptr;
 };
 
 // Status line text of a cancel asked for while a run is under way.
@@ -93,6 +95,7 @@ private:
     ReceiveRunSettings m_settings;
     ReceiveCounters m_counters;
     ReceiveRunState m_state;
+    common::SequenceCounter m_ownSequence;
     // Passwords typed at the prompt, kept for later runs of this program run and never saved.
     TypedPasswords m_ownTypedPasswords;
     TypedPasswords& m_typedPasswords;

@@ -242,7 +242,7 @@ bool ReceivedMailTemp::Sync() {
 }
 
 StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder, std::string_view storedId,
-                                  bool caseTwin, uint8_t& twinCounter, bool syncFolder,
+                                  bool caseTwin, common::SequenceCounter& twinCounter, bool syncFolder,
                                   uint32_t headerFlags) {
     StoredMailFile result;
     if (!temp.Sync()) {
@@ -265,8 +265,7 @@ StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder
     if (!caseTwin)
         moved = tryName("00");
     for (int tries = 0; moved == platform::MoveResult::kTaken && tries < kMaxTwinNames; ++tries) {
-        ++twinCounter;
-        moved = tryName(TwoHex(twinCounter));
+        moved = tryName(TwoHex(twinCounter.Next()));
     }
     if (moved != platform::MoveResult::kMoved) {
         result.error = moved == platform::MoveResult::kTaken ? "同じ名前のファイルが多すぎます" : ErrorText();
@@ -287,7 +286,8 @@ StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder
 
 StoredMailFile StoreReceivedMail(const fs::path& folder, std::string_view storedId,
                                  std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
-                                 uint8_t& twinCounter, const MailWriteFn& write, bool syncFolder) {
+                                 common::SequenceCounter& twinCounter, const MailWriteFn& write,
+                                 bool syncFolder) {
     ReceivedMailTemp temp(folder, receivedLine, retrReply, write);
     if (!temp.written()) {
         StoredMailFile result;

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/SequenceCounter.h"
+
 namespace transport {
 
 // The unique id as it stands in a file name: ASCII letters, digits and "-" kept, every other byte
@@ -126,19 +128,21 @@ private:
 // Gives a written temporary file its final name "<folder>/<storedId>NN_00000000.eml" (forcing it
 // to disk first unless Sync() did), with the HTML and attachment digits of `headerFlags` when the
 // mail was parsed before, so its row needs no second rename. NN is "00"; for a case twin (or when that name
-// is taken) the two lower-case hex digits of `twinCounter`, which is increased before each try and wraps, for
+// is taken) the two lower-case hex digits of `twinCounter`, which moves on before each try and wraps, for
 // at most 254 names. A name that exists is never replaced. On failure nothing is left in the
 // folder. With `syncFolder` false the name itself is not forced to disk here: the caller calls
 // SyncMailFolder before it deletes the mail on the server, once for all the mails stored since,
 // as a name that is lost only makes the mail be fetched again.
 StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const std::filesystem::path& folder,
-                                  std::string_view storedId, bool caseTwin, uint8_t& twinCounter,
-                                  bool syncFolder = true, uint32_t headerFlags = 0);
+                                  std::string_view storedId, bool caseTwin,
+                                  common::SequenceCounter& twinCounter, bool syncFolder = true,
+                                  uint32_t headerFlags = 0);
 
 // Writes, forces to disk and names one mail: ReceivedMailTemp, then CommitReceivedMail.
 StoredMailFile StoreReceivedMail(const std::filesystem::path& folder, std::string_view storedId,
                                  std::string_view receivedLine, std::string_view retrReply, bool caseTwin,
-                                 uint8_t& twinCounter, const MailWriteFn& write = {}, bool syncFolder = true);
+                                 common::SequenceCounter& twinCounter, const MailWriteFn& write = {},
+                                 bool syncFolder = true);
 
 // Forces the entries of `folder` (the names of the files stored in it) to disk; false (errno set)
 // on failure.

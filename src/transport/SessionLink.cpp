@@ -108,15 +108,25 @@ void SessionLink::Cancel() {
 void SessionLink::SetDeadline(std::chrono::steady_clock::time_point deadline) {
     m_deadline = deadline;
     m_deadlinePassed = false;
-    if (m_connection)
+    if (m_connection) {
         m_connection->SetDeadline(deadline);
+        m_connection->SetPatientWaits(false);
+    }
+}
+
+void SessionLink::SetPatientDeadline(std::chrono::steady_clock::time_point deadline) {
+    SetDeadline(deadline);
+    if (m_connection)
+        m_connection->SetPatientWaits(true);
 }
 
 void SessionLink::ClearDeadline() {
     m_deadline.reset();
     m_deadlinePassed = false;
-    if (m_connection)
+    if (m_connection) {
         m_connection->SetDeadline(std::nullopt);
+        m_connection->SetPatientWaits(false);
+    }
 }
 
 bool SessionLink::CheckDeadline() {

@@ -59,6 +59,9 @@ public:
     // One bound for a whole command or reply, whatever pace the server keeps: from `deadline` on,
     // reads and writes fail as a time-out. ClearDeadline() lifts it; Open() clears it too.
     void SetDeadline(std::chrono::steady_clock::time_point deadline);
+    // The same, and until the next deadline is set or cleared no single wait ends before it, as
+    // it would at the connection's time-out: for a step a server may rightly be slow over.
+    void SetPatientDeadline(std::chrono::steady_clock::time_point deadline);
     void ClearDeadline();
     // The last failure was the deadline.
     bool DeadlinePassed() const { return m_deadlinePassed; }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "integration/VelmToolRun.h"
@@ -139,3 +140,41 @@ INSTANTIATE_TEST_SUITE_P(Servers, SendHostileTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 } // namespace
+
+// A server may rightly think longer than the connection time-out over a mail's end (relaying or
+// checking it): that wait lasts up to the command's bound. Any other silence still ends at the
+// time-out.
+TEST_F(SendHostileTest, OnlyTheAnswerToTheDotMayOutlastTheTimeOut) {
+    struct Case {
+        const char* name;
+        std::function<void(SmtpPeer&)> script;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"slow answer to the dot",
+         [](SmtpPeer& peer) {
+             if (peer.UpToData() && peer.DataToDot()) {
+                 std::this_thread::sleep_for(4s);
+                 if (peer.Say("250 queued\r\n") && peer.Expect("QUIT"))
+                     peer.Say("221 bye\r\n");
+             }
+         },
+         0},
+        {"silent answer to HELO",
+         [](SmtpPeer& peer) {
+             if (peer.Say("220 ready\r\n") && peer.Expect("HELO "))
+                 std::this_thread::sleep_for(6s);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileSmtpServer server(c.script);
+        ASSERT_NE(server.port(), 0);
+        WriteAccount(server.port());
+        const ProcessRun run = RunVelmTool({"send", "--timeout-ms", "1000", "--deadline-ms", "120000",
+                                            (m_dir / "data").string(), "main", Describe(100).string()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_LT(run.seconds, 25) << run.err;
+    }
+}

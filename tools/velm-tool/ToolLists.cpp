@@ -8,6 +8,7 @@
 #include "store/FolderTable.h"
 #include "store/ListFileLoad.h"
 #include "store/ListIds.h"
+#include "store/OtherProgramStore.h"
 #include "store/PaneSettings.h"
 #include "store/StartLists.h"
 
@@ -19,7 +20,7 @@ void PrepareLists(DataStore& data, store::ListSet& lists) {
     paths.dataFolder = data.folder;
     paths.mailRoot = common::MailRoot(data.folder);
     paths.backupFolder = common::ResolveBackupFolder(settings.backupFolder, data.folder).string();
-    paths.otherStoreFolder = settings.otherMailStoreDir;
+    store::FillOtherProgramPaths(paths, settings.otherMailStoreDir);
     store::InitListPanes(lists, settings.displayItems);
     store::FolderRebuildInput input;
     input.dataFolder = data.folder;

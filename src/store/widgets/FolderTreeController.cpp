@@ -8,11 +8,13 @@
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "platform/ProgramPath.h"
 #include "store/FolderTable.h"
 #include "store/FolderTreeCounts.h"
 #include "store/FolderTreeOpen.h"
 #include "store/FolderTreeRows.h"
 #include "store/FolderTreeSelect.h"
+#include "store/OtherProgramTree.h"
 #include "store/widgets/DeleteController.h"
 #include "store/widgets/FolderTreeView.h"
 #include "store/widgets/SendItemsController.h"
@@ -72,7 +74,17 @@ void FolderTreeController::RebuildFolderTree(bool keepState, int listRebuildReas
     FolderTreeSource source(m_run.settings.displayItems, m_run.lists, m_run.settings.accounts);
     source.view = {m_run.view.viewKind, m_run.view.currentFolderIndex, m_run.view.currentFolderListId};
     source.listRebuildReason = listRebuildReason;
-    // The web-mail tabs and the other mail program's rows come with web mail and the imports.
+    source.addOtherProgramTree = [this, listRebuildReason](TreeItemStore& tree, const std::string& name) {
+        OtherProgramTreeInput input;
+        input.storeFolder = m_run.settings.otherMailStoreDir;
+        input.mailRoot = m_run.lists.paths().mailRoot;
+        input.nodeName = name;
+        input.savedComputer = m_run.settings.computerName;
+        input.currentComputer = platform::GetComputerName();
+        input.listRebuildReason = listRebuildReason;
+        AddOtherProgramTree(tree, input);
+    };
+    // The web-mail tabs come with web mail.
     store::RebuildFolderTree(*m_control, source, keepState);
     m_control->setFont(font);
     RefreshTreeCounts();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/AppSettings.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/FolderListing.h"
@@ -15,6 +16,7 @@
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/FolderDialogsController.h"
 
 namespace transport {
 
@@ -28,6 +30,8 @@ constexpr const char* kDeleteSelectedQuestion = "選択されている項目を�
 constexpr const char* kDeleteAllQuestion = "全ての項目を削除します";
 // The page of the folder customisation that shows the junk-sender list's settings.
 constexpr int kCustomizeJunkSenderPage = 2;
+// The name the customisation shows for the junk-sender list.
+constexpr const char* kJunkSenderListName = "迷惑メール発信元アドレス";
 
 // True when the junk-sender list holds the address (compared as the junk tests compare it).
 bool HasJunkSender(const store::ListRows& rows, const std::string& address) {
@@ -165,9 +169,10 @@ void JunkController::OnCustomizeJunkList() {
         Qt::QueuedConnection);
 }
 
-// The folder customisation dialog is not built yet: the request is only kept.
 void JunkController::OnCustomizeFolder(int listId, int page) {
     lastCustomizeRequest = {listId, page};
+    if (auto* window = dynamic_cast<mainwnd::MainWindow*>(&m_window))
+        window->areas().folderDialogs.CustomizeFolder(listId, kJunkSenderListName);
 }
 
 } // namespace transport

@@ -31,7 +31,7 @@ public:
     void OnDeleteAllJunkEntries(); // 32802
     void OnDeleteJunkEntries();    // 32803
     void OnCustomizeJunkList();    // 32873
-    // The folder customisation asked for last (list id, page); the dialog is not built yet.
+    // The folder customisation asked for last (list id, page).
     std::pair<int, int> lastCustomizeRequest{0, 0};
 
 private:

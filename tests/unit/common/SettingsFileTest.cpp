@@ -65,7 +65,7 @@ TEST(SettingsFile, HandWrittenFileLoadsWithDefaultsForWhatIsMissing) {
     EXPECT_EQ(loaded.result.ListRebuildReason(), 0);
 
     EXPECT_EQ(s.runCount, 12);
-    EXPECT_EQ(s.sequenceNumber, 300 & 0xFF);
+    EXPECT_EQ(s.sequenceNumber.Value(), 300 & 0xFF);
     EXPECT_EQ(s.checkIntervalMinutes, -5);
     EXPECT_EQ(s.readDelaySeconds, 0) << "a hexadecimal-looking number reads as its leading digits";
     EXPECT_EQ(s.optionsWord, 0x84040200u);

@@ -116,7 +116,7 @@ protected:
     }
 
     TempDir m_dir;
-    uint8_t m_counter = 0;
+    common::SequenceCounter m_counter;
 };
 
 TEST_F(StoreTest, StoresTheMailByteForByteWithDotStuffingUndone) {
@@ -150,11 +150,11 @@ TEST_F(StoreTest, NeverReplacesAnExistingFile) {
 }
 
 TEST_F(StoreTest, ACaseTwinTakesTheNextCounterInHex) {
-    m_counter = 0x0f;
+    m_counter.Set(0x0f);
     StoredMailFile stored = Store("abc", "Subject: twin\r\n\r\n", true);
     ASSERT_TRUE(stored.stored);
     EXPECT_EQ(stored.path.filename(), "abc10_00000000.eml");
-    EXPECT_EQ(m_counter, 0x10);
+    EXPECT_EQ(m_counter.Value(), 0x10);
 }
 
 TEST_F(StoreTest, IdsWithPathCharactersStayInsideTheFolder) {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/CCustmize.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -225,11 +228,24 @@ TEST_F(JunkControllerTest, DeletingAllEntriesAsksThenEmptiesTheListAndItsFile) {
 
 TEST_F(JunkControllerTest, CustomizingTheListIsQueuedForTheFolderCustomisation) {
     start();
+    std::string shownName;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto* customize = qobject_cast<store::CCustmize*>(&dialog);
+        if (!customize)
+            return static_cast<int>(QDialog::Rejected);
+        shownName = customize->nameEdit()->text().toStdString();
+        EXPECT_TRUE(customize->nameEdit()->isReadOnly());
+        customize->gridBox()->setChecked(true);
+        customize->accept();
+        return customize->result();
+    };
     main->OnCommand(kCmdCustomizeJunkList);
     EXPECT_EQ(junk->lastCustomizeRequest, (std::pair<int, int>{0, 0})) << "queued, not run at once";
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return junk->lastCustomizeRequest.first != 0; }, testsupport::kHangTimeoutMs));
     EXPECT_EQ(junk->lastCustomizeRequest, (std::pair<int, int>{store::kJunkSenderListId, 2}));
+    EXPECT_EQ(shownName, "迷惑メール発信元アドレス");
+    EXPECT_NE(ReadFile(mail / "cus_spamd.txt").find("Grid=1"), std::string::npos);
 }
 
 TEST_F(JunkControllerTest, InTheJunkListOnlyTheRowGoesAndTheMailStaysInTheJunkFolder) {

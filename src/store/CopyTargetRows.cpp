@@ -1,0 +1,59 @@
+#include "store/CopyTargetRows.h"
+
+#include "common/PathUtil.h"
+#include "store/OutsideFolders.h"
+
+namespace store {
+
+namespace {
+
+int IconOfFolder(int kind) {
+    switch (kind) {
+    case kFolderOutside:
+        return kTargetIconOutside;
+    case kFolderOutsideStartDrive:
+        return kTargetIconOutsideStartDrive;
+    default:
+        return kTargetIconUserFolder;
+    }
+}
+
+} // namespace
+
+std::vector<CopyTargetRow> CopyTargetRows(FolderTable& folders, const common::AccountTable& accounts,
+                                          int sourceListId) {
+    std::vector<CopyTargetRow> rows;
+    for (int slot = 0; slot < common::kAccountCount; ++slot) {
+        const common::CMailAccount& account = accounts[static_cast<size_t>(slot)];
+        if (!account.IsInUse())
+            continue;
+        const ListPane* folder = folders.FindReceiveFolderByAccount(slot);
+        if (!folder || folder->listId == sourceListId || !common::DirectoryExists(folder->folderPath))
+            continue;
+        rows.push_back({account.identName, folder->folderPath, kTargetIconAccount});
+    }
+    for (int ordinal = folders.CountServerFolders(); ordinal < kFolderCount; ++ordinal) {
+        const ListPane* folder = folders.FindFolderByOrdinal(ordinal);
+        if (!folder || folder->listId == sourceListId || !common::DirectoryExists(folder->folderPath))
+            continue;
+        if (folder->displayName.empty())
+            break;
+        rows.push_back({folder->displayName, folder->folderPath, IconOfFolder(folder->folderKind)});
+    }
+    return rows;
+}
+
+std::optional<std::string> CheckCopyTarget(const std::string& targetPath,
+                                           const std::string& firstSourceFile) {
+    if (targetPath.empty())
+        return std::string(kNoCopyTargetText);
+    if (SamePathNoCase(targetPath, common::GetFolderOfPath(firstSourceFile)))
+        return std::string(kSameCopyTargetText);
+    return std::nullopt;
+}
+
+std::string CopySourceRowText(const std::string& subject) {
+    return subject.empty() ? std::string("件名なし") : subject;
+}
+
+} // namespace store

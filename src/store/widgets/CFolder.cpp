@@ -1,0 +1,139 @@
+#include "store/widgets/CFolder.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "mainwnd/logic/UserPrompts.h"
+#include "resources/Icons.h"
+#include "store/widgets/DialogLook.h"
+
+namespace store {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+const char* TargetIconName(int icon) {
+    switch (icon) {
+    case kTargetIconAccount:
+        return "server";
+    case kTargetIconOutside:
+        return "tree-outside";
+    case kTargetIconOutsideStartDrive:
+        return "tree-outside-start";
+    default:
+        return "tree-folder";
+    }
+}
+
+QTreeWidget* MakeList(const char* name, const QString& accessibleName, QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setAccessibleName(accessibleName);
+    list->setColumnCount(1);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return list;
+}
+
+QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+CFolder::CFolder(mainwnd::UserPrompts& prompts, const std::vector<CopySourceRow>& sources,
+                 const std::vector<CopyTargetRow>& targets, const std::string& sourceName, int colorStyle,
+                 QWidget* parent)
+    : QDialog(parent), m_prompts(prompts),
+      m_sources(MakeList("sourceList", QStringLiteral("対象ファイル"), this)),
+      m_targets(MakeList("targetList", QStringLiteral("フォルダを選択してください"), this)),
+      m_moveButton(new QRadioButton(QStringLiteral("移動する(&M)"), this)),
+      m_copyButton(new QRadioButton(QStringLiteral("コピーする(&C)"), this)),
+      m_okButton(new QPushButton(QStringLiteral(">>>>>>実行(&G)>>>>>"), this)) {
+    setObjectName("copyToFolderDialog");
+    setWindowTitle(QStringLiteral("フォルダへのコピー"));
+    ApplyDialogColors(this, colorStyle);
+
+    m_sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const QIcon mailIcon = resources::Icon("new-mail");
+    for (const CopySourceRow& source : sources) {
+        auto* item =
+            new QTreeWidgetItem(m_sources, {QString::fromStdString(CopySourceRowText(source.subject))});
+        item->setData(0, kPathRole, QString::fromStdString(source.path));
+        item->setIcon(0, mailIcon);
+    }
+    m_sources->selectAll();
+
+    m_targets->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const CopyTargetRow& target : targets) {
+        auto* item = new QTreeWidgetItem(m_targets, {QString::fromStdString(target.text)});
+        item->setData(0, kPathRole, QString::fromStdString(target.path));
+        item->setIcon(0, resources::Icon(TargetIconName(target.icon)));
+        item->setTextAlignment(0, Qt::AlignCenter);
+    }
+
+    m_moveButton->setObjectName("moveButton");
+    m_moveButton->setAccessibleName(QStringLiteral("移動する"));
+    m_copyButton->setObjectName("copyButton");
+    m_copyButton->setAccessibleName(QStringLiteral("コピーする"));
+    m_moveButton->setChecked(true);
+    m_okButton->setObjectName("okButton");
+    m_okButton->setAccessibleName(QStringLiteral("実行"));
+    connect(m_okButton, &QPushButton::clicked, this, &CFolder::accept);
+
+    QLabel* count =
+        MakeLabel(QStringLiteral("%1 件のｱｲﾃﾑが選択されています").arg(m_sources->topLevelItemCount()),
+                  "countLabel", this);
+    QLabel* from = MakeLabel(QString::fromStdString(sourceName), "sourceName", this);
+    from->setAccessibleName(QStringLiteral("コピー元フォルダ"));
+    QLabel* pick = MakeLabel(QStringLiteral("ﾌｫﾙﾀﾞを選択してください"), "pickLabel", this);
+    QLabel* hint = MakeLabel(QStringLiteral("ﾂﾘｰﾋﾞｭｰのｱｲｺﾝに直接ﾄﾞﾗｯｸﾞ&ﾄﾞﾛｯﾌﾟもできます"), "dropHint", this);
+
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(m_moveButton);
+    modes->addWidget(m_copyButton);
+    modes->addStretch();
+    modes->addWidget(m_okButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(from);
+    layout->addWidget(count);
+    layout->addWidget(m_sources, 1);
+    layout->addWidget(pick);
+    layout->addWidget(m_targets, 2);
+    layout->addLayout(modes);
+    layout->addWidget(hint);
+
+    if (m_targets->topLevelItemCount() > 0)
+        m_okButton->setFocus();
+    else
+        m_okButton->setEnabled(false);
+}
+
+void CFolder::accept() {
+    const QList<QTreeWidgetItem*> chosen = m_targets->selectedItems();
+    const std::string target =
+        chosen.isEmpty() ? std::string() : chosen.first()->data(0, kPathRole).toString().toStdString();
+    const std::string firstSource =
+        m_sources->topLevelItemCount() > 0
+            ? m_sources->topLevelItem(0)->data(0, kPathRole).toString().toStdString()
+            : std::string();
+    if (std::optional<std::string> problem = CheckCopyTarget(target, firstSource)) {
+        m_prompts.ShowMessage(*problem, mainwnd::MessageIcon::Warning);
+        return;
+    }
+    m_targetPath = target;
+    m_copies = m_copyButton->isChecked();
+    QDialog::accept();
+}
+
+} // namespace store

@@ -1,0 +1,58 @@
+#pragma once
+// The copy-to-folder dialog: the selected mails above, the folders they can go to below
+// (CopyTargetRows), and copy or move. Its OK checks the target (CheckCopyTarget).
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+#include "store/CopyTargetRows.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace mainwnd {
+class UserPrompts;
+}
+
+namespace store {
+
+// One selected mail: its subject cell and its file.
+struct CopySourceRow {
+    std::string subject;
+    std::string path;
+};
+
+class CFolder : public QDialog {
+    Q_OBJECT
+public:
+    CFolder(mainwnd::UserPrompts& prompts, const std::vector<CopySourceRow>& sources,
+            const std::vector<CopyTargetRow>& targets, const std::string& sourceName, int colorStyle,
+            QWidget* parent = nullptr);
+
+    // After OK: the chosen folder, and whether the mails are copied (else moved).
+    const std::string& targetPath() const { return m_targetPath; }
+    bool copies() const { return m_copies; }
+
+    QTreeWidget* sourceList() const { return m_sources; }
+    QTreeWidget* targetList() const { return m_targets; }
+    QRadioButton* copyButton() const { return m_copyButton; }
+    QPushButton* okButton() const { return m_okButton; }
+
+    void accept() override;
+
+private:
+    mainwnd::UserPrompts& m_prompts;
+    QTreeWidget* m_sources;
+    QTreeWidget* m_targets;
+    QRadioButton* m_moveButton;
+    QRadioButton* m_copyButton;
+    QPushButton* m_okButton;
+    std::string m_targetPath;
+    bool m_copies = false;
+};
+
+} // namespace store

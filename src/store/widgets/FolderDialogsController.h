@@ -1,0 +1,54 @@
+#pragma once
+// The folder dialogs run for the window: creating and renaming a folder (CMakeFol), customising
+// a folder or list (CCustmize), copying or moving the selected mails into a folder (CFolder) and
+// the switches of all folders (CMultiFol, command 32910). The menus call the others.
+
+#include <string>
+
+#include "mainwnd/logic/CommandTable.h"
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace store {
+
+class FolderTreeController;
+class TransferController;
+
+// "メールフォルダを管理する(&M)...".
+inline constexpr int kCmdManageFolders = 32910;
+
+class FolderDialogsController : public mainwnd::CommandOwner {
+public:
+    FolderDialogsController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
+                            FolderTreeController& tree, TransferController& transfer);
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+
+    // A new folder below `parentPath`, named in the folder-name dialog. True when it was made.
+    bool CreateMailFolder(const std::string& parentPath);
+    // The folder of `listId` renamed through the folder-name dialog (not an account's own receive
+    // folder, which bears the account's name). True when it was renamed.
+    bool OnRenameFolder(int listId);
+    // The customisation dialog for a list or a tree row's list, under `shownName` (empty: the
+    // folder's or tree row's name). True when it ended with OK.
+    bool CustomizeFolder(int id, const std::string& shownName = {});
+    // The shown list's selected mails copied or moved into the folder the dialog names.
+    void OnCopyToFolder();
+    // The switches of every folder in one table.
+    void OnManageFolders();
+
+    // A folder's directory got a new name: the table, its sub-folders' paths, "Folder.txt" and the
+    // tree follow.
+    void RenameFolder(int listId, const std::string& newName, const std::string& newPath);
+
+private:
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_window;
+    FolderTreeController& m_tree;
+    TransferController& m_transfer;
+};
+
+} // namespace store
