@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,13 +42,7 @@ public:
     // Puts one mail (its bytes as the server is to send them) into the user's Maildir; answers
     // its file. The file is named so that the listing order is the order of the calls.
     std::filesystem::path AddMail(const std::string& user, const std::string& bytes) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%010d.M%dP1.velm-test", 1000000000 + m_mailCount, m_mailCount);
-        ++m_mailCount;
-        std::filesystem::path file = Maildir(user) / "new" / name;
-        std::ofstream(file, std::ios::binary) << bytes;
-        ChownToMailUser(file);
-        return file;
+        return AddDovecotMail(m_root, user, bytes, m_mailCount++);
     }
 
     // The mails the user still has on the server (new/ and cur/).

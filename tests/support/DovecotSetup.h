@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,18 @@ inline void AddDovecotUser(const std::filesystem::path& root, const std::string&
     for (const char* folder : {"cur", "new", "tmp"})
         std::filesystem::create_directories(root / "mail" / name / folder);
     ChownToMailUser(root / "mail");
+}
+
+// Puts one mail (its bytes as the server is to send them) into the user's Maildir; answers its
+// file. `number` names the file, so that the listing order is the order of the numbers.
+inline std::filesystem::path AddDovecotMail(const std::filesystem::path& root, const std::string& user,
+                                            const std::string& bytes, int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%010d.M%dP1.velm-test", 1000000000 + number, number);
+    std::filesystem::path file = root / "mail" / user / "new" / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    ChownToMailUser(file);
+    return file;
 }
 
 // The configuration lines every instance has; the caller adds its services and options.

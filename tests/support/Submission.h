@@ -56,6 +56,12 @@ public:
         AddDovecotUser(m_root, name, password);
     }
 
+    // Puts one mail (its bytes as the POP3 server is to send them) into the user's Maildir;
+    // answers its file. The listing order is the order of the calls.
+    std::filesystem::path AddMail(const std::string& user, const std::string& bytes) {
+        return AddDovecotMail(m_root, user, bytes, m_mailCount++);
+    }
+
     // Starts the sink and dovecot offering `mechanisms` ("plain login cram-md5" or any part of
     // it); true when every port answers.
     bool Start(const std::string& mechanisms) {
@@ -185,6 +191,7 @@ private:
     std::filesystem::path m_root;
     DovecotProcess m_dovecot{m_root, 3};
     int m_sinkPort = 0;
+    int m_mailCount = 0;
     std::string m_mechanisms;
     std::unique_ptr<Process> m_sink;
 };

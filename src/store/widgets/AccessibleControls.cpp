@@ -3,12 +3,14 @@
 #include <QAccessible>
 
 #include "store/widgets/AccessibleTabBar.h"
+#include "store/widgets/AccessibleWindow.h"
 
 namespace store {
 
 void InstallAccessibleControls() {
     static const bool installed = [] {
         QAccessible::installFactory(&AccessibleTabBar::Factory);
+        QAccessible::installFactory(&AccessibleWindow::Factory);
         return true;
     }();
     (void)installed;

@@ -4,7 +4,7 @@
 
 namespace store {
 
-// Installs them (the tab bars' so far); a second call does nothing.
+// Installs them (the tab bars' and the main windows' so far); a second call does nothing.
 void InstallAccessibleControls();
 
 } // namespace store
