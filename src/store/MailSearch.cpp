@@ -196,6 +196,12 @@ SearchOutcome RunMailSearch(const SearchRequest& request, const SearchProgress& 
             return outcome;
         SearchList(list, request, *matcher, progress, cancel, outcome);
     }
+    for (const auto& take : request.laterLists) {
+        if (stopRequested())
+            return outcome;
+        if (std::optional<SearchListSnapshot> list = take())
+            SearchList(*list, request, *matcher, progress, cancel, outcome);
+    }
     for (const BackupMonthRef& month : request.backupMonths) {
         if (stopRequested() || !request.loadBackupMonth)
             return outcome;

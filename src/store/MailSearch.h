@@ -72,7 +72,10 @@ struct SearchRequest {
     std::string word;
     SearchMode mode = SearchMode::kContains;
     bool caseSensitive = false;
-    std::vector<SearchListSnapshot> lists;    // in the order they are searched
+    std::vector<SearchListSnapshot> lists; // in the order they are searched
+    // Lists taken only when the search reaches them (by their owner's thread), after `lists`;
+    // one that answers nothing is skipped.
+    std::vector<std::function<std::optional<SearchListSnapshot>()>> laterLists;
     std::vector<BackupMonthRef> backupMonths; // searched after the lists, in this order
     // Loads one backup month's list; nothing when it cannot be read. Called on the search's
     // thread; the window carries it out on its own thread.

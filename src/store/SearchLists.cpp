@@ -3,34 +3,17 @@
 #include "store/BackupTreeScan.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
+#include "store/QuickFind.h"
 #include "store/RowFiles.h"
 
 namespace store {
-
-namespace {
-
-SearchFileKind FileKindOf(int listId) {
-    if (listId == kDraftsListId || listId == kSentListId || listId == kPendingListId)
-        return SearchFileKind::kSendItem;
-    if (listId == kAddressListId)
-        return SearchFileKind::kNone;
-    return SearchFileKind::kMail;
-}
-
-void AddList(std::vector<SearchListSnapshot>& out, const ListSet& lists, const common::AccountTable& accounts,
-             int listId, const char* label) {
-    if (const ListPane* pane = lists.FindList(listId))
-        out.push_back(TakeListSnapshot(lists, accounts, *pane, label));
-}
-
-} // namespace
 
 SearchListSnapshot TakeListSnapshot(const ListSet& lists, const common::AccountTable& accounts,
                                     const ListPane& pane, std::string label) {
     SearchListSnapshot list;
     list.listId = pane.listId;
     list.label = std::move(label);
-    list.fileKind = FileKindOf(pane.listId);
+    list.fileKind = SearchFileKindOf(pane.listId);
     list.fileColumn = pane.columns.fileColumn;
     list.flagColumn = pane.columns.flagColumn;
     list.rows.reserve(static_cast<std::size_t>(pane.rows.Count()));
@@ -44,9 +27,8 @@ SearchListSnapshot TakeListSnapshot(const ListSet& lists, const common::AccountT
     return list;
 }
 
-std::vector<SearchListSnapshot>
-TakeSearchSnapshots(const ListSet& lists, const common::AccountTable& accounts, const SearchScope& scope) {
-    std::vector<SearchListSnapshot> out;
+std::vector<SearchListRef> SearchListOrder(const ListSet& lists, const SearchScope& scope) {
+    std::vector<SearchListRef> out;
     if (scope.backupOnly)
         return out;
     for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
@@ -55,16 +37,35 @@ TakeSearchSnapshots(const ListSet& lists, const common::AccountTable& accounts, 
             continue;
         if (folder->displayName.empty())
             break;
-        out.push_back(TakeListSnapshot(lists, accounts, *folder, "受信リスト(" + folder->displayName + ")"));
+        out.push_back({folder->listId, "受信リスト(" + folder->displayName + ")"});
     }
-    AddList(out, lists, accounts, kJunkListId, "迷惑メールフォルダ");
+    out.push_back({kJunkListId, "迷惑メールフォルダ"});
     if (scope.pendingShown)
-        AddList(out, lists, accounts, kPendingListId, "未送信フォルダ");
+        out.push_back({kPendingListId, "未送信フォルダ"});
     if (scope.sentShown)
-        AddList(out, lists, accounts, kSentListId, "送信済みフォルダ");
+        out.push_back({kSentListId, "送信済みフォルダ"});
     if (scope.draftsShown)
-        AddList(out, lists, accounts, kDraftsListId, "下書きフォルダ");
-    AddList(out, lists, accounts, kAddressListId, "宛先リスト");
+        out.push_back({kDraftsListId, "下書きフォルダ"});
+    out.push_back({kAddressListId, "宛先リスト"});
+    return out;
+}
+
+std::optional<SearchListSnapshot> TakeSearchList(const ListSet& lists, const common::AccountTable& accounts,
+                                                 const SearchListRef& ref) {
+    const ListPane* pane = IsFolderListId(ref.listId) ? lists.folders().FindInUseByListId(ref.listId)
+                                                      : lists.FindList(ref.listId);
+    if (!pane)
+        return std::nullopt;
+    return TakeListSnapshot(lists, accounts, *pane, ref.label);
+}
+
+std::vector<SearchListSnapshot>
+TakeSearchSnapshots(const ListSet& lists, const common::AccountTable& accounts, const SearchScope& scope) {
+    std::vector<SearchListSnapshot> out;
+    for (const SearchListRef& ref : SearchListOrder(lists, scope)) {
+        if (std::optional<SearchListSnapshot> list = TakeSearchList(lists, accounts, ref))
+            out.push_back(std::move(*list));
+    }
     return out;
 }
 
@@ -105,7 +106,9 @@ LoadBackupMonthSnapshot(ListSet& lists, const common::AccountTable& accounts, co
     options.row = MakeMailRowContext(lists, accounts);
     if (!ListFolderMails(month.folder, *pane, options).folderRead)
         return std::nullopt;
-    return TakeListSnapshot(lists, accounts, *pane, BackupMonthLabel(month));
+    SearchListSnapshot list = TakeListSnapshot(lists, accounts, *pane, BackupMonthLabel(month));
+    list.backupMonth = month.yearText + "/" + month.monthText;
+    return list;
 }
 
 } // namespace store

@@ -28,6 +28,12 @@ struct SearchScope {
 SearchListSnapshot TakeListSnapshot(const ListSet& lists, const common::AccountTable& accounts,
                                     const ListPane& pane, std::string label);
 
+// A list the search will take, named before its rows are taken.
+struct SearchListRef {
+    int listId = 0;
+    std::string label;
+};
+
 // The lists of a search in its order: every mail folder by its ordinal, up to the first without a
 // name ("受信リスト(%s)"), the junk list, the pending, sent and drafts lists when shown, and the
 // address list. The trash is never searched. None for a backup-only search.
