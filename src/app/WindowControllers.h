@@ -11,6 +11,7 @@
 #include "mainwnd/MainWindow.h"
 #include "reading/MailDisplayController.h"
 #include "settings/SetupController.h"
+#include "store/widgets/SearchController.h"
 #include "transport/widgets/ForwardController.h"
 #include "transport/widgets/TransportControllers.h"
 
@@ -65,6 +66,9 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+        return std::make_unique<store::SearchController>(run, port);
+    });
     return controllers;
 }
 

@@ -37,6 +37,11 @@ struct SearchListRef {
 // The lists of a search in its order: every mail folder by its ordinal, up to the first without a
 // name ("受信リスト(%s)"), the junk list, the pending, sent and drafts lists when shown, and the
 // address list. The trash is never searched. None for a backup-only search.
+std::vector<SearchListRef> SearchListOrder(const ListSet& lists, const SearchScope& scope);
+// The snapshot of one of them; nothing when its list is gone.
+std::optional<SearchListSnapshot> TakeSearchList(const ListSet& lists, const common::AccountTable& accounts,
+                                                 const SearchListRef& ref);
+// Every list of the order, taken at once.
 std::vector<SearchListSnapshot>
 TakeSearchSnapshots(const ListSet& lists, const common::AccountTable& accounts, const SearchScope& scope);
 

@@ -1,0 +1,207 @@
+// The search window over a started main window: the search button opens it, Enter searches with
+// the button reading "検索中止(&S)" while it runs, Escape stops it with the hits kept, a click on
+// a hit shows it in the main window with its note, and the quick find walks the shown list both
+// ways to "最後まで検索しました".
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/WindowControllers.h"
+#include "mainwnd/CSeparator.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/ListIds.h"
+#include "store/widgets/CFind.h"
+#include "store/widgets/SearchController.h"
+#include "support/DataFolderBuilder.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::WaitFor;
+
+std::string Mail(int n, const std::string& body) {
+    return "From: sender" + std::to_string(n) + "@example.org\r\nTo: taro@example.jp\r\nSubject: mail " +
+           std::to_string(n) + "\r\nDate: Mon, 01 Jul 2024 10:00:00 +0900\r\n\r\nfirst line\r\n" + body +
+           "\r\n";
+}
+
+class SearchWindowTest : public testing::Test {
+protected:
+    void SetUp() override { testsupport::EnsureQtApp(); }
+    void TearDown() override { main.reset(); }
+
+    // A folder "Fruits" of `count` mails, each with "kiwi" on its second body line.
+    void Start(int count) {
+        folder.Account(0, "home");
+        folder.WriteSettings();
+        for (int n = 0; n < count; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%05d_00000000.eml", n);
+            testsupport::WriteFile(dir / "data/Mail/Recv/Fruits" / name,
+                                   Mail(n, "a kiwi " + std::to_string(n)));
+        }
+        mainwnd::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = dir / "data";
+        options.controllers = app::WindowControllers();
+        main = mainwnd::MakeMainWindow(options);
+        ASSERT_TRUE(main->OnInitDialog());
+        main->widget().resize(1000, 700);
+        main->widget().show();
+    }
+
+    store::CFind* FindWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* find = qobject_cast<store::CFind*>(widget); find && find->isVisible())
+                return find;
+        }
+        return nullptr;
+    }
+
+    store::CFind* OpenAndSearch(const char* word) {
+        main->OnCommand(store::kCmdFindAll);
+        store::CFind* find = FindWindow();
+        EXPECT_NE(find, nullptr);
+        if (!find)
+            return nullptr;
+        auto* combo = find->findChild<QComboBox*>("wordCombo");
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), word);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        return find;
+    }
+
+    bool HasMessage(const std::string& text) const {
+        for (const auto& message : prompts.messages)
+            if (message.text == text)
+                return true;
+        return false;
+    }
+
+    QString Note() {
+        return static_cast<mainwnd::CSeparator*>(main->Control(mainwnd::kContentSplitBar))->text();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::DataFolderBuilder folder{dir / "data"};
+    testsupport::RecordingPrompts prompts;
+    std::unique_ptr<mainwnd::MainWindow> main;
+};
+
+TEST_F(SearchWindowTest, EnterSearchesAndAClickShowsTheHit) {
+    Start(5);
+    store::CFind* find = OpenAndSearch("KIWI 3");
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    const QTreeWidgetItem* hit = hits->topLevelItem(0);
+    EXPECT_EQ(hit->text(0), "受信リスト(Fruits)");
+    EXPECT_EQ(hit->text(1), "本文中");
+    EXPECT_EQ(hit->text(2), "a kiwi 3");
+    EXPECT_EQ(find->findChild<QPushButton*>("startButton")->text(), "検索開始(&S)");
+
+    const QRect rect = hits->visualItemRect(hit);
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, rect.center());
+    const store::ListPane* fruits =
+        main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
+    ASSERT_NE(fruits, nullptr);
+    EXPECT_EQ(main->GetCurrentListId(), fruits->listId);
+    const std::vector<int> selected = main->SelectedRows(fruits->listId);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(main->GetRowFilePath(fruits->listId, selected[0]), hit->text(3).toStdString());
+    EXPECT_EQ(Note(), "本文中の2行目に存在します");
+
+    // The word goes into the history, which the window writes as it closes.
+    QTest::keyClick(find, Qt::Key_Escape);
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_TRUE(fs::exists(dir / "data/Mail/srchist.txt"));
+}
+
+TEST_F(SearchWindowTest, EscapeStopsARunningSearchAndKeepsItsHits) {
+    Start(3000);
+    store::CFind* find = OpenAndSearch("kiwi");
+    ASSERT_NE(find, nullptr);
+    auto* button = find->findChild<QPushButton*>("startButton");
+    EXPECT_EQ(button->text(), "検索中止(&S)");
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_TRUE(WaitFor([&] { return hits->topLevelItemCount() > 0; }));
+    QTest::keyClick(find, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !find->running(); }));
+    EXPECT_TRUE(HasMessage("検索がｷｬﾝｾﾙされました"));
+    EXPECT_TRUE(find->isVisible()) << "Escape during a search only stops it";
+    EXPECT_EQ(button->text(), "検索開始(&S)");
+    EXPECT_GT(hits->topLevelItemCount(), 0);
+    EXPECT_LT(hits->topLevelItemCount(), 3000);
+    EXPECT_EQ(static_cast<int>(find->hits().size()), hits->topLevelItemCount());
+}
+
+TEST_F(SearchWindowTest, AnEmptyOrBadWordIsRefused) {
+    Start(1);
+    store::CFind* find = OpenAndSearch("");
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(HasMessage("検索キーを指定してください"));
+    QTest::keyClicks(find->findChild<QComboBox*>("wordCombo")->lineEdit(), "ki**wi");
+    QTest::keyClick(find->findChild<QComboBox*>("wordCombo")->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(HasMessage("検索文字列に誤りがあります"));
+    EXPECT_FALSE(find->running());
+}
+
+TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
+    Start(3);
+    const store::ListPane* fruits =
+        main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
+    ASSERT_NE(fruits, nullptr);
+    main->run().view.currentFolderListId = fruits->listId;
+    main->SwitchToList(store::kViewMailFolder, true, true);
+    ASSERT_EQ(main->GetCurrentListId(), fruits->listId);
+    auto* edit = qobject_cast<QLineEdit*>(main->Control(mainwnd::kQuickSearchEdit));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("kiwi");
+
+    auto selectedText = [&] {
+        const std::vector<int> rows = main->SelectedRows(fruits->listId);
+        return rows.size() == 1 ? main->GetRowFilePath(fruits->listId, rows[0]) : std::string("none");
+    };
+    std::vector<std::string> forwards;
+    for (int i = 0; i < 3; ++i) {
+        main->OnCommand(store::kCmdQuickFind);
+        forwards.push_back(selectedText());
+    }
+    EXPECT_TRUE(Note().startsWith("ファイル中に存在します　2行目,の3バイト目")) << Note().toStdString();
+    EXPECT_EQ(std::set<std::string>(forwards.begin(), forwards.end()).size(), 3u);
+    main->OnCommand(store::kCmdQuickFind);
+    EXPECT_TRUE(HasMessage("最後まで検索しました"));
+
+    // With Shift a new walk starts at the end and goes up.
+    prompts.messages.clear();
+    prompts.answerShift = [] { return true; };
+    std::vector<std::string> backwards;
+    for (int i = 0; i < 3; ++i) {
+        main->OnCommand(store::kCmdQuickFind);
+        backwards.push_back(selectedText());
+    }
+    EXPECT_EQ(backwards, std::vector<std::string>(forwards.rbegin(), forwards.rend()));
+    main->OnCommand(store::kCmdQuickFind);
+    EXPECT_TRUE(HasMessage("最後まで検索しました"));
+}
+
+} // namespace
