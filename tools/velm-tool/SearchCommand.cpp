@@ -1,6 +1,7 @@
 // velm-tool search: the search window's search over a data folder, its hits printed in the
 // window's order.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,11 +22,12 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velm-tool search DATA_DIR WORD [--exact] [--case] [--backup [FROM TO]]\n";
+    "usage: velm-tool search DATA_DIR WORD [--exact] [--case] [--backup [FROM TO]] [--timing]\n";
 
 struct SearchOptions {
     std::string folder, word;
     bool exact = false, caseSensitive = false, backups = false;
+    bool timing = false; // the seconds of loading the lists and of the search, on standard error
     int firstMonth = 0, lastMonth = 0;
 };
 
@@ -49,6 +51,8 @@ bool ParseOptions(const Arguments& args, SearchOptions& options) {
             options.exact = true;
         } else if (arg == "--case") {
             options.caseSensitive = true;
+        } else if (arg == "--timing") {
+            options.timing = true;
         } else if (arg == "--backup") {
             options.backups = true;
             if (i + 2 < args.size() && !args[i + 1].starts_with("--") &&
@@ -100,6 +104,7 @@ int RunSearch(const Arguments& args) {
         std::fprintf(stderr, "検索キーを指定してください\n");
         return 2;
     }
+    const auto started = std::chrono::steady_clock::now();
     DataStore data(options.folder);
     store::ListSet lists;
     store::SearchRequest request;
@@ -123,7 +128,15 @@ int RunSearch(const Arguments& args) {
 
     store::SearchProgress progress;
     progress.hitFound = PrintHit;
+    const auto loaded = std::chrono::steady_clock::now();
     const store::SearchOutcome outcome = store::RunMailSearch(request, progress, nullptr);
+    if (options.timing) {
+        const auto seconds = [](auto from, auto to) {
+            return std::chrono::duration<double>(to - from).count();
+        };
+        std::fprintf(stderr, "lists %.3f s, search %.3f s\n", seconds(started, loaded),
+                     seconds(loaded, std::chrono::steady_clock::now()));
+    }
     if (outcome.refused) {
         std::fprintf(stderr, "検索文字列に誤りがあります\n");
         return 3;
@@ -135,7 +148,8 @@ const Command kSearch{
     "search",
     "search DATA_DIR WORD [--exact] [--case] [--backup [FROM TO]]   the search window's hits over "
     "every list (label, place, text, file, list id, line, offset; tab-separated); FROM and TO "
-    "are months yyyymm, 0 for an open end",
+    "are months yyyymm, 0 for an open end; --timing prints the seconds of loading and searching on standard "
+    "error",
     RunSearch};
 
 } // namespace
