@@ -8,17 +8,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 #include "app/WindowControllers.h"
+#include "common/SecretBox.h"
 #include "mainwnd/CSeparator.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -48,9 +52,11 @@ protected:
     void TearDown() override { main.reset(); }
 
     // A folder "Fruits" of `count` mails, each with "kiwi" on its second body line.
-    void Start(int count) {
+    void Start(int count, const std::function<void()>& before = {}) {
         folder.Account(0, "home");
         folder.WriteSettings();
+        if (before)
+            before();
         for (int n = 0; n < count; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "f%05d_00000000.eml", n);
@@ -204,4 +210,94 @@ TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
     EXPECT_TRUE(HasMessage("最後まで検索しました"));
 }
 
+// Receives the URLs the window hands to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(SearchWindowTest, ASealedMailOpensFromAPrivateFileThatGoesWithTheWindow) {
+    Start(2, [&] {
+        const std::string plain = Mail(7, "sealed kiwi");
+        const std::string sealed = common::SecretBox(dir / "data").ScrambleText(plain);
+        ASSERT_TRUE(common::SecretBox::IsScrambledText(sealed));
+        testsupport::WriteFile(dir / "data/Mail/Recv/Fruits/s00007_00100000.eml", sealed);
+    });
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    store::CFind* find = OpenAndSearch("sealed kiwi");
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    QTreeWidgetItem* hit = hits->topLevelItem(0);
+    EXPECT_TRUE(hit->text(3).endsWith("s00007_00100000.eml"));
+    hits->scrollToItem(hit);
+    emit hits->itemDoubleClicked(hit, 2);
+    QDesktopServices::unsetUrlHandler("file");
+
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    const std::string opened = catcher.urls[0].toLocalFile().toStdString();
+    EXPECT_NE(opened, hit->text(3).toStdString()) << "never the sealed file itself";
+    struct stat status {};
+    ASSERT_EQ(::stat(opened.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::ifstream in(opened, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, Mail(7, "sealed kiwi"));
+
+    QTest::keyClick(find, Qt::Key_Escape);
+    EXPECT_FALSE(fs::exists(opened)) << "the unsealed copy goes with the window";
+}
+
+TEST_F(SearchWindowTest, TheBackupSearchTakesTheMonthRangeAndShowsAHitInTheBackupList) {
+    Start(1, [&] {
+        for (int month : {1, 2, 3}) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%02d月", month);
+            testsupport::WriteFile(dir / "data/Backup/2023年" / name / "b00001_00000000.eml",
+                                   Mail(month, "backup kiwi " + std::to_string(month)));
+        }
+    });
+    main->OnCommand(store::kCmdFindBackup);
+    store::CFind* find = FindWindow();
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->windowTitle(), "バックアップフォルダの検索");
+    auto* first = find->findChild<QComboBox*>("firstMonth");
+    auto* last = find->findChild<QComboBox*>("lastMonth");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->count(), 4);
+    EXPECT_EQ(first->itemText(0), "最初");
+    EXPECT_EQ(last->itemText(0), "最後");
+    EXPECT_EQ(first->itemText(2), "2023年02月") << first->itemText(2).toStdString();
+    first->setCurrentIndex(2);
+    auto* combo = find->findChild<QComboBox*>("wordCombo");
+    QTest::keyClicks(combo->lineEdit(), "backup kiwi");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 2);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 02月)");
+    EXPECT_EQ(hits->topLevelItem(1)->text(0), "バックアップ(2023年 03月)");
+
+    // A click opens the hit's month in the backup list and selects its mail.
+    QTreeWidgetItem* hit = hits->topLevelItem(0);
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hit).center());
+    EXPECT_EQ(main->GetCurrentListId(), store::kBackupListId);
+    const std::vector<int> selected = main->SelectedRows(store::kBackupListId);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(main->GetRowFilePath(store::kBackupListId, selected[0]), hit->text(3).toStdString());
+
+    // A click on a column title sorts the hits by it; a second one reverses them.
+    find->findChild<QTreeWidget*>("hitList")->header()->sectionClicked(0);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 02月)");
+    find->findChild<QTreeWidget*>("hitList")->header()->sectionClicked(0);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 03月)");
+}
+
 } // namespace
+
+#include "SearchWindowTest.moc"

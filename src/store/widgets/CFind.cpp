@@ -165,7 +165,7 @@ void CFind::FillMonthRange() {
     m_firstMonth->addItem(QStringLiteral("最初"), 0);
     m_lastMonth->addItem(QStringLiteral("最後"), 0);
     for (const BackupMonthRef& month : BackupMonthsInRange(m_run.lists.paths().backupFolder, 0, 0)) {
-        const QString text = Q(std::to_string(month.year)) + QString::asprintf("%02d月", month.month);
+        const QString text = Q(month.yearText) + QString::asprintf("%02d月", month.month);
         m_firstMonth->addItem(text, month.year * 100 + month.month);
         m_lastMonth->addItem(text, month.year * 100 + month.month);
     }
@@ -347,8 +347,10 @@ std::string CFind::PrivateCopyOfSealedMail(const std::string& path) {
     std::optional<std::string> plain = m_run.secrets.UnscrambleText(*bytes);
     if (!plain)
         plain = *bytes; // marked sealed but stored plain
-    const std::string folder = common::GetWorkTempPath(m_run.dataFolder, "").string();
-    std::string pattern = folder + "/Tempc-XXXXXX.eml";
+    const std::filesystem::path folder = common::GetWorkTempFolder(m_run.dataFolder);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string pattern = (folder / "Tempc-XXXXXX.eml").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemps(name.data(), 4); // 0600, created here and nowhere else
