@@ -283,11 +283,10 @@ void CFind::Finished(const SearchOutcome& outcome, const std::string& word) {
     } else {
         m_progress->setValue(100);
         m_run.prompts->ShowMessage("検索が終了しました", mainwnd::MessageIcon::Information);
-        const bool known = m_history.words.size() != 0 &&
-                           m_wordCombo->findText(Q(word), Qt::MatchFixedString) >= 0; // without case
-        m_history.Add(word);
-        if (!known)
+        // Qt::MatchFixedString compares without letter case, as the history does.
+        if (m_wordCombo->findText(Q(word), Qt::MatchFixedString) < 0)
             m_wordCombo->insertItem(0, Q(word));
+        m_history.Add(word);
     }
     m_progress->hide();
     m_startButton->setText(kStartText);
