@@ -63,7 +63,7 @@ best() {
     echo "$best_ms"
 }
 
-cat "$data"/Mail/Recv/*/*.eml >/dev/null # the page cache holds every file for all three
+find "$data/Mail/Recv" -name "*.eml" -exec cat {} + >/dev/null # the page cache holds every file for all three
 echo "files with the word: grep $(grep -rlF "$word" "$data/Mail/Recv" | wc -l)," \
     "velm-tool $("$tool" search "$data" "$word" | cut -f4 | sort -u | wc -l)," \
     "python $(python3 "$top/bench/search_python.py" "$data" "$word" | wc -l) (of $((folders * per)))"

@@ -51,10 +51,11 @@ void BodyLineSearch::AddBytes(std::string_view bytes) {
         start = end + 1;
         if (!m_pending.empty()) {
             m_pending.append(line);
-            TakeLine(m_pending);
+            const std::string whole = std::move(m_pending);
             m_pending.clear();
+            TakeLine(whole, true);
         } else {
-            TakeLine(line);
+            TakeLine(line, true);
         }
     }
     m_pending.append(bytes.substr(start));
@@ -62,25 +63,9 @@ void BodyLineSearch::AddBytes(std::string_view bytes) {
 
 void BodyLineSearch::EndPart() {
     if (!m_pending.empty()) {
-        // The last line without a line end: a lone CR at its end still ends it.
-        std::string last = std::move(m_pending);
+        const std::string last = std::move(m_pending);
         m_pending.clear();
-        if (!last.empty() && last.back() == '\r')
-            TakeLine(last);
-        else if (!m_skipPart) {
-            if (m_firstLine && common::MatchPrefixNoCase(last, kPreamble) == kPreamble.size())
-                m_skipPart = true;
-            m_firstLine = false;
-            if (!m_skipPart) {
-                std::string_view text = last;
-                if (m_asciiSafe && IsPlainAscii(text)) {
-                    TakeTextLine(text, false);
-                } else {
-                    m_converted = parser::ConvertToUtf8(std::string(text), m_charset);
-                    TakeTextLine(m_converted, false);
-                }
-            }
-        }
+        TakeLine(last, false);
     }
     if (!m_joined.empty())
         TakeTextLine({}, false);
@@ -97,7 +82,7 @@ void BodyLineSearch::EndPart() {
     m_tentative.reset();
 }
 
-void BodyLineSearch::TakeLine(std::string_view raw) {
+void BodyLineSearch::TakeLine(std::string_view raw, bool ended) {
     if (m_skipPart)
         return;
     if (m_firstLine) {
@@ -107,19 +92,21 @@ void BodyLineSearch::TakeLine(std::string_view raw) {
             return;
         }
     }
-    if (!raw.empty() && raw.back() == '\r')
+    if (!raw.empty() && raw.back() == '\r') {
         raw.remove_suffix(1);
+        ended = true;
+    }
     // A lone CR ends a line as well.
     for (std::size_t cr = raw.find('\r'); cr != std::string_view::npos; cr = raw.find('\r')) {
-        TakeLine(raw.substr(0, cr + 1));
+        TakeLine(raw.substr(0, cr), true);
         raw.remove_prefix(cr + 1);
     }
     if (m_asciiSafe && IsPlainAscii(raw)) {
-        TakeTextLine(raw, true);
+        TakeTextLine(raw, ended);
         return;
     }
     m_converted = parser::ConvertToUtf8(std::string(raw), m_charset);
-    TakeTextLine(m_converted, true);
+    TakeTextLine(m_converted, ended);
 }
 
 void BodyLineSearch::TakeTextLine(std::string_view line, bool ended) {

@@ -35,7 +35,8 @@ public:
     std::optional<BodyLineHit> Result() const;
 
 private:
-    void TakeLine(std::string_view raw);
+    // One decoded line of the part; `ended`: its line end came (the last line of a part may lack it).
+    void TakeLine(std::string_view raw, bool ended);
     void TakeTextLine(std::string_view line, bool ended);
     void TestLine(std::string_view line, int number, std::optional<BodyLineHit>& hit);
 
