@@ -81,6 +81,7 @@ struct SearchRequest {
     // thread; the window carries it out on its own thread.
     std::function<std::optional<SearchListSnapshot>(const BackupMonthRef&)> loadBackupMonth;
     const common::SecretBox* secrets = nullptr; // opens mails stored scrambled
+    int threads = 0;                            // rows searched at once; 0: one per core, at most 8
     SendItemFileEnv sendItems;                  // how send-item records are read
 };
 

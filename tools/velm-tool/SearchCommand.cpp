@@ -21,13 +21,14 @@ namespace tool {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: velm-tool search DATA_DIR WORD [--exact] [--case] [--backup [FROM TO]] [--timing]\n";
+constexpr const char* kUsage = "usage: velm-tool search DATA_DIR WORD [--exact] [--case] [--backup [FROM "
+                               "TO]] [--timing] [--threads N]\n";
 
 struct SearchOptions {
     std::string folder, word;
     bool exact = false, caseSensitive = false, backups = false;
     bool timing = false; // the seconds of loading the lists and of the search, on standard error
+    int threads = 0;     // rows searched at once; 0: one per core
     int firstMonth = 0, lastMonth = 0;
 };
 
@@ -53,6 +54,9 @@ bool ParseOptions(const Arguments& args, SearchOptions& options) {
             options.caseSensitive = true;
         } else if (arg == "--timing") {
             options.timing = true;
+        } else if (arg == "--threads" && i + 1 < args.size()) {
+            if (!ParsePositive(args[++i], 64, options.threads))
+                return false;
         } else if (arg == "--backup") {
             options.backups = true;
             if (i + 2 < args.size() && !args[i + 1].starts_with("--") &&
@@ -125,6 +129,7 @@ int RunSearch(const Arguments& args) {
         return store::LoadBackupMonthSnapshot(lists, data.settings.accounts, month);
     };
     request.secrets = &data.secrets;
+    request.threads = options.threads;
 
     store::SearchProgress progress;
     progress.hitFound = PrintHit;
@@ -146,10 +151,11 @@ int RunSearch(const Arguments& args) {
 
 const Command kSearch{
     "search",
-    "search DATA_DIR WORD [--exact] [--case] [--backup [FROM TO]]   the search window's hits over "
-    "every list (label, place, text, file, list id, line, offset; tab-separated); FROM and TO "
-    "are months yyyymm, 0 for an open end; --timing prints the seconds of loading and searching on standard "
-    "error",
+    "search DATA_DIR WORD [--exact] [--case] [--backup [FROM TO]] [--timing] [--threads N]   "
+    "the search window's hits over every list (label, place, text, file, list id, line, "
+    "offset; tab-separated); FROM and TO are months yyyymm, 0 for an open end; --timing "
+    "prints the seconds of loading and of searching on standard error; --threads N searches N "
+    "rows at once (default: one per core, at most 8)",
     RunSearch};
 
 } // namespace
