@@ -1,15 +1,12 @@
 #include "store/MailSearch.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "common/TextUtil.h"
 #include "parser/MailParser.h"
 #include "store/BodyLineSearch.h"
 #include "store/MailState.h"
+#include "store/OrderedRowSearch.h"
 
 namespace store {
 
@@ -92,102 +89,40 @@ void SearchRow(const SearchListSnapshot& list, int rowIndex, const SearchRequest
     }
 }
 
-// The rows of one list are searched by several threads at once (reading and decoding mail
-// files is most of the work); their hits are handed on in the order of the rows.
-class RowResults {
-public:
-    explicit RowResults(std::size_t rows) : m_hits(rows), m_done(rows, false) {}
-
-    void Put(std::size_t row, std::vector<SearchHit> hits) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_hits[row] = std::move(hits);
-            m_done[row] = true;
-        }
-        m_changed.notify_all();
-    }
-    // The hits of `row` once they are in; nothing when `stop` answers true first.
-    std::optional<std::vector<SearchHit>> Take(std::size_t row, const std::function<bool()>& stop) {
-        std::unique_lock lock(m_mutex);
-        while (!m_done[row]) {
-            if (stop())
-                return std::nullopt;
-            m_changed.wait_for(lock, std::chrono::milliseconds(20));
-        }
-        return std::move(m_hits[row]);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::vector<SearchHit>> m_hits;
-    std::vector<bool> m_done;
-};
-
-int SearchThreads(int asked) {
-    if (asked > 0)
-        return asked;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
-}
-
 void SearchList(const SearchListSnapshot& list, const SearchRequest& request, const SearchMatcher& matcher,
                 const SearchProgress& progress, const std::atomic<bool>* cancel, SearchOutcome& outcome) {
     if (progress.listBegins)
         progress.listBegins(list.label);
     const int count = static_cast<int>(list.rows.size());
-    auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
-
-    RowResults results(list.rows.size());
-    std::atomic<int> nextRow{0};
-    std::atomic<bool> finished{false}; // the list is left: the readers take no further row
-    auto reader = [&] {
-        const SearchMatcher own = matcher; // a matcher serves one thread
-        for (;;) {
-            const int row = nextRow.fetch_add(1);
-            if (row >= count || finished.load() || cancelled())
-                return;
+    int shown = -1;
+    const bool ranOut = SearchRowsInOrder(
+        count, [](int step) { return step; }, matcher, request.threads,
+        [&](int row, const SearchMatcher& own) {
             std::vector<SearchHit> hits;
             SearchRow(list, row, request, own, cancel,
                       [&hits](SearchHit hit) { hits.push_back(std::move(hit)); });
-            results.Put(static_cast<std::size_t>(row), std::move(hits));
-        }
-    };
-    std::vector<std::thread> readers;
-    const int threads = std::min(SearchThreads(request.threads), std::max(count, 1));
-    for (int i = 0; i < threads; ++i)
-        readers.emplace_back(reader);
-
-    int shown = -1;
-    for (int row = 0; row < count; ++row) {
-        // A stop is seen before every row, whether its hits are in already or not.
-        if (cancelled()) {
-            outcome.stopped = true;
-            break;
-        }
-        const int percent = static_cast<int>(100LL * row / count);
-        if (percent != shown && progress.progress) {
-            progress.progress(percent);
-            shown = percent;
-        }
-        std::optional<std::vector<SearchHit>> hits = results.Take(static_cast<std::size_t>(row), cancelled);
-        if (!hits) {
-            outcome.stopped = true;
-            break;
-        }
-        for (SearchHit& hit : *hits) {
-            hit.label = list.label;
-            hit.listId = list.listId;
-            hit.row = row;
-            hit.backupMonth = list.backupMonth;
-            if (progress.hitFound)
-                progress.hitFound(hit);
-            outcome.hits.push_back(std::move(hit));
-        }
-    }
-    finished = true;
-    for (std::thread& thread : readers)
-        thread.join();
+            return hits;
+        },
+        [&](int, int row, std::vector<SearchHit>& hits) {
+            const int percent = static_cast<int>(100LL * row / count);
+            if (percent != shown && progress.progress) {
+                progress.progress(percent);
+                shown = percent;
+            }
+            for (SearchHit& hit : hits) {
+                hit.label = list.label;
+                hit.listId = list.listId;
+                hit.row = row;
+                hit.backupMonth = list.backupMonth;
+                if (progress.hitFound)
+                    progress.hitFound(hit);
+                outcome.hits.push_back(std::move(hit));
+            }
+            return true;
+        },
+        cancel);
+    if (!ranOut)
+        outcome.stopped = true;
 }
 
 std::string LowerForSort(std::string text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/ListIds.h"
+#include "store/OrderedRowSearch.h"
 
 namespace store {
 
@@ -19,41 +20,61 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
                                           const SearchMatcher& matcher, int start, bool backwards,
                                           const SearchRequest& files, const std::atomic<bool>* cancel) {
     const int count = pane.rows.Count();
+    if (start < 0 || start >= count)
+        return std::nullopt;
+    const int steps = backwards ? start + 1 : count - start;
+    const auto rowOf = [start, backwards](int step) { return backwards ? start - step : start + step; };
+    // The files are named here, on the list's own thread; the threads below only read them.
+    std::vector<RowFile> rowFiles;
+    rowFiles.reserve(static_cast<std::size_t>(steps));
+    for (int step = 0; step < steps; ++step)
+        rowFiles.push_back(rowFile(rowOf(step)));
     const int fileColumn = pane.columns.fileColumn;
     const int flagColumn = pane.columns.flagColumn;
-    for (int row = start; row >= 0 && row < count; row += backwards ? -1 : 1) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return std::nullopt;
-        const ListRow& cells = pane.rows.Row(row);
-        const int columns = std::max<int>(static_cast<int>(cells.cells.size()), fileColumn + 1);
-        for (int column = 0; column < columns; ++column) {
-            if (column == fileColumn) {
-                const RowFile file = rowFile(row);
-                const std::string& path = file.path;
-                if (path.empty() || file.kind == SearchFileKind::kNone)
+
+    std::optional<QuickFindHit> found;
+    SearchRowsInOrder(
+        steps, rowOf, matcher, files.threads,
+        [&](int row, const SearchMatcher& own) -> std::vector<SearchHit> {
+            const ListRow& cells = pane.rows.Row(row);
+            const int columns = std::max<int>(static_cast<int>(cells.cells.size()), fileColumn + 1);
+            for (int column = 0; column < columns; ++column) {
+                if (column == fileColumn) {
+                    const RowFile& file =
+                        rowFiles[static_cast<std::size_t>(backwards ? start - row : row - start)];
+                    if (file.path.empty() || file.kind == SearchFileKind::kNone)
+                        continue;
+                    std::vector<SearchHit> hits = file.kind == SearchFileKind::kMail
+                                                      ? SearchMailFile(file.path, own, files.secrets, cancel)
+                                                      : SearchSendItemFile(file.path, own, files.sendItems);
+                    if (!hits.empty()) {
+                        hits.resize(1);
+                        hits.front().filePath = file.path;
+                        return hits;
+                    }
                     continue;
-                std::vector<SearchHit> found = file.kind == SearchFileKind::kMail
-                                                   ? SearchMailFile(path, matcher, files.secrets, cancel)
-                                                   : SearchSendItemFile(path, matcher, files.sendItems);
-                if (!found.empty()) {
-                    found.front().filePath = path;
-                    return QuickFindHit{row, std::move(found.front())};
                 }
-                continue;
+                if (column == flagColumn || column >= static_cast<int>(cells.cells.size()))
+                    continue;
+                const std::string& cell = cells.cells[static_cast<std::size_t>(column)];
+                if (cell.empty() || !own.Matches(cell))
+                    continue;
+                SearchHit hit;
+                hit.place = kPlaceList;
+                hit.text = cell;
+                hit.kind = column + 1;
+                return {std::move(hit)};
             }
-            if (column == flagColumn || column >= static_cast<int>(cells.cells.size()))
-                continue;
-            const std::string& cell = cells.cells[static_cast<std::size_t>(column)];
-            if (cell.empty() || !matcher.Matches(cell))
-                continue;
-            SearchHit hit;
-            hit.place = kPlaceList;
-            hit.text = cell;
-            hit.kind = column + 1;
-            return QuickFindHit{row, std::move(hit)};
-        }
-    }
-    return std::nullopt;
+            return {};
+        },
+        [&](int, int row, std::vector<SearchHit>& hits) {
+            if (hits.empty())
+                return true;
+            found = QuickFindHit{row, std::move(hits.front())};
+            return false;
+        },
+        cancel);
+    return found;
 }
 
 std::string QuickFindNote(const SearchHit& hit, const std::string& columnTitle) {

@@ -29,7 +29,8 @@ struct RowFile {
 };
 using RowFileFn = std::function<RowFile(int row)>;
 
-// Walks the rows of `pane` from `start`; `rowFile` gives a row's file. Nothing when
+// Walks the rows of `pane` from `start`; `rowFile` gives a row's file (asked on this thread for
+// every row of the walk before it begins; the rows are then searched on several threads). Nothing when
 // no row matches up to the end (or the start, backwards) or `cancel` was set.
 std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn& rowFile,
                                           const SearchMatcher& matcher, int start, bool backwards,

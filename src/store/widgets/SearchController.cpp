@@ -100,7 +100,7 @@ void SearchController::ShowSearchHit(const SearchHit& hit) {
     }
     if (IsFolderListId(hit.listId)) {
         mainwnd::SelectCurrentFolder(m_run, hit.listId);
-        m_window.SwitchToList(kViewMailFolder, false, true);
+        m_window.SwitchToList(kViewMailFolder, true, true); // another folder may be shown
     } else {
         m_window.SwitchToList(ListIdToViewKind(hit.listId), false, true);
     }
