@@ -142,22 +142,35 @@ TEST_F(SearchWindowTest, EnterSearchesAndAClickShowsTheHit) {
     EXPECT_TRUE(fs::exists(dir / "data/Mail/srchist.txt"));
 }
 
+// Two backup months hold the word. The window's thread loads each month for the search, so the
+// second cannot be searched before the first month's hit has reached the window: Escape pressed
+// as that hit arrives stops the search with exactly that hit.
 TEST_F(SearchWindowTest, EscapeStopsARunningSearchAndKeepsItsHits) {
-    Start(3000);
-    store::CFind* find = OpenAndSearch("kiwi");
+    Start(1, [&] {
+        for (const char* month : {"01月", "02月"})
+            testsupport::WriteFile(dir / "data/Backup/2023年" / month / "b00001_00000000.eml",
+                                   Mail(1, "kiwi"));
+    });
+    main->OnCommand(store::kCmdFindBackup);
+    store::CFind* find = FindWindow();
     ASSERT_NE(find, nullptr);
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    QObject::connect(hits->model(), &QAbstractItemModel::rowsInserted, find,
+                     [find] { QTest::keyClick(find, Qt::Key_Escape); });
+    auto* combo = find->findChild<QComboBox*>("wordCombo");
+    QTest::keyClicks(combo->lineEdit(), "kiwi");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     auto* button = find->findChild<QPushButton*>("startButton");
     EXPECT_EQ(button->text(), "検索中止(&S)");
-    auto* hits = find->findChild<QTreeWidget*>("hitList");
-    ASSERT_TRUE(WaitFor([&] { return hits->topLevelItemCount() > 0; }));
-    QTest::keyClick(find, Qt::Key_Escape);
+
     ASSERT_TRUE(WaitFor([&] { return !find->running(); }));
     EXPECT_TRUE(HasMessage("検索がｷｬﾝｾﾙされました"));
+    EXPECT_FALSE(HasMessage("検索が終了しました"));
     EXPECT_TRUE(find->isVisible()) << "Escape during a search only stops it";
     EXPECT_EQ(button->text(), "検索開始(&S)");
-    EXPECT_GT(hits->topLevelItemCount(), 0);
-    EXPECT_LT(hits->topLevelItemCount(), 3000);
-    EXPECT_EQ(static_cast<int>(find->hits().size()), hits->topLevelItemCount());
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 01月)");
+    EXPECT_EQ(find->hits().size(), 1u);
 }
 
 TEST_F(SearchWindowTest, AnEmptyOrBadWordIsRefused) {
