@@ -22,6 +22,7 @@
 #include "common/DataFolder.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "store/ListIds.h"
 #include "store/MailState.h"
 #include "store/widgets/DialogLook.h"
 
@@ -45,6 +46,23 @@ constexpr HitColumn kHitColumns[] = {{"発見ﾌｫﾙﾀﾞ", 200}, {"場所", 
                                      {"FileName", 0},    {"ListId", 0}, {"Offset", 0},
                                      {"iItem", 0},       {"Line", 0},   {"Kind", 0}};
 
+// The word combo tells the main window while its history list is dropped down.
+class HistoryCombo : public QComboBox {
+public:
+    HistoryCombo(std::atomic<int>& dropped, QWidget* parent) : QComboBox(parent), m_dropped(dropped) {}
+    void showPopup() override {
+        m_dropped = 1;
+        QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        m_dropped = 0;
+    }
+
+private:
+    std::atomic<int>& m_dropped;
+};
+
 template <typename Widget> Widget* Named(Widget* widget, const char* objectName, const QString& accessible) {
     widget->setObjectName(objectName);
     widget->setAccessibleName(accessible);
@@ -57,7 +75,6 @@ CFind::CFind(mainwnd::RunContext& run, Host host, bool backupList, const std::st
              QWidget* parent)
     : QDialog(parent), m_run(run), m_host(std::move(host)), m_backupList(backupList) {
     setObjectName("findDialog");
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(false);
     Build(backupList);
     LoadHistory();
@@ -76,7 +93,8 @@ void CFind::Build(bool backupList) {
                               : QStringLiteral("全てのﾌｫﾙﾀﾞから検索"));
     ApplyDialogColors(this, m_run.settings.colorStyle);
 
-    m_wordCombo = Named(new QComboBox(this), "wordCombo", QStringLiteral("検索する文字列"));
+    m_wordCombo = Named(new HistoryCombo(m_run.flags.comboDropped, this), "wordCombo",
+                        QStringLiteral("検索する文字列"));
     m_wordCombo->setEditable(true);
     m_wordCombo->setInsertPolicy(QComboBox::NoInsert);
     m_wordCombo->setMinimumWidth(300);
@@ -197,7 +215,7 @@ void CFind::OnOK() {
         m_run.prompts->ShowMessage("検索キーを指定してください", mainwnd::MessageIcon::Warning);
         return;
     }
-    if (m_host.viewKind != 5)
+    if (m_host.viewKind != kViewAddressList)
         m_resultCaption->show();
     if (m_job.IsRunning()) {
         m_stopRequested = true;
