@@ -66,6 +66,11 @@ fs::path WriteBigMail(const fs::path& folder, bool attachment) {
 void SearchBigMail(benchmark::State& state, bool attachment) {
     BenchFolder folder;
     const fs::path mail = WriteBigMail(folder.path, attachment);
+    std::error_code ec;
+    if (fs::file_size(mail, ec) < kBigMailBytes) {
+        state.SkipWithError("the 200 MB mail could not be written (is the disk full?)");
+        return;
+    }
     const auto matcher = store::SearchMatcher::Make("needle", store::SearchMode::kContains, false);
     std::uint64_t start = 0, peak = 0;
     std::size_t hits = 0;
