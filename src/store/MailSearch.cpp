@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "parser/MailParser.h"
 #include "store/BodyLineSearch.h"
+#include "store/ListIds.h"
 #include "store/MailState.h"
 #include "store/OrderedRowSearch.h"
 
@@ -67,7 +69,7 @@ void SearchRow(const SearchListSnapshot& list, int rowIndex, const SearchRequest
             std::vector<SearchHit> found =
                 list.fileKind == SearchFileKind::kMail
                     ? SearchMailFile(row.filePath, matcher, request.secrets, cancel)
-                    : SearchSendItemFile(row.filePath, matcher, request.sendItems);
+                    : SearchSendItemFile(row.filePath, matcher, request.sendItems, request.secrets);
             for (SearchHit& hit : found) {
                 hit.filePath = row.filePath;
                 add(std::move(hit));
@@ -135,9 +137,12 @@ std::string LowerForSort(std::string text) {
 
 } // namespace
 
-std::vector<SearchHit> SearchMailFile(const std::string& path, const SearchMatcher& matcher,
-                                      const common::SecretBox* secrets, const std::atomic<bool>* cancel) {
-    std::vector<SearchHit> hits;
+namespace {
+
+// Parses a stored mail for the search: its header fields, and its first body line that matches.
+std::optional<BodyLineHit> ParseForSearch(const std::string& path, const SearchMatcher& matcher,
+                                          const common::SecretBox* secrets, const std::atomic<bool>* cancel,
+                                          common::CMailHeader& header) {
     BodyLineSearch body(matcher, cancel);
     DroppedParts parts;
     parser::MailParseRequest request;
@@ -148,22 +153,43 @@ std::vector<SearchHit> SearchMailFile(const std::string& path, const SearchMatch
     request.countAttachmentsOnly = true;
     request.isScrambled = [](const std::string& file) { return IsMailFileScrambled(file); };
     request.secrets = secrets;
-    common::CMailHeader header;
     parser::LoadMailFile(request, header);
+    return body.Result();
+}
+
+} // namespace
+
+std::vector<SearchHit> SearchMailFile(const std::string& path, const SearchMatcher& matcher,
+                                      const common::SecretBox* secrets, const std::atomic<bool>* cancel) {
+    std::vector<SearchHit> hits;
+    common::CMailHeader header;
+    std::optional<BodyLineHit> line = ParseForSearch(path, matcher, secrets, cancel, header);
     TestField(FieldValue(header.ccLine), kHitCc, "Cc:", matcher, hits);
     TestField(FieldValue(header.toLine), kHitTo, "To:", matcher, hits);
-    if (std::optional<BodyLineHit> line = body.Result())
+    if (line)
         hits.push_back(BodyHit(std::move(line->text), line->line, line->offset));
     return hits;
 }
 
 std::vector<SearchHit> SearchSendItemFile(const std::string& path, const SearchMatcher& matcher,
-                                          const SendItemFileEnv& env) {
+                                          const SendItemFileEnv& env, const common::SecretBox* secrets) {
     std::vector<SearchHit> hits;
     common::SendItemRecord record;
     ReadSendItemRecord(path, record, env);
     TestField(record.cc, kHitCc, "Cc:", matcher, hits);
     TestField(record.from, kHitFrom, "From:", matcher, hits);
+    // A pending or sent item that redirects an HTML mail: that mail's text is its body.
+    const int listId = SendItemListIdOfPath(path);
+    if ((listId == kPendingListId || listId == kSentListId) && !record.mailFile.empty() &&
+        common::FileExists(record.mailFile)) {
+        common::CMailHeader header;
+        std::optional<BodyLineHit> line = ParseForSearch(record.mailFile, matcher, secrets, nullptr, header);
+        if (header.flags & common::kHeaderHasHtml) {
+            if (line)
+                hits.push_back(BodyHit(std::move(line->text), line->line, line->offset));
+            return hits;
+        }
+    }
     std::string_view body = record.body;
     int number = 0;
     while (!body.empty()) {

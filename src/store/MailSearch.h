@@ -104,9 +104,11 @@ SearchOutcome RunMailSearch(const SearchRequest& request, const SearchProgress& 
 // The hits of one stored mail: its Cc and To fields, then its first matching body line.
 std::vector<SearchHit> SearchMailFile(const std::string& path, const SearchMatcher& matcher,
                                       const common::SecretBox* secrets, const std::atomic<bool>* cancel);
-// The hits of one send item: its Cc and From texts, then its first matching body line.
+// The hits of one send item: its Cc and From texts, then its first matching body line (of the
+// mail a pending or sent item redirects, when that mail has HTML; `secrets` opens it when sealed).
 std::vector<SearchHit> SearchSendItemFile(const std::string& path, const SearchMatcher& matcher,
-                                          const SendItemFileEnv& env);
+                                          const SendItemFileEnv& env,
+                                          const common::SecretBox* secrets = nullptr);
 
 // The label of a backup month ("バックアップ(%s %s)").
 std::string BackupMonthLabel(const BackupMonthRef& month);

@@ -44,9 +44,10 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
                         rowFiles[static_cast<std::size_t>(backwards ? start - row : row - start)];
                     if (file.path.empty() || file.kind == SearchFileKind::kNone)
                         continue;
-                    std::vector<SearchHit> hits = file.kind == SearchFileKind::kMail
-                                                      ? SearchMailFile(file.path, own, files.secrets, cancel)
-                                                      : SearchSendItemFile(file.path, own, files.sendItems);
+                    std::vector<SearchHit> hits =
+                        file.kind == SearchFileKind::kMail
+                            ? SearchMailFile(file.path, own, files.secrets, cancel)
+                            : SearchSendItemFile(file.path, own, files.sendItems, files.secrets);
                     if (!hits.empty()) {
                         hits.resize(1);
                         hits.front().filePath = file.path;

@@ -194,6 +194,29 @@ TEST(SendItemSearchTest, GivesCcFromAndTheFirstBodyLine) {
     EXPECT_EQ(hits[2].offset, 2);
 }
 
+// A sent item that redirects a mail: with HTML that mail's text is searched, without HTML the
+// record's own body.
+TEST(SendItemSearchTest, ARedirectedHtmlMailGivesTheBody) {
+    TempDir dir;
+    WriteFile(dir / "Mail/Recv/in/html_00000000.eml",
+              "Subject: s\r\nContent-Type: text/html\r\n\r\n<p>first</p><p>kiwi in html</p>\r\n");
+    WriteFile(dir / "Mail/Recv/in/text_00000000.eml", "Subject: s\r\n\r\nkiwi in text\r\n");
+    store::SendItemFileEnv env;
+    env.mailRoot = dir / "Mail";
+    env.dataFolder = dir.path();
+    const auto matcher = SearchMatcher::Make("kiwi", SearchMode::kContains, false);
+    for (const char* mail : {"html", "text"}) {
+        SCOPED_TRACE(mail);
+        const std::string record = "Date: 09:05 03/04/2024\r\nTo: x@example.jp\r\nMailFile: Recv/in/" +
+                                   std::string(mail) + "_00000000.eml\r\nTextFile: Send/S000001/Mail.txt\r\n";
+        WriteFile(dir / "Mail/Send/S000001.txt", platform::Utf8ToCp932(record));
+        WriteFile(dir / "Mail/Send/S000001/Mail.txt", "own kiwi body\r\n");
+        const auto hits = store::SearchSendItemFile((dir / "Mail/Send/S000001.txt").string(), *matcher, env);
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].text, std::string(mail) == "html" ? "kiwi in html" : "own kiwi body");
+    }
+}
+
 class RunSearchTest : public testing::Test {
 protected:
     void SetUp() override {
