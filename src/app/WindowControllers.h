@@ -12,6 +12,7 @@
 #include "reading/MailDisplayController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
+#include "store/widgets/SearchController.h"
 #include "transport/widgets/ForwardController.h"
 #include "transport/widgets/TransportControllers.h"
 
@@ -67,6 +68,9 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     });
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(store::ListFilterController::Make);
+    controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+        return std::make_unique<store::SearchController>(run, port);
+    });
     return controllers;
 }
 

@@ -72,6 +72,8 @@ struct MailParse {
     // The transfer decoding of the body being read, and the part whose body it is (-1: none).
     BodyDecoder decoder;
     int decodingPart = -1;
+    // The decoded bytes of one body line on their way to the request's body-text sink.
+    std::string sinkBytes;
     bool delSp = false;      // "delsp=yes" in the mail header
     bool superseded = false; // a newer display request replaced this one
     bool tooManyParts = false;

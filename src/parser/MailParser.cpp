@@ -130,6 +130,8 @@ void ReadLines(MailParse& parse, MailLineReader& reader) {
             parse.superseded = true;
             break;
         }
+        if (parse.request.bodyText && parse.request.bodyText->Done())
+            break;
         ++parse.lineCount;
         // A separator or closing boundary ends the header or body it meets and begins a part.
         if (parse.boundaries.Matches(raw)) {

@@ -11,6 +11,7 @@
 
 #include "common/MailRecords.h"
 #include "common/SecretBox.h"
+#include "parser/BodyTextSink.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
 #include "parser/PartSink.h"
@@ -27,6 +28,9 @@ struct MailParseRequest {
     PartSink* parts = nullptr;
     // When set, the text is left here instead of in the text file (textPath is not used).
     std::string* textOut = nullptr;
+    // When set, the text and HTML parts go to it as they are decoded and make no text; the read
+    // stops once it is done.
+    BodyTextSink* bodyText = nullptr;
     // Attachments are only counted: nothing is decoded or saved (a receive needs to know that a
     // mail has them, not their bytes). S/MIME parts are still decoded, as they decide flags.
     bool countAttachmentsOnly = false;

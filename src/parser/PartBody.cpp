@@ -111,6 +111,26 @@ void AppendBodyLine(MailParse& parse, SubHeader& part, std::string_view line) {
     part.body += "\r\n";
 }
 
+// A body line of a text or HTML part, decoded, handed to the body-text sink. An attachment-like
+// part (an inline image) is of no interest to it and is dropped.
+void SendBodyLine(MailParse& parse, SubHeader& part, std::string_view line) {
+    if (part.kind == SubHeader::kKindAttachmentLike)
+        return;
+    std::string& bytes = parse.sinkBytes;
+    bytes.clear();
+    if (BodyDecoder::Decodes(part.transferEncoding)) {
+        if (parse.decodingPart != parse.mail.current) {
+            parse.decoder.Begin(part.transferEncoding);
+            parse.decodingPart = parse.mail.current;
+        }
+        parse.decoder.AddLine(line, bytes);
+    } else {
+        bytes.append(line);
+        bytes += "\r\n";
+    }
+    parse.request.bodyText->AddBytes(bytes);
+}
+
 } // namespace
 
 bool LooksLikeHtml(std::string_view firstLine) {
@@ -155,6 +175,14 @@ void AddPartBodyLine(MailParse& parse, std::string_view line) {
             if (!parse.mail.multipart)
                 parse.mail.top.kind = SubHeader::kKindHtml;
         }
+        if (parse.request.bodyText && part.kind != SubHeader::kKindAttachmentLike)
+            parse.request.bodyText->BeginPart(part.kind == SubHeader::kKindHtml, part.charsetName,
+                                              (parse.mail.top.partFlags & SubHeader::kPartFlowed) != 0,
+                                              parse.delSp);
+    }
+    if (parse.request.bodyText) {
+        SendBodyLine(parse, part, line);
+        return;
     }
     AppendBodyLine(parse, part, line);
 }
@@ -174,6 +202,15 @@ void EndPartBody(MailParse& parse) {
     }
     if (part.partFlags & SubHeader::kPartStoredAsFile) {
         SaveAttachment(parse, part);
+        return;
+    }
+    if (parse.request.bodyText) {
+        // The decoder's last bytes went onto the part's body above.
+        if (part.kind != SubHeader::kKindAttachmentLike) {
+            parse.request.bodyText->AddBytes(part.body);
+            parse.request.bodyText->EndPart();
+        }
+        ReleaseBody(part);
         return;
     }
     if (common::MatchPrefixNoCase(decoded ? parse.decoder.rawStart() : std::string_view(part.body),

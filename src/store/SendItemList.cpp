@@ -156,12 +156,12 @@ int AddSendItemRow(ListPane& pane, const common::SendItemRecord& record, bool ap
     return pane.rows.Append(std::move(row));
 }
 
-int LoadSendItemList(ListPane& pane, const fs::path& mailRoot, const std::string& rememberedFile,
-                     const SendItemFileEnv& env, const std::function<void()>& step) {
+std::vector<std::string> FillSendItemRows(ListPane& pane, const fs::path& mailRoot,
+                                          const SendItemFileEnv& env, const std::function<void()>& step) {
     pane.rows.Clear();
     const std::string folderName = SendItemFolderName(pane.listId);
     if (folderName.empty())
-        return -1;
+        return {};
     const fs::path folder = mailRoot / folderName;
 
     std::vector<fs::path> records;
@@ -187,6 +187,18 @@ int LoadSendItemList(ListPane& pane, const fs::path& mailRoot, const std::string
     for (int r = 0; r < pane.rows.Count(); ++r)
         pane.rows.SetItemData(r, r);
     SortRows(pane, pane.sortColumn(), pane.sortAscending());
+    return listed;
+}
+
+int LoadSendItemList(ListPane& pane, const fs::path& mailRoot, const std::string& rememberedFile,
+                     const SendItemFileEnv& env, const std::function<void()>& step) {
+    const std::string folderName = SendItemFolderName(pane.listId);
+    if (folderName.empty()) {
+        pane.rows.Clear();
+        return -1;
+    }
+    const fs::path folder = mailRoot / folderName;
+    const std::vector<std::string> listed = FillSendItemRows(pane, mailRoot, env, step);
 
     int selected = pane.rows.Count() > 0 ? 0 : -1;
     const std::string rememberedName = common::GetFileNameOfPath(rememberedFile);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/MailRecords.h"
 #include "store/ListPane.h"
@@ -28,6 +29,11 @@ std::string SendItemKindNote(int viewKind, std::string_view fileName);
 // Adds the row of a record (its `recordPath` names the file) or, without `append`, updates the
 // row of the same file when there is one. A record without a date gets no row: -1. Else the row.
 int AddSendItemRow(ListPane& pane, const common::SendItemRecord& record, bool append);
+
+// Refills a send-item list from the "*.txt" records of its folder as LoadSendItemList does, and
+// sorts it, changing nothing on disk. Answers the names of the records listed.
+std::vector<std::string> FillSendItemRows(ListPane& pane, const std::filesystem::path& mailRoot,
+                                          const SendItemFileEnv& env, const std::function<void()>& step = {});
 
 // Refills a send-item list from the "*.txt" records of its folder ("custom.txt", "list.txt" and
 // hidden files, which are deleted items, stay out), sorts it by the pane's sort column and

@@ -1,0 +1,199 @@
+#include "store/widgets/SearchController.h"
+
+#include <QLineEdit>
+
+#include "common/DisplayItems.h"
+#include "common/TextUtil.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/UserPrompts.h"
+#include "store/FolderListing.h"
+#include "store/ListIds.h"
+#include "store/QuickFind.h"
+#include "store/RowFiles.h"
+#include "store/widgets/CFind.h"
+
+namespace store {
+
+namespace {
+
+// The trash holds deleted send items and group lists besides mails.
+constexpr uint32_t kTrashGroupList = 0x100000;
+constexpr uint32_t kTrashSendItem = 0x430000;
+
+std::string ColumnTitle(const ListPane* pane, int kind) {
+    if (!pane || kind <= 0 || kind > pane->columns.Count())
+        return {};
+    return pane->columns.columns[static_cast<std::size_t>(kind - 1)].title;
+}
+
+} // namespace
+
+SearchController::SearchController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+    : m_run(run), m_window(window) {}
+
+SearchController::~SearchController() {
+    delete m_find.data();
+}
+
+void SearchController::RegisterCommands(mainwnd::CommandTable& table) {
+    table.Add(kCmdFindAll, "search", [this] { OnFindAll(); });
+    table.Add(kCmdFindBackup, "search", [this] { OnFindBackup(); });
+    table.Add(kCmdQuickFind, "search", [this] { OnQuickFind(); });
+}
+
+CFind* SearchController::findWindow() const {
+    return m_find.data();
+}
+
+bool SearchController::TreeShows(int treeItemId) const {
+    const common::DisplayItemCatalogue& catalogue = m_run.settings.displayItems;
+    for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
+        const common::CDisplayItem& item = catalogue.Entry(common::kFolderTreeTable, n);
+        if (!item.shortName.empty() && item.alignment == treeItemId)
+            return item.show != 0;
+    }
+    return false;
+}
+
+void SearchController::OnFindAll() {
+    OpenFindWindow(false);
+}
+
+void SearchController::OnFindBackup() {
+    OpenFindWindow(true);
+}
+
+void SearchController::OpenFindWindow(bool backupList) {
+    if (m_find && m_find->running())
+        return;
+    delete m_find.data();
+    const int listId = backupList ? kBackupListId : m_window.GetCurrentListId();
+    if (!m_window.FindList(listId))
+        return;
+    CFind::Host host;
+    host.showHit = [this](const SearchHit& hit) { ShowSearchHit(hit); };
+    host.openUrl = openUrl;
+    host.backupTreeShown = TreeShows(kTreeBackupId);
+    host.scope.pendingShown = TreeShows(kPendingListId);
+    host.scope.sentShown = TreeShows(kSentListId);
+    host.scope.draftsShown = TreeShows(kDraftsListId);
+    host.viewKind = m_run.view.viewKind;
+    m_find = new CFind(m_run, std::move(host), backupList, {}, m_window.DialogParent());
+    m_find->show();
+}
+
+void SearchController::ShowSearchHit(const SearchHit& hit) {
+    ListPane* pane = m_window.FindList(hit.listId);
+    if (hit.listId == kBackupListId && pane && !hit.backupMonth.empty()) {
+        const std::string folder =
+            (std::filesystem::path(m_run.lists.paths().backupFolder) / hit.backupMonth).string();
+        if (pane->backupSubfolder != folder) {
+            pane->rows.Clear();
+            pane->backupSubfolder = folder;
+            FolderListingOptions options;
+            options.row = MakeMailRowContext(m_run.lists, m_run.settings.accounts);
+            ListFolderMails(folder, *pane, options);
+        }
+    }
+    if (IsFolderListId(hit.listId)) {
+        mainwnd::SelectCurrentFolder(m_run, hit.listId);
+        m_window.SwitchToList(kViewMailFolder, true, true); // another folder may be shown
+    } else {
+        m_window.SwitchToList(ListIdToViewKind(hit.listId), false, true);
+    }
+    pane = m_window.FindList(hit.listId);
+    int row = -1;
+    if (pane && hit.listId == kAddressListId) {
+        row = hit.row < pane->rows.Count() ? hit.row : -1;
+    } else if (pane) {
+        for (int r = 0; r < pane->rows.Count() && row < 0; ++r) {
+            if (m_window.GetRowFilePath(hit.listId, r) == hit.filePath)
+                row = r;
+        }
+    }
+    if (row < 0) {
+        m_window.SetControlText(mainwnd::kContentSplitBar, "位置づけられません");
+        return;
+    }
+    m_window.SelectRow(hit.listId, row);
+    if (hit.kind > 0) {
+        pane->searchHitRow = row;
+        pane->searchPosition = hit.kind - 1;
+    }
+    m_window.SetControlText(mainwnd::kContentSplitBar, SearchHitNote(hit, ColumnTitle(pane, hit.kind)));
+}
+
+void SearchController::OnQuickFind() {
+    if (m_run.view.viewKind == kViewWebMail) {
+        m_run.prompts->ShowMessage("このフォルダでの検索はサポートされていません\nCtrl+E か　\n"
+                                   "メインボタンの検索ボタンの右クリックで\n語句検索ができます",
+                                   mainwnd::MessageIcon::Information);
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(m_window.Control(mainwnd::kQuickSearchEdit));
+    const std::string word = edit ? edit->text().toStdString() : std::string();
+    if (word.empty())
+        return;
+    const bool backwards = m_run.prompts->IsShiftHeld();
+    const int listId = m_window.GetCurrentListId();
+    const ListPane* pane = m_window.FindList(listId);
+    if (!pane)
+        return;
+    const std::vector<int> selected = m_window.SelectedRows(listId);
+    const bool sameWord = word == m_lastQuickWord;
+    m_lastQuickWord = word;
+    const int start =
+        QuickFindStartRow(sameWord, backwards, selected.empty() ? -1 : selected.front(), pane->rows.Count());
+    if (start < 0 || !QuickFind(start, backwards)) {
+        m_run.prompts->ShowMessage("最後まで検索しました", mainwnd::MessageIcon::Information);
+        m_lastQuickWord.clear();
+    }
+}
+
+bool SearchController::QuickFind(int startRow, bool backwards) {
+    auto* edit = qobject_cast<QLineEdit*>(m_window.Control(mainwnd::kQuickSearchEdit));
+    const std::string word = edit ? edit->text().toStdString() : m_lastQuickWord;
+    const std::optional<SearchMatcher> matcher = SearchMatcher::Make(word, SearchMode::kContains, false);
+    if (!matcher) {
+        m_run.prompts->ShowMessage("検索文字列に誤りがあります", mainwnd::MessageIcon::Information);
+        return true;
+    }
+    const int listId = m_window.GetCurrentListId();
+    const ListPane* pane = m_window.FindList(listId);
+    if (!pane)
+        return false;
+    SearchRequest files;
+    files.secrets = &m_run.secrets;
+    files.sendItems.mailRoot = m_run.lists.paths().mailRoot;
+    files.sendItems.dataFolder = m_run.dataFolder;
+    const RowFileFn rowFile = [&](int row) {
+        RowFile file;
+        file.kind = SearchFileKindOf(listId);
+        if (listId == kTrashListId) {
+            const uint32_t flags = m_window.GetRowFlags(listId, row);
+            if (flags & kTrashGroupList)
+                file.kind = SearchFileKind::kNone;
+            else if (flags & kTrashSendItem)
+                file.kind = SearchFileKind::kSendItem;
+        }
+        if (file.kind != SearchFileKind::kNone)
+            file.path = m_window.GetRowFilePath(listId, row);
+        return file;
+    };
+    const std::optional<QuickFindHit> found =
+        QuickFindRows(*pane, rowFile, *matcher, startRow, backwards, files);
+    if (!found)
+        return false;
+    m_window.SelectRow(listId, found->row);
+    const bool noColumnNote =
+        m_run.view.viewKind == kViewAddressList || m_run.view.viewKind == kViewBroadcast;
+    if (found->hit.kind <= 0 || !noColumnNote)
+        m_window.SetControlText(mainwnd::kContentSplitBar,
+                                QuickFindNote(found->hit, ColumnTitle(pane, found->hit.kind)));
+    return true;
+}
+
+} // namespace store

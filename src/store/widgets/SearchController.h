@@ -1,0 +1,60 @@
+#pragma once
+// The search commands of the main window: the search window over every list (1022) or over the
+// backup months (32892), a hit shown in the main window, and the quick find over the shown list
+// (1111, with Shift backwards).
+
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+#include "mainwnd/logic/CommandTable.h"
+#include "store/MailSearch.h"
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace store {
+
+class CFind;
+
+inline constexpr int kCmdFindAll = 1022;
+inline constexpr int kCmdQuickFind = 1111;
+inline constexpr int kCmdFindBackup = 32892;
+
+class SearchController : public mainwnd::CommandOwner {
+public:
+    SearchController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    ~SearchController() override;
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+
+    void OnFindAll();
+    void OnFindBackup();
+    void OnQuickFind();
+
+    // Shows a hit in the main window: its list, its row selected and shown, the note on where
+    // the word lies.
+    void ShowSearchHit(const SearchHit& hit);
+    // The quick find from `startRow`; false when it found nothing up to the end.
+    bool QuickFind(int startRow, bool backwards);
+
+    // The open search window; null when none.
+    CFind* findWindow() const;
+    // How a hit's file is opened; the desktop's handler when empty (tests set it).
+    std::function<void(const QUrl& url)> openUrl;
+
+private:
+    void OpenFindWindow(bool backupList);
+    bool TreeShows(int treeItemId) const;
+
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_window;
+    QPointer<CFind> m_find;
+    std::string m_lastQuickWord;
+};
+
+} // namespace store

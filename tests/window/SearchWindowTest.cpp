@@ -1,0 +1,316 @@
+// The search window over a started main window: the search button opens it, Enter searches with
+// the button reading "検索中止(&S)" while it runs, Escape stops it with the hits kept, a click on
+// a hit shows it in the main window with its note, and the quick find walks the shown list both
+// ways to "最後まで検索しました".
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/WindowControllers.h"
+#include "common/SecretBox.h"
+#include "mainwnd/CSeparator.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/ListIds.h"
+#include "store/widgets/CFind.h"
+#include "store/widgets/SearchController.h"
+#include "support/DataFolderBuilder.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::WaitFor;
+
+std::string Mail(int n, const std::string& body) {
+    return "From: sender" + std::to_string(n) + "@example.org\r\nTo: taro@example.jp\r\nSubject: mail " +
+           std::to_string(n) + "\r\nDate: Mon, 01 Jul 2024 10:00:00 +0900\r\n\r\nfirst line\r\n" + body +
+           "\r\n";
+}
+
+class SearchWindowTest : public testing::Test {
+protected:
+    void SetUp() override { testsupport::EnsureQtApp(); }
+    void TearDown() override { main.reset(); }
+
+    // A folder "Fruits" of `count` mails, each with "kiwi" on its second body line.
+    void Start(int count, const std::function<void()>& before = {}) {
+        folder.Account(0, "home");
+        folder.WriteSettings();
+        if (before)
+            before();
+        for (int n = 0; n < count; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%05d_00000000.eml", n);
+            testsupport::WriteFile(dir / "data/Mail/Recv/Fruits" / name,
+                                   Mail(n, "a kiwi " + std::to_string(n)));
+        }
+        mainwnd::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = dir / "data";
+        options.controllers = app::WindowControllers();
+        main = mainwnd::MakeMainWindow(options);
+        ASSERT_TRUE(main->OnInitDialog());
+        main->widget().resize(1000, 700);
+        main->widget().show();
+    }
+
+    store::CFind* FindWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* find = qobject_cast<store::CFind*>(widget); find && find->isVisible())
+                return find;
+        }
+        return nullptr;
+    }
+
+    store::CFind* OpenAndSearch(const char* word) {
+        main->OnCommand(store::kCmdFindAll);
+        store::CFind* find = FindWindow();
+        EXPECT_NE(find, nullptr);
+        if (!find)
+            return nullptr;
+        auto* combo = find->findChild<QComboBox*>("wordCombo");
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), word);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        return find;
+    }
+
+    bool HasMessage(const std::string& text) const {
+        for (const auto& message : prompts.messages)
+            if (message.text == text)
+                return true;
+        return false;
+    }
+
+    QString Note() {
+        return static_cast<mainwnd::CSeparator*>(main->Control(mainwnd::kContentSplitBar))->text();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::DataFolderBuilder folder{dir / "data"};
+    testsupport::RecordingPrompts prompts;
+    std::unique_ptr<mainwnd::MainWindow> main;
+};
+
+TEST_F(SearchWindowTest, EnterSearchesAndAClickShowsTheHit) {
+    Start(5);
+    store::CFind* find = OpenAndSearch("KIWI 3");
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    const QTreeWidgetItem* hit = hits->topLevelItem(0);
+    EXPECT_EQ(hit->text(0), "受信リスト(Fruits)");
+    EXPECT_EQ(hit->text(1), "本文中");
+    EXPECT_EQ(hit->text(2), "a kiwi 3");
+    EXPECT_EQ(find->findChild<QPushButton*>("startButton")->text(), "検索開始(&S)");
+
+    const QRect rect = hits->visualItemRect(hit);
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, rect.center());
+    const store::ListPane* fruits =
+        main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
+    ASSERT_NE(fruits, nullptr);
+    EXPECT_EQ(main->GetCurrentListId(), fruits->listId);
+    const std::vector<int> selected = main->SelectedRows(fruits->listId);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(main->GetRowFilePath(fruits->listId, selected[0]), hit->text(3).toStdString());
+    EXPECT_EQ(Note(), "本文中の2行目に存在します");
+
+    // The word goes into the history, which the window writes as it closes.
+    QTest::keyClick(find, Qt::Key_Escape);
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_TRUE(fs::exists(dir / "data/Mail/srchist.txt"));
+}
+
+// Two backup months hold the word. The window's thread loads each month for the search, so the
+// second cannot be searched before the first month's hit has reached the window: Escape pressed
+// as that hit arrives stops the search with exactly that hit.
+TEST_F(SearchWindowTest, EscapeStopsARunningSearchAndKeepsItsHits) {
+    Start(1, [&] {
+        for (const char* month : {"01月", "02月"})
+            testsupport::WriteFile(dir / "data/Backup/2023年" / month / "b00001_00000000.eml",
+                                   Mail(1, "kiwi"));
+    });
+    main->OnCommand(store::kCmdFindBackup);
+    store::CFind* find = FindWindow();
+    ASSERT_NE(find, nullptr);
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    QObject::connect(hits->model(), &QAbstractItemModel::rowsInserted, find,
+                     [find] { QTest::keyClick(find, Qt::Key_Escape); });
+    auto* combo = find->findChild<QComboBox*>("wordCombo");
+    QTest::keyClicks(combo->lineEdit(), "kiwi");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    auto* button = find->findChild<QPushButton*>("startButton");
+    EXPECT_EQ(button->text(), "検索中止(&S)");
+
+    ASSERT_TRUE(WaitFor([&] { return !find->running(); }));
+    EXPECT_TRUE(HasMessage("検索がｷｬﾝｾﾙされました"));
+    EXPECT_FALSE(HasMessage("検索が終了しました"));
+    EXPECT_TRUE(find->isVisible()) << "Escape during a search only stops it";
+    EXPECT_EQ(button->text(), "検索開始(&S)");
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 01月)");
+    EXPECT_EQ(find->hits().size(), 1u);
+}
+
+TEST_F(SearchWindowTest, AnEmptyOrBadWordIsRefused) {
+    Start(1);
+    store::CFind* find = OpenAndSearch("");
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(HasMessage("検索キーを指定してください"));
+    QTest::keyClicks(find->findChild<QComboBox*>("wordCombo")->lineEdit(), "ki**wi");
+    QTest::keyClick(find->findChild<QComboBox*>("wordCombo")->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(HasMessage("検索文字列に誤りがあります"));
+    EXPECT_FALSE(find->running());
+}
+
+TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
+    Start(3);
+    const store::ListPane* fruits =
+        main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
+    ASSERT_NE(fruits, nullptr);
+    main->run().view.currentFolderListId = fruits->listId;
+    main->SwitchToList(store::kViewMailFolder, true, true);
+    ASSERT_EQ(main->GetCurrentListId(), fruits->listId);
+    auto* edit = qobject_cast<QLineEdit*>(main->Control(mainwnd::kQuickSearchEdit));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("kiwi");
+
+    auto selectedText = [&] {
+        const std::vector<int> rows = main->SelectedRows(fruits->listId);
+        return rows.size() == 1 ? main->GetRowFilePath(fruits->listId, rows[0]) : std::string("none");
+    };
+    std::vector<std::string> forwards;
+    for (int i = 0; i < 3; ++i) {
+        main->OnCommand(store::kCmdQuickFind);
+        forwards.push_back(selectedText());
+    }
+    EXPECT_TRUE(Note().startsWith("ファイル中に存在します　2行目,の3バイト目")) << Note().toStdString();
+    EXPECT_EQ(std::set<std::string>(forwards.begin(), forwards.end()).size(), 3u);
+    main->OnCommand(store::kCmdQuickFind);
+    EXPECT_TRUE(HasMessage("最後まで検索しました"));
+
+    // With Shift a new walk starts at the end and goes up.
+    prompts.messages.clear();
+    prompts.answerShift = [] { return true; };
+    std::vector<std::string> backwards;
+    for (int i = 0; i < 3; ++i) {
+        main->OnCommand(store::kCmdQuickFind);
+        backwards.push_back(selectedText());
+    }
+    EXPECT_EQ(backwards, std::vector<std::string>(forwards.rbegin(), forwards.rend()));
+    main->OnCommand(store::kCmdQuickFind);
+    EXPECT_TRUE(HasMessage("最後まで検索しました"));
+}
+
+// Receives the URLs the window hands to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(SearchWindowTest, ASealedMailOpensFromAPrivateFileThatGoesWithTheWindow) {
+    Start(2, [&] {
+        const std::string plain = Mail(7, "sealed kiwi");
+        const std::string sealed = common::SecretBox(dir / "data").ScrambleText(plain);
+        ASSERT_TRUE(common::SecretBox::IsScrambledText(sealed));
+        testsupport::WriteFile(dir / "data/Mail/Recv/Fruits/s00007_00100000.eml", sealed);
+    });
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    store::CFind* find = OpenAndSearch("sealed kiwi");
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    QTreeWidgetItem* hit = hits->topLevelItem(0);
+    EXPECT_TRUE(hit->text(3).endsWith("s00007_00100000.eml"));
+    hits->scrollToItem(hit);
+    emit hits->itemDoubleClicked(hit, 2);
+    QDesktopServices::unsetUrlHandler("file");
+
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    const std::string opened = catcher.urls[0].toLocalFile().toStdString();
+    EXPECT_NE(opened, hit->text(3).toStdString()) << "never the sealed file itself";
+    struct stat status {};
+    ASSERT_EQ(::stat(opened.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::ifstream in(opened, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, Mail(7, "sealed kiwi"));
+
+    QTest::keyClick(find, Qt::Key_Escape);
+    EXPECT_FALSE(fs::exists(opened)) << "the unsealed copy goes with the window";
+}
+
+TEST_F(SearchWindowTest, TheBackupSearchTakesTheMonthRangeAndShowsAHitInTheBackupList) {
+    Start(1, [&] {
+        for (int month : {1, 2, 3}) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%02d月", month);
+            testsupport::WriteFile(dir / "data/Backup/2023年" / name / "b00001_00000000.eml",
+                                   Mail(month, "backup kiwi " + std::to_string(month)));
+        }
+    });
+    main->OnCommand(store::kCmdFindBackup);
+    store::CFind* find = FindWindow();
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->windowTitle(), "バックアップフォルダの検索");
+    auto* first = find->findChild<QComboBox*>("firstMonth");
+    auto* last = find->findChild<QComboBox*>("lastMonth");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->count(), 4);
+    EXPECT_EQ(first->itemText(0), "最初");
+    EXPECT_EQ(last->itemText(0), "最後");
+    EXPECT_EQ(first->itemText(2), "2023年02月") << first->itemText(2).toStdString();
+    first->setCurrentIndex(2);
+    auto* combo = find->findChild<QComboBox*>("wordCombo");
+    QTest::keyClicks(combo->lineEdit(), "backup kiwi");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 2);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 02月)");
+    EXPECT_EQ(hits->topLevelItem(1)->text(0), "バックアップ(2023年 03月)");
+
+    // A click opens the hit's month in the backup list and selects its mail.
+    QTreeWidgetItem* hit = hits->topLevelItem(0);
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hit).center());
+    EXPECT_EQ(main->GetCurrentListId(), store::kBackupListId);
+    const std::vector<int> selected = main->SelectedRows(store::kBackupListId);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(main->GetRowFilePath(store::kBackupListId, selected[0]), hit->text(3).toStdString());
+
+    // A click on a column title sorts the hits by it; a second one reverses them.
+    find->findChild<QTreeWidget*>("hitList")->header()->sectionClicked(0);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 02月)");
+    find->findChild<QTreeWidget*>("hitList")->header()->sectionClicked(0);
+    EXPECT_EQ(hits->topLevelItem(0)->text(0), "バックアップ(2023年 03月)");
+}
+
+} // namespace
+
+#include "SearchWindowTest.moc"
