@@ -24,6 +24,7 @@
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
+#include "store/widgets/AccessibleNames.h"
 #include "store/widgets/DialogLook.h"
 
 namespace store {
@@ -96,6 +97,7 @@ void CFind::Build(bool backupList) {
     m_wordCombo = Named(new HistoryCombo(m_run.flags.comboDropped, this), "wordCombo",
                         QStringLiteral("検索する文字列"));
     m_wordCombo->setEditable(true);
+    NameInnerParts(m_wordCombo);
     m_wordCombo->setInsertPolicy(QComboBox::NoInsert);
     m_wordCombo->setMinimumWidth(300);
     m_startButton = Named(new QPushButton(kStartText, this), "startButton", QStringLiteral("検索開始"));
