@@ -5,22 +5,28 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "addressbook/AddressEntry.h"
+#include "addressbook/VCardFile.h"
 #include "common/AccountRecords.h"
 #include "common/DataFolder.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "common/Signatures.h"
 #include "mainwnd/Services.h"
+#include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/MailFontSize.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/SenderEntry.h"
 #include "parser/LoadMailMode.h"
 #include "platform/FileAttributes.h"
+#include "store/AccountResolve.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
+#include "store/PropertyPages.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/SendItemsController.h"
 
@@ -130,23 +136,67 @@ void WindowCommandsController::ShowItemProperties(int listId) {
     const uint32_t flags = store::IsMailListId(listId) ? m_window.GetRowFlags(listId, row) : 0;
     properties.kindText = ItemKindText(listId, flags, common::GetFileNameOfPath(properties.filePath));
     const int64_t size = static_cast<int64_t>(common::GetFileSizeOf(properties.filePath));
+    store::ItemPropertyInput input;
+    input.title = properties.kindText;
+    input.filePath = properties.filePath;
+    input.listId = listId;
+    common::SendItemRecord record;
+    common::CMailHeader header;
+    std::string accountKey = properties.filePath; // the account the chosen addresses are sent from
+    int accountKind = store::kKeyMailFile;
     if (IsSendItemListId(listId) || IsDeletedSendItem(listId, flags)) {
-        common::SendItemRecord record;
         store::ReadSendItemRecord(properties.filePath, record, m_sendItems.SendItemEnv());
         properties.details = SendItemDetails(record, size);
+        input.sendItem = &record;
+        accountKey = record.server;
+        accountKind = store::kKeyAccountName;
     } else if (store::IsReceivedMailListId(listId) &&
                (listId != store::kTrashListId || store::HasNoMoveFlags(flags))) {
-        common::CMailHeader header;
         m_window.LoadMailFile(parser::LMF_HEADERONLY, properties.filePath, "", "", header);
         const store::ListPane* pane = m_window.FindList(listId);
         const std::string& replyCell =
             pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kReply));
         const std::string& markCell =
             pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kMark));
-        properties.details = MailDetails(header, store::ReplyStateFromSymbol(replyCell),
-                                         store::MarkIndexFromSymbol(markCell), size);
+        input.replyState = store::ReplyStateFromSymbol(replyCell);
+        input.mark = store::MarkIndexFromSymbol(markCell);
+        input.flags = flags;
+        input.mail = &header;
+        properties.details = MailDetails(header, input.replyState, input.mark, size);
     } else {
         properties.details = {{"サイズ", ByteCountText(size)}};
+    }
+    const store::PropertyLookups lookups{m_run.settings.accounts, m_run.lists.folders(), m_run.secrets};
+    properties.pages = store::BuildItemPropertyPages(input, lookups);
+    properties.dataFolder = m_run.dataFolder;
+    properties.secrets = &m_run.secrets;
+    properties.prompts = m_run.prompts;
+    if (input.mail || input.sendItem) {
+        properties.addToAddressList = [this, accountKey,
+                                       accountKind](const std::vector<store::PropertyAddress>& rows) {
+            const int slot = store::ResolveAccountIndex(accountKey, accountKind, m_run.settings.accounts,
+                                                        m_run.lists.folders());
+            const std::string& account = m_run.settings.accounts[static_cast<size_t>(slot)].identName;
+            int written = 0;
+            for (const store::PropertyAddress& row : rows) {
+                if (row.address.empty())
+                    continue;
+                const NewAddressEntry fields = BuildSenderEntry(row.name, row.address, account);
+                addressbook::CAddressEntry entry;
+                addressbook::ResetAddressEntry(entry, AddressDefaults(m_run));
+                entry.state = addressbook::kEntryStateNew;
+                entry.address = fields.address;
+                entry.recipientName = fields.recipientName;
+                entry.displayName = fields.displayName;
+                entry.familyName = fields.familyName;
+                entry.givenName = fields.givenName;
+                entry.sendAccount = fields.sendAccount;
+                if (addressbook::WriteVCardItem(entry, AddressBookPath(m_run)) ==
+                    addressbook::VCardWriteResult::Written)
+                    ++written;
+            }
+            return written;
+        };
     }
     if (ReadingServices* reading = m_window.services().reading)
         reading->ShowItemProperties(m_window, properties);

@@ -62,6 +62,7 @@ bool HasReceiveFolder(const FolderTable& folders, int account) {
 void FillReceivedMail(ItemPropertyPages& pages, const ItemPropertyInput& input,
                       const PropertyLookups& lookups) {
     const common::CMailHeader& mail = *input.mail;
+    pages.receivedMail = true;
     const uint32_t flags = input.flags | mail.flags;
     const char* importance = "普通";
     if (flags & common::kHeaderHighPriority)

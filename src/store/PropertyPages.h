@@ -26,6 +26,7 @@ struct PropertyAddress {
 
 struct ItemPropertyPages {
     std::string title;
+    bool receivedMail = false; // the header, route and states pages are a received mail's
     // Label and value, in the order the mail page shows them.
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<std::string> attachments; // names or paths; the attachment button needs one
