@@ -1,0 +1,150 @@
+// The properties sheet opened from the window's command on a selected mail: its pages come from
+// the mail, a scrambled mail opens through a private plain copy that goes with the sheet, chosen
+// addresses become address-list entries, and the next sheet opens on the page the last one
+// closed on.
+
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "addressbook/AddressBookFolder.h"
+#include "app/WindowControllers.h"
+#include "common/SecretBox.h"
+#include "mainwnd/CMain.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
+#include "reading/CPropery.h"
+#include "reading/ReadingService.h"
+#include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
+#include "support/DataFolderBuilder.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMail =
+    "Received: from relay.example by mx.example with ESMTP id 2; Mon, 1 Jan 2024\r\n"
+    "Received: from client.example by relay.example with ESMTP id 1; Mon, 1 Jan 2024\r\n"
+    "From: Taro <taro@example.jp>\r\nTo: hanako@example.jp\r\n"
+    "Cc: \"Jiro\" <jiro@example.jp>\r\nSubject: s\r\nX-Priority: 1\r\n"
+    "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nbody line\r\n";
+
+int VCardCount(const fs::path& data) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& file : fs::directory_iterator(addressbook::AddressBookFolder(data), error))
+        count += file.path().extension() == ".vcf";
+    return count;
+}
+
+TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
+    testsupport::EnsureQtApp();
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data";
+    testsupport::DataFolderBuilder folder(data);
+    folder.Account(0, "home");
+    folder.WriteSettings();
+    // The mail is kept scrambled: its third flag digit is set.
+    const common::SecretBox box(data);
+    testsupport::WriteFile(data / "Mail/Recv/home/m_00100000.eml", box.ScrambleText(kMail));
+
+    testsupport::RecordingPrompts prompts;
+    testsupport::RecordingServices recording;
+    reading::ReadingService reading;
+    std::vector<QUrl> opened;
+    std::string openedText;
+    unsigned openedMode = 0;
+    reading.openLink = [&](const QUrl& url) {
+        opened.push_back(url);
+        openedText = testsupport::ReadFile(url.toLocalFile().toStdString());
+        struct stat st {};
+        if (::stat(url.toLocalFile().toLocal8Bit().constData(), &st) == 0)
+            openedMode = st.st_mode & 0777;
+    };
+    mainwnd::StartOptions options;
+    options.prompts = &prompts;
+    options.dataFolder = data;
+    options.services.reading = &reading;
+    options.services.compose = &recording;
+    options.services.addressBook = &recording;
+    options.controllers = app::WindowControllers();
+    auto main = std::make_unique<mainwnd::CMain>(options);
+    ASSERT_TRUE(main->OnInitDialog());
+    const store::ListPane* inbox =
+        main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());
+    ASSERT_NE(inbox, nullptr);
+    const int listId = inbox->listId;
+    mainwnd::SelectCurrentFolder(main->run(), listId);
+    main->SwitchToList(store::kViewMailFolder, true, false);
+    store::CColorList* list = main->ListControl(listId);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    std::vector<int> openedOnPage;
+    fs::path plainCopy;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto* sheet = dynamic_cast<reading::CPropery*>(&dialog);
+        if (!sheet)
+            return static_cast<int>(QDialog::Rejected);
+        openedOnPage.push_back(sheet->pages()->currentIndex());
+        if (openedOnPage.size() > 1)
+            return static_cast<int>(QDialog::Accepted);
+        sheet->show();
+        EXPECT_EQ(sheet->pages()->count(), 5);
+        EXPECT_EQ(sheet->findChild<QLineEdit*>("ﾒｰﾙｻｰﾊﾞｰ")->text(), "home から受信しました");
+        EXPECT_EQ(sheet->findChild<QLineEdit*>("重要度")->text(), "高い");
+        EXPECT_EQ(sheet->findChild<QPlainTextEdit*>("route")->toPlainText(),
+                  "送信者　↓\n\nclient.example\nrelay.example\nmx.example\n");
+        const QString header = sheet->findChild<QPlainTextEdit*>("header")->toPlainText();
+        EXPECT_TRUE(header.startsWith("Received: from relay.example")) << header.toStdString();
+        EXPECT_FALSE(header.contains("body line")) << "only the header block";
+        EXPECT_TRUE(
+            sheet->findChild<QPlainTextEdit*>("other")->toPlainText().contains("暗号化されて保存しています"));
+
+        // The scrambled mail opens as a private plain copy.
+        sheet->findChild<QPushButton*>("openMailFile")->click();
+        EXPECT_EQ(openedText, kMail);
+        EXPECT_EQ(openedMode, 0600u);
+        if (!opened.empty())
+            plainCopy = opened.back().toLocalFile().toStdString();
+
+        // The sender and the Cc address chosen, then added.
+        QTreeWidget* addresses = sheet->addressList();
+        EXPECT_EQ(addresses->topLevelItemCount(), 3);
+        for (int i = 0; i < addresses->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = addresses->topLevelItem(i);
+            item->setSelected(item->text(2) == "From" || item->text(2) == "Cc");
+        }
+        sheet->findChild<QPushButton*>("addToAddressList")->click();
+        EXPECT_TRUE(sheet->wroteAddresses());
+        sheet->pages()->setCurrentIndex(3);
+        sheet->hide();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    main->OnCommand(mainwnd::kCmdItemProperties);
+    ASSERT_EQ(openedOnPage, std::vector<int>{0});
+    ASSERT_FALSE(plainCopy.empty());
+    EXPECT_FALSE(fs::exists(plainCopy)) << "the plain copy goes with the sheet";
+    EXPECT_EQ(VCardCount(data), 2);
+
+    main->OnCommand(mainwnd::kCmdItemProperties);
+    EXPECT_EQ(openedOnPage, (std::vector<int>{0, 3})) << "the next sheet opens on the page last shown";
+}
+
+} // namespace
