@@ -23,11 +23,14 @@
 #include "parser/LoadMailMode.h"
 #include "platform/FileAttributes.h"
 #include "store/AccountResolve.h"
+#include "store/FolderTreeRows.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
+#include "store/PropertyFolderFacts.h"
 #include "store/PropertyPages.h"
 #include "store/SendItemRecordFile.h"
+#include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
@@ -63,6 +66,7 @@ void WindowCommandsController::RegisterCommands(CommandTable& table) {
     table.Add(kHideToolViewButton, "window", [this] { OnHideToolView(); });
     table.Add(kCmdItemProperties, "window", [this] { ShowItemProperties(m_window.GetCurrentListId()); });
     table.Add(kCmdAddressProperties, "window", [this] { ShowItemProperties(store::kAddressListId); });
+    table.Add(kCmdFolderProperties, "window", [this] { ShowFolderProperties(); });
     table.Add(kMailFontLarger, "display", [this] { OnMailFontLarger(); });
     table.Add(kMailFontSmaller, "display", [this] { OnMailFontSmaller(); });
 }
@@ -198,6 +202,29 @@ void WindowCommandsController::ShowItemProperties(int listId) {
             return written;
         };
     }
+    if (ReadingServices* reading = m_window.services().reading)
+        reading->ShowItemProperties(m_window, properties);
+}
+
+void WindowCommandsController::ShowFolderProperties() {
+    store::CTreeListCtrl* tree = m_window.folderTree();
+    const int row = tree ? tree->SelectedRow() : -1;
+    if (row < 0)
+        return;
+    const store::TreeItemStore& items = tree->tree();
+    store::FolderTreeRowRef ref;
+    ref.itemId = store::TreeRowId(items, row);
+    ref.name = items.GetRowText(row, store::kTreeColumnName);
+    ref.extra = items.GetRowText(row, store::kTreeColumnExtra);
+    if (ref.itemId == store::kTreeWebMailId)
+        ref.webNodeKind = items.GetRowLevel(row) > 1 ? 2 : 1;
+    const store::FolderRowFacts facts = store::GatherFolderRowFacts(ref, m_run.lists, m_run.settings);
+    ItemProperties properties;
+    properties.folderMode = true;
+    properties.listId = ref.itemId;
+    properties.folderText =
+        store::BuildFolderText(facts, store::LookAtLocation(store::DescribeFolderRow(facts).location));
+    properties.prompts = m_run.prompts;
     if (ReadingServices* reading = m_window.services().reading)
         reading->ShowItemProperties(m_window, properties);
 }

@@ -41,14 +41,19 @@ CPropery::CPropery(const mainwnd::ItemProperties& properties, int page,
     setObjectName(QStringLiteral("CPropery"));
     setWindowTitle(QString());
     m_pages->setObjectName(QStringLiteral("pages"));
-    m_pages->addTab(MakeMailPage(), QStringLiteral("ﾒｰﾙのﾌﾟﾛﾊﾟﾃｨ"));
-    m_pages->addTab(MakeAddressPage(), QStringLiteral("関連ﾒｰﾙｱﾄﾞﾚｽ"));
-    const store::ItemPropertyPages& texts = properties.pages;
-    m_pages->addTab(MakeTextPage(texts.header, QStringLiteral("header")), QStringLiteral("ﾒｰﾙﾍｯﾀﾞｰ"));
-    m_pages->addTab(MakeTextPage(texts.route, QStringLiteral("route")), QStringLiteral("経路情報"));
-    m_pages->addTab(MakeTextPage(texts.other, QStringLiteral("other")), QStringLiteral("その他"));
-    if (page >= 0 && page < m_pages->count())
-        m_pages->setCurrentIndex(page);
+    if (properties.folderMode) {
+        m_pages->addTab(MakeTextPage(properties.folderText, QStringLiteral("folder")),
+                        QStringLiteral("フォルダ情報"));
+    } else {
+        m_pages->addTab(MakeMailPage(), QStringLiteral("ﾒｰﾙのﾌﾟﾛﾊﾟﾃｨ"));
+        m_pages->addTab(MakeAddressPage(), QStringLiteral("関連ﾒｰﾙｱﾄﾞﾚｽ"));
+        const store::ItemPropertyPages& texts = properties.pages;
+        m_pages->addTab(MakeTextPage(texts.header, QStringLiteral("header")), QStringLiteral("ﾒｰﾙﾍｯﾀﾞｰ"));
+        m_pages->addTab(MakeTextPage(texts.route, QStringLiteral("route")), QStringLiteral("経路情報"));
+        m_pages->addTab(MakeTextPage(texts.other, QStringLiteral("other")), QStringLiteral("その他"));
+        if (page >= 0 && page < m_pages->count())
+            m_pages->setCurrentIndex(page);
+    }
 
     // Read-only but for the address list: OK alone closes it.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -166,6 +171,8 @@ void CPropery::OnOpenMailFile() {
 }
 
 void CPropery::OnAddToAddressList() {
+    if (!m_addresses)
+        return;
     const QList<QTreeWidgetItem*> chosen = m_addresses->selectedItems();
     if (chosen.isEmpty()) {
         if (m_properties.prompts)
@@ -182,10 +189,14 @@ void CPropery::OnAddToAddressList() {
 }
 
 void CPropery::OnSelectAll() {
+    if (!m_addresses)
+        return;
     m_addresses->selectAll();
 }
 
 void CPropery::CopySelectedAddresses() {
+    if (!m_addresses)
+        return;
     std::string text;
     for (const QTreeWidgetItem* item : m_addresses->selectedItems())
         text += common::FormatDisplayAddress(item->text(1).toStdString(), item->text(0).toStdString()) + ",";

@@ -65,7 +65,9 @@ void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
         properties.prompts->RunDialog(sheet);
     else
         sheet.exec();
-    m_lastPropertyPage = sheet.pages()->currentIndex();
+    // Only the item sheet's pages are remembered; the folder sheet has one.
+    if (!properties.folderMode)
+        m_lastPropertyPage = sheet.pages()->currentIndex();
 }
 
 } // namespace reading

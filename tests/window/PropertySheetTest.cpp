@@ -25,8 +25,10 @@
 #include "mainwnd/logic/CurrentFolder.h"
 #include "reading/CPropery.h"
 #include "reading/ReadingService.h"
+#include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/CTreeListCtrl.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -43,6 +45,13 @@ constexpr const char* kMail =
     "From: Taro <taro@example.jp>\r\nTo: hanako@example.jp\r\n"
     "Cc: \"Jiro\" <jiro@example.jp>\r\nSubject: s\r\nX-Priority: 1\r\n"
     "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nbody line\r\n";
+
+// The reading service with its sheets, but without the content view: these cases show no page.
+class SheetReading : public reading::ReadingService {
+public:
+    void AttachContentView(mainwnd::MainWindowPort&, QWidget*, PageLoaded) override {}
+    void ShowContentPage(mainwnd::MainWindowPort&, const std::string&) override {}
+};
 
 int VCardCount(const fs::path& data) {
     int count = 0;
@@ -65,7 +74,7 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
 
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices recording;
-    reading::ReadingService reading;
+    SheetReading reading;
     std::vector<QUrl> opened;
     std::string openedText;
     unsigned openedMode = 0;
@@ -145,6 +154,47 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
 
     main->OnCommand(mainwnd::kCmdItemProperties);
     EXPECT_EQ(openedOnPage, (std::vector<int>{0, 3})) << "the next sheet opens on the page last shown";
+}
+
+TEST(PropertySheetTest, AFolderRowShowsItsFolderPageAlone) {
+    testsupport::EnsureQtApp();
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data";
+    testsupport::DataFolderBuilder folder(data);
+    folder.Account(0, "home");
+    folder.WriteSettings();
+    testsupport::RecordingPrompts prompts;
+    testsupport::RecordingServices recording;
+    SheetReading reading;
+    mainwnd::StartOptions options;
+    options.prompts = &prompts;
+    options.dataFolder = data;
+    options.services.reading = &reading;
+    options.services.compose = &recording;
+    options.services.addressBook = &recording;
+    options.controllers = app::WindowControllers();
+    auto main = std::make_unique<mainwnd::CMain>(options);
+    ASSERT_TRUE(main->OnInitDialog());
+    store::CTreeListCtrl* tree = main->folderTree();
+    const int trash = store::FindTreeRow(tree->tree(), store::kTrashListId);
+    ASSERT_GE(trash, 0);
+    tree->SelectRow(trash);
+
+    QStringList pages;
+    QString text;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<reading::CPropery&>(dialog);
+        for (int i = 0; i < sheet.pages()->count(); ++i)
+            pages << sheet.pages()->tabText(i);
+        text = sheet.findChild<QPlainTextEdit*>("folder")->toPlainText();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    main->OnCommand(mainwnd::kCmdFolderProperties);
+    EXPECT_EQ(pages, QStringList{"フォルダ情報"});
+    EXPECT_TRUE(text.startsWith("ごみ箱フォルダ\n\n\n\n存在場所\n")) << text.toStdString();
+    const int left = 50 - main->run().lists.folders().CountFolders();
+    EXPECT_TRUE(text.endsWith(QString("あと %1 個のフォルダを作成できます。").arg(left)))
+        << text.toStdString();
 }
 
 } // namespace

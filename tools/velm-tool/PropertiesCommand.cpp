@@ -2,6 +2,7 @@
 // built by the same code as the sheet.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
 #include "store/ListIds.h"
+#include "store/PropertyFolderFacts.h"
 #include "store/PropertyPages.h"
 
 namespace tool {
@@ -48,12 +50,26 @@ void PrintPage(const char* caption, std::string text) {
     std::printf("[%s]\n%s%s", caption, out.c_str(), out.empty() || out.back() == '\n' ? "" : "\n");
 }
 
+// The folder page of the tree row with that id.
+int RunFolderProperties(DataStore& data, const std::string& id) {
+    store::ListSet lists;
+    LoadStartLists(data, lists);
+    store::FolderTreeRowRef row;
+    row.itemId = std::atoi(id.c_str());
+    const store::FolderRowFacts facts = store::GatherFolderRowFacts(row, lists, data.settings);
+    PrintPage("フォルダ情報",
+              store::BuildFolderText(facts, store::LookAtLocation(store::DescribeFolderRow(facts).location)));
+    return 0;
+}
+
 int RunProperties(const Arguments& args) {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: velm-tool properties DATA_DIR MAIL\n");
+    if (args.size() != 2 && !(args.size() == 3 && args[1] == "--folder")) {
+        std::fprintf(stderr, "usage: velm-tool properties DATA_DIR MAIL | DATA_DIR --folder ID\n");
         return 2;
     }
     DataStore data(args[0]);
+    if (args.size() == 3)
+        return RunFolderProperties(data, args[2]);
     store::ListSet lists;
     PrepareLists(data, lists);
     const std::filesystem::path mail = std::filesystem::absolute(args[1]);
@@ -92,8 +108,10 @@ int RunProperties(const Arguments& args) {
     return 0;
 }
 
-const Command kProperties{
-    "properties", "properties DATA_DIR MAIL   print the pages of a mail's properties sheet", RunProperties};
+const Command kProperties{"properties",
+                          "properties DATA_DIR MAIL | DATA_DIR --folder ID   print the pages of a mail's "
+                          "properties sheet, or the folder page of a tree row",
+                          RunProperties};
 
 } // namespace
 

@@ -26,8 +26,10 @@ struct ItemProperties {
     std::string filePath;
     int listId = 0;
     std::vector<std::pair<std::string, std::string>> details; // label, value, in showing order
-    // The pages of the property sheet.
+    // The pages of the property sheet; a folder-tree row's sheet has the folder page alone.
     store::ItemPropertyPages pages;
+    bool folderMode = false;
+    std::string folderText;
     // What the sheet's actions need: the run's data folder and secrets (a scrambled mail is
     // opened through a plain copy), and the writer of the chosen addresses into the address list
     // (answers how many entries it wrote; not set where the list takes no entries).

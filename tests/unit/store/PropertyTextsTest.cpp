@@ -9,6 +9,7 @@
 #include "common/SecretBox.h"
 #include "store/ListIds.h"
 #include "store/PropertyFolder.h"
+#include "store/PropertyFolderFacts.h"
 #include "store/PropertyHeader.h"
 #include "store/PropertyOther.h"
 #include "store/PropertyPages.h"
@@ -276,6 +277,45 @@ TEST(PropertyServerTest, DecidesByTheAccountsReceiveFolder) {
     EXPECT_EQ(ReceiveServerText("/d/Mail/Recv/one/m.eml", lookups), "one から受信しました");
     // Slot 0, where an unknown folder falls back, receives nothing.
     EXPECT_EQ(ReceiveServerText("/d/Mail/Recv/other/m.eml", lookups), "受信サーバーは不明です");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PropertyFolderFactsTest, GathersAFoldersSwitchesAndLooksAtItsLocation) {
+    testsupport::TempDir dir;
+    ListSet lists;
+    lists.paths().dataFolder = dir.path();
+    lists.paths().mailRoot = dir / "Mail";
+    ListPane& folder = lists.folders().Entry(4);
+    folder.listId = 21004;
+    folder.inUse = true;
+    folder.folderKind = kFolderUser;
+    folder.folderPath = (dir / "Mail/Recv/box").string();
+    folder.settings.sorting.kind = 2; // by the receiving server, which needs a server named
+    folder.settings.forwarding.options = 0x1;
+    folder.settings.inBulkBackup = true;
+    common::AppSettings settings;
+
+    FolderTreeRowRef row;
+    row.itemId = 21004;
+    FolderRowFacts facts = GatherFolderRowFacts(row, lists, settings);
+    EXPECT_FALSE(facts.receiveFolder);
+    EXPECT_FALSE(facts.sortingByServer) << "no server named";
+    EXPECT_TRUE(facts.forwardingOn);
+    EXPECT_TRUE(facts.inBulkBackup);
+    EXPECT_EQ(facts.foldersInUse, 1);
+    EXPECT_EQ(facts.folderPath, folder.folderPath);
+    folder.settings.sorting.serverText = "pop.example";
+    EXPECT_TRUE(GatherFolderRowFacts(row, lists, settings).sortingByServer);
+
+    EXPECT_FALSE(LookAtLocation(facts.folderPath).exists);
+    std::filesystem::create_directories(facts.folderPath);
+    const LocationLook look = LookAtLocation(facts.folderPath);
+    EXPECT_TRUE(look.exists);
+    EXPECT_EQ(look.createdText.size(), 19u) << look.createdText; // "2026/12/16 10:00:00"
+    EXPECT_NE(BuildFolderText(facts, look).find("作成日付\r\n" + look.createdText), std::string::npos);
 }
 
 } // namespace
