@@ -5,7 +5,10 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <filesystem>
+
 #include "addressbook/AddressEntry.h"
+#include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "common/AccountRecords.h"
 #include "common/DataFolder.h"
@@ -26,6 +29,7 @@
 #include "store/FolderTreeRows.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
+#include "store/MailRowBuilder.h"
 #include "store/MailState.h"
 #include "store/PropertyFolderFacts.h"
 #include "store/PropertyPages.h"
@@ -34,6 +38,8 @@
 #include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -146,6 +152,7 @@ void WindowCommandsController::ShowItemProperties(int listId) {
     input.listId = listId;
     common::SendItemRecord record;
     common::CMailHeader header;
+    store::AddressItemFacts addressItem;
     std::string accountKey = properties.filePath; // the account the chosen addresses are sent from
     int accountKind = store::kKeyMailFile;
     if (IsSendItemListId(listId) || IsDeletedSendItem(listId, flags)) {
@@ -167,6 +174,22 @@ void WindowCommandsController::ShowItemProperties(int listId) {
         input.flags = flags;
         input.mail = &header;
         properties.details = MailDetails(header, input.replyState, input.mark, size);
+    } else if (listId == store::kAddressListId) {
+        properties.details = {{"サイズ", ByteCountText(size)}};
+        input.addressItem = &addressItem;
+        addressbook::CAddressEntry entry;
+        entry.path = properties.filePath;
+        if (fs::path(properties.filePath).extension() == ".vcf") {
+            addressbook::ReadVCardItem(entry, AddressDefaults(m_run));
+            addressItem.date = entry.date;
+            addressItem.addresses.push_back({entry.address, entry.recipientName, "To"});
+        } else {
+            addressbook::ReadGroupList(entry, AddressDefaults(m_run));
+            addressItem.date = store::FormatFileTime(properties.filePath);
+            for (const addressbook::GroupMember& member : entry.members)
+                addressItem.addresses.push_back({member.address, member.recipientName, "To"});
+        }
+        addressItem.sendAccount = entry.sendAccount;
     } else {
         properties.details = {{"サイズ", ByteCountText(size)}};
     }

@@ -126,6 +126,11 @@ void FillSendItem(ItemPropertyPages& pages, const ItemPropertyInput& input) {
     AddAddresses(pages.addresses, record.from, "From");
 }
 
+void FillAddressItem(ItemPropertyPages& pages, const AddressItemFacts& item) {
+    pages.fields = {{"Date:", item.date}, {"ﾒｰﾙｻｰﾊﾞｰ", item.sendAccount}};
+    pages.addresses = item.addresses;
+}
+
 } // namespace
 
 std::string ReceiveServerText(const std::string& mailPath, const PropertyLookups& lookups) {
@@ -142,6 +147,8 @@ ItemPropertyPages BuildItemPropertyPages(const ItemPropertyInput& input, const P
         FillReceivedMail(pages, input, lookups);
     else if (input.sendItem)
         FillSendItem(pages, input);
+    else if (input.addressItem)
+        FillAddressItem(pages, *input.addressItem);
     std::string attachments;
     for (const std::string& name : pages.attachments)
         attachments += (attachments.empty() ? "" : ", ") + common::GetFileNameOfPath(name);

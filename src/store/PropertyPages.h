@@ -37,14 +37,22 @@ struct ItemPropertyPages {
     std::string other;
 };
 
+// An item of the address list: an entry (one address) or a group list (its members).
+struct AddressItemFacts {
+    std::string date; // the entry's date, or the group file's time
+    std::string sendAccount;
+    std::vector<PropertyAddress> addresses;
+};
+
 // What the sheet is opened on. A received mail comes with its parsed header, a draft, pending or
-// sent item with its record; any other item has neither.
+// sent item with its record, an address-list item with its facts; any other item has none.
 struct ItemPropertyInput {
     std::string title;
     std::string filePath;
     int listId = 0;
     const common::CMailHeader* mail = nullptr;
     const common::SendItemRecord* sendItem = nullptr;
+    const AddressItemFacts* addressItem = nullptr;
     uint32_t flags = 0; // the received mail's flags word, its file-name digits included
     int replyState = 0;
     int mark = 0;

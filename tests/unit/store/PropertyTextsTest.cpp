@@ -319,3 +319,73 @@ TEST(PropertyFolderFactsTest, GathersAFoldersSwitchesAndLooksAtItsLocation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PropertyPagesTest, AnAddressListItemShowsItsDateAccountAndAddresses) {
+    testsupport::TempDir dir;
+    common::AccountTable accounts;
+    FolderTable folders;
+    common::SecretBox secrets{dir.path()};
+    const PropertyLookups lookups{accounts, folders, secrets};
+    testsupport::WriteFile(dir / "g.txt", "12345");
+    AddressItemFacts group{
+        "10:00 01/02/2024", "home", {{"a@example.jp", "A", "To"}, {"b@example.jp", "", "To"}}};
+    ItemPropertyInput input;
+    input.title = "宛先リスト内のアイテム(グループリスト)";
+    input.filePath = (dir / "g.txt").string();
+    input.listId = kAddressListId;
+    input.addressItem = &group;
+    const ItemPropertyPages pages = BuildItemPropertyPages(input, lookups);
+    const std::vector<std::pair<std::string, std::string>> fields = {{"Date:", "10:00 01/02/2024"},
+                                                                     {"ﾒｰﾙｻｰﾊﾞｰ", "home"},
+                                                                     {"ｻｲｽﾞ", "5 バイト"},
+                                                                     {"添付ﾌｧｲﾙ", ""},
+                                                                     {"ﾌｧｲﾙ", input.filePath}};
+    EXPECT_EQ(pages.fields, fields);
+    ASSERT_EQ(pages.addresses.size(), 2u);
+    EXPECT_EQ(pages.addresses[1].address, "b@example.jp");
+    EXPECT_FALSE(pages.receivedMail);
+    EXPECT_EQ(pages.header, "ヘッダー情報はありません");
+    EXPECT_EQ(pages.route, "メール経路情報はありません");
+    EXPECT_EQ(pages.other, "その他情報はありません");
+}
+
+TEST(PropertyPagesTest, ASendItemShowsItsRecordAndItsAddressesInOrder) {
+    testsupport::TempDir dir;
+    common::AccountTable accounts;
+    FolderTable folders;
+    common::SecretBox secrets{dir.path()};
+    const PropertyLookups lookups{accounts, folders, secrets};
+    common::SendItemRecord record;
+    record.server = "home";
+    record.date = "10:00 01/02/2024";
+    record.from = "me@example.jp";
+    record.to = "a@example.jp, \"B, C\" <b@example.jp>";
+    record.bcc = "z@example.jp";
+    record.priority = "X-Priority: 2";
+    record.attachments = "/x/one.txt|/y/two.pdf";
+    ItemPropertyInput input;
+    input.filePath = (dir / "missing.txt").string();
+    input.listId = kSentListId;
+    input.sendItem = &record;
+    const ItemPropertyPages pages = BuildItemPropertyPages(input, lookups);
+    auto field = [&](const std::string& label) {
+        for (const auto& [name, value] : pages.fields)
+            if (name == label)
+                return value;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(field("Date:"), "10:00 01/02/2024 に送信しました");
+    EXPECT_EQ(field("ﾒｰﾙｻｰﾊﾞｰ"), "home から送信しました");
+    EXPECT_EQ(field("重要度"), "高");
+    EXPECT_EQ(field("添付ﾌｧｲﾙ"), "one.txt, two.pdf");
+    EXPECT_EQ(field("ｻｲｽﾞ"), "0 バイト");
+    std::vector<std::string> places;
+    for (const PropertyAddress& row : pages.addresses)
+        places.push_back(row.address + " " + row.place);
+    EXPECT_EQ(places, (std::vector<std::string>{"a@example.jp To", "b@example.jp To", "z@example.jp Bcc",
+                                                "me@example.jp From"}));
+}
+
+} // namespace
