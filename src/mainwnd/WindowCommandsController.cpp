@@ -20,6 +20,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/MailFontSize.h"
+#include "mainwnd/logic/MailParseSetup.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SenderEntry.h"
@@ -163,7 +164,8 @@ void WindowCommandsController::ShowItemProperties(int listId) {
         accountKind = store::kKeyAccountName;
     } else if (store::IsReceivedMailListId(listId) &&
                (listId != store::kTrashListId || store::HasNoMoveFlags(flags))) {
-        m_window.LoadMailFile(parser::LMF_HEADERONLY, properties.filePath, "", "", header);
+        header = ParseMailForProperties(properties.filePath,
+                                        {m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
         const store::ListPane* pane = m_window.FindList(listId);
         const std::string& replyCell =
             pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kReply));

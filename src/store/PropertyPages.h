@@ -44,6 +44,10 @@ struct AddressItemFacts {
     std::vector<PropertyAddress> addresses;
 };
 
+// How far the parse for the sheet reads past the header: far enough that the part headers of
+// an ordinary mail name its attachments, without reading a large mail whole.
+inline constexpr long long kPropertyHeaderLines = 1000;
+
 // What the sheet is opened on. A received mail comes with its parsed header, a draft, pending or
 // sent item with its record, an address-list item with its facts; any other item has none.
 struct ItemPropertyInput {

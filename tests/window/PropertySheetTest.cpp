@@ -44,7 +44,12 @@ constexpr const char* kMail =
     "Received: from client.example by relay.example with ESMTP id 1; Mon, 1 Jan 2024\r\n"
     "From: Taro <taro@example.jp>\r\nTo: hanako@example.jp\r\n"
     "Cc: \"Jiro\" <jiro@example.jp>\r\nSubject: s\r\nX-Priority: 1\r\n"
-    "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nbody line\r\n";
+    "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+    "--b\r\nContent-Type: text/plain\r\n\r\nbody line\r\n"
+    "--b\r\nContent-Type: application/octet-stream\r\n"
+    "Content-Disposition: attachment; filename=\"report.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+    "AAEC\r\n--b--\r\n";
 
 // The reading service with its sheets, but without the content view: these cases show no page.
 class SheetReading : public reading::ReadingService {
@@ -118,6 +123,7 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
         EXPECT_EQ(sheet->pages()->count(), 5);
         EXPECT_EQ(sheet->findChild<QLineEdit*>("ﾒｰﾙｻｰﾊﾞｰ")->text(), "home から受信しました");
         EXPECT_EQ(sheet->findChild<QLineEdit*>("重要度")->text(), "高い");
+        EXPECT_EQ(sheet->findChild<QLineEdit*>("添付ﾌｧｲﾙ")->text(), "report.pdf");
         EXPECT_EQ(sheet->findChild<QPlainTextEdit*>("route")->toPlainText(),
                   "送信者　↓\n\nclient.example\nrelay.example\nmx.example\n");
         const QString header = sheet->findChild<QPlainTextEdit*>("header")->toPlainText();

@@ -78,10 +78,8 @@ int RunProperties(const Arguments& args) {
         return 1;
     }
     const int listId = ListOfMail(lists, mail);
-    common::CMailHeader header;
     const mainwnd::MailParseContext context{lists.folders(), data.settings.optionsWord, &data.secrets};
-    parser::LoadMailFile(
-        mainwnd::MakeMailParseRequest(parser::LMF_HEADERONLY, mail.string(), "", "", context), header);
+    const common::CMailHeader header = mainwnd::ParseMailForProperties(mail.string(), context);
     store::ItemPropertyInput input;
     input.filePath = mail.string();
     input.listId = listId;
