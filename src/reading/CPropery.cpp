@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -117,6 +118,7 @@ QWidget* CPropery::MakeAddressPage() {
     // A click on a column header sorts by it, each click the other way.
     m_addresses->setSortingEnabled(true);
     m_addresses->sortByColumn(-1, Qt::AscendingOrder);
+    m_addresses->installEventFilter(this);
     m_addresses->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_addresses, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (m_addresses->selectedItems().isEmpty())
@@ -156,6 +158,15 @@ QWidget* CPropery::MakeTextPage(const std::string& text, const QString& name) {
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(view);
     return page;
+}
+
+bool CPropery::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_addresses && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CPropery::OnOpenMailFile() {

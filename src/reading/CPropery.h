@@ -36,6 +36,10 @@ public:
     void OnSelectAll();
     void CopySelectedAddresses();
 
+protected:
+    // Enter in the address list chooses nothing and does not close the sheet.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* MakeMailPage();
     QWidget* MakeAddressPage();

@@ -29,20 +29,7 @@ std::string_view HeaderBlockOf(std::string_view mail) {
     return end == std::string_view::npos ? mail : mail.substr(0, end);
 }
 
-std::optional<std::string> ReadMailHeaderBlock(const std::filesystem::path& path, bool scrambled,
-                                               const common::SecretBox& secrets) {
-    if (scrambled) {
-        std::optional<std::string> sealed = common::ReadFileBytes(path);
-        if (!sealed)
-            return std::nullopt;
-        std::optional<std::string> plain = secrets.UnscrambleText(*sealed);
-        if (!plain)
-            return std::nullopt;
-        return std::string(HeaderBlockOf(*plain));
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+std::string ReadHeaderBlock(std::istream& in) {
     std::string text;
     char chunk[kReadChunk];
     while (in) {
@@ -57,6 +44,23 @@ std::optional<std::string> ReadMailHeaderBlock(const std::filesystem::path& path
         }
     }
     return text;
+}
+
+std::optional<std::string> ReadMailHeaderBlock(const std::filesystem::path& path, bool scrambled,
+                                               const common::SecretBox& secrets) {
+    if (scrambled) {
+        std::optional<std::string> sealed = common::ReadFileBytes(path);
+        if (!sealed)
+            return std::nullopt;
+        std::optional<std::string> plain = secrets.UnscrambleText(*sealed);
+        if (!plain)
+            return std::nullopt;
+        return std::string(HeaderBlockOf(*plain));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return ReadHeaderBlock(in);
 }
 
 PlainMailCopy::~PlainMailCopy() {

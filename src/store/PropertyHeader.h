@@ -3,6 +3,7 @@
 // mail that the desktop opens in its place.
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace store {
 // The text up to and including the line end of the first empty line ("\r\n\r\n", or "\n\n" in
 // a file with bare line ends); the whole text when it has none.
 std::string_view HeaderBlockOf(std::string_view mail);
+
+// The header block read from `in`, which is read no further than the chunk that holds its end.
+std::string ReadHeaderBlock(std::istream& in);
 
 // The header block of the mail file. A plain file is read only as far as its header goes; a
 // scrambled one is opened whole (it is sealed as one piece). Nothing when the file cannot be

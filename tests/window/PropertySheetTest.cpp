@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -148,6 +149,8 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
         }
         sheet->findChild<QPushButton*>("addToAddressList")->click();
         EXPECT_TRUE(sheet->wroteAddresses());
+        QTest::keyClick(addresses, Qt::Key_Return);
+        EXPECT_TRUE(sheet->isVisible()) << "Enter in the address list does not close the sheet";
         sheet->pages()->setCurrentIndex(3);
         sheet->hide();
         return static_cast<int>(QDialog::Accepted);

@@ -6,6 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <streambuf>
+
 #include "common/SecretBox.h"
 #include "store/ListIds.h"
 #include "store/PropertyFolder.h"
@@ -212,6 +217,34 @@ TEST(PropertyFolderTest, PendingFolderMentionsForwardingOnlyWhenShown) {
     EXPECT_NE(DescribeFolderRow(folder).text.find("自動回送メールの対象になっていません"), std::string::npos);
     folder.pendingTreeItemShown = true;
     EXPECT_NE(DescribeFolderRow(folder).text.find("自動回送メールの対象になっています"), std::string::npos);
+}
+
+// A mail served from memory that remembers how many bytes were asked of it.
+class CountingSource : public std::streambuf {
+public:
+    explicit CountingSource(std::string text) : m_text(std::move(text)) {}
+    size_t served() const { return m_served; }
+
+protected:
+    std::streamsize xsgetn(char* out, std::streamsize count) override {
+        const size_t n = std::min(static_cast<size_t>(count), m_text.size() - m_served);
+        std::memcpy(out, m_text.data() + m_served, n);
+        m_served += n;
+        return static_cast<std::streamsize>(n);
+    }
+    int_type underflow() override { return traits_type::eof(); }
+
+private:
+    std::string m_text;
+    size_t m_served = 0;
+};
+
+TEST(PropertyHeaderTest, ReadsNoFurtherThanTheChunkThatEndsTheHeader) {
+    const std::string header = "From: a@example.com\r\nSubject: s\r\n\r\n";
+    CountingSource source(header + std::string(8 * 1024 * 1024, 'b'));
+    std::istream in(&source);
+    EXPECT_EQ(ReadHeaderBlock(in), header);
+    EXPECT_LE(source.served(), 64u * 1024u) << "the body of a large mail is not read";
 }
 
 class PropertyFileTest : public ::testing::Test {
