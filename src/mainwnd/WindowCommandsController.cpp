@@ -7,38 +7,17 @@
 
 #include "common/AccountRecords.h"
 #include "common/DataFolder.h"
-#include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "common/Signatures.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/MailFontSize.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
-#include "parser/LoadMailMode.h"
-#include "platform/FileAttributes.h"
-#include "store/ListColumns.h"
 #include "store/ListIds.h"
-#include "store/MailState.h"
-#include "store/SendItemRecordFile.h"
 #include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
-
-namespace {
-
-bool IsSendItemListId(int listId) {
-    return listId == store::kDraftsListId || listId == store::kSentListId || listId == store::kPendingListId;
-}
-
-// A trash row of a deleted draft, sent or pending item: its file is a record file.
-bool IsDeletedSendItem(int listId, uint32_t flags) {
-    return listId == store::kTrashListId &&
-           (flags & (store::kFlagDraftItem | store::kFlagSentItem | store::kFlagPendingItem)) != 0;
-}
-
-} // namespace
 
 WindowCommandsController::WindowCommandsController(RunContext& run, MainWindowPort& window,
                                                    store::SendItemsController& sendItems)
@@ -57,6 +36,7 @@ void WindowCommandsController::RegisterCommands(CommandTable& table) {
     table.Add(kHideToolViewButton, "window", [this] { OnHideToolView(); });
     table.Add(kCmdItemProperties, "window", [this] { ShowItemProperties(m_window.GetCurrentListId()); });
     table.Add(kCmdAddressProperties, "window", [this] { ShowItemProperties(store::kAddressListId); });
+    table.Add(kCmdFolderProperties, "window", [this] { ShowFolderProperties(); });
     table.Add(kMailFontLarger, "display", [this] { OnMailFontLarger(); });
     table.Add(kMailFontSmaller, "display", [this] { OnMailFontSmaller(); });
 }
@@ -115,41 +95,6 @@ void WindowCommandsController::InsertSignatureIntoFocus(int n) {
         if (!rich->isReadOnly())
             rich->insertPlainText(text);
     }
-}
-
-void WindowCommandsController::ShowItemProperties(int listId) {
-    const std::vector<int> rows = m_window.SelectedRows(listId);
-    if (rows.empty())
-        return;
-    const int row = rows.front();
-    ItemProperties properties;
-    properties.listId = listId;
-    properties.filePath = m_window.GetRowFilePath(listId, row);
-    if (properties.filePath.empty() || !common::FileExists(properties.filePath))
-        return;
-    const uint32_t flags = store::IsMailListId(listId) ? m_window.GetRowFlags(listId, row) : 0;
-    properties.kindText = ItemKindText(listId, flags, common::GetFileNameOfPath(properties.filePath));
-    const int64_t size = static_cast<int64_t>(common::GetFileSizeOf(properties.filePath));
-    if (IsSendItemListId(listId) || IsDeletedSendItem(listId, flags)) {
-        common::SendItemRecord record;
-        store::ReadSendItemRecord(properties.filePath, record, m_sendItems.SendItemEnv());
-        properties.details = SendItemDetails(record, size);
-    } else if (store::IsReceivedMailListId(listId) &&
-               (listId != store::kTrashListId || store::HasNoMoveFlags(flags))) {
-        common::CMailHeader header;
-        m_window.LoadMailFile(parser::LMF_HEADERONLY, properties.filePath, "", "", header);
-        const store::ListPane* pane = m_window.FindList(listId);
-        const std::string& replyCell =
-            pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kReply));
-        const std::string& markCell =
-            pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kMark));
-        properties.details = MailDetails(header, store::ReplyStateFromSymbol(replyCell),
-                                         store::MarkIndexFromSymbol(markCell), size);
-    } else {
-        properties.details = {{"サイズ", ByteCountText(size)}};
-    }
-    if (ReadingServices* reading = m_window.services().reading)
-        reading->ShowItemProperties(m_window, properties);
 }
 
 } // namespace mainwnd

@@ -30,6 +30,8 @@ public:
     void InsertSignatureIntoFocus(int n);
     // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
     void ShowItemProperties(int listId);
+    // The properties of the selected folder-tree row.
+    void ShowFolderProperties();
 
 private:
     RunContext& m_run;

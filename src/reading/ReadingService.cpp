@@ -2,8 +2,11 @@
 
 #include <QDesktopServices>
 #include <QLayout>
+#include <QTabWidget>
 
+#include "mainwnd/logic/UserPrompts.h"
 #include "reading/CFullSrcreen.h"
+#include "reading/CPropery.h"
 
 namespace reading {
 
@@ -52,6 +55,19 @@ void ReadingService::FindInContentView(mainwnd::MainWindowPort&) {
 
 std::string ReadingService::SelectedContentText(mainwnd::MainWindowPort&) {
     return m_content ? m_content->view()->selectedText().toStdString() : std::string();
+}
+
+void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
+                                        const mainwnd::ItemProperties& properties) {
+    LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    CPropery sheet(properties, m_lastPropertyPage, opener, main.DialogParent());
+    if (properties.prompts)
+        properties.prompts->RunDialog(sheet);
+    else
+        sheet.exec();
+    // Only the item sheet's pages are remembered; the folder sheet has one.
+    if (!properties.folderMode)
+        m_lastPropertyPage = sheet.pages()->currentIndex();
 }
 
 } // namespace reading

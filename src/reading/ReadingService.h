@@ -32,11 +32,16 @@ public:
                         const std::string& note) override;
     void FindInContentView(mainwnd::MainWindowPort& main) override;
     std::string SelectedContentText(mainwnd::MainWindowPort& main) override;
+    // The properties sheet, run through the run's prompts; it opens on the page the last one
+    // closed on.
+    void ShowItemProperties(mainwnd::MainWindowPort& main,
+                            const mainwnd::ItemProperties& properties) override;
 
     ContentView* contentView() const { return m_content; }
 
 private:
     QPointer<ContentView> m_content;
+    int m_lastPropertyPage = 0;
 };
 
 } // namespace reading

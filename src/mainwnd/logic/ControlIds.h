@@ -173,6 +173,7 @@ constexpr int kCmdInsertSignature3 = 1815;
 constexpr int kCmdAddSenderToAddressList = 1048;
 constexpr int kCmdItemProperties = 1079;
 constexpr int kCmdAddressProperties = 9004;
+constexpr int kCmdFolderProperties = 1616; // the folder-tree row's properties
 
 // Deleting and the trash (the delete button 1017 and the draft button 1083 are above).
 constexpr int kCmdDeleteAllToTrash = 1013;

@@ -3,20 +3,40 @@
 // from the row and the item's file before the property sheet shows them.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/MailRecords.h"
+#include "store/PropertyPages.h"
+
+namespace common {
+class SecretBox;
+}
 
 namespace mainwnd {
+
+class UserPrompts;
 
 struct ItemProperties {
     std::string kindText;
     std::string filePath;
     int listId = 0;
     std::vector<std::pair<std::string, std::string>> details; // label, value, in showing order
+    // The pages of the property sheet; a folder-tree row's sheet has the folder page alone.
+    store::ItemPropertyPages pages;
+    bool folderMode = false;
+    std::string folderText;
+    // What the sheet's actions need: the run's data folder and secrets (a scrambled mail is
+    // opened through a plain copy), and the writer of the chosen addresses into the address list
+    // (answers how many entries it wrote; not set where the list takes no entries).
+    std::filesystem::path dataFolder;
+    const common::SecretBox* secrets = nullptr;
+    UserPrompts* prompts = nullptr; // runs the sheet and shows its messages
+    std::function<int(const std::vector<store::PropertyAddress>&)> addToAddressList;
 };
 
 // The kind of an item by its list: "受信リスト内のメール", "下書きメール" ... A trash row of a

@@ -61,3 +61,25 @@ ParsedForCompose ParseMailForCompose(int mode, const std::string& mailPath,
 }
 
 } // namespace mainwnd
+
+namespace mainwnd {
+
+common::CMailHeader ParseMailForProperties(const std::string& mailPath, const MailParseContext& context) {
+    common::CMailHeader header;
+    common::CParsedMail parsed;
+    parser::MailParseRequest request =
+        MakeMailParseRequest(parser::LMF_HEADERONLY, mailPath, "", "", context);
+    request.headerOnlyLineCap = store::kPropertyHeaderLines;
+    parser::LoadMailFile(request, header, parsed);
+    header.attachmentNames.clear();
+    for (const common::SubHeader& part : parsed.parts) {
+        if (!(part.partFlags & common::SubHeader::kPartStoredAsFile))
+            continue;
+        const std::string& name = part.fileName.empty() ? part.name : part.fileName;
+        if (!name.empty())
+            header.attachmentNames += (header.attachmentNames.empty() ? "" : "|") + name;
+    }
+    return header;
+}
+
+} // namespace mainwnd

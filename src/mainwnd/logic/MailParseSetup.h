@@ -8,6 +8,7 @@
 #include "common/SecretBox.h"
 #include "parser/MailParser.h"
 #include "store/FolderTable.h"
+#include "store/PropertyPages.h"
 
 namespace mainwnd {
 
@@ -38,5 +39,13 @@ struct ParsedForCompose {
 ParsedForCompose ParseMailForCompose(int mode, const std::string& mailPath,
                                      const std::filesystem::path& dataFolder,
                                      const MailParseContext& context);
+
+} // namespace mainwnd
+
+namespace mainwnd {
+
+// The header record of a mail for its properties: the header, and the names of its attachments
+// from the part headers of its first lines (nothing is decoded or written).
+common::CMailHeader ParseMailForProperties(const std::string& mailPath, const MailParseContext& context);
 
 } // namespace mainwnd

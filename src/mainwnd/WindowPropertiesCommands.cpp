@@ -1,0 +1,186 @@
+// The property sheets of the window: a list item's (its mail, send item or address-list item)
+// and a folder-tree row's, their pages built below the window and shown by the reading side.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "addressbook/AddressEntry.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
+#include "common/PathUtil.h"
+#include "common/TextUtil.h"
+#include "mainwnd/Services.h"
+#include "mainwnd/WindowCommandsController.h"
+#include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/ItemProperties.h"
+#include "mainwnd/logic/MailParseSetup.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/SenderEntry.h"
+#include "store/AccountResolve.h"
+#include "store/FolderTreeRows.h"
+#include "store/ListColumns.h"
+#include "store/ListIds.h"
+#include "store/MailRowBuilder.h"
+#include "store/MailState.h"
+#include "store/PropertyFolderFacts.h"
+#include "store/PropertyPages.h"
+#include "store/SendItemRecordFile.h"
+#include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/SendItemsController.h"
+
+namespace mainwnd {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsSendItemListId(int listId) {
+    return listId == store::kDraftsListId || listId == store::kSentListId || listId == store::kPendingListId;
+}
+
+// A trash row of a deleted draft, sent or pending item: its file is a record file.
+bool IsDeletedSendItem(int listId, uint32_t flags) {
+    return listId == store::kTrashListId &&
+           (flags & (store::kFlagDraftItem | store::kFlagSentItem | store::kFlagPendingItem)) != 0;
+}
+
+// An address-list entry (a vCard) or a group list, as its properties show it.
+store::AddressItemFacts ReadAddressItem(const std::string& path, const RunContext& run) {
+    store::AddressItemFacts item;
+    addressbook::CAddressEntry entry;
+    entry.path = path;
+    const std::string extension = fs::path(path).extension().string();
+    if (common::MatchPrefixNoCase(extension, ".vcf") == 4 && extension.size() == 4) {
+        addressbook::ReadVCardItem(entry, AddressDefaults(run));
+        item.date = entry.date;
+        item.addresses.push_back({entry.address, entry.recipientName, "To"});
+    } else {
+        addressbook::ReadGroupList(entry, AddressDefaults(run));
+        item.date = store::FormatFileTime(path);
+        for (const addressbook::GroupMember& member : entry.members)
+            item.addresses.push_back({member.address, member.recipientName, "To"});
+    }
+    item.sendAccount = entry.sendAccount;
+    return item;
+}
+
+// A new address-list entry for each chosen address, sent from `account`; no question is asked,
+// so the same address chosen twice gives two entries. Answers how many were written.
+int WriteAddressEntries(const std::vector<store::PropertyAddress>& rows, const std::string& account,
+                        const RunContext& run) {
+    int written = 0;
+    for (const store::PropertyAddress& row : rows) {
+        if (row.address.empty())
+            continue;
+        const NewAddressEntry fields = BuildSenderEntry(row.name, row.address, account);
+        addressbook::CAddressEntry entry;
+        addressbook::ResetAddressEntry(entry, AddressDefaults(run));
+        entry.state = addressbook::kEntryStateNew;
+        entry.address = fields.address;
+        entry.recipientName = fields.recipientName;
+        entry.displayName = fields.displayName;
+        entry.familyName = fields.familyName;
+        entry.givenName = fields.givenName;
+        entry.sendAccount = fields.sendAccount;
+        if (addressbook::WriteVCardItem(entry, AddressBookPath(run)) ==
+            addressbook::VCardWriteResult::Written)
+            ++written;
+    }
+    return written;
+}
+
+} // namespace
+
+void WindowCommandsController::ShowItemProperties(int listId) {
+    const std::vector<int> rows = m_window.SelectedRows(listId);
+    if (rows.empty())
+        return;
+    const int row = rows.front();
+    ItemProperties properties;
+    properties.listId = listId;
+    properties.filePath = m_window.GetRowFilePath(listId, row);
+    if (properties.filePath.empty() || !common::FileExists(properties.filePath))
+        return;
+    const uint32_t flags = store::IsMailListId(listId) ? m_window.GetRowFlags(listId, row) : 0;
+    properties.kindText = ItemKindText(listId, flags, common::GetFileNameOfPath(properties.filePath));
+    const int64_t size = static_cast<int64_t>(common::GetFileSizeOf(properties.filePath));
+    store::ItemPropertyInput input;
+    input.title = properties.kindText;
+    input.filePath = properties.filePath;
+    input.listId = listId;
+    common::SendItemRecord record;
+    common::CMailHeader header;
+    store::AddressItemFacts addressItem;
+    std::string accountKey = properties.filePath; // the account the chosen addresses are sent from
+    int accountKind = store::kKeyMailFile;
+    if (IsSendItemListId(listId) || IsDeletedSendItem(listId, flags)) {
+        store::ReadSendItemRecord(properties.filePath, record, m_sendItems.SendItemEnv());
+        properties.details = SendItemDetails(record, size);
+        input.sendItem = &record;
+        accountKey = record.server;
+        accountKind = store::kKeyAccountName;
+    } else if (store::IsReceivedMailListId(listId) &&
+               (listId != store::kTrashListId || store::HasNoMoveFlags(flags))) {
+        header = ParseMailForProperties(properties.filePath,
+                                        {m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
+        const store::ListPane* pane = m_window.FindList(listId);
+        const std::string& replyCell =
+            pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kReply));
+        const std::string& markCell =
+            pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kMark));
+        input.replyState = store::ReplyStateFromSymbol(replyCell);
+        input.mark = store::MarkIndexFromSymbol(markCell);
+        input.flags = flags;
+        input.mail = &header;
+        properties.details = MailDetails(header, input.replyState, input.mark, size);
+    } else if (listId == store::kAddressListId) {
+        properties.details = {{"サイズ", ByteCountText(size)}};
+        input.addressItem = &addressItem;
+        addressItem = ReadAddressItem(properties.filePath, m_run);
+    } else {
+        properties.details = {{"サイズ", ByteCountText(size)}};
+    }
+    const store::PropertyLookups lookups{m_run.settings.accounts, m_run.lists.folders(), m_run.secrets};
+    properties.pages = store::BuildItemPropertyPages(input, lookups);
+    properties.dataFolder = m_run.dataFolder;
+    properties.secrets = &m_run.secrets;
+    properties.prompts = m_run.prompts;
+    if (input.mail || input.sendItem) {
+        properties.addToAddressList = [this, accountKey,
+                                       accountKind](const std::vector<store::PropertyAddress>& rows) {
+            const int slot = store::ResolveAccountIndex(accountKey, accountKind, m_run.settings.accounts,
+                                                        m_run.lists.folders());
+            return WriteAddressEntries(rows, m_run.settings.accounts[static_cast<size_t>(slot)].identName,
+                                       m_run);
+        };
+    }
+    if (ReadingServices* reading = m_window.services().reading)
+        reading->ShowItemProperties(m_window, properties);
+}
+
+void WindowCommandsController::ShowFolderProperties() {
+    store::CTreeListCtrl* tree = m_window.folderTree();
+    const int row = tree ? tree->SelectedRow() : -1;
+    if (row < 0)
+        return;
+    const store::TreeItemStore& items = tree->tree();
+    store::FolderTreeRowRef ref;
+    ref.itemId = store::TreeRowId(items, row);
+    ref.name = items.GetRowText(row, store::kTreeColumnName);
+    ref.extra = items.GetRowText(row, store::kTreeColumnExtra);
+    if (ref.itemId == store::kTreeWebMailId)
+        ref.webNodeKind = items.GetRowLevel(row) > 1 ? 2 : 1;
+    const store::FolderRowFacts facts = store::GatherFolderRowFacts(ref, m_run.lists, m_run.settings);
+    ItemProperties properties;
+    properties.folderMode = true;
+    properties.listId = ref.itemId;
+    properties.folderText =
+        store::BuildFolderText(facts, store::LookAtLocation(store::DescribeFolderRow(facts).location));
+    properties.prompts = m_run.prompts;
+    if (ReadingServices* reading = m_window.services().reading)
+        reading->ShowItemProperties(m_window, properties);
+}
+
+} // namespace mainwnd
