@@ -24,8 +24,8 @@ namespace {
 constexpr const char* kMakeStore = R"(
 import email.message, email.policy, os, sys
 root = sys.argv[1]
-for spec in sys.argv[2:]:
-    folder, count = spec.rsplit(':', 1)
+for entry in sys.argv[2:]:
+    folder, count = entry.rsplit(':', 1)
     os.makedirs(os.path.join(root, folder), exist_ok=True)
     for n in range(int(count)):
         mail = email.message.EmailMessage(policy=email.policy.SMTP)
