@@ -1,13 +1,12 @@
 #include "reading/CViewer.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 
+#include <algorithm>
 #include <system_error>
 
 #include "common/DataFolder.h"
@@ -84,10 +83,10 @@ std::string ListName(const store::ListPane& pane) {
 
 } // namespace
 
-CViewer::CViewer(MainWindowPort& main, int viewer, int listId, int viewKind, LinkOpener openLink,
-                 QWidget* parent)
-    : QDialog(parent), m_main(main), m_viewer(viewer), m_listId(listId), m_viewKind(viewKind),
-      m_files(ViewerWorkFilesOf(common::GetWorkTempFolder(main.run().dataFolder), viewer)) {
+CViewer::CViewer(MainWindowPort& main, RunContext& run, int viewer, int listId, int viewKind,
+                 LinkOpener openLink, QWidget* parent)
+    : QDialog(parent), m_main(main), m_run(run), m_viewer(viewer), m_listId(listId), m_viewKind(viewKind),
+      m_files(ViewerWorkFilesOf(common::GetWorkTempFolder(run.dataFolder), viewer)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setAccessibleName("メールビューア");
@@ -142,7 +141,7 @@ QAbstractButton* CViewer::button(int id) const {
 }
 
 void CViewer::ShowMail() {
-    RunContext& run = m_main.run();
+    RunContext& run = m_run;
     setWindowTitle(QString());
     m_status->clear();
     m_readTimer.stop();
@@ -205,7 +204,7 @@ void CViewer::ShowMail() {
 
 void CViewer::RunButton(int id) {
     SyncMainWindow();
-    RunContext& run = m_main.run();
+    RunContext& run = m_run;
     if (const int command = ForwardedCommand(id)) {
         SendToMain(command);
         return;
@@ -237,7 +236,7 @@ void CViewer::RunButton(int id) {
 }
 
 void CViewer::SyncMainWindow() {
-    RunContext& run = m_main.run();
+    RunContext& run = m_run;
     if (run.view.viewKind == m_viewKind && m_main.GetCurrentListId() == m_listId)
         return;
     if (!m_main.FindList(m_listId))

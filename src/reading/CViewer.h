@@ -18,7 +18,8 @@ class QLabel;
 
 namespace mainwnd {
 class MainWindowPort;
-}
+struct RunContext;
+} // namespace mainwnd
 
 namespace reading {
 
@@ -43,8 +44,8 @@ public:
         kInfoSwitch = 8192,
     };
 
-    CViewer(mainwnd::MainWindowPort& main, int viewer, int listId, int viewKind, LinkOpener openLink,
-            QWidget* parent = nullptr);
+    CViewer(mainwnd::MainWindowPort& main, mainwnd::RunContext& run, int viewer, int listId, int viewKind,
+            LinkOpener openLink, QWidget* parent = nullptr);
     ~CViewer() override;
 
     // Renders and shows the list's selected row (row 0 is selected first when none is).
@@ -61,13 +62,15 @@ public:
     const std::string& pagePath() const { return m_pagePath; }
     const mainwnd::ViewerWorkFiles& workFiles() const { return m_files; }
 
+    // Closing by the user (the close box, Esc).
+    void reject() override;
+
 signals:
     // The user closed the window; the service forgets it and deletes it.
     void closedByUser(int viewer);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     void CreateButtons();
@@ -77,6 +80,7 @@ private:
     void RemoveWorkFiles();
 
     mainwnd::MainWindowPort& m_main;
+    mainwnd::RunContext& m_run;
     const int m_viewer;
     const int m_listId;
     const int m_viewKind;

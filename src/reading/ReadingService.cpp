@@ -5,7 +5,7 @@
 #include <QTabWidget>
 
 #include "common/PathUtil.h"
-#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "reading/CFullSrcreen.h"
@@ -73,7 +73,17 @@ void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
         m_lastPropertyPage = sheet.pages()->currentIndex();
 }
 
+namespace {
+
+// Every port the services are given is the main window itself, whose run the viewers share.
+mainwnd::RunContext& RunOf(mainwnd::MainWindowPort& main) {
+    return dynamic_cast<mainwnd::MainWindow&>(main).run();
+}
+
+} // namespace
+
 void ReadingService::OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, int row) {
+    mainwnd::RunContext& run = RunOf(main);
     if (row < 0) {
         const std::vector<int> selected = main.SelectedRows(listId);
         row = selected.empty() ? -1 : selected.front();
@@ -86,8 +96,8 @@ void ReadingService::OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, 
     case mainwnd::ViewerOpening::kNothing:
         return;
     case mainwnd::ViewerOpening::kCannotShow:
-        main.run().prompts->ShowMessage("このアイテムは表示できません", mainwnd::MessageIcon::Information,
-                                        "Velmarquist");
+        run.prompts->ShowMessage("このアイテムは表示できません", mainwnd::MessageIcon::Information,
+                                 "Velmarquist");
         return;
     case mainwnd::ViewerOpening::kOpenInShell:
         (openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); })(
@@ -99,7 +109,7 @@ void ReadingService::OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, 
     const int viewer = m_viewerTable.Add(listId);
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
     // A window of its own beside the main window, not a child of it.
-    auto* window = new CViewer(main, viewer, listId, main.run().view.viewKind, opener, nullptr);
+    auto* window = new CViewer(main, run, viewer, listId, run.view.viewKind, opener, nullptr);
     m_viewers[viewer] = window;
     QObject::connect(window, &CViewer::closedByUser, window,
                      [this](int number) { CloseViewer(number, true); });

@@ -150,7 +150,9 @@ TEST_F(ViewerTest, EveryViewerIsTrackedAndClosedByItsListOrTheWindowsEnd) {
 
     // The user closes one: it is forgotten and deleted.
     first->reject();
-    EXPECT_TRUE(testsupport::WaitFor([&] { return first.isNull(); }, kLoadTimeoutMs));
+    // It is deleted once its own close event is done.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
     EXPECT_EQ(service.viewerTable().Count(), 1u);
 
     // The folder goes away: its viewers close before its list is freed.

@@ -70,7 +70,8 @@ ViewerOpening DecideViewerOpening(int listId, const std::string& path, bool file
 ViewerWorkFiles ViewerWorkFilesOf(const std::filesystem::path& workTempFolder, int viewer) {
     const std::string stem = "Viewer" + std::to_string(viewer);
     return {workTempFolder / (stem + ".txt"), workTempFolder / (stem + "p.htm"),
-            workTempFolder / (stem + "t.htm"), workTempFolder / (stem + "n.htm"), workTempFolder / (stem + "Attf")};
+            workTempFolder / (stem + "t.htm"), workTempFolder / (stem + "n.htm"),
+            workTempFolder / (stem + "Attf")};
 }
 
 } // namespace mainwnd

@@ -45,11 +45,11 @@ ViewerOpening DecideViewerOpening(int listId, const std::string& path, bool file
 // A viewer's own work files, apart from the display worker's and every other viewer's, so that
 // one parse never overwrites what another window shows.
 struct ViewerWorkFiles {
-    std::filesystem::path text;     // the parsed text
-    std::filesystem::path htmlPage; // the HTML page of an HTML mail
-    std::filesystem::path textPage; // the page the text is shown in
+    std::filesystem::path text;      // the parsed text
+    std::filesystem::path htmlPage;  // the HTML page of an HTML mail
+    std::filesystem::path textPage;  // the page the text is shown in
     std::filesystem::path blankPage; // the page shown with no row selected
-    std::filesystem::path attf;     // the attachments the parse saves
+    std::filesystem::path attf;      // the attachments the parse saves
 };
 ViewerWorkFiles ViewerWorkFilesOf(const std::filesystem::path& workTempFolder, int viewer);
 
