@@ -26,6 +26,10 @@ void NavigationController::RegisterCommands(CommandTable& table) {
     table.Add(kBtnNextItem, "navigate", [this] { OnItemDown(); });
     table.Add(kBtnPrevItem, "navigate", [this] { OnItemUp(); });
     table.Add(kCmdSelectAll, "navigate", [this] { OnSelectAll(); });
+    table.Add(kCmdOpenItemInViewer, "navigate", [this] {
+        if (ReadingServices* reading = m_window.services().reading)
+            reading->OpenRowInViewer(m_window, m_window.GetCurrentListId(), -1);
+    });
 }
 
 std::vector<uint32_t> NavigationController::RowFlagsOf(int listId) {

@@ -46,6 +46,8 @@ public:
     virtual bool AreWebWorkersRunning() const = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
     virtual void OpenRowInViewer(MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {}
+    // Closes the viewers that show a list, before the list goes away (a deleted folder).
+    virtual void CloseViewersOfList(MainWindowPort& /*main*/, int /*listId*/) {}
     // Shows the property sheet of an item.
     virtual void ShowItemProperties(MainWindowPort& /*main*/, const ItemProperties& /*properties*/) {}
     // The content view: the window's empty place for it (control 10000), given before the first

@@ -4,6 +4,9 @@
 #include <QLayout>
 #include <QTabWidget>
 
+#include "common/PathUtil.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
@@ -68,6 +71,80 @@ void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
     // Only the item sheet's pages are remembered; the folder sheet has one.
     if (!properties.folderMode)
         m_lastPropertyPage = sheet.pages()->currentIndex();
+}
+
+namespace {
+
+// Every port the services are given is the main window itself, whose run the viewers share.
+mainwnd::RunContext& RunOf(mainwnd::MainWindowPort& main) {
+    return dynamic_cast<mainwnd::MainWindow&>(main).run();
+}
+
+} // namespace
+
+void ReadingService::OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, int row) {
+    mainwnd::RunContext& run = RunOf(main);
+    if (row < 0) {
+        const std::vector<int> selected = main.SelectedRows(listId);
+        row = selected.empty() ? -1 : selected.front();
+    } else {
+        main.SelectOnlyRow(listId, row);
+    }
+    const std::string path = row >= 0 ? main.GetRowFilePath(listId, row) : std::string();
+    const uint32_t flags = row >= 0 ? main.GetRowFlags(listId, row) : 0;
+    switch (mainwnd::DecideViewerOpening(listId, path, !path.empty() && common::FileExists(path), flags)) {
+    case mainwnd::ViewerOpening::kNothing:
+        return;
+    case mainwnd::ViewerOpening::kCannotShow:
+        run.prompts->ShowMessage("このアイテムは表示できません", mainwnd::MessageIcon::Information,
+                                 "Velmarquist");
+        return;
+    case mainwnd::ViewerOpening::kOpenInShell:
+        (openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); })(
+            QUrl::fromLocalFile(QString::fromStdString(path)));
+        return;
+    case mainwnd::ViewerOpening::kOpen:
+        break;
+    }
+    const int viewer = m_viewerTable.Add(listId);
+    LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // A window of its own beside the main window, not a child of it.
+    auto* window = new CViewer(main, run, viewer, listId, run.view.viewKind, opener, nullptr);
+    m_viewers[viewer] = window;
+    QObject::connect(window, &CViewer::closedByUser, window,
+                     [this](int number) { CloseViewer(number, true); });
+    window->show();
+    window->ShowMail();
+}
+
+void ReadingService::CloseViewer(int viewer, bool fromItsOwnEvent) {
+    m_viewerTable.Remove(viewer);
+    const auto found = m_viewers.find(viewer);
+    if (found == m_viewers.end())
+        return;
+    if (CViewer* window = found->second) {
+        window->hide();
+        if (fromItsOwnEvent)
+            window->deleteLater();
+        else
+            delete window;
+    }
+    m_viewers.erase(found);
+}
+
+void ReadingService::CloseViewersOfList(mainwnd::MainWindowPort&, int listId) {
+    for (int viewer : m_viewerTable.ViewersOfList(listId))
+        CloseViewer(viewer, false);
+}
+
+void ReadingService::CloseAllViewers(mainwnd::MainWindowPort&) {
+    for (int viewer : m_viewerTable.TakeAll())
+        CloseViewer(viewer, false);
+}
+
+CViewer* ReadingService::viewerWindow(int viewer) const {
+    const auto found = m_viewers.find(viewer);
+    return found == m_viewers.end() ? nullptr : found->second.data();
 }
 
 } // namespace reading

@@ -1,12 +1,15 @@
 #pragma once
 // The reading subsystem's services to the main window: the content view and its full-screen
-// window; the viewers and web mail wait for their parts.
+// window, the viewer windows; web mail waits for its part.
 
 #include <QPointer>
 
 #include <functional>
+#include <map>
 
 #include "mainwnd/Services.h"
+#include "mainwnd/logic/ViewerTable.h"
+#include "reading/CViewer.h"
 #include "reading/ContentView.h"
 
 namespace reading {
@@ -18,11 +21,10 @@ public:
     // Shows the full-screen window; the modal window itself when not set (tests replace it).
     std::function<void(const QUrl& address, const QString& note)> showFullScreen;
 
-    // Each waits for the viewers and the web-mail tabs and does nothing until they exist.
+    // Each waits for the web-mail tabs and does nothing until they exist.
     void StartWebMail(mainwnd::MainWindowPort&) override {}
     void ShowCurrentWebTab(mainwnd::MainWindowPort&, bool) override {}
     void UpdateUrlHistory(mainwnd::MainWindowPort&, int, const std::string&) override {}
-    void CloseAllViewers(mainwnd::MainWindowPort&) override {}
     bool AreWebWorkersRunning() const override { return false; }
 
     void AttachContentView(mainwnd::MainWindowPort& main, QWidget* place, PageLoaded loaded) override;
@@ -37,11 +39,24 @@ public:
     void ShowItemProperties(mainwnd::MainWindowPort& main,
                             const mainwnd::ItemProperties& properties) override;
 
+    // Opens a viewer on the row (-1: the list's first selected row, or row 0) of a list, unless
+    // the row's file is missing, a trash row has no mail or the file is a certificate.
+    void OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, int row) override;
+    void CloseViewersOfList(mainwnd::MainWindowPort& main, int listId) override;
+    void CloseAllViewers(mainwnd::MainWindowPort& main) override;
+
     ContentView* contentView() const { return m_content; }
+    const mainwnd::ViewerTable& viewerTable() const { return m_viewerTable; }
+    // The open viewer of a number; null once it closed.
+    CViewer* viewerWindow(int viewer) const;
 
 private:
     QPointer<ContentView> m_content;
     int m_lastPropertyPage = 0;
+    mainwnd::ViewerTable m_viewerTable;
+    std::map<int, QPointer<CViewer>> m_viewers;
+    // Forgets and deletes a viewer; one that asked itself is deleted once its event is done.
+    void CloseViewer(int viewer, bool fromItsOwnEvent);
 };
 
 } // namespace reading

@@ -1,0 +1,185 @@
+// Viewer windows with the real reading service: a row opens in a window of its own that shows
+// the mail in the safe view from work files of its own; every viewer is tracked, closing by the
+// user, by the deletion of its list and at the end of the main window; the viewer's keys step the
+// main window's list.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <memory>
+
+#include "app/WindowControllers.h"
+#include "common/DataFolder.h"
+#include "common/MailItem.h"
+#include "common/PathUtil.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "reading/CViewer.h"
+#include "reading/MailDisplayController.h"
+#include "reading/ReadingService.h"
+#include "store/ListIds.h"
+#include "support/QtApp.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using testsupport::WriteFile;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = testsupport::kHangTimeoutMs;
+
+QString PlainText(QWebEnginePage* page) {
+    QString text;
+    bool done = false;
+    page->toPlainText([&](const QString& value) {
+        text = value;
+        done = true;
+    });
+    testsupport::WaitFor([&] { return done; }, kLoadTimeoutMs);
+    return text;
+}
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
+        box = dir / "data/Mail/Recv/Box";
+        const std::string read = common::EncodeMailFileNameFlags(common::kMailFlagRead, 0, 0);
+        WriteFile(box / ("a00_" + read + ".eml"),
+                  "From: a@example.jp\r\nSubject: first\r\n\r\nfirst body\r\n");
+        WriteFile(box / ("b00_" + read + ".eml"),
+                  "From: b@example.jp\r\nSubject: second\r\n\r\nsecond body\r\n");
+        service.openLink = [this](const QUrl& url) { opened << url; };
+        mainwnd::StartOptions options;
+        options.dataFolder = dir / "data";
+        options.services.reading = &service;
+        options.controllers = app::WindowControllers();
+        main = mainwnd::MakeMainWindow(options);
+        main->OnInitDialog();
+        main->widget().resize(1000, 700);
+        main->widget().show();
+        pane = main->run().lists.folders().FindFolderByPath(box.string());
+        ASSERT_NE(pane, nullptr);
+        main->run().view.currentFolderListId = pane->listId;
+        main->run().view.currentFolderIndex = pane->ordinal;
+        main->SwitchToList(store::kViewMailFolder, true, false);
+        ASSERT_EQ(pane->rows.Count(), 2);
+    }
+
+    void TearDown() override { main.reset(); }
+
+    int RowOf(const std::string& prefix) {
+        for (int row = 0; row < pane->rows.Count(); ++row)
+            if (fs::path(main->GetRowFilePath(pane->listId, row)).filename().string().starts_with(prefix))
+                return row;
+        return -1;
+    }
+
+    // The viewer opened last and its number.
+    reading::CViewer* Open(const std::string& prefix) {
+        service.OpenRowInViewer(*main, pane->listId, RowOf(prefix));
+        int newest = 0;
+        for (int viewer = 1; viewer < 1000; ++viewer)
+            if (service.viewerWindow(viewer))
+                newest = viewer;
+        return service.viewerWindow(newest);
+    }
+
+    bool Shows(reading::CViewer* viewer, const QString& words) {
+        return testsupport::WaitFor(
+            [&] { return PlainText(viewer->content()->view()->page()).contains(words); }, kLoadTimeoutMs);
+    }
+
+    testsupport::TempDir dir;
+    reading::ReadingService service;
+    QList<QUrl> opened;
+    fs::path box;
+    std::unique_ptr<mainwnd::MainWindow> main;
+    store::ListPane* pane = nullptr;
+};
+
+} // namespace
+
+TEST_F(ViewerTest, ARowOpensInAWindowOfItsOwnFromItsOwnWorkFiles) {
+    // What the display worker parsed last must survive a viewer's parse.
+    const fs::path displayText = common::GetWorkTempPath(main->run().dataFolder, "Temp.txt");
+    WriteFile(displayText, "the display's text");
+
+    reading::CViewer* viewer = Open("a00");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_TRUE(Shows(viewer, "first body"));
+    EXPECT_EQ(common::ReadWholeFile(displayText).value_or(""), "the display's text");
+    EXPECT_EQ(fs::path(viewer->pagePath()), viewer->workFiles().textPage);
+    EXPECT_TRUE(viewer->statusLine()->text().contains(QStringLiteral("2件存在します")));
+    EXPECT_TRUE(viewer->windowTitle().contains(QStringLiteral("first")));
+
+    // Two viewers of the same list keep apart.
+    reading::CViewer* other = Open("b00");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, viewer);
+    EXPECT_TRUE(Shows(other, "second body"));
+    EXPECT_NE(other->workFiles().text, viewer->workFiles().text);
+    EXPECT_TRUE(PlainText(viewer->content()->view()->page()).contains("first body"));
+}
+
+TEST_F(ViewerTest, CtrlPeriodAndCommaStepTheMainWindowsList) {
+    reading::CViewer* viewer = Open("a00");
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(Shows(viewer, "first body"));
+    QTest::keyClick(viewer, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(viewer, "second body"));
+    EXPECT_EQ(main->SelectedRows(pane->listId), std::vector<int>{RowOf("b00")});
+    QTest::keyClick(viewer, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(Shows(viewer, "first body"));
+}
+
+TEST_F(ViewerTest, EveryViewerIsTrackedAndClosedByItsListOrTheWindowsEnd) {
+    QPointer<reading::CViewer> first = Open("a00");
+    QPointer<reading::CViewer> second = Open("b00");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(service.viewerTable().Count(), 2u);
+    const std::vector<fs::path> files{first->workFiles().textPage, second->workFiles().textPage};
+
+    // The user closes one: it is forgotten and deleted.
+    first->reject();
+    // It is deleted once its own close event is done.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(service.viewerTable().Count(), 1u);
+
+    // The folder goes away: its viewers close before its list is freed.
+    service.CloseViewersOfList(*main, pane->listId);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(service.viewerTable().Count(), 0u);
+    for (const fs::path& file : files)
+        EXPECT_FALSE(fs::exists(file)) << file;
+
+    // The main window's end closes whatever is left.
+    QPointer<reading::CViewer> third = Open("a00");
+    ASSERT_TRUE(third);
+    service.CloseAllViewers(*main);
+    EXPECT_TRUE(third.isNull());
+    EXPECT_EQ(service.viewerTable().Count(), 0u);
+}
+
+TEST_F(ViewerTest, AMissingFileOpensNothingAndTheOpenCommandUsesTheSelectedRow) {
+    const int row = RowOf("a00");
+    fs::remove(main->GetRowFilePath(pane->listId, row));
+    service.OpenRowInViewer(*main, pane->listId, row);
+    EXPECT_EQ(service.viewerTable().Count(), 0u);
+
+    main->SelectOnlyRow(pane->listId, RowOf("b00"));
+    main->OnCommand(mainwnd::kCmdOpenItemInViewer);
+    ASSERT_EQ(service.viewerTable().Count(), 1u);
+    reading::CViewer* viewer = service.viewerWindow(1);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(Shows(viewer, "second body"));
+}
