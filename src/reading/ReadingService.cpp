@@ -7,6 +7,7 @@
 #include "mainwnd/logic/UserPrompts.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
+#include "reading/CSaveAttf.h"
 
 namespace reading {
 
@@ -68,6 +69,28 @@ void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
     // Only the item sheet's pages are remembered; the folder sheet has one.
     if (!properties.folderMode)
         m_lastPropertyPage = sheet.pages()->currentIndex();
+}
+
+void ReadingService::ShowSaveAttachments(mainwnd::MainWindowPort& main,
+                                         const mainwnd::SaveAttachmentsRequest& request) {
+    mainwnd::AttachmentFolder folder;
+    CSaveAttf::Setup setup;
+    setup.files = request.files;
+    if (!request.mailPath.empty() && request.folders)
+        setup.files = folder.ParseMail(request.mailPath, request.workFolder,
+                                       {*request.folders, request.optionsWord, request.secrets});
+    setup.targetFolder = mainwnd::DefaultAttachmentSaveFolder();
+    setup.bookFolder = request.bookFolder;
+    setup.sendAccount = request.sendAccount;
+    setup.prompts = request.prompts;
+    setup.openFile = openAttachment ? openAttachment : [](const std::string& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+    };
+    CSaveAttf dialog(std::move(setup), main.DialogParent());
+    if (request.prompts)
+        request.prompts->RunDialog(dialog);
+    else
+        dialog.exec();
 }
 
 } // namespace reading

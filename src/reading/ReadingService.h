@@ -37,6 +37,13 @@ public:
     void ShowItemProperties(mainwnd::MainWindowPort& main,
                             const mainwnd::ItemProperties& properties) override;
 
+    // The attachments dialog, run through the request's prompts; a mail's attachments are parsed
+    // into a folder of the dialog's own that goes with it. The desktop opens files unless
+    // `openAttachment` is set (tests).
+    void ShowSaveAttachments(mainwnd::MainWindowPort& main,
+                             const mainwnd::SaveAttachmentsRequest& request) override;
+    std::function<void(const std::string& file)> openAttachment;
+
     ContentView* contentView() const { return m_content; }
 
 private:

@@ -74,13 +74,13 @@ std::vector<std::string> AttachmentFolder::ParseMail(const std::string& mailPath
     common::CMailHeader header;
     parser::LoadMailFile(request, header);
     fs::remove(text, error);
-    return AttachmentFilesOf(header);
+    return AttachmentFilesOf(header.attachmentNames);
 }
 
-std::vector<std::string> AttachmentFilesOf(const common::CMailHeader& header) {
+std::vector<std::string> AttachmentFilesOf(std::string_view barList) {
     std::vector<std::string> files;
     for (int n = 0;; ++n) {
-        std::string field = common::GetBarField(header.attachmentNames, n);
+        std::string field = common::GetBarField(barList, n);
         if (field.empty())
             break;
         files.push_back(std::move(field));

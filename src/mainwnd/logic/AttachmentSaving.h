@@ -36,8 +36,23 @@ private:
     std::filesystem::path m_folder;
 };
 
-// The attachment files of a header record: its "|" fields up to the first empty one.
-std::vector<std::string> AttachmentFilesOf(const common::CMailHeader& header);
+// What the attachments dialog is opened with: a stored send item's files as they are, or a mail
+// to parse into the dialog's own folder below `workFolder`.
+struct SaveAttachmentsRequest {
+    std::vector<std::string> files;
+    std::string mailPath;
+    std::filesystem::path workFolder;
+    const store::FolderTable* folders = nullptr;
+    uint32_t optionsWord = 0;
+    const common::SecretBox* secrets = nullptr;
+    std::filesystem::path bookFolder; // where imported vCards go
+    std::string sendAccount;          // the account imported entries get
+    UserPrompts* prompts = nullptr;
+};
+
+// The attachment files of a header record's or send item's list: its "|" fields up to the first
+// empty one.
+std::vector<std::string> AttachmentFilesOf(std::string_view barList);
 
 // The desktop folder of the XDG user-dirs file's text: XDG_DESKTOP_DIR with "$HOME" expanded;
 // "<home>/Desktop" when the text does not name one.
