@@ -1,7 +1,7 @@
 // The attachments dialog opened from the window's command on a selected mail and from its
 // properties sheet: the mail's attachments parsed into the dialog's own folder (never the shared
-// one, which another parse may refill under the same names), saved into the desktop folder, dragged out as file
-// addresses, opened by the desktop after a question for a runnable file, and vCards imported.
+// one, which another parse may refill under the same names), saved into the desktop folder, dragged out as
+// file addresses, opened by the desktop after a question for a runnable file, and vCards imported.
 
 #include <gtest/gtest.h>
 
