@@ -20,6 +20,7 @@ class TypedPasswords;
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
 #include "mainwnd/AddressDialogs.h"
+#include "mainwnd/logic/AttachmentSaving.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -50,6 +51,8 @@ public:
     virtual void CloseViewersOfList(MainWindowPort& /*main*/, int /*listId*/) {}
     // Shows the property sheet of an item.
     virtual void ShowItemProperties(MainWindowPort& /*main*/, const ItemProperties& /*properties*/) {}
+    // The attachments dialog of a mail or send item.
+    virtual void ShowSaveAttachments(MainWindowPort& /*main*/, const SaveAttachmentsRequest& /*request*/) {}
     // The content view: the window's empty place for it (control 10000), given before the first
     // page, with where the view reports the end of each load (a file path or URL); a page file to
     // show; its address now; the shown page alone in a window that fills the screen; the find bar

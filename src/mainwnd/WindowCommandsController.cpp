@@ -37,6 +37,7 @@ void WindowCommandsController::RegisterCommands(CommandTable& table) {
     table.Add(kCmdItemProperties, "window", [this] { ShowItemProperties(m_window.GetCurrentListId()); });
     table.Add(kCmdAddressProperties, "window", [this] { ShowItemProperties(store::kAddressListId); });
     table.Add(kCmdFolderProperties, "window", [this] { ShowFolderProperties(); });
+    table.Add(kSaveAttachments, "window", [this] { ShowSaveAttachments(m_window.GetCurrentListId()); });
     table.Add(kMailFontLarger, "display", [this] { OnMailFontLarger(); });
     table.Add(kMailFontSmaller, "display", [this] { OnMailFontSmaller(); });
 }

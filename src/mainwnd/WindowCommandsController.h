@@ -1,6 +1,7 @@
 #pragma once
 // The window's own commands: showing and hiding the main buttons, the search view and the tool
-// view, the mail font's size, signatures into the focused editor and a selected row's properties.
+// view, the mail font's size, signatures into the focused editor, a selected row's properties and
+// its attachments.
 
 #include "mainwnd/logic/CommandTable.h"
 
@@ -30,6 +31,8 @@ public:
     void InsertSignatureIntoFocus(int n);
     // 1079 (the shown list) and 9004 (the address list): the selected row's properties.
     void ShowItemProperties(int listId);
+    // 1175: the attachments dialog of the selected row of the list.
+    void ShowSaveAttachments(int listId);
     // The properties of the selected folder-tree row.
     void ShowFolderProperties();
 

@@ -1,10 +1,12 @@
 // The property sheets of the window: a list item's (its mail, send item or address-list item)
-// and a folder-tree row's, their pages built below the window and shown by the reading side.
+// and a folder-tree row's, their pages built below the window and shown by the reading side; and
+// a list item's attachments dialog, which its sheet opens too.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "addressbook/AddressBookFolder.h"
 #include "addressbook/AddressEntry.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
@@ -13,6 +15,7 @@
 #include "mainwnd/Services.h"
 #include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/AttachmentSaving.h"
 #include "mainwnd/logic/ItemProperties.h"
 #include "mainwnd/logic/MailParseSetup.h"
 #include "mainwnd/logic/MainWindowPort.h"
@@ -156,6 +159,8 @@ void WindowCommandsController::ShowItemProperties(int listId) {
                                        m_run);
         };
     }
+    if (!header.attachmentNames.empty() || !record.attachments.empty())
+        properties.showAttachments = [this, listId] { ShowSaveAttachments(listId); };
     if (ReadingServices* reading = m_window.services().reading)
         reading->ShowItemProperties(m_window, properties);
 }
@@ -181,6 +186,36 @@ void WindowCommandsController::ShowFolderProperties() {
     properties.prompts = m_run.prompts;
     if (ReadingServices* reading = m_window.services().reading)
         reading->ShowItemProperties(m_window, properties);
+}
+
+void WindowCommandsController::ShowSaveAttachments(int listId) {
+    const std::vector<int> rows = m_window.SelectedRows(listId);
+    if (rows.empty())
+        return;
+    SaveAttachmentsRequest request;
+    const std::string path = m_window.GetRowFilePath(listId, rows.front());
+    if (path.empty() || !common::FileExists(path))
+        return;
+    const uint32_t flags = store::IsMailListId(listId) ? m_window.GetRowFlags(listId, rows.front()) : 0;
+    if (IsSendItemListId(listId) || IsDeletedSendItem(listId, flags)) {
+        // A send item's attachments are the user's own files: listed where they are.
+        common::SendItemRecord record;
+        store::ReadSendItemRecord(path, record, m_sendItems.SendItemEnv());
+        request.files = AttachmentFilesOf(record.attachments);
+    } else if (store::IsReceivedMailListId(listId)) {
+        request.mailPath = path;
+        request.workFolder = parser::GetTempTextPath(m_run.dataFolder).parent_path();
+        request.folders = &m_run.lists.folders();
+        request.optionsWord = m_run.settings.optionsWord;
+        request.secrets = &m_run.secrets;
+    } else {
+        return;
+    }
+    request.bookFolder = addressbook::AddressBookFolder(m_run.dataFolder);
+    request.sendAccount = AddressDefaults(m_run).sendAccount;
+    request.prompts = m_run.prompts;
+    if (ReadingServices* reading = m_window.services().reading)
+        reading->ShowSaveAttachments(m_window, request);
 }
 
 } // namespace mainwnd

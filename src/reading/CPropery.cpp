@@ -87,11 +87,10 @@ QWidget* CPropery::MakeMailPage() {
     auto* openFile = new QPushButton(QStringLiteral("ﾌｧｲﾙ"), page);
     openFile->setObjectName(QStringLiteral("openMailFile"));
     connect(openFile, &QPushButton::clicked, this, &CPropery::OnOpenMailFile);
-    // The attachments dialog comes with the saving of attachments; until then the button only
-    // tells whether the item has any.
     auto* attachments = new QPushButton(QStringLiteral("添付ﾌｧｲﾙ"), page);
     attachments->setObjectName(QStringLiteral("openAttachments"));
-    attachments->setEnabled(false);
+    attachments->setEnabled(static_cast<bool>(m_properties.showAttachments));
+    connect(attachments, &QPushButton::clicked, this, [this] { m_properties.showAttachments(); });
     row->addWidget(openFile);
     row->addWidget(attachments);
     row->addStretch();

@@ -44,6 +44,12 @@ public:
     void OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, int row) override;
     void CloseViewersOfList(mainwnd::MainWindowPort& main, int listId) override;
     void CloseAllViewers(mainwnd::MainWindowPort& main) override;
+    // The attachments dialog, run through the request's prompts; a mail's attachments are parsed
+    // into a folder of the dialog's own that goes with it. The desktop opens files unless
+    // `openAttachment` is set (tests).
+    void ShowSaveAttachments(mainwnd::MainWindowPort& main,
+                             const mainwnd::SaveAttachmentsRequest& request) override;
+    std::function<void(const std::string& file)> openAttachment;
 
     ContentView* contentView() const { return m_content; }
     const mainwnd::ViewerTable& viewerTable() const { return m_viewerTable; }

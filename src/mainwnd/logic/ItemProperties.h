@@ -37,6 +37,8 @@ struct ItemProperties {
     const common::SecretBox* secrets = nullptr;
     UserPrompts* prompts = nullptr; // runs the sheet and shows its messages
     std::function<int(const std::vector<store::PropertyAddress>&)> addToAddressList;
+    // Opens the attachments dialog of the item; not set when it has no attachments.
+    std::function<void()> showAttachments;
 };
 
 // The kind of an item by its list: "受信リスト内のメール", "下書きメール" ... A trash row of a
