@@ -146,26 +146,28 @@ void ReadingService::CloseAllViewers(mainwnd::MainWindowPort&) {
 CViewer* ReadingService::viewerWindow(int viewer) const {
     const auto found = m_viewers.find(viewer);
     return found == m_viewers.end() ? nullptr : found->second.data();
-    void ReadingService::ShowSaveAttachments(mainwnd::MainWindowPort & main,
-                                             const mainwnd::SaveAttachmentsRequest& request) {
-        mainwnd::AttachmentFolder folder;
-        CSaveAttf::Setup setup;
-        setup.files = request.files;
-        if (!request.mailPath.empty() && request.folders)
-            setup.files = folder.ParseMail(request.mailPath, request.workFolder,
-                                           {*request.folders, request.optionsWord, request.secrets});
-        setup.targetFolder = mainwnd::DefaultAttachmentSaveFolder();
-        setup.bookFolder = request.bookFolder;
-        setup.sendAccount = request.sendAccount;
-        setup.prompts = request.prompts;
-        setup.openFile = openAttachment ? openAttachment : [](const std::string& file) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
-        };
-        CSaveAttf dialog(std::move(setup), main.DialogParent());
-        if (request.prompts)
-            request.prompts->RunDialog(dialog);
-        else
-            dialog.exec();
-    }
+}
+
+void ReadingService::ShowSaveAttachments(mainwnd::MainWindowPort& main,
+                                         const mainwnd::SaveAttachmentsRequest& request) {
+    mainwnd::AttachmentFolder folder;
+    CSaveAttf::Setup setup;
+    setup.files = request.files;
+    if (!request.mailPath.empty() && request.folders)
+        setup.files = folder.ParseMail(request.mailPath, request.workFolder,
+                                       {*request.folders, request.optionsWord, request.secrets});
+    setup.targetFolder = mainwnd::DefaultAttachmentSaveFolder();
+    setup.bookFolder = request.bookFolder;
+    setup.sendAccount = request.sendAccount;
+    setup.prompts = request.prompts;
+    setup.openFile = openAttachment ? openAttachment : [](const std::string& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+    };
+    CSaveAttf dialog(std::move(setup), main.DialogParent());
+    if (request.prompts)
+        request.prompts->RunDialog(dialog);
+    else
+        dialog.exec();
+}
 
 } // namespace reading
