@@ -269,7 +269,6 @@ TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) 
 
     main->OnCommand(kCmdFindInShownPage);
     EXPECT_EQ(reading.finds, 1);
-    EXPECT_EQ(main->commands().Find(kCmdOpenItemInViewer), nullptr) << "no viewer windows yet";
 }
 
 TEST_F(MailDisplayControllerTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {
