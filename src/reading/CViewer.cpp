@@ -36,14 +36,14 @@ constexpr int kModeHtmlPage = 0x80; // the mail's own HTML as a page
 constexpr int kFirstViewerWidth = 680;
 constexpr int kFirstViewerHeight = 680;
 
-struct ButtonSpec {
+struct ViewerButton {
     int id;
     const char* caption;
     const char* accessibleName;
 };
 
 // Left to right, as the main window's bar orders the same commands.
-constexpr ButtonSpec kButtons[] = {
+constexpr ViewerButton kButtons[] = {
     {CViewer::kNext, "次へ &.", "次へ"},    {CViewer::kPrevious, "前へ &,", "前へ"},
     {CViewer::kFind, "検索", "検索"},       {CViewer::kDelete, "削除", "削除"},
     {CViewer::kMark, "ﾏｰｸ", "マーク"},      {CViewer::kHtml, "HTML", "HTML表示"},
@@ -95,11 +95,11 @@ CViewer::CViewer(MainWindowPort& main, RunContext& run, int viewer, int listId, 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
-    for (const ButtonSpec& spec : kButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
-        button->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+    for (const ViewerButton& entry : kButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(entry.caption), this);
+        button->setAccessibleName(QString::fromUtf8(entry.accessibleName));
         button->setAutoDefault(false);
-        const int id = spec.id;
+        const int id = entry.id;
         connect(button, &QPushButton::clicked, this, [this, id] { RunButton(id); });
         bar->addWidget(button);
         m_buttons[id] = button;
