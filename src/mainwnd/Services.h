@@ -46,7 +46,8 @@ public:
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
-    virtual void OpenRowInViewer(MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {}
+    virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
+    }
     // Closes the viewers that show a list, before the list goes away (a deleted folder).
     virtual void CloseViewersOfList(MainWindowPort& /*main*/, int /*listId*/) {}
     // Shows the property sheet of an item.

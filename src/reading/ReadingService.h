@@ -41,7 +41,8 @@ public:
 
     // Opens a viewer on the row (-1: the list's first selected row, or row 0) of a list, unless
     // the row's file is missing, a trash row has no mail or the file is a certificate.
-    void OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, int row) override;
+    void OpenRowInViewer(mainwnd::RunContext& run, mainwnd::MainWindowPort& main, int listId,
+                         int row) override;
     void CloseViewersOfList(mainwnd::MainWindowPort& main, int listId) override;
     void CloseAllViewers(mainwnd::MainWindowPort& main) override;
     // The attachments dialog, run through the request's prompts; a mail's attachments are parsed
