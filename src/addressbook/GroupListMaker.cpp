@@ -40,8 +40,14 @@ std::string MemberName(std::string_view name) {
 void AddListMembers(std::vector<GroupMember>& members, std::unordered_set<std::string>& seen,
                     std::string_view line, const char* field) {
     line.remove_prefix(common::MatchPrefixNoCase(line, field));
-    for (const common::AddressListItem& item : common::SplitAddressList(line))
-        AddMember(members, seen, {"", item.address, MemberName(item.name)});
+    for (const common::AddressListItem& item : common::SplitAddressList(line)) {
+        // A group's name ("Team: a@x.jp, b@x.jp;", "undisclosed-recipients:;") is no address.
+        std::string address = item.address;
+        if (const size_t colon = address.rfind(':'); colon != std::string::npos)
+            address = common::TrimSpaces(std::string_view(address).substr(colon + 1));
+        if (address.find('@') != std::string::npos)
+            AddMember(members, seen, {"", std::move(address), MemberName(item.name)});
+    }
 }
 
 // "<name>.txt" in the folder, when that file lies in the folder itself.

@@ -12,12 +12,6 @@
 #include "addressbook/GroupListMaker.h"
 #include "support/TempDir.h"
 
-namespace addressbook {
-void PrintTo(const GroupMember& member, std::ostream* out) {
-    *out << "{" << member.markSymbol << "|" << member.address << "|" << member.recipientName << "}";
-}
-} // namespace addressbook
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,13 +126,14 @@ TEST(GroupListMaker, AMailGivesItsSenderAndRecipientsOnceEach) {
     header.fromAddress = "sender@example.jp";
     header.fromName = "差出人";
     header.toLine = "To: \"Yamada, Taro\" <a@example.jp>, 山田 花子 <b@example.jp>; undisclosed-recipients:;";
-    header.ccLine = "Cc: c@example.jp, \"Sender Again\" <sender@example.jp>,, d@example.jp (Dee)";
+    header.ccLine = "Cc: c@example.jp, \"Sender Again\" <sender@example.jp>,, d@example.jp (Dee), Team: e@example.jp;";
     const std::vector<GroupMember> expected = {
         {"", "sender@example.jp", "差出人"},
         {"", "a@example.jp", "Yamada, Taro"},
         {"", "b@example.jp", "山田 花子"},
         {"", "c@example.jp", ""},
         {"", "d@example.jp", "Dee"},
+        {"", "e@example.jp", ""},
     };
     EXPECT_EQ(addressbook::MembersOfMail(header), expected);
 
@@ -147,7 +142,7 @@ TEST(GroupListMaker, AMailGivesItsSenderAndRecipientsOnceEach) {
     ASSERT_EQ(answer.outcome, GroupListAnswer::kDone);
     const CAddressEntry back = ReadGroup(answer.path);
     EXPECT_EQ(back.members, expected);
-    EXPECT_EQ(back.memberCount, 5);
+    EXPECT_EQ(back.memberCount, 6);
 }
 
 TEST(GroupListMaker, ChosenEntriesGiveMembersWithTheirMarks) {
