@@ -18,7 +18,9 @@ void FillDisplayName(EntryFields& fields) {
 } // namespace
 
 EntryWriter EntryFileWriter(const std::filesystem::path& bookFolder) {
-    return [bookFolder](CAddressEntry& entry) { return WriteVCardItem(entry, bookFolder) == VCardWriteResult::Written; };
+    return [bookFolder](CAddressEntry& entry) {
+        return WriteVCardItem(entry, bookFolder) == VCardWriteResult::Written;
+    };
 }
 
 EntryEditor::EntryEditor(EntryEditMode mode, EntryWriter write) : m_mode(mode), m_write(std::move(write)) {}
@@ -79,7 +81,8 @@ EntrySaveResult EntryEditor::SaveEntry(EntryFields typed) {
     if (typed.address.empty())
         return {EntrySaveResult::kRefused, std::string(kAddressRequiredText)};
     if (m_mode == EntryEditMode::kMember) {
-        if (std::find(m_otherAddresses.begin(), m_otherAddresses.end(), typed.address) != m_otherAddresses.end())
+        if (std::find(m_otherAddresses.begin(), m_otherAddresses.end(), typed.address) !=
+            m_otherAddresses.end())
             return {EntrySaveResult::kRefused, std::string(kMemberExistsText)};
         m_stored = std::move(typed);
         return {EntrySaveResult::kSaved, {}};

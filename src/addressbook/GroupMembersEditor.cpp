@@ -91,7 +91,8 @@ void GroupMembersEditor::Delete() {
 bool GroupMembersEditor::MoveUp() {
     if (m_current <= 0)
         return false;
-    std::swap(m_group.members[static_cast<size_t>(m_current)], m_group.members[static_cast<size_t>(m_current - 1)]);
+    std::swap(m_group.members[static_cast<size_t>(m_current)],
+              m_group.members[static_cast<size_t>(m_current - 1)]);
     --m_current;
     return true;
 }
@@ -99,7 +100,8 @@ bool GroupMembersEditor::MoveUp() {
 bool GroupMembersEditor::MoveDown() {
     if (m_current < 0 || m_current + 1 >= static_cast<int>(m_group.members.size()))
         return false;
-    std::swap(m_group.members[static_cast<size_t>(m_current)], m_group.members[static_cast<size_t>(m_current + 1)]);
+    std::swap(m_group.members[static_cast<size_t>(m_current)],
+              m_group.members[static_cast<size_t>(m_current + 1)]);
     ++m_current;
     return true;
 }

@@ -119,10 +119,13 @@ public:
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(CMain& main) = 0;
     // The editors of the address book; each answers true on OK.
-    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file);
-    // the main window writes the entry afterwards.
+    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
+    // Each save of the dialog goes through `write`, the main window's writer of the entry file and
+    // its row, so a failed write keeps the dialog open; after OK `entry` is the entry last written.
+    using AddressEntryWriter = std::function<bool(addressbook::CAddressEntry& entry)>;
     virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
-                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/) {
+                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/,
+                                  const AddressEntryWriter& /*write*/) {
         return false;
     }
     // The group dialog; on OK it has written the group file and set `path` to it.

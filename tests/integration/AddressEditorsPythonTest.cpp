@@ -64,8 +64,8 @@ for name, address in email.utils.getaddresses([read['From'], read['To'], read['C
     ASSERT_NE(python.out.find("山田 花子"), std::string::npos) << python.out;
     ASSERT_NE(python.out.find("Yamada, Taro"), std::string::npos) << python.out;
 
-    const ProcessRun made =
-        RunVelmTool({"group-list", (dir / "data").string(), "from-mail", "people", (dir / "mail.eml").string()});
+    const ProcessRun made = RunVelmTool(
+        {"group-list", (dir / "data").string(), "from-mail", "people", (dir / "mail.eml").string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     EXPECT_EQ(made.out.substr(0, made.out.find('\n')), "group\tpeople.txt\tpeople\t6");
     EXPECT_EQ(MemberLines(made.out), python.out);
@@ -99,9 +99,10 @@ TEST(AddressEditorsPython, VelmToolMakesAndRenamesListsAsTheDialogDoes) {
     TempDir dir;
     const std::string data = (dir / "data").string();
     const fs::path book = dir / "data/Mail/Group";
-    WriteFile(book / "V00000000.vcf", "BEGIN:vCard\r\nVERSION:2.1\r\nFN:A\r\nN:A\r\nNICKNAME:A-san\r\n"
-                                      "EMAIL;INTERNET,PREF:a@example.jp\r\nX-SERVER:main\r\nX-USE-COUNTER:0\r\n"
-                                      "X-MARK-NO:0\r\nX-DATE:09:05 01/02/2024\r\nEND:vCard\r\n");
+    WriteFile(book / "V00000000.vcf",
+              "BEGIN:vCard\r\nVERSION:2.1\r\nFN:A\r\nN:A\r\nNICKNAME:A-san\r\n"
+              "EMAIL;INTERNET,PREF:a@example.jp\r\nX-SERVER:main\r\nX-USE-COUNTER:0\r\n"
+              "X-MARK-NO:0\r\nX-DATE:09:05 01/02/2024\r\nEND:vCard\r\n");
     ProcessRun run = RunVelmTool({"group-list", data, "new", "Team", "V00000000.vcf", "--note=memo"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "group\tTeam.txt\tTeam\t1\nmember\ta@example.jp\tA-san\n");

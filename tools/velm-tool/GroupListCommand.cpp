@@ -23,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "usage: velm-tool group-list DATA_DIR new NAME [ENTRY_FILE...] | rename OLD NEW | from-mail NAME MAIL_FILE\n"
-    "       [--account=NAME] [--note=TEXT]\n";
+constexpr const char* kUsage = "usage: velm-tool group-list DATA_DIR new NAME [ENTRY_FILE...] | rename OLD "
+                               "NEW | from-mail NAME MAIL_FILE\n"
+                               "       [--account=NAME] [--note=TEXT]\n";
 
 // The account the dialog's combo shows first: the first account in use.
 std::string FirstAccount(const DataStore& store) {
@@ -48,10 +48,12 @@ common::CMailHeader MailHeader(const std::string& path, const DataStore& store) 
 
 // The entries named by files of the book (or paths), read from their cards.
 bool ReadEntries(const std::vector<std::string>& files, const fs::path& book,
-                 const addressbook::AddressEntryDefaults& defaults, std::vector<addressbook::CAddressEntry>& entries) {
+                 const addressbook::AddressEntryDefaults& defaults,
+                 std::vector<addressbook::CAddressEntry>& entries) {
     for (const std::string& file : files) {
         addressbook::CAddressEntry entry;
-        entry.path = (fs::path(file).is_absolute() || fs::exists(file) ? fs::path(file) : book / file).string();
+        entry.path =
+            (fs::path(file).is_absolute() || fs::exists(file) ? fs::path(file) : book / file).string();
         if (!addressbook::ReadVCardItem(entry, defaults)) {
             std::fprintf(stderr, "cannot read %s\n", entry.path.c_str());
             return false;
@@ -96,7 +98,8 @@ int RunGroupList(const Arguments& all) {
     const fs::path book = addressbook::AddressBookFolder(store.folder);
     std::error_code ec;
     fs::create_directories(book, ec);
-    const addressbook::AddressEntryDefaults defaults = addressbook::MakeAddressEntryDefaults(FirstAccount(store));
+    const addressbook::AddressEntryDefaults defaults =
+        addressbook::MakeAddressEntryDefaults(FirstAccount(store));
     if (!accountGiven)
         account = FirstAccount(store);
 
@@ -141,10 +144,11 @@ int RunGroupList(const Arguments& all) {
     return 0;
 }
 
-const Command kGroupList{"group-list",
-                         "group-list DATA_DIR new NAME [ENTRY_FILE...] | rename OLD NEW | from-mail NAME MAIL_FILE "
-                         "[--account=NAME] [--note=TEXT]   make or rename a group list and print its members",
-                         RunGroupList};
+const Command kGroupList{
+    "group-list",
+    "group-list DATA_DIR new NAME [ENTRY_FILE...] | rename OLD NEW | from-mail NAME MAIL_FILE "
+    "[--account=NAME] [--note=TEXT]   make or rename a group list and print its members",
+    RunGroupList};
 
 } // namespace
 

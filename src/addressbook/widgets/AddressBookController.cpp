@@ -106,9 +106,11 @@ void AddressBookController::ShowAddressMessage(const std::string& text) {
     m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
 }
 
-bool AddressBookController::WriteAddressEntry(addressbook::CAddressEntry& entry) {
+bool AddressBookController::WriteAddressEntry(addressbook::CAddressEntry& entry, bool report) {
     const std::filesystem::path book = mainwnd::AddressBookPath(m_run);
     if (addressbook::WriteVCardItem(entry, book) != addressbook::VCardWriteResult::Written) {
+        if (!report)
+            return false;
         // A card that could not be written is not in the book: the user hears of it.
         const std::string target = entry.path.empty() ? book.string() : entry.path;
         m_run.prompts->ShowMessage(target + " の書き込みに失敗しました", mainwnd::MessageIcon::Warning);
@@ -159,10 +161,12 @@ void AddressBookController::OnAddNewAddressEntry() {
     addressbook::CAddressEntry entry;
     addressbook::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
     entry.state = addressbook::kEntryStateNew;
-    if (!m_window.EditAddressEntry(entry, true))
+    // The dialog writes each entry it saves through the window's writer; its own message tells
+    // of a failed write.
+    if (!m_window.EditAddressEntry(entry, true, [this](addressbook::CAddressEntry& saved) {
+            return WriteAddressEntry(saved, false);
+        }))
         return;
-    entry.state = addressbook::kEntryStateNew;
-    WriteAddressEntry(entry);
     m_port.UpdateStatusCounts();
 }
 
@@ -196,10 +200,10 @@ void AddressBookController::OnChangeItem() {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
         return;
     }
-    if (!m_window.EditAddressEntry(entry, false))
+    if (!m_window.EditAddressEntry(entry, false, [this](addressbook::CAddressEntry& saved) {
+            return WriteAddressEntry(saved, false);
+        }))
         return;
-    entry.state = addressbook::kEntryStateRewrite;
-    WriteAddressEntry(entry);
     m_port.UpdateStatusCounts();
     m_port.UpdateButtonBar();
 }

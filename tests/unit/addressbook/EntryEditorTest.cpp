@@ -142,7 +142,8 @@ TEST(EntryEditor, AFailedWriteKeepsTheStoredValuesForTheNextTry) {
     const CAddressEntry before = entry;
     EntryEditor editor = EntryEditor::ForEntry(entry, [&](CAddressEntry& record) {
         ++attempts;
-        return !diskFull && addressbook::WriteVCardItem(record, dir.path()) == addressbook::VCardWriteResult::Written;
+        return !diskFull &&
+               addressbook::WriteVCardItem(record, dir.path()) == addressbook::VCardWriteResult::Written;
     });
     EntryFields typed = editor.stored();
     typed.address = "new@example.jp";
@@ -160,8 +161,9 @@ TEST(EntryEditor, AFailedWriteKeepsTheStoredValuesForTheNextTry) {
 
 TEST(EntryEditor, AForeignCardIsReportedAndLeftAsItIs) {
     TempDir dir;
-    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Other\r\nEMAIL;TYPE=INTERNET,PREF:o@example.org\r\n"
-                             "END:VCARD\r\n";
+    const std::string card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Other\r\nEMAIL;TYPE=INTERNET,PREF:o@example.org\r\n"
+        "END:VCARD\r\n";
     WriteFile(dir / "V00000000.vcf", card);
     CAddressEntry entry = ReadCard(dir / "V00000000.vcf");
     ASSERT_TRUE(entry.foreign);
@@ -175,9 +177,10 @@ TEST(EntryEditor, AForeignCardIsReportedAndLeftAsItIs) {
 
 TEST(EntryEditor, AChangedEntryKeepsItsOwnDisplayNameAndNameParts) {
     TempDir dir;
-    WriteFile(dir / "V00000003.vcf", "BEGIN:vCard\r\nVERSION:2.1\r\nFN:Taro Yamada\r\nN:Yamada;Taro\r\n"
-                                     "NICKNAME:Taro\r\nEMAIL;INTERNET,PREF:taro@example.jp\r\nX-SERVER:main\r\n"
-                                     "X-USE-COUNTER:4\r\nX-MARK-NO:2\r\nX-DATE:08:00 03/04/2020\r\nEND:vCard\r\n");
+    WriteFile(dir / "V00000003.vcf",
+              "BEGIN:vCard\r\nVERSION:2.1\r\nFN:Taro Yamada\r\nN:Yamada;Taro\r\n"
+              "NICKNAME:Taro\r\nEMAIL;INTERNET,PREF:taro@example.jp\r\nX-SERVER:main\r\n"
+              "X-USE-COUNTER:4\r\nX-MARK-NO:2\r\nX-DATE:08:00 03/04/2020\r\nEND:vCard\r\n");
     CAddressEntry entry = ReadCard(dir / "V00000003.vcf");
     EntryEditor editor = EntryEditor::ForEntry(entry, addressbook::EntryFileWriter(dir.path()));
     EXPECT_EQ(editor.stored().displayName, "Taro Yamada");
@@ -216,7 +219,8 @@ TEST(EntryEditor, EachAddTakesTheLowestFreeNumberAndOkAfterItAddsNothing) {
     EXPECT_EQ(editor.SaveEntry({"", "a@example.jp", "A", "main", ""}).kind, EntrySaveResult::kUnchanged);
     ASSERT_EQ(editor.SaveEntry({"", "b@example.jp", "B", "main", ""}).kind, EntrySaveResult::kSaved);
     EXPECT_EQ(fs::path(editor.written().path).filename(), "V00000002.vcf");
-    EXPECT_EQ(FileNamesIn(dir.path()), (std::vector<std::string>{"V00000000.vcf", "V00000001.vcf", "V00000002.vcf"}));
+    EXPECT_EQ(FileNamesIn(dir.path()),
+              (std::vector<std::string>{"V00000000.vcf", "V00000001.vcf", "V00000002.vcf"}));
 }
 
 TEST(EntryEditor, ThePreviewShowsWhatIsSet) {

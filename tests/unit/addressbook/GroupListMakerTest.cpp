@@ -25,7 +25,8 @@ using testsupport::WriteFile;
 
 const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
 const std::string kExists = "このグループリストは既に存在します。新しいグループリスト名を指定してください";
-const std::string kCreateFailed = "このグループリストの作成に失敗しました。不正な文字が含まれているかも知れません";
+const std::string kCreateFailed =
+    "このグループリストの作成に失敗しました。不正な文字が含まれているかも知れません";
 
 CAddressEntry ReadGroup(const fs::path& path) {
     CAddressEntry group;
@@ -51,8 +52,8 @@ TEST(GroupListMaker, ANewListWithoutMembersIsItsHeaderAlone) {
 }
 
 TEST(GroupListMaker, NamesThatCannotBeAFileNameInTheFolderAreRefusedBeforeAnyFileIsTouched) {
-    const char* names[] = {"?", "a*b", "../x", "a/b", "a\\b", "..", ".hidden", "tab\tname", "c:d",
-                           "\"q\"", "<a>", "p|q", "bell\x07"};
+    const char* names[] = {"?",         "a*b", "../x",  "a/b", "a\\b", "..",      ".hidden",
+                           "tab\tname", "c:d", "\"q\"", "<a>", "p|q",  "bell\x07"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         TempDir dir;
@@ -95,16 +96,19 @@ TEST(GroupListMaker, RenamingNeverReplacesAListAndKeepsTheMembers) {
     EXPECT_EQ(ReadFile(dir / "Team.txt"), team);
     EXPECT_EQ(ReadFile(dir / "Other.txt"), "0 0 -1 0 main\r\n");
 
-    answer = addressbook::ChangeGroupList(dir.path(), dir / "Team.txt", {"Team", "main", "old note\r\n"}, kDefaults);
+    answer = addressbook::ChangeGroupList(dir.path(), dir / "Team.txt", {"Team", "main", "old note\r\n"},
+                                          kDefaults);
     EXPECT_EQ(answer.outcome, GroupListAnswer::kCancelled) << "nothing changed";
 
-    answer = addressbook::ChangeGroupList(dir.path(), dir / "Team.txt", {"チーム", "main", "old note\r\n"}, kDefaults);
+    answer = addressbook::ChangeGroupList(dir.path(), dir / "Team.txt", {"チーム", "main", "old note\r\n"},
+                                          kDefaults);
     ASSERT_EQ(answer.outcome, GroupListAnswer::kDone) << answer.message;
     EXPECT_EQ(answer.path, dir / "チーム.txt");
     EXPECT_EQ(ReadFile(answer.path), team) << "a rename alone moves the file as it is";
     EXPECT_FALSE(fs::exists(dir / "Team.txt"));
 
-    answer = addressbook::ChangeGroupList(dir.path(), dir / "チーム.txt", {"team", "work", "new note\r\n"}, kDefaults);
+    answer = addressbook::ChangeGroupList(dir.path(), dir / "チーム.txt", {"team", "work", "new note\r\n"},
+                                          kDefaults);
     ASSERT_EQ(answer.outcome, GroupListAnswer::kDone) << answer.message;
     EXPECT_EQ(ReadFile(dir / "team.txt"),
               "2 3 1 0 work\r\n\ta@example.jp\tA\r\n★\tb@example.jp\tB\r\n\r\nnew note\r\n");
@@ -126,14 +130,12 @@ TEST(GroupListMaker, AMailGivesItsSenderAndRecipientsOnceEach) {
     header.fromAddress = "sender@example.jp";
     header.fromName = "差出人";
     header.toLine = "To: \"Yamada, Taro\" <a@example.jp>, 山田 花子 <b@example.jp>; undisclosed-recipients:;";
-    header.ccLine = "Cc: c@example.jp, \"Sender Again\" <sender@example.jp>,, d@example.jp (Dee), Team: e@example.jp;";
+    header.ccLine =
+        "Cc: c@example.jp, \"Sender Again\" <sender@example.jp>,, d@example.jp (Dee), Team: e@example.jp;";
     const std::vector<GroupMember> expected = {
-        {"", "sender@example.jp", "差出人"},
-        {"", "a@example.jp", "Yamada, Taro"},
-        {"", "b@example.jp", "山田 花子"},
-        {"", "c@example.jp", ""},
-        {"", "d@example.jp", "Dee"},
-        {"", "e@example.jp", ""},
+        {"", "sender@example.jp", "差出人"}, {"", "a@example.jp", "Yamada, Taro"},
+        {"", "b@example.jp", "山田 花子"},   {"", "c@example.jp", ""},
+        {"", "d@example.jp", "Dee"},         {"", "e@example.jp", ""},
     };
     EXPECT_EQ(addressbook::MembersOfMail(header), expected);
 
@@ -155,7 +157,8 @@ TEST(GroupListMaker, ChosenEntriesGiveMembersWithTheirMarks) {
     entries[2].recipientName = "B";
     entries[3].address = "a@example.jp";
     TempDir dir;
-    const GroupListAnswer answer = addressbook::MakeGroupFromEntries(dir.path(), {"chosen", "main", ""}, entries);
+    const GroupListAnswer answer =
+        addressbook::MakeGroupFromEntries(dir.path(), {"chosen", "main", ""}, entries);
     ASSERT_EQ(answer.outcome, GroupListAnswer::kDone);
     const CAddressEntry back = ReadGroup(answer.path);
     ASSERT_EQ(back.members.size(), 2u);

@@ -133,7 +133,10 @@ struct PendingCase {
 
 TEST(GroupMembersEditor, OkTakesPendingInputQuietlyAndWritesTheListOnce) {
     const PendingCase cases[] = {
-        {"new address", false, "d@example.jp", {"a@example.jp", "b@example.jp", "c@example.jp", "d@example.jp"}},
+        {"new address",
+         false,
+         "d@example.jp",
+         {"a@example.jp", "b@example.jp", "c@example.jp", "d@example.jp"}},
         {"duplicate", false, "b@example.jp", {"a@example.jp", "b@example.jp", "c@example.jp"}},
         {"empty", false, "", {"a@example.jp", "b@example.jp", "c@example.jp"}},
         {"shown member changed", true, "z@example.jp", {"z@example.jp", "b@example.jp", "c@example.jp"}},
