@@ -12,6 +12,7 @@
 
 #include "addressbook/AddressEntryNames.h"
 #include "addressbook/GroupListFile.h"
+#include "addressbook/widgets/CMeiboAdd.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/widgets/AccessibleNames.h"
 #include "store/widgets/DialogLook.h"
@@ -80,11 +81,7 @@ CMailing::CMailing(GroupMembersEditor editor, mainwnd::UserPrompts& prompts, int
     connect(m_down, &QPushButton::clicked, this, &CMailing::OnMoveDown);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CMailing::OnSelectionChanged);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("キャンセル"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CMailing::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CMailing::reject);
+    QDialogButtonBox* buttons = MakeOkCancelButtons(this);
 
     auto* fields = new QGridLayout;
     fields->addWidget(name, 0, 0, 1, 2);

@@ -50,11 +50,7 @@ CMakeList::CMakeList(Target target, const common::AccountTable& accounts, std::a
     m_note->setAccessibleName(QStringLiteral("送信時に使用する下書き"));
     (new QVBoxLayout(noteGroup))->addWidget(m_note);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("キャンセル"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CMakeList::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CMakeList::reject);
+    QDialogButtonBox* buttons = MakeOkCancelButtons(this);
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(nameLabel);

@@ -38,6 +38,17 @@ QString NoteForEdit(const std::string& note) {
     return Text(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("ｷｬﾝｾﾙ"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 std::string NoteFromEdit(const QString& text) {
     QString note = text;
     note.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
@@ -83,12 +94,8 @@ CMeiboAdd::CMeiboAdd(EntryEditor editor, const common::AccountTable& accounts, s
     m_add->setAccessibleName(QStringLiteral("追加"));
     m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &CMeiboAdd::OnAdd);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QDialogButtonBox* buttons = MakeOkCancelButtons(this);
     buttons->addButton(m_add, QDialogButtonBox::ActionRole);
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("キャンセル"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CMeiboAdd::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CMeiboAdd::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_title);

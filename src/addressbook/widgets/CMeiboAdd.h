@@ -12,6 +12,7 @@
 #include "addressbook/EntryEditor.h"
 #include "common/AppSettings.h"
 
+class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -70,6 +71,10 @@ private:
     QPlainTextEdit* m_note;
     QPushButton* m_add;
 };
+
+// The OK and Cancel buttons of the editors, captioned in Japanese whatever Qt's translations, wired
+// to the dialog's accept and reject.
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog);
 
 // A note as the edit shows it (LF) and as the files keep it (CR LF).
 QString NoteForEdit(const std::string& note);
