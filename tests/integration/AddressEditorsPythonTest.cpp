@@ -63,6 +63,8 @@ for name, address in email.utils.getaddresses([read['From'], read['To'], read['C
     ASSERT_EQ(python.exitCode, 0) << python.err;
     ASSERT_NE(python.out.find("山田 花子"), std::string::npos) << python.out;
     ASSERT_NE(python.out.find("Yamada, Taro"), std::string::npos) << python.out;
+    ASSERT_NE(testsupport::ReadFile(dir / "mail.eml").find("=?iso-2022-jp?b?"), std::string::npos)
+        << "the names travel encoded";
 
     const ProcessRun made = RunVelmTool(
         {"group-list", (dir / "data").string(), "from-mail", "people", (dir / "mail.eml").string()});
