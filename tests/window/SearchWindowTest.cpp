@@ -10,10 +10,12 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,7 +23,6 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/WindowControllers.h"
 #include "common/SecretBox.h"
 #include "mainwnd/CSeparator.h"
 #include "mainwnd/MainWindow.h"
@@ -30,6 +31,7 @@
 #include "store/widgets/CFind.h"
 #include "store/widgets/SearchController.h"
 #include "support/DataFolderBuilder.h"
+#include "support/MainWindowStart.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -63,14 +65,7 @@ protected:
             testsupport::WriteFile(dir / "data/Mail/Recv/Fruits" / name,
                                    Mail(n, "a kiwi " + std::to_string(n)));
         }
-        mainwnd::StartOptions options;
-        options.prompts = &prompts;
-        options.dataFolder = dir / "data";
-        options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
-        main->widget().resize(1000, 700);
-        main->widget().show();
+        testsupport::StartMainWindow(main, dir / "data", prompts);
     }
 
     store::CFind* FindWindow() {
@@ -200,11 +195,25 @@ TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
         const std::vector<int> rows = main->SelectedRows(fruits->listId);
         return rows.size() == 1 ? main->GetRowFilePath(fruits->listId, rows[0]) : std::string("none");
     };
+    // During each walk the progress bar stands in the place of the right status text.
+    auto* bar = qobject_cast<QProgressBar*>(main->Control(mainwnd::kProgressBar));
+    QWidget* statusRight = main->Control(mainwnd::kStatusRight);
+    ASSERT_TRUE(bar && statusRight);
+    std::vector<int> percents;
+    bool barInPlace = true;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int percent) {
+        percents.push_back(percent);
+        barInPlace = barInPlace && bar->isVisible() && !statusRight->isVisible();
+    });
     std::vector<std::string> forwards;
     for (int i = 0; i < 3; ++i) {
         main->OnCommand(store::kCmdQuickFind);
         forwards.push_back(selectedText());
+        EXPECT_TRUE(!bar->isVisible() && statusRight->isVisible()) << "after walk " << i;
     }
+    EXPECT_TRUE(barInPlace);
+    EXPECT_TRUE(std::find(percents.begin(), percents.end(), 100) != percents.end())
+        << "the last walk reaches the end";
     EXPECT_TRUE(Note().startsWith("ファイル中に存在します　2行目,の3バイト目")) << Note().toStdString();
     EXPECT_EQ(std::set<std::string>(forwards.begin(), forwards.end()).size(), 3u);
     main->OnCommand(store::kCmdQuickFind);
