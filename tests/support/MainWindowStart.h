@@ -13,10 +13,13 @@
 namespace testsupport {
 
 // Fails the calling test when the window's start-up fails; `main` then holds that window.
+// `services` stand in for the subsystems above the window (none when empty).
 inline void StartMainWindow(std::unique_ptr<mainwnd::MainWindow>& main,
-                            const std::filesystem::path& dataFolder, mainwnd::UserPrompts& prompts) {
+                            const std::filesystem::path& dataFolder, mainwnd::UserPrompts& prompts,
+                            const mainwnd::Services& services = {}) {
     mainwnd::StartOptions options;
     options.prompts = &prompts;
+    options.services = services;
     options.dataFolder = dataFolder;
     options.controllers = app::WindowControllers();
     main = mainwnd::MakeMainWindow(options);
