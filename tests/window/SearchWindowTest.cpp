@@ -270,6 +270,7 @@ TEST_F(SearchWindowTest, TheSelectionGivesTheWordAndAShownHitHasItsWordMarked) {
     const std::vector<int> rows = main->SelectedRows(fruits->listId);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(main->GetRowFilePath(fruits->listId, rows[0]).ends_with("f00002_00000000.eml"));
+    EXPECT_EQ(services.marks.back(), "a [kiwi 2]") << "the quick find's hit is marked as well";
 }
 
 TEST_F(SearchWindowTest, InTheDraftsTheTextViewGivesTheWordAndShowsTheHitSelected) {

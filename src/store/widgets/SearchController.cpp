@@ -251,7 +251,12 @@ bool SearchController::QuickFind(int startRow, bool backwards) {
     m_window.SetControlShown(mainwnd::kStatusRight, true);
     if (!found)
         return false;
+    const std::optional<HitMark> mark = MarkOfHit(found->hit, *matcher);
+    if (mark && listId != kDraftsListId && listId != kAddressListId)
+        m_window.MarkFoundText(mark->text, mark->lineStart, false);
     m_window.SelectRow(listId, found->row);
+    if (mark && listId == kDraftsListId && found->hit.kind == kHitBodyLine)
+        SelectHitInTextView(found->hit, mark->text);
     const bool noColumnNote =
         m_run.view.viewKind == kViewAddressList || m_run.view.viewKind == kViewBroadcast;
     if (found->hit.kind <= 0 || !noColumnNote)
