@@ -22,7 +22,9 @@
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "store/ListColumns.h"
 #include "store/ListIds.h"
+#include "store/ListRebuildColumns.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
@@ -53,6 +55,14 @@ void PreparePane(mainwnd::MainWindowPort& port, int listId, const char* emptyTex
     pane.emptyText = emptyText;
 }
 
+// The recipient column widened so the list's columns fill its width (it never narrows).
+void StretchRecipientColumn(store::CColorList* list, int column) {
+    store::ListPane& pane = list->pane();
+    if (column >= 0 &&
+        store::StretchListColumn(pane, column, pane.columns.Count() - 1, list->viewport()->width()))
+        list->ApplyPaneLook();
+}
+
 } // namespace
 
 const QString CToumeiMeibo::kCaption = QStringLiteral(
@@ -78,8 +88,7 @@ CToumeiMeibo::CToumeiMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& po
     m_addressList->setAccessibleName(QStringLiteral("宛先リスト"));
     m_memberList = new store::CColorList(m_memberPane, nullptr, this);
     m_memberList->setAccessibleName(QStringLiteral("グループリストのメンバー"));
-    m_groupLabel = new QLabel(this);
-    m_groupLabel->setAccessibleName(QStringLiteral("グループリスト名"));
+    m_groupLabel = new QLabel(this); // read by its text: the group's name
     m_hint = new QLabel(QStringLiteral("文字入力でアイテムを絞れます"), this);
     m_hint->setAccessibleName(m_hint->text());
 
@@ -346,6 +355,8 @@ void CToumeiMeibo::LayoutControls() {
     m_memberList->setGeometry(2, h - pane - 5, w - 4, pane);
     m_groupLabel->setVisible(paneShown);
     m_memberList->setVisible(paneShown);
+    StretchRecipientColumn(m_addressList, m_addressPane.columns.ColumnOf(store::address::kRecipientName));
+    StretchRecipientColumn(m_memberList, kGroupColumnRecipient);
 
     const QSize closeSize = m_close->sizeHint();
     m_close->setGeometry(w - 5 - closeSize.width(), 2, closeSize.width(), closeSize.height());
