@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "addressbook/AddressWindowRecipients.h"
 #include "addressbook/GroupListFile.h"
 #include "common/DisplayItems.h"
+#include "common/OptionBits.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -25,6 +27,8 @@
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/ListRebuildColumns.h"
+#include "store/RowCompare.h"
+#include "store/SortMarker.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
@@ -53,6 +57,18 @@ void PreparePane(mainwnd::MainWindowPort& port, int listId, const char* emptyTex
         pane.dialogOwned = true;
     }
     pane.emptyText = emptyText;
+}
+
+// The sort column's header title carries the marker of its direction.
+void MarkSortColumn(store::CColorList* list) {
+    store::ListPane& pane = list->pane();
+    std::vector<std::string> titles;
+    for (const store::ListColumn& column : pane.columns.columns)
+        titles.push_back(column.title);
+    store::SetSortMarker(titles, pane.sortColumn(), pane.sortAscending() ? 0 : 1);
+    for (size_t column = 0; column < titles.size(); ++column)
+        pane.columns.columns[column].title = titles[column];
+    list->listModel()->HeadersChanged();
 }
 
 // The recipient column widened so the list's columns fill its width (it never narrows).
@@ -118,6 +134,9 @@ CToumeiMeibo::CToumeiMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& po
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, id, list](const QPoint& at) { OnContextMenu(id, list->viewport()->mapToGlobal(at)); });
         list->viewport()->installEventFilter(this);
+        connect(list->header(), &QHeaderView::sectionClicked, this,
+                [this, id](int column) { OnColumnClick(id, column); });
+        MarkSortColumn(list);
     }
     // A click on the row already chosen changes no selection but still decides the member pane.
     connect(m_addressList, &QAbstractItemView::clicked, this, [this] { OnClickGroupList(); });
@@ -260,6 +279,43 @@ void CToumeiMeibo::OnCopyAddresses() {
         m_targetList == kMemberList, mainwnd::AddressBookPath(m_run), mainwnd::AddressDefaults(m_run));
     if (!chosen.to.empty())
         QApplication::clipboard()->setText(QString::fromStdString(chosen.to));
+}
+
+void CToumeiMeibo::OnColumnClick(int listControl, int column) {
+    store::CColorList* list = ListOf(listControl);
+    store::ListPane& pane = list->pane();
+    if (column < 0 || column >= pane.columns.Count() || pane.rows.Count() == 0)
+        return;
+    int direction = column == pane.sortColumn() ? (pane.sortAscending() ? 0 : 1) : 1;
+    if (listControl == kAddressList && pane.columns.ItemAt(column) == store::address::kCreated) {
+        if (m_run.settings.optionsWord & common::kOptionDateOldestFirst)
+            direction = 1;
+        else if (m_run.settings.optionsWord & common::kOptionDateNewestFirst)
+            direction = 0;
+    }
+    const std::vector<int> chosen = ChosenRows(listControl);
+    m_filling = true;
+    for (int row = 0; row < pane.rows.Count(); ++row)
+        pane.rows.SetItemData(row, row);
+    store::SortRows(pane, column, direction != 0);
+    pane.settings.sortColumn = column;
+    pane.settings.sortDirection = direction;
+    MarkSortColumn(list);
+    // The chosen rows stay chosen where the sort took them, the first of them in view.
+    QItemSelectionModel* selection = list->selectionModel();
+    selection->clearSelection();
+    int firstShown = -1;
+    for (int row = 0; row < pane.rows.Count(); ++row) {
+        if (!std::binary_search(chosen.begin(), chosen.end(), pane.rows.Row(row).itemData))
+            continue;
+        selection->select(list->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (firstShown < 0)
+            firstShown = row;
+    }
+    m_filling = false;
+    if (firstShown >= 0)
+        list->scrollTo(list->model()->index(firstShown, 0));
 }
 
 void CToumeiMeibo::RunCommand(int command) {

@@ -70,6 +70,9 @@ public:
     void OnRedirect() { ComposeToSelection(kModeRedirect); }
     // The chosen rows' addresses on the clipboard as text; nothing when they name nobody.
     void OnCopyAddresses();
+    // A click on a column header of either list: sorted by it (the same column again reverses
+    // the direction), the header marked; each list keeps its own sort, the main window's stays.
+    void OnColumnClick(int listControl, int column);
     // The context menu of a list (null when the list has no chosen row); it makes that list the
     // target. Its items are wired to the commands above.
     QMenu* MakeContextMenu(int listControl);

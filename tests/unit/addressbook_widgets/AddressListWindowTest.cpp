@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -285,4 +286,46 @@ TEST_F(AddressListWindowTest, TheListLastClickedGivesTheAddressesForCopyAndNewMa
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.recipientText(), "\"Yamada, Taro\" <taro@example.jp>,千葉 <c@example.jp>");
     EXPECT_EQ(window.sendAccount(), "") << "members carry no account";
+}
+
+TEST_F(AddressListWindowTest, AColumnClickSortsOnlyTheWindowsListBothWaysAndTheChosenRowFollows) {
+    const store::ListPane& mainList = *main->FindList(store::kAddressListId);
+    const int mainSort = mainList.sortColumn();
+    CToumeiMeibo window(main->run(), *main);
+    window.show();
+    const store::ListPane& pane = window.addressPane();
+    const int mailColumn = pane.columns.ColumnOf(store::address::kMailAddress);
+    ASSERT_GE(mailColumn, 0);
+    ASSERT_NE(mailColumn, mainSort);
+    const auto mails = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < pane.rows.Count(); ++row)
+            texts.push_back(pane.rows.Cell(row, mailColumn));
+        return texts;
+    };
+    const auto chosenMail = [&] {
+        const QModelIndexList chosen = window.addressList()->selectionModel()->selectedRows();
+        return chosen.size() == 1 ? pane.rows.Cell(chosen.front().row(), mailColumn) : std::string("?");
+    };
+    const auto clickHeader = [&] {
+        QHeaderView* header = window.addressList()->header();
+        const int x = header->sectionViewportPosition(mailColumn) + header->sectionSize(mailColumn) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    ClickRows(window, {"Yamada"});
+
+    const std::vector<std::string> ascending = {"3 件存在します", "aoki@example.jp", "yamada@example.jp"};
+    // The header marked as the main window marks its lists: ▲ ascending, ▼ descending.
+    clickHeader();
+    EXPECT_EQ(mails(), ascending);
+    EXPECT_TRUE(pane.columns.columns[static_cast<size_t>(mailColumn)].title.ends_with("▲"));
+    EXPECT_EQ(chosenMail(), "yamada@example.jp");
+    clickHeader();
+    EXPECT_EQ(mails(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+    EXPECT_TRUE(pane.columns.columns[static_cast<size_t>(mailColumn)].title.ends_with("▼"));
+    EXPECT_EQ(chosenMail(), "yamada@example.jp");
+
+    EXPECT_EQ(mainList.sortColumn(), mainSort) << "the main window's list keeps its own sort";
+    const std::string& mainTitle = mainList.columns.columns[static_cast<size_t>(mailColumn)].title;
+    EXPECT_FALSE(mainTitle.ends_with("▲") || mainTitle.ends_with("▼")) << mainTitle;
 }
