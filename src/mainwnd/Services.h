@@ -67,6 +67,10 @@ public:
     virtual void FindInContentView(MainWindowPort& /*main*/) {}
     // The text the user selected in the content view; empty when none.
     virtual std::string SelectedContentText(MainWindowPort& /*main*/) { return {}; }
+    // A search hit's word marked in the page the content view shows next (the hit's mail):
+    // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
+    virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
+                               const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
     // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
     // false when it did not (the window then shows the mail as stored).
     virtual bool UnwrapSmimeMail(MainWindowPort& /*main*/, const std::string& /*mailPath*/, int /*listId*/,

@@ -60,6 +60,12 @@ std::string ReadingService::SelectedContentText(mainwnd::MainWindowPort&) {
     return m_content ? m_content->view()->selectedText().toStdString() : std::string();
 }
 
+void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& text,
+                                   const std::string& lineStart, bool caseSensitive) {
+    if (m_content)
+        m_content->MarkOnNextPage(text, lineStart, caseSensitive);
+}
+
 void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
                                         const mainwnd::ItemProperties& properties) {
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };

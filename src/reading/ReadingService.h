@@ -34,6 +34,8 @@ public:
                         const std::string& note) override;
     void FindInContentView(mainwnd::MainWindowPort& main) override;
     std::string SelectedContentText(mainwnd::MainWindowPort& main) override;
+    void MarkFoundText(mainwnd::MainWindowPort& main, const std::string& text, const std::string& lineStart,
+                       bool caseSensitive) override;
     // The properties sheet, run through the run's prompts; it opens on the page the last one
     // closed on.
     void ShowItemProperties(mainwnd::MainWindowPort& main,

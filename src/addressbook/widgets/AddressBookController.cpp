@@ -14,6 +14,7 @@
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressRowSelection.h"
+#include "addressbook/widgets/CToumeiMeibo.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "common/TextUtil.h"
@@ -44,6 +45,7 @@ constexpr const char* kForeignCardText =
 constexpr const char* kEntriesCaption = "宛先リスト";
 constexpr const char* kGroupsCaption = "宛先グループリスト";
 constexpr int kNewMailKind = 4;
+constexpr int kForwardMode = 3;
 constexpr int kRedirectMode = 9;
 
 // One row for each of `ids`, all with the same handler.
@@ -397,6 +399,9 @@ void AddressBookController::OnMakeGroupFromMail() {
 void AddressBookController::OnShowAddressList() {
     AddressBookServices::AddressWindowResult result;
     if (!m_window.RunAddressListWindow(result))
+        return;
+    // A forward or redirect needs the mail chosen in the window; with none it does nothing.
+    if ((result.mode == kRedirectMode || result.mode == kForwardMode) && !HasSelectedMailItem(m_run, m_port))
         return;
     if (result.mode == kRedirectMode)
         m_port.RedirectMail(result.to, result.account);

@@ -8,6 +8,7 @@
 #include "addressbook/widgets/CMailing.h"
 #include "addressbook/widgets/CMakeList.h"
 #include "addressbook/widgets/CMeiboAdd.h"
+#include "addressbook/widgets/CToumeiMeibo.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -100,6 +101,20 @@ bool AddressBookService::EditGroupMembers(mainwnd::RunContext& run, mainwnd::Mai
     if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
         return false;
     port.UpdateStatusCounts();
+    return true;
+}
+
+bool AddressBookService::RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                              AddressWindowResult& result) {
+    CToumeiMeibo window(run, port, port.DialogParent());
+    window.SetWindowRect(run.settings.pickerRect);
+    const int answer = run.prompts->RunDialog(window);
+    run.settings.pickerRect = window.windowRect();
+    if (answer != QDialog::Accepted)
+        return false;
+    result.mode = window.composeMode();
+    result.to = window.recipientText();
+    result.account = window.sendAccount();
     return true;
 }
 

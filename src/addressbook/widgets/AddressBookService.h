@@ -1,6 +1,6 @@
 #pragma once
 // The address-book subsystem's services to the main window: the entry, group-list and members
-// editors.
+// editors and the address-list window.
 
 #include <vector>
 
@@ -20,6 +20,10 @@ public:
                        GroupEditRequest& request) override;
     bool EditGroupMembers(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, const std::string& path,
                           bool change) override;
+    // The address-list window, run modally at the run's remembered rectangle ("MeiboRect"),
+    // which it gives back however it ends.
+    bool RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                              AddressWindowResult& result) override;
 };
 
 // The entries of the selected address-list rows, in row order, read from their cards; group
