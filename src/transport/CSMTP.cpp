@@ -243,22 +243,30 @@ int CSMTP::Transmit(mime::CMailMessage& message) {
     if (!message.m_outputFile.empty())
         return WriteMessageFile(message) ? 1 : 0;
 
-    // Every address is checked before anything is sent: a CR or LF in one would let the text
-    // after it reach the server as a command of its own.
-    if (HasLineBreak(message.m_envelopeSender)) {
-        SetError("差出人のアドレスに改行が含まれています");
-        return 0;
-    }
     std::vector<std::string> recipients;
     for (const std::string* list : {&message.m_cc, &message.m_bcc, &message.m_to}) {
         for (common::AddressListItem& item : common::SplitAddressList(*list)) {
-            if (item.address.empty())
-                continue;
-            if (HasLineBreak(item.address)) {
-                SetError("宛先のアドレスに改行が含まれています");
-                return 0;
-            }
-            recipients.push_back(std::move(item.address));
+            if (!item.address.empty())
+                recipients.push_back(std::move(item.address));
+        }
+    }
+    return TransmitData(message.m_envelopeSender, recipients, message.m_header, message.m_body);
+}
+
+int CSMTP::TransmitData(const std::string& envelopeSender, const std::vector<std::string>& recipients,
+                        std::string_view header, std::string_view body) {
+    m_lastCode = 0;
+    m_dataEndSent = false;
+    // Every address is checked before anything is sent: a CR or LF in one would let the text
+    // after it reach the server as a command of its own.
+    if (HasLineBreak(envelopeSender)) {
+        SetError("差出人のアドレスに改行が含まれています");
+        return 0;
+    }
+    for (const std::string& recipient : recipients) {
+        if (HasLineBreak(recipient)) {
+            SetError("宛先のアドレスに改行が含まれています");
+            return 0;
         }
     }
     if (recipients.empty()) {
@@ -266,7 +274,7 @@ int CSMTP::Transmit(mime::CMailMessage& message) {
         return 0;
     }
 
-    if (!Command("MAIL FROM:<" + message.m_envelopeSender + ">\r\n", kStepOk))
+    if (!Command("MAIL FROM:<" + envelopeSender + ">\r\n", kStepOk))
         return 0;
     for (const std::string& recipient : recipients) {
         // 251 (forwarded) accepts a recipient as well as 250 does.
@@ -278,17 +286,24 @@ int CSMTP::Transmit(mime::CMailMessage& message) {
     // The data's bound grows with its size. Before each piece and before the final "." the
     // server must have kept silent: a reply it sent meanwhile (an early 250, a 554, a close)
     // answers no "." of ours, and the reply to the "." is read only after the "." went.
-    const std::chrono::seconds dataShare((message.m_header.size() + message.m_body.size()) /
-                                         kSlowestDataRate);
+    const std::chrono::seconds dataShare((header.size() + body.size()) / kSlowestDataRate);
     StartDataStep(1, dataShare);
     const auto send = [this](std::string_view piece) { return ServerStayedSilent() && Send(piece); };
-    if (!send(message.m_header) || !WriteDotStuffed(message.m_body, send) || !ServerStayedSilent()) {
+    if (!send(header) || !WriteDotStuffed(body, send) || !ServerStayedSilent()) {
         SetError(FailureText(kCommandReadFailedText));
+        return 0;
+    }
+    if (m_beforeDataEnd && !m_beforeDataEnd()) {
+        // Without its "." the server drops the mail when the connection goes.
+        Break("送信記録を書き込めないため送信を中止しました");
+        SetError(m_brokenText);
         return 0;
     }
     // A server may check the whole mail before it answers the ".": twice the command time, and
     // as long again as a large mail's share.
     StartDataStep(2, dataShare);
+    m_dataEndSent = true;
+    m_lastCode = 0;
     if (!Send("\r\n.\r\n") || !ReadReply()) {
         SetError(FailureText(kCommandReadFailedText));
         return 0;
@@ -361,6 +376,10 @@ int CSMTP::Disconnect() {
     CloseConnection();
     m_connected = false;
     return result;
+}
+
+bool CSMTP::Reset() {
+    return m_connected && Command("RSET\r\n", kStepOk);
 }
 
 void CSMTP::Cancel() {
@@ -485,6 +504,7 @@ bool CSMTP::CheckReplyCode(int step, bool anySuccess) {
     int code = 0;
     const std::string_view digits = std::string_view(m_lastReply).substr(0, 3);
     std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    m_lastCode = code;
     const ReplyStep& expected = kReplySteps[step];
     if (anySuccess ? code / 100 == 2 : code == expected.expected)
         return true;
@@ -501,6 +521,7 @@ bool CSMTP::ReadReplyCode(int step) {
 }
 
 bool CSMTP::Command(std::string_view command, int step, bool anySuccess) {
+    m_lastCode = 0;
     StartCommand();
     if (!Send(command) || !ReadReply()) {
         SetError(FailureText(kCommandReadFailedText));

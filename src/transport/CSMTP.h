@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Connection.h"
 #include "transport/SessionLink.h"
@@ -81,6 +82,23 @@ public:
     // The mail transaction for a built message, or the writing of it into its output file; 1 on
     // success, 0 with the error text set. A failed transaction leaves the connection open.
     virtual int Transmit(mime::CMailMessage& message);
+    // The same transaction for a whole message given as bytes: `header` (up to and with the blank
+    // line) goes as it is, `body` dot-stuffed; every one of `recipients` gets a RCPT TO.
+    int TransmitData(const std::string& envelopeSender, const std::vector<std::string>& recipients,
+                     std::string_view header, std::string_view body);
+    // Called just before the final "." of a mail goes out, so a caller can note on disk that the
+    // mail may now count as sent. When it answers false the "." is never sent: the session ends
+    // and the mail is not delivered.
+    void SetBeforeDataEnd(std::function<bool()> hook) { m_beforeDataEnd = std::move(hook); }
+    // The reply code that failed the last transaction or command (0 when no reply was read).
+    int LastReplyCode() const { return m_lastCode; }
+    // Whether the final "." of the last transaction went out (its reply may still be missing).
+    bool DataEndSent() const { return m_dataEndSent; }
+    // Whether the session still stands; a broken one (a lost connection, a reply out of turn, a
+    // deadline passed) has ended.
+    bool IsConnected() const { return m_connected && m_brokenText.empty() && m_link.IsOpen(); }
+    // RSET: ends a refused mail transaction and keeps the session; true on 250.
+    bool Reset();
     // QUIT when connected, then the connection is closed. 0 when the QUIT reply was not 221 or
     // could not be read, else 1.
     int Disconnect();
@@ -131,6 +149,9 @@ private:
     void SetError(std::string text) { m_errorText = std::move(text); }
 
     bool m_connected = false;
+    int m_lastCode = 0;
+    bool m_dataEndSent = false;
+    std::function<bool()> m_beforeDataEnd;
     std::string m_errorText = "OK";
     std::string m_lastReply;
     std::string m_brokenText; // why the session ended (Break), empty while it is sound

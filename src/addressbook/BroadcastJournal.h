@@ -1,0 +1,76 @@
+#pragma once
+// The resume journal of a broadcast: a file beside the send box that notes, forced to disk, each
+// mail just before its final "." goes ("sending") and its outcome after the reply ("sent",
+// "failed"), so that a run killed at any moment never mails anyone twice. Its entries name rows by
+// their position in the box as it was when they were written, and each group of entries is bound
+// to that box by a digest of the box's bytes: entries meant for another box never apply. Resuming
+// applies them: sent rows leave the box, and a row whose "." went unanswered is "unsure" and
+// leaves it too unless the user asks to send it again. The box is rewritten through a temporary
+// file and a rename, and the journal notes the new box before the rename, so a kill in between
+// finds either box with its right entries.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace addressbook {
+
+// One row of a send box, by its position in the box.
+struct BroadcastRow {
+    int id = 0;
+    std::string address; // UTF-8
+    std::string name;
+};
+
+struct BroadcastResume {
+    bool ok = true; // false: the box could not be rewritten and stays as it was
+    std::string broadcastId;
+    bool copiesSent = false;          // Cc and Bcc have ridden on an accepted mail already
+    std::vector<BroadcastRow> rows;   // the box as it now is; ids are positions
+    std::vector<BroadcastRow> sent;   // left the box because they were sent
+    std::vector<BroadcastRow> unsure; // their "." went unanswered
+    bool unsureResent = false;        // the user asked for them again: they stay in `rows`
+};
+
+// Asked about the unsure rows; true sends them again, false (and no question) drops them.
+using BroadcastUnsureQuestion = std::function<bool(const std::vector<BroadcastRow>&)>;
+
+// The journal of the send box `box`.
+std::filesystem::path BroadcastJournalPath(const std::filesystem::path& box);
+
+// Applies the journal of `box` to it and starts a new group of entries for the box that results.
+// With no rows left the broadcast is over and its journal goes.
+BroadcastResume ResumeBroadcastBox(const std::filesystem::path& box,
+                                   const BroadcastUnsureQuestion& resendUnsure = {});
+
+// The Message-ID of the mail of `rows[index]`: the same for the same broadcast and row on every
+// run, so a mail sent again can be told from a new one.
+std::string BroadcastMessageId(std::string_view broadcastId, const std::vector<BroadcastRow>& rows,
+                               std::size_t index, std::string_view domain);
+
+// The entries of one run, each forced to disk before the call returns.
+class BroadcastJournal {
+public:
+    explicit BroadcastJournal(const std::filesystem::path& box) : m_path(BroadcastJournalPath(box)) {}
+    ~BroadcastJournal();
+    BroadcastJournal(const BroadcastJournal&) = delete;
+    BroadcastJournal& operator=(const BroadcastJournal&) = delete;
+
+    bool Open();
+    // The final "." of row `id`'s mail is about to go; `withCopies`: it carries Cc and Bcc.
+    bool Sending(int id, bool withCopies);
+    bool Sent(int id, bool withCopies);
+    bool Failed(int id);
+    // The user took the row out of the box during the run.
+    bool Removed(int id);
+
+private:
+    bool Append(const std::string& line);
+
+    std::filesystem::path m_path;
+    int m_fd = -1;
+};
+
+} // namespace addressbook
