@@ -36,29 +36,29 @@ void BroadcastControl::End() {
 void BroadcastControl::RequestStop() {
     int sending = kBroadcastSending;
     BroadcastState().compare_exchange_strong(sending, kBroadcastStopRequested);
-    std::lock_guard lock(m_mutex);
-    m_wake.notify_all();
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->wake.notify_all();
 }
 
 void BroadcastControl::Close() {
     std::function<void()> onClose;
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_shared->mutex);
         m_closed.store(true);
         onClose = m_onClose;
-        m_wake.notify_all();
+        m_shared->wake.notify_all();
     }
     if (onClose)
         onClose();
 }
 
 void BroadcastControl::SetOnClose(std::function<void()> onClose) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_shared->mutex);
     m_onClose = std::move(onClose);
 }
 
 BroadcastControl::WaitEnd BroadcastControl::WaitUntil(BroadcastClock::TimePoint until, bool stopWakes) {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_shared->mutex);
     while (true) {
         if (m_closed.load())
             return WaitEnd::kClosed;
@@ -66,7 +66,7 @@ BroadcastControl::WaitEnd BroadcastControl::WaitUntil(BroadcastClock::TimePoint 
             return WaitEnd::kStopped;
         if (m_clock.Now() >= until)
             return WaitEnd::kElapsed;
-        m_clock.WaitOn(m_wake, lock, until);
+        m_clock.WaitOn(m_shared->wake, lock, until);
     }
 }
 

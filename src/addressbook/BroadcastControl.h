@@ -69,20 +69,25 @@ public:
             std::optional<Answer> answer;
         };
         auto slot = std::make_shared<Slot>();
-        post([this, slot](Answer answer) {
-            std::lock_guard lock(m_mutex);
+        // The answer may come after the run and this object are gone: it holds what it needs.
+        post([shared = m_shared, slot](Answer answer) {
+            std::lock_guard lock(shared->mutex);
             slot->answer = std::move(answer);
-            m_wake.notify_all();
+            shared->wake.notify_all();
         });
-        std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [&] { return slot->answer.has_value() || m_closed.load(); });
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->wake.wait(lock, [&] { return slot->answer.has_value() || m_closed.load(); });
         return slot->answer;
     }
 
 private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable wake;
+    };
+
     BroadcastClock& m_clock;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     std::atomic<bool> m_closed{false};
     std::function<void()> m_onClose;
 };
