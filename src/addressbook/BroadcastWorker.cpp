@@ -43,6 +43,7 @@ std::string BroadcastRunResult::EndText() const {
     case BroadcastEnd::kCancelled:
         return "送信を途中キャンセルしました。\nログを表示しますか?";
     case BroadcastEnd::kClosed:
+    case BroadcastEnd::kDeclined:
         return {};
     case BroadcastEnd::kOpenFailed:
         return errorText;
@@ -126,8 +127,12 @@ BroadcastRunResult BroadcastWorker::Run() {
         return finish(BroadcastEnd::kClosed);
 
     BroadcastLog log;
-    if (!m_settings.logFolder.empty() && log.Create(m_settings.logFolder, LocalNow()))
-        result.logPath = log.path();
+    if (!m_settings.logFolder.empty()) {
+        if (log.Create(m_settings.logFolder, LocalNow()))
+            result.logPath = log.path();
+        else if (m_settings.sendWithoutLog && !m_settings.sendWithoutLog())
+            return finish(BroadcastEnd::kDeclined);
+    }
     const std::string openText = m_mailer.Open();
     if (!openText.empty()) {
         result.errorText = openText;

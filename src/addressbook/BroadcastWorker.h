@@ -77,6 +77,7 @@ enum class BroadcastEnd {
     kCancelled,     // a stop
     kClosed,        // the window closed
     kOpenFailed,    // the session could not be opened; nothing was sent
+    kDeclined,      // no log could be made and the user chose not to send without one
     kStoppedOnError // a broken session could not be reopened, or the journal could not be written
 };
 
@@ -112,6 +113,8 @@ struct BroadcastSettings {
     std::chrono::milliseconds reopenPause{10000};
     // Whether to send the unsure rows of an earlier run again (no question: they are not).
     BroadcastUnsureQuestion resendUnsure;
+    // Whether to send when the log cannot be made (no question: yes).
+    std::function<bool()> sendWithoutLog;
 };
 
 class BroadcastWorker {

@@ -209,6 +209,25 @@ TEST_F(BroadcastWorkerTest, ARefusedRowStaysAndTheOthersGo) {
     EXPECT_EQ(log.find("途中キャンセル"), std::string::npos);
 }
 
+TEST_F(BroadcastWorkerTest, WithoutALogTheUserDecidesWhetherToSend) {
+    for (const bool send : {false, true}) {
+        TempDir folder;
+        WriteFile(folder / "box.sdh", Box({"a@example.jp"}));
+        WriteFile(folder / "Log", "a file where the log folder should be");
+        FakeMailer freshMailer(clock);
+        BroadcastSettings settings;
+        settings.box = folder / "box.sdh";
+        settings.logFolder = folder / "Log";
+        settings.sendWithoutLog = [send] { return send; };
+        BroadcastWorker worker(settings, freshMailer, MakeMessage, events, clock);
+        const BroadcastRunResult result = worker.Run();
+        EXPECT_EQ(result.end, send ? BroadcastEnd::kCompleted : BroadcastEnd::kDeclined);
+        EXPECT_EQ(freshMailer.delivered.size(), send ? 1u : 0u);
+        EXPECT_EQ(freshMailer.opens, send ? 1 : 0);
+        EXPECT_TRUE(result.logPath.empty());
+    }
+}
+
 TEST_F(BroadcastWorkerTest, PacingRunsFromOneStartToTheNext) {
     // The mail itself takes 40 ms of the pause: the next one starts a whole interval after.
     const std::vector<std::pair<int, milliseconds>> cases = {{0, milliseconds(60)}, {3, milliseconds(2960)}};
