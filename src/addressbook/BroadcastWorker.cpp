@@ -14,6 +14,7 @@ namespace addressbook {
 namespace {
 
 using std::chrono::milliseconds;
+using Result = BroadcastMailer::Result;
 
 // The pause after a passing refusal doubles with each one in a row, up to this.
 constexpr milliseconds kFirstBackOff{1000};
@@ -233,13 +234,19 @@ BroadcastRunResult BroadcastWorker::Run() {
                 settle(row, BroadcastRowResult::kFailed, message.error);
             } else {
                 bool journalWritten = true;
+                bool dotNoted = false;
                 const BroadcastMailer::Outcome outcome = m_mailer.Send(message, [&] {
                     journalWritten = journal.Sending(row.id, withCopies);
+                    dotNoted = journalWritten;
                     return journalWritten;
                 });
+                // A "." the server answered with a refusal (421, 452) delivered nothing: the row
+                // must not pass for unsure should the run end before it is tried again.
+                if (dotNoted && (outcome.result == Result::kTryLater || outcome.result == Result::kBroken))
+                    journal.Failed(row.id);
                 bool broken = false;
                 switch (outcome.result) {
-                case BroadcastMailer::Result::kSent:
+                case Result::kSent:
                     copiesSent = copiesSent || withCopies;
                     backOff = milliseconds(0);
                     if (!journal.Sent(row.id, withCopies)) {
@@ -250,11 +257,11 @@ BroadcastRunResult BroadcastWorker::Run() {
                     }
                     settle(row, BroadcastRowResult::kSent, {});
                     break;
-                case BroadcastMailer::Result::kRefused:
+                case Result::kRefused:
                     journal.Failed(row.id);
                     settle(row, BroadcastRowResult::kFailed, outcome.text);
                     break;
-                case BroadcastMailer::Result::kTryLater:
+                case Result::kTryLater:
                     backOff = std::min(kLongestBackOff, backOff.count() ? backOff * 2 : kFirstBackOff);
                     if (++tries[row.id] < m_settings.triesPerRow) {
                         queue.push_back(index);
@@ -263,7 +270,7 @@ BroadcastRunResult BroadcastWorker::Run() {
                         settle(row, BroadcastRowResult::kFailed, outcome.text);
                     }
                     break;
-                case BroadcastMailer::Result::kBroken:
+                case Result::kBroken:
                     if (!journalWritten) {
                         end = BroadcastEnd::kStoppedOnError;
                         result.errorText = kJournalFailedText;
@@ -278,7 +285,7 @@ BroadcastRunResult BroadcastWorker::Run() {
                         settle(row, BroadcastRowResult::kFailed, outcome.text);
                     }
                     break;
-                case BroadcastMailer::Result::kUnsure:
+                case Result::kUnsure:
                     // Its "sending" entry stands: it is never sent again unasked.
                     broken = true;
                     settle(row, BroadcastRowResult::kUnsure, kUnsureText);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,10 +87,11 @@ public:
             result = script.front();
             script.pop_front();
         }
-        const bool dotGoes = result == Result::kSent || result == Result::kUnsure;
+        const bool dotGoes = result == Result::kSent || result == Result::kUnsure ||
+                             refusedAfterDot.contains(message.recipients.front());
         if (dotGoes && !beforeDataEnd())
             return {Result::kBroken, "journal"};
-        if (dotGoes)
+        if (result == Result::kSent || result == Result::kUnsure)
             tried.push_back({message.recipients.front(), message.recipients, MessageId(message.bytes)});
         if (result == Result::kSent)
             delivered.push_back(tried.back());
@@ -104,9 +106,10 @@ public:
     }
 
     std::map<std::string, std::deque<Result>> scripts;
-    std::deque<std::string> openAnswers; // of the opens to come; empty is success
-    std::vector<SentMail> tried;         // the "." went
-    std::vector<SentMail> delivered;     // and was accepted
+    std::set<std::string> refusedAfterDot; // their refusals answer the "."
+    std::deque<std::string> openAnswers;   // of the opens to come; empty is success
+    std::vector<SentMail> tried;           // the "." went
+    std::vector<SentMail> delivered;       // and was accepted
     int opens = 0;
     int closes = 0;
     std::atomic<bool> cancelled{false};
@@ -289,6 +292,19 @@ TEST_F(BroadcastWorkerTest, AFailedReopeningStopsOnAnErrorAndKeepsTheRest) {
     EXPECT_NE(log.find("サーバーに接続できませんでした"), std::string::npos);
     EXPECT_EQ(log.find("送信終了日時"), std::string::npos);
     EXPECT_EQ(BroadcastState().load(), kBroadcastIdle);
+}
+
+TEST_F(BroadcastWorkerTest, ARefusalOfTheDotLeavesTheRowToSendAgain) {
+    // 421 to b's "." and no session after it: b was not delivered and stays, not unsure.
+    WriteFile(box, Box({"a@example.jp", "b@example.jp", "c@example.jp"}));
+    mailer.scripts["b@example.jp"] = {Result::kBroken};
+    mailer.refusedAfterDot = {"b@example.jp"};
+    mailer.openAnswers = {"", "サーバーに接続できませんでした"};
+    const BroadcastRunResult result = RunOnce();
+    EXPECT_EQ(result.end, BroadcastEnd::kStoppedOnError);
+    EXPECT_EQ(BoxNow(), "b@example.jp\tbさん\r\nc@example.jp\tcさん\r\n");
+    for (const BroadcastRowReport& row : result.rows)
+        EXPECT_NE(row.result, BroadcastRowResult::kUnsure) << row.row.address;
 }
 
 TEST_F(BroadcastWorkerTest, AnUnansweredMailIsUnsureAndNeverSentAgainUnasked) {
