@@ -145,7 +145,8 @@ BroadcastRunResult BroadcastWorker::Run() {
     BroadcastEnd end = BroadcastEnd::kCompleted;
     {
         BroadcastJournal journal(m_settings.box);
-        const milliseconds pace = m_settings.intervalSeconds > 0
+        const milliseconds pace = m_settings.pace ? *m_settings.pace
+                                  : m_settings.intervalSeconds > 0
                                       ? milliseconds(m_settings.intervalSeconds * 1000)
                                       : milliseconds(100);
         milliseconds backOff{0};

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -108,6 +109,9 @@ struct BroadcastSettings {
     std::filesystem::path logFolder; // empty: no log
     BroadcastJobInfo job;
     int intervalSeconds = 0; // from the start of one mail to the next; 0 is 100 ms
+    // When set, the pause from start to start in place of the interval, 0 for none (for tools
+    // and benchmarks that pace otherwise).
+    std::optional<std::chrono::milliseconds> pace;
     std::string messageIdDomain;
     int triesPerRow = 3; // a row the server keeps putting off fails after this many
     std::chrono::milliseconds reopenPause{10000};

@@ -233,8 +233,18 @@ TEST_F(BroadcastWorkerTest, WithoutALogTheUserDecidesWhetherToSend) {
 
 TEST_F(BroadcastWorkerTest, PacingRunsFromOneStartToTheNext) {
     // The mail itself takes 40 ms of the pause: the next one starts a whole interval after.
-    const std::vector<std::pair<int, milliseconds>> cases = {{0, milliseconds(60)}, {3, milliseconds(2960)}};
-    for (const auto& [interval, pause] : cases) {
+    struct Case {
+        int interval;
+        std::optional<milliseconds> pace;
+        std::vector<milliseconds> pauses;
+    };
+    const std::vector<Case> cases = {
+        {0, {}, {milliseconds(60), milliseconds(60)}},
+        {3, {}, {milliseconds(2960), milliseconds(2960)}},
+        {3, milliseconds(500), {milliseconds(460), milliseconds(460)}},
+        {0, milliseconds(0), {}},
+    };
+    for (const auto& [interval, pace, pauses] : cases) {
         FakeClock fresh;
         FakeMailer freshMailer(fresh);
         TempDir folder;
@@ -242,9 +252,10 @@ TEST_F(BroadcastWorkerTest, PacingRunsFromOneStartToTheNext) {
         BroadcastSettings settings;
         settings.box = folder / "box.sdh";
         settings.intervalSeconds = interval;
+        settings.pace = pace;
         BroadcastWorker worker(settings, freshMailer, MakeMessage, events, fresh);
         EXPECT_EQ(worker.Run().end, BroadcastEnd::kCompleted);
-        EXPECT_EQ(fresh.pauses(), (std::vector<milliseconds>{pause, pause})) << interval;
+        EXPECT_EQ(fresh.pauses(), pauses) << interval;
     }
 }
 
