@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -422,12 +425,16 @@ TEST_F(BroadcastWorkerTest, ARowTakenOutByIdDuringTheRunIsNotSent) {
     EXPECT_EQ(BoxNow(), "");
 }
 
-TEST_F(BroadcastWorkerTest, ACloseDuringAQuestionEndsTheWorkerAtOnce) {
+TEST_F(BroadcastWorkerTest, TheWorkerRunsAtIdlePriorityAndACloseDuringAQuestionEndsItAtOnce) {
     WriteFile(box, Box({"a@example.jp"}));
     // The session's open asks the window for a password that never comes.
     struct AskingMailer : FakeMailer {
         using FakeMailer::FakeMailer;
         std::string Open() override {
+            int policy = -1;
+            sched_param param{};
+            pthread_getschedparam(pthread_self(), &policy, &param);
+            idlePriority = policy == SCHED_IDLE;
             const auto answer = control->Ask<std::string>([this](std::function<void(std::string)> reply) {
                 std::lock_guard lock(mutex);
                 pending = std::move(reply);
@@ -436,6 +443,7 @@ TEST_F(BroadcastWorkerTest, ACloseDuringAQuestionEndsTheWorkerAtOnce) {
             return answer ? std::string() : std::string("送信を中止します");
         }
         BroadcastControl* control = nullptr;
+        std::atomic<bool> idlePriority{false};
         std::mutex mutex;
         std::condition_variable asked;
         std::function<void(std::string)> pending;
@@ -459,6 +467,7 @@ TEST_F(BroadcastWorkerTest, ACloseDuringAQuestionEndsTheWorkerAtOnce) {
         lock.unlock();
         worker.Close();
         EXPECT_EQ(finished.end, BroadcastEnd::kClosed);
+        EXPECT_TRUE(asking.idlePriority); // the worker's thread yields to everything else
         EXPECT_TRUE(asking.cancelled);
     }
     // An answer that comes after the worker is gone reaches nobody and harms nothing.
