@@ -162,7 +162,9 @@ BroadcastRunResult BroadcastWorker::Run() {
         const auto settle = [&](const BroadcastRow& row, BroadcastRowResult what, const std::string& text) {
             const int sent = what == BroadcastRowResult::kSent ? 1 : 0;
             if (what != BroadcastRowResult::kRemoved)
-                log.WriteRow(LocalNow(), row.name, row.address, sent, text);
+                // The name as the mail greets the recipient: with the honorific, even alone.
+                log.WriteRow(LocalNow(), row.name + (m_settings.job.honorific ? "様" : ""), row.address, sent,
+                             text);
             report(row, what, text);
             ++done;
             m_events.Progress(static_cast<int>(done * 100 / rows.size()));

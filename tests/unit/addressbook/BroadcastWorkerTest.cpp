@@ -234,6 +234,19 @@ TEST_F(BroadcastWorkerTest, WithoutALogTheUserDecidesWhetherToSend) {
     }
 }
 
+TEST_F(BroadcastWorkerTest, TheLogNamesRecipientsWithTheHonorificWhenItIsOn) {
+    WriteFile(box, "a@example.jp\t\r\nb@example.jp\tB\r\n");
+    BroadcastSettings settings;
+    settings.box = box;
+    settings.logFolder = dir / "Log";
+    settings.job.honorific = true;
+    BroadcastWorker worker(settings, mailer, MakeMessage, events, clock);
+    const std::string log = platform::Cp932ToUtf8(ReadFile(worker.Run().logPath));
+    EXPECT_NE(log.find("<TD width=200>様</TD><TD width=200>a@example.jp</TD>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<TD width=200>B様</TD><TD width=200>b@example.jp</TD>"), std::string::npos) << log;
+    EXPECT_NE(log.find("<TD>様</TD>"), std::string::npos); // the job table says it is on
+}
+
 TEST_F(BroadcastWorkerTest, PacingRunsFromOneStartToTheNext) {
     // The mail itself takes 40 ms of the pause: the next one starts a whole interval after.
     struct Case {
