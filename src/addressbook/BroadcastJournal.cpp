@@ -200,6 +200,12 @@ BroadcastResume ResumeBroadcastBox(const fs::path& box, const BroadcastUnsureQue
     const fs::path journal = BroadcastJournalPath(box);
     const std::optional<std::string> boxBytes = common::ReadFileBytes(box);
     const std::optional<std::string> journalBytes = common::ReadFileBytes(journal);
+    std::error_code ec;
+    // A box or journal that is there but cannot be read is left alone, journal and all.
+    if ((!boxBytes && fs::exists(box, ec)) || (!journalBytes && fs::exists(journal, ec))) {
+        result.ok = false;
+        return result;
+    }
     std::vector<BoxLine> lines = ParseBox(boxBytes.value_or(std::string()));
     const std::string digest = Digest(boxBytes.value_or(std::string()));
     const JournalFacts facts = ReadJournal(journalBytes.value_or(std::string()), digest);
@@ -244,7 +250,6 @@ BroadcastResume ResumeBroadcastBox(const fs::path& box, const BroadcastUnsureQue
         result.rows.push_back(kept[i].row);
     }
 
-    std::error_code ec;
     if (kept.empty()) {
         fs::remove(journal, ec);
         return result;

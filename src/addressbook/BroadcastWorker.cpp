@@ -24,7 +24,7 @@ const char* const kJournalFailedText = "再開用の記録を書き込めない�
 const char* const kUnsureText = "サーバーの応答がなく、届いたかどうか不明です";
 const char* const kUnsureEarlierText = "前回の送信でサーバーの応答がなく、届いたかどうか不明です";
 const char* const kSentEarlierText = "前回の送信で送信済みです";
-const char* const kBoxFailedText = "送信BOXを書き換えられません";
+const char* const kBoxFailedText = "送信BOXを読み書きできません";
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);

@@ -174,6 +174,16 @@ TEST(BroadcastJournal, AKillDuringTheBoxRewriteLosesNothingAndRepeatsNothing) {
     }
 }
 
+TEST(BroadcastJournal, AJournalThatCannotBeReadLeavesTheBoxAlone) {
+    TempDir dir;
+    const fs::path box = dir / "roster.sdh";
+    WriteFile(box, kBox);
+    fs::create_directories(addressbook::BroadcastJournalPath(box)); // no file to read
+    EXPECT_FALSE(ResumeBroadcastBox(box).ok);
+    EXPECT_EQ(ReadFile(box), kBox);
+    EXPECT_TRUE(fs::is_directory(addressbook::BroadcastJournalPath(box)));
+}
+
 TEST(BroadcastJournal, CopiesCountOnceAMailWithThemMayHaveGone) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"sending 0 copies\nfailed 0\n", false},
