@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -295,6 +297,48 @@ TEST_F(ItemPagesRunTest, TheListPageRemembersItsTabAndItsResetIsUndoneByCancel) 
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->tabBar()->currentIndex(), 2) << "opens at the tab it was left on";
     });
+}
+
+TEST_F(ItemPagesRunTest, CancelAfterChangingEveryControlLeavesTheSettingsAsTheyWere) {
+    items().Entry(common::kReceivedListTable, 6).order = 3;
+    items().Entry(common::kReceivedListTable, 3).order = 6;
+    ASSERT_TRUE(main->SaveSettings());
+    // The files an OK of these pages writes (the lists' files are written by the rebuild that
+    // follows an OK, and the start's own rebuild may still be writing them).
+    const auto files = [this] {
+        std::map<std::string, std::string> contents;
+        for (const char* name : {"IniFile.txt", "IniFilev.txt"})
+            contents[name] = testsupport::ReadFile(fixture.data / name);
+        return contents;
+    };
+    const auto before = files();
+    const auto tables = OrdersAndShows(items());
+    run(mainwnd::kCmdCustomizeTreeItems, [](CSetupDlg& dialog) {
+        auto* tree = dynamic_cast<CSetTree*>(dialog.page(settings::kPageTreeItems));
+        ASSERT_NE(tree, nullptr);
+        tree->list()->topLevelItem(6)->setCheckState(0, Qt::Unchecked);
+        Select(tree->list(), {3, 4});
+        tree->OnDown();
+        tree->OnReset();
+        tree->OnHide();
+        dialog.ShowPage(settings::kPageListItems);
+        auto* lists = dynamic_cast<CSetList*>(dialog.page(settings::kPageListItems));
+        ASSERT_NE(lists, nullptr);
+        lists->OnResetAll();
+        for (int tab = 0; tab < CSetList::kTabCount; ++tab) {
+            lists->tabBar()->setCurrentIndex(tab);
+            lists->list(tab)->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+            Select(lists->list(tab), {4, 5});
+            lists->OnUp();
+            lists->OnShow();
+            lists->OnReset();
+        }
+    });
+    EXPECT_EQ(OrdersAndShows(items()), tables);
+    EXPECT_TRUE(files() == before) << "no settings file written";
+    ASSERT_TRUE(main->SaveSettings());
+    const std::string saved = testsupport::ReadFile(fixture.data / "IniFilev.txt");
+    EXPECT_NE(saved.find("LList06=3 1\r\n"), std::string::npos) << "a save after Cancel keeps the old tables";
 }
 
 TEST_F(ItemPagesRunTest, OkReLaysTheColumnsOfTheLists) {
