@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "mainwnd/logic/UserPrompts.h"
 #include "resources/Icons.h"
 #include "settings/PageControls.h"
