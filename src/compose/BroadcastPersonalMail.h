@@ -47,7 +47,7 @@ struct BroadcastMail {
     std::unique_ptr<mime::CMailMessage> message;
     std::string bytes;                   // header and body as they go after DATA, before dot-stuffing
     std::string envelopeSender;          // MAIL FROM
-    std::vector<std::string> recipients; // RCPT TO: the row's address, then Cc and Bcc when carried
+    std::vector<std::string> recipients; // RCPT TO, in the order the SMTP session sends them
     std::string address;                 // the row's address as sent (controls removed)
     std::string name;                    // the name as put in (cleaned, widened, honorific): for the log
     std::string errorText;               // why the row cannot be sent; empty on success
