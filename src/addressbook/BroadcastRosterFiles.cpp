@@ -1,8 +1,11 @@
 #include "addressbook/BroadcastRosterFiles.h"
 
+#include <unordered_map>
+
 #include "common/AtomicFile.h"
 #include "platform/Codepage.h"
 #include "store/FolderTable.h"
+#include "store/ListColumns.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +56,44 @@ fs::path GetSendBoxPath(const fs::path& dataFolder, const RosterChoice& roster,
     if (!folder || folder->folderPath.empty())
         return {};
     return fs::path(folder->folderPath) / kFolderSendBox;
+}
+
+std::vector<FolderRosterMember> LoadFolderRoster(const store::ListPane& folder, bool keepDuplicates,
+                                                 const MailSenderFn& senderOf) {
+    std::vector<FolderRosterMember> members;
+    std::unordered_map<std::string, std::size_t> byAddress;
+    const int addressColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromAddress);
+    const int nameColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromName);
+    const int fileColumn = folder.columns.fileColumn;
+    for (int row = 0; row < folder.rows.Count(); ++row) {
+        const std::string fileText = fileColumn >= 0 ? folder.rows.Cell(row, fileColumn) : std::string();
+        const fs::path mailFile = fileText.empty() ? fs::path() : fs::path(folder.folderPath) / fileText;
+        std::string name, address;
+        if (addressColumn >= 0) {
+            address = folder.rows.Cell(row, addressColumn);
+            name = nameColumn >= 0 ? folder.rows.Cell(row, nameColumn) : std::string();
+        } else if (senderOf && !mailFile.empty()) {
+            senderOf(mailFile, name, address);
+        }
+        if (address.empty())
+            continue;
+        if (!keepDuplicates) {
+            const auto [found, added] = byAddress.try_emplace(address, members.size());
+            if (!added) {
+                BroadcastRow& kept = members[found->second].row;
+                if (kept.name.empty())
+                    kept.name = name;
+                continue;
+            }
+        }
+        FolderRosterMember member;
+        member.row = {address, name};
+        member.mailFile = mailFile;
+        if (folder.markColumn >= 0)
+            member.mark = folder.rows.Cell(row, folder.markColumn);
+        members.push_back(std::move(member));
+    }
+    return members;
 }
 
 std::vector<BroadcastRow> LoadSendBox(const fs::path& path, bool keepDuplicates) {

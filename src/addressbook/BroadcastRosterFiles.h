@@ -5,6 +5,7 @@
 // through a temporary file and a rename, so a failed write leaves the old file whole.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 
 namespace store {
 class FolderTable;
-}
+struct ListPane;
+} // namespace store
 
 namespace addressbook {
 
@@ -40,6 +42,23 @@ struct RosterChoice {
 // no folder in use.
 std::filesystem::path GetSendBoxPath(const std::filesystem::path& dataFolder, const RosterChoice& roster,
                                      const store::FolderTable& folders);
+
+// A member of a mail-folder roster: the sender of one of its mails.
+struct FolderRosterMember {
+    BroadcastRow row;
+    std::filesystem::path mailFile; // the member's mail, in the folder's real path
+    std::string mark;               // the folder list's mark column text
+};
+
+// The sender's name and address of a mail file, for a folder whose list shows neither.
+using MailSenderFn =
+    std::function<void(const std::filesystem::path& mailFile, std::string& name, std::string& address)>;
+
+// The roster of a mail folder (the folder itself, nested and outside folders alike): the sender
+// of each row of its list, rows without address left out. Unless `keepDuplicates`, an address
+// already there (compared exactly) adds no member but gives its name to a member without one.
+std::vector<FolderRosterMember> LoadFolderRoster(const store::ListPane& folder, bool keepDuplicates,
+                                                 const MailSenderFn& senderOf);
 
 // The send box's rows; none when the file is missing.
 std::vector<BroadcastRow> LoadSendBox(const std::filesystem::path& path, bool keepDuplicates);

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "addressbook/BroadcastRoster.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "store/FolderTable.h"
+#include "store/ListColumns.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -251,6 +256,63 @@ TEST(BroadcastImport, CopiesAsksBeforeReplacingAndLeavesTheFolderCopyAlone) {
     EXPECT_EQ(addressbook::ImportBroadcastFile(doho / "list.csv", doho, false).kind, Kind::AlreadyThere);
     EXPECT_EQ(addressbook::ImportBroadcastFile(dir / "gone.csv", doho, true).kind, Kind::Failed);
     EXPECT_EQ(testsupport::FileNamesIn(doho), std::vector<std::string>{"list.csv"});
+}
+
+} // namespace
+
+namespace {
+
+// A folder list with the default columns, its rows naming their file and, where the list shows
+// them, their sender.
+store::ListPane FolderPane(const std::string& folderPath) {
+    store::ListPane pane;
+    pane.InitForList(store::kFirstFolderListId + 4, common::DisplayItemCatalogue{});
+    pane.inUse = true;
+    pane.folderPath = folderPath;
+    return pane;
+}
+
+void AddMail(store::ListPane& pane, const std::string& file, const std::string& name,
+             const std::string& address) {
+    store::ListRow row;
+    row.cells.resize(static_cast<std::size_t>(pane.columns.Count()));
+    row.cells[static_cast<std::size_t>(pane.columns.fileColumn)] = file;
+    const int nameColumn = store::MailColumnOf(pane.columns, store::MailDatum::kFromName);
+    const int addressColumn = store::MailColumnOf(pane.columns, store::MailDatum::kFromAddress);
+    if (nameColumn >= 0)
+        row.cells[static_cast<std::size_t>(nameColumn)] = name;
+    if (addressColumn >= 0)
+        row.cells[static_cast<std::size_t>(addressColumn)] = address;
+    pane.rows.Append(std::move(row));
+}
+
+TEST(FolderRoster, SendersOfTheFolderInItsRealPathOnePerAddress) {
+    // What each mail file says of its sender, for lists that do not show it.
+    const std::map<std::string, std::pair<std::string, std::string>> senders = {
+        {"a.eml", {"", "a@example.jp"}},      {"b.eml", {"Bさん", "b@example.jp"}},
+        {"c.eml", {"Aさん", "a@example.jp"}}, {"d.eml", {"", ""}},
+        {"e.eml", {"別名", "a@example.jp"}},
+    };
+    store::ListPane pane = FolderPane("/media/usb/外/子");
+    for (const auto& [file, sender] : senders)
+        AddMail(pane, file, sender.first, sender.second);
+    std::vector<std::filesystem::path> asked;
+    const addressbook::MailSenderFn senderOf = [&](const std::filesystem::path& file, std::string& name,
+                                                   std::string& address) {
+        asked.push_back(file);
+        std::tie(name, address) = senders.at(file.filename().string());
+    };
+
+    const std::vector<addressbook::FolderRosterMember> unique =
+        addressbook::LoadFolderRoster(pane, false, senderOf);
+    ASSERT_EQ(unique.size(), 2u);
+    EXPECT_EQ(unique[0].row, (BroadcastRow{"a@example.jp", "Aさん"}));
+    EXPECT_EQ(unique[0].mailFile, "/media/usb/外/子/a.eml");
+    EXPECT_EQ(unique[1].row, (BroadcastRow{"b@example.jp", "Bさん"}));
+    for (const std::filesystem::path& file : asked)
+        EXPECT_EQ(file.parent_path(), "/media/usb/外/子");
+
+    EXPECT_EQ(addressbook::LoadFolderRoster(pane, true, senderOf).size(), 4u);
 }
 
 } // namespace
