@@ -103,14 +103,20 @@ std::vector<BroadcastRow> LoadRosterText(const std::filesystem::path& path, char
 }
 
 std::string FormatRosterCsv(const std::vector<BroadcastRow>& rows) {
+    // A line break inside a value would start a row of its own.
+    const auto oneLine = [](std::string value) {
+        std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+        return value;
+    };
     std::string utf8;
     for (const BroadcastRow& row : rows) {
-        if (row.name.find(kRosterSeparator) != std::string::npos)
-            utf8 += '"' + row.name + '"';
+        const std::string name = oneLine(row.name);
+        if (name.find(kRosterSeparator) != std::string::npos)
+            utf8 += '"' + name + '"';
         else
-            utf8 += row.name;
+            utf8 += name;
         utf8 += kRosterSeparator;
-        utf8 += row.address;
+        utf8 += oneLine(row.address);
         utf8 += "\r\n";
     }
     return platform::Utf8ToCp932(utf8);

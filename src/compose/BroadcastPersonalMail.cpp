@@ -65,6 +65,14 @@ std::string ToHeader(const std::string& name, const std::string& address) {
     return shown + " <" + address + ">";
 }
 
+// An HTML source with the name, escaped, in place of both placeholders: "&lt;NAME&gt;" as the
+// editor writes the typed text, and a raw "<NAME>" typed into the source.
+std::string WithHtmlName(const std::string& html, const std::string& name) {
+    const std::string escaped = addressbook::EscapeHtml(name);
+    return addressbook::ReplacePlaceholder(addressbook::ReplaceNamePlaceholder(html, true, escaped),
+                                           addressbook::kNamePlaceholder, escaped);
+}
+
 // The HTML body with the name put into its source, built into the MIME header lines and body.
 // False when an attachment could not be read.
 bool BuildHtmlBody(common::SendItemRecord& record, const fs::path& bodyPath, const std::string& name,
@@ -173,6 +181,24 @@ BroadcastMail BuildBroadcastMail(const BroadcastTemplate& body, const addressboo
     mail.bytes = built.message->m_header + built.message->m_body;
     mail.message = std::move(built.message);
     return mail;
+}
+
+common::SendItemRecord BuildBroadcastPreview(const BroadcastTemplate& body,
+                                             const addressbook::BroadcastRow& row, bool honorific,
+                                             const OutgoingMailSettings& settings) {
+    common::SendItemRecord record = body.record;
+    const std::string address = addressbook::CleanRecipientText(row.address);
+    const std::string name = PersonalName(row.name, honorific);
+    record.to = common::FormatDisplayAddress(name, address);
+    record.subject = addressbook::ReplaceNamePlaceholder(record.subject, false, name);
+    if (common::IsHtmlDocument(record.body)) {
+        record.body = WithHtmlName(record.body, name);
+        return record;
+    }
+    record.body = addressbook::ReplaceNamePlaceholder(record.body, false, name);
+    if (settings.autoWrap)
+        record.body = WrapUtf8(record.body, settings.wrapWidth);
+    return record;
 }
 
 } // namespace compose

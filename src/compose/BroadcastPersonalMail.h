@@ -58,4 +58,12 @@ struct BroadcastMail {
 BroadcastMail BuildBroadcastMail(const BroadcastTemplate& body, const addressbook::BroadcastRow& row,
                                  const BroadcastMailOptions& options);
 
+// What the preview shows for one row: the body record with the recipient as To ("name <address>"),
+// the name in the subject and the body (an HTML body gets it escaped, for both placeholders), a
+// plain body wrapped as sending wraps it. The name is cleaned, widened and given the honorific as
+// for sending; the address is not checked.
+common::SendItemRecord BuildBroadcastPreview(const BroadcastTemplate& body,
+                                             const addressbook::BroadcastRow& row, bool honorific,
+                                             const OutgoingMailSettings& settings);
+
 } // namespace compose

@@ -145,7 +145,8 @@ TEST(RosterText, ControlCharactersNeverReachARow) {
 }
 
 TEST(RosterText, ExportedRosterReadsBackWithTheQuotesOfACommaName) {
-    const std::vector<BroadcastRow> rows = {{"taro@example.jp", "Yamada, Taro"}, {"jiro@example.jp", "次郎"}};
+    const std::vector<BroadcastRow> rows = {{"taro@example.jp", "Yamada, Taro"},
+                                            {"jiro@example.jp", "次\r\n郎"}};
     EXPECT_EQ(
         addressbook::ParseRosterText(addressbook::FormatRosterCsv(rows), ',', false),
         (std::vector<BroadcastRow>{{"taro@example.jp", "\"Yamada, Taro\""}, {"jiro@example.jp", "次郎"}}));

@@ -238,3 +238,25 @@ TEST_F(PersonalMailFixture, MissingAttachmentFailsTheRowUnlessDropped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PersonalMailFixture, PreviewShowsTheNameAsTheMailWill) {
+    compose::OutgoingMailSettings settings;
+    settings.autoWrap = true;
+    settings.wrapWidth = 20;
+    compose::BroadcastTemplate plain = Body("<NAME>様 " + std::string(30, 'a') + "\r\n");
+    common::SendItemRecord preview =
+        compose::BuildBroadcastPreview(plain, {"to@example.jp", "ﾔﾏﾀﾞ, T"}, true, settings);
+    EXPECT_EQ(preview.to, "\"ヤマダ, T様\" <to@example.jp>");
+    EXPECT_EQ(preview.subject, "ヤマダ, T様さんへのお知らせ");
+    EXPECT_EQ(preview.body, "ヤマダ, T様様 aaaaaa\r\n" + std::string(20, 'a') + "\r\naaaa\r\n");
+
+    const compose::BroadcastTemplate html =
+        Body(std::string(kHtmlHead) + "<P>&lt;NAME&gt;</P><NAME>" + kHtmlTail);
+    preview = compose::BuildBroadcastPreview(html, {"to@example.jp", "<i>"}, false, settings);
+    EXPECT_EQ(preview.body, std::string(kHtmlHead) + "<P>&lt;i&gt;</P>&lt;i&gt;" + kHtmlTail);
+    EXPECT_EQ(preview.to, "\"<i>\" <to@example.jp>");
+}
+
+} // namespace
