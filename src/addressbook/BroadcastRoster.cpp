@@ -82,6 +82,8 @@ std::vector<BroadcastRow> ParseRosterText(std::string_view cp932, char separator
         if (fields.first.empty())
             continue;
         std::string first = FieldText(fields.first), second = FieldText(fields.second);
+        if (first.empty() && second.empty())
+            continue;
         if (addressColumn == kUndecided)
             addressColumn = !IsRosterAddress(first) && IsRosterAddress(second) ? kSecond : kFirst;
         BroadcastRow row;

@@ -136,7 +136,7 @@ TEST(RosterText, MissingOrEmptyFileGivesNoRows) {
     EXPECT_TRUE(addressbook::LoadRosterText(dir / "none.csv", ',', false).empty());
     testsupport::WriteFile(dir / "empty.csv", "");
     EXPECT_TRUE(addressbook::LoadRosterText(dir / "empty.csv", ',', false).empty());
-    EXPECT_TRUE(addressbook::ParseRosterText("\r\n\r\n,,\r\n", ',', false).empty());
+    EXPECT_TRUE(addressbook::ParseRosterText("\r\n\r\n,,\r\n\x01,\r\n", ',', false).empty());
 }
 
 TEST(RosterText, ControlCharactersNeverReachARow) {
