@@ -2,6 +2,9 @@
 
 #include <unordered_map>
 
+#include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "common/AtomicFile.h"
 #include "platform/Codepage.h"
 #include "store/FolderTable.h"
@@ -58,9 +61,43 @@ fs::path GetSendBoxPath(const fs::path& dataFolder, const RosterChoice& roster,
     return fs::path(folder->folderPath) / kFolderSendBox;
 }
 
-std::vector<FolderRosterMember> LoadFolderRoster(const store::ListPane& folder, bool keepDuplicates,
-                                                 const MailSenderFn& senderOf) {
-    std::vector<FolderRosterMember> members;
+std::vector<RosterMember> LoadAddressListRoster(const store::ListPane& addressPane,
+                                                const fs::path& bookFolder) {
+    std::vector<RosterMember> members;
+    const int fileColumn = addressPane.columns.fileColumn;
+    if (fileColumn < 0)
+        return members;
+    for (int row = 0; row < addressPane.rows.Count(); ++row) {
+        const std::string& file = addressPane.rows.Cell(row, fileColumn);
+        if (file.empty())
+            continue;
+        CAddressEntry entry;
+        entry.path = (bookFolder / file).string();
+        if (FileExistsWithTxtExt(entry.path) || !ReadVCardItem(entry, AddressEntryDefaults{}))
+            continue;
+        RosterMember member;
+        member.row = {entry.address, entry.recipientName};
+        if (addressPane.markColumn >= 0)
+            member.mark = addressPane.rows.Cell(row, addressPane.markColumn);
+        members.push_back(std::move(member));
+    }
+    return members;
+}
+
+std::vector<RosterMember> LoadGroupRoster(const fs::path& groupFile) {
+    CAddressEntry group;
+    group.path = groupFile.string();
+    std::vector<RosterMember> members;
+    if (!ReadGroupList(group, AddressEntryDefaults{}))
+        return members;
+    for (const GroupMember& member : group.members)
+        members.push_back({{member.address, member.recipientName}, {}, member.markSymbol});
+    return members;
+}
+
+std::vector<RosterMember> LoadFolderRoster(const store::ListPane& folder, bool keepDuplicates,
+                                           const MailSenderFn& senderOf) {
+    std::vector<RosterMember> members;
     std::unordered_map<std::string, std::size_t> byAddress;
     const int addressColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromAddress);
     const int nameColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromName);
@@ -86,7 +123,7 @@ std::vector<FolderRosterMember> LoadFolderRoster(const store::ListPane& folder, 
                 continue;
             }
         }
-        FolderRosterMember member;
+        RosterMember member;
         member.row = {address, name};
         member.mailFile = mailFile;
         if (folder.markColumn >= 0)

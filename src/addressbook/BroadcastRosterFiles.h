@@ -43,12 +43,22 @@ struct RosterChoice {
 std::filesystem::path GetSendBoxPath(const std::filesystem::path& dataFolder, const RosterChoice& roster,
                                      const store::FolderTable& folders);
 
-// A member of a mail-folder roster: the sender of one of its mails.
-struct FolderRosterMember {
+// A member of a roster list: its row, and what the list shows besides.
+struct RosterMember {
     BroadcastRow row;
-    std::filesystem::path mailFile; // the member's mail, in the folder's real path
-    std::string mark;               // the folder list's mark column text
+    std::filesystem::path mailFile; // a mail-folder member's mail, in the folder's real path
+    std::string mark;               // the source list's mark column text
 };
+
+// The roster of the whole address list: every entry row of the address pane (group-list rows and
+// entries whose file is gone left out), read from its card in `bookFolder`: the address, the
+// recipient name and the row's mark. No duplicate test.
+std::vector<RosterMember> LoadAddressListRoster(const store::ListPane& addressPane,
+                                                const std::filesystem::path& bookFolder);
+
+// The roster of a group list: its members' addresses, names and marks; none when the file does
+// not read. No duplicate test.
+std::vector<RosterMember> LoadGroupRoster(const std::filesystem::path& groupFile);
 
 // The sender's name and address of a mail file, for a folder whose list shows neither.
 using MailSenderFn =
@@ -57,8 +67,8 @@ using MailSenderFn =
 // The roster of a mail folder (the folder itself, nested and outside folders alike): the sender
 // of each row of its list, rows without address left out. Unless `keepDuplicates`, an address
 // already there (compared exactly) adds no member but gives its name to a member without one.
-std::vector<FolderRosterMember> LoadFolderRoster(const store::ListPane& folder, bool keepDuplicates,
-                                                 const MailSenderFn& senderOf);
+std::vector<RosterMember> LoadFolderRoster(const store::ListPane& folder, bool keepDuplicates,
+                                           const MailSenderFn& senderOf);
 
 // The send box's rows; none when the file is missing.
 std::vector<BroadcastRow> LoadSendBox(const std::filesystem::path& path, bool keepDuplicates);

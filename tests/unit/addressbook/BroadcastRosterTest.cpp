@@ -10,8 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include "addressbook/AddressEntry.h"
 #include "addressbook/BroadcastRoster.h"
 #include "addressbook/BroadcastRosterFiles.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
 #include "store/FolderTable.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
@@ -304,7 +307,7 @@ TEST(FolderRoster, SendersOfTheFolderInItsRealPathOnePerAddress) {
         std::tie(name, address) = senders.at(file.filename().string());
     };
 
-    const std::vector<addressbook::FolderRosterMember> unique =
+    const std::vector<addressbook::RosterMember> unique =
         addressbook::LoadFolderRoster(pane, false, senderOf);
     ASSERT_EQ(unique.size(), 2u);
     EXPECT_EQ(unique[0].row, (BroadcastRow{"a@example.jp", "Aさん"}));
@@ -314,6 +317,54 @@ TEST(FolderRoster, SendersOfTheFolderInItsRealPathOnePerAddress) {
         EXPECT_EQ(file.parent_path(), "/media/usb/外/子");
 
     EXPECT_EQ(addressbook::LoadFolderRoster(pane, true, senderOf).size(), 4u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListRoster, AddressListEntriesAndGroupMembersWithTheirMarks) {
+    TempDir book;
+    const addressbook::AddressEntryDefaults defaults{"main", "09:05 01/02/2024"};
+    const auto writeCard = [&](const std::string& file, const std::string& address, const std::string& name) {
+        addressbook::CAddressEntry entry;
+        addressbook::ResetAddressEntry(entry, defaults);
+        entry.address = address;
+        entry.recipientName = name;
+        entry.displayName = name;
+        testsupport::WriteFile(book / file, addressbook::FormatVCardItem(entry));
+    };
+    writeCard("V00000001.vcf", "a@example.jp", "山田様");
+    writeCard("V00000002.vcf", "a@example.jp", "twin");
+    addressbook::CAddressEntry group;
+    addressbook::ResetAddressEntry(group, defaults);
+    group.path = (book / "友人.txt").string();
+    group.members = {{"★", "b@example.jp", "Bさん"}, {"", "c@example.jp", ""}};
+    ASSERT_TRUE(addressbook::WriteGroupList(group));
+
+    store::ListPane pane;
+    pane.InitForList(store::kAddressListId, common::DisplayItemCatalogue{});
+    ASSERT_GE(pane.columns.fileColumn, 0);
+    for (const char* file : {"V00000001.vcf", "友人.txt", "V00000009.vcf", "V00000002.vcf"}) {
+        store::ListRow row;
+        row.cells.resize(static_cast<std::size_t>(pane.columns.Count()));
+        row.cells[static_cast<std::size_t>(pane.columns.fileColumn)] = file;
+        if (pane.markColumn >= 0)
+            row.cells[static_cast<std::size_t>(pane.markColumn)] = "◎";
+        pane.rows.Append(std::move(row));
+    }
+    const std::vector<addressbook::RosterMember> all = addressbook::LoadAddressListRoster(pane, book.path());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].row, (BroadcastRow{"a@example.jp", "山田様"}));
+    EXPECT_EQ(all[1].row, (BroadcastRow{"a@example.jp", "twin"}));
+    EXPECT_EQ(all[0].mark, pane.markColumn >= 0 ? "◎" : "");
+
+    const std::vector<addressbook::RosterMember> members = addressbook::LoadGroupRoster(book / "友人.txt");
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].row, (BroadcastRow{"b@example.jp", "Bさん"}));
+    EXPECT_EQ(members[0].mark, "★");
+    EXPECT_EQ(members[1].row, (BroadcastRow{"c@example.jp", ""}));
+    EXPECT_TRUE(addressbook::LoadGroupRoster(book / "none.txt").empty());
 }
 
 } // namespace
