@@ -7,6 +7,7 @@
 #include "addressbook/VCardFile.h"
 #include "common/AtomicFile.h"
 #include "platform/Codepage.h"
+#include "store/FolderSettings.h"
 #include "store/FolderTable.h"
 #include "store/ListColumns.h"
 
@@ -131,6 +132,14 @@ std::vector<RosterMember> LoadFolderRoster(const store::ListPane& folder, bool k
         members.push_back(std::move(member));
     }
     return members;
+}
+
+bool RemoveFolderRoster(store::FolderTable& folders, int listId, const common::SecretBox& box) {
+    store::ListPane* folder = folders.FindInUseByListId(listId);
+    if (!folder)
+        return false;
+    folder->settings.broadcastRoster = false;
+    return store::SaveFolderSettings(folder->folderPath, folder->settings, box);
 }
 
 std::vector<BroadcastRow> LoadSendBox(const fs::path& path, bool keepDuplicates) {

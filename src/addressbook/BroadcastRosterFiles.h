@@ -11,6 +11,9 @@
 
 #include "addressbook/BroadcastRoster.h"
 
+namespace common {
+class SecretBox;
+}
 namespace store {
 class FolderTable;
 struct ListPane;
@@ -69,6 +72,11 @@ using MailSenderFn =
 // already there (compared exactly) adds no member but gives its name to a member without one.
 std::vector<RosterMember> LoadFolderRoster(const store::ListPane& folder, bool keepDuplicates,
                                            const MailSenderFn& senderOf);
+
+// Takes the mail folder with the roster's list id off the roster list: its broadcast switch is
+// cleared and its settings file saved (`box` seals what the file keeps sealed). No file is deleted.
+// False when no folder in use has that list id or the settings could not be saved.
+bool RemoveFolderRoster(store::FolderTable& folders, int listId, const common::SecretBox& box);
 
 // The send box's rows; none when the file is missing.
 std::vector<BroadcastRow> LoadSendBox(const std::filesystem::path& path, bool keepDuplicates);

@@ -15,6 +15,8 @@
 #include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
+#include "common/SecretBox.h"
+#include "store/FolderSettings.h"
 #include "store/FolderTable.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
@@ -365,6 +367,36 @@ TEST(ListRoster, AddressListEntriesAndGroupMembersWithTheirMarks) {
     EXPECT_EQ(members[0].mark, "★");
     EXPECT_EQ(members[1].row, (BroadcastRow{"c@example.jp", ""}));
     EXPECT_TRUE(addressbook::LoadGroupRoster(book / "none.txt").empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FolderRoster, RemovingClearsTheFolderSwitchByListIdAndKeepsItsFiles) {
+    TempDir data;
+    const common::SecretBox box(data.path());
+    store::FolderTable folders;
+    for (const int slot : {2, 5}) {
+        store::ListPane& folder = folders.Entry(slot);
+        folder.inUse = true;
+        folder.displayName = "同じ名前";
+        folder.folderPath = (data / ("Mail/Recv/f" + std::to_string(slot))).string();
+        folder.settings.broadcastRoster = true;
+        std::filesystem::create_directories(folder.folderPath);
+        testsupport::WriteFile(std::filesystem::path(folder.folderPath) / addressbook::kFolderSendBox,
+                               "a@example.jp\t\r\n");
+        ASSERT_TRUE(store::SaveFolderSettings(folder.folderPath, folder.settings, box));
+    }
+    ASSERT_TRUE(addressbook::RemoveFolderRoster(folders, folders.Entry(5).listId, box));
+    store::FolderSettings two, five;
+    ASSERT_TRUE(store::LoadFolderSettings(folders.Entry(2).folderPath, two, box));
+    ASSERT_TRUE(store::LoadFolderSettings(folders.Entry(5).folderPath, five, box));
+    EXPECT_TRUE(two.broadcastRoster);
+    EXPECT_FALSE(five.broadcastRoster);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folders.Entry(5).folderPath) /
+                                        addressbook::kFolderSendBox));
+    EXPECT_FALSE(addressbook::RemoveFolderRoster(folders, folders.Entry(7).listId, box));
 }
 
 } // namespace
