@@ -58,10 +58,9 @@ std::string PersonalName(const std::string& rosterName, bool honorific) {
 std::string ToHeader(const std::string& name, const std::string& address) {
     if (name.empty())
         return address;
-    const bool plainAscii = !common::HasNonAscii(name) && name.find_first_of("<>\"\\") == std::string::npos;
-    const std::string shown = common::HasNonAscii(name) || plainAscii
-                                  ? EncodeDisplayName(name)
-                                  : "=?ISO-2022-JP?B?" + common::Base64Encode(name) + "?=";
+    const bool misleading = !common::HasNonAscii(name) && name.find_first_of("<>\"\\") != std::string::npos;
+    const std::string shown =
+        misleading ? "=?ISO-2022-JP?B?" + common::Base64Encode(name) + "?=" : EncodeDisplayName(name);
     return shown + " <" + address + ">";
 }
 
@@ -77,11 +76,8 @@ std::string WithHtmlName(const std::string& html, const std::string& name) {
 // False when an attachment could not be read.
 bool BuildHtmlBody(common::SendItemRecord& record, const fs::path& bodyPath, const std::string& name,
                    const BroadcastMailOptions& options) {
-    const std::string escaped = addressbook::EscapeHtml(name);
     MimeBodyInput input;
-    input.html =
-        addressbook::ReplacePlaceholder(addressbook::ReplaceNamePlaceholder(record.body, true, escaped),
-                                        addressbook::kNamePlaceholder, escaped);
+    input.html = WithHtmlName(record.body, name);
     input.folder = bodyPath.parent_path() / bodyPath.stem();
     input.attachments = record.attachments;
     input.headerLine1 = record.priority;
