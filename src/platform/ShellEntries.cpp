@@ -30,6 +30,22 @@ std::optional<std::string> LauncherEntry(const std::filesystem::path& program) {
     return FormatDesktopEntry(entry);
 }
 
+// The user's own list may be a link into a folder of kept settings: the rename goes to the file it
+// names, so the link stays.
+std::filesystem::path LinkTarget(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(file, ec))
+        return file;
+    std::filesystem::path target = std::filesystem::canonical(file, ec);
+    return ec ? file : target;
+}
+
+// The mode of the user's file as it is, for a rewrite; `fallback` for a new one.
+mode_t ModeOf(const std::filesystem::path& file, mode_t fallback) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? (status.st_mode & 07777) : fallback;
+}
+
 // Writes `text` into `file` unless it says that already.
 ShellFileResult WriteIfChanged(const std::filesystem::path& file, const std::string& text, mode_t mode) {
     ShellFileResult result;
@@ -171,9 +187,10 @@ ShellFileResult RegisterMailtoHandler(const ShellPlaces& places) {
     ShellFileResult entry = WriteIfChanged(result.file, *text, kEntryMode);
     if (!entry.ok)
         return entry;
-    const std::filesystem::path list = places.folders.MimeAppsList();
-    ShellFileResult defaults = WriteIfChanged(
-        list, SetDefaultApplication(ReadSmallFile(list), kMailtoMimeType, kMailtoEntryName), 0644);
+    const std::filesystem::path list = LinkTarget(places.folders.MimeAppsList());
+    ShellFileResult defaults =
+        WriteIfChanged(list, SetDefaultApplication(ReadSmallFile(list), kMailtoMimeType, kMailtoEntryName),
+                       ModeOf(list, 0644));
     if (!defaults.ok)
         return defaults;
     entry.changed = entry.changed || defaults.changed;
@@ -336,10 +353,11 @@ std::vector<std::string> RemoveOutsideFiles(const ShellPlaces& places,
     for (const OutsideFile& file : files) {
         std::error_code ec;
         if (file.file == places.folders.MimeAppsList()) {
-            const std::string text = ReadSmallFile(file.file);
+            const std::filesystem::path list = LinkTarget(file.file);
+            const std::string text = ReadSmallFile(list);
             std::string why;
-            if (!ReplaceFile(file.file, RemoveDefaultApplication(text, kMailtoMimeType, kMailtoEntryName),
-                             0644, why))
+            if (!ReplaceFile(list, RemoveDefaultApplication(text, kMailtoMimeType, kMailtoEntryName),
+                             ModeOf(list, 0644), why))
                 failures.push_back(file.file.string() + ": " + why);
         } else if (!std::filesystem::remove(file.file, ec) && ec) {
             failures.push_back(file.file.string() + ": " + ec.message());

@@ -39,8 +39,10 @@ std::filesystem::path XdgFolders::Desktop() const {
         if (end <= key.size())
             break;
         std::string value = line.substr(key.size(), end - key.size());
-        if (value.rfind("$HOME", 0) == 0)
-            return home / value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+        if (value == "$HOME" || value == "$HOME/")
+            return home;
+        if (value.rfind("$HOME/", 0) == 0)
+            return home / value.substr(6);
         if (!value.empty() && value[0] == '/')
             return value;
         break;

@@ -227,6 +227,47 @@ TEST_F(ShellEntriesTest, TheDefaultJoinsTheUsersOwnList) {
               "Applications]\ntext/html=web.desktop\nx-scheme-handler/mailto=velmarquist-mailto.desktop\n");
 }
 
+TEST_F(ShellEntriesTest, AListKeptElsewhereStaysLinkedAndKeepsItsMode) {
+    const fs::path kept = dir / "dotfiles/mimeapps.list";
+    testsupport::WriteFile(kept, "[Default Applications]\ntext/html=web.desktop\n");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(dir / "home/config");
+    fs::create_symlink(kept, dir / "home/config/mimeapps.list");
+    ASSERT_TRUE(platform::RegisterMailtoHandler(Places()).ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "home/config/mimeapps.list"));
+    EXPECT_NE(ReadFile(kept).find("x-scheme-handler/mailto=velmarquist-mailto.desktop"), std::string::npos);
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    ASSERT_TRUE(platform::RemoveOutsideFiles(Places(), platform::FindOutsideFiles(Places())).empty());
+    EXPECT_TRUE(fs::is_symlink(dir / "home/config/mimeapps.list"));
+    EXPECT_EQ(ReadFile(kept), "[Default Applications]\ntext/html=web.desktop\n");
+}
+
+TEST(XdgFoldersTest, TheDesktopIsTheOneTheUsersFolderListNames) {
+    testsupport::TempDir dir;
+    platform::XdgFolders folders{dir / "home", dir / "home/data", dir / "home/config"};
+    struct Row {
+        const char* name;
+        std::string line; // empty: no list
+        fs::path desktop;
+    };
+    const Row rows[] = {
+        {"no list", "", dir / "home/Desktop"},
+        {"under home", "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"", dir / "home/デスクトップ"},
+        {"absolute", "XDG_DESKTOP_DIR=\"/srv/desk\"", "/srv/desk"},
+        {"home itself", "XDG_DESKTOP_DIR=\"$HOME\"", dir / "home"},
+    };
+    for (const Row& row : rows) {
+        fs::remove(dir / "home/config/user-dirs.dirs");
+        if (!row.line.empty())
+            testsupport::WriteFile(dir / "home/config/user-dirs.dirs",
+                                   "# written by xdg-user-dirs-update\nXDG_MUSIC_DIR=\"$HOME/Music\"\n" +
+                                       row.line + "\n");
+        EXPECT_EQ(folders.Desktop(), row.desktop) << row.name;
+    }
+}
+
 TEST_F(ShellEntriesTest, EachLauncherIsValidExecutableAndStartsTheProgram) {
     fs::create_directories(dir / "home/Desktop");
     struct Row {
