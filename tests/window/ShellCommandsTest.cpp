@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/WindowControllers.h"
+#include "common/OptionBits.h"
 #include "mainwnd/CBye.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/ShellCommandsController.h"
@@ -183,6 +185,56 @@ TEST(ShellCommandsTest, WithoutTheMakersAddressNoMailIsOffered) {
     };
     window.commands.Dispatch(mainwnd::kCmdAbout);
     EXPECT_EQ(window.prompts.dialogs.back(), "mainwnd::CAboutDlg");
+}
+
+// HOME and the XDG folders of this process moved into a test's folder, as they were afterwards.
+class SessionFolders {
+public:
+    explicit SessionFolders(const fs::path& home) {
+        for (const char* name : kNames) {
+            if (const char* value = std::getenv(name))
+                m_saved.emplace_back(name, value);
+        }
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    }
+    ~SessionFolders() {
+        for (const char* name : kNames)
+            ::unsetenv(name);
+        for (const auto& [name, value] : m_saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+TEST(ShellCommandsTest, EveryStartRegistersTheHandlerWhenTheOptionIsOn) {
+    for (const bool on : {false, true}) {
+        testsupport::EnsureQtApp();
+        testsupport::TempDir dir;
+        SessionFolders session(dir / "home");
+        testsupport::DataFolderBuilder folder(dir / "data");
+        folder.Account(0, "home");
+        if (on)
+            folder.settings.optionsWord |= common::kOptionMailtoLinks;
+        folder.WriteSettings();
+        testsupport::RecordingPrompts prompts;
+        mainwnd::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = dir / "data";
+        options.controllers = app::WindowControllers();
+        std::unique_ptr<mainwnd::MainWindow> main = mainwnd::MakeMainWindow(options);
+        ASSERT_TRUE(main->OnInitDialog());
+        const fs::path entry = dir / "home/data/applications/velmarquist-mailto.desktop";
+        EXPECT_EQ(fs::exists(entry), on);
+        EXPECT_EQ(
+            testsupport::ReadFile(dir / "home/config/mimeapps.list").find("velmarquist-mailto.desktop") !=
+                std::string::npos,
+            on);
+    }
 }
 
 } // namespace
