@@ -12,6 +12,9 @@ import os
 import sys
 from email.header import decode_header, make_header
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from mail_parts import text_parts  # noqa: E402
+
 
 def header(msg, name):
     value = msg.get(name)
@@ -24,19 +27,7 @@ def header(msg, name):
 
 
 def texts(msg):
-    plain, html = [], []
-    for part in msg.walk():
-        if part.is_multipart() or part.get_content_disposition() == "attachment" or part.get_filename():
-            continue
-        kind = part.get_content_type()
-        if kind not in ("text/plain", "text/html"):
-            continue
-        payload = part.get_payload(decode=True) or b""
-        try:
-            text = payload.decode(part.get_content_charset() or "us-ascii", "replace")
-        except LookupError:
-            text = payload.decode("latin-1")
-        (html if kind == "text/html" else plain).append(text)
+    plain, html = text_parts(msg)
     return plain or html
 
 

@@ -161,6 +161,20 @@ void CMain::AddViewHistory(int listId, const std::string& title, const std::stri
     m_history->AddViewHistory(listId, title, path);
 }
 
+void CMain::ClearViewHistory() {
+    m_history->ClearViewHistory();
+}
+
+std::string CMain::SelectedContentText() {
+    ReadingServices* reading = services().reading;
+    return reading ? reading->SelectedContentText(*this) : std::string();
+}
+
+void CMain::MarkFoundText(const std::string& text, const std::string& lineStart, bool caseSensitive) {
+    if (ReadingServices* reading = services().reading)
+        reading->MarkFoundText(*this, text, lineStart, caseSensitive);
+}
+
 void CMain::RearmReceiveTimer() {
     m_receive->RearmReceiveTimer();
 }

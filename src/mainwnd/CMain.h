@@ -270,6 +270,9 @@ public:
     // commands are controllers of their own (NavigationController, MailHistoryController,
     // WindowCommandsController); a mail shown goes into the history.
     void AddViewHistory(int listId, const std::string& title, const std::string& path) override;
+    void ClearViewHistory() override;
+    std::string SelectedContentText() override;
+    void MarkFoundText(const std::string& text, const std::string& lineStart, bool caseSensitive) override;
     // The panes again after the tool view was shown or hidden.
     void RefreshToolView() override;
 

@@ -28,7 +28,7 @@ void NavigationController::RegisterCommands(CommandTable& table) {
     table.Add(kCmdSelectAll, "navigate", [this] { OnSelectAll(); });
     table.Add(kCmdOpenItemInViewer, "navigate", [this] {
         if (ReadingServices* reading = m_window.services().reading)
-            reading->OpenRowInViewer(m_window, m_window.GetCurrentListId(), -1);
+            reading->OpenRowInViewer(m_run, m_window, m_window.GetCurrentListId(), -1);
     });
 }
 
@@ -50,7 +50,7 @@ bool NavigationController::HasSelectableRow(int listId) {
 void NavigationController::ShowFoundRow(int listId, int row) {
     if (m_run.flags.contentViewHidden) {
         if (ReadingServices* reading = m_window.services().reading)
-            reading->OpenRowInViewer(m_window, listId, row);
+            reading->OpenRowInViewer(m_run, m_window, listId, row);
         return;
     }
     m_window.UpdateItemView(listId, row);

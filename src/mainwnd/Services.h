@@ -46,7 +46,8 @@ public:
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
-    virtual void OpenRowInViewer(MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {}
+    virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
+    }
     // Closes the viewers that show a list, before the list goes away (a deleted folder).
     virtual void CloseViewersOfList(MainWindowPort& /*main*/, int /*listId*/) {}
     // Shows the property sheet of an item.
@@ -66,6 +67,10 @@ public:
     virtual void FindInContentView(MainWindowPort& /*main*/) {}
     // The text the user selected in the content view; empty when none.
     virtual std::string SelectedContentText(MainWindowPort& /*main*/) { return {}; }
+    // A search hit's word marked in the page the content view shows next (the hit's mail):
+    // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
+    virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
+                               const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
     // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
     // false when it did not (the window then shows the mail as stored).
     virtual bool UnwrapSmimeMail(MainWindowPort& /*main*/, const std::string& /*mailPath*/, int /*listId*/,
@@ -118,10 +123,13 @@ public:
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(CMain& main) = 0;
     // The editors of the address book; each answers true on OK.
-    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file);
-    // the main window writes the entry afterwards.
+    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
+    // Each save of the dialog goes through `write`, the main window's writer of the entry file and
+    // its row, so a failed write keeps the dialog open; after OK `entry` is the entry last written.
+    using AddressEntryWriter = std::function<bool(addressbook::CAddressEntry& entry)>;
     virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
-                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/) {
+                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/,
+                                  const AddressEntryWriter& /*write*/) {
         return false;
     }
     // The group dialog; on OK it has written the group file and set `path` to it.

@@ -74,6 +74,9 @@ struct MailParse {
     int decodingPart = -1;
     // The decoded bytes of one body line on their way to the request's body-text sink.
     std::string sinkBytes;
+    // The current part's collected body ends with a CR LF this parser put behind its last line;
+    // at a boundary that line end belongs to the boundary, not to the part.
+    bool bodyEndsWithAddedLineEnd = false;
     bool delSp = false;      // "delsp=yes" in the mail header
     bool superseded = false; // a newer display request replaced this one
     bool tooManyParts = false;

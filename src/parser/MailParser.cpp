@@ -138,7 +138,7 @@ void ReadLines(MailParse& parse, MailLineReader& reader) {
             if (parse.state == kStatePartHeader)
                 EndPartHeader(parse);
             else if (parse.state == kStatePartBody)
-                EndPartBody(parse);
+                EndPartBody(parse, true);
             parse.state = kStatePartHeader;
             if (!parse.BeginPart())
                 break;
@@ -180,7 +180,7 @@ void ReadLines(MailParse& parse, MailLineReader& reader) {
     // The end of the text ends what it meets; a header cut off without its empty line still
     // counts with its last field.
     if (parse.state == kStatePartBody)
-        EndPartBody(parse);
+        EndPartBody(parse, false);
     else if (parse.state == kStateMailHeader)
         EndMailHeader(parse);
     else

@@ -105,10 +105,21 @@ void AppendBodyLine(MailParse& parse, SubHeader& part, std::string_view line) {
             parse.decodingPart = parse.mail.current;
         }
         parse.decoder.AddLine(line, part.body);
+        // A quoted-printable line gets CR LF unless it ends in a soft line break.
+        parse.bodyEndsWithAddedLineEnd = part.transferEncoding == SubHeader::kEncodingQuotedPrintable &&
+                                         (line.empty() || line.back() != '=');
         return;
     }
     part.body.append(line);
     part.body += "\r\n";
+    parse.bodyEndsWithAddedLineEnd = true;
+}
+
+// The CR LF in front of a boundary line is the boundary's: a part saved as a file ends where its
+// last line ends, as every other MIME reader saves it.
+void DropBoundaryLineEnd(SubHeader& part, bool lineEndAdded) {
+    if (lineEndAdded && part.body.ends_with("\r\n"))
+        part.body.resize(part.body.size() - 2);
 }
 
 // A body line of a text or HTML part, decoded, handed to the body-text sink. An attachment-like
@@ -154,9 +165,8 @@ void AddPartBodyLine(MailParse& parse, std::string_view line) {
         return;
     SubHeader& part = *current;
     if (part.partFlags & SubHeader::kPartStoredAsFile) {
-        // An attachment in an encoding the parser does not read (none, 8bit, binary) yields no file.
-        if (part.transferEncoding == SubHeader::kEncodingUnset)
-            return;
+        // Without a transfer encoding (7bit by default) or in 8bit or binary the lines are kept
+        // as they come: a vCard or text attachment sent without the field is still a file.
         part.hasBody = true;
         if (parse.request.countAttachmentsOnly &&
             !(part.partFlags & (SubHeader::kPartSignedData | SubHeader::kPartEnvelopedData))) {
@@ -187,7 +197,7 @@ void AddPartBodyLine(MailParse& parse, std::string_view line) {
     AppendBodyLine(parse, part, line);
 }
 
-void EndPartBody(MailParse& parse) {
+void EndPartBody(MailParse& parse, bool atBoundary) {
     if (parse.Mode(LMF_HEADERONLY))
         return;
     SubHeader* current = parse.current();
@@ -200,7 +210,10 @@ void EndPartBody(MailParse& parse) {
         parse.decoder.Finish(part.body);
         parse.decodingPart = -1;
     }
+    const bool boundaryLineEnd = atBoundary && parse.bodyEndsWithAddedLineEnd;
+    parse.bodyEndsWithAddedLineEnd = false;
     if (part.partFlags & SubHeader::kPartStoredAsFile) {
+        DropBoundaryLineEnd(part, boundaryLineEnd);
         SaveAttachment(parse, part);
         return;
     }
@@ -220,6 +233,7 @@ void EndPartBody(MailParse& parse) {
         return;
     }
     if (part.kind == SubHeader::kKindAttachmentLike) {
+        DropBoundaryLineEnd(part, boundaryLineEnd);
         SaveInlinePart(parse, part);
         return;
     }

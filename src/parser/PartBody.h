@@ -14,8 +14,8 @@ void BeginPartBody(MailParse& parse);
 // Phase 1: one body line, without its line end; a base64 or quoted-printable body is decoded as
 // its lines come.
 void AddPartBodyLine(MailParse& parse, std::string_view line);
-// Phase 2: the end of the current part's body.
-void EndPartBody(MailParse& parse);
+// Phase 2: the end of the current part's body, met at a boundary line or at the end of the text.
+void EndPartBody(MailParse& parse, bool atBoundary);
 
 // True when the first body line of a text part shows an HTML document.
 bool LooksLikeHtml(std::string_view firstLine);

@@ -3,9 +3,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
+
+#include "store/SearchHitMark.h"
 
 namespace reading {
 
@@ -55,12 +59,50 @@ ContentView::ContentView(LinkOpener openLink, QWidget* parent)
         m_findBar->hide();
     });
     m_findText->installEventFilter(this);
-    connect(m_view->page(), &QWebEnginePage::loadFinished, this,
-            [this](bool) { emit loadFinished(m_view->page()->url()); });
+    connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this](bool) {
+        if (m_mark && m_mark->pageAsked) {
+            const PendingMark mark = *m_mark;
+            m_mark.reset();
+            ApplyMark(mark);
+        }
+        emit loadFinished(m_view->page()->url());
+    });
 }
 
 void ContentView::ShowPage(const std::filesystem::path& page) {
+    if (m_mark)
+        m_mark->pageAsked = true;
     m_view->ShowPage(page);
+}
+
+void ContentView::MarkOnNextPage(const std::string& text, const std::string& lineStart, bool caseSensitive) {
+    m_mark = PendingMark{text, lineStart, caseSensitive, false};
+}
+
+void ContentView::ApplyMark(const PendingMark& mark) {
+    const QWebEnginePage::FindFlags flags =
+        mark.caseSensitive ? QWebEnginePage::FindCaseSensitively : QWebEnginePage::FindFlags();
+    // The page's text tells which place of the word is the hit's; the page runs no script for it.
+    QPointer<ContentView> self(this);
+    m_view->page()->toPlainText([self, mark, flags](const QString& pageText) {
+        if (!self)
+            return;
+        const store::HitMark place{mark.text, mark.lineStart};
+        const int skipped = store::MarkPlaceInPage(pageText.toStdString(), place, mark.caseSensitive);
+        self->StepMark(QString::fromStdString(mark.text), flags, skipped + 1);
+    });
+}
+
+void ContentView::StepMark(const QString& text, QWebEnginePage::FindFlags flags, int times) {
+    QPointer<ContentView> self(this);
+    m_view->page()->findText(text, flags, [self, text, flags, times](const QWebEngineFindTextResult& result) {
+        if (!self)
+            return;
+        if (times > 1 && result.numberOfMatches() > 0)
+            self->StepMark(text, flags, times - 1);
+        else
+            emit self->hitMarked(result.numberOfMatches(), result.activeMatch());
+    });
 }
 
 QUrl ContentView::address() const {

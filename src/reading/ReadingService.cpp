@@ -5,7 +5,6 @@
 #include <QTabWidget>
 
 #include "common/PathUtil.h"
-#include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "reading/CFullSrcreen.h"
@@ -61,6 +60,12 @@ std::string ReadingService::SelectedContentText(mainwnd::MainWindowPort&) {
     return m_content ? m_content->view()->selectedText().toStdString() : std::string();
 }
 
+void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& text,
+                                   const std::string& lineStart, bool caseSensitive) {
+    if (m_content)
+        m_content->MarkOnNextPage(text, lineStart, caseSensitive);
+}
+
 void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
                                         const mainwnd::ItemProperties& properties) {
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -74,17 +79,8 @@ void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
         m_lastPropertyPage = sheet.pages()->currentIndex();
 }
 
-namespace {
-
-// Every port the services are given is the main window itself, whose run the viewers share.
-mainwnd::RunContext& RunOf(mainwnd::MainWindowPort& main) {
-    return dynamic_cast<mainwnd::MainWindow&>(main).run();
-}
-
-} // namespace
-
-void ReadingService::OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, int row) {
-    mainwnd::RunContext& run = RunOf(main);
+void ReadingService::OpenRowInViewer(mainwnd::RunContext& run, mainwnd::MainWindowPort& main, int listId,
+                                     int row) {
     if (row < 0) {
         const std::vector<int> selected = main.SelectedRows(listId);
         row = selected.empty() ? -1 : selected.front();

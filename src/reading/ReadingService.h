@@ -34,6 +34,8 @@ public:
                         const std::string& note) override;
     void FindInContentView(mainwnd::MainWindowPort& main) override;
     std::string SelectedContentText(mainwnd::MainWindowPort& main) override;
+    void MarkFoundText(mainwnd::MainWindowPort& main, const std::string& text, const std::string& lineStart,
+                       bool caseSensitive) override;
     // The properties sheet, run through the run's prompts; it opens on the page the last one
     // closed on.
     void ShowItemProperties(mainwnd::MainWindowPort& main,
@@ -41,7 +43,8 @@ public:
 
     // Opens a viewer on the row (-1: the list's first selected row, or row 0) of a list, unless
     // the row's file is missing, a trash row has no mail or the file is a certificate.
-    void OpenRowInViewer(mainwnd::MainWindowPort& main, int listId, int row) override;
+    void OpenRowInViewer(mainwnd::RunContext& run, mainwnd::MainWindowPort& main, int listId,
+                         int row) override;
     void CloseViewersOfList(mainwnd::MainWindowPort& main, int listId) override;
     void CloseAllViewers(mainwnd::MainWindowPort& main) override;
     // The attachments dialog, run through the request's prompts; a mail's attachments are parsed

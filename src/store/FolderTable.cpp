@@ -121,8 +121,9 @@ bool RenameFolderDirectory(const fs::path& mailRoot, const std::string& oldPath,
     std::optional<std::string> oldBelow = PathBelowRecv(mailRoot, oldPath);
     std::optional<std::string> newBelow = PathBelowRecv(mailRoot, newPath);
     if (oldBelow && newBelow) {
-        const fs::path dust = mailRoot / common::kDustFolder;
-        platform::MoveNoReplace(dust / *oldBelow, dust / *newBelow);
+        // The junk mirror moves too: the junk rows are re-pointed to it like the trash rows.
+        for (const char* mirror : {common::kDustFolder, common::kSpamFolder})
+            platform::MoveNoReplace(mailRoot / mirror / *oldBelow, mailRoot / mirror / *newBelow);
     }
     return true;
 }

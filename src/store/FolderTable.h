@@ -83,8 +83,8 @@ std::optional<std::string> PathBelowRecv(const std::filesystem::path& mailRoot, 
 // folder clears the flag and shows why.
 std::string ResolveReceiveFolder(common::AccountTable& accounts, int slot, const FolderRebuildInput& input);
 
-// Gives a folder directory its new name, and its trash mirror below "Dust" too (a failure of
-// the second is ignored). Never replaces an existing directory. False when the names are the
+// Gives a folder directory its new name, and its mirrors below "Dust" and "Spam" too (a failure
+// there is ignored). Never replaces an existing directory. False when the names are the
 // same, or the directory could not be renamed (`error` then gets the system's reason).
 bool RenameFolderDirectory(const std::filesystem::path& mailRoot, const std::string& oldPath,
                            const std::string& newPath, std::string* error = nullptr);

@@ -18,7 +18,8 @@ int QuickFindStartRow(bool sameWord, bool backwards, int selectedRow, int rowCou
 
 std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn& rowFile,
                                           const SearchMatcher& matcher, int start, bool backwards,
-                                          const SearchRequest& files, const std::atomic<bool>* cancel) {
+                                          const SearchRequest& files, const std::atomic<bool>* cancel,
+                                          const QuickFindProgressFn& progress) {
     const int count = pane.rows.Count();
     if (start < 0 || start >= count)
         return std::nullopt;
@@ -33,6 +34,7 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
     const int flagColumn = pane.columns.flagColumn;
 
     std::optional<QuickFindHit> found;
+    int shownPercent = -1;
     SearchRowsInOrder(
         steps, rowOf, matcher, files.threads,
         [&](int row, const SearchMatcher& own) -> std::vector<SearchHit> {
@@ -68,7 +70,12 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
             }
             return {};
         },
-        [&](int, int row, std::vector<SearchHit>& hits) {
+        [&](int step, int row, std::vector<SearchHit>& hits) {
+            if (progress) {
+                const int percent = static_cast<int>(100LL * (step + 1) / steps);
+                if (percent != shownPercent)
+                    progress(shownPercent = percent);
+            }
             if (hits.empty())
                 return true;
             found = QuickFindHit{row, std::move(hits.front())};

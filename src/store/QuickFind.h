@@ -29,13 +29,17 @@ struct RowFile {
 };
 using RowFileFn = std::function<RowFile(int row)>;
 
+// The share of the walk done, 0-100, told on the walk's own thread each time it grows.
+using QuickFindProgressFn = std::function<void(int percent)>;
+
 // Walks the rows of `pane` from `start`; `rowFile` gives a row's file (asked on this thread for
 // every row of the walk before it begins; the rows are then searched on several threads). Nothing when
 // no row matches up to the end (or the start, backwards) or `cancel` was set.
 std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn& rowFile,
                                           const SearchMatcher& matcher, int start, bool backwards,
                                           const SearchRequest& files,
-                                          const std::atomic<bool>* cancel = nullptr);
+                                          const std::atomic<bool>* cancel = nullptr,
+                                          const QuickFindProgressFn& progress = {});
 
 // The main window's note on a quick-find hit: in the file ("Fromの中", "To:の中", "Cc:の中", the
 // line and byte), or the list cell with its column's title.

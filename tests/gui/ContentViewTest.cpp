@@ -1,7 +1,7 @@
 // The main window's content view with the real reading service: a selected mail's page is loaded
 // into the safe view in the window's place and its text shows; a hostile HTML mail shown as HTML
 // runs nothing, loads nothing from the net and raises the link-mismatch note; the find bar opens
-// over the page with named controls and closes again.
+// over the page with named controls and closes again; a search hit's word is marked at its place.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <QWebEnginePage>
 
 #include <memory>
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
@@ -128,6 +130,19 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ContentViewTest, ASearchHitsWordIsMarkedAtItsOwnPlaceInThePageShownForIt) {
+    reading::ContentView* view = service.contentView();
+    std::optional<std::pair<int, int>> marked;
+    QObject::connect(view, &reading::ContentView::hitMarked, view,
+                     [&](int places, int current) { marked = std::make_pair(places, current); });
+    // "plain" stands in the subject above the body too; the hit is the body line's.
+    main->MarkFoundText("plain", "the ", false);
+    main->UpdateItemView(pane->listId, RowOf("a00"));
+    ASSERT_TRUE(WaitShown());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return marked.has_value(); }, kLoadTimeoutMs));
+    EXPECT_EQ(*marked, std::make_pair(2, 2));
+}
 
 TEST_F(ContentViewTest, ASelectedMailIsLoadedIntoTheViewInTheWindowsPlace) {
     main->UpdateItemView(pane->listId, RowOf("a00"));

@@ -83,7 +83,7 @@ protected:
 
     // The viewer opened last and its number.
     reading::CViewer* Open(const std::string& prefix) {
-        service.OpenRowInViewer(*main, pane->listId, RowOf(prefix));
+        service.OpenRowInViewer(main->run(), *main, pane->listId, RowOf(prefix));
         int newest = 0;
         for (int viewer = 1; viewer < 1000; ++viewer)
             if (service.viewerWindow(viewer))
@@ -173,7 +173,7 @@ TEST_F(ViewerTest, EveryViewerIsTrackedAndClosedByItsListOrTheWindowsEnd) {
 TEST_F(ViewerTest, AMissingFileOpensNothingAndTheOpenCommandUsesTheSelectedRow) {
     const int row = RowOf("a00");
     fs::remove(main->GetRowFilePath(pane->listId, row));
-    service.OpenRowInViewer(*main, pane->listId, row);
+    service.OpenRowInViewer(main->run(), *main, pane->listId, row);
     EXPECT_EQ(service.viewerTable().Count(), 0u);
 
     main->SelectOnlyRow(pane->listId, RowOf("b00"));

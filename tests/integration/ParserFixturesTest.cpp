@@ -73,10 +73,9 @@ const MailCase kCases[] = {
     {"mpack-crlf.eml", 0x10, 0, 1, 0, false, "The data file is attached."},
     {"swaks.eml", 0x10, 0, 2, 0, false, "Two files attached."},
     {"swaks-lf.eml", 0x10, 0, 2, 0, false, "Two files attached."},
-    // neomutt's text attachment has no Content-Transfer-Encoding line; a stored part without a
-    // transfer encoding yields no file, so only data.bin is listed.
-    {"neomutt-jis.eml", 0x10, 0, 1, 0, false, "資料を添付します。"},
-    {"neomutt-jis-crlf.eml", 0x10, 0, 1, 0, false, "資料を添付します。"},
+    // neomutt's text attachment has no Content-Transfer-Encoding line: still a file (7bit).
+    {"neomutt-jis.eml", 0x10, 0, 2, 0, false, "資料を添付します。"},
+    {"neomutt-jis-crlf.eml", 0x10, 0, 2, 0, false, "資料を添付します。"},
     {"nkf-jis.eml", 0, 0, 0, 0, false, "議事録をお送りします。"},
 };
 
@@ -118,10 +117,6 @@ const PrescribedValue kPrescribed[] = {
      "a part without a name is saved as \"Temp\" and the number of parts met so far: part 0, the part "
      "before the first boundary, the text and this one"},
     {"py-same-name.eml", "Attachments", "memo.txt|*", "both attachments of one name survive under two names"},
-    {"neomutt-jis.eml", "Attachments", "data.bin",
-     "a stored part without a transfer encoding yields no file"},
-    {"neomutt-jis-crlf.eml", "Attachments", "data.bin",
-     "a stored part without a transfer encoding yields no file"},
 };
 
 // Fields that legitimately differ between two parses of the same mail in another file: the
@@ -280,8 +275,32 @@ Extracted RunRipmime(const std::string& mail, const fs::path& scratch) {
     return ReadAll(out, "ripmime");
 }
 
-// The body of the message/rfc822 part as it stands in the mail, each line ended by CR LF: the
-// parser keeps such a part whole as a text file, line by line; munpack and ripmime open it up.
+// Python's email package's decoded attachments. A part it does not decode from base64 comes with
+// LF line ends, which the parser writes as CR LF. Both leave out the line end in front of a
+// boundary, which belongs to the boundary; ripmime keeps it.
+Extracted RunPythonParts(const std::string& mail, const fs::path& scratch) {
+    static const char* const script = R"PY(
+import email, email.policy, os, sys
+m = email.message_from_binary_file(open(sys.argv[1], "rb"), policy=email.policy.compat32)
+for n, part in enumerate(m.walk()):
+    if part.is_multipart() or part.get_content_maintype() == "message":
+        continue
+    data = part.get_payload(decode=True)
+    if data is None:
+        continue
+    if part.get("Content-Transfer-Encoding", "").strip().lower() != "base64":
+        data = data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+    open(os.path.join(sys.argv[2], "part%d" % n), "wb").write(data)
+)PY";
+    fs::path out = scratch / "python-parts";
+    fs::create_directories(out);
+    RunProgram({kPython, "-c", script, mail, out.string()}, scratch);
+    return ReadAll(out, "python");
+}
+
+// The body of the message/rfc822 part as it stands in the mail, each line ended by CR LF, without
+// the line end in front of the closing boundary: the parser keeps such a part whole as a text
+// file, line by line; munpack and ripmime open it up.
 std::string WholeMessagePart(const std::string& mail) {
     std::string lower = mail;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -305,7 +324,9 @@ std::string WholeMessagePart(const std::string& mail) {
     size_t bodyEnd = mail.find(boundaryLine, bodyStart);
     if (bodyEnd == std::string::npos)
         return {};
-    std::string body = mail.substr(bodyStart, bodyEnd + 1 - bodyStart);
+    std::string body = mail.substr(bodyStart, bodyEnd - bodyStart);
+    if (!body.empty() && body.back() == '\r')
+        body.pop_back();
     std::string crlf;
     for (size_t i = 0; i < body.size(); ++i) {
         if (body[i] == '\n' && (i == 0 || body[i - 1] != '\r'))
@@ -371,9 +392,9 @@ protected:
 
 } // namespace
 
-TEST_P(ParserFixture, AttachmentsAreTheBytesMunpackOrRipmimeExtract) {
+TEST_P(ParserFixture, AttachmentsAreTheBytesMunpackRipmimeOrPythonExtract) {
     const MailCase& c = GetParam();
-    // Some parts only one of the two extracts (munpack skips text attachments), so both are needed.
+    // Some parts only one of the tools extracts (munpack skips text attachments), so all are asked.
     if (!fs::exists(kMunpack) || !fs::exists(kRipmime))
         GTEST_SKIP() << "munpack or ripmime is not installed (packages mpack, ripmime)";
 
@@ -381,6 +402,7 @@ TEST_P(ParserFixture, AttachmentsAreTheBytesMunpackOrRipmimeExtract) {
     ASSERT_TRUE(parsed.ok) << parsed.diagnostics;
     Extracted reference = RunMunpack(mail(), m_dir.path());
     reference.merge(RunRipmime(mail(), m_dir.path()));
+    reference.merge(RunPythonParts(mail(), m_dir.path()));
     if (c.wholeMessagePart)
         reference["mail: the message-rfc822 part as it stands"] = WholeMessagePart(ReadFile(mail()));
 

@@ -24,6 +24,9 @@ from email.mime.multipart import MIMEMultipart
 from email.mime.text import MIMEText
 from html.parser import HTMLParser
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from mail_parts import text_parts  # noqa: E402
+
 JUNK_ID, PENDING_ID, SENT_ID, DRAFTS_ID, ADDRESS_ID, BACKUP_ID = 1031, 1038, 1034, 1033, 1260, 41000
 
 
@@ -254,15 +257,7 @@ class HtmlLines(HTMLParser):
 
 
 def body_lines(msg):
-    texts, htmls = [], []
-    for part in msg.walk():
-        if part.is_multipart() or part.get_content_disposition() == "attachment" or part.get_filename():
-            continue
-        kind = part.get_content_type()
-        if kind not in ("text/plain", "text/html"):
-            continue
-        text = part.get_payload(decode=True).decode(part.get_content_charset() or "us-ascii", "replace")
-        (htmls if kind == "text/html" else texts).append(text)
+    texts, htmls = text_parts(msg)
     lines = []
     for text in texts:
         if text.strip(" \t\r\n\u3000"):

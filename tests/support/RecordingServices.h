@@ -43,13 +43,18 @@ public:
     }
     void FindInContentView(mainwnd::MainWindowPort&) override { ++finds; }
     std::string SelectedContentText(mainwnd::MainWindowPort&) override { return selection; }
+    void MarkFoundText(mainwnd::MainWindowPort&, const std::string& text, const std::string& lineStart,
+                       bool caseSensitive) override {
+        marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
+    }
 
     std::vector<mainwnd::ItemProperties> properties;
     QWidget* attachedPlace = nullptr;
     std::vector<std::string> pages;       // every page shown, in order
     std::vector<std::string> fullScreens; // "address|note" of each full-screen view
     int finds = 0;
-    std::string selection; // the text selected in the content view
+    std::string selection;          // the text selected in the content view
+    std::vector<std::string> marks; // each hit's mark asked for: "line start[text]", " case" when so
 
     // Compose: the windows opened, each as the record it was opened with.
     void CreateComposeWindow(mainwnd::ComposeHost&, const common::SendItemRecord& record) override {

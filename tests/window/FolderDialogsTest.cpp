@@ -183,7 +183,10 @@ TEST_F(FolderDialogsTest, CreateAndRenameGoThroughTheNameDialog) {
 
 TEST_F(FolderDialogsTest, ARenamedFolderTakesItsSubFoldersAlong) {
     WriteFile(recv() / "Projects/Old/m300_00000000.eml", Mail("old"));
+    WriteFile(dir / "data/Mail/Dust/Projects/Old/t400_00000000.eml", Mail("deleted"));
     Start();
+    const store::ListPane* trash = main->FindList(store::kTrashListId);
+    ASSERT_EQ(trash->rows.Count(), 1);
     store::ListPane* old = folderNamed("Old");
     ASSERT_NE(old, nullptr);
     const int oldId = old->listId;
@@ -203,6 +206,8 @@ TEST_F(FolderDialogsTest, ARenamedFolderTakesItsSubFoldersAlong) {
     EXPECT_EQ(moved->rows.Count(), 1);
     EXPECT_EQ(main->GetRowFilePath(oldId, 0), (recv() / "Current/Old/m300_00000000.eml").string());
     EXPECT_TRUE(fs::is_directory(dir / "data/Mail/Dust/Current")) << "the trash mirror follows";
+    EXPECT_EQ(main->GetRowFilePath(store::kTrashListId, 0),
+              (dir / "data/Mail/Dust/Current/Old/t400_00000000.eml").string());
 
     // An account's own receive folder is named after the account, not here.
     prompts.dialogs.clear();

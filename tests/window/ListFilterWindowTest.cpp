@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "app/WindowControllers.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/FolderSettings.h"
@@ -18,6 +17,7 @@
 #include "store/widgets/CColorList.h"
 #include "store/widgets/ListFilterController.h"
 #include "support/DataFolderBuilder.h"
+#include "support/MainWindowStart.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -46,16 +46,7 @@ protected:
 
     fs::path inbox() const { return dir / "data/Mail/Recv/home"; }
 
-    void Start() {
-        mainwnd::StartOptions options;
-        options.prompts = &prompts;
-        options.dataFolder = dir / "data";
-        options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
-        main->widget().resize(1000, 700);
-        main->widget().show();
-    }
+    void Start() { testsupport::StartMainWindow(main, dir / "data", prompts); }
 
     // Posts a command, as a menu does, and waits until the shown folder has `rows` rows.
     bool Post(int command, int rows) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "app/WindowControllers.h"
 #include "common/AccountRecords.h"
 #include "common/OptionBits.h"
 #include "mainwnd/MainWindow.h"
@@ -18,6 +17,7 @@
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DovecotFixture.h"
+#include "support/MainWindowStart.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -72,14 +72,7 @@ protected:
         account.popPort = m_server->plainPort();
         account.options = common::kAccountReceives;
         folder.WriteSettings();
-        mainwnd::StartOptions options;
-        options.prompts = &prompts;
-        options.dataFolder = dir / "data";
-        options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
-        main->widget().resize(1000, 700);
-        main->widget().show();
+        testsupport::StartMainWindow(main, dir / "data", prompts);
     }
 
     bool Receive() {

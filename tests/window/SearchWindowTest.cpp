@@ -10,10 +10,16 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,7 +27,6 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/WindowControllers.h"
 #include "common/SecretBox.h"
 #include "mainwnd/CSeparator.h"
 #include "mainwnd/MainWindow.h"
@@ -30,8 +35,10 @@
 #include "store/widgets/CFind.h"
 #include "store/widgets/SearchController.h"
 #include "support/DataFolderBuilder.h"
+#include "support/MainWindowStart.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -63,14 +70,9 @@ protected:
             testsupport::WriteFile(dir / "data/Mail/Recv/Fruits" / name,
                                    Mail(n, "a kiwi " + std::to_string(n)));
         }
-        mainwnd::StartOptions options;
-        options.prompts = &prompts;
-        options.dataFolder = dir / "data";
-        options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
-        main->widget().resize(1000, 700);
-        main->widget().show();
+        mainwnd::Services shown;
+        shown.reading = &services;
+        testsupport::StartMainWindow(main, dir / "data", prompts, shown);
     }
 
     store::CFind* FindWindow() {
@@ -109,6 +111,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
+    testsupport::RecordingServices services; // the content view: its selection and the marks asked
     std::unique_ptr<mainwnd::MainWindow> main;
 };
 
@@ -200,11 +203,25 @@ TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
         const std::vector<int> rows = main->SelectedRows(fruits->listId);
         return rows.size() == 1 ? main->GetRowFilePath(fruits->listId, rows[0]) : std::string("none");
     };
+    // During each walk the progress bar stands in the place of the right status text.
+    auto* bar = qobject_cast<QProgressBar*>(main->Control(mainwnd::kProgressBar));
+    QWidget* statusRight = main->Control(mainwnd::kStatusRight);
+    ASSERT_TRUE(bar && statusRight);
+    std::vector<int> percents;
+    bool barInPlace = true;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int percent) {
+        percents.push_back(percent);
+        barInPlace = barInPlace && bar->isVisible() && !statusRight->isVisible();
+    });
     std::vector<std::string> forwards;
     for (int i = 0; i < 3; ++i) {
         main->OnCommand(store::kCmdQuickFind);
         forwards.push_back(selectedText());
+        EXPECT_TRUE(!bar->isVisible() && statusRight->isVisible()) << "after walk " << i;
     }
+    EXPECT_TRUE(barInPlace);
+    EXPECT_TRUE(std::find(percents.begin(), percents.end(), 100) != percents.end())
+        << "the last walk reaches the end";
     EXPECT_TRUE(Note().startsWith("ファイル中に存在します　2行目,の3バイト目")) << Note().toStdString();
     EXPECT_EQ(std::set<std::string>(forwards.begin(), forwards.end()).size(), 3u);
     main->OnCommand(store::kCmdQuickFind);
@@ -221,6 +238,74 @@ TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
     EXPECT_EQ(backwards, std::vector<std::string>(forwards.rbegin(), forwards.rend()));
     main->OnCommand(store::kCmdQuickFind);
     EXPECT_TRUE(HasMessage("最後まで検索しました"));
+}
+
+TEST_F(SearchWindowTest, TheSelectionGivesTheWordAndAShownHitHasItsWordMarked) {
+    Start(3);
+    services.selection = "kiwi 1\nthe next line";
+    main->OnCommand(store::kCmdFindAll);
+    store::CFind* find = FindWindow();
+    ASSERT_NE(find, nullptr);
+    auto* combo = find->findChild<QComboBox*>("wordCombo");
+    EXPECT_EQ(combo->currentText(), "kiwi 1") << "the first line of the selection";
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    QTreeWidgetItem* hit = hits->topLevelItem(0);
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hit).center());
+    EXPECT_EQ(Note(), "本文中の2行目に存在します");
+    EXPECT_EQ(services.marks, std::vector<std::string>{"a [kiwi 1]"}) << "the word after the line's start";
+
+    // An empty quick-find field takes the selection too.
+    const store::ListPane* fruits =
+        main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
+    main->run().view.currentFolderListId = fruits->listId;
+    main->SwitchToList(store::kViewMailFolder, true, true);
+    auto* edit = qobject_cast<QLineEdit*>(main->Control(mainwnd::kQuickSearchEdit));
+    edit->clear();
+    services.selection = "KIWI 2\r\nmore";
+    main->OnCommand(store::kCmdQuickFind);
+    EXPECT_EQ(edit->text(), "KIWI 2");
+    const std::vector<int> rows = main->SelectedRows(fruits->listId);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(main->GetRowFilePath(fruits->listId, rows[0]).ends_with("f00002_00000000.eml"));
+    EXPECT_EQ(services.marks.back(), "a [kiwi 2]") << "the quick find's hit is marked as well";
+}
+
+TEST_F(SearchWindowTest, InTheDraftsTheTextViewGivesTheWordAndShowsTheHitSelected) {
+    Start(0, [&] {
+        const fs::path drafts = dir / "data/Mail/Ysnd";
+        testsupport::WriteFile(drafts / "D000001.txt", "Date: 09:05 03/04/2024\r\nFrom: me@example.jp\r\n"
+                                                       "To: team@example.jp\r\nSubject: plan\r\n"
+                                                       "TextFile: Ysnd/D000001/Mail.txt\r\n");
+        testsupport::WriteFile(drafts / "D000001/Mail.txt", "draft body\r\nplan the Papaya trip\r\n");
+    });
+    main->SwitchToList(store::kViewDrafts, true, true);
+    ASSERT_EQ(main->FindList(store::kDraftsListId)->rows.Count(), 1);
+    main->SelectRow(store::kDraftsListId, 0);
+    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(mainwnd::kTextView));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->toPlainText().contains("Papaya")) << text->toPlainText().toStdString();
+    QTextCursor cursor = text->document()->find("papaya");
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+
+    main->OnCommand(store::kCmdFindAll);
+    store::CFind* find = FindWindow();
+    ASSERT_NE(find, nullptr);
+    auto* combo = find->findChild<QComboBox*>("wordCombo");
+    EXPECT_EQ(combo->currentText(), "Papaya trip");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
+    auto* hits = find->findChild<QTreeWidget*>("hitList");
+    ASSERT_EQ(hits->topLevelItemCount(), 1);
+    text->moveCursor(QTextCursor::Start);
+    QTreeWidgetItem* hit = hits->topLevelItem(0);
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hit).center());
+    EXPECT_EQ(text->textCursor().selectedText(), "Papaya trip");
+    EXPECT_EQ(text->textCursor().block().blockNumber(), 1);
+    EXPECT_TRUE(services.marks.empty()) << "the drafts are shown in the text view, not the page";
 }
 
 // Receives the URLs the window hands to the desktop.

@@ -173,8 +173,8 @@ void CFind::Build(bool backupList) {
     connect(m_startButton, &QPushButton::clicked, this, &CFind::OnOK);
     connect(m_hitList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const int index = item->data(0, Qt::UserRole).toInt();
-        if (m_host.showHit && index >= 0 && index < static_cast<int>(m_hits.size()))
-            m_host.showHit(m_hits[static_cast<std::size_t>(index)]);
+        if (m_host.showHit && m_matcher && index >= 0 && index < static_cast<int>(m_hits.size()))
+            m_host.showHit(m_hits[static_cast<std::size_t>(index)], *m_matcher);
     });
     connect(m_hitList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenHit(item->data(0, Qt::UserRole).toInt()); });
@@ -232,10 +232,12 @@ void CFind::StartSearch(const std::string& word) {
     request.word = word;
     request.mode = m_exactRadio->isChecked() ? SearchMode::kExact : SearchMode::kContains;
     request.caseSensitive = m_caseCheck->isChecked();
-    if (!SearchMatcher::Make(word, request.mode, request.caseSensitive)) {
+    std::optional<SearchMatcher> matcher = SearchMatcher::Make(word, request.mode, request.caseSensitive);
+    if (!matcher) {
         m_run.prompts->ShowMessage("検索文字列に誤りがあります", mainwnd::MessageIcon::Information);
         return;
     }
+    m_matcher = std::move(matcher);
     request.secrets = &m_run.secrets;
     request.sendItems.mailRoot = common::MailRoot(m_run.dataFolder);
     request.sendItems.dataFolder = m_run.dataFolder;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ class CFind : public QDialog {
 public:
     // What the window needs of the main window.
     struct Host {
-        // Shows a hit in the main window (a click on a hit row).
-        std::function<void(const SearchHit& hit)> showHit;
+        // Shows a hit of a search for `word` in the main window (a click on a hit row).
+        std::function<void(const SearchHit& hit, const SearchMatcher& word)> showHit;
         // Opens a file with the desktop (a double click); QDesktopServices when empty.
         std::function<void(const QUrl& url)> openUrl;
         bool backupTreeShown = true; // the folder tree shows the backup group
@@ -80,6 +81,7 @@ private:
     bool m_backupList;
     SearchHistory m_history;
     std::vector<SearchHit> m_hits;
+    std::optional<SearchMatcher> m_matcher; // the word of the hits shown
     int m_sortColumn = -1;
     bool m_sortAscending = true;
     bool m_stopRequested = false;

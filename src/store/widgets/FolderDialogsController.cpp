@@ -10,6 +10,7 @@
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/CopyTargetRows.h"
+#include "store/FolderMoveRepoint.h"
 #include "store/FolderNameRules.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
@@ -45,16 +46,6 @@ int ListOfTreeItem(int id) {
 FolderColor FromColorRef(uint32_t ref) {
     return {static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
             static_cast<int>((ref >> 16) & 0xFF)};
-}
-
-// `path` with the folder `oldPath` it lies in (or is) replaced by `newPath`.
-std::string RebaseFolderPath(const std::string& oldPath, const std::string& newPath,
-                             const std::string& path) {
-    if (path == oldPath)
-        return newPath;
-    if (path.size() > oldPath.size() && path.starts_with(oldPath) && path[oldPath.size()] == '/')
-        return newPath + path.substr(oldPath.size());
-    return path;
 }
 
 // Dialogs are drawn in the main window's font.
@@ -144,7 +135,7 @@ void FolderDialogsController::RenameFolder(int listId, const std::string& newNam
     for (int i = 0; i < kFolderCount; ++i) {
         ListPane& entry = folders.Entry(i);
         if (entry.inUse && &entry != folder)
-            entry.folderPath = RebaseFolderPath(oldPath, newPath, entry.folderPath);
+            entry.folderPath = RebasePathBelow(entry.folderPath, oldPath, newPath);
     }
     // A registered outside folder is registered under its new path, with the same drive kind.
     if (folder->folderKind == kFolderOutside || folder->folderKind == kFolderOutsideStartDrive) {
@@ -156,6 +147,10 @@ void FolderDialogsController::RenameFolder(int listId, const std::string& newNam
             AppendOutsideFolderLine(m_run.dataFolder, folder->folderKind == kFolderOutside ? 0 : 1, newPath);
     }
     m_window.LoadMailFolders(2);
+    // The shown mails of the history, the trash and junk rows and the panes' shown files named
+    // the old path.
+    m_window.ClearViewHistory();
+    RepointItemsAfterFolderMove(m_run.lists, m_run.settings.accounts, oldPath, newPath);
     m_window.RebuildFolderTree(true);
     m_window.SelectTreeRowForList(listId);
     m_window.RefreshTreeCounts();

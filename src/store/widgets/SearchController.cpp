@@ -1,6 +1,10 @@
 #include "store/widgets/SearchController.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "common/DisplayItems.h"
 #include "common/TextUtil.h"
@@ -13,11 +17,15 @@
 #include "store/ListIds.h"
 #include "store/QuickFind.h"
 #include "store/RowFiles.h"
+#include "store/SearchHitMark.h"
 #include "store/widgets/CFind.h"
 
 namespace store {
 
 namespace {
+
+// A selection in an edit is read up to this many characters before it is cut to a word.
+constexpr qsizetype kSelectionCharacters = 259;
 
 // The trash holds deleted send items and group lists besides mails.
 constexpr uint32_t kTrashGroupList = 0x100000;
@@ -74,18 +82,55 @@ void SearchController::OpenFindWindow(bool backupList) {
     if (!m_window.FindList(listId))
         return;
     CFind::Host host;
-    host.showHit = [this](const SearchHit& hit) { ShowSearchHit(hit); };
+    host.showHit = [this](const SearchHit& hit, const SearchMatcher& word) { ShowSearchHit(hit, &word); };
     host.openUrl = openUrl;
     host.backupTreeShown = TreeShows(kTreeBackupId);
     host.scope.pendingShown = TreeShows(kPendingListId);
     host.scope.sentShown = TreeShows(kSentListId);
     host.scope.draftsShown = TreeShows(kDraftsListId);
     host.viewKind = m_run.view.viewKind;
-    m_find = new CFind(m_run, std::move(host), backupList, {}, m_window.DialogParent());
+    m_find =
+        new CFind(m_run, std::move(host), backupList, GetSelectedEditText(false), m_window.DialogParent());
     m_find->show();
 }
 
-void SearchController::ShowSearchHit(const SearchHit& hit) {
+std::string SearchController::GetSelectedEditText(bool whole) const {
+    std::string text;
+    const int view = m_run.view.viewKind;
+    if (view == kViewDrafts) {
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(mainwnd::kTextView)))
+            text = edit->textCursor().selectedText().left(whole ? -1 : kSelectionCharacters).toStdString();
+    } else if (IsReceivedMailView(view) || view == kViewPending || view == kViewSent) {
+        text = m_window.SelectedContentText();
+    }
+    return whole ? text : SearchWordOfSelection(text);
+}
+
+void SearchController::SelectHitInTextView(const SearchHit& hit, const std::string& text) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(mainwnd::kTextView));
+    if (!edit)
+        return;
+    const QTextBlock block = edit->document()->findBlockByNumber(hit.line);
+    if (!block.isValid())
+        return;
+    // The hit's byte offset counts UTF-8 bytes of the line; the block counts UTF-16 units.
+    const QString word = QString::fromStdString(text);
+    const qsizetype near =
+        QString::fromStdString(hit.text.substr(0, static_cast<std::size_t>(std::max(hit.offset, 0LL))))
+            .size();
+    qsizetype column = block.text().indexOf(word, near);
+    if (column < 0)
+        column = block.text().indexOf(word, 0, Qt::CaseInsensitive);
+    if (column < 0)
+        return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + static_cast<int>(column));
+    cursor.setPosition(block.position() + static_cast<int>(column + word.size()), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+}
+
+void SearchController::ShowSearchHit(const SearchHit& hit, const SearchMatcher* word) {
     ListPane* pane = m_window.FindList(hit.listId);
     if (hit.listId == kBackupListId && pane && !hit.backupMonth.empty()) {
         const std::string folder =
@@ -118,7 +163,13 @@ void SearchController::ShowSearchHit(const SearchHit& hit) {
         m_window.SetControlText(mainwnd::kContentSplitBar, "位置づけられません");
         return;
     }
+    const std::optional<HitMark> mark = word ? MarkOfHit(hit, *word) : std::nullopt;
+    // The content view marks the word in the page that the selection below shows.
+    if (mark && hit.listId != kDraftsListId && hit.listId != kAddressListId)
+        m_window.MarkFoundText(mark->text, mark->lineStart, word->caseSensitive());
     m_window.SelectRow(hit.listId, row);
+    if (mark && hit.listId == kDraftsListId && hit.kind == kHitBodyLine)
+        SelectHitInTextView(hit, mark->text);
     if (hit.kind > 0) {
         pane->searchHitRow = row;
         pane->searchPosition = hit.kind - 1;
@@ -134,7 +185,13 @@ void SearchController::OnQuickFind() {
         return;
     }
     auto* edit = qobject_cast<QLineEdit*>(m_window.Control(mainwnd::kQuickSearchEdit));
-    const std::string word = edit ? edit->text().toStdString() : std::string();
+    std::string word = edit ? edit->text().toStdString() : std::string();
+    if (word.empty()) {
+        // An empty field takes the text selected in the shown mail.
+        word = GetSelectedEditText(false);
+        if (edit)
+            edit->setText(QString::fromStdString(word));
+    }
     if (word.empty())
         return;
     const bool backwards = m_run.prompts->IsShiftHeld();
@@ -183,11 +240,23 @@ bool SearchController::QuickFind(int startRow, bool backwards) {
             file.path = m_window.GetRowFilePath(listId, row);
         return file;
     };
+    // The bar stands in the place of the right status text while the walk runs; it paints at
+    // once as its value changes.
+    m_window.SetControlShown(mainwnd::kStatusRight, false);
+    m_window.ShowReceiveProgress(0);
     const std::optional<QuickFindHit> found =
-        QuickFindRows(*pane, rowFile, *matcher, startRow, backwards, files);
+        QuickFindRows(*pane, rowFile, *matcher, startRow, backwards, files, nullptr,
+                      [this](int percent) { m_window.ShowReceiveProgress(percent); });
+    m_window.ShowReceiveProgress(-1);
+    m_window.SetControlShown(mainwnd::kStatusRight, true);
     if (!found)
         return false;
+    const std::optional<HitMark> mark = MarkOfHit(found->hit, *matcher);
+    if (mark && listId != kDraftsListId && listId != kAddressListId)
+        m_window.MarkFoundText(mark->text, mark->lineStart, false);
     m_window.SelectRow(listId, found->row);
+    if (mark && listId == kDraftsListId && found->hit.kind == kHitBodyLine)
+        SelectHitInTextView(found->hit, mark->text);
     const bool noColumnNote =
         m_run.view.viewKind == kViewAddressList || m_run.view.viewKind == kViewBroadcast;
     if (found->hit.kind <= 0 || !noColumnNote)

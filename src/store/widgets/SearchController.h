@@ -37,8 +37,11 @@ public:
     void OnQuickFind();
 
     // Shows a hit in the main window: its list, its row selected and shown, the note on where
-    // the word lies.
-    void ShowSearchHit(const SearchHit& hit);
+    // the word lies; with the search's word, the word marked in the mail or item shown.
+    void ShowSearchHit(const SearchHit& hit, const SearchMatcher* word = nullptr);
+    // The text the user selected in the content view (the drafts' text view in the drafts view);
+    // unless `whole`, its first line cut to the length a search word takes.
+    std::string GetSelectedEditText(bool whole) const;
     // The quick find from `startRow`; false when it found nothing up to the end.
     bool QuickFind(int startRow, bool backwards);
 
@@ -49,6 +52,8 @@ public:
 
 private:
     void OpenFindWindow(bool backupList);
+    // Selects the hit's word in the drafts' text view, which shows the item's body.
+    void SelectHitInTextView(const SearchHit& hit, const std::string& text);
     bool TreeShows(int treeItemId) const;
 
     mainwnd::RunContext& m_run;

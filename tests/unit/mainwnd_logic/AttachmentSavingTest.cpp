@@ -48,7 +48,9 @@ struct Prompts : UserPrompts {
 };
 
 // A mail of text, a base64 binary, a quoted-printable text with a soft line break, an encoded
-// Japanese name and two vCards of other programs.
+// Japanese name, two vCards of other programs, a 7bit text and a quoted-printable one ending in a
+// hard line break (the line end before a boundary is the boundary's), and a vCard sent without a
+// transfer encoding.
 std::string MixedMail() {
     return "From: a@example.jp\r\n"
            "To: b@example.jp\r\n"
@@ -92,6 +94,30 @@ std::string MixedMail() {
            "Content-Transfer-Encoding: base64\r\n"
            "\r\n"
            "QkVHSU46VkNBUkQNClZFUlNJT046NC4wDQpGTjpKaXJvDQpFTUFJTDp0d29AZXhhbXBsZS5qcA0KRU5EOlZDQVJEDQo=\r\n"
+           "--BB\r\n"
+           "Content-Type: text/plain; name=\"plain.txt\"\r\n"
+           "Content-Disposition: attachment; filename=\"plain.txt\"\r\n"
+           "Content-Transfer-Encoding: 7bit\r\n"
+           "\r\n"
+           "line one\r\n"
+           "line two\r\n"
+           "--BB\r\n"
+           "Content-Type: text/plain; charset=utf-8; name=\"hard.txt\"\r\n"
+           "Content-Disposition: attachment; filename=\"hard.txt\"\r\n"
+           "Content-Transfer-Encoding: quoted-printable\r\n"
+           "\r\n"
+           "=E6=97=A5\r\n"
+           "end\r\n"
+           "--BB\r\n"
+           "Content-Type: text/x-vcard; name=\"three.vcf\"\r\n"
+           "Content-Disposition: attachment; filename=\"three.vcf\"\r\n"
+           "\r\n"
+           "BEGIN:VCARD\r\n"
+           "VERSION:3.0\r\n"
+           "FN:Saburo\r\n"
+           "EMAIL:three@example.jp\r\n"
+           "END:VCARD\r\n"
+           "\r\n"
            "--BB--\r\n";
 }
 
@@ -127,12 +153,18 @@ std::vector<std::string> Names(const std::vector<std::string>& files) {
     return names;
 }
 
+std::string CrLfToLf(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
 } // namespace
 
 TEST(AttachmentSaving, SavedAttachmentsEqualTheDecodedPartsOfPythonsEmailByteForByte) {
     ParsedMail mail;
-    ASSERT_EQ(Names(mail.files),
-              (std::vector<std::string>{"blob.bin", "note.txt", "日本語.txt", "one.vcf", "TWO.VCF"}));
+    ASSERT_EQ(Names(mail.files), (std::vector<std::string>{"blob.bin", "note.txt", "日本語.txt", "one.vcf",
+                                                           "TWO.VCF", "plain.txt", "hard.txt", "three.vcf"}));
     // The parse went into a private folder of its own, not the shared work folder.
     EXPECT_TRUE(fs::path(mail.files[0]).string().starts_with(mail.attachments.Folder().string()));
     EXPECT_EQ(fs::status(mail.attachments.Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -140,11 +172,17 @@ TEST(AttachmentSaving, SavedAttachmentsEqualTheDecodedPartsOfPythonsEmailByteFor
     DecodeWithPython(mail.dir / "Mail/mail.eml", mail.dir / "python");
     Prompts prompts;
     fs::create_directories(mail.dir / "Desktop");
-    ASSERT_TRUE(SaveAttachments(mail.files, {0, 1, 2, 3, 4}, (mail.dir / "Desktop").string(), prompts));
+    ASSERT_TRUE(
+        SaveAttachments(mail.files, {0, 1, 2, 3, 4, 5, 6, 7}, (mail.dir / "Desktop").string(), prompts));
     EXPECT_TRUE(prompts.messages.empty());
     for (const std::string& name : Names(mail.files)) {
         const fs::path saved = mail.dir / "Desktop" / name;
-        EXPECT_EQ(ReadFile(saved), ReadFile(mail.dir / "python" / name)) << name;
+        std::string ours = ReadFile(saved);
+        // python3 gives text decoded from 7bit or quoted-printable with LF line ends; the saved
+        // files keep the mail's CR LF.
+        if (name == "plain.txt" || name == "hard.txt" || name == "three.vcf")
+            ours = CrLfToLf(ours);
+        EXPECT_EQ(ours, ReadFile(mail.dir / "python" / name)) << name;
         EXPECT_EQ(fs::status(saved).permissions() &
                       (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
                   fs::perms::none)
@@ -286,7 +324,7 @@ TEST(AttachmentSaving, TheDesktopFolderComesFromTheUserDirsFile) {
 
 TEST(AttachmentSaving, TwoVcardsImportAsNewEntriesAndOtherFilesAreNotCards) {
     ParsedMail mail;
-    ASSERT_EQ(mail.files.size(), 5u);
+    ASSERT_EQ(mail.files.size(), 8u);
     EXPECT_TRUE(HasVcardAttachment(mail.files));
     EXPECT_FALSE(HasVcardAttachment({mail.files[0], mail.files[1]}));
     const fs::path book = mail.dir / "Group";

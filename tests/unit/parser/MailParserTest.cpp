@@ -170,17 +170,19 @@ TEST_F(MailParser, BoundaryOnAContinuationLineMatchesSeparatorAndClosingLine) {
     EXPECT_EQ(p.text, "first part\r\nsecond part\r\n");
 }
 
-TEST_F(MailParser, AnAttachmentIsSavedOnlyInAnEncodingTheParserReads) {
+TEST_F(MailParser, AttachmentsInEveryEncodingAreSavedWithoutTheLineEndOfTheBoundary) {
+    // The CR LF before a separator belongs to the separator; an encoding the parser does not
+    // decode (8bit here, or none) keeps the lines as they came.
     Parsed p = Parse(Multipart(
-        kTextPart + Attachment("attachment; filename=\"a.bin\"", "8bit", "raw bytes") +
+        kTextPart + Attachment("attachment; filename=\"a.bin\"", "8bit", "raw bytes\r\nline two") +
         Attachment("attachment; filename=\"b.bin\"", "base64", "aGVs\r\nbG8=") +
         Attachment("attachment; filename=\"c.txt\"", "quoted-printable", "caf=C3=A9 soft=\r\nbreak") +
-        "--b--\r\n"));
-    ASSERT_EQ(p.attachments().size(), 2u) << p.header.attachmentNames;
-    EXPECT_EQ(fs::path(p.attachments()[0]).filename(), "b.bin");
-    EXPECT_EQ(ReadFile(p.attachments()[0]), "hello");
-    EXPECT_EQ(fs::path(p.attachments()[1]).filename(), "c.txt");
-    EXPECT_EQ(ReadFile(p.attachments()[1]), "caf\xC3\xA9 softbreak\r\n");
+        Attachment("attachment; filename=\"d.txt\"", "quoted-printable", "ends soft=") + "--b--\r\n"));
+    std::vector<std::string> files;
+    for (const std::string& path : p.attachments())
+        files.push_back(fs::path(path).filename().string() + "=" + ReadFile(path));
+    EXPECT_EQ(files, (std::vector<std::string>{"a.bin=raw bytes\r\nline two", "b.bin=hello",
+                                               "c.txt=caf\xC3\xA9 softbreak", "d.txt=ends soft"}));
     EXPECT_TRUE(p.header.flags & common::kHeaderHasAttachment);
     EXPECT_EQ(p.text, "The text part.\r\n");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/DisplayItems.h"
 #include "store/ListIds.h"
@@ -54,16 +55,17 @@ protected:
             pane.rows.Append(std::move(row));
         }
     }
-    std::optional<store::QuickFindHit> Find(int start, bool backwards) {
-        const auto matcher = store::SearchMatcher::Make("kiwi", store::SearchMode::kContains, false);
-        return store::QuickFindRows(pane,
-                                    [&](int row) {
-                                        return store::RowFile{
-                                            (dir / pane.rows.Cell(row, pane.columns.fileColumn)).string(),
-                                            store::SearchFileKind::kMail};
-                                    },
-                                    *matcher, start, backwards, {});
+    std::optional<store::QuickFindHit> Find(int start, bool backwards, const char* word = "kiwi") {
+        const auto matcher = store::SearchMatcher::Make(word, store::SearchMode::kContains, false);
+        return store::QuickFindRows(
+            pane,
+            [&](int row) {
+                return store::RowFile{(dir / pane.rows.Cell(row, pane.columns.fileColumn)).string(),
+                                      store::SearchFileKind::kMail};
+            },
+            *matcher, start, backwards, {}, nullptr, [this](int percent) { progress.push_back(percent); });
     }
+    std::vector<int> progress;
     TempDir dir;
     store::ListPane pane;
 };
@@ -84,6 +86,17 @@ TEST_F(QuickFindRowsTest, WalksCellsAndFilesForwardsAndBackwards) {
 
     EXPECT_FALSE(Find(4, false));
     EXPECT_EQ(Find(3, false)->row, 3);
+}
+
+TEST_F(QuickFindRowsTest, ProgressGrowsWithTheRowsWalked) {
+    ASSERT_TRUE(Find(1, false));
+    EXPECT_EQ(progress, (std::vector<int>{33, 66})) << "rows 1 and 2 of the three from row 1";
+    progress.clear();
+    EXPECT_FALSE(Find(0, false, "absent"));
+    EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
+    progress.clear();
+    ASSERT_TRUE(Find(3, true));
+    EXPECT_EQ(progress, (std::vector<int>{25})) << "backwards from the last row, which holds the word";
 }
 
 TEST(SearchHitNoteTest, TellsWhereTheWordLies) {
