@@ -9,6 +9,7 @@
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/ShellCommandsController.h"
 #include "reading/MailDisplayController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
@@ -68,6 +69,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     });
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(store::ListFilterController::Make);
+    controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<store::SearchController>(run, port);
     });
