@@ -66,12 +66,6 @@ public:
     virtual void FindInContentView(MainWindowPort& /*main*/) {}
     // The text the user selected in the content view; empty when none.
     virtual std::string SelectedContentText(MainWindowPort& /*main*/) { return {}; }
-    // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
-    // false when it did not (the window then shows the mail as stored).
-    virtual bool UnwrapSmimeMail(MainWindowPort& /*main*/, const std::string& /*mailPath*/, int /*listId*/,
-                                 int /*mode*/) {
-        return false;
-    }
 };
 
 // The compose window.
