@@ -35,6 +35,21 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// Blanks are spaces and tabs (folded lines keep their tab).
+std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
+    return pos;
+}
+
+std::string TrimBlanks(std::string_view text) {
+    const std::size_t start = SkipBlanks(text, 0);
+    std::size_t end = text.size();
+    while (end > start && IsBlank(text[end - 1]))
+        --end;
+    return std::string(text.substr(start, end - start));
+}
+
 // RFC 5322 2.2: a field is its first line and the lines that begin with a blank after it.
 HeaderFields ReadFields(std::string_view header) {
     HeaderFields fields;
@@ -79,18 +94,18 @@ struct ContentType {
 
 ContentType ParseContentType(std::string_view value) {
     ContentType result;
-    std::size_t pos = common::SkipSpaces(value);
+    std::size_t pos = SkipBlanks(value, 0);
     std::size_t end = value.find(';', pos);
-    std::string type(common::TrimSpaces(value.substr(pos, end == std::string_view::npos ? end : end - pos)));
+    std::string type(TrimBlanks(value.substr(pos, end == std::string_view::npos ? end : end - pos)));
     result.type = common::LowerCaseDbcs(type);
     while (end != std::string_view::npos) {
-        pos = common::SkipSpaces(value, end + 1);
+        pos = SkipBlanks(value, end + 1);
         const std::size_t equals = value.find('=', pos);
         if (equals == std::string_view::npos)
             break;
         const std::string attribute =
-            common::LowerCaseDbcs(common::TrimSpaces(value.substr(pos, equals - pos)));
-        pos = common::SkipSpaces(value, equals + 1);
+            common::LowerCaseDbcs(TrimBlanks(value.substr(pos, equals - pos)));
+        pos = SkipBlanks(value, equals + 1);
         std::string parameter;
         if (pos < value.size() && value[pos] == '"') {
             std::size_t close = value.find('"', pos + 1);
@@ -101,7 +116,7 @@ ContentType ParseContentType(std::string_view value) {
         } else {
             end = value.find(';', pos);
             parameter =
-                common::TrimSpaces(value.substr(pos, end == std::string_view::npos ? end : end - pos));
+                TrimBlanks(value.substr(pos, end == std::string_view::npos ? end : end - pos));
         }
         if (attribute == "boundary")
             result.boundary = parameter;
@@ -114,7 +129,7 @@ ContentType ParseContentType(std::string_view value) {
 }
 
 std::string DecodeBody(std::string_view body, const std::string& transferEncoding) {
-    if (common::LowerCaseDbcs(common::TrimSpaces(transferEncoding)) == "base64")
+    if (common::LowerCaseDbcs(TrimBlanks(transferEncoding)) == "base64")
         return common::Base64DecodeText(body);
     return std::string(body);
 }
@@ -152,10 +167,14 @@ std::vector<Delimiter> FindDelimiters(std::string_view body, const std::string& 
         pos = at + dashes.size();
         if (at != 0 && body[at - 1] != '\n')
             continue;
-        std::size_t after = at + dashes.size();
+        const std::size_t after = at + dashes.size();
         const bool close = body.substr(after, 2) == "--";
-        std::size_t lineEnd = after;
-        NextLine(body, lineEnd);
+        std::size_t lineEnd = at;
+        const std::string_view line = NextLine(body, lineEnd);
+        // Only blanks may follow on the line ("--b2" is another boundary's line).
+        const std::size_t rest = SkipBlanks(line, dashes.size() + (close ? 2 : 0));
+        if (rest != line.size())
+            continue;
         found.push_back({at, lineEnd});
         if (close)
             break;
@@ -179,7 +198,7 @@ SmimeEntity ReadSmimeEntity(std::string_view bytes) {
     SmimeEntity entity;
     SplitHeader(bytes, entity.header, entity.body);
     const HeaderFields fields = ReadFields(entity.header);
-    entity.from = common::TrimSpaces(fields.from);
+    entity.from = TrimBlanks(fields.from);
     const ContentType type = ParseContentType(fields.contentType);
 
     const bool pkcs7 = type.type == "application/pkcs7-mime" || type.type == "application/x-pkcs7-mime" ||
