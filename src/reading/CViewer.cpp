@@ -305,6 +305,7 @@ void CViewer::keyPressEvent(QKeyEvent* event) {
 
 void CViewer::reject() {
     m_readTimer.stop();
+    DropSmimeFile(); // unwrapped text goes as soon as nobody sees it
     QDialog::reject();
     emit closedByUser(m_viewer);
 }
