@@ -103,8 +103,7 @@ ContentType ParseContentType(std::string_view value) {
         const std::size_t equals = value.find('=', pos);
         if (equals == std::string_view::npos)
             break;
-        const std::string attribute =
-            common::LowerCaseDbcs(TrimBlanks(value.substr(pos, equals - pos)));
+        const std::string attribute = common::LowerCaseDbcs(TrimBlanks(value.substr(pos, equals - pos)));
         pos = SkipBlanks(value, equals + 1);
         std::string parameter;
         if (pos < value.size() && value[pos] == '"') {
@@ -115,8 +114,7 @@ ContentType ParseContentType(std::string_view value) {
             end = value.find(';', close);
         } else {
             end = value.find(';', pos);
-            parameter =
-                TrimBlanks(value.substr(pos, end == std::string_view::npos ? end : end - pos));
+            parameter = TrimBlanks(value.substr(pos, end == std::string_view::npos ? end : end - pos));
         }
         if (attribute == "boundary")
             result.boundary = parameter;

@@ -47,7 +47,8 @@ TEST(SmimeEntity, LayersAreFoundAsStored) {
          "x\ny\n--b\nContent-Transfer-Encoding: base64\n\nMIIB\n--b--\n",
          SmimeEntity::Kind::kMultipartSigned, "x\ny", "0\x82\x01"},
         {"a longer boundary's lines are not this one's",
-         "Content-Type: multipart/signed; boundary=b\r\n\r\n--b\r\nx\r\n--bb\r\ny\r\n--b\r\n\r\nMIIB\r\n--b--",
+         "Content-Type: multipart/signed; "
+         "boundary=b\r\n\r\n--b\r\nx\r\n--bb\r\ny\r\n--b\r\n\r\nMIIB\r\n--b--",
          SmimeEntity::Kind::kMultipartSigned, "x\r\n--bb\r\ny", "MIIB"},
         {"no close delimiter: a truncated mail is no signed one",
          "Content-Type: multipart/signed; boundary=b\r\n\r\n--b\r\nx\r\n--b\r\nsignature",
