@@ -46,7 +46,10 @@ bool MakeMails(const fs::path& root) {
         return true;
     fs::remove_all(root);
     fs::create_directories(root / "many");
-    const std::string dir = "'" + root.string() + "'";
+    // Built step by step: gcc 12 warns wrongly on a long chain of + here.
+    std::string dir = "'";
+    dir += root.string();
+    dir += "'";
     if (!Shell(std::string("/bin/sh '") + VELM_MAKE_SMIME_MAILS + "' " + dir + " > /dev/null"))
         return false;
     const std::string crlf = "python3 -c 'import re,sys; d=open(sys.argv[1],\"rb\").read(); "

@@ -148,7 +148,7 @@ void CViewer::ShowMail() {
     m_status->clear();
     m_readTimer.stop();
     DropSmimeFile();
-    const parser::PageContext context = MakePageContext(run, m_listId);
+    parser::PageContext context = MakePageContext(run, m_listId);
     const store::ListPane* pane = m_main.FindList(m_listId);
     const std::vector<int> selected = pane ? m_main.SelectedRows(m_listId) : std::vector<int>();
     std::string page;
@@ -182,6 +182,7 @@ void CViewer::ShowMail() {
                 path = m_smimeFile;
                 smimeMode = result.isSigned ? parser::LMF_SIGNED : parser::LMF_ENCRYPTED;
                 smimeState = SmimeStateLine(result);
+                context.smimeState = smimeState;
             }
         }
         if (html && (run.settings.optionsWord & common::kOptionHtmlAsHtml)) {

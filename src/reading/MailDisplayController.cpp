@@ -109,6 +109,8 @@ void MailDisplayController::RequestMailDisplay(int mode, const std::string& mail
     request.listId = listId;
     request.pageFolder = pageFolder;
     request.page = mainwnd::MakePageContext(m_run, listId);
+    if (!m_smimeShown.workFile.empty() && mailPath == m_smimeShown.workFile)
+        request.page.smimeState = m_smimeShown.stateLine;
     m_displayWorker->Request(std::move(request));
 }
 

@@ -141,6 +141,10 @@ TEST_F(SmimeDisplayTest, ContentShowsWithTheSignaturesState) {
         EXPECT_NE(LastPage().find(row.body), std::string::npos);
         EXPECT_NE(LastPage().find("Meeting"), std::string::npos) << "the stored mail's header comes along";
         EXPECT_TRUE(Display().infoLine().starts_with(row.state)) << Display().infoLine();
+        const std::string verdict(
+            std::string_view(row.state).substr(0, std::string_view(row.state).find("（")));
+        EXPECT_NE(LastPage().find(verdict), std::string::npos) << "the page tells it too";
+        EXPECT_EQ(LastPage().find("デジタル署名がされています"), std::string::npos);
         EXPECT_EQ(boxPane->shownMailFile, main->GetRowFilePath(boxPane->listId, RowOf(row.mail)));
     }
 }
