@@ -29,10 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(result.isSmime || (result.content.empty() && result.error != 0), "content from a plain mail");
     Require(!result.decrypted, "decrypted without a key");
     Require(result.isSigned || result.chain.empty(), "a signer without a signature");
-    Require(result.shownMail.empty() == result.content.empty(), "shown mail without content");
-    Require(result.shownMail.size() >= result.content.size() &&
-                std::string_view(result.shownMail).substr(result.shownMail.size() - result.content.size()) ==
-                    result.content,
-            "content not behind the header");
+    const std::string shown = parser::ShownMail(result);
+    Require(shown.empty() == result.content.empty(), "shown mail without content");
+    Require(std::string_view(shown).ends_with(result.content), "content not behind the header");
+    Require(result.header.size() <= size, "a header longer than the mail");
     return 0;
 }

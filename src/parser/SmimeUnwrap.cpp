@@ -85,6 +85,16 @@ const char* SmimeVerdictText(SmimeVerdict verdict) {
     return "署名を確認できません";
 }
 
+std::string ShownMail(const SmimeUnwrapResult& result) {
+    if (result.content.empty())
+        return {};
+    std::string mail;
+    mail.reserve(result.header.size() + result.content.size());
+    mail += result.header;
+    mail += result.content;
+    return mail;
+}
+
 SmimeUnwrapResult UnwrapSmime(std::string_view mail, platform::CertStore& store) {
     SmimeUnwrapResult result;
     SmimeEntity entity = ReadSmimeEntity(mail);
@@ -100,23 +110,26 @@ SmimeUnwrapResult UnwrapSmime(std::string_view mail, platform::CertStore& store)
         if (entity.kind == SmimeEntity::Kind::kMultipartSigned) {
             result.isSmime = true;
             const std::string_view signedPart = entity.signedPart;
-            JudgeSignature(result, platform::CheckSignedMessage(entity.blob, &signedPart, store, false));
+            JudgeSignature(result, platform::CheckSignedMessage(platform::CmsMessage(entity.blob),
+                                                                &signedPart, store, false));
             std::string next(signedPart); // the view points into the bytes it replaces
             layerBytes = std::move(next);
         } else if (entity.kind == SmimeEntity::Kind::kPkcs7) {
-            const platform::CmsKind kind = platform::ClassifyCms(entity.blob);
-            if (kind == platform::CmsKind::kEnveloped) {
+            const platform::CmsMessage message(entity.blob);
+            const std::size_t blobSize = entity.blob.size();
+            std::string().swap(entity.blob); // decoded: the bytes are not needed twice
+            if (message.kind() == platform::CmsKind::kEnveloped) {
                 result.isSmime = result.encrypted = true;
-                platform::Decryption decryption = platform::DecryptEnvelopedMessage(entity.blob, store);
+                platform::Decryption decryption = platform::DecryptEnvelopedMessage(message, store, blobSize);
                 if (!decryption.decrypted) {
                     result.error = common::kCryptErrorDecryptFailed;
                     break;
                 }
                 result.decrypted = true;
                 layerBytes = std::move(decryption.content);
-            } else if (kind == platform::CmsKind::kSigned) {
+            } else if (message.kind() == platform::CmsKind::kSigned) {
                 result.isSmime = true;
-                platform::SignatureCheck check = platform::CheckSignedMessage(entity.blob, nullptr, store);
+                platform::SignatureCheck check = platform::CheckSignedMessage(message, nullptr, store);
                 JudgeSignature(result, check);
                 if (check.content.empty())
                     break; // no content inside: nothing to show
@@ -140,9 +153,8 @@ SmimeUnwrapResult UnwrapSmime(std::string_view mail, platform::CertStore& store)
             result.error = common::kCryptErrorDecryptFailed;
         return result;
     }
-    result.content.assign(content);
-    result.shownMail = HeaderWithoutContentFields(outerHeader);
-    result.shownMail += result.content;
+    result.content = std::move(layerBytes); // each layer taken out leaves its bytes there
+    result.header = HeaderWithoutContentFields(outerHeader);
     return result;
 }
 

@@ -32,12 +32,15 @@ struct SmimeUnwrapResult {
     // The innermost content as the last layer gave it (decrypted bytes, the signed content, or
     // the signed part of a multipart/signed); empty when nothing could be taken out.
     std::string content;
-    // The mail to show: the mail's own header fields (without its Content-* fields) in front of
-    // the content.
-    std::string shownMail;
+    // The mail's own header fields without its Content-* fields: the mail to show is they in
+    // front of the content (ShownMail).
+    std::string header;
     // Why nothing was taken out: a code of common::GetCryptErrorText; 0 when content was.
     uint32_t error = 0;
 };
+
+// The mail to show; empty when nothing was taken out.
+std::string ShownMail(const SmimeUnwrapResult& result);
 
 // The layers of one mail; deeper than a few layers is not followed.
 SmimeUnwrapResult UnwrapSmime(std::string_view mail, platform::CertStore& store);

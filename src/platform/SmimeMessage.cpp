@@ -35,6 +35,38 @@ CmsKind KindOf(const CMS_ContentInfo* cms) {
     }
 }
 
+// A BIO that appends what is written to a string, so large output is neither grown in steps
+// nor copied again.
+int SinkWrite(BIO* bio, const char* data, int size) {
+    static_cast<std::string*>(BIO_get_data(bio))->append(data, static_cast<std::size_t>(size));
+    return size;
+}
+
+long SinkControl(BIO*, int command, long, void*) {
+    return command == BIO_CTRL_FLUSH ? 1 : 0;
+}
+
+int SinkCreate(BIO* bio) {
+    BIO_set_init(bio, 1);
+    return 1;
+}
+
+BioPtr StringSink(std::string& target) {
+    static BIO_METHOD* method = [] {
+        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "velm string sink");
+        if (made) {
+            BIO_meth_set_write(made, SinkWrite);
+            BIO_meth_set_ctrl(made, SinkControl);
+            BIO_meth_set_create(made, SinkCreate);
+        }
+        return made;
+    }();
+    BioPtr bio(method ? BIO_new(method) : nullptr);
+    if (bio)
+        BIO_set_data(bio.get(), &target);
+    return bio;
+}
+
 std::string TakeBio(BIO* bio) {
     BUF_MEM* memory = nullptr;
     BIO_get_mem_ptr(bio, &memory);
@@ -88,9 +120,7 @@ bool FindSigners(CMS_ContentInfo* cms, STACK_OF(X509) * known) {
 
 } // namespace
 
-CmsKind ClassifyCms(std::string_view der) {
-    return KindOf(ReadCms(der).get());
-}
+CmsMessage::CmsMessage(std::string_view der) : m_cms(ReadCms(der)), m_kind(KindOf(m_cms.get())) {}
 
 CertificateFacts DescribeCertificate(X509* certificate) {
     CertificateFacts facts;
@@ -139,33 +169,33 @@ std::optional<CertificateFacts> ReadCertificateFile(std::string_view bytes) {
     return DescribeCertificate(cert.get());
 }
 
-SignatureCheck CheckSignedMessage(std::string_view der, const std::string_view* detached, CertStore& store,
-                                  bool wantContent) {
+SignatureCheck CheckSignedMessage(const CmsMessage& message, const std::string_view* detached,
+                                  CertStore& store, bool wantContent) {
     SignatureCheck check;
-    CmsPtr cms = ReadCms(der);
-    if (KindOf(cms.get()) != CmsKind::kSigned)
+    if (message.kind() != CmsKind::kSigned)
         return check;
+    CMS_ContentInfo* const cms = message.get();
     check.decoded = true;
     // The content shows whatever the signature says, so it is read straight from the message.
     if (wantContent && !detached) {
-        ASN1_OCTET_STRING** inner = CMS_get0_content(cms.get());
+        ASN1_OCTET_STRING** inner = CMS_get0_content(cms);
         if (inner && *inner)
             check.content.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(*inner)),
                                  static_cast<std::size_t>(ASN1_STRING_length(*inner)));
     }
     CertStackPtr known = store.KnownCertificates();
-    check.signerFound = FindSigners(cms.get(), known.get());
+    check.signerFound = FindSigners(cms, known.get());
     if (!check.signerFound)
         return check;
 
     // The signature alone first (what `-noverify` checks).
     BioPtr content = detached ? MemoryBio(*detached) : nullptr;
     check.signatureHolds =
-        CMS_verify(cms.get(), known.get(), nullptr, content.get(), nullptr, CMS_NO_SIGNER_CERT_VERIFY) > 0;
+        CMS_verify(cms, known.get(), nullptr, content.get(), nullptr, CMS_NO_SIGNER_CERT_VERIFY) > 0;
     ERR_clear_error();
 
     // Then each signer's chain, as `-verify` does before it looks at the content.
-    CertStackPtr untrusted(CMS_get1_certs(cms.get()));
+    CertStackPtr untrusted(CMS_get1_certs(cms));
     if (!untrusted)
         untrusted.reset(sk_X509_new_null());
     for (int i = 0; i < sk_X509_num(known.get()); ++i) {
@@ -174,7 +204,7 @@ SignatureCheck CheckSignedMessage(std::string_view der, const std::string_view* 
         sk_X509_push(untrusted.get(), cert);
     }
     // A new stack of certificates the message keeps: only the stack is ours to free.
-    STACK_OF(X509)* signerList = CMS_get0_signers(cms.get());
+    STACK_OF(X509)* signerList = CMS_get0_signers(cms);
     check.chainTrusted = sk_X509_num(signerList) > 0;
     for (int i = 0; i < sk_X509_num(signerList); ++i) {
         X509* signer = sk_X509_value(signerList, i);
@@ -202,18 +232,19 @@ SignatureCheck CheckSignedMessage(std::string_view der, const std::string_view* 
     return check;
 }
 
-Decryption DecryptEnvelopedMessage(std::string_view der, CertStore& store) {
+Decryption DecryptEnvelopedMessage(const CmsMessage& message, CertStore& store, std::size_t sizeHint) {
     Decryption result;
-    CmsPtr cms = ReadCms(der);
-    if (KindOf(cms.get()) != CmsKind::kEnveloped)
+    if (message.kind() != CmsKind::kEnveloped)
         return result;
     result.decoded = true;
     result.decrypted = store.ForEachKey([&](EVP_PKEY* key, X509* certificate) {
-        BioPtr out(BIO_new(BIO_s_mem()));
-        const bool opened = CMS_decrypt(cms.get(), key, certificate, nullptr, out.get(), 0) > 0;
+        result.content.clear();
+        result.content.reserve(sizeHint);
+        BioPtr out = StringSink(result.content);
+        const bool opened = CMS_decrypt(message.get(), key, certificate, nullptr, out.get(), 0) > 0;
         ERR_clear_error();
-        if (opened)
-            result.content = TakeBio(out.get());
+        if (!opened)
+            result.content.clear();
         return opened;
     });
     return result;

@@ -14,8 +14,17 @@ namespace platform {
 
 enum class CmsKind { kNone, kSigned, kEnveloped, kOther };
 
-// The kind of a DER-encoded CMS message; kNone when the bytes are none.
-CmsKind ClassifyCms(std::string_view der);
+// A DER-encoded CMS message decoded once, for the steps below.
+class CmsMessage {
+public:
+    explicit CmsMessage(std::string_view der);
+    CmsKind kind() const { return m_kind; }
+    CMS_ContentInfo* get() const { return m_cms.get(); }
+
+private:
+    CmsPtr m_cms;
+    CmsKind m_kind = CmsKind::kNone;
+};
 
 struct CertificateFacts {
     std::string subject; // one line, RFC 2253 order
@@ -45,8 +54,8 @@ struct SignatureCheck {
 // Checks a signed message as `openssl cms -verify` does: the signature over the content (the
 // message's own, or `detached`, canonicalised to CR LF line ends), then each signer's chain to
 // the store's anchors for S/MIME signing. `wantContent`: the content is handed back.
-SignatureCheck CheckSignedMessage(std::string_view der, const std::string_view* detached, CertStore& store,
-                                  bool wantContent = true);
+SignatureCheck CheckSignedMessage(const CmsMessage& message, const std::string_view* detached,
+                                  CertStore& store, bool wantContent = true);
 
 struct Decryption {
     bool decoded = false;   // the bytes are an enveloped message
@@ -54,7 +63,8 @@ struct Decryption {
     std::string content;
 };
 
-Decryption DecryptEnvelopedMessage(std::string_view der, CertStore& store);
+// The decrypted bytes are written as they come into the content, which holds `sizeHint` first.
+Decryption DecryptEnvelopedMessage(const CmsMessage& message, CertStore& store, std::size_t sizeHint = 0);
 
 // True when the bytes are a signed message that carries its first signer's certificate.
 bool HasSignerCertificate(std::string_view der);

@@ -169,9 +169,9 @@ void CViewer::ShowMail() {
             // A signed or encrypted mail is shown from its content, which stays in private files.
             SmimeSession& session = RunSmime(run);
             const parser::SmimeUnwrapResult result = session.Unwrap(path, &run.secrets);
+            const std::string shown = parser::ShownMail(result);
             const std::filesystem::path work =
-                result.shownMail.empty() ? std::filesystem::path()
-                                         : session.files().Write(result.shownMail, "Viewer", ".eml");
+                shown.empty() ? std::filesystem::path() : session.files().Write(shown, "Viewer", ".eml");
             if (!work.empty()) {
                 m_smimeFile = work.string();
                 const std::filesystem::path parts = session.files().PartsFolderOf(work);

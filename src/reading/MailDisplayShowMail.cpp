@@ -202,11 +202,12 @@ void MailDisplayController::ShowSelectedMail(const std::string& path, uint32_t f
 bool MailDisplayController::UnwrapSmimeMail(const std::string& path, int listId, int mode) {
     SmimeSession& session = RunSmime(m_run);
     const parser::SmimeUnwrapResult result = session.Unwrap(path, &m_run.secrets);
-    if (result.shownMail.empty())
+    const std::string shown = parser::ShownMail(result);
+    if (shown.empty())
         return false;
     DropSmimeShown();
     platform::PrivateWorkFiles& files = session.files();
-    const std::filesystem::path work = files.Write(result.shownMail, "Smime", ".eml");
+    const std::filesystem::path work = files.Write(shown, "Smime", ".eml");
     if (work.empty())
         return false;
     const std::filesystem::path parts = files.PartsFolderOf(work);

@@ -28,6 +28,15 @@ std::optional<std::string> PasswordFromInput(const std::string& /*fileName*/) {
     return line;
 }
 
+// Written straight, as any tool writes its output file.
+bool WriteOut(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
 int RunSmime(const Arguments& args) {
     if (args.size() != 2 && !(args.size() == 4 && args[2] == "--out")) {
         std::fprintf(stderr, "usage: smime DATA_DIR MAIL [--out FILE]\n");
@@ -60,7 +69,7 @@ int RunSmime(const Arguments& args) {
         std::fprintf(stderr, "%s\n", common::GetCryptErrorText(result.error).c_str());
         return 1;
     }
-    if (args.size() == 4 && !common::WriteFileAtomically(args[3], result.content)) {
+    if (args.size() == 4 && !WriteOut(args[3], result.content)) {
         std::fprintf(stderr, "cannot write %s\n", args[3].c_str());
         return 1;
     }
