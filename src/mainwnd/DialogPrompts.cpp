@@ -75,6 +75,8 @@ std::optional<std::string> DialogPrompts::AskPassword(const std::string& text, c
                                        : QString::fromStdString(caption));
     box.setLabelText(QString::fromStdString(text));
     box.setTextEchoMode(QLineEdit::Password);
+    box.setOkButtonText("OK");
+    box.setCancelButtonText("キャンセル");
     if (QLineEdit* field = box.findChild<QLineEdit*>())
         field->setAccessibleName(store::OneLine(QString::fromStdString(text)));
     if (box.exec() != QDialog::Accepted)

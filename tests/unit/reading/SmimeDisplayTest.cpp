@@ -21,6 +21,7 @@
 #include "reading/CCertificate.h"
 #include "reading/MailDisplayController.h"
 #include "reading/SmimeController.h"
+#include "support/AccessibilityCheck.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
@@ -213,6 +214,8 @@ TEST_F(SmimeDisplayTest, CertificateDialogShowsChainAndVerdict) {
     int chainLength = 0;
     prompts.answerDialog = [&](QDialog& dialog) {
         auto& certificate = dynamic_cast<reading::CCertificate&>(dialog);
+        EXPECT_TRUE(testsupport::AccessibilityFindings(&dialog).isEmpty())
+            << testsupport::AccessibilityFindings(&dialog).join("\n").toStdString();
         verdict = certificate.verdictLine()->text().toStdString();
         chainLength = certificate.chainList()->count();
         details = certificate.details()->toPlainText().toStdString();
