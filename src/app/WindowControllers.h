@@ -11,6 +11,7 @@
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/ShellCommandsController.h"
 #include "reading/MailDisplayController.h"
+#include "reading/SmimeController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/SearchController.h"
@@ -67,6 +68,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
+    controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);

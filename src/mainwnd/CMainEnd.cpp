@@ -114,6 +114,7 @@ void CMain::OnDestroy() {
     m_tray->RemoveTrayIcon();
     // The folder tree's expanded items are stored with the tree; every work file goes.
     common::ClearFolderFiles(2, common::GetWorkTempFolder(m_run.dataFolder));
+    m_run.smime.reset(); // and the private ones of unwrapped mail, with the keys opened
     if (m_run.flags.startupUnfinished == 0)
         SaveAtEnd();
     RemoveEndMarker();
