@@ -71,12 +71,6 @@ public:
     // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
     virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
                                const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
-    // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
-    // false when it did not (the window then shows the mail as stored).
-    virtual bool UnwrapSmimeMail(MainWindowPort& /*main*/, const std::string& /*mailPath*/, int /*listId*/,
-                                 int /*mode*/) {
-        return false;
-    }
 };
 
 // The compose window.

@@ -11,9 +11,12 @@
 
 #include "common/DataFolder.h"
 #include "mainwnd/CIconListBox.h"
+#include "mainwnd/DialogPrompts.h"
 #include "platform/ProgramPath.h"
 #include "resources/Icons.h"
 #include "settings/CFormat.h"
+#include "settings/CSetList.h"
+#include "settings/CSetTree.h"
 #include "settings/JunkSetupPages.h"
 #include "settings/MailServerSetupPage.h"
 #include "settings/PageControls.h"
@@ -117,6 +120,14 @@ void CSetupDlg::MakeDefaultFactories() {
     m_factories[kPageMailServer] = [this](QWidget* parent) {
         return new MailServerSetupPage(m_settings, common::MailRoot(m_dataFolder), parent);
     };
+    m_factories[kPageTreeItems] = [this](QWidget* parent) {
+        return new CSetTree(
+            m_settings, [this]() -> mainwnd::UserPrompts& { return Prompts(); }, parent);
+    };
+    m_factories[kPageListItems] = [this](QWidget* parent) {
+        return new CSetList(
+            m_settings, [this]() -> mainwnd::UserPrompts& { return Prompts(); }, parent);
+    };
     m_factories[kPageSignatures] = [this](QWidget* parent) {
         return new CFormat(m_settings, common::MailRoot(m_dataFolder), parent);
     };
@@ -126,6 +137,14 @@ void CSetupDlg::MakeDefaultFactories() {
     m_factories[kPageJunkExemptions] = [this](QWidget* parent) {
         return new JunkExemptionsSetupPage(m_settings.spamExemptions, parent);
     };
+}
+
+mainwnd::UserPrompts& CSetupDlg::Prompts() {
+    if (prompts)
+        return *prompts;
+    if (!m_ownPrompts)
+        m_ownPrompts = std::make_unique<mainwnd::DialogPrompts>(this);
+    return *m_ownPrompts;
 }
 
 void CSetupDlg::SetPageFactory(int index, PageFactory factory) {
