@@ -30,7 +30,7 @@ struct RowNote {
 
 struct BoxLine {
     std::string bytes; // as the file has it (CP932), without its line end
-    BroadcastRow row;
+    BroadcastSendRow row;
 };
 
 std::string Digest(std::string_view bytes) {
@@ -264,9 +264,9 @@ BroadcastResume ResumeBroadcastBox(const fs::path& box, const BroadcastUnsureQue
     return result;
 }
 
-std::string BroadcastMessageId(std::string_view broadcastId, const std::vector<BroadcastRow>& rows,
+std::string BroadcastMessageId(std::string_view broadcastId, const std::vector<BroadcastSendRow>& rows,
                                std::size_t index, std::string_view domain) {
-    const BroadcastRow& row = rows.at(index);
+    const BroadcastSendRow& row = rows.at(index);
     // The same address and name twice in one box are told apart by their order.
     int twin = 0;
     for (std::size_t i = 0; i < index; ++i)

@@ -17,8 +17,8 @@
 
 namespace addressbook {
 
-// One row of a send box, by its position in the box.
-struct BroadcastRow {
+// One row of a send box with its id: its position in the box when the run began.
+struct BroadcastSendRow {
     int id = 0;
     std::string address; // UTF-8
     std::string name;
@@ -27,15 +27,15 @@ struct BroadcastRow {
 struct BroadcastResume {
     bool ok = true; // false: the box could not be rewritten and stays as it was
     std::string broadcastId;
-    bool copiesSent = false;          // Cc and Bcc have ridden on an accepted mail already
-    std::vector<BroadcastRow> rows;   // the box as it now is; ids are positions
-    std::vector<BroadcastRow> sent;   // left the box because they were sent
-    std::vector<BroadcastRow> unsure; // their "." went unanswered
-    bool unsureResent = false;        // the user asked for them again: they stay in `rows`
+    bool copiesSent = false;              // Cc and Bcc have ridden on an accepted mail already
+    std::vector<BroadcastSendRow> rows;   // the box as it now is; ids are positions
+    std::vector<BroadcastSendRow> sent;   // left the box because they were sent
+    std::vector<BroadcastSendRow> unsure; // their "." went unanswered
+    bool unsureResent = false;            // the user asked for them again: they stay in `rows`
 };
 
 // Asked about the unsure rows; true sends them again, false (and no question) drops them.
-using BroadcastUnsureQuestion = std::function<bool(const std::vector<BroadcastRow>&)>;
+using BroadcastUnsureQuestion = std::function<bool(const std::vector<BroadcastSendRow>&)>;
 
 // The journal of the send box `box`.
 std::filesystem::path BroadcastJournalPath(const std::filesystem::path& box);
@@ -47,7 +47,7 @@ BroadcastResume ResumeBroadcastBox(const std::filesystem::path& box,
 
 // The Message-ID of the mail of `rows[index]`: the same for the same broadcast and row on every
 // run, so a mail sent again can be told from a new one.
-std::string BroadcastMessageId(std::string_view broadcastId, const std::vector<BroadcastRow>& rows,
+std::string BroadcastMessageId(std::string_view broadcastId, const std::vector<BroadcastSendRow>& rows,
                                std::size_t index, std::string_view domain);
 
 // The entries of one run, each forced to disk before the call returns.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "addressbook/BroadcastPersonalText.h"
 #include "platform/Codepage.h"
 #include "platform/FileDescriptor.h"
 
@@ -31,33 +32,6 @@ std::string AreaRow(const char* label, const std::string& value, int rows = 1) {
 }
 
 } // namespace
-
-std::string EscapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 BroadcastLog::~BroadcastLog() {
     Close();

@@ -28,9 +28,6 @@ struct BroadcastJobInfo {
     std::string body;
 };
 
-// "&", "<", ">" and quotes as entities.
-std::string EscapeHtml(std::string_view text);
-
 class BroadcastLog {
 public:
     BroadcastLog() = default;

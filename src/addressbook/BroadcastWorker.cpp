@@ -97,19 +97,19 @@ bool BroadcastWorker::Removed(int id) {
 BroadcastRunResult BroadcastWorker::Run() {
     BroadcastControl::Begin(); // a no-op when Start() began the run (or a stop came meanwhile)
     BroadcastRunResult result;
-    const auto report = [&](const BroadcastRow& row, BroadcastRowResult what, std::string text) {
+    const auto report = [&](const BroadcastSendRow& row, BroadcastRowResult what, std::string text) {
         result.rows.push_back({row, what, std::move(text)});
         m_events.RowDone(result.rows.back());
     };
 
     BroadcastResume resume = ResumeBroadcastBox(m_settings.box, m_settings.resendUnsure);
-    for (const BroadcastRow& row : resume.sent)
+    for (const BroadcastSendRow& row : resume.sent)
         report(row, BroadcastRowResult::kSent, kSentEarlierText);
     if (!resume.unsureResent) {
-        for (const BroadcastRow& row : resume.unsure)
+        for (const BroadcastSendRow& row : resume.unsure)
             report(row, BroadcastRowResult::kUnsure, kUnsureEarlierText);
     }
-    const std::vector<BroadcastRow> rows = resume.rows;
+    const std::vector<BroadcastSendRow> rows = resume.rows;
     result.rowsLeft = static_cast<int>(rows.size());
 
     const auto finish = [&](BroadcastEnd end) {
@@ -159,7 +159,8 @@ BroadcastRunResult BroadcastWorker::Run() {
         bool copiesSent = resume.copiesSent;
         bool sessionOpen = true;
 
-        const auto settle = [&](const BroadcastRow& row, BroadcastRowResult what, const std::string& text) {
+        const auto settle = [&](const BroadcastSendRow& row, BroadcastRowResult what,
+                                const std::string& text) {
             const int sent = what == BroadcastRowResult::kSent ? 1 : 0;
             if (what != BroadcastRowResult::kRemoved)
                 // The name as the mail greets the recipient: with the honorific, even alone.
@@ -208,7 +209,7 @@ BroadcastRunResult BroadcastWorker::Run() {
                 break;
             }
             const std::size_t index = queue.front();
-            const BroadcastRow& row = rows[index];
+            const BroadcastSendRow& row = rows[index];
             if (Removed(row.id)) {
                 queue.pop_front();
                 journal.Removed(row.id);

@@ -25,7 +25,7 @@ namespace addressbook {
 
 // What the message source is asked for.
 struct BroadcastMessageRequest {
-    BroadcastRow row;
+    BroadcastSendRow row;
     std::string messageId;   // to be the mail's Message-ID, angle brackets included
     bool withCopies = false; // the mail carries the broadcast's Cc and Bcc
 };
@@ -67,7 +67,7 @@ public:
 enum class BroadcastRowResult { kSent, kFailed, kUnsure, kRemoved };
 
 struct BroadcastRowReport {
-    BroadcastRow row;
+    BroadcastSendRow row;
     BroadcastRowResult result = BroadcastRowResult::kSent;
     std::string text;
 };
@@ -97,7 +97,7 @@ struct BroadcastRunResult {
 class BroadcastEvents {
 public:
     virtual ~BroadcastEvents() = default;
-    virtual void RowStarted(const BroadcastRow& /*row*/) {}
+    virtual void RowStarted(const BroadcastSendRow& /*row*/) {}
     virtual void RowDone(const BroadcastRowReport& /*report*/) {}
     // Mails tried so far × 100 / rows at the start.
     virtual void Progress(int /*percent*/) {}

@@ -143,7 +143,7 @@ TEST_F(BroadcastDovecotTest, RunsKilledAtAnyMomentNeverMailAnyoneTwice) {
     std::set<std::string> unsure;
     for (int run = 0; run < kKills + 50; ++run) {
         // What the last run left unsure is taken out here, as a run's start would.
-        for (const addressbook::BroadcastRow& row : addressbook::ResumeBroadcastBox(box).unsure)
+        for (const addressbook::BroadcastSendRow& row : addressbook::ResumeBroadcastBox(box).unsure)
             unsure.insert(row.address);
         if (ReadFile(box).empty())
             break;

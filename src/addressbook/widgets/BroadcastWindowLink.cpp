@@ -10,7 +10,7 @@ QString Text(const std::string& utf8) {
 
 } // namespace
 
-void BroadcastReports::RowStarted(const BroadcastRow& row) {
+void BroadcastReports::RowStarted(const BroadcastSendRow& row) {
     emit rowStarted(row.id, Text(row.address));
 }
 

@@ -25,7 +25,7 @@ class BroadcastReports : public QObject, public BroadcastEvents {
 public:
     using QObject::QObject;
 
-    void RowStarted(const BroadcastRow& row) override;
+    void RowStarted(const BroadcastSendRow& row) override;
     void RowDone(const BroadcastRowReport& report) override;
     void Progress(int percent) override;
     void Finished(const BroadcastRunResult& result) override;

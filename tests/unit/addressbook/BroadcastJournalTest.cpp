@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using addressbook::BroadcastJournal;
-using addressbook::BroadcastRow;
+using addressbook::BroadcastSendRow;
 using addressbook::ResumeBroadcastBox;
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -25,9 +25,9 @@ using testsupport::WriteFile;
 const std::string kBox = platform::Utf8ToCp932("a@example.jp\t甲\r\nb@example.jp\t乙\r\nc@example.jp\t丙\r\n"
                                                "d@example.jp\t丁\r\n");
 
-std::vector<std::string> Addresses(const std::vector<BroadcastRow>& rows) {
+std::vector<std::string> Addresses(const std::vector<BroadcastSendRow>& rows) {
     std::vector<std::string> out;
-    for (const BroadcastRow& row : rows)
+    for (const BroadcastSendRow& row : rows)
         out.push_back(row.address);
     return out;
 }
@@ -107,7 +107,7 @@ TEST(BroadcastJournal, EntriesDecideWhatLeavesTheBox) {
         WriteFile(addressbook::BroadcastJournalPath(box),
                   ReadFile(addressbook::BroadcastJournalPath(box)) + c.entries);
         bool asked = false;
-        const auto resume = ResumeBroadcastBox(box, [&](const std::vector<BroadcastRow>& unsure) {
+        const auto resume = ResumeBroadcastBox(box, [&](const std::vector<BroadcastSendRow>& unsure) {
             asked = true;
             EXPECT_EQ(Addresses(unsure), c.unsure) << c.name;
             return c.resend;
@@ -222,9 +222,9 @@ TEST(BroadcastJournal, TheBroadcastEndsWithItsBox) {
 }
 
 TEST(BroadcastJournal, MessageIdsAreFixedByBroadcastAndRow) {
-    const std::vector<BroadcastRow> rows = {
+    const std::vector<BroadcastSendRow> rows = {
         {0, "a@example.jp", "甲"}, {1, "b@example.jp", ""}, {2, "a@example.jp", "甲"}};
-    const std::vector<BroadcastRow> later = {rows[1], rows[2]}; // row 0 went
+    const std::vector<BroadcastSendRow> later = {rows[1], rows[2]}; // row 0 went
     const std::string id = addressbook::BroadcastMessageId("b1", rows, 1, "example.jp");
     EXPECT_TRUE(id.starts_with("<b1.") && id.ends_with("@example.jp>")) << id;
     EXPECT_EQ(addressbook::BroadcastMessageId("b1", later, 0, "example.jp"), id);

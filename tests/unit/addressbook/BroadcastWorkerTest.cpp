@@ -134,8 +134,8 @@ BroadcastMessage MakeMessage(const BroadcastMessageRequest& request) {
 
 class RecordingEvents : public BroadcastEvents {
 public:
-    std::function<void(const BroadcastRow&)> onStart;
-    void RowStarted(const BroadcastRow& row) override {
+    std::function<void(const BroadcastSendRow&)> onStart;
+    void RowStarted(const BroadcastSendRow& row) override {
         starts.push_back(row.address);
         if (onStart)
             onStart(row);
@@ -365,7 +365,7 @@ TEST_F(BroadcastWorkerTest, UnsureRowsOfAKilledRunGoAgainOnlyWhenAskedWithTheSam
         BroadcastSettings settings;
         settings.box = killedBox;
         settings.messageIdDomain = "example.jp";
-        settings.resendUnsure = [resend](const std::vector<BroadcastRow>&) { return resend; };
+        settings.resendUnsure = [resend](const std::vector<BroadcastSendRow>&) { return resend; };
         BroadcastWorker worker(settings, freshMailer, MakeMessage, events, fresh);
         const BroadcastRunResult result = worker.Run();
         if (resend) {
@@ -427,7 +427,7 @@ TEST_F(BroadcastWorkerTest, AStopBeforeTheThreadRunsIsKept) {
 TEST_F(BroadcastWorkerTest, ARowTakenOutByIdDuringTheRunIsNotSent) {
     WriteFile(box, Box({"a@example.jp", "b@example.jp", "c@example.jp"}));
     configure = [this](BroadcastWorker& worker) {
-        events.onStart = [&worker](const BroadcastRow& row) {
+        events.onStart = [&worker](const BroadcastSendRow& row) {
             if (row.address == "a@example.jp")
                 worker.RemoveRow(1);
         };
