@@ -23,6 +23,7 @@
 
 #include "addressbook/BroadcastWorker.h"
 #include "common/AccountRecords.h"
+#include "compose/BroadcastPersonalMail.h"
 #include "platform/Codepage.h"
 #include "support/DovecotFixture.h"
 #include "support/TempDir.h"
@@ -71,7 +72,8 @@ class BroadcastDovecotTest : public SubmissionFixture {
 protected:
     BroadcastDovecotTest() : SubmissionFixture(g_environment) {}
 
-    addressbook::BroadcastRunResult RunWorker() {
+    addressbook::BroadcastRunResult
+    RunWorker(const addressbook::BroadcastMessageSource& source = MakeMessage) {
         common::CMailAccount account;
         account.smtpServer = "127.0.0.1";
         account.smtpPort = m_server->plainPort();
@@ -86,14 +88,14 @@ protected:
         settings.logFolder = m_dir / "Doho" / "Log";
         settings.messageIdDomain = "example.jp";
         addressbook::BroadcastEvents events;
-        addressbook::BroadcastWorker worker(settings, mailer, MakeMessage, events);
+        addressbook::BroadcastWorker worker(settings, mailer, source, events);
         return worker.Run();
     }
 
     std::multiset<std::string> DeliveredTo() {
         std::multiset<std::string> to;
         for (const fs::path& file : m_server->Delivered())
-            to.insert(HeaderOf(file, "To: "));
+            to.insert(HeaderOf(file, "X-RcptTo: "));
         return to;
     }
 
@@ -104,10 +106,34 @@ protected:
 TEST_F(BroadcastDovecotTest, ARefusedSecondRowStaysAndTheOthersArrive) {
     WriteFile(box, platform::Utf8ToCp932(
                        "one@example.jp\t一郎\r\nrefused@example.jp\t二郎\r\nthree@example.jp\t三郎\r\n"));
-    const addressbook::BroadcastRunResult result = RunWorker();
+    // Each row's mail made from a body file's record, as the page sends it; its Cc rides on the
+    // first mail accepted only.
+    compose::BroadcastTemplate body;
+    body.bodyPath = m_dir / "Doho" / "Text" / "body.txt";
+    body.record.from = "山田 太郎 <taro@example.jp>";
+    body.record.mailFrom = "taro@example.jp";
+    body.record.subject = "<NAME>さんへ";
+    body.record.body = "<NAME>さん、こんにちは。\r\n";
+    body.record.cc = "cc@example.jp";
+    const auto personal = [&body](const addressbook::BroadcastMessageRequest& request) {
+        compose::BroadcastMailOptions options;
+        options.withCopies = request.withCopies;
+        options.messageId = request.messageId;
+        const compose::BroadcastMail mail =
+            compose::BuildBroadcastMail(body, {request.row.address, request.row.name}, options);
+        return addressbook::BroadcastMessage{mail.envelopeSender, mail.recipients, mail.bytes,
+                                             mail.errorText};
+    };
+    const addressbook::BroadcastRunResult result = RunWorker(personal);
     ASSERT_EQ(result.end, addressbook::BroadcastEnd::kCompleted) << result.errorText;
     ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
-    EXPECT_EQ(DeliveredTo(), (std::multiset<std::string>{"one@example.jp", "three@example.jp"}));
+    const std::multiset<std::string> delivered = DeliveredTo();
+    EXPECT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered.count("three@example.jp"), 1u);
+    EXPECT_EQ(delivered.count("one@example.jp, cc@example.jp") +
+                  delivered.count("cc@example.jp, one@example.jp"),
+              1u)
+        << *delivered.begin();
     EXPECT_EQ(platform::Cp932ToUtf8(ReadFile(box)), "refused@example.jp\t二郎\r\n");
 
     // The log's results column, in order, and the refusal's words beside the 0.
