@@ -10,6 +10,7 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/MainWindow.h"
 #include "reading/MailDisplayController.h"
+#include "reading/PrintController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/SearchController.h"
@@ -66,6 +67,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
+    controllers.push_back(reading::PrintController::Make);
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {

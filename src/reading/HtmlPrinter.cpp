@@ -1,0 +1,66 @@
+#include "reading/HtmlPrinter.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+
+#include <atomic>
+
+#include "reading/MailView.h"
+
+namespace reading {
+
+namespace {
+
+std::atomic<bool> g_printing{false};
+
+// One print: its view and printer live until the view reports the end of the print.
+class HtmlPrintJob : public QObject {
+public:
+    HtmlPrintJob(std::unique_ptr<QPrinter> printer, std::function<void(bool)> done)
+        : QObject(QCoreApplication::instance()), m_printer(std::move(printer)), m_done(std::move(done)),
+          m_view(std::make_unique<MailView>(LinkOpener())) {
+        m_view->setAttribute(Qt::WA_DontShowOnScreen);
+        connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            if (!ok)
+                return Finish(false);
+            m_view->print(m_printer.get());
+        });
+        connect(m_view.get(), &QWebEngineView::printFinished, this, [this](bool ok) { Finish(ok); });
+    }
+
+    void Start(const std::filesystem::path& page) { m_view->ShowPage(page); }
+
+private:
+    void Finish(bool ok) {
+        if (m_finished)
+            return;
+        m_finished = true;
+        g_printing = false;
+        if (m_done)
+            m_done(ok);
+        deleteLater();
+    }
+
+    std::unique_ptr<QPrinter> m_printer;
+    std::function<void(bool)> m_done;
+    std::unique_ptr<MailView> m_view;
+    bool m_finished = false;
+};
+
+} // namespace
+
+bool IsHtmlPrintBusy() {
+    return g_printing;
+}
+
+bool StartHtmlPrint(const std::filesystem::path& page, std::unique_ptr<QPrinter> printer,
+                    std::function<void(bool ok)> done) {
+    bool idle = false;
+    if (!g_printing.compare_exchange_strong(idle, true))
+        return false;
+    auto* job = new HtmlPrintJob(std::move(printer), std::move(done));
+    job->Start(page);
+    return true;
+}
+
+} // namespace reading
