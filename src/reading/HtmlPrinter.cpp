@@ -23,9 +23,16 @@ public:
         connect(m_view->page(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
             if (!ok)
                 return Finish(false);
-            m_view->print(m_printer.get());
+            // A print into a file is the engine's own PDF, which keeps the text as text; a
+            // printer gets the pages drawn.
+            if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+                m_view->page()->printToPdf(m_printer->outputFileName(), m_printer->pageLayout());
+            else
+                m_view->print(m_printer.get());
         });
         connect(m_view.get(), &QWebEngineView::printFinished, this, [this](bool ok) { Finish(ok); });
+        connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
+                [this](const QString&, bool ok) { Finish(ok); });
     }
 
     void Start(const std::filesystem::path& page) { m_view->ShowPage(page); }
