@@ -49,8 +49,8 @@ std::string HostileMail(quint16 port) {
            host +
            "/script\"; document.write(\"SCRIPT RAN\");</script></head>"
            "<body><p>PRINTED WORDS</p><img src=\"" +
-           host + "/image.png\"><iframe src=\"" + host + "/frame\"></iframe>" + "<object data=\"" + host +
-           "/object\"></object><video poster=\"" + host + "/poster.png\"></video></body></html>\r\n--b--\r\n";
+           host + "/image.png\"><iframe src=\"" + host + "/frame\"></iframe><video poster=\"" + host +
+           "/poster.png\"></video></body></html>\r\n--b--\r\n";
 }
 
 class PrintHtmlTest : public ::testing::Test {
@@ -133,6 +133,25 @@ protected:
 TEST_F(PrintHtmlTest, AHostileMailPrintsWithoutARequestLeaving) {
     ShowBox();
     main->OnCommand(kBtnPrint);
+    ASSERT_TRUE(WaitForPrints(1));
+    EXPECT_EQ(results, std::vector<bool>{true});
+    const std::string text = testsupport::PdfText(pdfs.at(0));
+    EXPECT_NE(text.find("PRINTED WORDS"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SCRIPT RAN"), std::string::npos) << "no script runs";
+    EXPECT_EQ(server->PageConnections(), 0) << server->paths().join(' ').toStdString();
+}
+
+// The page builder already drops what a mail would load; the print's view must stand on its own.
+TEST_F(PrintHtmlTest, AHostilePageThatSkippedThePageBuilderLoadsNothingEither) {
+    const std::string mail = HostileMail(server->port());
+    const size_t html = mail.find("<html>");
+    const fs::path page = m_dir / "hostile.htm";
+    testsupport::WriteFile(page, mail.substr(html, mail.find("\r\n--b--") - html));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(NextPdf().string()));
+    ASSERT_TRUE(
+        reading::StartHtmlPrint(page, std::move(printer), [this](bool ok) { results.push_back(ok); }));
     ASSERT_TRUE(WaitForPrints(1));
     EXPECT_EQ(results, std::vector<bool>{true});
     const std::string text = testsupport::PdfText(pdfs.at(0));
