@@ -12,6 +12,7 @@
 #include "mainwnd/ShellCommandsController.h"
 #include "reading/MailDisplayController.h"
 #include "reading/SmimeController.h"
+#include "reading/PrintController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/SearchController.h"
@@ -69,6 +70,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
     controllers.push_back(reading::SmimeController::Make);
+    controllers.push_back(reading::PrintController::Make);
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
