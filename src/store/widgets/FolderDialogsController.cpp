@@ -67,6 +67,13 @@ void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
     row.caption = "メールフォルダを管理する(&M)...";
     row.handler = [this](int) { OnManageFolders(); };
     table.Add(std::move(row));
+
+    mainwnd::CommandRow copy;
+    copy.id = kCmdCopyToFolder;
+    copy.owner = "folders";
+    copy.caption = "このメールをメールフォルダに複写または移動する(&J)...";
+    copy.handler = [this](int) { OnCopyToFolder(); };
+    table.Add(std::move(copy));
 }
 
 bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
