@@ -8,6 +8,7 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
+#include "mainwnd/MailSaveController.h"
 #include "mainwnd/MainWindow.h"
 #include "reading/MailDisplayController.h"
 #include "settings/SetupController.h"
@@ -67,6 +68,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<store::SearchController>(run, port);

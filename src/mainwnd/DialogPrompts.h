@@ -22,6 +22,8 @@ public:
     std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
                                                const std::string& filter) override;
     std::string ChooseFolder(const std::string& caption) override;
+    std::string ChooseSaveFile(const std::string& caption, const std::string& filter,
+                               const std::string& proposedPath) override;
     int RunDialog(QDialog& dialog) override;
     bool IsShiftHeld() override;
 

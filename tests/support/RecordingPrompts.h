@@ -33,6 +33,9 @@ public:
     bool defaultAnswer = true;
     std::vector<std::string> filesToOpen;
     std::string folder;
+    // The file a save chooser answers (empty: cancelled), and the path each one proposed.
+    std::string saveFile;
+    std::vector<std::string> proposedSaveFiles;
     // Whether Shift is held; unset: it is not.
     std::function<bool()> answerShift;
     // Answers a dialog, after filling its fields if it likes; unset: rejected.
@@ -60,6 +63,12 @@ public:
     std::string ChooseFolder(const std::string& caption) override {
         questions.push_back(caption);
         return folder;
+    }
+    std::string ChooseSaveFile(const std::string& caption, const std::string& /*filter*/,
+                               const std::string& proposedPath) override {
+        questions.push_back(caption);
+        proposedSaveFiles.push_back(proposedPath);
+        return saveFile;
     }
     int RunDialog(QDialog& dialog) override {
         dialogs.push_back(dialog.metaObject()->className());
