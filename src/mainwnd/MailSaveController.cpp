@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 #include "common/AtomicFile.h"
@@ -136,14 +137,21 @@ void MailSaveController::OnSaveEmlToDesktop() {
         return;
     int written = 0;
     std::string failures;
+    std::set<fs::path> taken; // the names this command wrote or tried
     for (int row : rows) {
         const std::string mail = m_window.GetRowFilePath(listId, row);
         if (mail.empty())
             continue;
-        const fs::path target =
-            fs::path(folder) / common::MakeMailFileName(RowSubject(listId, row), {}, "eml", "");
-        if (fs::exists(fs::symlink_status(target, ec)) && !m_run.prompts->AskOkCancel(kExportReplaceQuestion))
+        const std::string subject = RowSubject(listId, row);
+        fs::path target = fs::path(folder) / common::MakeMailFileName(subject, {}, "eml", "");
+        // Two mails of one subject both go out: the second never replaces the first.
+        if (!taken.insert(target).second) {
+            target = common::MakeMailFileName(subject, folder, "eml", "");
+            taken.insert(target);
+        } else if (fs::exists(fs::symlink_status(target, ec)) &&
+                   !m_run.prompts->AskOkCancel(kExportReplaceQuestion)) {
             break;
+        }
         const std::string error = store::ExportMailFile(mail, target, m_run.secrets);
         if (error.empty())
             ++written;
