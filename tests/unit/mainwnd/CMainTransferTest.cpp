@@ -11,6 +11,7 @@
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/FolderDialogsController.h"
 #include "store/widgets/TransferController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/Process.h"
@@ -254,4 +255,38 @@ TEST_F(CMainTransferTest, ADraftWhoseMailCannotBeMadeStaysWhereItIs) {
     EXPECT_TRUE(mailsIn(archive()).empty());
     for (const std::string& name : archiveFiles())
         EXPECT_FALSE(name.starts_with(".")) << name;
+}
+
+// A renamed folder takes the trash and junk rows of its deleted mails along: their mirror folders
+// move with it, and a mirror already at the new place keeps its own file beside the arriving one.
+TEST_F(CMainTransferTest, ARenamedFolderTakesItsTrashAndJunkRowsAlong) {
+    WriteFile(data() / "Mail/Dust/Box/t00_00000000.eml", Mail("thrown"));
+    WriteFile(data() / "Mail/Spam/Box/j00_00000000.eml", Mail("junk"));
+    WriteFile(data() / "Mail/Spam/Renamed/j00_00000000.eml", Mail("older junk"));
+    auto main = start();
+    const int boxId = folderId(*main, box());
+    const fs::path renamed = data() / "Mail/Recv/Renamed";
+    fs::rename(box(), renamed);
+    main->areas().folderDialogs.RenameFolder(boxId, "Renamed", renamed.string());
+
+    const int renamedId = folderId(*main, renamed);
+    ASSERT_NE(renamedId, 0);
+    EXPECT_EQ(main->FindList(renamedId)->rows.Count(), 3);
+    EXPECT_EQ(fs::path(main->GetRowFilePath(renamedId, 0)).parent_path(), renamed);
+
+    ASSERT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 1);
+    EXPECT_EQ(main->GetRowFilePath(store::kTrashListId, 0),
+              (data() / "Mail/Dust/Renamed/t00_00000000.eml").string());
+    EXPECT_TRUE(fs::exists(data() / "Mail/Dust/Renamed/t00_00000000.eml"));
+
+    std::vector<std::string> junk;
+    for (int row = 0; row < main->FindList(store::kJunkListId)->rows.Count(); ++row)
+        junk.push_back(main->GetRowFilePath(store::kJunkListId, row));
+    ASSERT_FALSE(junk.empty());
+    for (const std::string& path : junk) {
+        EXPECT_EQ(fs::path(path).parent_path(), data() / "Mail/Spam/Renamed") << path;
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_EQ(ReadFile(data() / "Mail/Spam/Renamed/j00_00000000.eml"), Mail("older junk"));
+    EXPECT_EQ(mailsIn(data() / "Mail/Spam/Renamed").size(), 2u);
 }
