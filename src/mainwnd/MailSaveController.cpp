@@ -4,13 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <system_error>
 
 #include "common/AtomicFile.h"
 #include "common/MailItem.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/AttachmentSaving.h"
+#include "mainwnd/logic/MailExportRun.h"
 #include "mainwnd/logic/MailTextSave.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -19,7 +19,6 @@
 #include "parser/MailParser.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
-#include "store/MailExport.h"
 
 namespace mainwnd {
 
@@ -135,32 +134,16 @@ void MailSaveController::OnSaveEmlToDesktop() {
         folder = m_run.prompts->ChooseFolder("エクスポートするフォルダを指定する");
     if (folder.empty())
         return;
-    int written = 0;
-    std::string failures;
-    std::set<fs::path> taken; // the names this command wrote or tried
+    std::vector<std::string> paths, subjects;
     for (int row : rows) {
-        const std::string mail = m_window.GetRowFilePath(listId, row);
-        if (mail.empty())
-            continue;
-        const std::string subject = RowSubject(listId, row);
-        fs::path target = fs::path(folder) / common::MakeMailFileName(subject, {}, "eml", "");
-        // Two mails of one subject both go out: the second never replaces the first.
-        if (!taken.insert(target).second) {
-            target = common::MakeMailFileName(subject, folder, "eml", "");
-            taken.insert(target);
-        } else if (fs::exists(fs::symlink_status(target, ec)) &&
-                   !m_run.prompts->AskOkCancel(kExportReplaceQuestion)) {
-            break;
-        }
-        const std::string error = store::ExportMailFile(mail, target, m_run.secrets);
-        if (error.empty())
-            ++written;
-        else
-            failures += "\n" + error;
+        paths.push_back(m_window.GetRowFilePath(listId, row));
+        subjects.push_back(RowSubject(listId, row));
     }
-    if (!failures.empty())
-        ReportFailure(std::to_string(written) +
-                      " 件のメールを書き出しました。書き出せなかったもの:" + failures);
+    const MailExportRun run = ExportMailsToFolder(paths, subjects, folder, m_run.secrets, [this] {
+        return m_run.prompts->AskOkCancel(kExportReplaceQuestion);
+    });
+    if (!run.failures.empty())
+        ReportFailure(MailExportReport(run));
 }
 
 } // namespace mainwnd

@@ -1,10 +1,12 @@
 // velm-tool save-text and transfer: a mail saved as a text file, and rows of one list copied or
 // moved into a mail folder, each as the main window does it.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Commands.h"
@@ -13,9 +15,11 @@
 #include "common/DataFolder.h"
 #include "common/DisplayItems.h"
 #include "compose/ItemExport.h"
+#include "mainwnd/logic/MailExportRun.h"
 #include "mainwnd/logic/MailTextSave.h"
 #include "parser/MailParser.h"
 #include "store/FolderListing.h"
+#include "store/ListColumns.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/RowFiles.h"
@@ -58,7 +62,7 @@ const Command kSaveText{"save-text",
                         RunSaveText};
 
 constexpr const char* kTransferUsage =
-    "usage: velm-tool transfer [--replace] DATA_DIR FROM_FOLDER TO_FOLDER --copy|--move ROW...\n";
+    "usage: velm-tool transfer [--replace] [--timing] DATA_DIR FROM_FOLDER TO_FOLDER --copy|--move ROW...\n";
 
 // A path as the folder table keeps it: absolute, without "." or ".." and without a closing "/".
 fs::path Normal(const fs::path& path) {
@@ -95,15 +99,17 @@ std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTab
     fresh.folderKind = store::kFolderUser;
     fresh.folderPath = pane.folderPath;
     store::ListFolderMails(pane.folderPath, fresh);
+    std::unordered_map<std::string, int> rowOfFile;
+    for (int row = 0; row < pane.rows.Count(); ++row)
+        rowOfFile.emplace(store::GetListRowFilePath(lists, accounts, pane, row), row);
     std::vector<int> rows;
     for (int number : numbers) {
         int found = -1;
         if (number <= fresh.rows.Count()) {
-            const std::string file =
-                (fs::path(pane.folderPath) / fresh.rows.Cell(number - 1, fresh.columns.fileColumn)).string();
-            for (int row = 0; row < pane.rows.Count() && found < 0; ++row)
-                if (store::GetListRowFilePath(lists, accounts, pane, row) == file)
-                    found = row;
+            const auto it = rowOfFile.find(
+                (fs::path(pane.folderPath) / fresh.rows.Cell(number - 1, fresh.columns.fileColumn)).string());
+            if (it != rowOfFile.end())
+                found = it->second;
         }
         rows.push_back(found);
     }
@@ -112,9 +118,9 @@ std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTab
 
 int RunTransfer(const Arguments& arguments) {
     Arguments args = arguments;
-    bool replace = false;
-    if (!args.empty() && args[0] == "--replace") {
-        replace = true;
+    bool replace = false, timing = false;
+    while (!args.empty() && (args[0] == "--replace" || args[0] == "--timing")) {
+        (args[0] == "--replace" ? replace : timing) = true;
         args.erase(args.begin());
     }
     if (args.size() < 5 || (args[3] != "--copy" && args[3] != "--move")) {
@@ -194,12 +200,17 @@ int RunTransfer(const Arguments& arguments) {
     hooks.removeItem = [&env](const std::string& record, int listId) {
         return store::PurgeSendItem(record, listId, env) == store::ItemPurge::kDone;
     };
+    const auto started = std::chrono::steady_clock::now();
     const store::RowTransferResult result = store::TransferRows(lists, data.settings.accounts, *source, rows,
                                                                 *target, target->folderPath, copy, hooks);
     // The lists keep their rows in their list files, as the program leaves them.
     if (!items)
         store::SavePaneListFile(lists, *source, {}, data.secrets);
     store::SavePaneListFile(lists, *target, {}, data.secrets);
+    if (timing)
+        std::fprintf(
+            stderr, "transfer-ms\t%.1f\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     if (result.handled > 0)
         std::printf("%s\n", store::TransferCountText(result.handled, copy).c_str());
     std::fflush(stdout);
@@ -208,11 +219,63 @@ int RunTransfer(const Arguments& arguments) {
 
 const Command kTransfer{
     "transfer",
-    "transfer [--replace] DATA_DIR FROM_FOLDER TO_FOLDER --copy|--move ROW...   copy or move rows "
+    "transfer [--replace] [--timing] DATA_DIR FROM_FOLDER TO_FOLDER --copy|--move ROW...   copy or move rows "
     "(from 1, in the order `velm-tool list` prints a folder; the trash, junk and item lists as "
     "loaded) into a mail folder, as the window does; --replace answers OK to a replace question, "
-    "else Cancel",
+    "else Cancel; --timing prints the time of the transfer and its list files on standard error",
     RunTransfer};
+
+int RunExportEml(const Arguments& arguments) {
+    Arguments args = arguments;
+    bool timing = false;
+    if (!args.empty() && args[0] == "--timing") {
+        timing = true;
+        args.erase(args.begin());
+    }
+    if (args.size() != 3) {
+        std::fputs("usage: velm-tool export-eml [--timing] DATA_DIR FOLDER OUT_DIR\n", stderr);
+        return 2;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(args[0], ec) || !fs::is_directory(args[2], ec)) {
+        std::fprintf(stderr, "no folder %s or %s\n", args[0].c_str(), args[2].c_str());
+        return 2;
+    }
+    DataStore data(Normal(args[0]));
+    store::ListSet lists;
+    LoadStartLists(data, lists);
+    store::ListPane* source = PaneOfFolder(lists, common::MailRoot(data.folder), args[1]);
+    if (!source) {
+        std::fprintf(stderr, "no list of %s\n", args[1].c_str());
+        return 2;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> paths;
+    std::vector<std::string> subjects;
+    const int subjectColumn = store::MailColumnOf(source->columns, store::MailDatum::kSubject);
+    for (int row = 0; row < source->rows.Count(); ++row) {
+        paths.push_back(store::GetListRowFilePath(lists, data.settings.accounts, *source, row));
+        subjects.push_back(subjectColumn >= 0 ? source->rows.Cell(row, subjectColumn) : std::string());
+    }
+    const mainwnd::MailExportRun run =
+        mainwnd::ExportMailsToFolder(paths, subjects, args[2], data.secrets, {});
+    if (timing)
+        std::fprintf(
+            stderr, "export-ms\t%.1f\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    for (const std::string& failure : run.failures)
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    std::printf("%d\n", run.written);
+    std::fflush(stdout);
+    return run.failures.empty() ? 0 : 1;
+}
+
+const Command kExportEml{
+    "export-eml",
+    "export-eml [--timing] DATA_DIR FOLDER OUT_DIR   write every mail of a folder's list "
+    "into OUT_DIR as the desktop export does (named from the subject, sealed mails plain); "
+    "prints the count written",
+    RunExportEml};
 
 } // namespace
 
