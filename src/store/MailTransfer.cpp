@@ -62,8 +62,17 @@ TransferResult TransferMailFile(const fs::path& source, const fs::path& targetFo
         result.outcome = TransferOutcome::kSameFolder;
         return result;
     }
+    return TransferMailFileChecked(source, targetFolder, move, replace);
+}
+
+TransferResult TransferMailFileChecked(const fs::path& source, const fs::path& targetFolder, bool move,
+                                       bool replace) {
+    TransferResult result;
+    std::error_code ec;
     result.target = targetFolder / source.filename();
-    if (!replace && fs::exists(fs::symlink_status(result.target, ec))) {
+    // A move's rename refuses a taken name by itself; a copy looks first, so that no bytes are
+    // copied in vain.
+    if (!replace && !move && fs::exists(fs::symlink_status(result.target, ec))) {
         result.outcome = TransferOutcome::kTargetExists;
         return result;
     }

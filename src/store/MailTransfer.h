@@ -30,6 +30,11 @@ struct TransferResult {
 TransferResult TransferMailFile(const std::filesystem::path& source,
                                 const std::filesystem::path& targetFolder, bool move, bool replace);
 
+// The same for a caller that has made the folder checks once for a whole batch: `targetFolder`
+// exists and is not the folder `source` lies in.
+TransferResult TransferMailFileChecked(const std::filesystem::path& source,
+                                       const std::filesystem::path& targetFolder, bool move, bool replace);
+
 // Forces a folder's entries (names made, renamed or removed in it) to disk; false when it cannot.
 // A batch of renames calls it once at its end for each folder it touched.
 bool SyncFolder(const std::filesystem::path& folder);

@@ -1,10 +1,19 @@
 #include "store/RowTransfer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <set>
 #include <system_error>
 
 #include "common/MailRecords.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileMove.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/ListPaintRules.h"
@@ -38,10 +47,8 @@ bool SameLayout(const ListPane& a, const ListPane& b) {
     return true;
 }
 
-// A new file gets the current time, as a mail arriving in a folder does.
-void Touch(const fs::path& path) {
-    std::error_code ec;
-    fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+int OpenFolderFd(const fs::path& path) {
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 class Transfer {
@@ -109,15 +116,54 @@ private:
         ++m_result.handled;
     }
 
+    // The folder checks of TransferMailFile, made once for the batch and once for each folder
+    // the sources lie in. A move inside one file system is a rename between the two open
+    // folders; anything else goes through TransferMailFileChecked.
+    TransferResult Move(const std::string& path, bool replace) {
+        TransferResult result;
+        if (m_targetFolder.get() < 0) {
+            result.outcome = TransferOutcome::kNoTargetFolder;
+            return result;
+        }
+        const fs::path file(path);
+        SourceFolder& source = SourceOf(file.parent_path());
+        if (source.isTarget) {
+            result.outcome = TransferOutcome::kSameFolder;
+            return result;
+        }
+        if (m_copy || source.fd->get() < 0)
+            return TransferMailFileChecked(file, m_folder, !m_copy, replace);
+        const std::string name = file.filename().string();
+        result.target = m_folder / name;
+        const platform::MoveResult moved =
+            replace ? (::renameat(source.fd->get(), name.c_str(), m_targetFolder.get(), name.c_str()) == 0
+                           ? platform::MoveResult::kMoved
+                           : platform::MoveResult::kFailed)
+                    : platform::MoveNoReplaceAt(source.fd->get(), name.c_str(), m_targetFolder.get(),
+                                                name.c_str());
+        if (moved == platform::MoveResult::kMoved) {
+            result.outcome = TransferOutcome::kDone;
+            return result;
+        }
+        if (moved == platform::MoveResult::kTaken) {
+            result.outcome = TransferOutcome::kTargetExists;
+            return result;
+        }
+        if (errno == EXDEV)
+            return TransferMailFileChecked(file, m_folder, true, replace);
+        result.error = std::strerror(errno);
+        return result;
+    }
+
     void Mail(int row, const std::string& path, uint32_t flags) {
-        TransferResult moved = TransferMailFile(path, m_folder, !m_copy, false);
+        TransferResult moved = Move(path, false);
         if (moved.outcome == TransferOutcome::kTargetExists) {
             if (!m_hooks.askReplace ||
                 !m_hooks.askReplace(kTransferReplaceQuestion, kTransferReplaceCaption)) {
                 m_result.cancelled = true;
                 return;
             }
-            moved = TransferMailFile(path, m_folder, !m_copy, true);
+            moved = Move(path, true);
             if (moved.outcome == TransferOutcome::kDone)
                 ForgetTargetRow(moved.target.string());
         }
@@ -134,7 +180,8 @@ private:
             Report(kTransferCopyFailedText);
             return;
         }
-        Touch(moved.target);
+        // A new file gets the current time, as a mail arriving in a folder does.
+        ::utimensat(m_targetFolder.get(), moved.target.filename().c_str(), nullptr, 0);
         m_syncTarget = true;
         if (m_sameLayout) {
             ListRow copied = m_source.rows.Row(row);
@@ -221,6 +268,21 @@ private:
     const RowTransferHooks& m_hooks;
     const MailRowContext m_context;
     const bool m_sameLayout;
+    struct SourceFolder {
+        std::unique_ptr<platform::FileDescriptor> fd;
+        bool isTarget = false;
+    };
+    SourceFolder& SourceOf(const fs::path& folder) {
+        auto [it, added] = m_sources.try_emplace(folder);
+        if (added) {
+            std::error_code ec;
+            it->second.isTarget = fs::equivalent(folder, m_folder, ec);
+            it->second.fd = std::make_unique<platform::FileDescriptor>(OpenFolderFd(folder));
+        }
+        return it->second;
+    }
+    platform::FileDescriptor m_targetFolder{OpenFolderFd(m_folder)};
+    std::map<fs::path, SourceFolder> m_sources; // the folders the sources lie in
     RowTransferResult m_result;
     std::vector<int> m_removed;
     std::vector<ListRow> m_added;
