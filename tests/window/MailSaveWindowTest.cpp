@@ -14,6 +14,9 @@
 #include "common/SecretBox.h"
 #include "mainwnd/MailSaveController.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "store/ListIds.h"
+#include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
@@ -55,7 +58,7 @@ protected:
         testsupport::EnsureQtApp();
         folder.Account(0, "home");
         folder.WriteSettings();
-        WriteFile(inbox() / "a1_00000000.eml", ReadFile(kFixtures / "jis-attachments.eml"));
+        WriteFile(inbox() / "a1_00000001.eml", ReadFile(kFixtures / "jis-attachments.eml"));
         WriteFile(inbox() / "a2_00000000.eml",
                   "From: x@example.org\r\nDate: Mon, 01 Jul 2024 10:00:00 +0900\r\n\r\nno subject\r\n");
         common::SecretBox box(dir / "data");
@@ -186,4 +189,45 @@ TEST_F(MailSaveWindowTest, WithoutADesktopTheUserNamesTheFolder) {
     fs::create_directories(prompts.folder);
     main->OnCommand(mainwnd::kCmdSaveEmlToDesktop);
     EXPECT_TRUE(fs::exists(dir / "chosen/会議の資料.eml"));
+}
+
+// The attachments command opens the dialog for one mail that has attachments or one item that
+// lists some, and for nothing else.
+TEST_F(MailSaveWindowTest, AttachmentsOpenOnlyForOneRowThatHasSome) {
+    const fs::path attached = dir / "資料.txt";
+    WriteFile(attached, "x");
+    store::SendItemFileEnv env;
+    env.mailRoot = dir / "data/Mail";
+    fs::create_directories(dir / "data/Mail/Ysnd");
+    for (const char* name : {"N000000.txt", "N000001.txt"}) {
+        common::SendItemRecord record;
+        record.replyKind = 4;
+        record.to = "to@example.jp";
+        record.subject = name;
+        record.body = "body";
+        if (std::string(name) == "N000000.txt")
+            record.attachments = attached.string();
+        const std::string path = (dir / "data/Mail/Ysnd" / name).string();
+        ASSERT_TRUE(store::WriteSendItemRecord(path, path, record, store::kDraftsListId, env));
+    }
+    Start();
+    for (const std::vector<std::string>& rows : std::vector<std::vector<std::string>>{{"a1", "a2"}, {"a2"}}) {
+        Select(rows);
+        main->OnCommand(mainwnd::kCmdSaveAttachmentsOfRow);
+    }
+    EXPECT_TRUE(reading.attachmentDialogs.empty()) << "two rows, and a mail without attachments";
+    Select({"a1"});
+    main->OnCommand(mainwnd::kCmdSaveAttachmentsOfRow);
+    ASSERT_EQ(reading.attachmentDialogs.size(), 1u);
+    EXPECT_EQ(fs::path(reading.attachmentDialogs[0].mailPath).filename(), "a1_00000001.eml");
+
+    main->SwitchToList(store::kViewDrafts, true, false);
+    pane = main->FindList(store::kDraftsListId);
+    ASSERT_EQ(pane->rows.Count(), 2);
+    for (const char* record : {"N000001", "N000000"}) {
+        Select({record});
+        main->OnCommand(mainwnd::kCmdSaveAttachmentsOfRow);
+    }
+    ASSERT_EQ(reading.attachmentDialogs.size(), 2u);
+    EXPECT_EQ(reading.attachmentDialogs[1].files, std::vector<std::string>{attached.string()});
 }
