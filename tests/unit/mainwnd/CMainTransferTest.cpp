@@ -11,6 +11,7 @@
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/DeleteController.h"
 #include "store/widgets/FolderDialogsController.h"
 #include "store/widgets/TransferController.h"
 #include "support/DataFolderBuilder.h"
@@ -289,4 +290,30 @@ TEST_F(CMainTransferTest, ARenamedFolderTakesItsTrashAndJunkRowsAlong) {
     }
     EXPECT_EQ(ReadFile(data() / "Mail/Spam/Renamed/j00_00000000.eml"), Mail("older junk"));
     EXPECT_EQ(mailsIn(data() / "Mail/Spam/Renamed").size(), 2u);
+}
+
+// A draft deleted into the trash is still an item there: moved out into a folder it becomes a
+// mail file, and its trash row and hidden record go.
+TEST_F(CMainTransferTest, ADeletedDraftInTheTrashBecomesAMail) {
+    store::SendItemFileEnv env;
+    env.mailRoot = data() / "Mail";
+    fs::create_directories(data() / "Mail/Ysnd");
+    common::SendItemRecord record;
+    record.replyKind = 4;
+    record.server = "home";
+    record.to = "to@example.jp";
+    record.subject = "捨てた下書き";
+    record.body = "本文";
+    const std::string path = (data() / "Mail/Ysnd/N000000.txt").string();
+    ASSERT_TRUE(store::WriteSendItemRecord(path, path, record, store::kDraftsListId, env));
+    auto main = start();
+    selectAll(*main, store::kDraftsListId, store::kViewDrafts);
+    main->areas().deleting.OnDeleteItems();
+    ASSERT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 1);
+
+    EXPECT_EQ(transferAll(*main, store::kTrashListId, store::kViewTrash, false), 1);
+    EXPECT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 0);
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(mailsIn(archive()), std::vector<std::string>{"01_00000000.eml"});
+    EXPECT_NE(ReadFile(archive() / "01_00000000.eml").find("To: to@example.jp"), std::string::npos);
 }
