@@ -317,3 +317,34 @@ TEST_F(CMainTransferTest, ADeletedDraftInTheTrashBecomesAMail) {
     ASSERT_EQ(mailsIn(archive()), std::vector<std::string>{"01_00000000.eml"});
     EXPECT_NE(ReadFile(archive() / "01_00000000.eml").find("To: to@example.jp"), std::string::npos);
 }
+
+// An HTML draft goes out as the compose window would send it: its page as the HTML part.
+TEST_F(CMainTransferTest, AnHtmlDraftBecomesAnHtmlMail) {
+    store::SendItemFileEnv env;
+    env.mailRoot = data() / "Mail";
+    fs::create_directories(data() / "Mail/Ysnd");
+    common::SendItemRecord record;
+    record.replyKind = 4;
+    record.server = "home";
+    record.to = "to@example.jp";
+    record.subject = "HTML";
+    // The compose window's HTML editor writes its pages under this document type.
+    record.body = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
+                  "<html><body><p>こんにちは</p></body></html>";
+    const std::string path = (data() / "Mail/Ysnd/N000000.txt").string();
+    ASSERT_TRUE(store::WriteSendItemRecord(path, path, record, store::kDraftsListId, env));
+    auto main = start();
+    EXPECT_EQ(transferAll(*main, store::kDraftsListId, store::kViewDrafts, true), 1);
+    EXPECT_TRUE(fs::exists(path)) << "a copy keeps the draft";
+
+    const fs::path script = m_dir.path() / "html.py";
+    WriteFile(script,
+              "import email, email.policy, sys\n"
+              "m = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.default)\n"
+              "print(m['Subject']); print(m.get_body(('html',)).get_content())\n");
+    const testsupport::ProcessRun run = testsupport::RunProcess(
+        {"/usr/bin/python3", script.string(), (archive() / "01_00000000.eml").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("HTML\n")) << run.out;
+    EXPECT_NE(run.out.find("<p>こんにちは</p>"), std::string::npos) << run.out;
+}
