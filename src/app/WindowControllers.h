@@ -8,6 +8,7 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
+#include "mainwnd/MailSaveController.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/ShellCommandsController.h"
 #include "reading/MailDisplayController.h"
@@ -72,6 +73,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(reading::PrintController::Make);
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
