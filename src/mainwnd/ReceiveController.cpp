@@ -16,6 +16,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
+#include "platform/SoundPlayer.h"
 #include "store/widgets/TrashController.h"
 #include "transport/ReceiveLists.h"
 #include "transport/ReceiveRun.h"
@@ -172,6 +173,11 @@ void ReceiveController::SetReceivingLook(bool receiving) {
         m_receiveButtonCaption = japanese ? "中止(&R)" : "Stop(&R)";
     else
         m_receiveButtonCaption = japanese ? "受信&R" : "Recv(&R)";
+}
+
+void ReceiveController::PlayNewMailSound() {
+    if (!platform::PlaySoundFile(m_run.settings.newMailSound))
+        m_window.SetStatusLine(platform::kNoSoundPlayerNote);
 }
 
 void ReceiveController::SendQueuedForwardMails() {

@@ -13,7 +13,15 @@
 #include "mainwnd/CIconListBox.h"
 #include "platform/ProgramPath.h"
 #include "resources/Icons.h"
+#include "settings/CAutoDel.h"
+#include "settings/CBasic.h"
+#include "settings/CBasic3.h"
 #include "settings/CFormat.h"
+#include "settings/CMailDet.h"
+#include "settings/CSecurity.h"
+#include "settings/CSetBackup.h"
+#include "settings/CSetEditor.h"
+#include "settings/CSetWebMail.h"
 #include "settings/JunkSetupPages.h"
 #include "settings/MailServerSetupPage.h"
 #include "settings/PageControls.h"
@@ -116,6 +124,30 @@ void CSetupDlg::MakeDefaultFactories() {
     }
     m_factories[kPageMailServer] = [this](QWidget* parent) {
         return new MailServerSetupPage(m_settings, common::MailRoot(m_dataFolder), parent);
+    };
+    m_factories[kPageReceive] = [this](QWidget* parent) {
+        return new CBasic(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageDisplay] = [this](QWidget* parent) {
+        return new CBasic3(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageEditor] = [this](QWidget* parent) {
+        return new CSetEditor(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageOperation] = [this](QWidget* parent) {
+        return new CMailDet(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageMaintenance] = [this](QWidget* parent) {
+        return new CAutoDel(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageSecurity] = [this](QWidget* parent) {
+        return new CSecurity(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageBackup] = [this](QWidget* parent) {
+        return new CSetBackup(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageWebMail] = [this](QWidget* parent) {
+        return new CSetWebMail(m_settings, m_dataFolder, parent);
     };
     m_factories[kPageSignatures] = [this](QWidget* parent) {
         return new CFormat(m_settings, common::MailRoot(m_dataFolder), parent);
