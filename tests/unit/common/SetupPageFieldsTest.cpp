@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "common/SecretBox.h"
 #include "common/SettingsFile.h"
@@ -367,4 +371,44 @@ TEST_F(SetupPageFieldsTest, TheStartupPasswordIsKeptAsItsHash) {
     ASSERT_EQ(StorePageFields("CSecurity", page, settings, data), "");
     EXPECT_TRUE(CheckStartupPassword("other", settings.startupPassword)) << "stored with the prompt off too";
     EXPECT_EQ(settings.optionsWord & kOptionStartupPassword, 0u);
+}
+
+// A stick mounted at one place and then at another: the backup folder stored under the first reads
+// back as the same folder under the second. The mounts live in a mount namespace of one thread.
+TEST_F(SetupPageFieldsTest, ABackupFolderFollowsItsFileSystemToAnotherMountPoint) {
+    const fs::path first = dir / "first", second = dir / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    std::string stored, refusal, skipped;
+    fs::path before, after;
+    std::thread([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", first.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            skipped = "no right to mount";
+            return;
+        }
+        const fs::path stickData = first / "data";
+        fs::create_directories(stickData / "Backup");
+        AppSettings s;
+        SetDataFolderDefaults(s, stickData);
+        PageValues page = LoadPageFields("CSetBackup", s);
+        page["check1056"].checked = true;
+        page["edit1020"].text = (first / "mails" / "kept").string();
+        refusal = StorePageFields("CSetBackup", page, s, stickData);
+        stored = s.backupFolder;
+        before = ResolveBackupFolder(s.backupFolder, stickData);
+        if (::mount(first.c_str(), second.c_str(), nullptr, MS_MOVE, nullptr) != 0) {
+            skipped = "the mount could not be moved";
+            return;
+        }
+        after = ResolveBackupFolder(s.backupFolder, second / "data");
+        ::umount(second.c_str());
+    }).join();
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(stored, "X:\\mails\\kept");
+    EXPECT_EQ(before, first / "mails" / "kept");
+    EXPECT_EQ(after, second / "mails" / "kept");
 }
