@@ -175,9 +175,8 @@ void ReceiveController::SetReceivingLook(bool receiving) {
         m_receiveButtonCaption = japanese ? "受信&R" : "Recv(&R)";
 }
 
-void ReceiveController::PlayNewMailSound() {
-    if (!platform::PlaySoundFile(m_run.settings.newMailSound))
-        m_window.SetStatusLine(platform::kNoSoundPlayerNote);
+bool ReceiveController::PlayNewMailSound() {
+    return platform::PlaySoundFile(m_run.settings.newMailSound);
 }
 
 void ReceiveController::SendQueuedForwardMails() {

@@ -295,7 +295,7 @@ TEST_F(OptionPagesTest, PlayRunsThePlayerFoundFirstOnThePathWithTheFileAlone) {
         EXPECT_EQ(testsupport::ReadFile(record), "1\n" + sound + "\n");
     }
 
-    // No player at all: the page and the status line say so, no box stops the user.
+    // No player at all: the page says so, no box stops the user.
     ScopedPath empty((dir / "nothing").string());
     const size_t messages = prompts.messages.size();
     run([&](CSetupDlg& dialog) {
@@ -307,8 +307,7 @@ TEST_F(OptionPagesTest, PlayRunsThePlayerFoundFirstOnThePathWithTheFileAlone) {
                    label->text().toStdString() == platform::kNoSoundPlayerNote;
         }));
     });
-    main->areas().receiving.PlayNewMailSound();
-    EXPECT_EQ(main->statusLine(), platform::kNoSoundPlayerNote);
+    EXPECT_FALSE(main->areas().receiving.PlayNewMailSound());
     EXPECT_EQ(prompts.messages.size(), messages);
 }
 
