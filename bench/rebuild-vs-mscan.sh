@@ -10,6 +10,9 @@
 #   WORK=DIR   keeps the data folders there between runs
 #   NAMINGS="digits plain"  the namings timed, each in a data folder of its own (default both)
 #   STRACE=1   also counts the stat calls (stat, lstat, fstat, newfstatat, statx) of one rebuild
+#   COLUMN=ROW switches that row of the received lists' columns on first (row 9: "宛先"), as the
+#              list-item settings page does before OK: the rebuild timed is then the re-lay of every
+#              folder that such an OK brings
 #
 # The mails come from scripts/make-bench-mails.py: PER different mails, each hard-linked once
 # into every folder, so both programs read the very same bytes. A velm-tool folder gets the name
@@ -98,6 +101,10 @@ for naming in $namings; do
     data="$work/data-$naming"
     velm_command="'$tool' rebuild '$data' >/dev/null"
     echo "== names \"$naming\""
+    if [ -n "${COLUMN:-}" ]; then
+        "$tool" display-items "$data" 0 on "$COLUMN" >/dev/null
+        echo "received-list row $COLUMN switched on"
+    fi
     velm_rows=$("$tool" rebuild "$data" | awk -F'\t' '$1 >= 21000 && $1 <= 21049 { n += $2 } END { print n + 0 }')
     echo "mails listed: velm-tool rebuild $velm_rows of $((folders * per))"
     if [ "${STRACE:-0}" = 1 ] && command -v strace >/dev/null; then

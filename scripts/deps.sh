@@ -27,4 +27,5 @@ VELM_RUN_PACKAGES=(fonts-noto-cjk qt6-translations-l10n)
 # private X server and drives it over the accessibility bus.
 VELM_TEST_PACKAGES=(fonts-noto-cjk clang-format googletest libgtest-dev libgmock-dev python3 nkf mpack swaks ripmime openssl dovecot-core
                     dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop pure-ftpd
-                    qt6-translations-l10n xvfb dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+                    qt6-translations-l10n xvfb dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+                    desktop-file-utils xdg-utils libglib2.0-bin trayer xdotool)

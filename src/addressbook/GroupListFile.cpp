@@ -136,11 +136,36 @@ std::string FormatGroupMemberLine(const GroupMember& member) {
     return line + "\r\n";
 }
 
+namespace {
+
+// Every member line; when CP932 holds all their texts the lines are converted in one go, which
+// for thousands of members costs a fraction of converting each field on its own.
+std::string FormatGroupMemberLines(const std::vector<GroupMember>& members) {
+    std::string utf8;
+    for (const GroupMember& member : members) {
+        utf8 += OneLineValue(member.markSymbol);
+        utf8 += '\t';
+        utf8 += OneLineValue(member.address);
+        utf8 += '\t';
+        utf8 += OneLineValue(member.recipientName);
+        utf8 += "\r\n";
+    }
+    bool lossless = true;
+    std::string lines = platform::FromUtf8(utf8, "CP932", &lossless);
+    if (lossless)
+        return lines;
+    lines.clear();
+    for (const GroupMember& member : members)
+        lines += FormatGroupMemberLine(member);
+    return lines;
+}
+
+} // namespace
+
 bool WriteGroupList(CAddressEntry& entry) {
     const int count = static_cast<int>(entry.members.size());
     std::string out = FormatGroupListHeader(entry, count);
-    for (const GroupMember& member : entry.members)
-        out += FormatGroupMemberLine(member);
+    out += FormatGroupMemberLines(entry.members);
     if (!entry.note.empty())
         out += "\r\n" + platform::Utf8ToCp932(entry.note);
     if (!common::WriteFileAtomically(entry.path, out))

@@ -9,7 +9,9 @@
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/ShellCommandsController.h"
 #include "reading/MailDisplayController.h"
+#include "reading/SmimeController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/SearchController.h"
@@ -66,8 +68,10 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
+    controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(store::ListFilterController::Make);
+    controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<store::SearchController>(run, port);
     });

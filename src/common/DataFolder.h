@@ -26,6 +26,8 @@ inline constexpr const char* kResvFolder = "Resv";
 inline constexpr const char* kYsndFolder = "Ysnd";
 inline constexpr const char* kAttfFolder = "Attf";
 inline constexpr const char* kGroupFolder = "Group";
+// The user's S/MIME keys (PKCS#12) and trusted certificates (PEM), beside the mail folders.
+inline constexpr const char* kCertsFolder = "Certs";
 
 std::filesystem::path MailRoot(const std::filesystem::path& dataFolder);
 

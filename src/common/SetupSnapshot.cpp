@@ -50,7 +50,10 @@ void ClearPreviousNames(AccountTable& accounts) {
 }
 
 void RestoreSetupSnapshot(AppSettings& settings, const SetupSnapshot& snapshot) {
+    // The places the pages remember (the tab, the row) are kept whatever closed the dialog.
+    const auto remembered = settings.lastCondition;
     settings = snapshot.settings;
+    settings.lastCondition = remembered;
     ClearPreviousNames(settings.accounts);
 }
 

@@ -23,7 +23,8 @@ constexpr uint32_t kAccountSetupScratch = 0x80;
 // Prepares the accounts for a run of the dialog (the two run bits, previous names = names) and
 // takes the snapshot after that.
 SetupSnapshot TakeSetupSnapshot(AppSettings& settings);
-// Cancel: the settings become the snapshot again, the previous names empty.
+// Cancel: the settings become the snapshot again, the previous names empty; the pages'
+// remembered places ("LastCond") stay as the dialog left them.
 void RestoreSetupSnapshot(AppSettings& settings, const SetupSnapshot& snapshot);
 void ClearPreviousNames(AccountTable& accounts);
 

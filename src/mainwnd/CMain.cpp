@@ -23,6 +23,7 @@
 #include "mainwnd/MainFonts.h"
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/TrayController.h"
 #include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/AddressBookPanes.h"
@@ -121,6 +122,14 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
     m_receive->RegisterCommands(m_commands);
+    // The tray menu's exit ends the run as the program's own exit does, never hiding again.
+    m_tray = std::make_unique<TrayController>(
+        m_run, *this, m_options.trayIcon ? m_options.trayIcon(this) : MakeSystemTrayIcon(this), [this] {
+            m_run.settings.optionsWord2 |= common::kOption2ReallyEnd;
+            OnCancel();
+        });
+    m_tray->RegisterCommands(m_commands);
+    m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
 }
 
 CMain::~CMain() {

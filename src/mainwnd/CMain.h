@@ -85,6 +85,7 @@ class MainDeleteHost;
 class MainListEvents;
 class NavigationController;
 class ReceiveController;
+class TrayController;
 class WindowCommandsController;
 class WindowLayout;
 
@@ -339,6 +340,7 @@ private:
     std::unique_ptr<store::FolderTreeController> m_tree;
     std::unique_ptr<store::FolderDialogsController> m_folderDialogs;
     std::unique_ptr<ReceiveController> m_receive;
+    std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<WindowAreas> m_areas;
     std::string m_statusTotalText;
     std::string m_statusCountText;

@@ -10,7 +10,9 @@
 #include "common/SettingsFile.h"
 #include "mainwnd/CLogin.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/TrayController.h"
 #include "mainwnd/WindowLayout.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "platform/ProgramPath.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
@@ -40,9 +42,17 @@ void CMain::OnCancel() {
     ReadingServices* reading = m_options.services.reading;
     if (m_areas->display && m_areas->display->IsMailDisplayBusy())
         m_areas->display->StopMailDisplay();
+    // With the option on, a close from the user hides the window to the tray; a close under way
+    // (retried by timer 10), one from outside and one that must end the run (a restart, the tray
+    // menu's exit) end it.
+    const bool mustEnd = m_endRequested || m_closeTimer.isActive() ||
+                         (m_run.settings.optionsWord2 & common::kOption2ReallyEnd) != 0;
+    if (!mustEnd && (m_run.settings.optionsWord & common::kOptionCloseToTray) != 0) {
+        OnCommand(kCmdMinimizeToTray);
+        return;
+    }
     m_run.flags.closing = 1;
     m_webTabs.closing = 1;
-    // A close never hides to the tray (there is none yet): every close is a real end.
     m_run.settings.optionsWord2 &= ~common::kOption2ReallyEnd;
     if (!m_endRequested && !m_sendItems->ConfirmDiscardDraftEdit())
         return;
@@ -101,8 +111,10 @@ void CMain::OnQueryEndSession() {
 }
 
 void CMain::OnDestroy() {
+    m_tray->RemoveTrayIcon();
     // The folder tree's expanded items are stored with the tree; every work file goes.
     common::ClearFolderFiles(2, common::GetWorkTempFolder(m_run.dataFolder));
+    m_run.smime.reset(); // and the private ones of unwrapped mail, with the keys opened
     if (m_run.flags.startupUnfinished == 0)
         SaveAtEnd();
     RemoveEndMarker();

@@ -1,6 +1,7 @@
 // A "mailto:" command line and the show request reaching the running copy.
 
 #include "mainwnd/CMain.h"
+#include "mainwnd/TrayController.h"
 #include "mainwnd/logic/RunSettings.h"
 
 #include <fstream>
@@ -26,7 +27,9 @@ void CMain::HandleInstanceMessage(const QString& message) {
         PostCommand(kCmdOpenHandOffFile);
     }
     // Bring the window to the front; the desktop may still decide to only flag it.
-    if (isHidden() || isMinimized())
+    if (m_run.flags.inTray)
+        m_tray->RestoreFromTray();
+    else if (isHidden() || isMinimized())
         showNormal();
     raise();
     activateWindow();

@@ -146,7 +146,8 @@ bool CMain::OnInitDialog() {
         m_options.services.reading)
         m_options.services.reading->ShowCurrentWebTab(*this, true);
     ArmReceiveTimer();
-    // Registering as the desktop's mailto handler (kOptionMailtoLinks) is not built yet.
+    if (m_run.settings.optionsWord & common::kOptionMailtoLinks)
+        OnCommand(kCmdRegisterMailto);
     HandleCommandLine();
     // The copy lists of the last run's copy and move are spent.
     std::error_code ec;

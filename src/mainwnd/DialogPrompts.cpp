@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -61,6 +63,25 @@ std::string DialogPrompts::ChooseFolder(const std::string& caption) {
         return {};
     }
     return QFileDialog::getExistingDirectory(m_parent, QString::fromStdString(caption)).toStdString();
+}
+
+std::optional<std::string> DialogPrompts::AskPassword(const std::string& text, const std::string& caption) {
+    if (IsHeadless()) {
+        ReportWithoutScreen(text);
+        return std::nullopt;
+    }
+    QInputDialog box(m_parent);
+    box.setWindowTitle(caption.empty() ? QString::fromUtf8(common::kProductName)
+                                       : QString::fromStdString(caption));
+    box.setLabelText(QString::fromStdString(text));
+    box.setTextEchoMode(QLineEdit::Password);
+    box.setOkButtonText("OK");
+    box.setCancelButtonText("キャンセル");
+    if (QLineEdit* field = box.findChild<QLineEdit*>())
+        field->setAccessibleName(store::OneLine(QString::fromStdString(text)));
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue().toStdString();
 }
 
 int DialogPrompts::RunDialog(QDialog& dialog) {

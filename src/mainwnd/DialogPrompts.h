@@ -22,6 +22,7 @@ public:
     std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
                                                const std::string& filter) override;
     std::string ChooseFolder(const std::string& caption) override;
+    std::optional<std::string> AskPassword(const std::string& text, const std::string& caption = {}) override;
     int RunDialog(QDialog& dialog) override;
     bool IsShiftHeld() override;
 

@@ -173,6 +173,8 @@ void ReceiveController::SetReceivingLook(bool receiving) {
         m_receiveButtonCaption = japanese ? "中止(&R)" : "Stop(&R)";
     else
         m_receiveButtonCaption = japanese ? "受信&R" : "Recv(&R)";
+    if (m_lookObserver)
+        m_lookObserver(receiving);
 }
 
 bool ReceiveController::PlayNewMailSound() {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,10 @@ public:
 
     // The receive button's caption while a run works and after it.
     void SetReceivingLook(bool receiving);
+    // Told of each change of the receiving look (the tray's tip follows it).
+    void SetLookObserver(std::function<void(bool receiving)> observer) {
+        m_lookObserver = std::move(observer);
+    }
     const std::string& receiveButtonCaption() const { return m_receiveButtonCaption; }
 
     // The passwords typed in this run (the receive run, the send runs and the server dialog share
@@ -108,6 +113,7 @@ private:
     QTimer m_receiveTimer;                // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     std::string m_receiveButtonCaption = "受信&R";
+    std::function<void(bool receiving)> m_lookObserver;
 };
 
 } // namespace mainwnd

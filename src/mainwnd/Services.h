@@ -71,12 +71,6 @@ public:
     // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
     virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
                                const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
-    // Takes a signed or encrypted mail out of its wrapper and shows it with the display `mode`;
-    // false when it did not (the window then shows the mail as stored).
-    virtual bool UnwrapSmimeMail(MainWindowPort& /*main*/, const std::string& /*mailPath*/, int /*listId*/,
-                                 int /*mode*/) {
-        return false;
-    }
 };
 
 // The compose window.
@@ -123,10 +117,13 @@ public:
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(CMain& main) = 0;
     // The editors of the address book; each answers true on OK.
-    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file);
-    // the main window writes the entry afterwards.
+    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
+    // Each save of the dialog goes through `write`, the main window's writer of the entry file and
+    // its row, so a failed write keeps the dialog open; after OK `entry` is the entry last written.
+    using AddressEntryWriter = std::function<bool(addressbook::CAddressEntry& entry)>;
     virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
-                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/) {
+                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/,
+                                  const AddressEntryWriter& /*write*/) {
         return false;
     }
     // The group dialog; on OK it has written the group file and set `path` to it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mainwnd/Services.h"
+#include "mainwnd/TrayIcon.h"
 #include "mainwnd/logic/CommandTable.h"
 
 namespace platform {
@@ -38,6 +39,8 @@ struct StartOptions {
     // The controllers of the subsystems above the window, made with the window; each puts its
     // commands into the command table.
     std::vector<ControllerFactory> controllers;
+    // The tray icon; unset: the desktop's tray.
+    TrayIconMaker trayIcon;
 };
 
 } // namespace mainwnd

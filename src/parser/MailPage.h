@@ -38,6 +38,9 @@ struct PageContext {
     uint32_t optionsWord = common::kDefaultOptionsWord;
     bool sentDateColumnShown = true; // the catalogue shows the sent-date column
     bool certificateViewerAvailable = true;
+    // A mail taken out of its S/MIME layers: what was found (the signature's verdict), shown in
+    // place of the notes that it is signed or encrypted.
+    std::string smimeState;
     // The display request's state (0 idle, 1 running, 2 superseded); none outside the display worker.
     const std::atomic<int>* displayState = nullptr;
 

@@ -238,6 +238,20 @@ std::string BuildOutput(MailParse& parse, const PageContext& page) {
     return out;
 }
 
+// A parse that stops at the body never meets the S/MIME payload, which marks a mail signed or
+// encrypted: the mail's own Content-Type tells it instead (RFC 8551 3.3, 3.5), so a list built from
+// headers marks the same mails as one built from whole mails.
+void MarkSmimeFromTopHeader(MailParse& parse) {
+    const SubHeader& top = parse.part0();
+    uint32_t& flags = parse.header().flags;
+    if (top.partFlags & SubHeader::kPartEnvelopedData)
+        flags |= common::kHeaderEncrypted;
+    // signed-data, or a multipart/signed whose protocol is a PKCS #7 signature
+    if ((top.partFlags & SubHeader::kPartSignedData) ||
+        (parse.mail.multipart && (top.partFlags & SubHeader::kPartStoredAsFile)))
+        flags |= common::kHeaderSigned;
+}
+
 // Header fields that come from the parts: the attachment list and the flags.
 void ApplyPartsToHeader(MailParse& parse) {
     common::CMailHeader& header = parse.header();
@@ -273,6 +287,8 @@ std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, c
     parse.BeginPart(); // part 0: the mail's own header and body
     ReadLines(parse, reader);
 
+    if (parse.Mode(LMF_HEADERONLY))
+        MarkSmimeFromTopHeader(parse);
     if (parse.Mode(LMF_SIGNED))
         header.flags |= common::kHeaderSigned;
     if (parse.Mode(LMF_ENCRYPTED))

@@ -3,18 +3,13 @@
 #include "common/TextUtil.h"
 #include "parser/BodyText.h"
 #include "parser/LoadMailMode.h"
+#include "platform/SmimeMessage.h"
 
 namespace parser {
 
 namespace {
 
 using common::SubHeader;
-
-// Seam: S/MIME viewing, not built yet, tells whether a saved part carries a signer certificate.
-// Until it exists no part does.
-bool HasSignerCertificate(std::string_view /*bytes*/) {
-    return false;
-}
 
 void ReleaseBody(SubHeader& part) {
     std::string().swap(part.body);
@@ -69,7 +64,7 @@ void SaveAttachment(MailParse& parse, SubHeader& part) {
     uint32_t& flags = parse.header().flags;
     if (part.partFlags & SubHeader::kPartEnvelopedData)
         flags |= common::kHeaderEncrypted;
-    if (HasSignerCertificate(bytes))
+    if (platform::HasSignerCertificate(bytes))
         flags |= common::kHeaderSigned;
     part.savedPath = SaveBytes(parse, name, bytes);
     if (part.partFlags & (SubHeader::kPartSignedData | SubHeader::kPartEnvelopedData)) {

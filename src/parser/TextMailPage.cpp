@@ -164,12 +164,14 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
     out += "</TBODY></TABLE>";
     if (header.flags & common::kHeaderReceiptRequested)
         AppendNotice(out, context, "開封確認が要求されています。(このソフトは開封確認を送信しません)", true);
-    if ((header.flags & common::kHeaderSigned) && context.certificateViewerAvailable)
+    if (!context.smimeState.empty())
+        AppendNotice(out, context, EscapeHtmlText(context.smimeState), false); // names from a certificate
+    else if ((header.flags & common::kHeaderSigned) && context.certificateViewerAvailable)
         AppendNotice(
             out, context,
             "デジタル署名がされています（電子証明書は「メニュー⇒表示⇒電子証明書を表示する」で確認できます）",
             false);
-    if (header.flags & common::kHeaderEncrypted)
+    if ((header.flags & common::kHeaderEncrypted) && context.smimeState.empty())
         AppendNotice(out, context,
                      "暗号化されています（メール内容が表示されていない場合は一覧表の右クリック⇒プロパティ⇒フ"
                      "ァイルで参照できます）",

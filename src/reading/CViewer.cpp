@@ -18,7 +18,9 @@
 #include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/SmimeSession.h"
 #include "mainwnd/logic/WorkPages.h"
+#include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
 #include "store/ListIds.h"
 #include "store/MailInfoLine.h"
@@ -145,7 +147,8 @@ void CViewer::ShowMail() {
     setWindowTitle(QString());
     m_status->clear();
     m_readTimer.stop();
-    const parser::PageContext context = MakePageContext(run, m_listId);
+    DropSmimeFile();
+    parser::PageContext context = MakePageContext(run, m_listId);
     const store::ListPane* pane = m_main.FindList(m_listId);
     const std::vector<int> selected = pane ? m_main.SelectedRows(m_listId) : std::vector<int>();
     std::string page;
@@ -157,22 +160,50 @@ void CViewer::ShowMail() {
         const int row = selected.front();
         common::CMailHeader header;
         header.flags = m_main.GetRowFlags(m_listId, row);
-        const std::string path = m_main.GetRowFilePath(m_listId, row);
+        std::string path = m_main.GetRowFilePath(m_listId, row);
         const bool html = (header.flags & common::kHeaderHasHtml) != 0;
+        ViewerWorkFiles files = m_files;
+        int smimeMode = 0;
+        std::string smimeState;
+        if (header.flags & (common::kHeaderSigned | common::kHeaderEncrypted)) {
+            // A signed or encrypted mail is shown from its content, which stays in private files.
+            SmimeSession& session = RunSmime(run);
+            const parser::SmimeUnwrapResult result = session.Unwrap(path, &run.secrets);
+            const std::string shown = parser::ShownMail(result);
+            const std::filesystem::path work =
+                shown.empty() ? std::filesystem::path() : session.files().Write(shown, "Viewer", ".eml");
+            if (!work.empty()) {
+                m_smimeFile = work.string();
+                const std::filesystem::path parts = session.files().PartsFolderOf(work);
+                files.text = parts / "text.txt";
+                files.htmlPage = parts / "page.htm";
+                files.textPage = parts / "view.htm";
+                files.attf = parts;
+                path = m_smimeFile;
+                smimeMode = result.isSigned ? parser::LMF_SIGNED : parser::LMF_ENCRYPTED;
+                smimeState = SmimeStateLine(result);
+                context.smimeState = smimeState;
+            }
+        }
         if (html && (run.settings.optionsWord & common::kOptionHtmlAsHtml)) {
-            page = m_main.LoadMailFile(kModeHtmlPage, path, m_files.htmlPage.string(), m_files.attf.string(),
-                                       header);
-        } else if (!m_main.LoadMailFile(kModeText, path, m_files.text.string(), m_files.attf.string(), header)
+            page = m_main.LoadMailFile(kModeHtmlPage | smimeMode, path, files.htmlPage.string(),
+                                       files.attf.string(), header);
+        } else if (!m_main
+                        .LoadMailFile(kModeText | smimeMode, path, files.text.string(), files.attf.string(),
+                                      header)
                         .empty()) {
-            const std::string text = common::ReadWholeFile(m_files.text).value_or(std::string());
+            const std::string text = common::ReadWholeFile(files.text).value_or(std::string());
             if (!text.empty()) {
                 int counter = run.workPageCounter.fetch_add(1);
-                const auto rendered = parser::RenderTextMailAsHtml(
-                    text, header, -1, context, common::GetWorkTempFolder(run.dataFolder), counter);
+                // A page of unwrapped mail is made in its private folder.
+                const std::filesystem::path folder =
+                    m_smimeFile.empty() ? common::GetWorkTempFolder(run.dataFolder) : files.attf;
+                const auto rendered =
+                    parser::RenderTextMailAsHtml(text, header, -1, context, folder, counter);
                 // The cycling page names are shared with the content view: the viewer keeps its own.
                 std::error_code error;
-                std::filesystem::rename(rendered, m_files.textPage, error);
-                page = (error ? rendered : m_files.textPage).string();
+                std::filesystem::rename(rendered, files.textPage, error);
+                page = (error ? rendered : files.textPage).string();
             }
         }
         store::MailInfoLineInput input;
@@ -186,7 +217,8 @@ void CViewer::ShowMail() {
             caption = header.subject;
         setWindowTitle(QString::fromStdString(caption));
         m_status->setText(QString::fromStdString(ListName(*pane) + " フォルダ   " +
-                                                 std::to_string(pane->rows.Count()) + "件存在します"));
+                                                 std::to_string(pane->rows.Count()) + "件存在します" +
+                                                 (smimeState.empty() ? "" : "   " + smimeState)));
         if (!(m_main.GetRowFlags(m_listId, row) & common::kMailFlagRead)) {
             m_timerRow = row;
             m_readTimer.start(std::max(0, run.settings.readDelaySeconds) * 1000);
@@ -274,11 +306,21 @@ void CViewer::keyPressEvent(QKeyEvent* event) {
 
 void CViewer::reject() {
     m_readTimer.stop();
+    DropSmimeFile(); // unwrapped text goes as soon as nobody sees it
     QDialog::reject();
     emit closedByUser(m_viewer);
 }
 
+void CViewer::DropSmimeFile() {
+    if (m_smimeFile.empty())
+        return;
+    if (m_run.smime)
+        m_run.smime->files().Remove(m_smimeFile);
+    m_smimeFile.clear();
+}
+
 void CViewer::RemoveWorkFiles() {
+    DropSmimeFile();
     std::error_code error;
     for (const auto& path : {m_files.text, m_files.htmlPage, m_files.textPage, m_files.blankPage})
         std::filesystem::remove(path, error);

@@ -61,6 +61,9 @@ public:
     // The page the view was last told to show.
     const std::string& pagePath() const { return m_pagePath; }
     const mainwnd::ViewerWorkFiles& workFiles() const { return m_files; }
+    // The private work file of the signed or encrypted mail shown, taken out of its layers; empty
+    // for any other mail.
+    const std::string& smimeFile() const { return m_smimeFile; }
 
     // Closing by the user (the close box, Esc).
     void reject() override;
@@ -78,6 +81,7 @@ private:
     void SendToMain(int command);
     void OnReadTimer();
     void RemoveWorkFiles();
+    void DropSmimeFile();
 
     mainwnd::MainWindowPort& m_main;
     mainwnd::RunContext& m_run;
@@ -86,6 +90,7 @@ private:
     const int m_viewKind;
     const mainwnd::ViewerWorkFiles m_files;
     std::string m_pagePath;
+    std::string m_smimeFile;
     int m_timerRow = -1;
     QTimer m_readTimer;
     ContentView* m_content;

@@ -17,6 +17,7 @@
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MailParseSetup.h"
+#include "mainwnd/logic/SmimeSession.h"
 #include "mainwnd/logic/WorkPages.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
@@ -59,6 +60,15 @@ MailDisplayController::MailDisplayController(mainwnd::RunContext& run, mainwnd::
 
 MailDisplayController::~MailDisplayController() {
     m_displayWorker.reset(); // its thread posts to this controller
+    DropSmimeShown();
+}
+
+void MailDisplayController::DropSmimeShown() {
+    if (m_smimeShown.workFile.empty())
+        return;
+    if (m_run.smime)
+        m_run.smime->files().Remove(m_smimeShown.workFile);
+    m_smimeShown = {};
 }
 
 mainwnd::ReadingServices* MailDisplayController::Reading() {
@@ -82,7 +92,9 @@ void MailDisplayController::SetButtonShown(int id, bool shown) {
 
 void MailDisplayController::RequestMailDisplay(int mode, const std::string& mailPath,
                                                const std::string& textPath, const std::string& attfPath,
-                                               int listId) {
+                                               int listId, const std::string& pageFolder) {
+    if (mailPath != m_smimeShown.workFile)
+        DropSmimeShown();
     if (!m_displayWorker) {
         std::error_code ec;
         std::filesystem::create_directories(common::GetWorkTempFolder(m_run.dataFolder), ec);
@@ -95,7 +107,10 @@ void MailDisplayController::RequestMailDisplay(int mode, const std::string& mail
     request.textPath = textPath;
     request.attfPath = attfPath;
     request.listId = listId;
+    request.pageFolder = pageFolder;
     request.page = mainwnd::MakePageContext(m_run, listId);
+    if (!m_smimeShown.workFile.empty() && mailPath == m_smimeShown.workFile)
+        request.page.smimeState = m_smimeShown.stateLine;
     m_displayWorker->Request(std::move(request));
 }
 
@@ -126,9 +141,11 @@ void MailDisplayController::RunDisplayPass(mainwnd::MailDisplayPass& pass) {
         result.page = job.textPath;
     } else {
         int counter = m_run.workPageCounter.fetch_add(1);
-        result.page = parser::RenderTextMailAsHtml(text, result.header, -1, job.page,
-                                                   common::GetWorkTempFolder(m_run.dataFolder), counter)
-                          .string();
+        const std::filesystem::path folder = job.pageFolder.empty()
+                                                 ? common::GetWorkTempFolder(m_run.dataFolder)
+                                                 : std::filesystem::path(job.pageFolder);
+        result.page =
+            parser::RenderTextMailAsHtml(text, result.header, -1, job.page, folder, counter).string();
     }
     result.mode = job.mode;
     result.listId = job.listId;
@@ -152,22 +169,28 @@ void MailDisplayController::OnMailDisplayReady(const DisplayResult& result) {
         return;
     ShowContentPage(result.page, true);
     ++m_displayedCount;
+    // An unwrapped mail stands for the stored one in the history and the read state.
+    const bool unwrapped = !m_smimeShown.workFile.empty() && result.mailPath == m_smimeShown.workFile;
+    const std::string& mailPath = unwrapped ? m_smimeShown.mailPath : result.mailPath;
     if (store::IsReceivedMailView(m_run.view.viewKind))
-        m_port.AddViewHistory(result.listId, result.header.subject, result.mailPath);
+        m_port.AddViewHistory(result.listId, result.header.subject, mailPath);
     m_readTimer.stop();
-    if (!IsReadByName(result.mailPath))
+    if (!IsReadByName(mailPath))
         ArmReadTimer();
     if (WindowHidden())
         return;
     const common::CMailHeader& header = result.header;
-    SetInfoLine(header.flags & common::kHeaderLinkMismatch ? std::string(parser::kLinkMismatchInfo)
-                                                           : BuildMailInfoLine(header));
+    SetInfoLine(unwrapped && !m_smimeShown.stateLine.empty() ? m_smimeShown.stateLine
+                : header.flags & common::kHeaderLinkMismatch ? std::string(parser::kLinkMismatchInfo)
+                                                             : BuildMailInfoLine(header));
     SetButtonEnabled(kBtnHtml, m_port.IsContentBrowserLaidOut() && (header.flags & common::kHeaderHasHtml));
 }
 
 void MailDisplayController::ShowContentPage(const std::filesystem::path& page, bool fromWorker) {
     if (!fromWorker && m_displayWorker)
         m_displayWorker->Invalidate();
+    if (!fromWorker)
+        DropSmimeShown();
     m_contentPage = page.string();
     m_pageLoading = true;
     mainwnd::ReadingServices* reading = Reading();

@@ -42,12 +42,21 @@ public:
     void ShowMailInPreview(const std::string& path);
     // The HTML page of a row of the current list (command 1016); a second call shows the text.
     void ShowListItem(int row);
-    // A signed or encrypted mail handed to the reading side, which unwraps and shows it; false
-    // when the caller shows the mail itself.
+    // A signed or encrypted mail taken out of its layers (decrypted, its signature checked) into a
+    // private work file, which the display worker shows with the state of the signature above
+    // it; false when nothing could be taken out and the caller shows the mail as stored.
     bool UnwrapSmimeMail(const std::string& path, int listId, int mode);
-    // Records a display request and wakes the display worker.
+    // Records a display request and wakes the display worker; `pageFolder` as in the request.
     void RequestMailDisplay(int mode, const std::string& mailPath, const std::string& textPath,
-                            const std::string& attfPath, int listId);
+                            const std::string& attfPath, int listId, const std::string& pageFolder = {});
+    // The unwrapped mail shown now: its private work file, the stored mail and the state line;
+    // empty when the shown mail is no S/MIME mail.
+    struct SmimeShown {
+        std::string workFile;
+        std::string mailPath;
+        std::string stateLine;
+    };
+    const SmimeShown& smimeShown() const { return m_smimeShown; }
     bool IsMailDisplayBusy() const override;
     void StopMailDisplay() override;
     // Blocks until the display worker is idle (tests, benchmarks).
@@ -91,6 +100,8 @@ private:
     int FindShownRow(int listId, const std::string& path) const;
     void ShowTrashItem(int row, uint32_t flags, const std::string& path);
     mainwnd::ReadingServices* Reading();
+    // The unwrapped mail is no longer shown: its work file and page go.
+    void DropSmimeShown();
     bool WindowHidden();
 
     mainwnd::RunContext& m_run;
@@ -105,6 +116,7 @@ private:
     bool m_shownFromTrash = false;
     bool m_contentViewAttached = false;
     int m_displayedCount = 0;
+    SmimeShown m_smimeShown;
     // Last, so that it ends first: its thread posts to this controller.
     std::unique_ptr<mainwnd::MailDisplayWorker> m_displayWorker;
 };

@@ -14,6 +14,7 @@
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MailParseSetup.h"
+#include "mainwnd/logic/SmimeSession.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "mainwnd/logic/WorkPages.h"
 #include "parser/LoadMailMode.h"
@@ -100,6 +101,9 @@ bool MailDisplayController::ShowSelectedRow(int listId, int row) {
             }
             if (m_port.IsContentBrowserLaidOut() && (flags & common::kHeaderHasAttachment))
                 SetButtonShown(kSaveAttachments, true);
+            SetButtonShown(kSmimeCertificate, (flags & kSmimeFlags) != 0);
+            SetButtonShown(kSmimeSignedContent, (flags & common::kHeaderSigned) != 0);
+            SetButtonShown(kSmimeDecrypt, (flags & common::kHeaderEncrypted) != 0);
         }
     } else {
         const std::string path = rowSelected ? m_port.GetRowFilePath(listId, row) : std::string();
@@ -196,8 +200,25 @@ void MailDisplayController::ShowSelectedMail(const std::string& path, uint32_t f
 }
 
 bool MailDisplayController::UnwrapSmimeMail(const std::string& path, int listId, int mode) {
-    ReadingServices* reading = Reading();
-    return reading && reading->UnwrapSmimeMail(m_port, path, listId, mode);
+    SmimeSession& session = RunSmime(m_run);
+    const parser::SmimeUnwrapResult result = session.Unwrap(path, &m_run.secrets);
+    const std::string shown = parser::ShownMail(result);
+    if (shown.empty())
+        return false;
+    DropSmimeShown();
+    platform::PrivateWorkFiles& files = session.files();
+    const std::filesystem::path work = files.Write(shown, "Smime", ".eml");
+    if (work.empty())
+        return false;
+    const std::filesystem::path parts = files.PartsFolderOf(work);
+    m_smimeShown = {work.string(), path, SmimeStateLine(result)};
+    const int flag = result.isSigned ? parser::LMF_SIGNED : parser::LMF_ENCRYPTED;
+    // The text page and anything the parse saves stay in the private folder with the mail.
+    const std::string textPath = (mode & parser::LMF_HTMLPAGE)
+                                     ? (parts / "page.htm").string()
+                                     : parser::GetTempTextPath(m_run.dataFolder).string();
+    RequestMailDisplay(mode | flag, work.string(), textPath, parts.string(), listId, parts.string());
+    return true;
 }
 
 void MailDisplayController::ShowListItem(int row) {

@@ -116,6 +116,9 @@ const std::vector<std::string_view>& IconNames() {
         "tab-junk",
         "tab-calendar",
         "app",
+        // The tray icon while a receive runs and after new mail came.
+        "tray-receiving",
+        "tray-new-mail",
     };
     return names;
 }

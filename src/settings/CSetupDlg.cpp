@@ -11,6 +11,7 @@
 
 #include "common/DataFolder.h"
 #include "mainwnd/CIconListBox.h"
+#include "mainwnd/DialogPrompts.h"
 #include "platform/ProgramPath.h"
 #include "resources/Icons.h"
 #include "settings/CAutoDel.h"
@@ -21,9 +22,12 @@
 #include "settings/CSecurity.h"
 #include "settings/CSetBackup.h"
 #include "settings/CSetEditor.h"
+#include "settings/CSetList.h"
+#include "settings/CSetTree.h"
 #include "settings/CSetWebMail.h"
 #include "settings/JunkSetupPages.h"
 #include "settings/MailServerSetupPage.h"
+#include "settings/OptionSetupPage.h"
 #include "settings/PageControls.h"
 #include "settings/PendingSetupPage.h"
 #include "settings/SetupPage.h"
@@ -149,6 +153,14 @@ void CSetupDlg::MakeDefaultFactories() {
     m_factories[kPageWebMail] = [this](QWidget* parent) {
         return new CSetWebMail(m_settings, m_dataFolder, parent);
     };
+    m_factories[kPageTreeItems] = [this](QWidget* parent) {
+        return new CSetTree(
+            m_settings, [this]() -> mainwnd::UserPrompts& { return Prompts(); }, parent);
+    };
+    m_factories[kPageListItems] = [this](QWidget* parent) {
+        return new CSetList(
+            m_settings, [this]() -> mainwnd::UserPrompts& { return Prompts(); }, parent);
+    };
     m_factories[kPageSignatures] = [this](QWidget* parent) {
         return new CFormat(m_settings, common::MailRoot(m_dataFolder), parent);
     };
@@ -158,6 +170,14 @@ void CSetupDlg::MakeDefaultFactories() {
     m_factories[kPageJunkExemptions] = [this](QWidget* parent) {
         return new JunkExemptionsSetupPage(m_settings.spamExemptions, parent);
     };
+}
+
+mainwnd::UserPrompts& CSetupDlg::Prompts() {
+    if (prompts)
+        return *prompts;
+    if (!m_ownPrompts)
+        m_ownPrompts = std::make_unique<mainwnd::DialogPrompts>(this);
+    return *m_ownPrompts;
 }
 
 void CSetupDlg::SetPageFactory(int index, PageFactory factory) {
@@ -184,6 +204,12 @@ SetupPage* CSetupDlg::EnsurePage(int index) {
     const auto n = static_cast<size_t>(index);
     if (!m_pages[n]) {
         m_pages[n] = m_factories[n](m_holders[n]);
+        // An option page's refusal is told through the prompts, as the other pages' messages are.
+        if (auto* option = qobject_cast<OptionSetupPage*>(m_pages[n])) {
+            option->showMessage = [this](const QString& text) {
+                Prompts().ShowMessage(text.toStdString(), mainwnd::MessageIcon::Warning);
+            };
+        }
         m_holders[n]->layout()->addWidget(m_pages[n]);
         m_pages[n]->Load();
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/AppSettings.h"
@@ -21,7 +22,9 @@ class QUrl;
 
 namespace mainwnd {
 class CIconListBox;
-}
+class DialogPrompts;
+class UserPrompts;
+} // namespace mainwnd
 
 namespace settings {
 
@@ -59,6 +62,10 @@ public:
     std::filesystem::path helpFolder;
     // Opens the help page; the desktop's browser unless a test answers.
     std::function<void(const QUrl&)> openHelp;
+    // Where the pages' messages and questions go: the run's prompts once the run sets them,
+    // message boxes over the dialog until then.
+    mainwnd::UserPrompts* prompts = nullptr;
+    mainwnd::UserPrompts& Prompts();
 
 private:
     void OnNavigationSelChange(int row);
@@ -78,6 +85,7 @@ private:
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QPushButton* m_help;
+    std::unique_ptr<mainwnd::DialogPrompts> m_ownPrompts;
 };
 
 } // namespace settings

@@ -25,6 +25,7 @@ bool SettingsService::RunSetupSheet(mainwnd::RunContext& run, mainwnd::MainWindo
     if (!answerSetupDialog && mainwnd::IsHeadless())
         return false;
     CSetupDlg dialog(run.settings, run.dataFolder, page, port.DialogParent());
+    dialog.prompts = run.prompts;
     bool confirmed = false;
     if (answerSetupDialog) {
         answerSetupDialog(dialog);

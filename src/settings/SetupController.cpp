@@ -114,6 +114,9 @@ void SetupController::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
         m_run.view.currentFolderListId = current->listId;
 
     const common::SetupChanges changes = common::CompareWithSnapshot(snapshot, m_run.settings);
+    // The "mailto:" handler follows the option at once, as at every start.
+    if (m_run.settings.optionsWord & common::kOptionMailtoLinks)
+        m_port.OnCommand(mainwnd::kCmdRegisterMailto);
     m_run.flags.bulkChange = 1;
     std::vector<int> columnLists;
     if (changes.receivedColumns) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "integration/VelmToolRun.h"
+#include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -126,6 +127,35 @@ TEST(VelmToolAddressBook, ALongDoubleByteLineStopsNeitherImportNorCompletion) {
     const ProcessRun completed = RunVelmTool({"complete", (dir / "data").string(), "t"});
     EXPECT_EQ(completed.exitCode, 0) << completed.err;
     EXPECT_EQ(completed.out, "Tom <tom@x.jp>\n");
+}
+
+// The recipients that choosing address-list rows gives in the address-list window: the chosen rows
+// in the list's order, a group list as all its members, names that would split quoted, and the
+// first row's send account.
+TEST(VelmToolAddressBook, RecipientsOfChosenRowsAsTheAddressListWindowGivesThem) {
+    TempDir dir;
+    testsupport::DataFolderBuilder folder(dir / "data");
+    folder.Account(0, "home");
+    folder.WriteSettings();
+    WriteFile(dir / "friends.vcf",
+              "BEGIN:VCARD\r\nN:Friends\r\nEMAIL:taro@x.jp\r\nEMAIL:b@x.jp\r\nEMAIL:c@x.jp\r\nEND:VCARD\r\n");
+    WriteFile(dir / "h.vcf", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Yamada;Hanako\r\nFN:Yamada Hanako\r\n"
+                             "NICKNAME:Yamada, Hanako\r\nEMAIL;INTERNET:hanako@x.jp\r\nEND:VCARD\r\n");
+    ASSERT_EQ(Import(dir / "data", {dir / "friends.vcf", dir / "h.vcf"}).exitCode, 0);
+    const std::string data = (dir / "data").string();
+
+    const ProcessRun both = RunVelmTool({"recipients", data, "friends", "Yamada Hanako"});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.out, "to\t\"Yamada, Hanako\" <hanako@x.jp>,Friends <taro@x.jp>,Friends <b@x.jp>,"
+                        "Friends <c@x.jp>\naccount\thome\n");
+    EXPECT_EQ(RunVelmTool({"recipients", data, "hanako@x.jp"}).out,
+              "to\t\"Yamada, Hanako\" <hanako@x.jp>\naccount\thome\n");
+
+    const ProcessRun unknown = RunVelmTool({"recipients", data, "friends", "nobody"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(unknown.err.find("nobody"), std::string::npos);
+    EXPECT_EQ(RunVelmTool({"recipients", data}).exitCode, 2);
 }
 
 } // namespace

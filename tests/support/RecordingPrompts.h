@@ -33,6 +33,9 @@ public:
     bool defaultAnswer = true;
     std::vector<std::string> filesToOpen;
     std::string folder;
+    // Answers password questions in order (they are recorded with the questions); none left:
+    // cancelled.
+    std::deque<std::string> passwords;
     // Whether Shift is held; unset: it is not.
     std::function<bool()> answerShift;
     // Answers a dialog, after filling its fields if it likes; unset: rejected.
@@ -60,6 +63,15 @@ public:
     std::string ChooseFolder(const std::string& caption) override {
         questions.push_back(caption);
         return folder;
+    }
+    std::optional<std::string> AskPassword(const std::string& text,
+                                           const std::string& /*caption*/ = {}) override {
+        questions.push_back(text);
+        if (passwords.empty())
+            return std::nullopt;
+        std::string password = passwords.front();
+        passwords.pop_front();
+        return password;
     }
     int RunDialog(QDialog& dialog) override {
         dialogs.push_back(dialog.metaObject()->className());

@@ -315,9 +315,6 @@ TEST_F(OptionPagesTest, BackupAndSecurityRefuseWhatCannotBeStored) {
     const std::string folder = settings().backupFolder;
     run([&](CSetupDlg& dialog) {
         auto* backup = show<settings::CSetBackup>(dialog, settings::kPageBackup);
-        backup->showMessage = [this](const QString& text) {
-            prompts.messages.push_back({text.toStdString(), mainwnd::MessageIcon::Warning, {}});
-        };
         control<QLineEdit>(backup, "edit1020")->clear();
         control<QCheckBox>(backup, "check1057")->setChecked(true);
         dialog.accept();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "DataStore.h"
 #include "ListRowsOutput.h"
 #include "common/AccountRecords.h"
 #include "common/DisplayItems.h"
@@ -24,7 +25,8 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velm-tool list [--icons] [--all-columns] [--sort N] [--descending] [--from-list-file] DIR\n";
+    "usage: velm-tool list [--icons] [--all-columns] [--data DATA_DIR] [--sort N] [--descending] "
+    "[--from-list-file] DIR\n";
 
 struct ListOptions {
     bool icons = false;      // the row's icon index as a first column
@@ -32,6 +34,7 @@ struct ListOptions {
     int sortColumn = -1;     // -1: the list's own initial sort column
     bool descending = false;
     bool fromListFile = false; // the rows of the folder's list file, not of its mail files
+    std::string dataFolder;    // whose column settings the list follows; none: the defaults
     std::string folder;
 };
 
@@ -46,6 +49,8 @@ bool ParseOptions(const Arguments& args, ListOptions& options) {
             options.descending = true;
         } else if (arg == "--from-list-file") {
             options.fromListFile = true;
+        } else if (arg == "--data" && i + 1 < args.size()) {
+            options.dataFolder = args[++i];
         } else if (arg == "--sort" && i + 1 < args.size()) {
             char* end = nullptr;
             long column = std::strtol(args[++i].c_str(), &end, 10);
@@ -83,6 +88,8 @@ int RunList(const Arguments& args) {
         return 2;
     }
     common::DisplayItemCatalogue catalogue;
+    if (!options.dataFolder.empty())
+        catalogue = DataStore(options.dataFolder).settings.displayItems;
     if (options.allColumns) {
         for (int n = 0; n < common::DisplayItemCatalogue::kEntryCount; ++n) {
             common::CDisplayItem& item = catalogue.Entry(common::kReceivedListTable, n);
@@ -131,9 +138,10 @@ int RunList(const Arguments& args) {
 
 const Command kList{
     "list",
-    "list [--icons] [--all-columns] [--sort N] [--descending] [--from-list-file] DIR   the mail list "
-    "of a folder, one row a line (shown columns and the file, tab-separated; N counts the list's "
-    "columns from 0); with --from-list-file the rows of the folder's list file (\"list.txt\", or "
+    "list [--icons] [--all-columns] [--data DATA_DIR] [--sort N] [--descending] [--from-list-file] DIR"
+    "   the mail list of a folder, one row a line (shown columns and the file, tab-separated; N "
+    "counts the list's columns from 0); with --data the columns that data folder's settings show, "
+    "in their order; with --from-list-file the rows of the folder's list file (\"list.txt\", or "
     "\"listx.txt\" while its view is filtered) instead of its mail files",
     RunList};
 

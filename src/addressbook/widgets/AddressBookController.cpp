@@ -14,6 +14,7 @@
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressRowSelection.h"
+#include "addressbook/widgets/CToumeiMeibo.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "common/TextUtil.h"
@@ -44,6 +45,7 @@ constexpr const char* kForeignCardText =
 constexpr const char* kEntriesCaption = "宛先リスト";
 constexpr const char* kGroupsCaption = "宛先グループリスト";
 constexpr int kNewMailKind = 4;
+constexpr int kForwardMode = 3;
 constexpr int kRedirectMode = 9;
 
 // One row for each of `ids`, all with the same handler.
@@ -106,9 +108,11 @@ void AddressBookController::ShowAddressMessage(const std::string& text) {
     m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
 }
 
-bool AddressBookController::WriteAddressEntry(addressbook::CAddressEntry& entry) {
+bool AddressBookController::WriteAddressEntry(addressbook::CAddressEntry& entry, bool report) {
     const std::filesystem::path book = mainwnd::AddressBookPath(m_run);
     if (addressbook::WriteVCardItem(entry, book) != addressbook::VCardWriteResult::Written) {
+        if (!report)
+            return false;
         // A card that could not be written is not in the book: the user hears of it.
         const std::string target = entry.path.empty() ? book.string() : entry.path;
         m_run.prompts->ShowMessage(target + " の書き込みに失敗しました", mainwnd::MessageIcon::Warning);
@@ -159,10 +163,12 @@ void AddressBookController::OnAddNewAddressEntry() {
     addressbook::CAddressEntry entry;
     addressbook::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
     entry.state = addressbook::kEntryStateNew;
-    if (!m_window.EditAddressEntry(entry, true))
+    // The dialog writes each entry it saves through the window's writer; its own message tells
+    // of a failed write.
+    if (!m_window.EditAddressEntry(entry, true, [this](addressbook::CAddressEntry& saved) {
+            return WriteAddressEntry(saved, false);
+        }))
         return;
-    entry.state = addressbook::kEntryStateNew;
-    WriteAddressEntry(entry);
     m_port.UpdateStatusCounts();
 }
 
@@ -196,10 +202,10 @@ void AddressBookController::OnChangeItem() {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
         return;
     }
-    if (!m_window.EditAddressEntry(entry, false))
+    if (!m_window.EditAddressEntry(entry, false, [this](addressbook::CAddressEntry& saved) {
+            return WriteAddressEntry(saved, false);
+        }))
         return;
-    entry.state = addressbook::kEntryStateRewrite;
-    WriteAddressEntry(entry);
     m_port.UpdateStatusCounts();
     m_port.UpdateButtonBar();
 }
@@ -393,6 +399,9 @@ void AddressBookController::OnMakeGroupFromMail() {
 void AddressBookController::OnShowAddressList() {
     AddressBookServices::AddressWindowResult result;
     if (!m_window.RunAddressListWindow(result))
+        return;
+    // A forward or redirect needs the mail chosen in the window; with none it does nothing.
+    if ((result.mode == kRedirectMode || result.mode == kForwardMode) && !HasSelectedMailItem(m_run, m_port))
         return;
     if (result.mode == kRedirectMode)
         m_port.RedirectMail(result.to, result.account);

@@ -59,8 +59,9 @@ public:
     // A new entry written and listed (the sender commands).
     void AddAddressEntry(const mainwnd::NewAddressEntry& fields);
     // Writes an entry file (new state: under a new name) and, unless the state is negative,
-    // shows its row. False when nothing was written (a foreign card, a file that cannot be made).
-    bool WriteAddressEntry(addressbook::CAddressEntry& entry);
+    // shows its row. False when nothing was written (a foreign card, a file that cannot be made);
+    // with `report` the user is told so.
+    bool WriteAddressEntry(addressbook::CAddressEntry& entry, bool report = true);
 
 private:
     void ShowAddressMessage(const std::string& text);

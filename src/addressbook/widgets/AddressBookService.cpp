@@ -1,9 +1,121 @@
 #include "addressbook/widgets/AddressBookService.h"
 
+#include "addressbook/AddressListRows.h"
+#include "addressbook/EntryEditor.h"
+#include "addressbook/GroupListFile.h"
+#include "addressbook/GroupMembersEditor.h"
+#include "addressbook/VCardFile.h"
+#include "addressbook/widgets/CMailing.h"
+#include "addressbook/widgets/CMakeList.h"
+#include "addressbook/widgets/CMeiboAdd.h"
+#include "addressbook/widgets/CToumeiMeibo.h"
+#include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/UserPrompts.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
+
 namespace addressbook {
 
 void AddressBookService::InitBroadcastPage(mainwnd::CMain&) {}
 
 void AddressBookService::StopBroadcast(mainwnd::CMain&) {}
+
+std::vector<CAddressEntry> SelectedAddressEntries(mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+    std::vector<CAddressEntry> entries;
+    for (int row : port.SelectedRows(store::kAddressListId)) {
+        const std::string path = port.GetRowFilePath(store::kAddressListId, row);
+        if (path.empty() || FileExistsWithTxtExt(path))
+            continue;
+        CAddressEntry entry;
+        entry.path = path;
+        if (ReadVCardItem(entry, mainwnd::AddressDefaults(run)))
+            entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool AddressBookService::EditAddressEntry(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                          CAddressEntry& entry, bool isNew, const AddressEntryWriter& write) {
+    EntryEditor editor = isNew ? EntryEditor::ForNewEntry(mainwnd::AddressDefaults(run), write)
+                               : EntryEditor::ForEntry(entry, write);
+    CMeiboAdd dialog(std::move(editor), run.settings.accounts, run.flags.comboDropped, *run.prompts,
+                     run.settings.colorStyle, port.DialogParent());
+    dialog.onSaved = [&port] { port.UpdateStatusCounts(); };
+    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    if (isNew)
+        entry = dialog.editor().written();
+    return true;
+}
+
+bool AddressBookService::EditGroupList(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                       GroupEditRequest& request) {
+    CMakeList::Target target;
+    target.bookFolder = mainwnd::AddressBookPath(run);
+    target.defaults = mainwnd::AddressDefaults(run);
+    switch (request.mode) {
+    case GroupEditMode::kRename:
+        target.mode = CMakeList::Mode::kChange;
+        target.oldPath = request.path;
+        target.name = GroupListName(request.path);
+        break;
+    case GroupEditMode::kFromMail:
+        target.mode = CMakeList::Mode::kFromMail;
+        target.mail = request.mail;
+        target.name = request.suggestedName;
+        break;
+    case GroupEditMode::kNew:
+        target.mode = CMakeList::Mode::kNew;
+        target.selectedEntries = [&run, &port] { return SelectedAddressEntries(run, port); };
+        break;
+    }
+    CMakeList dialog(std::move(target), run.settings.accounts, run.flags.comboDropped, *run.prompts,
+                     run.settings.colorStyle, port.DialogParent());
+    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    request.path = dialog.path().string();
+    port.UpdateStatusCounts();
+    return true;
+}
+
+bool AddressBookService::EditGroupMembers(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                          const std::string& path, bool change) {
+    CAddressEntry group;
+    group.path = path;
+    if (!ReadGroupList(group, mainwnd::AddressDefaults(run))) {
+        run.prompts->ShowMessage(path + " を読み込めませんでした", mainwnd::MessageIcon::Warning);
+        return false;
+    }
+    // The member selected in the group pane, when it shows this list, is the one to change.
+    std::string selected;
+    if (const store::ListPane* members = port.FindList(store::kGroupListId);
+        members && run.view.shownGroupPath == path) {
+        const std::vector<int> rows = port.SelectedRows(store::kGroupListId);
+        if (!rows.empty())
+            selected = members->rows.Cell(rows.front(), kGroupColumnAddress);
+    }
+    CMailing dialog(GroupMembersEditor(std::move(group), selected, change), *run.prompts,
+                    run.settings.colorStyle, port.DialogParent());
+    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    port.UpdateStatusCounts();
+    return true;
+}
+
+bool AddressBookService::RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                              AddressWindowResult& result) {
+    CToumeiMeibo window(run, port, port.DialogParent());
+    window.SetWindowRect(run.settings.pickerRect);
+    const int answer = run.prompts->RunDialog(window);
+    run.settings.pickerRect = window.windowRect();
+    if (answer != QDialog::Accepted)
+        return false;
+    result.mode = window.composeMode();
+    result.to = window.recipientText();
+    result.account = window.sendAccount();
+    return true;
+}
 
 } // namespace addressbook

@@ -10,9 +10,10 @@ namespace addressbook {
 AddressBookWindow::AddressBookWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
     : m_run(run), m_port(port) {}
 
-bool AddressBookWindow::EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew) {
+bool AddressBookWindow::EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew,
+                                         const mainwnd::AddressBookServices::AddressEntryWriter& write) {
     mainwnd::AddressBookServices* book = m_port.services().addressBook;
-    return book && book->EditAddressEntry(m_run, m_port, entry, isNew);
+    return book && book->EditAddressEntry(m_run, m_port, entry, isNew, write);
 }
 
 bool AddressBookWindow::EditGroupList(mainwnd::AddressBookServices::GroupEditRequest& request) {

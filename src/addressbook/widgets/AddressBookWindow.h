@@ -17,7 +17,8 @@ public:
     AddressBookWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
 
     // The editors and the address-list window of the address-book services; false when none.
-    bool EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew);
+    bool EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew,
+                          const mainwnd::AddressBookServices::AddressEntryWriter& write);
     bool EditGroupList(mainwnd::AddressBookServices::GroupEditRequest& request);
     bool EditGroupMembers(const std::string& path, bool change);
     bool RunAddressListWindow(mainwnd::AddressBookServices::AddressWindowResult& result);

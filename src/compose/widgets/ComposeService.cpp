@@ -57,7 +57,20 @@ void ComposeService::CreateComposeWindow(mainwnd::ComposeHost& host, const commo
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    qCInfo(composeLog, "compose window opened: kind %d to \"%s\"", record.replyKind, record.to.c_str());
+    // One line of what the window starts with, for the run's log (the line breaks of the body as
+    // "\n").
+    std::string body;
+    for (char c : record.body) {
+        if (c == '\n')
+            body += "\\n";
+        else if (c != '\r')
+            body += c;
+    }
+    qCInfo(composeLog,
+           "compose window opened: kind %d to \"%s\" cc \"%s\" bcc \"%s\" subject \"%s\" attachments \"%s\" "
+           "body \"%s\"",
+           record.replyKind, record.to.c_str(), record.cc.c_str(), record.bcc.c_str(), record.subject.c_str(),
+           record.attachments.c_str(), body.c_str());
 }
 
 bool ComposeService::CloseComposeWindow(mainwnd::ComposeHost&) {

@@ -243,4 +243,16 @@ constexpr int kCmdServerOperations = 1161;
 constexpr int kCmdSendSelectedHeld = 1618;
 constexpr int kCmdEditForwardSettings = 1615;
 
+// The tray, the "mailto:" handler, the launchers and the program's own dialogs.
+constexpr int kCmdMinimizeToTray = 32913;
+constexpr int kCmdTrayReceive = 29000;
+constexpr int kCmdRegisterMailto = 32908;
+constexpr int kCmdLauncherDesktop = 32865;
+constexpr int kCmdLauncherApplications = 32866;
+constexpr int kCmdLauncherAutostart = 32867;
+constexpr int kCmdLauncherDriveRoot = 32872;
+constexpr int kCmdAbout = 32776;
+constexpr int kCmdUninstallNotes = 33122;
+constexpr int kCmdBugReportMail = 32869;
+
 } // namespace mainwnd

@@ -25,12 +25,13 @@ struct MailDisplayRequest {
     std::string textPath;
     std::string attfPath;
     int listId = 0;
+    std::string pageFolder;   // where the text page is written; empty: the work folder
     parser::PageContext page; // what the page builders need of the window, taken at the request
     uint64_t generation = 0;  // set by MailDisplayWorker::Request
 
     bool SameDisplay(const MailDisplayRequest& other) const {
         return mode == other.mode && mailPath == other.mailPath && textPath == other.textPath &&
-               attfPath == other.attfPath && listId == other.listId;
+               attfPath == other.attfPath && listId == other.listId && pageFolder == other.pageFolder;
     }
 };
 

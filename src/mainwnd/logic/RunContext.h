@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "common/AppSettings.h"
@@ -20,6 +21,7 @@ class Profile;
 namespace mainwnd {
 
 class UserPrompts;
+class SmimeSession;
 
 struct RunContext {
     RunContext(std::filesystem::path dataFolder, std::filesystem::path programFolder, std::string commandLine)
@@ -42,6 +44,8 @@ struct RunContext {
     platform::Profile* profile = nullptr; // the application profile; none in tests
     // The counter behind the cycling work-page names; the display worker takes from it too.
     std::atomic<int> workPageCounter{0};
+    // The S/MIME keys and private work files (RunSmime makes it); its files go with the run.
+    std::shared_ptr<SmimeSession> smime;
 };
 
 } // namespace mainwnd

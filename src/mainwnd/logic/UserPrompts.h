@@ -4,6 +4,7 @@
 // looks at. The window gives the dialog-based implementation; tests give a recording one that
 // answers from a script, so no handler needs a hook of its own.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
                                                        const std::string& filter) = 0;
     // A folder (empty: cancelled).
     virtual std::string ChooseFolder(const std::string& caption) = 0;
+    // A password, typed unseen; nothing when the user cancelled.
+    virtual std::optional<std::string> AskPassword(const std::string& text,
+                                                   const std::string& caption = {}) = 0;
     // Runs a modal dialog to its end and answers its result (1 accepted, 0 rejected).
     virtual int RunDialog(QDialog& dialog) = 0;
     // Whether Shift is held as a command starts (some commands then purge instead of moving).

@@ -69,6 +69,13 @@ TEST(SetupSnapshotTest, CancelPutsBackEverySettingsFileByteForByte) {
 
     EXPECT_EQ(FormatIniFile(settings, secrets, false, "host"), ini);
     EXPECT_EQ(FormatIniFilev(settings), iniv);
+
+    // The tab and the row the pages were left on are remembered whatever closed the dialog.
+    settings.lastCondition[6] = 3;
+    settings.lastCondition[7] = 2;
+    RestoreSetupSnapshot(settings, snapshot);
+    EXPECT_EQ(settings.lastCondition[6], 3);
+    EXPECT_EQ(settings.lastCondition[7], 2);
     EXPECT_EQ(settings.colorStyle, 1);
     EXPECT_EQ(settings.backupFolder, "Backup");
     EXPECT_EQ(settings.accounts[0].previousName, "") << "the previous names are emptied";

@@ -43,6 +43,7 @@ struct Prompts : UserPrompts {
     }
     std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&) override { return {}; }
     std::string ChooseFolder(const std::string&) override { return {}; }
+    std::optional<std::string> AskPassword(const std::string&, const std::string&) override { return {}; }
     int RunDialog(QDialog&) override { return 0; }
     bool IsShiftHeld() override { return false; }
 };

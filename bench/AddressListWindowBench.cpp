@@ -1,0 +1,161 @@
+// The address-list window over an address book of 20,000 entries and 500 group lists: opening it
+// from the main window's address list until it is painted, and each key of a typing burst until
+// the narrowed list is painted. Peer in the same run: `khard list` printing the same 20,000
+// entries from UTF-8 vCards (ratio khard / window reported as khard_x).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "addressbook/GroupListFile.h"
+#include "addressbook/VCardFile.h"
+#include "addressbook/widgets/CToumeiMeibo.h"
+#include "mainwnd/MainWindow.h"
+#include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEntries = 20000;
+constexpr int kGroups = 500;
+const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+const char* const kKeys[] = {"t", "ta", "tan", "tanaka1", "y", "ya", "s", "z"};
+
+std::string NameOf(int i) {
+    static const char* const kFamilies[] = {"tanaka", "yamada", "suzuki", "sato", "ito"};
+    return std::string(kFamilies[i % 5]) + std::to_string(i);
+}
+
+// The data folder with its book, made once per machine in the temporary folder.
+const fs::path& DataFolder() {
+    static const fs::path folder = [] {
+        const fs::path data = fs::temp_directory_path() / "velm-bench-address-window";
+        const fs::path book = data / "Mail" / "Group";
+        if (fs::exists(book / "done")) // a book made by an earlier run
+            return data;
+        fs::remove_all(data);
+        fs::create_directories(book);
+        for (int i = 0; i < kEntries; ++i) {
+            addressbook::CAddressEntry entry;
+            addressbook::ResetAddressEntry(entry, kDefaults);
+            entry.familyName = NameOf(i);
+            entry.givenName = "太郎";
+            entry.recipientName = NameOf(i) + " 太郎";
+            entry.address = NameOf(i) + "@example.jp";
+            char name[32];
+            std::snprintf(name, sizeof name, "V%08d.vcf", i);
+            entry.path = (book / name).string();
+            addressbook::WriteVCardItem(entry, book);
+        }
+        for (int g = 0; g < kGroups; ++g) {
+            addressbook::CAddressEntry group;
+            addressbook::ResetAddressEntry(group, kDefaults);
+            group.path = (book / ("team " + NameOf(g) + ".txt")).string();
+            for (int m = 0; m < 10; ++m)
+                group.members.push_back({"", NameOf(g * 10 + m) + "@example.jp", NameOf(g * 10 + m)});
+            addressbook::WriteGroupList(group);
+        }
+        std::ofstream(book / "done") << "";
+        return data;
+    }();
+    return folder;
+}
+
+// The same 20,000 people as UTF-8 vCards in a khard address book; its configuration file.
+fs::path KhardConfig() {
+    const fs::path top = fs::temp_directory_path() / "velm-bench-khard";
+    const fs::path cards = top / "cards";
+    const fs::path config = top / "khard.conf";
+    if (fs::exists(top / "done"))
+        return config;
+    fs::remove_all(top);
+    fs::create_directories(cards);
+    for (int i = 0; i < kEntries; ++i)
+        std::ofstream(cards / ("c" + std::to_string(i) + ".vcf"))
+            << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:velm-" << i << "\r\nN:" << NameOf(i)
+            << ";太郎;;;\r\nFN:" << NameOf(i) << " 太郎\r\nNICKNAME:" << NameOf(i)
+            << " 太郎\r\nEMAIL;TYPE=INTERNET:" << NameOf(i) << "@example.jp\r\nEND:VCARD\r\n";
+    std::ofstream(config) << "[addressbooks]\n[[bench]]\npath = " << cards.string()
+                          << "\n[general]\neditor = /bin/true\nmerge_editor = /bin/true\n";
+    std::ofstream(top / "done") << "";
+    return config;
+}
+
+double SecondsOf(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1;
+}
+
+// The main window of the data folder, once per run.
+mainwnd::MainWindow& Main() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    static std::unique_ptr<mainwnd::MainWindow> main = [] {
+        mainwnd::StartOptions options;
+        options.dataFolder = DataFolder();
+        auto made = mainwnd::MakeMainWindow(options);
+        made->OnInitDialog(); // reads the address list from the book
+        return made;
+    }();
+    return *main;
+}
+
+void BM_OpenAddressListWindow(benchmark::State& state) {
+    mainwnd::MainWindow& main = Main();
+    const int rows = main.FindList(store::kAddressListId)->rows.Count();
+    if (rows != kEntries + kGroups) {
+        state.SkipWithError("the address list does not hold the whole book");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        addressbook::CToumeiMeibo window(main.run(), main);
+        window.show();
+        window.repaint();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(window.addressPane().rows.Count());
+    }
+    state.counters["rows"] = rows;
+    if (!fs::exists("/usr/bin/khard")) {
+        state.SetLabel("khard is not installed: no peer");
+        return;
+    }
+    const double khard = SecondsOf("/usr/bin/khard -c " + KhardConfig().string() + " list > /dev/null");
+    state.counters["khard_s"] = khard;
+    if (khard > 0 && seconds > 0)
+        state.counters["khard_x"] = khard / (seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_OpenAddressListWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One key of a burst (the keys before it typed first), until the narrowed list is painted.
+void BM_TypeAheadKey(benchmark::State& state) {
+    mainwnd::MainWindow& main = Main();
+    addressbook::CToumeiMeibo window(main.run(), main);
+    window.show();
+    const std::string typed = kKeys[state.range(0)];
+    for (auto _ : state) {
+        window.ApplyTypeAheadFilter(typed);
+        window.addressList()->repaint();
+    }
+    state.counters["rows"] = window.addressPane().rows.Count();
+    state.SetLabel(typed);
+}
+BENCHMARK(BM_TypeAheadKey)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Broadcast body files: the send-item records in the body folder "Doho/Text" that a broadcast
+// sends, as the page lists and shows them.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace addressbook {
+
+// The body files of the folder: every regular file whose name has an extension, by name.
+std::vector<std::string> ListBodyFiles(const std::filesystem::path& bodyFolder);
+
+// The index of `lastName` among `names` (compared exactly), else 0; -1 when there are none.
+int ChooseBodyIndex(const std::vector<std::string>& names, const std::string& lastName);
+
+// The item to select after item `removed` of `count` items went: the same position, or the one
+// before when the last went; -1 when none is left.
+int SelectionAfterRemoval(int count, int removed);
+
+struct BodyAttachment {
+    std::string name; // the file name, as the list shows it
+    std::string path; // the full path
+};
+
+// What the page shows of a body file.
+struct BroadcastBodyView {
+    bool exists = false;
+    std::string from, subject;
+    std::string body; // an HTML body as its source
+    bool html = false;
+    std::vector<BodyAttachment> attachments; // also those whose file is gone
+};
+
+// Reads the body file of the data folder `dataFolder`; `exists` false and the fields empty when
+// the file is not there.
+BroadcastBodyView ReadBroadcastBodyView(const std::filesystem::path& bodyPath,
+                                        const std::filesystem::path& dataFolder);
+
+} // namespace addressbook
