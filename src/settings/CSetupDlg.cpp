@@ -29,7 +29,6 @@
 #include "settings/MailServerSetupPage.h"
 #include "settings/OptionSetupPage.h"
 #include "settings/PageControls.h"
-#include "settings/PendingSetupPage.h"
 #include "settings/SetupPage.h"
 #include "store/widgets/SelectionFollow.h"
 
@@ -120,12 +119,6 @@ CSetupDlg::CSetupDlg(common::AppSettings& settings, std::filesystem::path dataFo
 CSetupDlg::~CSetupDlg() = default;
 
 void CSetupDlg::MakeDefaultFactories() {
-    for (int i = 0; i < kSetupPageCount; ++i) {
-        const QString title = PageText(i);
-        m_factories[static_cast<size_t>(i)] = [title](QWidget* parent) {
-            return new PendingSetupPage(title, parent);
-        };
-    }
     m_factories[kPageMailServer] = [this](QWidget* parent) {
         return new MailServerSetupPage(m_settings, common::MailRoot(m_dataFolder), parent);
     };

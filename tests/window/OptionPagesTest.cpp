@@ -35,7 +35,6 @@
 #include "settings/CSetBackup.h"
 #include "settings/CSetupDlg.h"
 #include "settings/OptionSetupPage.h"
-#include "settings/PendingSetupPage.h"
 #include "settings/SettingsService.h"
 #include "support/AccessibilityCheck.h"
 #include "support/ComposeFixture.h"
