@@ -8,10 +8,12 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
+#include "mainwnd/MailSaveController.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/ShellCommandsController.h"
 #include "reading/MailDisplayController.h"
 #include "reading/SmimeController.h"
+#include "reading/PrintController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/SearchController.h"
@@ -69,7 +71,9 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
     controllers.push_back(reading::SmimeController::Make);
+    controllers.push_back(reading::PrintController::Make);
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {

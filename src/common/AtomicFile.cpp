@@ -67,6 +67,9 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool
     std::string tempName = ".";
     tempName += path.filename().string();
     tempName += ".XXXXXX";
+    // A name near the 255 bytes a file name may take leaves no room for the marks around it.
+    if (tempName.size() > 255)
+        tempName = ".replace.XXXXXX";
     std::string pattern = (folder / tempName).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)

@@ -57,6 +57,18 @@ std::vector<std::string> DialogPrompts::ChooseFilesToOpen(const std::string& cap
     return files;
 }
 
+std::string DialogPrompts::ChooseSaveFile(const std::string& caption, const std::string& filter,
+                                          const std::string& proposedPath) {
+    if (IsHeadless()) {
+        ReportWithoutScreen(caption);
+        return {};
+    }
+    return QFileDialog::getSaveFileName(m_parent, QString::fromStdString(caption),
+                                        QString::fromStdString(proposedPath), QString::fromStdString(filter),
+                                        nullptr, QFileDialog::DontConfirmOverwrite)
+        .toStdString();
+}
+
 std::string DialogPrompts::ChooseFolder(const std::string& caption) {
     if (IsHeadless()) {
         ReportWithoutScreen(caption);

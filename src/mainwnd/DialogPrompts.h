@@ -23,6 +23,8 @@ public:
                                                const std::string& filter) override;
     std::string ChooseFolder(const std::string& caption) override;
     std::optional<std::string> AskPassword(const std::string& text, const std::string& caption = {}) override;
+    std::string ChooseSaveFile(const std::string& caption, const std::string& filter,
+                               const std::string& proposedPath) override;
     int RunDialog(QDialog& dialog) override;
     bool IsShiftHeld() override;
 

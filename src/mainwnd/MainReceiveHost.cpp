@@ -13,6 +13,7 @@
 #include "mainwnd/Services.h"
 #include "mainwnd/UiThreadCall.h"
 #include "mainwnd/logic/RunSettings.h"
+#include "platform/SoundPlayer.h"
 #include "store/DeletionQueue.h"
 #include "store/ListIds.h"
 #include "store/MailFlagsUpdate.h"
@@ -58,16 +59,19 @@ void MainReceiveHost::BeginRun() {
 void MainReceiveHost::FinishRun(const transport::ReceiveRunEnd& end) {
     OnUiThread([this, &end] {
         const bool away = m_window.DialogParent()->isMinimized() || m_run.flags.inTray;
+        // A sound that no player could play is said after the result, never in a box.
+        const bool silent = end.newMailArrived &&
+                            (m_run.settings.optionsWord2 & common::kOption2NewMailSound) &&
+                            !m_receiver.PlayNewMailSound();
         if (!away && m_run.view.viewKind != store::kViewWebMail)
-            m_window.SetStatusLine(end.resultText);
+            m_window.SetStatusLine(silent ? end.resultText + "　" + platform::kNoSoundPlayerNote
+                                          : end.resultText);
         m_receiver.SetReceivingLook(false);
         // The rows went into the lists while the tree kept its counts: it follows at once, not at
         // the next click.
         m_window.RefreshTreeCounts();
         if (!m_run.flags.inTray)
             m_window.UpdateStatusCounts();
-        if (end.newMailArrived && (m_run.settings.optionsWord2 & common::kOption2NewMailSound))
-            m_receiver.PlayNewMailSound();
         m_receiver.SendQueuedForwardMails();
     });
 }

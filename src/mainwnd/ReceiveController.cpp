@@ -16,6 +16,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
+#include "platform/SoundPlayer.h"
 #include "store/widgets/TrashController.h"
 #include "transport/ReceiveLists.h"
 #include "transport/ReceiveRun.h"
@@ -174,6 +175,10 @@ void ReceiveController::SetReceivingLook(bool receiving) {
         m_receiveButtonCaption = japanese ? "受信&R" : "Recv(&R)";
     if (m_lookObserver)
         m_lookObserver(receiving);
+}
+
+bool ReceiveController::PlayNewMailSound() {
+    return platform::PlaySoundFile(m_run.settings.newMailSound);
 }
 
 void ReceiveController::SendQueuedForwardMails() {

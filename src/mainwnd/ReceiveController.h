@@ -90,8 +90,9 @@ public:
     // works; none when a run is under way.
     std::optional<store::DeletionReceipt> ReceiveForDeletion(int account, const std::string& statusText);
 
-    // The end of a run: the new-mail sound and the queued automatic forwards.
-    void PlayNewMailSound() {}
+    // The end of a run: the new-mail sound (false when no player could play it) and the queued
+    // automatic forwards.
+    bool PlayNewMailSound();
     void SendQueuedForwardMails();
 
 private:

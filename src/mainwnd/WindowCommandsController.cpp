@@ -38,6 +38,7 @@ void WindowCommandsController::RegisterCommands(CommandTable& table) {
     table.Add(kCmdAddressProperties, "window", [this] { ShowItemProperties(store::kAddressListId); });
     table.Add(kCmdFolderProperties, "window", [this] { ShowFolderProperties(); });
     table.Add(kSaveAttachments, "window", [this] { ShowSaveAttachments(m_window.GetCurrentListId()); });
+    table.Add(kCmdSaveAttachmentsOfRow, "window", [this] { OnSaveAttachments(); });
     table.Add(kMailFontLarger, "display", [this] { OnMailFontLarger(); });
     table.Add(kMailFontSmaller, "display", [this] { OnMailFontSmaller(); });
 }

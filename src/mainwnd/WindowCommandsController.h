@@ -33,6 +33,9 @@ public:
     void ShowItemProperties(int listId);
     // 1175: the attachments dialog of the selected row of the list.
     void ShowSaveAttachments(int listId);
+    // The attachments dialog for the one selected row of a received-mail list (a mail that has
+    // attachments) or of the pending, drafts or sent list (an item that lists some).
+    void OnSaveAttachments();
     // The properties of the selected folder-tree row.
     void ShowFolderProperties();
 

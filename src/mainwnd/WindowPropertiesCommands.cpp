@@ -218,4 +218,25 @@ void WindowCommandsController::ShowSaveAttachments(int listId) {
         reading->ShowSaveAttachments(m_window, request);
 }
 
+void WindowCommandsController::OnSaveAttachments() {
+    const int listId = m_window.GetCurrentListId();
+    const bool received = store::IsReceivedMailListId(listId);
+    if (!received && !IsSendItemListId(listId))
+        return;
+    const std::vector<int> rows = m_window.SelectedRows(listId);
+    if (rows.size() != 1)
+        return;
+    if (received) {
+        if ((m_window.GetRowFlags(listId, rows.front()) & common::kHeaderHasAttachment) == 0)
+            return;
+    } else {
+        common::SendItemRecord record;
+        store::ReadSendItemRecord(m_window.GetRowFilePath(listId, rows.front()), record,
+                                  m_sendItems.SendItemEnv());
+        if (AttachmentFilesOf(record.attachments).empty())
+            return;
+    }
+    ShowSaveAttachments(listId);
+}
+
 } // namespace mainwnd

@@ -8,23 +8,27 @@
 
 namespace platform {
 
-MoveResult MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+MoveResult MoveNoReplaceAt(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
         return MoveResult::kMoved;
     if (errno == EEXIST)
         return MoveResult::kTaken;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return MoveResult::kFailed;
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
         return errno == EEXIST ? MoveResult::kTaken : MoveResult::kFailed;
-    if (::unlink(from.c_str()) != 0) {
+    if (::unlinkat(fromFolder, from, 0) != 0) {
         // Two names for one file would show it twice; take the new name back.
         int saved = errno;
-        ::unlink(to.c_str());
+        ::unlinkat(toFolder, to, 0);
         errno = saved;
         return MoveResult::kFailed;
     }
     return MoveResult::kMoved;
+}
+
+MoveResult MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return MoveNoReplaceAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 } // namespace platform

@@ -16,4 +16,8 @@ enum class MoveResult {
 // an existing name too; a folder cannot be moved there.
 MoveResult MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The same for names relative to open folders (AT_FDCWD: the working folder), so that a batch of
+// moves between two folders walks neither path again for every file.
+MoveResult MoveNoReplaceAt(int fromFolder, const char* from, int toFolder, const char* to);
+
 } // namespace platform

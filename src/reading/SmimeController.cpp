@@ -86,7 +86,7 @@ void SmimeController::OnViewSignedContent() {
         return;
     // The viewer takes a signed mail out of its layers itself and shows the state with it.
     if (ReadingServices* reading = m_port.services().reading)
-        reading->OpenRowInViewer(m_port, listId, row);
+        reading->OpenRowInViewer(m_run, m_port, listId, row);
 }
 
 void SmimeController::OnDecryptMail() {

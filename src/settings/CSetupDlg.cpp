@@ -14,13 +14,21 @@
 #include "mainwnd/DialogPrompts.h"
 #include "platform/ProgramPath.h"
 #include "resources/Icons.h"
+#include "settings/CAutoDel.h"
+#include "settings/CBasic.h"
+#include "settings/CBasic3.h"
 #include "settings/CFormat.h"
+#include "settings/CMailDet.h"
+#include "settings/CSecurity.h"
+#include "settings/CSetBackup.h"
+#include "settings/CSetEditor.h"
 #include "settings/CSetList.h"
 #include "settings/CSetTree.h"
+#include "settings/CSetWebMail.h"
 #include "settings/JunkSetupPages.h"
 #include "settings/MailServerSetupPage.h"
+#include "settings/OptionSetupPage.h"
 #include "settings/PageControls.h"
-#include "settings/PendingSetupPage.h"
 #include "settings/SetupPage.h"
 #include "store/widgets/SelectionFollow.h"
 
@@ -111,14 +119,32 @@ CSetupDlg::CSetupDlg(common::AppSettings& settings, std::filesystem::path dataFo
 CSetupDlg::~CSetupDlg() = default;
 
 void CSetupDlg::MakeDefaultFactories() {
-    for (int i = 0; i < kSetupPageCount; ++i) {
-        const QString title = PageText(i);
-        m_factories[static_cast<size_t>(i)] = [title](QWidget* parent) {
-            return new PendingSetupPage(title, parent);
-        };
-    }
     m_factories[kPageMailServer] = [this](QWidget* parent) {
         return new MailServerSetupPage(m_settings, common::MailRoot(m_dataFolder), parent);
+    };
+    m_factories[kPageReceive] = [this](QWidget* parent) {
+        return new CBasic(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageDisplay] = [this](QWidget* parent) {
+        return new CBasic3(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageEditor] = [this](QWidget* parent) {
+        return new CSetEditor(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageOperation] = [this](QWidget* parent) {
+        return new CMailDet(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageMaintenance] = [this](QWidget* parent) {
+        return new CAutoDel(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageSecurity] = [this](QWidget* parent) {
+        return new CSecurity(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageBackup] = [this](QWidget* parent) {
+        return new CSetBackup(m_settings, m_dataFolder, parent);
+    };
+    m_factories[kPageWebMail] = [this](QWidget* parent) {
+        return new CSetWebMail(m_settings, m_dataFolder, parent);
     };
     m_factories[kPageTreeItems] = [this](QWidget* parent) {
         return new CSetTree(
@@ -171,6 +197,12 @@ SetupPage* CSetupDlg::EnsurePage(int index) {
     const auto n = static_cast<size_t>(index);
     if (!m_pages[n]) {
         m_pages[n] = m_factories[n](m_holders[n]);
+        // An option page's refusal is told through the prompts, as the other pages' messages are.
+        if (auto* option = qobject_cast<OptionSetupPage*>(m_pages[n])) {
+            option->showMessage = [this](const QString& text) {
+                Prompts().ShowMessage(text.toStdString(), mainwnd::MessageIcon::Warning);
+            };
+        }
         m_holders[n]->layout()->addWidget(m_pages[n]);
         m_pages[n]->Load();
     }

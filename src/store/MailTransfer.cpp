@@ -42,12 +42,12 @@ bool CopyBytes(const fs::path& source, int out) {
     }
 }
 
+} // namespace
+
 bool SyncFolder(const fs::path& folder) {
     platform::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
-
-} // namespace
 
 TransferResult TransferMailFile(const fs::path& source, const fs::path& targetFolder, bool move,
                                 bool replace) {
@@ -62,10 +62,40 @@ TransferResult TransferMailFile(const fs::path& source, const fs::path& targetFo
         result.outcome = TransferOutcome::kSameFolder;
         return result;
     }
+    return TransferMailFileChecked(source, targetFolder, move, replace);
+}
+
+TransferResult TransferMailFileChecked(const fs::path& source, const fs::path& targetFolder, bool move,
+                                       bool replace) {
+    TransferResult result;
+    std::error_code ec;
     result.target = targetFolder / source.filename();
-    if (!replace && fs::exists(fs::symlink_status(result.target, ec))) {
+    // A move's rename refuses a taken name by itself; a copy looks first, so that no bytes are
+    // copied in vain.
+    if (!replace && !move && fs::exists(fs::symlink_status(result.target, ec))) {
         result.outcome = TransferOutcome::kTargetExists;
         return result;
+    }
+
+    // A move inside one file system is one rename: the mail is at either place at every moment and
+    // no byte is copied. Across file systems it is copied and the source removed after.
+    if (move) {
+        const platform::MoveResult renamed =
+            replace ? (::rename(source.c_str(), result.target.c_str()) == 0 ? platform::MoveResult::kMoved
+                                                                            : platform::MoveResult::kFailed)
+                    : platform::MoveNoReplace(source, result.target);
+        if (renamed == platform::MoveResult::kMoved) {
+            result.outcome = TransferOutcome::kDone;
+            return result;
+        }
+        if (renamed == platform::MoveResult::kTaken) {
+            result.outcome = TransferOutcome::kTargetExists;
+            return result;
+        }
+        if (errno != EXDEV) {
+            result.error = ErrorText(errno);
+            return result;
+        }
     }
 
     std::string pattern = (targetFolder / ".copy-XXXXXX").string();

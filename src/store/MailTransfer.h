@@ -1,7 +1,8 @@
 #pragma once
 // Copying or moving one stored mail file into another folder, so that no mail is ever lost on
-// the way: the copy is written under a temporary name in the target folder, forced to disk and
-// only then given its name; a move removes the source after that, never before.
+// the way: a move inside one file system is a single rename; a copy (or a move across file
+// systems) is written under a temporary name in the target folder, forced to disk and only then
+// given its name, and a move removes the source after that, never before.
 
 #include <filesystem>
 #include <string>
@@ -28,5 +29,14 @@ struct TransferResult {
 // either the old or the new mail is there at any moment.
 TransferResult TransferMailFile(const std::filesystem::path& source,
                                 const std::filesystem::path& targetFolder, bool move, bool replace);
+
+// The same for a caller that has made the folder checks once for a whole batch: `targetFolder`
+// exists and is not the folder `source` lies in.
+TransferResult TransferMailFileChecked(const std::filesystem::path& source,
+                                       const std::filesystem::path& targetFolder, bool move, bool replace);
+
+// Forces a folder's entries (names made, renamed or removed in it) to disk; false when it cannot.
+// A batch of renames calls it once at its end for each folder it touched.
+bool SyncFolder(const std::filesystem::path& folder);
 
 } // namespace store

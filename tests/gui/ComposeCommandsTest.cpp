@@ -38,6 +38,7 @@
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "platform/ProgramPath.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
@@ -595,4 +596,16 @@ TEST_F(ComposeCommandsTest, ExternalEditorWritesOnlyInsideTheMailRoot) {
     EXPECT_TRUE(messages.back().text.startsWith("編集ファイル "));
     EXPECT_EQ(messages.back().icon, QMessageBox::Critical);
     EXPECT_FALSE(service.window()->editorStarted());
+
+    // An editor kept relative to the data folder's file system starts from that file system.
+    started.clear();
+    main->run().settings.editor = "X:\\opt\\editor";
+    record.textFile.clear();
+    service.DestroyComposeWindow();
+    main->CreateComposeWindow(record);
+    service.window()->startProgram = start;
+    service.window()->OnCommand(compose::kCtlExternalEditor);
+    ASSERT_FALSE(started.isEmpty());
+    EXPECT_EQ(started.front().toStdString(),
+              (platform::MountPointOf(fixture.data) / "opt" / "editor").string());
 }

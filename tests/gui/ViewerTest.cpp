@@ -1,7 +1,7 @@
 // Viewer windows with the real reading service: a row opens in a window of its own that shows
 // the mail in the safe view from work files of its own; every viewer is tracked, closing by the
 // user, by the deletion of its list and at the end of the main window; the viewer's keys step the
-// main window's list.
+// main window's list; its print button prints the mail it shows.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -21,10 +23,13 @@
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "reading/CViewer.h"
+#include "reading/HtmlPrinter.h"
 #include "reading/MailDisplayController.h"
 #include "reading/ReadingService.h"
 #include "store/ListIds.h"
+#include "support/PdfText.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +63,7 @@ protected:
         service.openLink = [this](const QUrl& url) { opened << url; };
         mainwnd::StartOptions options;
         options.dataFolder = dir / "data";
+        options.prompts = &prompts;
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
         main = mainwnd::MakeMainWindow(options);
@@ -97,6 +103,7 @@ protected:
     }
 
     testsupport::TempDir dir;
+    testsupport::RecordingPrompts prompts;
     reading::ReadingService service;
     QList<QUrl> opened;
     fs::path box;
@@ -182,4 +189,25 @@ TEST_F(ViewerTest, AMissingFileOpensNothingAndTheOpenCommandUsesTheSelectedRow) 
     reading::CViewer* viewer = service.viewerWindow(1);
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(Shows(viewer, "second body"));
+}
+
+TEST_F(ViewerTest, ThePrintButtonPrintsTheMailTheViewerShows) {
+    const fs::path pdf = dir / "printed.pdf";
+    // The user picks printing into a file in the print dialog.
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
+        return int(QDialog::Accepted);
+    };
+    reading::CViewer* viewer = Open("b00");
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(Shows(viewer, "second body"));
+    viewer->button(reading::CViewer::kPrint)->click();
+    EXPECT_EQ(prompts.dialogs, std::vector<std::string>{"QPrintDialog"});
+    ASSERT_TRUE(testsupport::WaitFor([] { return !reading::IsHtmlPrintBusy(); }, kLoadTimeoutMs));
+    const std::string text = testsupport::PdfText(pdf);
+    EXPECT_NE(text.find("second body"), std::string::npos) << text;
 }

@@ -36,6 +36,9 @@ public:
     // Answers password questions in order (they are recorded with the questions); none left:
     // cancelled.
     std::deque<std::string> passwords;
+    // The file a save chooser answers (empty: cancelled), and the path each one proposed.
+    std::string saveFile;
+    std::vector<std::string> proposedSaveFiles;
     // Whether Shift is held; unset: it is not.
     std::function<bool()> answerShift;
     // Answers a dialog, after filling its fields if it likes; unset: rejected.
@@ -72,6 +75,12 @@ public:
         std::string password = passwords.front();
         passwords.pop_front();
         return password;
+    }
+    std::string ChooseSaveFile(const std::string& caption, const std::string& /*filter*/,
+                               const std::string& proposedPath) override {
+        questions.push_back(caption);
+        proposedSaveFiles.push_back(proposedPath);
+        return saveFile;
     }
     int RunDialog(QDialog& dialog) override {
         dialogs.push_back(dialog.metaObject()->className());

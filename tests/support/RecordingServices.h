@@ -48,7 +48,13 @@ public:
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
     }
 
+    void ShowSaveAttachments(mainwnd::MainWindowPort&,
+                             const mainwnd::SaveAttachmentsRequest& request) override {
+        attachmentDialogs.push_back(request);
+    }
+
     std::vector<mainwnd::ItemProperties> properties;
+    std::vector<mainwnd::SaveAttachmentsRequest> attachmentDialogs; // each attachments dialog asked for
     QWidget* attachedPlace = nullptr;
     std::vector<std::string> pages;       // every page shown, in order
     std::vector<std::string> fullScreens; // "address|note" of each full-screen view

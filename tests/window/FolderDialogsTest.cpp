@@ -131,7 +131,7 @@ TEST_F(FolderDialogsTest, CopyToFolderOffersTheRightTargetsAndCopies) {
         dialog.accept();
         return dialog.result();
     });
-    dialogs().OnCopyToFolder();
+    main->OnCommand(store::kCmdCopyToFolder); // the context menu's row
 
     EXPECT_EQ(targets, (std::vector<std::string>{"work", "Projects"}))
         << "no source folder, no receive sub-folder, no missing directory";

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "common/DataFolder.h"
+#include "common/StoredPath.h"
 #include "compose/ComposeCommandRules.h"
 #include "compose/ComposeIds.h"
 #include "compose/ExternalEditor.h"
@@ -89,7 +90,8 @@ void CMReply::OnExternalEditor() {
     m_editorTime = WriteTime(file).value_or(fs::file_time_type{});
     m_editorStarted = true;
     m_body->setFocus();
-    const EditorLaunch launch = MakeEditorLaunch(settings.editor, settings.editorParameters, file);
+    const EditorLaunch launch = MakeEditorLaunch(common::MapStoredPath(settings.editor, m_run->dataFolder),
+                                                 settings.editorParameters, file);
     QStringList arguments;
     for (const std::string& argument : launch.arguments)
         arguments << QString::fromStdString(argument);

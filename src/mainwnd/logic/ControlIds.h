@@ -92,6 +92,8 @@ constexpr int kStatusRight = 1011;
 constexpr int kStatusIcon = 1019;
 constexpr int kProgressBar = 1015;
 constexpr int kSaveAttachments = 1175;
+// "添付ファイルを保存(&F)...": the attachments of the one selected mail or item.
+constexpr int kCmdSaveAttachmentsOfRow = 32789;
 constexpr int kMailFontLarger = 1173;
 constexpr int kMailFontSmaller = 1174;
 constexpr int kShowItemAgain = 1424;

@@ -31,6 +31,10 @@ public:
     // A password, typed unseen; nothing when the user cancelled.
     virtual std::optional<std::string> AskPassword(const std::string& text,
                                                    const std::string& caption = {}) = 0;
+    // A file to save into, starting from `proposedPath` (empty: cancelled). An existing file is
+    // not questioned here: the caller asks before it replaces one.
+    virtual std::string ChooseSaveFile(const std::string& caption, const std::string& filter,
+                                       const std::string& proposedPath) = 0;
     // Runs a modal dialog to its end and answers its result (1 accepted, 0 rejected).
     virtual int RunDialog(QDialog& dialog) = 0;
     // Whether Shift is held as a command starts (some commands then purge instead of moving).

@@ -12,6 +12,7 @@
 #include "store/CopyTargetRows.h"
 #include "store/FolderMoveRepoint.h"
 #include "store/FolderNameRules.h"
+#include "store/FolderRepoint.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
 #include "store/ListPaintRules.h"
@@ -67,6 +68,13 @@ void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
     row.caption = "メールフォルダを管理する(&M)...";
     row.handler = [this](int) { OnManageFolders(); };
     table.Add(std::move(row));
+
+    mainwnd::CommandRow copy;
+    copy.id = kCmdCopyToFolder;
+    copy.owner = "folders";
+    copy.caption = "このメールをメールフォルダに複写または移動する(&J)...";
+    copy.handler = [this](int) { OnCopyToFolder(); };
+    table.Add(std::move(copy));
 }
 
 bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
@@ -137,6 +145,8 @@ void FolderDialogsController::RenameFolder(int listId, const std::string& newNam
         if (entry.inUse && &entry != folder)
             entry.folderPath = RebasePathBelow(entry.folderPath, oldPath, newPath);
     }
+    // Its rows and the trash and junk rows of mails deleted from it follow it to its new place.
+    RepointItemsAfterFolderMove(m_run.lists, m_run.settings.accounts, *folder, oldPath);
     // A registered outside folder is registered under its new path, with the same drive kind.
     if (folder->folderKind == kFolderOutside || folder->folderKind == kFolderOutsideStartDrive) {
         bool registered = false;

@@ -19,6 +19,8 @@ class TransferController;
 
 // "メールフォルダを管理する(&M)...".
 inline constexpr int kCmdManageFolders = 32910;
+// "このメールをメールフォルダに複写または移動する(&J)...".
+inline constexpr int kCmdCopyToFolder = 23000;
 
 class FolderDialogsController : public mainwnd::CommandOwner {
 public:

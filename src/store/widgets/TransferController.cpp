@@ -1,33 +1,18 @@
 #include "store/widgets/TransferController.h"
 
 #include <algorithm>
-#include <ctime>
-#include <vector>
+#include <filesystem>
 
-#include "common/MailRecords.h"
+#include "compose/ItemExport.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
-#include "store/FolderListing.h"
-#include "store/MailTransfer.h"
-#include "store/RowFiles.h"
+#include "store/RowTransfer.h"
+#include "store/SendItemRecordFile.h"
+#include "store/TrashItemFiles.h"
 #include "store/widgets/CColorList.h"
 
 namespace store {
-
-namespace {
-
-// The row of `pane` whose file is `path`, searched from the bottom; -1 when none.
-int FindRowOfFile(const ListSet& lists, const common::AccountTable& accounts, const ListPane& pane,
-                  const std::string& path) {
-    for (int row = pane.rows.Count() - 1; row >= 0; --row) {
-        if (GetListRowFilePath(lists, accounts, pane, row) == path)
-            return row;
-    }
-    return -1;
-}
-
-} // namespace
 
 TransferController::TransferController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
     : m_run(run), m_window(window) {}
@@ -57,67 +42,39 @@ int TransferController::TransferSelectedItems(int sourceListId, int targetListId
                                               const std::string& targetFolder, bool copy) {
     ListPane* source = m_window.FindList(sourceListId);
     ListPane* target = m_run.lists.FindFolderList(targetListId);
-    if (!source || !target || !IsReceivedMailListId(sourceListId))
-        return 0; // items of the other lists become mail files through their export, which comes with it
-    const std::vector<int> selected = m_window.SelectedRows(sourceListId);
+    if (!source || !target)
+        return 0;
+    RowTransferHooks hooks;
+    hooks.askReplace = [this](const std::string& question, const std::string& caption) {
+        return m_run.prompts->AskOkCancel(question, caption);
+    };
+    hooks.report = [this](const std::string& text, const std::string& caption) {
+        m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information, caption);
+    };
+    const compose::ItemExportContext exportContext{m_run.settings, m_run.dataFolder, &m_run.secrets};
+    hooks.exportItem = [&exportContext](const std::string& record, const std::filesystem::path& folder) {
+        return compose::ExportItemFile(record, folder, 1, exportContext);
+    };
+    SendItemFileEnv env;
+    env.mailRoot = m_run.lists.paths().mailRoot;
+    env.dataFolder = m_run.dataFolder;
+    hooks.removeItem = [&env](const std::string& record, int listId) {
+        return PurgeSendItem(record, listId, env) == ItemPurge::kDone;
+    };
+
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
-    int handled = 0;
-    int lastRemovedRow = -1;
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        const int row = *it;
-        const std::string path = m_window.GetRowFilePath(sourceListId, row);
-        if (path.empty())
-            continue;
-        TransferResult result = TransferMailFile(path, targetFolder, !copy, false);
-        if (result.outcome == TransferOutcome::kTargetExists) {
-            if (!m_run.prompts->AskOkCancel("同一ファイルが存在します、上書きしますか？", "上書き確認"))
-                break;
-            result = TransferMailFile(path, targetFolder, !copy, true);
-            if (result.outcome == TransferOutcome::kDone) {
-                const int old =
-                    FindRowOfFile(m_run.lists, m_run.settings.accounts, *target, result.target.string());
-                if (old >= 0)
-                    target->rows.Remove(old);
-            }
-        }
-        switch (result.outcome) {
-        case TransferOutcome::kDone: {
-            common::CMailHeader header;
-            std::time_t fileTime = 0;
-            if (ReadMailFileHeader(result.target, header, m_run.upgradeRun, &fileTime)) {
-                header.flags = m_window.GetRowFlags(sourceListId, row);
-                m_window.AddMailRow(header, targetListId, true);
-            }
-            if (!copy && !result.sourceKept) {
-                source->rows.Remove(row);
-                lastRemovedRow = row;
-            }
-            ++handled;
-            break;
-        }
-        case TransferOutcome::kSameFolder:
-            break;
-        case TransferOutcome::kNoTargetFolder:
-            m_run.prompts->ShowMessage("フォルダが無効です", mainwnd::MessageIcon::Information, targetFolder);
-            break;
-        case TransferOutcome::kTargetExists:
-        case TransferOutcome::kFailed:
-            m_run.prompts->ShowMessage("ファイルコピーに失敗しました", mainwnd::MessageIcon::Information,
-                                       targetFolder);
-            break;
-        }
-    }
+    const RowTransferResult result =
+        TransferRows(m_run.lists, m_run.settings.accounts, *source, m_window.SelectedRows(sourceListId),
+                     *target, targetFolder, copy, hooks);
     m_run.flags.bulkChange = savedGuard;
-    if (lastRemovedRow >= 0)
+    if (result.lastRemovedRow >= 0 && source->rows.Count() > 0)
         if (CColorList* control = m_window.ListControl(sourceListId))
-            control->SelectSingleRow(std::min(lastRemovedRow, source->rows.Count() - 1));
+            control->SelectSingleRow(std::min(result.lastRemovedRow, source->rows.Count() - 1));
     m_window.UpdateStatusCounts();
-    if (handled > 0) {
-        const std::string count = std::to_string(handled);
-        m_run.prompts->ShowMessage(copy ? count + " 件コピーしました" : count + " 件移動しました",
+    if (result.handled > 0)
+        m_run.prompts->ShowMessage(TransferCountText(result.handled, copy),
                                    mainwnd::MessageIcon::Information);
-    }
-    return handled;
+    return result.handled;
 }
 
 } // namespace store

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "common/AppSettings.h"
 #include "common/OptionBits.h"
 #include "mainwnd/CMain.h"
 #include "mainwnd/ReceiveController.h"
 #include "platform/Codepage.h"
+#include "platform/SoundPlayer.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FolderTreeController.h"
@@ -73,7 +76,47 @@ protected:
     testsupport::TempDir m_dir;
 };
 
+// The PATH of the process for one case: the folder of a fake sound player, or a folder without one.
+class PathTo {
+public:
+    explicit PathTo(const fs::path& folder) : m_old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        ::setenv("PATH", folder.c_str(), 1);
+    }
+    ~PathTo() { ::setenv("PATH", m_old.c_str(), 1); }
+
+private:
+    std::string m_old;
+};
+
 } // namespace
+
+TEST_F(ReceiveControllerTest, NewMailPlaysItsSoundThroughTheDesktopsPlayer) {
+    const fs::path bin = m_dir / "bin";
+    const fs::path record = m_dir / "played.txt";
+    WriteFile(bin / "paplay", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n");
+    fs::permissions(bin / "paplay", fs::perms::owner_all);
+    auto main = start();
+    main->run().settings.newMailSound = (m_dir / "ding.oga").string();
+    {
+        PathTo path(bin);
+        ASSERT_TRUE(receive(*main));
+    }
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(record).empty(); }));
+    EXPECT_EQ(ReadFile(record), (m_dir / "ding.oga").string() + "\n");
+    EXPECT_EQ(main->statusLine().find(platform::kNoSoundPlayerNote), std::string::npos) << main->statusLine();
+}
+
+TEST_F(ReceiveControllerTest, WithoutASoundPlayerTheStatusLineSaysSoAfterTheResult) {
+    auto main = start();
+    {
+        PathTo path(m_dir / "nothing");
+        ASSERT_TRUE(receive(*main));
+    }
+    const std::string& line = main->statusLine();
+    const size_t result = line.find("2 件の新規メールを受信しました");
+    ASSERT_NE(result, std::string::npos) << line;
+    EXPECT_NE(line.find(platform::kNoSoundPlayerNote, result), std::string::npos) << line;
+}
 
 TEST_F(ReceiveControllerTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     auto main = start();

@@ -44,6 +44,9 @@ struct Prompts : UserPrompts {
     std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&) override { return {}; }
     std::string ChooseFolder(const std::string&) override { return {}; }
     std::optional<std::string> AskPassword(const std::string&, const std::string&) override { return {}; }
+    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
     int RunDialog(QDialog&) override { return 0; }
     bool IsShiftHeld() override { return false; }
 };
