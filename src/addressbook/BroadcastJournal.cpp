@@ -264,16 +264,20 @@ BroadcastResume ResumeBroadcastBox(const fs::path& box, const BroadcastUnsureQue
     return result;
 }
 
-std::string BroadcastMessageId(std::string_view broadcastId, const std::vector<BroadcastSendRow>& rows,
-                               std::size_t index, std::string_view domain) {
-    const BroadcastSendRow& row = rows.at(index);
+std::vector<std::string> BroadcastMessageIds(std::string_view broadcastId,
+                                             const std::vector<BroadcastSendRow>& rows,
+                                             std::string_view domain) {
+    std::vector<std::string> ids;
+    ids.reserve(rows.size());
     // The same address and name twice in one box are told apart by their order.
-    int twin = 0;
-    for (std::size_t i = 0; i < index; ++i)
-        twin += rows[i].address == row.address && rows[i].name == row.name;
-    const std::string key = row.address + '\t' + row.name + '\t' + std::to_string(twin);
-    return "<" + std::string(broadcastId) + "." + Digest(key).substr(0, 16) + "@" +
-           std::string(domain.empty() ? std::string_view("localhost") : domain) + ">";
+    std::map<std::pair<std::string, std::string>, int> twins;
+    for (const BroadcastSendRow& row : rows) {
+        const int twin = twins[{row.address, row.name}]++;
+        const std::string key = row.address + '\t' + row.name + '\t' + std::to_string(twin);
+        ids.push_back("<" + std::string(broadcastId) + "." + Digest(key).substr(0, 16) + "@" +
+                      std::string(domain.empty() ? std::string_view("localhost") : domain) + ">");
+    }
+    return ids;
 }
 
 BroadcastJournal::~BroadcastJournal() {

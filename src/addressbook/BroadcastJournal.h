@@ -45,10 +45,11 @@ std::filesystem::path BroadcastJournalPath(const std::filesystem::path& box);
 BroadcastResume ResumeBroadcastBox(const std::filesystem::path& box,
                                    const BroadcastUnsureQuestion& resendUnsure = {});
 
-// The Message-ID of the mail of `rows[index]`: the same for the same broadcast and row on every
-// run, so a mail sent again can be told from a new one.
-std::string BroadcastMessageId(std::string_view broadcastId, const std::vector<BroadcastSendRow>& rows,
-                               std::size_t index, std::string_view domain);
+// The Message-IDs of the mails of `rows`: the same for the same broadcast and row on every run, so
+// a mail sent again can be told from a new one.
+std::vector<std::string> BroadcastMessageIds(std::string_view broadcastId,
+                                             const std::vector<BroadcastSendRow>& rows,
+                                             std::string_view domain);
 
 // The entries of one run, each forced to disk before the call returns.
 class BroadcastJournal {

@@ -155,6 +155,8 @@ BroadcastRunResult BroadcastWorker::Run() {
         for (std::size_t i = 0; i < rows.size(); ++i)
             queue.push_back(i);
         std::map<int, int> tries;
+        const std::vector<std::string> messageIds =
+            BroadcastMessageIds(resume.broadcastId, rows, m_settings.messageIdDomain);
         std::size_t done = 0;
         bool copiesSent = resume.copiesSent;
         bool sessionOpen = true;
@@ -229,9 +231,7 @@ BroadcastRunResult BroadcastWorker::Run() {
             queue.pop_front();
             lastStart = m_control.Now();
             const bool withCopies = !copiesSent;
-            const BroadcastMessage message = m_source(
-                {row, BroadcastMessageId(resume.broadcastId, rows, index, m_settings.messageIdDomain),
-                 withCopies});
+            const BroadcastMessage message = m_source({row, messageIds[index], withCopies});
             m_events.RowStarted(row);
             if (!message.error.empty()) {
                 journal.Failed(row.id);

@@ -225,13 +225,12 @@ TEST(BroadcastJournal, MessageIdsAreFixedByBroadcastAndRow) {
     const std::vector<BroadcastSendRow> rows = {
         {0, "a@example.jp", "甲"}, {1, "b@example.jp", ""}, {2, "a@example.jp", "甲"}};
     const std::vector<BroadcastSendRow> later = {rows[1], rows[2]}; // row 0 went
-    const std::string id = addressbook::BroadcastMessageId("b1", rows, 1, "example.jp");
-    EXPECT_TRUE(id.starts_with("<b1.") && id.ends_with("@example.jp>")) << id;
-    EXPECT_EQ(addressbook::BroadcastMessageId("b1", later, 0, "example.jp"), id);
-    EXPECT_NE(addressbook::BroadcastMessageId("b2", rows, 1, "example.jp"), id);
-    // Twins differ by their order.
-    EXPECT_NE(addressbook::BroadcastMessageId("b1", rows, 0, "example.jp"),
-              addressbook::BroadcastMessageId("b1", rows, 2, "example.jp"));
+    const std::vector<std::string> ids = addressbook::BroadcastMessageIds("b1", rows, "example.jp");
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_TRUE(ids[1].starts_with("<b1.") && ids[1].ends_with("@example.jp>")) << ids[1];
+    EXPECT_EQ(addressbook::BroadcastMessageIds("b1", later, "example.jp")[0], ids[1]);
+    EXPECT_NE(addressbook::BroadcastMessageIds("b2", rows, "example.jp")[1], ids[1]);
+    EXPECT_NE(ids[0], ids[2]); // twins differ by their order
 }
 
 } // namespace

@@ -352,7 +352,7 @@ TEST_F(BroadcastWorkerTest, UnsureRowsOfAKilledRunGoAgainOnlyWhenAskedWithTheSam
         const fs::path killedBox = folder / "box.sdh";
         WriteFile(killedBox, Box({"a@example.jp", "b@example.jp", "c@example.jp"}));
         const BroadcastResume start = ResumeBroadcastBox(killedBox);
-        const std::string firstId = BroadcastMessageId(start.broadcastId, start.rows, 1, "example.jp");
+        const std::string firstId = BroadcastMessageIds(start.broadcastId, start.rows, "example.jp")[1];
         {
             BroadcastJournal journal(killedBox);
             ASSERT_TRUE(journal.Open());
