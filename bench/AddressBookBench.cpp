@@ -12,24 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "AddressBookCorpus.h"
 #include "addressbook/AddressBookCompletion.h"
 #include "addressbook/AddressBookFolder.h"
-#include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEntries = 20000;
-constexpr int kGroups = 500;
-const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+using bench::BookPersonName;
+using bench::kBookDefaults;
+using bench::kBookEntries;
+using bench::kBookGroups;
 const char* const kKeys[] = {"t", "ta", "tan", "tanaka1", "yamada", "s", "suzuki19", "zz"};
-
-std::string NameOf(int i) {
-    static const char* const kFamilies[] = {"tanaka", "yamada", "suzuki", "sato", "ito"};
-    return std::string(kFamilies[i % 5]) + std::to_string(i);
-}
 
 // The book, made once per run in a temporary folder.
 const fs::path& Book() {
@@ -37,28 +33,7 @@ const fs::path& Book() {
         const fs::path path = fs::temp_directory_path() / "velm-bench-addressbook";
         fs::remove_all(path);
         fs::create_directories(path);
-        for (int i = 0; i < kEntries; ++i) {
-            addressbook::CAddressEntry entry;
-            addressbook::ResetAddressEntry(entry, kDefaults);
-            entry.familyName = NameOf(i);
-            entry.givenName = "太郎";
-            entry.recipientName = NameOf(i) + " 太郎";
-            entry.address = NameOf(i) + "@example.jp";
-            entry.note = i % 10 == 0 ? "メモ\r\nnote line" : "";
-            char name[32];
-            std::snprintf(name, sizeof name, "V%08d.vcf", i);
-            entry.path = (path / name).string();
-            addressbook::WriteVCardItem(entry, path);
-        }
-        for (int g = 0; g < kGroups; ++g) {
-            addressbook::CAddressEntry group;
-            addressbook::ResetAddressEntry(group, kDefaults);
-            group.path = (path / ("team " + NameOf(g) + ".txt")).string();
-            group.mark = -1;
-            for (int m = 0; m < 10; ++m)
-                group.members.push_back({"", NameOf(g * 10 + m) + "@example.jp", NameOf(g * 10 + m)});
-            addressbook::WriteGroupList(group);
-        }
+        bench::WriteBenchAddressBook(path, {.notes = true, .unmarked = true});
         return path;
     }();
     return folder;
@@ -74,9 +49,9 @@ double SecondsOf(const std::string& command) {
 void BM_LoadVCardEntries(benchmark::State& state) {
     const fs::path& book = Book();
     for (auto _ : state) {
-        std::vector<addressbook::CAddressEntry> entries = addressbook::LoadVCardEntries(book, kDefaults);
+        std::vector<addressbook::CAddressEntry> entries = addressbook::LoadVCardEntries(book, kBookDefaults);
         benchmark::DoNotOptimize(entries);
-        if (entries.size() != kEntries)
+        if (entries.size() != kBookEntries)
             state.SkipWithError("not every entry was read");
     }
     // python3-vobject reading every file of the same folder.
@@ -99,7 +74,7 @@ void BM_LoadVCardEntries(benchmark::State& state) {
 BENCHMARK(BM_LoadVCardEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CompletionPerKey(benchmark::State& state) {
-    const addressbook::AddressBook book = addressbook::LoadAddressBook(Book(), kDefaults);
+    const addressbook::AddressBook book = addressbook::LoadAddressBook(Book(), kBookDefaults);
     const std::vector<addressbook::AddressCompletionRow> rows = addressbook::AddressCompletionRows(book);
     const char* key = kKeys[state.range(0)];
     size_t found = 0;
@@ -125,8 +100,9 @@ void BM_AbookMuttQueryPerKey(benchmark::State& state) {
     if (!fs::exists(file)) {
         std::ofstream out(file);
         out << "[format]\nprogram=abook\nversion=0.6.1\n\n";
-        for (int i = 0; i < kEntries; ++i)
-            out << "[" << i << "]\nname=" << NameOf(i) << " 太郎\nemail=" << NameOf(i) << "@example.jp\n\n";
+        for (int i = 0; i < kBookEntries; ++i)
+            out << "[" << i << "]\nname=" << BookPersonName(i) << " 太郎\nemail=" << BookPersonName(i)
+                << "@example.jp\n\n";
     }
     const char* key = kKeys[state.range(0)];
     for (auto _ : state)

@@ -26,15 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEntries = 20000;
-constexpr int kGroups = 500;
-const addressbook::AddressEntryDefaults kDefaults{"main", "09:05 01/02/2024"};
+using bench::BookPersonName;
+using bench::kBookDefaults;
+using bench::kBookEntries;
+using bench::kBookGroups;
 const char* const kKeys[] = {"t", "ta", "tan", "tanaka1", "y", "ya", "s", "z"};
-
-std::string NameOf(int i) {
-    static const char* const kFamilies[] = {"tanaka", "yamada", "suzuki", "sato", "ito"};
-    return std::string(kFamilies[i % 5]) + std::to_string(i);
-}
 
 // The data folder with its book, made once per machine in the temporary folder.
 const fs::path& DataFolder() {
@@ -45,26 +41,7 @@ const fs::path& DataFolder() {
             return data;
         fs::remove_all(data);
         fs::create_directories(book);
-        for (int i = 0; i < kEntries; ++i) {
-            addressbook::CAddressEntry entry;
-            addressbook::ResetAddressEntry(entry, kDefaults);
-            entry.familyName = NameOf(i);
-            entry.givenName = "太郎";
-            entry.recipientName = NameOf(i) + " 太郎";
-            entry.address = NameOf(i) + "@example.jp";
-            char name[32];
-            std::snprintf(name, sizeof name, "V%08d.vcf", i);
-            entry.path = (book / name).string();
-            addressbook::WriteVCardItem(entry, book);
-        }
-        for (int g = 0; g < kGroups; ++g) {
-            addressbook::CAddressEntry group;
-            addressbook::ResetAddressEntry(group, kDefaults);
-            group.path = (book / ("team " + NameOf(g) + ".txt")).string();
-            for (int m = 0; m < 10; ++m)
-                group.members.push_back({"", NameOf(g * 10 + m) + "@example.jp", NameOf(g * 10 + m)});
-            addressbook::WriteGroupList(group);
-        }
+        bench::WriteBenchAddressBook(book);
         std::ofstream(book / "done") << "";
         return data;
     }();
@@ -80,11 +57,11 @@ fs::path KhardConfig() {
         return config;
     fs::remove_all(top);
     fs::create_directories(cards);
-    for (int i = 0; i < kEntries; ++i)
+    for (int i = 0; i < kBookEntries; ++i)
         std::ofstream(cards / ("c" + std::to_string(i) + ".vcf"))
-            << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:velm-" << i << "\r\nN:" << NameOf(i)
-            << ";太郎;;;\r\nFN:" << NameOf(i) << " 太郎\r\nNICKNAME:" << NameOf(i)
-            << " 太郎\r\nEMAIL;TYPE=INTERNET:" << NameOf(i) << "@example.jp\r\nEND:VCARD\r\n";
+            << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:velm-" << i << "\r\nN:" << BookPersonName(i)
+            << ";太郎;;;\r\nFN:" << BookPersonName(i) << " 太郎\r\nNICKNAME:" << BookPersonName(i)
+            << " 太郎\r\nEMAIL;TYPE=INTERNET:" << BookPersonName(i) << "@example.jp\r\nEND:VCARD\r\n";
     std::ofstream(config) << "[addressbooks]\n[[bench]]\npath = " << cards.string()
                           << "\n[general]\neditor = /bin/true\nmerge_editor = /bin/true\n";
     std::ofstream(top / "done") << "";
@@ -118,7 +95,7 @@ mainwnd::MainWindow& Main() {
 void BM_OpenAddressListWindow(benchmark::State& state) {
     mainwnd::MainWindow& main = Main();
     const int rows = main.FindList(store::kAddressListId)->rows.Count();
-    if (rows != kEntries + kGroups) {
+    if (rows != kBookEntries + kBookGroups) {
         state.SkipWithError("the address list does not hold the whole book");
         return;
     }
