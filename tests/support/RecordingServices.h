@@ -68,8 +68,8 @@ public:
     bool keepOpen = false; // the user keeps an open compose window when asked to close it
 
     // Address book: the address-list window answers with `addressWindowResult`.
-    void InitBroadcastPage(mainwnd::CMain&) override {}
-    void StopBroadcast(mainwnd::CMain&) override {}
+    void InitBroadcastPage(mainwnd::MainWindow&) override {}
+    void StopBroadcast(mainwnd::MainWindow&) override {}
     bool RunAddressListWindow(mainwnd::RunContext&, mainwnd::MainWindowPort&,
                               AddressWindowResult& out) override {
         out = addressWindowResult;

@@ -1,0 +1,96 @@
+#pragma once
+// The broadcast page over the main window's page-8 controls: the roster and body choices, the
+// roster list and the send box with their commands, the interval and the two options, the
+// recipient shown, the preview and the start and stop of a run through a BroadcastSender. The
+// rules live in BroadcastPageRules and the files in BroadcastRosterFiles; this class only fills
+// the controls and forwards.
+
+#include <QObject>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "addressbook/BroadcastPageRules.h"
+#include "addressbook/BroadcastRosterFiles.h"
+#include "mainwnd/logic/CommandTable.h"
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace store {
+struct ListPane;
+}
+
+namespace addressbook {
+
+class BroadcastSender;
+
+// Commands of the page that are no control of their own.
+inline constexpr int kCmdDeleteSendBoxItems = 1201;
+
+class BroadcastPage : public QObject, public mainwnd::CommandOwner {
+    Q_OBJECT
+public:
+    BroadcastPage(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    // A run still going is stopped and waited for: the worker never outlives the window.
+    ~BroadcastPage() override;
+    // The worker runs go through (best a child of this page); without one "送信" tells that no run
+    // can be started.
+    void SetSender(BroadcastSender* sender);
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+    // Fills the page from the settings and the files; nothing when the page is off.
+    void InitBroadcastPage();
+
+    void FillRosterCombo();
+    void OnSelchangeRosterCombo();
+    void OnUniqueCheck();
+    void OnHonorificCheck();
+    void OnAddSelectionToSendBox();
+    void OnAddRosterToSendBox();
+    void OnStopBroadcast();
+    void OnClearSendBox();
+    void OnDeleteSendBoxItems();
+    void OnPreviewBroadcast();
+    void OnSendBroadcast();
+    void OnIntervalChanged(int value);
+    void ShowRosterSelection(int listId);
+    void UpdateBroadcastControls();
+
+    BroadcastRunState state() const { return m_state; }
+    // The roster chosen in the combo; AddressList with an empty name when there is none.
+    RosterChoice CurrentRoster() const;
+    std::filesystem::path sendBoxPath() const { return m_sendBoxPath; }
+
+private:
+    bool PageShown() const;
+    store::ListPane* Roster() const;
+    store::ListPane* SendBox() const;
+    void LoadRoster(bool keepDuplicates);
+    void LoadSendBoxRows();
+    void AppendToSendBox(const std::vector<BroadcastRow>& rows);
+    std::vector<BroadcastRow> SendBoxRows() const;
+    void SaveSendBoxRows();
+    void FillBodyCombo();
+    void ShowBody();
+    std::filesystem::path BodyPath() const;
+    void ConnectControls();
+    void OnRowDone(quint64 id, bool sent);
+    void OnRunFinished(bool stoppedByUser, bool failed, const QString& message);
+
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_port;
+    BroadcastSender* m_sender = nullptr;
+    BroadcastRunState m_state = BroadcastRunState::Idle;
+    std::vector<RosterChoice> m_rosters; // the combo's items in order
+    std::filesystem::path m_sendBoxPath;
+    int m_lastList = 0;
+    uint64_t m_nextRowId = 1;
+    bool m_connected = false;
+};
+
+} // namespace addressbook
