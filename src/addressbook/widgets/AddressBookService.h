@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "addressbook/widgets/BroadcastPage.h"
 #include "mainwnd/Services.h"
 
 namespace addressbook {
 
-class BroadcastPage;
 class BroadcastSender;
 
 class AddressBookService : public mainwnd::AddressBookServices {

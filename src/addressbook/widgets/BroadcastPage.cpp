@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,11 +88,66 @@ bool BroadcastPage::PageShown() const {
 }
 
 store::ListPane* BroadcastPage::Roster() const {
-    return m_port.FindList(store::kBroadcastRosterListId);
+    return m_rosterList ? &m_rosterList->pane() : nullptr;
 }
 
 store::ListPane* BroadcastPage::SendBox() const {
-    return m_port.FindList(store::kBroadcastBoxListId);
+    return m_boxList ? &m_boxList->pane() : nullptr;
+}
+
+std::vector<int> BroadcastPage::Selected(int listId) const {
+    const store::CColorList* list = listId == store::kBroadcastBoxListId ? m_boxList : m_rosterList;
+    std::vector<int> rows;
+    if (!list || !list->selectionModel())
+        return rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void BroadcastPage::CreateLists() {
+    QWidget* combo = m_port.Control(mainwnd::kBcRosterCombo);
+    if (m_rosterList || !combo)
+        return;
+    m_rosterPane.InitForList(store::kBroadcastRosterListId,
+                             static_cast<const common::DisplayItemCatalogue&>(m_run.settings.displayItems));
+    m_boxPane.InitForList(store::kBroadcastBoxListId,
+                          static_cast<const common::DisplayItemCatalogue&>(m_run.settings.displayItems));
+    m_run.lists.SetBroadcastPanes(&m_rosterPane, &m_boxPane);
+    QWidget* page = combo->parentWidget();
+    m_rosterList = new store::CColorList(m_rosterPane, nullptr, page);
+    m_rosterList->setAccessibleName(QStringLiteral("送信名簿の一覧"));
+    m_rosterList->setToolTip(QStringLiteral("送信名簿の一覧を表示しています"));
+    m_boxList = new store::CColorList(m_boxPane, nullptr, page);
+    m_boxList->setAccessibleName(QStringLiteral("送信BOXの一覧"));
+    m_boxList->setToolTip(QStringLiteral("送信BOXの一覧を表示しています"));
+    for (store::CColorList* list : {m_rosterList, m_boxList}) {
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setVisible(combo->isVisibleTo(page));
+    }
+    // The lists come and go with the page's controls, and follow the window's size.
+    combo->installEventFilter(this);
+    page->installEventFilter(this);
+}
+
+bool BroadcastPage::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == m_port.Control(mainwnd::kBcRosterCombo) &&
+        (type == QEvent::ShowToParent || type == QEvent::HideToParent)) {
+        const bool shown = type == QEvent::ShowToParent;
+        for (store::CColorList* list : {m_rosterList, m_boxList})
+            if (list)
+                list->setVisible(shown);
+        if (shown) {
+            LayoutBroadcastPage();
+            // The page switch enables every control it shows; the page's own rules come after it.
+            QMetaObject::invokeMethod(this, &BroadcastPage::UpdateBroadcastControls, Qt::QueuedConnection);
+        }
+    } else if (type == QEvent::Resize && m_rosterList && watched == m_rosterList->parentWidget()) {
+        LayoutBroadcastPage();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BroadcastPage::ConnectControls() {
@@ -110,11 +166,11 @@ void BroadcastPage::ConnectControls() {
     if (auto* spin = qobject_cast<mainwnd::SpinButtons*>(m_port.Control(mainwnd::kBcIntervalSpin)))
         connect(spin, &mainwnd::SpinButtons::valueChanged, this, &BroadcastPage::OnIntervalChanged);
     for (int listId : {store::kBroadcastRosterListId, store::kBroadcastBoxListId}) {
-        store::CColorList* list = m_port.ListControl(listId);
+        store::CColorList* list = listId == store::kBroadcastBoxListId ? m_boxList : m_rosterList;
         if (!list || !list->selectionModel())
             continue;
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, listId] {
-            if (!m_port.SelectedRows(listId).empty())
+            if (!Selected(listId).empty())
                 ShowRosterSelection(listId);
             else
                 UpdateBroadcastControls();
@@ -147,6 +203,7 @@ void BroadcastPage::InitBroadcastPage() {
         list->setHeaderLabels({QStringLiteral("ファイル名"), QStringLiteral("パス")});
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
+    CreateLists();
     FillBodyCombo();
     ConnectControls();
     FillRosterCombo();
@@ -276,8 +333,8 @@ void BroadcastPage::OnSelchangeRosterCombo() {
     m_port.UpdateButtonBar();
     m_port.RefreshTreeCounts();
     UpdateBroadcastControls();
-    if (store::CColorList* list = m_port.ListControl(store::kBroadcastRosterListId))
-        list->setFocus();
+    if (m_rosterList)
+        m_rosterList->setFocus();
 }
 
 void BroadcastPage::OnUniqueCheck() {
@@ -350,13 +407,13 @@ void BroadcastPage::OnAddSelectionToSendBox() {
     if (!roster || m_state != BroadcastRunState::Idle)
         return;
     std::vector<BroadcastRow> rows;
-    for (int row : m_port.SelectedRows(store::kBroadcastRosterListId))
+    for (int row : Selected(store::kBroadcastRosterListId))
         rows.push_back({roster->rows.Cell(row, 0), roster->rows.Cell(row, 1)});
     if (rows.empty())
         return;
     AppendToSendBox(rows);
-    if (store::CColorList* list = m_port.ListControl(store::kBroadcastBoxListId))
-        list->scrollToBottom();
+    if (m_boxList)
+        m_boxList->scrollToBottom();
     SaveSendBoxRows();
     UpdateBroadcastControls();
 }
@@ -402,7 +459,7 @@ void BroadcastPage::OnDeleteSendBoxItems() {
     store::ListPane* box = SendBox();
     if (!box)
         return;
-    std::vector<int> rows = m_port.SelectedRows(store::kBroadcastBoxListId);
+    std::vector<int> rows = Selected(store::kBroadcastBoxListId);
     if (rows.empty())
         return;
     // Under a run the worker names rows by their ids and owns the box file: it is told which rows
@@ -432,7 +489,7 @@ void BroadcastPage::ShowRosterSelection(int listId) {
     auto* field = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcRecipient));
     if (!pane || !field)
         return;
-    const std::vector<int> rows = m_port.SelectedRows(listId);
+    const std::vector<int> rows = Selected(listId);
     if (!rows.empty()) {
         const int row = rows.front();
         field->setText(Q(RecipientLine(pane->rows.Cell(row, 1), pane->rows.Cell(row, 0),
@@ -449,7 +506,7 @@ void BroadcastPage::UpdateBroadcastControls() {
     counts.state = m_state;
     counts.rosterRows = Roster() ? Roster()->rows.Count() : 0;
     counts.sendBoxRows = SendBox() ? SendBox()->rows.Count() : 0;
-    counts.rosterRowSelected = !m_port.SelectedRows(store::kBroadcastRosterListId).empty();
+    counts.rosterRowSelected = !Selected(store::kBroadcastRosterListId).empty();
     if (auto* body = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo)))
         counts.bodyItems = body->count();
     const BroadcastControlState state = addressbook::UpdateBroadcastControls(counts);

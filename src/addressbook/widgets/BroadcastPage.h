@@ -15,6 +15,7 @@
 #include "addressbook/BroadcastPageRules.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "mainwnd/logic/CommandTable.h"
+#include "store/ListPane.h"
 
 namespace mainwnd {
 class MainWindowPort;
@@ -22,7 +23,7 @@ struct RunContext;
 } // namespace mainwnd
 
 namespace store {
-struct ListPane;
+class CColorList;
 }
 
 namespace addressbook {
@@ -61,13 +62,24 @@ public:
     void ShowRosterSelection(int listId);
     void UpdateBroadcastControls();
 
+    // Places the page's controls over the window's list area (the page shows no list pane of the
+    // window's own).
+    void LayoutBroadcastPage();
+
     BroadcastRunState state() const { return m_state; }
+    store::CColorList* rosterList() const { return m_rosterList; }
+    store::CColorList* sendBoxList() const { return m_boxList; }
     // The roster chosen in the combo; AddressList with an empty name when there is none.
     RosterChoice CurrentRoster() const;
     std::filesystem::path sendBoxPath() const { return m_sendBoxPath; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool PageShown() const;
+    void CreateLists();
+    std::vector<int> Selected(int listId) const;
     store::ListPane* Roster() const;
     store::ListPane* SendBox() const;
     void LoadRoster(bool keepDuplicates);
@@ -86,6 +98,11 @@ private:
     mainwnd::MainWindowPort& m_port;
     BroadcastSender* m_sender = nullptr;
     BroadcastRunState m_state = BroadcastRunState::Idle;
+    // The roster and the send box: panes of the page, which the window's lists reach by their ids.
+    store::ListPane m_rosterPane;
+    store::ListPane m_boxPane;
+    store::CColorList* m_rosterList = nullptr;
+    store::CColorList* m_boxList = nullptr;
     std::vector<RosterChoice> m_rosters; // the combo's items in order
     std::filesystem::path m_sendBoxPath;
     int m_lastList = 0;

@@ -29,11 +29,6 @@ int FirstSelected(const std::vector<int>& rows) {
     return rows.empty() ? -1 : rows.front();
 }
 
-bool HasFocus(const mainwnd::MainWindowPort& port, int listId) {
-    const store::CColorList* list = port.ListControl(listId);
-    return list && list->hasFocus();
-}
-
 } // namespace
 
 void BroadcastPage::OnPreviewBroadcast() {
@@ -43,12 +38,12 @@ void BroadcastPage::OnPreviewBroadcast() {
         return;
     PreviewLists lists;
     lists.lastList = m_lastList;
-    lists.sendBoxFocused = HasFocus(m_port, store::kBroadcastBoxListId);
-    lists.rosterFocused = HasFocus(m_port, store::kBroadcastRosterListId);
+    lists.sendBoxFocused = m_boxList && m_boxList->hasFocus();
+    lists.rosterFocused = m_rosterList && m_rosterList->hasFocus();
     lists.rosterRows = roster->rows.Count();
     lists.sendBoxRows = box->rows.Count();
-    lists.rosterSelected = FirstSelected(m_port.SelectedRows(store::kBroadcastRosterListId));
-    lists.sendBoxSelected = FirstSelected(m_port.SelectedRows(store::kBroadcastBoxListId));
+    lists.rosterSelected = FirstSelected(Selected(store::kBroadcastRosterListId));
+    lists.sendBoxSelected = FirstSelected(Selected(store::kBroadcastBoxListId));
     const PreviewChoice choice = ChoosePreviewRow(lists);
     if (choice.list == PreviewChoice::List::None)
         return;

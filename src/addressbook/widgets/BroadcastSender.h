@@ -34,6 +34,7 @@ class BroadcastSender : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~BroadcastSender() override;
     // False when a run could not start (one is going on already); the page then stays idle.
     virtual bool Start(const BroadcastRunRequest& request) = 0;
     // Asks the run to stop after the mail it is sending; does nothing when none runs.

@@ -1,0 +1,244 @@
+// The broadcast page over a whole main window, a roster file and the sample body: a roster picked,
+// the send box filled and saved, the recipient shown, the preview of one row, and a run through a
+// fake worker that names rows by id (a row deleted under the run is withdrawn, never another).
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addressbook/BroadcastRosterFiles.h"
+#include "addressbook/widgets/AddressBookService.h"
+#include "addressbook/widgets/BroadcastPage.h"
+#include "addressbook/widgets/BroadcastSender.h"
+#include "addressbook/widgets/CPreview.h"
+#include "common/AtomicFile.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "platform/Codepage.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
+#include "store/widgets/CColorList.h"
+#include "support/AccessibilityCheck.h"
+#include "support/DataFolderBuilder.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stands in for the send worker: records what the page asks of it.
+class FakeSender : public addressbook::BroadcastSender {
+public:
+    using BroadcastSender::BroadcastSender;
+    bool Start(const addressbook::BroadcastRunRequest& request) override {
+        requests.push_back(request);
+        return true;
+    }
+    void Stop() override { ++stops; }
+    void Withdraw(const std::vector<quint64>& ids) override {
+        withdrawn.insert(withdrawn.end(), ids.begin(), ids.end());
+    }
+    void Wait() override {
+        if (waitsOut)
+            ++*waitsOut;
+    }
+
+    std::vector<addressbook::BroadcastRunRequest> requests;
+    std::vector<quint64> withdrawn;
+    int stops = 0;
+    int* waitsOut = nullptr; // counts the waits, also from the page's end
+};
+
+class BroadcastPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        testsupport::DataFolderBuilder folder(m_dir.path() / "data");
+        folder.Account(0, "home");
+        folder.WriteSettings();
+        fs::create_directories(m_dir.path() / "data/Doho");
+        ASSERT_TRUE(common::WriteFileAtomically(
+            m_dir.path() / "data/Doho/会員.csv",
+            platform::Utf8ToCp932(
+                "山田 花子,hanako@example.jp\r\n鈴木,suzuki@example.jp\r\n佐藤,sato@example.jp\r\n")));
+
+        service.SetSenderFactory([this](mainwnd::RunContext&, QObject* parent) {
+            sender = new FakeSender(parent);
+            return sender;
+        });
+        mainwnd::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = m_dir.path() / "data";
+        options.services.addressBook = &service;
+        main = mainwnd::MakeMainWindow(options);
+        main->OnInitDialog();
+        main->SwitchToList(store::kViewBroadcast, true, true);
+        ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+        page = service.broadcastPage();
+        ASSERT_NE(page, nullptr);
+    }
+
+    template <class T> T* Control(int id) { return qobject_cast<T*>(main->Control(id)); }
+    store::ListPane& Roster() { return *main->FindList(store::kBroadcastRosterListId); }
+    store::ListPane& Box() { return *main->FindList(store::kBroadcastBoxListId); }
+
+    void PickRoster(const QString& name) {
+        auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    void Click(int id) {
+        auto* button = Control<QAbstractButton>(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        button->click();
+    }
+
+    bool Enabled(int id) { return main->Control(id) && main->Control(id)->isEnabled(); }
+
+    // The roster picked and copied whole into the send box.
+    void FillBoxFromRoster() {
+        PickRoster(QStringLiteral("会員.csv"));
+        ASSERT_EQ(Roster().rows.Count(), 3);
+        Click(mainwnd::kBcCopyRoster);
+        ASSERT_EQ(Box().rows.Count(), 3);
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::RecordingPrompts prompts;
+    addressbook::AddressBookService service;
+    FakeSender* sender = nullptr;
+    std::unique_ptr<mainwnd::MainWindow> main;
+    addressbook::BroadcastPage* page = nullptr;
+};
+
+TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
+    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("宛先ﾘｽﾄ"));
+    EXPECT_FALSE(Enabled(mainwnd::kBcSendBox)) << "nothing to send yet";
+
+    FillBoxFromRoster();
+    EXPECT_EQ(main->run().settings.lastBroadcastRoster, "会員.csv");
+    EXPECT_EQ(Box().rows.Cell(0, 0), "hanako@example.jp");
+    EXPECT_EQ(Box().rows.Cell(0, 1), "山田 花子");
+    EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
+    EXPECT_TRUE(Enabled(mainwnd::kBcClearBox));
+    EXPECT_FALSE(Enabled(mainwnd::kBcStop));
+    // The box is on disk beside the roster, so a later run finds it.
+    const fs::path boxFile = m_dir.path() / "data/Doho/会員.sdh";
+    EXPECT_EQ(page->sendBoxPath(), boxFile);
+    EXPECT_EQ(addressbook::LoadSendBox(boxFile, false).size(), 3u);
+
+    // The second row chosen, with the honorific on: the recipient field and the preview name it.
+    Control<QCheckBox>(mainwnd::kBcHonorific)->setChecked(true);
+    page->sendBoxList()->SelectSingleRow(1);
+    EXPECT_EQ(Control<QLineEdit>(mainwnd::kBcRecipient)->text(),
+              QStringLiteral("鈴木様 <suzuki@example.jp>"));
+
+    bool previewed = false;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<addressbook::CPreview&>(dialog);
+        previewed = true;
+        EXPECT_EQ(preview.field("宛先")->text(), QStringLiteral("鈴木様 <suzuki@example.jp>"));
+        EXPECT_TRUE(preview.textView()->toPlainText().contains(QStringLiteral("鈴木様")))
+            << "the body names them";
+        EXPECT_FALSE(preview.textView()->toPlainText().contains(QStringLiteral("<NAME>")));
+        EXPECT_EQ(preview.tabs()->count(), 1) << "a plain body has no HTML tab";
+        EXPECT_EQ(preview.htmlView(), nullptr);
+        EXPECT_EQ(testsupport::AccessibilityFindings(&preview), QStringList());
+        preview.resize(500, 400);
+        return int(QDialog::Accepted);
+    };
+    Click(mainwnd::kBcPreview);
+    EXPECT_TRUE(previewed);
+    const common::StoredRect& rect = main->run().settings.previewRect;
+    EXPECT_EQ(rect[2] - rect[0], 500) << "the preview's place is kept";
+
+    // Clearing asks first; No keeps the box.
+    prompts.answers = {false, true};
+    Click(mainwnd::kBcClearBox);
+    EXPECT_EQ(Box().rows.Count(), 3);
+    Click(mainwnd::kBcClearBox);
+    EXPECT_EQ(Box().rows.Count(), 0);
+    EXPECT_TRUE(addressbook::LoadSendBox(boxFile, false).empty());
+}
+
+TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
+    FillBoxFromRoster();
+    Click(mainwnd::kBcSendBox);
+    EXPECT_EQ(prompts.LastQuestion(), "3 件のメールを送信します");
+    ASSERT_EQ(sender->requests.size(), 1u);
+    const addressbook::BroadcastRunRequest& run = sender->requests.front();
+    ASSERT_EQ(run.rows.size(), 3u);
+    EXPECT_EQ(run.rows[2].row.address, "sato@example.jp");
+    EXPECT_EQ(run.sendBoxPath, m_dir.path() / "data/Doho/会員.sdh");
+    EXPECT_EQ(run.bodyPath.filename(), "同報メールのサンプル.txt");
+    EXPECT_EQ(main->run().flags.broadcastBusy.load(), 1) << "the window's close waits for the run";
+
+    // Under the run only the stop works.
+    EXPECT_FALSE(Enabled(mainwnd::kBcSendBox));
+    EXPECT_FALSE(Enabled(mainwnd::kBcCopyRoster));
+    EXPECT_FALSE(Enabled(mainwnd::kBcClearBox));
+    EXPECT_TRUE(Enabled(mainwnd::kBcStop));
+
+    // The user deletes the first row while the worker is on it: the worker is told that row's id.
+    page->sendBoxList()->SelectSingleRow(0);
+    main->OnCommand(addressbook::kCmdDeleteSendBoxItems);
+    ASSERT_EQ(sender->withdrawn.size(), 1u);
+    EXPECT_EQ(sender->withdrawn.front(), run.rows[0].id);
+    // The worker reports the last row sent: by id, whatever position it has now.
+    emit sender->rowDone(run.rows[2].id, true);
+    ASSERT_EQ(Box().rows.Count(), 1);
+    EXPECT_EQ(Box().rows.Cell(0, 0), "suzuki@example.jp");
+
+    Click(mainwnd::kBcStop);
+    EXPECT_EQ(sender->stops, 1);
+    EXPECT_EQ(page->state(), addressbook::BroadcastRunState::StopRequested);
+    emit sender->finished(true, false, {});
+    EXPECT_EQ(page->state(), addressbook::BroadcastRunState::Idle);
+    EXPECT_EQ(main->run().flags.broadcastBusy.load(), 0);
+    EXPECT_EQ(prompts.LastMessage(), "送信を途中キャンセルしました。");
+    EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
+    EXPECT_FALSE(Enabled(mainwnd::kBcStop));
+}
+
+TEST_F(BroadcastPageTest, ARunStillGoingIsStoppedAndWaitedForWhenTheWindowGoes) {
+    FillBoxFromRoster();
+    Click(mainwnd::kBcSendBox);
+    ASSERT_EQ(sender->requests.size(), 1u);
+    int waits = 0;
+    sender->waitsOut = &waits;
+    main.reset();
+    EXPECT_EQ(waits, 1);
+}
+
+TEST_F(BroadcastPageTest, EmptyBoxAndSendTellTheUser) {
+    // A mail-folder-less data folder: the combo holds the address list and the roster file.
+    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    EXPECT_NE(combo->findText(QStringLiteral("会員.csv")), -1);
+    PickRoster(QStringLiteral("宛先ﾘｽﾄ"));
+    EXPECT_EQ(Roster().rows.Count(), 0);
+    page->OnSendBroadcast();
+    EXPECT_EQ(prompts.LastMessage(), "送信BOXに送信アイテムがありません");
+    EXPECT_TRUE(sender->requests.empty());
+}
+
+} // namespace
