@@ -80,6 +80,8 @@ void BroadcastPage::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(mainwnd::kBcPreview, owner, [this] { OnPreviewBroadcast(); });
     table.Add(mainwnd::kBcSendBox, owner, [this] { OnSendBroadcast(); });
     table.Add(kCmdDeleteSendBoxItems, owner, [this] { OnDeleteSendBoxItems(); });
+    table.Add(kCmdEditRosterItem, owner, [this] { OnEditRosterItem(); });
+    table.Add(kCmdAddRosterItem, owner, [this] { OnAddFolderRosterItem(); });
 }
 
 bool BroadcastPage::PageShown() const {
@@ -124,6 +126,11 @@ void BroadcastPage::CreateLists() {
     m_boxList->setToolTip(QStringLiteral("送信BOXの一覧を表示しています"));
     for (store::CColorList* list : {m_rosterList, m_boxList}) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        const int listId = list == m_boxList ? store::kBroadcastBoxListId : store::kBroadcastRosterListId;
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list, listId](const QPoint& pos) {
+            ShowListMenu(listId, list->viewport()->mapToGlobal(pos));
+        });
         list->setVisible(combo->isVisibleTo(page));
     }
     // The lists come and go with the page's controls, and follow the window's size.

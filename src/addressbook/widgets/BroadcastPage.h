@@ -6,6 +6,7 @@
 // the controls and forwards.
 
 #include <QObject>
+#include <QPoint>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,8 @@ class BroadcastSender;
 
 // Commands of the page that are no control of their own.
 inline constexpr int kCmdDeleteSendBoxItems = 1201;
+inline constexpr int kCmdEditRosterItem = 1222;
+inline constexpr int kCmdAddRosterItem = 1605;
 
 class BroadcastPage : public QObject, public mainwnd::CommandOwner {
     Q_OBJECT
@@ -60,6 +63,9 @@ public:
     void OnSendBroadcast();
     void OnIntervalChanged(int value);
     void ShowRosterSelection(int listId);
+    // The members of a mail-folder roster.
+    void OnEditRosterItem();      // 1222
+    void OnAddFolderRosterItem(); // 1605
     void UpdateBroadcastControls();
 
     // Places the page's controls over the window's list area (the page shows no list pane of the
@@ -78,6 +84,8 @@ protected:
 
 private:
     bool PageShown() const;
+    bool IsFolderRoster() const;
+    void ShowListMenu(int listId, const QPoint& globalPos);
     void CreateLists();
     std::vector<int> Selected(int listId) const;
     store::ListPane* Roster() const;

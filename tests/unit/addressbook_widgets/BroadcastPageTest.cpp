@@ -21,11 +21,13 @@
 #include "addressbook/widgets/AddressBookService.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "addressbook/widgets/BroadcastSender.h"
+#include "addressbook/widgets/CDohoUpd.h"
 #include "addressbook/widgets/CPreview.h"
 #include "common/AtomicFile.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
+#include "store/FolderSettings.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 #include "store/widgets/CColorList.h"
@@ -38,6 +40,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A field's text replaced as the user's typing replaces it (the edit then counts as modified).
+void Type(QLineEdit* edit, const char* text) {
+    edit->setText(QString::fromUtf8(text));
+    edit->setModified(true);
+}
 
 // Stands in for the send worker: records what the page asks of it.
 class FakeSender : public addressbook::BroadcastSender {
@@ -69,6 +77,14 @@ protected:
         testsupport::DataFolderBuilder folder(m_dir.path() / "data");
         folder.Account(0, "home");
         folder.WriteSettings();
+        // A mail folder marked for broadcast, with one member's mail.
+        store::FolderSettings members;
+        members.broadcastRoster = true;
+        folder.WriteFolderSettings(memberFolder(), members);
+        ASSERT_TRUE(
+            common::WriteFileAtomically(memberFolder() / "100_10000000.eml",
+                                        "From: Old Name <old@example.jp>\r\nSubject: hello\r\n"
+                                        "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nmember text\r\n"));
         fs::create_directories(m_dir.path() / "data/Doho");
         ASSERT_TRUE(common::WriteFileAtomically(
             m_dir.path() / "data/Doho/会員.csv",
@@ -90,6 +106,8 @@ protected:
         page = service.broadcastPage();
         ASSERT_NE(page, nullptr);
     }
+
+    fs::path memberFolder() const { return m_dir.path() / "data/Mail/Recv/会員名簿"; }
 
     template <class T> T* Control(int id) { return qobject_cast<T*>(main->Control(id)); }
     store::ListPane& Roster() { return *main->FindList(store::kBroadcastRosterListId); }
@@ -239,6 +257,58 @@ TEST_F(BroadcastPageTest, EmptyBoxAndSendTellTheUser) {
     page->OnSendBroadcast();
     EXPECT_EQ(prompts.LastMessage(), "送信BOXに送信アイテムがありません");
     EXPECT_TRUE(sender->requests.empty());
+}
+
+TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFiles) {
+    PickRoster(QStringLiteral("会員名簿"));
+    ASSERT_EQ(Roster().rows.Count(), 1);
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "old@example.jp");
+    const fs::path mail = Roster().rows.Cell(0, 2);
+    EXPECT_EQ(mail, memberFolder() / "100_10000000.eml");
+
+    // Changed: OK without an edit changes nothing; a new name and address rewrite the From line.
+    page->rosterList()->SelectSingleRow(0);
+    prompts.answerDialog = [](QDialog& dialog) {
+        auto& member = dynamic_cast<addressbook::CDohoUpd&>(dialog);
+        EXPECT_TRUE(member.contentEdit()->toPlainText().contains(QStringLiteral("member text")));
+        member.accept();
+        return member.result();
+    };
+    main->OnCommand(addressbook::kCmdEditRosterItem);
+    EXPECT_EQ(*common::ReadFileBytes(mail), "From: Old Name <old@example.jp>\r\nSubject: hello\r\n"
+                                            "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nmember text\r\n");
+    prompts.answerDialog = [](QDialog& dialog) {
+        auto& member = dynamic_cast<addressbook::CDohoUpd&>(dialog);
+        EXPECT_EQ(testsupport::AccessibilityFindings(&member), QStringList());
+        Type(member.addressEdit(), "new@example.jp");
+        Type(member.nameEdit(), ""); // an empty name gives the bare address
+        member.accept();
+        return member.result();
+    };
+    main->OnCommand(addressbook::kCmdEditRosterItem);
+    EXPECT_TRUE(common::ReadFileBytes(mail)->starts_with("From: new@example.jp\r\nSubject: hello\r\n"));
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "new@example.jp");
+
+    // An empty address is refused and the dialog stays; then a member is added as a file of its own.
+    prompts.answerDialog = [this](QDialog& dialog) {
+        auto& member = dynamic_cast<addressbook::CDohoUpd&>(dialog);
+        member.accept();
+        EXPECT_EQ(prompts.LastMessage(), "メールアドレスは省略できません");
+        EXPECT_EQ(member.result(), 0);
+        Type(member.addressEdit(), "added@example.jp");
+        Type(member.nameEdit(), "追加");
+        member.accept();
+        return member.result();
+    };
+    main->OnCommand(addressbook::kCmdAddRosterItem);
+    ASSERT_EQ(Roster().rows.Count(), 2);
+    EXPECT_EQ(Roster().rows.Cell(1, 0), "added@example.jp");
+    const fs::path added = Roster().rows.Cell(1, 2);
+    EXPECT_EQ(added.parent_path(), memberFolder());
+    EXPECT_TRUE(added.filename().string().ends_with("_10000000.eml"));
+    // Loaded again from the folder, the roster finds both members in their files.
+    PickRoster(QStringLiteral("会員名簿"));
+    EXPECT_EQ(Roster().rows.Count(), 2);
 }
 
 } // namespace
