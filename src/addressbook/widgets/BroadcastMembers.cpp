@@ -12,6 +12,7 @@
 #include "addressbook/widgets/CDohoUpd.h"
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
+#include "mainwnd/Services.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
@@ -97,6 +98,27 @@ void BroadcastPage::OnAddFolderRosterItem() {
     UpdateBroadcastControls();
 }
 
+void BroadcastPage::OnPreviewRosterItem() {
+    const store::ListPane* roster = Roster();
+    const std::vector<int> rows = Selected(store::kBroadcastRosterListId);
+    mainwnd::ReadingServices* reading = m_port.services().reading;
+    if (!roster || rows.empty() || !IsFolderRoster() || !reading)
+        return;
+    const std::string mailPath = roster->rows.Cell(rows.front(), 2);
+    const int listId = CurrentRoster().listId;
+    const store::ListPane* folder = m_run.lists.folders().FindInUseByListId(listId);
+    if (mailPath.empty() || !folder)
+        return;
+    // The member's mail opens as any mail of the folder does: in the program's own viewer, whose
+    // page runs no script and loads nothing from outside, never in the desktop's browser.
+    for (int row = 0; row < folder->rows.Count(); ++row) {
+        if (m_port.GetRowFilePath(listId, row) == mailPath) {
+            reading->OpenRowInViewer(m_run, m_port, listId, row);
+            return;
+        }
+    }
+}
+
 void BroadcastPage::ShowListMenu(int listId, const QPoint& globalPos) {
     QMenu menu;
     const bool selected = !Selected(listId).empty();
@@ -109,6 +131,8 @@ void BroadcastPage::ShowListMenu(int listId, const QPoint& globalPos) {
             return;
         if (selected)
             menu.addAction(QStringLiteral("項目を変更する(&H)..."), this, [this] { OnEditRosterItem(); });
+        if (selected)
+            menu.addAction(QStringLiteral("項目を表示する(&P)..."), this, [this] { OnPreviewRosterItem(); });
         menu.addAction(QStringLiteral("項目を追加する(&A)..."), this, [this] { OnAddFolderRosterItem(); });
     }
     menu.exec(globalPos);

@@ -82,6 +82,7 @@ void BroadcastPage::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(kCmdDeleteSendBoxItems, owner, [this] { OnDeleteSendBoxItems(); });
     table.Add(kCmdEditRosterItem, owner, [this] { OnEditRosterItem(); });
     table.Add(kCmdAddRosterItem, owner, [this] { OnAddFolderRosterItem(); });
+    table.Add(kCmdShowRosterItem, owner, [this] { OnPreviewRosterItem(); });
 }
 
 bool BroadcastPage::PageShown() const {
@@ -133,6 +134,7 @@ void BroadcastPage::CreateLists() {
         });
         list->setVisible(combo->isVisibleTo(page));
     }
+    connect(m_rosterList, &QAbstractItemView::doubleClicked, this, [this] { OnPreviewRosterItem(); });
     // The lists come and go with the page's controls, and follow the window's size.
     combo->installEventFilter(this);
     page->installEventFilter(this);

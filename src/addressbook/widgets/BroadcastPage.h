@@ -35,6 +35,7 @@ class BroadcastSender;
 inline constexpr int kCmdDeleteSendBoxItems = 1201;
 inline constexpr int kCmdEditRosterItem = 1222;
 inline constexpr int kCmdAddRosterItem = 1605;
+inline constexpr int kCmdShowRosterItem = 1228;
 
 class BroadcastPage : public QObject, public mainwnd::CommandOwner {
     Q_OBJECT
@@ -66,6 +67,7 @@ public:
     // The members of a mail-folder roster.
     void OnEditRosterItem();      // 1222
     void OnAddFolderRosterItem(); // 1605
+    void OnPreviewRosterItem();   // 1228, and a double click on the roster
     void UpdateBroadcastControls();
 
     // Places the page's controls over the window's list area (the page shows no list pane of the

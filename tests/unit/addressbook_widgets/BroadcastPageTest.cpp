@@ -35,6 +35,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -99,6 +100,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
         options.services.addressBook = &service;
+        options.services.reading = &reading;
         main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         main->SwitchToList(store::kViewBroadcast, true, true);
@@ -142,6 +144,7 @@ protected:
     testsupport::TempDir m_dir;
     testsupport::RecordingPrompts prompts;
     addressbook::AddressBookService service;
+    testsupport::RecordingServices reading;
     FakeSender* sender = nullptr;
     std::unique_ptr<mainwnd::MainWindow> main;
     addressbook::BroadcastPage* page = nullptr;
@@ -266,6 +269,13 @@ TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFil
     const fs::path mail = Roster().rows.Cell(0, 2);
     EXPECT_EQ(mail, memberFolder() / "100_10000000.eml");
 
+    // Shown: the member's mail opens in the program's viewer, at its row of the folder.
+    page->rosterList()->SelectSingleRow(0);
+    main->OnCommand(addressbook::kCmdShowRosterItem);
+    ASSERT_EQ(reading.viewerRows.size(), 1u);
+    const int folderId = reading.viewerRows[0].listId;
+    EXPECT_EQ(main->GetRowFilePath(folderId, reading.viewerRows[0].row), mail.string());
+
     // Changed: OK without an edit changes nothing; a new name and address rewrite the From line.
     page->rosterList()->SelectSingleRow(0);
     prompts.answerDialog = [](QDialog& dialog) {
@@ -309,6 +319,25 @@ TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFil
     // Loaded again from the folder, the roster finds both members in their files.
     PickRoster(QStringLiteral("会員名簿"));
     EXPECT_EQ(Roster().rows.Count(), 2);
+}
+
+TEST(BroadcastPreviewTextTest, PriorityAndSizesAsThePreviewNamesThem) {
+    EXPECT_EQ(addressbook::PreviewPriorityText("X-Priority: 2"), "重要度: 高");
+    EXPECT_EQ(addressbook::PreviewPriorityText("X-Priority: 4"), "重要度: 低");
+    for (const char* other : {"X-Priority: 1", "X-Priority: 3", ""})
+        EXPECT_EQ(addressbook::PreviewPriorityText(other), "重要度: 普通") << other;
+
+    testsupport::TempDir dir;
+    const fs::path a = dir.path() / "a.bin", b = dir.path() / "b.bin";
+    ASSERT_TRUE(common::WriteFileAtomically(a, std::string(1000, 'a')));
+    ASSERT_TRUE(common::WriteFileAtomically(b, std::string(2500, 'b')));
+    EXPECT_EQ(addressbook::PreviewStatusText(120, ""), "本文は 120 バイトです。");
+    EXPECT_EQ(addressbook::PreviewStatusText(120, a.string() + "|" + b.string()),
+              "本文は 120 バイトです。添付ファイルは 3500 バイトです。");
+    // A file that is gone counts nothing; the list ends at its first empty field.
+    EXPECT_EQ(addressbook::PreviewStatusText(5, (dir.path() / "gone").string() + "|" + a.string() + "||" +
+                                                    b.string()),
+              "本文は 5 バイトです。添付ファイルは 1000 バイトです。");
 }
 
 } // namespace
