@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,9 @@ void BroadcastPage::CreateLists() {
                              static_cast<const common::DisplayItemCatalogue&>(m_run.settings.displayItems));
     m_boxPane.InitForList(store::kBroadcastBoxListId,
                           static_cast<const common::DisplayItemCatalogue&>(m_run.settings.displayItems));
+    // The page sorts its lists itself: the list's own sort would renumber the rows' item data,
+    // which here are the ids a run names its rows by.
+    m_rosterPane.dialogOwned = m_boxPane.dialogOwned = true;
     m_run.lists.SetBroadcastPanes(&m_rosterPane, &m_boxPane);
     QWidget* page = combo->parentWidget();
     m_rosterList = new store::CColorList(m_rosterPane, nullptr, page);
@@ -133,6 +137,12 @@ void BroadcastPage::CreateLists() {
             ShowListMenu(listId, list->viewport()->mapToGlobal(pos));
         });
         list->setVisible(combo->isVisibleTo(page));
+    }
+    for (store::CColorList* list : {m_rosterList, m_boxList}) {
+        const int listId = list == m_boxList ? store::kBroadcastBoxListId : store::kBroadcastRosterListId;
+        list->header()->setSectionsClickable(true);
+        connect(list->header(), &QHeaderView::sectionClicked, this,
+                [this, listId](int column) { OnColumnclickBroadcastList(listId, column); });
     }
     connect(m_rosterList, &QAbstractItemView::doubleClicked, this, [this] { OnPreviewRosterItem(); });
     // The lists come and go with the page's controls, and follow the window's size.
@@ -506,6 +516,34 @@ void BroadcastPage::ShowRosterSelection(int listId) {
         m_lastList = listId;
     }
     UpdateBroadcastControls();
+}
+
+void BroadcastPage::OnColumnclickBroadcastList(int listId, int column) {
+    store::CColorList* list = listId == store::kBroadcastBoxListId ? m_boxList : m_rosterList;
+    if (!list)
+        return;
+    store::ListPane& pane = list->pane();
+    // The same column again turns the order round; another column starts ascending. Rows go by
+    // their address (then name) whichever column was clicked.
+    const bool ascending = pane.settings.sortColumn == column ? pane.settings.sortDirection == 0 : true;
+    pane.settings.sortColumn = column;
+    pane.settings.sortDirection = ascending ? 1 : 0;
+    const std::vector<int> selected = Selected(listId);
+    const int64_t keep = selected.empty() ? -1 : pane.rows.Row(selected.front()).itemData;
+    std::vector<int> order(static_cast<size_t>(pane.rows.Count()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    const auto rowAt = [&pane](int row) {
+        return BroadcastRow{pane.rows.Cell(row, 0), pane.rows.Cell(row, 1)};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return CompareBroadcastRows(rowAt(a), rowAt(b), ascending); });
+    pane.rows.Reorder(order);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    for (int row = 0; keep >= 0 && row < pane.rows.Count(); ++row)
+        if (pane.rows.Row(row).itemData == keep)
+            list->SelectSingleRow(row);
 }
 
 void BroadcastPage::UpdateBroadcastControls() {

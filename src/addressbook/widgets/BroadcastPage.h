@@ -64,6 +64,8 @@ public:
     void OnSendBroadcast();
     void OnIntervalChanged(int value);
     void ShowRosterSelection(int listId);
+    // A column click: the list sorted by address, the direction turned on the same column.
+    void OnColumnclickBroadcastList(int listId, int column);
     // The members of a mail-folder roster.
     void OnEditRosterItem();      // 1222
     void OnAddFolderRosterItem(); // 1605

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -225,7 +226,12 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     main->OnCommand(addressbook::kCmdDeleteSendBoxItems);
     ASSERT_EQ(sender->withdrawn.size(), 1u);
     EXPECT_EQ(sender->withdrawn.front(), run.rows[0].id);
-    // The worker reports the last row sent: by id, whatever position it has now.
+    // Sorted by address under the run, the rows keep their ids: the worker reports the last row
+    // sent by its id, whatever position it has now.
+    emit page->sendBoxList()->header()->sectionClicked(0);
+    const std::string first = Box().rows.Cell(0, 0);
+    emit page->sendBoxList()->header()->sectionClicked(0);
+    ASSERT_EQ(Box().rows.Cell(1, 0), first) << "a second click turns the order round";
     emit sender->rowDone(run.rows[2].id, true);
     ASSERT_EQ(Box().rows.Count(), 1);
     EXPECT_EQ(Box().rows.Cell(0, 0), "suzuki@example.jp");
