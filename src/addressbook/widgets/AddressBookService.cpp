@@ -14,12 +14,14 @@
 #include "addressbook/widgets/CMeiboAdd.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
+#include "store/widgets/DeleteController.h"
 
 namespace addressbook {
 
@@ -29,6 +31,8 @@ void AddressBookService::InitBroadcastPage(mainwnd::MainWindow& main) {
     // The page goes with the window, whose run and controls it works on.
     m_page = new BroadcastPage(main.run(), main);
     m_page->setParent(&main.widget());
+    m_page->SetMailRowDeleter(
+        [&main](int listId, int row) { return main.areas().deleting.DeleteListRows(listId, row, false); });
     if (m_makeSender)
         m_page->SetSender(m_makeSender(main.run(), m_page));
     m_page->RegisterCommands(main.commands());

@@ -4,6 +4,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 #include <chrono>
 #include <ctime>
 
@@ -119,6 +121,32 @@ void BroadcastPage::OnPreviewRosterItem() {
     }
 }
 
+void BroadcastPage::OnDeleteRosterMails() {
+    store::ListPane* roster = Roster();
+    std::vector<int> rows = Selected(store::kBroadcastRosterListId);
+    if (!roster || rows.empty() || !IsFolderRoster())
+        return;
+    const RosterChoice choice = CurrentRoster();
+    if (!m_run.prompts->AskOkCancel("選択しているメールを " + choice.name + " フォルダから削除しますか?"))
+        return;
+    const store::ListPane* folder = m_run.lists.folders().FindInUseByListId(choice.listId);
+    std::sort(rows.rbegin(), rows.rend());
+    for (int row : rows) {
+        const std::string mailPath = roster->rows.Cell(row, 2);
+        roster->rows.Remove(row);
+        if (!folder || !m_deleteMailRow || mailPath.empty())
+            continue;
+        for (int listRow = folder->rows.Count() - 1; listRow >= 0; --listRow) {
+            if (m_port.GetRowFilePath(choice.listId, listRow) == mailPath) {
+                m_deleteMailRow(choice.listId, listRow);
+                break;
+            }
+        }
+    }
+    m_port.RefreshTreeCounts();
+    UpdateBroadcastControls();
+}
+
 void BroadcastPage::ShowListMenu(int listId, const QPoint& globalPos) {
     QMenu menu;
     const bool selected = !Selected(listId).empty();
@@ -129,8 +157,15 @@ void BroadcastPage::ShowListMenu(int listId, const QPoint& globalPos) {
     } else {
         if (!IsFolderRoster())
             return;
+        if (Selected(listId).size() > 1) {
+            menu.addAction(QStringLiteral("項目を削除する(&D)..."), this, [this] { OnDeleteRosterMails(); });
+            menu.exec(globalPos);
+            return;
+        }
         if (selected)
             menu.addAction(QStringLiteral("項目を変更する(&H)..."), this, [this] { OnEditRosterItem(); });
+        if (selected)
+            menu.addAction(QStringLiteral("項目を削除する(&D)"), this, [this] { OnDeleteRosterMails(); });
         if (selected)
             menu.addAction(QStringLiteral("項目を表示する(&P)..."), this, [this] { OnPreviewRosterItem(); });
         menu.addAction(QStringLiteral("項目を追加する(&A)..."), this, [this] { OnAddFolderRosterItem(); });

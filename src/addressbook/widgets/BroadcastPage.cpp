@@ -84,6 +84,7 @@ void BroadcastPage::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(kCmdEditRosterItem, owner, [this] { OnEditRosterItem(); });
     table.Add(kCmdAddRosterItem, owner, [this] { OnAddFolderRosterItem(); });
     table.Add(kCmdShowRosterItem, owner, [this] { OnPreviewRosterItem(); });
+    table.Add(kCmdDeleteRosterItems, owner, [this] { OnDeleteRosterMails(); });
 }
 
 bool BroadcastPage::PageShown() const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ inline constexpr int kCmdDeleteSendBoxItems = 1201;
 inline constexpr int kCmdEditRosterItem = 1222;
 inline constexpr int kCmdAddRosterItem = 1605;
 inline constexpr int kCmdShowRosterItem = 1228;
+inline constexpr int kCmdDeleteRosterItems = 1225;
 
 class BroadcastPage : public QObject, public mainwnd::CommandOwner {
     Q_OBJECT
@@ -70,6 +72,12 @@ public:
     void OnEditRosterItem();      // 1222
     void OnAddFolderRosterItem(); // 1605
     void OnPreviewRosterItem();   // 1228, and a double click on the roster
+    void OnDeleteRosterMails();   // 1225: the members' mails go as the folder's deletes go
+    // Deletes a row of a mail folder with its mail, as the window's delete does; unset: the
+    // members leave only the roster.
+    void SetMailRowDeleter(std::function<bool(int listId, int row)> deleteRow) {
+        m_deleteMailRow = std::move(deleteRow);
+    }
     void UpdateBroadcastControls();
 
     // Places the page's controls over the window's list area (the page shows no list pane of the
@@ -120,6 +128,7 @@ private:
     int m_lastList = 0;
     uint64_t m_nextRowId = 1;
     bool m_connected = false;
+    std::function<bool(int listId, int row)> m_deleteMailRow;
 };
 
 } // namespace addressbook

@@ -156,6 +156,7 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("宛先ﾘｽﾄ"));
     EXPECT_FALSE(Enabled(mainwnd::kBcSendBox)) << "nothing to send yet";
+    EXPECT_EQ(testsupport::AccessibilityFindings(&main->widget()), QStringList());
 
     FillBoxFromRoster();
     EXPECT_EQ(main->run().settings.lastBroadcastRoster, "会員.csv");
@@ -324,7 +325,22 @@ TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFil
     EXPECT_TRUE(added.filename().string().ends_with("_10000000.eml"));
     // Loaded again from the folder, the roster finds both members in their files.
     PickRoster(QStringLiteral("会員名簿"));
-    EXPECT_EQ(Roster().rows.Count(), 2);
+    ASSERT_EQ(Roster().rows.Count(), 2);
+
+    // Deleted after asking: the first member's mail leaves the folder, the added one stays.
+    const int before = static_cast<int>(prompts.questions.size());
+    for (int row = 0; row < 2; ++row)
+        if (Roster().rows.Cell(row, 2) == mail.string())
+            page->rosterList()->SelectSingleRow(row);
+    main->OnCommand(addressbook::kCmdDeleteRosterItems);
+    ASSERT_EQ(static_cast<int>(prompts.questions.size()), before + 1);
+    EXPECT_EQ(prompts.LastQuestion(), "選択しているメールを 会員名簿 フォルダから削除しますか?");
+    ASSERT_EQ(Roster().rows.Count(), 1);
+    EXPECT_EQ(Roster().rows.Cell(0, 2), added.string());
+    EXPECT_FALSE(fs::exists(mail));
+    EXPECT_TRUE(fs::exists(added));
+    PickRoster(QStringLiteral("会員名簿"));
+    EXPECT_EQ(Roster().rows.Count(), 1);
 }
 
 TEST(BroadcastPreviewTextTest, PriorityAndSizesAsThePreviewNamesThem) {
