@@ -19,6 +19,7 @@
 #include "common/OptionBits.h"
 #include "mainwnd/SpinButtons.h"
 #include "mainwnd/logic/AddressBookPanes.h"
+#include "mainwnd/logic/ButtonTable.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
@@ -573,8 +574,10 @@ void BroadcastPage::UpdateBroadcastControls() {
         m_port.SetControlText(mainwnd::kBcRosterLabel, state.rosterCaption);
         m_port.SetControlText(mainwnd::kBcSendBoxLabel, state.sendBoxCaption);
     }
+    // Under a run the button bar rests; the run's end gives it back its own rules.
     if (state.mainBarDisabled)
-        m_port.UpdateButtonBar();
+        for (const mainwnd::BarButton& button : mainwnd::ButtonTable())
+            enable(button.command, false);
 }
 
 std::filesystem::path BroadcastPage::BodyPath() const {

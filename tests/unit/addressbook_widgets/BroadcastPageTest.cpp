@@ -26,6 +26,7 @@
 #include "addressbook/widgets/CPreview.h"
 #include "common/AtomicFile.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ButtonTable.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/FolderSettings.h"
@@ -47,6 +48,14 @@ namespace {
 void Type(QLineEdit* edit, const char* text) {
     edit->setText(QString::fromUtf8(text));
     edit->setModified(true);
+}
+
+// A button of the bar that the broadcast page leaves on.
+int BarButtonOfThePage() {
+    for (const mainwnd::BarButton& button : mainwnd::ButtonTable())
+        if ((button.viewKinds & (1u << store::kViewBroadcast)) && !button.needsRows)
+            return button.command;
+    return 0;
 }
 
 // Stands in for the send worker: records what the page asks of it.
@@ -206,6 +215,7 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
 
 TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     FillBoxFromRoster();
+    ASSERT_TRUE(Enabled(BarButtonOfThePage()));
     Click(mainwnd::kBcSendBox);
     EXPECT_EQ(prompts.LastQuestion(), "3 件のメールを送信します");
     ASSERT_EQ(sender->requests.size(), 1u);
@@ -221,6 +231,7 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     EXPECT_FALSE(Enabled(mainwnd::kBcCopyRoster));
     EXPECT_FALSE(Enabled(mainwnd::kBcClearBox));
     EXPECT_TRUE(Enabled(mainwnd::kBcStop));
+    EXPECT_FALSE(Enabled(BarButtonOfThePage())) << "the button bar rests under a run";
 
     // The user deletes the first row while the worker is on it: the worker is told that row's id.
     page->sendBoxList()->SelectSingleRow(0);
@@ -246,6 +257,7 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     EXPECT_EQ(prompts.LastMessage(), "送信を途中キャンセルしました。");
     EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
     EXPECT_FALSE(Enabled(mainwnd::kBcStop));
+    EXPECT_TRUE(Enabled(BarButtonOfThePage()));
 }
 
 TEST_F(BroadcastPageTest, ARunStillGoingIsStoppedAndWaitedForWhenTheWindowGoes) {
