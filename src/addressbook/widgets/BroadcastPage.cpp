@@ -351,11 +351,43 @@ void BroadcastPage::OnSelchangeRosterCombo() {
         m_sendBoxPath = GetSendBoxPath(m_run.dataFolder, choice, m_run.lists.folders());
         LoadSendBoxRows();
     }
+    if (combo)
+        combo->setToolTip(Q(RosterToolTip()));
     m_port.UpdateButtonBar();
     m_port.RefreshTreeCounts();
     UpdateBroadcastControls();
     if (m_rosterList)
         m_rosterList->setFocus();
+}
+
+std::string BroadcastPage::RosterToolTip() const {
+    std::string tip = "同報メール名簿の一覧です";
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    if (!combo || combo->currentIndex() < 0)
+        return tip;
+    const RosterChoice choice = CurrentRoster();
+    switch (choice.kind) {
+    case RosterChoice::Kind::AddressList:
+        return tip + "\n現在は宛先リストを選択中です";
+    case RosterChoice::Kind::GroupList:
+        return tip + "\n現在はグループリストを選択中です";
+    case RosterChoice::Kind::File:
+        return tip + "\n現在選択中のファイルは\n" +
+               (BroadcastFolder(m_run.dataFolder) / choice.name).string();
+    case RosterChoice::Kind::MailFolder:
+        if (const store::ListPane* folder = m_run.lists.folders().FindInUseByListId(choice.listId))
+            return tip + "\n現在選択中のフォルダは\n" + folder->folderPath;
+        return tip;
+    }
+    return tip;
+}
+
+std::string BroadcastPage::BodyToolTip() const {
+    std::string tip = "同報メール本文の一覧です";
+    const std::filesystem::path body = BodyPath();
+    if (!body.empty())
+        tip += "\n現在選択中のファイルは\n" + body.string();
+    return tip;
 }
 
 void BroadcastPage::OnUniqueCheck() {
@@ -604,6 +636,8 @@ void BroadcastPage::FillBodyCombo() {
 }
 
 void BroadcastPage::ShowBody() {
+    if (QWidget* combo = m_port.Control(mainwnd::kBcBodyCombo))
+        combo->setToolTip(Q(BodyToolTip()));
     const BroadcastBodyView view = ReadBroadcastBodyView(BodyPath(), m_run.dataFolder);
     if (auto* from = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcSender)))
         from->setText(Q(view.from));

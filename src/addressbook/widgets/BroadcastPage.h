@@ -110,6 +110,9 @@ private:
     void FillBodyCombo();
     void ShowBody();
     std::filesystem::path BodyPath() const;
+    // The two combos' tool tips: what they list and which roster or body is chosen.
+    std::string RosterToolTip() const;
+    std::string BodyToolTip() const;
     void ConnectControls();
     void OnRowDone(quint64 id, bool sent);
     void OnRunFinished(bool stoppedByUser, bool failed, const QString& message);

@@ -26,6 +26,7 @@
 #include "addressbook/widgets/CPreview.h"
 #include "common/AtomicFile.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/SpinButtons.h"
 #include "mainwnd/logic/ButtonTable.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "platform/Codepage.h"
@@ -169,6 +170,18 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
 
     FillBoxFromRoster();
     EXPECT_EQ(main->run().settings.lastBroadcastRoster, "会員.csv");
+    EXPECT_TRUE(
+        combo->toolTip().endsWith(QString::fromStdString((m_dir.path() / "data/Doho/会員.csv").string())))
+        << combo->toolTip().toStdString();
+
+    // The interval steps within 0-10 and is kept in the settings.
+    auto* spin = Control<mainwnd::SpinButtons>(mainwnd::kBcIntervalSpin);
+    ASSERT_NE(spin, nullptr);
+    spin->StepBy(12);
+    EXPECT_EQ(main->run().settings.broadcastIntervalSeconds, 10);
+    EXPECT_EQ(Control<QLineEdit>(mainwnd::kBcInterval)->text(), QStringLiteral("10"));
+    spin->StepBy(-7);
+    EXPECT_EQ(main->run().settings.broadcastIntervalSeconds, 3);
     EXPECT_EQ(Box().rows.Cell(0, 0), "hanako@example.jp");
     EXPECT_EQ(Box().rows.Cell(0, 1), "山田 花子");
     EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
