@@ -30,6 +30,7 @@ class TypedPasswords;
 namespace mainwnd {
 
 class CMain;
+class MainWindow;
 class ComposeHost;
 
 // Mail display, list files, viewer windows and web mail.
@@ -113,9 +114,9 @@ public:
 class AddressBookServices {
 public:
     virtual ~AddressBookServices() = default;
-    virtual void InitBroadcastPage(CMain& main) = 0;
+    virtual void InitBroadcastPage(MainWindow& main) = 0;
     // Asks a running broadcast to stop.
-    virtual void StopBroadcast(CMain& main) = 0;
+    virtual void StopBroadcast(MainWindow& main) = 0;
     // The editors of the address book; each answers true on OK.
     // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
     // Each save of the dialog goes through `write`, the main window's writer of the entry file and

@@ -16,6 +16,11 @@ class RecordingServices : public mainwnd::ReadingServices,
                           public mainwnd::AddressBookServices,
                           public mainwnd::SettingsServices {
 public:
+    struct ListRowRef {
+        int listId = 0, row = 0;
+    };
+    std::vector<ListRowRef> viewerRows; // the rows opened in a viewer window
+
     // Every role filled by this object.
     mainwnd::Services services() { return {this, this, this, this}; }
 
@@ -25,6 +30,9 @@ public:
     void UpdateUrlHistory(mainwnd::MainWindowPort&, int, const std::string&) override {}
     void CloseAllViewers(mainwnd::MainWindowPort&) override {}
     bool AreWebWorkersRunning() const override { return false; }
+    void OpenRowInViewer(mainwnd::RunContext&, mainwnd::MainWindowPort&, int listId, int row) override {
+        viewerRows.push_back({listId, row});
+    }
     void ShowItemProperties(mainwnd::MainWindowPort&, const mainwnd::ItemProperties& shown) override {
         properties.push_back(shown);
     }
@@ -74,8 +82,8 @@ public:
     bool keepOpen = false; // the user keeps an open compose window when asked to close it
 
     // Address book: the address-list window answers with `addressWindowResult`.
-    void InitBroadcastPage(mainwnd::CMain&) override {}
-    void StopBroadcast(mainwnd::CMain&) override {}
+    void InitBroadcastPage(mainwnd::MainWindow&) override {}
+    void StopBroadcast(mainwnd::MainWindow&) override {}
     bool RunAddressListWindow(mainwnd::RunContext&, mainwnd::MainWindowPort&,
                               AddressWindowResult& out) override {
         out = addressWindowResult;

@@ -1,26 +1,48 @@
 #include "addressbook/widgets/AddressBookService.h"
 
+#include <QMainWindow>
+
 #include "addressbook/AddressListRows.h"
 #include "addressbook/EntryEditor.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/GroupMembersEditor.h"
 #include "addressbook/VCardFile.h"
+#include "addressbook/widgets/BroadcastPage.h"
+#include "addressbook/widgets/BroadcastSender.h"
 #include "addressbook/widgets/CMailing.h"
 #include "addressbook/widgets/CMakeList.h"
 #include "addressbook/widgets/CMeiboAdd.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
+#include "store/widgets/DeleteController.h"
 
 namespace addressbook {
 
-void AddressBookService::InitBroadcastPage(mainwnd::CMain&) {}
+void AddressBookService::InitBroadcastPage(mainwnd::MainWindow& main) {
+    if (m_page)
+        return;
+    // The page goes with the window, whose run and controls it works on.
+    m_page = new BroadcastPage(main.run(), main);
+    m_page->setParent(&main.widget());
+    m_page->SetMailRowDeleter(
+        [&main](int listId, int row) { return main.areas().deleting.DeleteListRows(listId, row, false); });
+    if (m_makeSender)
+        m_page->SetSender(m_makeSender(main.run(), m_page));
+    m_page->RegisterCommands(main.commands());
+    m_page->InitBroadcastPage();
+}
 
-void AddressBookService::StopBroadcast(mainwnd::CMain&) {}
+void AddressBookService::StopBroadcast(mainwnd::MainWindow&) {
+    if (m_page)
+        m_page->OnStopBroadcast();
+}
 
 std::vector<CAddressEntry> SelectedAddressEntries(mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
     std::vector<CAddressEntry> entries;

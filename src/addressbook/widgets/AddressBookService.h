@@ -2,17 +2,29 @@
 // The address-book subsystem's services to the main window: the entry, group-list and members
 // editors and the address-list window.
 
+#include <QPointer>
+
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "addressbook/widgets/BroadcastPage.h"
 #include "mainwnd/Services.h"
 
 namespace addressbook {
 
+class BroadcastSender;
+
 class AddressBookService : public mainwnd::AddressBookServices {
 public:
-    // Each waits for the broadcast page and does nothing until it exists.
-    void InitBroadcastPage(mainwnd::CMain& main) override;
-    void StopBroadcast(mainwnd::CMain& main) override;
+    // The broadcast page over the window's page-8 controls; it lives as long as the window.
+    void InitBroadcastPage(mainwnd::MainWindow& main) override;
+    // Asks a running broadcast to stop; the window's close retries until it has ended.
+    void StopBroadcast(mainwnd::MainWindow& main) override;
+    // Makes the send worker of a page (owned by `parent`); without one "送信" starts no run.
+    using SenderFactory = std::function<BroadcastSender*(mainwnd::RunContext& run, QObject* parent)>;
+    void SetSenderFactory(SenderFactory make) { m_makeSender = std::move(make); }
+    BroadcastPage* broadcastPage() const { return m_page; }
 
     bool EditAddressEntry(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, CAddressEntry& entry,
                           bool isNew, const AddressEntryWriter& write) override;
@@ -24,6 +36,10 @@ public:
     // which it gives back however it ends.
     bool RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
                               AddressWindowResult& result) override;
+
+private:
+    SenderFactory m_makeSender;
+    QPointer<BroadcastPage> m_page;
 };
 
 // The entries of the selected address-list rows, in row order, read from their cards; group

@@ -1,0 +1,137 @@
+#pragma once
+// The broadcast page over the main window's page-8 controls: the roster and body choices, the
+// roster list and the send box with their commands, the interval and the two options, the
+// recipient shown, the preview and the start and stop of a run through a BroadcastSender. The
+// rules live in BroadcastPageRules and the files in BroadcastRosterFiles; this class only fills
+// the controls and forwards.
+
+#include <QObject>
+#include <QPoint>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addressbook/BroadcastPageRules.h"
+#include "addressbook/BroadcastRosterFiles.h"
+#include "mainwnd/logic/CommandTable.h"
+#include "store/ListPane.h"
+
+namespace mainwnd {
+class MainWindowPort;
+struct RunContext;
+} // namespace mainwnd
+
+namespace store {
+class CColorList;
+}
+
+namespace addressbook {
+
+class BroadcastSender;
+
+// Commands of the page that are no control of their own.
+inline constexpr int kCmdDeleteSendBoxItems = 1201;
+inline constexpr int kCmdEditRosterItem = 1222;
+inline constexpr int kCmdAddRosterItem = 1605;
+inline constexpr int kCmdShowRosterItem = 1228;
+inline constexpr int kCmdDeleteRosterItems = 1225;
+
+class BroadcastPage : public QObject, public mainwnd::CommandOwner {
+    Q_OBJECT
+public:
+    BroadcastPage(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    // A run still going is stopped and waited for: the worker never outlives the window.
+    ~BroadcastPage() override;
+    // The worker runs go through (best a child of this page); without one "送信" tells that no run
+    // can be started.
+    void SetSender(BroadcastSender* sender);
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+    // Fills the page from the settings and the files; nothing when the page is off.
+    void InitBroadcastPage();
+
+    void FillRosterCombo();
+    void OnSelchangeRosterCombo();
+    void OnUniqueCheck();
+    void OnHonorificCheck();
+    void OnAddSelectionToSendBox();
+    void OnAddRosterToSendBox();
+    void OnStopBroadcast();
+    void OnClearSendBox();
+    void OnDeleteSendBoxItems();
+    void OnPreviewBroadcast();
+    void OnSendBroadcast();
+    void OnIntervalChanged(int value);
+    void ShowRosterSelection(int listId);
+    // A column click: the list sorted by address, the direction turned on the same column.
+    void OnColumnclickBroadcastList(int listId, int column);
+    // The members of a mail-folder roster.
+    void OnEditRosterItem();      // 1222
+    void OnAddFolderRosterItem(); // 1605
+    void OnPreviewRosterItem();   // 1228, and a double click on the roster
+    void OnDeleteRosterMails();   // 1225: the members' mails go as the folder's deletes go
+    // Deletes a row of a mail folder with its mail, as the window's delete does; unset: the
+    // members leave only the roster.
+    void SetMailRowDeleter(std::function<bool(int listId, int row)> deleteRow) {
+        m_deleteMailRow = std::move(deleteRow);
+    }
+    void UpdateBroadcastControls();
+
+    // Places the page's controls over the window's list area (the page shows no list pane of the
+    // window's own).
+    void LayoutBroadcastPage();
+
+    BroadcastRunState state() const { return m_state; }
+    store::CColorList* rosterList() const { return m_rosterList; }
+    store::CColorList* sendBoxList() const { return m_boxList; }
+    // The roster chosen in the combo; AddressList with an empty name when there is none.
+    RosterChoice CurrentRoster() const;
+    std::filesystem::path sendBoxPath() const { return m_sendBoxPath; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool PageShown() const;
+    bool IsFolderRoster() const;
+    void ShowListMenu(int listId, const QPoint& globalPos);
+    void CreateLists();
+    std::vector<int> Selected(int listId) const;
+    store::ListPane* Roster() const;
+    store::ListPane* SendBox() const;
+    void LoadRoster(bool keepDuplicates);
+    void LoadSendBoxRows();
+    void AppendToSendBox(const std::vector<BroadcastRow>& rows);
+    std::vector<BroadcastRow> SendBoxRows() const;
+    void SaveSendBoxRows();
+    void FillBodyCombo();
+    void ShowBody();
+    std::filesystem::path BodyPath() const;
+    // The two combos' tool tips: what they list and which roster or body is chosen.
+    std::string RosterToolTip() const;
+    std::string BodyToolTip() const;
+    void ConnectControls();
+    void OnRowDone(quint64 id, bool sent);
+    void OnRunFinished(bool stoppedByUser, bool failed, const QString& message);
+
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_port;
+    BroadcastSender* m_sender = nullptr;
+    BroadcastRunState m_state = BroadcastRunState::Idle;
+    // The roster and the send box: panes of the page, which the window's lists reach by their ids.
+    store::ListPane m_rosterPane;
+    store::ListPane m_boxPane;
+    store::CColorList* m_rosterList = nullptr;
+    store::CColorList* m_boxList = nullptr;
+    std::vector<RosterChoice> m_rosters; // the combo's items in order
+    std::filesystem::path m_sendBoxPath;
+    int m_lastList = 0;
+    uint64_t m_nextRowId = 1;
+    bool m_connected = false;
+    std::function<bool(int listId, int row)> m_deleteMailRow;
+};
+
+} // namespace addressbook

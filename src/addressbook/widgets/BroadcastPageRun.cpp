@@ -1,0 +1,132 @@
+// The broadcast page's preview and its runs: the preview dialog for one row, the start of a run
+// on a snapshot of the send box and the rows that leave the box as the run reports them.
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "addressbook/widgets/BroadcastPage.h"
+#include "addressbook/widgets/BroadcastSender.h"
+#include "addressbook/widgets/CPreview.h"
+#include "common/TextUtil.h"
+#include "compose/BroadcastPersonalMail.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/RunContext.h"
+#include "mainwnd/logic/UserPrompts.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
+#include "store/widgets/CColorList.h"
+
+namespace addressbook {
+
+namespace {
+
+constexpr uint32_t kFlagHonorific = 1;
+
+int FirstSelected(const std::vector<int>& rows) {
+    return rows.empty() ? -1 : rows.front();
+}
+
+} // namespace
+
+void BroadcastPage::OnPreviewBroadcast() {
+    const store::ListPane* roster = Roster();
+    const store::ListPane* box = SendBox();
+    if (!roster || !box)
+        return;
+    PreviewLists lists;
+    lists.lastList = m_lastList;
+    lists.sendBoxFocused = m_boxList && m_boxList->hasFocus();
+    lists.rosterFocused = m_rosterList && m_rosterList->hasFocus();
+    lists.rosterRows = roster->rows.Count();
+    lists.sendBoxRows = box->rows.Count();
+    lists.rosterSelected = FirstSelected(Selected(store::kBroadcastRosterListId));
+    lists.sendBoxSelected = FirstSelected(Selected(store::kBroadcastBoxListId));
+    const PreviewChoice choice = ChoosePreviewRow(lists);
+    if (choice.list == PreviewChoice::List::None)
+        return;
+    const store::ListPane& pane = choice.list == PreviewChoice::List::SendBox ? *box : *roster;
+    const BroadcastRow row{pane.rows.Cell(choice.row, 0), pane.rows.Cell(choice.row, 1)};
+
+    const std::filesystem::path bodyPath = BodyPath();
+    const std::optional<compose::BroadcastTemplate> body =
+        bodyPath.empty() ? std::nullopt : compose::LoadBroadcastTemplate(bodyPath, m_run.dataFolder);
+    if (!body) {
+        m_run.prompts->ShowMessage("同報メールの本文ファイルを読み込めませんでした",
+                                   mainwnd::MessageIcon::Warning);
+        return;
+    }
+    const compose::OutgoingMailSettings mail =
+        compose::MakeOutgoingMailSettings(m_run.settings, m_run.dataFolder, &m_run.secrets);
+    const common::SendItemRecord record = compose::BuildBroadcastPreview(
+        *body, row, (m_run.settings.broadcastFlags & kFlagHonorific) != 0, mail);
+    CPreview dialog(record, common::IsHtmlDocument(record.body), bodyPath, m_port.DialogParent());
+    dialog.SetWindowRect(m_run.settings.previewRect);
+    m_run.prompts->RunDialog(dialog);
+    m_run.settings.previewRect = dialog.windowRect();
+}
+
+void BroadcastPage::OnSendBroadcast() {
+    store::ListPane* box = SendBox();
+    if (!box || m_state != BroadcastRunState::Idle)
+        return;
+    if (box->rows.Count() == 0) {
+        m_run.prompts->ShowMessage("送信BOXに送信アイテムがありません", mainwnd::MessageIcon::Information);
+        return;
+    }
+    if (!m_run.prompts->AskOkCancel(std::to_string(box->rows.Count()) + " 件のメールを送信します"))
+        return;
+    if (!m_sender) {
+        m_run.prompts->ShowMessage("同報メールを送信できません", mainwnd::MessageIcon::Warning);
+        return;
+    }
+    BroadcastRunRequest request;
+    for (int row = 0; row < box->rows.Count(); ++row)
+        request.rows.push_back({static_cast<uint64_t>(box->rows.Row(row).itemData),
+                                {box->rows.Cell(row, 0), box->rows.Cell(row, 1)}});
+    request.sendBoxPath = m_sendBoxPath;
+    request.bodyPath = BodyPath();
+    request.rosterName = CurrentRoster().name;
+    request.intervalSeconds = m_run.settings.broadcastIntervalSeconds;
+    request.honorific = (m_run.settings.broadcastFlags & kFlagHonorific) != 0;
+    m_state = BroadcastRunState::Sending;
+    m_run.flags.broadcastBusy = 1;
+    if (!m_sender->Start(request)) {
+        m_state = BroadcastRunState::Idle;
+        m_run.flags.broadcastBusy = 0;
+    }
+    UpdateBroadcastControls();
+}
+
+void BroadcastPage::OnRowDone(quint64 id, bool /*sent*/) {
+    store::ListPane* box = SendBox();
+    if (!box)
+        return;
+    for (int row = box->rows.Count() - 1; row >= 0; --row) {
+        if (static_cast<quint64>(box->rows.Row(row).itemData) == id) {
+            box->rows.Remove(row);
+            break;
+        }
+    }
+    m_port.SetControlText(mainwnd::kBcSendBoxLabel,
+                          "送信BOXには " + std::to_string(box->rows.Count()) + "件のアイテムがあります");
+}
+
+void BroadcastPage::OnRunFinished(bool stoppedByUser, bool failed, const QString& message) {
+    m_state = BroadcastRunState::Idle;
+    m_run.flags.broadcastBusy = 0;
+    m_port.SetStatusLine("");
+    UpdateBroadcastControls();
+    m_port.UpdateButtonBar();
+    std::string text = stoppedByUser ? "送信を途中キャンセルしました。"
+                       : failed      ? "エラーのため送信を中止しました。"
+                                     : "送信が終了しました。";
+    if (!message.isEmpty())
+        text += "\n" + message.toStdString();
+    m_run.prompts->ShowMessage(text,
+                               failed ? mainwnd::MessageIcon::Warning : mainwnd::MessageIcon::Information);
+}
+
+} // namespace addressbook

@@ -1,0 +1,7 @@
+#include "addressbook/widgets/BroadcastSender.h"
+
+namespace addressbook {
+
+BroadcastSender::~BroadcastSender() = default;
+
+} // namespace addressbook

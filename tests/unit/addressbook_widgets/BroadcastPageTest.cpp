@@ -1,0 +1,390 @@
+// The broadcast page over a whole main window, a roster file and the sample body: a roster picked,
+// the send box filled and saved, the recipient shown, the preview of one row, and a run through a
+// fake worker that names rows by id (a row deleted under the run is withdrawn, never another).
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addressbook/BroadcastRosterFiles.h"
+#include "addressbook/widgets/AddressBookService.h"
+#include "addressbook/widgets/BroadcastPage.h"
+#include "addressbook/widgets/BroadcastSender.h"
+#include "addressbook/widgets/CDohoUpd.h"
+#include "addressbook/widgets/CPreview.h"
+#include "common/AtomicFile.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/SpinButtons.h"
+#include "mainwnd/logic/ButtonTable.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "platform/Codepage.h"
+#include "store/FolderSettings.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
+#include "store/widgets/CColorList.h"
+#include "support/AccessibilityCheck.h"
+#include "support/DataFolderBuilder.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A field's text replaced as the user's typing replaces it (the edit then counts as modified).
+void Type(QLineEdit* edit, const char* text) {
+    edit->setText(QString::fromUtf8(text));
+    edit->setModified(true);
+}
+
+// A button of the bar that the broadcast page leaves on.
+int BarButtonOfThePage() {
+    for (const mainwnd::BarButton& button : mainwnd::ButtonTable())
+        if ((button.viewKinds & (1u << store::kViewBroadcast)) && !button.needsRows)
+            return button.command;
+    return 0;
+}
+
+// Stands in for the send worker: records what the page asks of it.
+class FakeSender : public addressbook::BroadcastSender {
+public:
+    using BroadcastSender::BroadcastSender;
+    bool Start(const addressbook::BroadcastRunRequest& request) override {
+        requests.push_back(request);
+        return true;
+    }
+    void Stop() override { ++stops; }
+    void Withdraw(const std::vector<quint64>& ids) override {
+        withdrawn.insert(withdrawn.end(), ids.begin(), ids.end());
+    }
+    void Wait() override {
+        if (waitsOut)
+            ++*waitsOut;
+    }
+
+    std::vector<addressbook::BroadcastRunRequest> requests;
+    std::vector<quint64> withdrawn;
+    int stops = 0;
+    int* waitsOut = nullptr; // counts the waits, also from the page's end
+};
+
+class BroadcastPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        testsupport::DataFolderBuilder folder(m_dir.path() / "data");
+        folder.Account(0, "home");
+        folder.WriteSettings();
+        // A mail folder marked for broadcast, with one member's mail.
+        store::FolderSettings members;
+        members.broadcastRoster = true;
+        folder.WriteFolderSettings(memberFolder(), members);
+        ASSERT_TRUE(
+            common::WriteFileAtomically(memberFolder() / "100_10000000.eml",
+                                        "From: Old Name <old@example.jp>\r\nSubject: hello\r\n"
+                                        "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nmember text\r\n"));
+        fs::create_directories(m_dir.path() / "data/Doho");
+        ASSERT_TRUE(common::WriteFileAtomically(
+            m_dir.path() / "data/Doho/会員.csv",
+            platform::Utf8ToCp932(
+                "山田 花子,hanako@example.jp\r\n鈴木,suzuki@example.jp\r\n佐藤,sato@example.jp\r\n")));
+
+        service.SetSenderFactory([this](mainwnd::RunContext&, QObject* parent) {
+            sender = new FakeSender(parent);
+            return sender;
+        });
+        mainwnd::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = m_dir.path() / "data";
+        options.services.addressBook = &service;
+        options.services.reading = &reading;
+        main = mainwnd::MakeMainWindow(options);
+        main->OnInitDialog();
+        main->SwitchToList(store::kViewBroadcast, true, true);
+        ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+        page = service.broadcastPage();
+        ASSERT_NE(page, nullptr);
+    }
+
+    fs::path memberFolder() const { return m_dir.path() / "data/Mail/Recv/会員名簿"; }
+
+    template <class T> T* Control(int id) { return qobject_cast<T*>(main->Control(id)); }
+    store::ListPane& Roster() { return *main->FindList(store::kBroadcastRosterListId); }
+    store::ListPane& Box() { return *main->FindList(store::kBroadcastBoxListId); }
+
+    void PickRoster(const QString& name) {
+        auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    void Click(int id) {
+        auto* button = Control<QAbstractButton>(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        button->click();
+    }
+
+    bool Enabled(int id) { return main->Control(id) && main->Control(id)->isEnabled(); }
+
+    // The roster picked and copied whole into the send box.
+    void FillBoxFromRoster() {
+        PickRoster(QStringLiteral("会員.csv"));
+        ASSERT_EQ(Roster().rows.Count(), 3);
+        Click(mainwnd::kBcCopyRoster);
+        ASSERT_EQ(Box().rows.Count(), 3);
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::RecordingPrompts prompts;
+    addressbook::AddressBookService service;
+    testsupport::RecordingServices reading;
+    FakeSender* sender = nullptr;
+    std::unique_ptr<mainwnd::MainWindow> main;
+    addressbook::BroadcastPage* page = nullptr;
+};
+
+TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
+    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("宛先ﾘｽﾄ"));
+    EXPECT_FALSE(Enabled(mainwnd::kBcSendBox)) << "nothing to send yet";
+    EXPECT_EQ(testsupport::AccessibilityFindings(&main->widget()), QStringList());
+
+    FillBoxFromRoster();
+    EXPECT_EQ(main->run().settings.lastBroadcastRoster, "会員.csv");
+    EXPECT_TRUE(
+        combo->toolTip().endsWith(QString::fromStdString((m_dir.path() / "data/Doho/会員.csv").string())))
+        << combo->toolTip().toStdString();
+
+    // The interval steps within 0-10 and is kept in the settings.
+    auto* spin = Control<mainwnd::SpinButtons>(mainwnd::kBcIntervalSpin);
+    ASSERT_NE(spin, nullptr);
+    spin->StepBy(12);
+    EXPECT_EQ(main->run().settings.broadcastIntervalSeconds, 10);
+    EXPECT_EQ(Control<QLineEdit>(mainwnd::kBcInterval)->text(), QStringLiteral("10"));
+    spin->StepBy(-7);
+    EXPECT_EQ(main->run().settings.broadcastIntervalSeconds, 3);
+    EXPECT_EQ(Box().rows.Cell(0, 0), "hanako@example.jp");
+    EXPECT_EQ(Box().rows.Cell(0, 1), "山田 花子");
+    EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
+    EXPECT_TRUE(Enabled(mainwnd::kBcClearBox));
+    EXPECT_FALSE(Enabled(mainwnd::kBcStop));
+    // The box is on disk beside the roster, so a later run finds it.
+    const fs::path boxFile = m_dir.path() / "data/Doho/会員.sdh";
+    EXPECT_EQ(page->sendBoxPath(), boxFile);
+    EXPECT_EQ(addressbook::LoadSendBox(boxFile, false).size(), 3u);
+
+    // The second row chosen, with the honorific on: the recipient field and the preview name it.
+    Control<QCheckBox>(mainwnd::kBcHonorific)->setChecked(true);
+    page->sendBoxList()->SelectSingleRow(1);
+    EXPECT_EQ(Control<QLineEdit>(mainwnd::kBcRecipient)->text(),
+              QStringLiteral("鈴木様 <suzuki@example.jp>"));
+
+    bool previewed = false;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<addressbook::CPreview&>(dialog);
+        previewed = true;
+        EXPECT_EQ(preview.field("宛先")->text(), QStringLiteral("鈴木様 <suzuki@example.jp>"));
+        EXPECT_TRUE(preview.textView()->toPlainText().contains(QStringLiteral("鈴木様")))
+            << "the body names them";
+        EXPECT_FALSE(preview.textView()->toPlainText().contains(QStringLiteral("<NAME>")));
+        EXPECT_EQ(preview.tabs()->count(), 1) << "a plain body has no HTML tab";
+        EXPECT_EQ(preview.htmlView(), nullptr);
+        EXPECT_EQ(testsupport::AccessibilityFindings(&preview), QStringList());
+        preview.resize(500, 400);
+        return int(QDialog::Accepted);
+    };
+    Click(mainwnd::kBcPreview);
+    EXPECT_TRUE(previewed);
+    const common::StoredRect& rect = main->run().settings.previewRect;
+    EXPECT_EQ(rect[2] - rect[0], 500) << "the preview's place is kept";
+
+    // Clearing asks first; No keeps the box.
+    prompts.answers = {false, true};
+    Click(mainwnd::kBcClearBox);
+    EXPECT_EQ(Box().rows.Count(), 3);
+    Click(mainwnd::kBcClearBox);
+    EXPECT_EQ(Box().rows.Count(), 0);
+    EXPECT_TRUE(addressbook::LoadSendBox(boxFile, false).empty());
+}
+
+TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
+    FillBoxFromRoster();
+    ASSERT_TRUE(Enabled(BarButtonOfThePage()));
+    Click(mainwnd::kBcSendBox);
+    EXPECT_EQ(prompts.LastQuestion(), "3 件のメールを送信します");
+    ASSERT_EQ(sender->requests.size(), 1u);
+    const addressbook::BroadcastRunRequest& run = sender->requests.front();
+    ASSERT_EQ(run.rows.size(), 3u);
+    EXPECT_EQ(run.rows[2].row.address, "sato@example.jp");
+    EXPECT_EQ(run.sendBoxPath, m_dir.path() / "data/Doho/会員.sdh");
+    EXPECT_EQ(run.bodyPath.filename(), "同報メールのサンプル.txt");
+    EXPECT_EQ(main->run().flags.broadcastBusy.load(), 1) << "the window's close waits for the run";
+
+    // Under the run only the stop works.
+    EXPECT_FALSE(Enabled(mainwnd::kBcSendBox));
+    EXPECT_FALSE(Enabled(mainwnd::kBcCopyRoster));
+    EXPECT_FALSE(Enabled(mainwnd::kBcClearBox));
+    EXPECT_TRUE(Enabled(mainwnd::kBcStop));
+    EXPECT_FALSE(Enabled(BarButtonOfThePage())) << "the button bar rests under a run";
+
+    // The user deletes the first row while the worker is on it: the worker is told that row's id.
+    page->sendBoxList()->SelectSingleRow(0);
+    main->OnCommand(addressbook::kCmdDeleteSendBoxItems);
+    ASSERT_EQ(sender->withdrawn.size(), 1u);
+    EXPECT_EQ(sender->withdrawn.front(), run.rows[0].id);
+    // Sorted by address under the run, the rows keep their ids: the worker reports the last row
+    // sent by its id, whatever position it has now.
+    emit page->sendBoxList()->header()->sectionClicked(0);
+    const std::string first = Box().rows.Cell(0, 0);
+    emit page->sendBoxList()->header()->sectionClicked(0);
+    ASSERT_EQ(Box().rows.Cell(1, 0), first) << "a second click turns the order round";
+    emit sender->rowDone(run.rows[2].id, true);
+    ASSERT_EQ(Box().rows.Count(), 1);
+    EXPECT_EQ(Box().rows.Cell(0, 0), "suzuki@example.jp");
+
+    Click(mainwnd::kBcStop);
+    EXPECT_EQ(sender->stops, 1);
+    EXPECT_EQ(page->state(), addressbook::BroadcastRunState::StopRequested);
+    emit sender->finished(true, false, {});
+    EXPECT_EQ(page->state(), addressbook::BroadcastRunState::Idle);
+    EXPECT_EQ(main->run().flags.broadcastBusy.load(), 0);
+    EXPECT_EQ(prompts.LastMessage(), "送信を途中キャンセルしました。");
+    EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
+    EXPECT_FALSE(Enabled(mainwnd::kBcStop));
+    EXPECT_TRUE(Enabled(BarButtonOfThePage()));
+}
+
+TEST_F(BroadcastPageTest, ARunStillGoingIsStoppedAndWaitedForWhenTheWindowGoes) {
+    FillBoxFromRoster();
+    Click(mainwnd::kBcSendBox);
+    ASSERT_EQ(sender->requests.size(), 1u);
+    int waits = 0;
+    sender->waitsOut = &waits;
+    main.reset();
+    EXPECT_EQ(waits, 1);
+}
+
+TEST_F(BroadcastPageTest, EmptyBoxAndSendTellTheUser) {
+    // A mail-folder-less data folder: the combo holds the address list and the roster file.
+    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    EXPECT_NE(combo->findText(QStringLiteral("会員.csv")), -1);
+    PickRoster(QStringLiteral("宛先ﾘｽﾄ"));
+    EXPECT_EQ(Roster().rows.Count(), 0);
+    page->OnSendBroadcast();
+    EXPECT_EQ(prompts.LastMessage(), "送信BOXに送信アイテムがありません");
+    EXPECT_TRUE(sender->requests.empty());
+}
+
+TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFiles) {
+    PickRoster(QStringLiteral("会員名簿"));
+    ASSERT_EQ(Roster().rows.Count(), 1);
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "old@example.jp");
+    const fs::path mail = Roster().rows.Cell(0, 2);
+    EXPECT_EQ(mail, memberFolder() / "100_10000000.eml");
+
+    // Shown: the member's mail opens in the program's viewer, at its row of the folder.
+    page->rosterList()->SelectSingleRow(0);
+    main->OnCommand(addressbook::kCmdShowRosterItem);
+    ASSERT_EQ(reading.viewerRows.size(), 1u);
+    const int folderId = reading.viewerRows[0].listId;
+    EXPECT_EQ(main->GetRowFilePath(folderId, reading.viewerRows[0].row), mail.string());
+
+    // Changed: OK without an edit changes nothing; a new name and address rewrite the From line.
+    page->rosterList()->SelectSingleRow(0);
+    prompts.answerDialog = [](QDialog& dialog) {
+        auto& member = dynamic_cast<addressbook::CDohoUpd&>(dialog);
+        EXPECT_TRUE(member.contentEdit()->toPlainText().contains(QStringLiteral("member text")));
+        member.accept();
+        return member.result();
+    };
+    main->OnCommand(addressbook::kCmdEditRosterItem);
+    EXPECT_EQ(*common::ReadFileBytes(mail), "From: Old Name <old@example.jp>\r\nSubject: hello\r\n"
+                                            "Date: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nmember text\r\n");
+    prompts.answerDialog = [](QDialog& dialog) {
+        auto& member = dynamic_cast<addressbook::CDohoUpd&>(dialog);
+        EXPECT_EQ(testsupport::AccessibilityFindings(&member), QStringList());
+        Type(member.addressEdit(), "new@example.jp");
+        Type(member.nameEdit(), ""); // an empty name gives the bare address
+        member.accept();
+        return member.result();
+    };
+    main->OnCommand(addressbook::kCmdEditRosterItem);
+    EXPECT_TRUE(common::ReadFileBytes(mail)->starts_with("From: new@example.jp\r\nSubject: hello\r\n"));
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "new@example.jp");
+
+    // An empty address is refused and the dialog stays; then a member is added as a file of its own.
+    prompts.answerDialog = [this](QDialog& dialog) {
+        auto& member = dynamic_cast<addressbook::CDohoUpd&>(dialog);
+        member.accept();
+        EXPECT_EQ(prompts.LastMessage(), "メールアドレスは省略できません");
+        EXPECT_EQ(member.result(), 0);
+        Type(member.addressEdit(), "added@example.jp");
+        Type(member.nameEdit(), "追加");
+        member.accept();
+        return member.result();
+    };
+    main->OnCommand(addressbook::kCmdAddRosterItem);
+    ASSERT_EQ(Roster().rows.Count(), 2);
+    EXPECT_EQ(Roster().rows.Cell(1, 0), "added@example.jp");
+    const fs::path added = Roster().rows.Cell(1, 2);
+    EXPECT_EQ(added.parent_path(), memberFolder());
+    EXPECT_TRUE(added.filename().string().ends_with("_10000000.eml"));
+    // Loaded again from the folder, the roster finds both members in their files.
+    PickRoster(QStringLiteral("会員名簿"));
+    ASSERT_EQ(Roster().rows.Count(), 2);
+
+    // Deleted after asking: the first member's mail leaves the folder, the added one stays.
+    const int before = static_cast<int>(prompts.questions.size());
+    for (int row = 0; row < 2; ++row)
+        if (Roster().rows.Cell(row, 2) == mail.string())
+            page->rosterList()->SelectSingleRow(row);
+    main->OnCommand(addressbook::kCmdDeleteRosterItems);
+    ASSERT_EQ(static_cast<int>(prompts.questions.size()), before + 1);
+    EXPECT_EQ(prompts.LastQuestion(), "選択しているメールを 会員名簿 フォルダから削除しますか?");
+    ASSERT_EQ(Roster().rows.Count(), 1);
+    EXPECT_EQ(Roster().rows.Cell(0, 2), added.string());
+    EXPECT_FALSE(fs::exists(mail));
+    EXPECT_TRUE(fs::exists(added));
+    PickRoster(QStringLiteral("会員名簿"));
+    EXPECT_EQ(Roster().rows.Count(), 1);
+}
+
+TEST(BroadcastPreviewTextTest, PriorityAndSizesAsThePreviewNamesThem) {
+    EXPECT_EQ(addressbook::PreviewPriorityText("X-Priority: 2"), "重要度: 高");
+    EXPECT_EQ(addressbook::PreviewPriorityText("X-Priority: 4"), "重要度: 低");
+    for (const char* other : {"X-Priority: 1", "X-Priority: 3", ""})
+        EXPECT_EQ(addressbook::PreviewPriorityText(other), "重要度: 普通") << other;
+
+    testsupport::TempDir dir;
+    const fs::path a = dir.path() / "a.bin", b = dir.path() / "b.bin";
+    ASSERT_TRUE(common::WriteFileAtomically(a, std::string(1000, 'a')));
+    ASSERT_TRUE(common::WriteFileAtomically(b, std::string(2500, 'b')));
+    EXPECT_EQ(addressbook::PreviewStatusText(120, ""), "本文は 120 バイトです。");
+    EXPECT_EQ(addressbook::PreviewStatusText(120, a.string() + "|" + b.string()),
+              "本文は 120 バイトです。添付ファイルは 3500 バイトです。");
+    // A file that is gone counts nothing; the list ends at its first empty field.
+    EXPECT_EQ(addressbook::PreviewStatusText(5, (dir.path() / "gone").string() + "|" + a.string() + "||" +
+                                                    b.string()),
+              "本文は 5 バイトです。添付ファイルは 1000 バイトです。");
+}
+
+} // namespace
