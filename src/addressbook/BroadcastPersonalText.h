@@ -30,9 +30,6 @@ std::string CleanRecipientText(std::string_view utf8);
 // mark merged into the kana before it where such a form exists. Other characters unchanged. UTF-8.
 std::string WidenHalfWidthKana(std::string_view utf8);
 
-// The text with "&", "<", ">", '"' and "'" written as character references.
-std::string EscapeHtml(std::string_view text);
-
 // Shift-JIS (CP932) to ISO-2022-JP for a name put into text that is already ISO-2022-JP: ESC $ B
 // before each run of double-byte characters, ESC ( B after it (also at the end of the text);
 // single bytes, half-width katakana too, are copied. `mode` 2 also writes each "=" of the result as

@@ -42,10 +42,6 @@ TEST(BroadcastPersonalText, HalfWidthKanaWidenAndMergeTheirMarks) {
     EXPECT_EQ(addressbook::WidenHalfWidthKana("ｳﾞｧ"), "ヴァ");
 }
 
-TEST(BroadcastPersonalText, HtmlEscapingCoversMarkupAndAttributes) {
-    EXPECT_EQ(addressbook::EscapeHtml("<b>&\"'"), "&lt;b&gt;&amp;&quot;&#39;");
-}
-
 TEST(BroadcastPersonalText, ToJisQuotedOpensAndClosesRunsAndQuotesEquals) {
     // 山田 = 8E 52 93 63 in CP932, 3B 33 45 44 in JIS X 0208; ｱ (B1) stays a single byte.
     const std::string name = "a\x8e\x52\x93\x63=\xb1\x8e\x52";
