@@ -304,6 +304,20 @@ void CViewer::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CViewer::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (m_sizeIsUsers)
+        emit resizedByUser(geometry());
+}
+
+void CViewer::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The layout may widen the window while it is shown the first time; what comes after is the
+    // user's.
+    if (!m_sizeIsUsers)
+        QTimer::singleShot(0, this, [this] { m_sizeIsUsers = true; });
+}
+
 void CViewer::reject() {
     m_readTimer.stop();
     DropSmimeFile(); // unwrapped text goes as soon as nobody sees it

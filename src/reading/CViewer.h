@@ -71,9 +71,14 @@ public:
 signals:
     // The user closed the window; the service forgets it and deletes it.
     void closedByUser(int viewer);
+    // The window got a new size after it was shown and laid out (only the user resizes it then);
+    // the next viewer opens so.
+    void resizedByUser(const QRect& geometry);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateButtons();
@@ -92,6 +97,7 @@ private:
     std::string m_pagePath;
     std::string m_smimeFile;
     int m_timerRow = -1;
+    bool m_sizeIsUsers = false; // set once the first show's layout is done
     QTimer m_readTimer;
     ContentView* m_content;
     QLabel* m_status;

@@ -110,6 +110,10 @@ void ReadingService::OpenRowInViewer(mainwnd::RunContext& run, mainwnd::MainWind
     m_viewers[viewer] = window;
     QObject::connect(window, &CViewer::closedByUser, window,
                      [this](int number) { CloseViewer(number, true); });
+    if (m_viewerRect.isValid())
+        window->setGeometry(m_viewerRect);
+    QObject::connect(window, &CViewer::resizedByUser, window,
+                     [this](const QRect& rect) { m_viewerRect = rect; });
     window->show();
     window->ShowMail();
 }

@@ -3,6 +3,7 @@
 // window, the viewer windows; web mail waits for its part.
 
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <map>
@@ -64,6 +65,8 @@ private:
     int m_lastPropertyPage = 0;
     mainwnd::ViewerTable m_viewerTable;
     std::map<int, QPointer<CViewer>> m_viewers;
+    // The size and place of the viewer the user resized last in this run; empty until then.
+    QRect m_viewerRect;
     // Forgets and deletes a viewer; one that asked itself is deleted once its event is done.
     void CloseViewer(int viewer, bool fromItsOwnEvent);
 };

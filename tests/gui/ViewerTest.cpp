@@ -177,6 +177,25 @@ TEST_F(ViewerTest, EveryViewerIsTrackedAndClosedByItsListOrTheWindowsEnd) {
     EXPECT_EQ(service.viewerTable().Count(), 0u);
 }
 
+TEST_F(ViewerTest, AViewerOpensInTheSizeAndPlaceTheUserGaveTheLastOne) {
+    QPointer<reading::CViewer> first = Open("a00");
+    ASSERT_TRUE(first);
+    QCoreApplication::processEvents();
+    // 680 high, as wide as its buttons need; opening another is not a resize by the user.
+    EXPECT_EQ(first->height(), 680);
+    const QSize laidOut = first->size();
+    QPointer<reading::CViewer> untouched = Open("b00");
+    ASSERT_TRUE(untouched);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(untouched->size(), laidOut);
+
+    first->setGeometry(40, 50, laidOut.width() + 60, 420);
+    first->reject();
+    QPointer<reading::CViewer> next = Open("b00");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->size(), QSize(laidOut.width() + 60, 420));
+}
+
 TEST_F(ViewerTest, AMissingFileOpensNothingAndTheOpenCommandUsesTheSelectedRow) {
     const int row = RowOf("a00");
     fs::remove(main->GetRowFilePath(pane->listId, row));
