@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Fails when a program that shows no window links Qt's widget, GUI or browser libraries.
+# Fails when a program that shows no window links Qt's widget, GUI or browser libraries. velm-tool
+# may link Qt GUI (print-text draws a page into a PDF file offscreen), never widgets or the browser.
 # Usage: check-links.sh BUILD_DIR
 set -euo pipefail
 build=$1
-windowless=("$build/tools/velm-tool/velm-tool")
-for folder in platform common mime parser store transport compose; do
-    [ -e "$build/tests/test_unit_$folder" ] && windowless+=("$build/tests/test_unit_$folder")
-done
 status=0
-for program in "${windowless[@]}"; do
-    if readelf -d "$program" | grep -E 'NEEDED.*libQt6(Widgets|Gui|WebEngine)' >/dev/null; then
-        echo "$program links a window library:" >&2
-        readelf -d "$program" | grep -E 'NEEDED.*libQt6(Widgets|Gui|WebEngine)' >&2
+check() { # PROGRAM PATTERN
+    if readelf -d "$1" | grep -E "NEEDED.*libQt6($2)" >/dev/null; then
+        echo "$1 links a window library:" >&2
+        readelf -d "$1" | grep -E "NEEDED.*libQt6($2)" >&2
         status=1
     fi
+}
+check "$build/tools/velm-tool/velm-tool" 'Widgets|WebEngine'
+for folder in platform common mime parser store transport compose; do
+    [ -e "$build/tests/test_unit_$folder" ] && check "$build/tests/test_unit_$folder" 'Widgets|Gui|WebEngine'
 done
 exit $status
