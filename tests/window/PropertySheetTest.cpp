@@ -31,6 +31,7 @@
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/DataFolderBuilder.h"
+#include "support/PagelessReading.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
@@ -52,20 +53,8 @@ constexpr const char* kMail =
     "Content-Disposition: attachment; filename=\"report.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
     "AAEC\r\n--b--\r\n";
 
-// The reading service with its sheets, but without the content view: these cases show no page.
-class SheetReading : public reading::ReadingService {
-public:
-    void AttachContentView(mainwnd::MainWindowPort&, QWidget*, PageLoaded) override {}
-    void ShowContentPage(mainwnd::MainWindowPort&, const std::string&) override {}
-};
-
-int VCardCount(const fs::path& data) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& file : fs::directory_iterator(addressbook::AddressBookFolder(data), error))
-        count += file.path().extension() == ".vcf";
-    return count;
-}
+using SheetReading = testsupport::PagelessReading;
+using testsupport::VCardCount;
 
 TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
     testsupport::EnsureQtApp();

@@ -26,6 +26,7 @@
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
+#include "support/PagelessReading.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
@@ -53,19 +54,8 @@ constexpr const char* kMail =
     "QkVHSU46VkNBUkQNClZFUlNJT046My4wDQpGTjpCDQpFTUFJTDpiQGV4YW1wbGUuanANCkVORDpWQ0FSRA0K\r\n"
     "--b--\r\n";
 
-class SheetReading : public reading::ReadingService {
-public:
-    void AttachContentView(mainwnd::MainWindowPort&, QWidget*, PageLoaded) override {}
-    void ShowContentPage(mainwnd::MainWindowPort&, const std::string&) override {}
-};
-
-int VCardCount(const fs::path& data) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& file : fs::directory_iterator(addressbook::AddressBookFolder(data), error))
-        count += file.path().extension() == ".vcf";
-    return count;
-}
+using SheetReading = testsupport::PagelessReading;
+using testsupport::VCardCount;
 
 struct Window {
     testsupport::TempDir dir;
