@@ -264,7 +264,7 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     Click(mainwnd::kBcStop);
     EXPECT_EQ(sender->stops, 1);
     EXPECT_EQ(page->state(), addressbook::BroadcastRunState::StopRequested);
-    emit sender->finished(true, false, {});
+    emit sender->finished(true, false, {}, {});
     EXPECT_EQ(page->state(), addressbook::BroadcastRunState::Idle);
     EXPECT_EQ(main->run().flags.broadcastBusy.load(), 0);
     EXPECT_EQ(prompts.LastMessage(), "送信を途中キャンセルしました。");

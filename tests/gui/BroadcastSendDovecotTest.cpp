@@ -1,0 +1,155 @@
+// "送信" on the broadcast page through the real send worker, against the private dovecot submission
+// service and its sink (which refuses every recipient whose address begins with "refused" with
+// 550): the accepted rows arrive, leave the send box on screen and in its file, the refused row
+// stays, and the end offers the run's log.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "addressbook/BroadcastRosterFiles.h"
+#include "addressbook/widgets/AddressBookService.h"
+#include "addressbook/widgets/BroadcastPage.h"
+#include "addressbook/widgets/BroadcastWorkerSender.h"
+#include "common/AtomicFile.h"
+#include "common/OptionBits.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "platform/Codepage.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
+#include "support/DataFolderBuilder.h"
+#include "support/DovecotFixture.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
+#include "support/TempDir.h"
+#include "transport/SendServerHost.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+SubmissionEnvironment* const g_environment = AddSubmissionEnvironment("plain login");
+
+class NoPromptHost : public transport::SendServerHost {
+public:
+    transport::PasswordAnswer AskPassword(const std::string&) override { return {}; }
+    std::string GetTypedPassword(int) override { return {}; }
+    void KeepTypedPassword(int, const std::string&) override {}
+    void StorePopPassword(int, const std::string&) override {}
+};
+
+class BroadcastSendDovecotTest : public SubmissionFixture {
+protected:
+    BroadcastSendDovecotTest() : SubmissionFixture(g_environment) {}
+
+    void SetUp() override {
+        SubmissionFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        EnsureQtApp();
+        DataFolderBuilder folder(data());
+        common::CMailAccount& account = folder.Account(0, "home");
+        account.senderName = "山田 太郎";
+        account.senderAddress = "taro@example.jp";
+        account.smtpServer = "127.0.0.1";
+        account.smtpPort = m_server->plainPort();
+        account.options = common::kAccountAuthBeforeSend;
+        account.authKind = 0x1; // SMTP AUTH
+        account.authAccount = "u1";
+        account.smtpPassword = "pw1";
+        folder.WriteSettings();
+        fs::create_directories(data() / "Doho");
+        ASSERT_TRUE(common::WriteFileAtomically(
+            data() / "Doho/会員.csv",
+            platform::Utf8ToCp932("一郎,one@example.jp\r\n二郎,refused@example.jp\r\n"
+                                  "三郎,three@example.jp\r\n")));
+
+        service.SetSenderFactory([this](mainwnd::RunContext& run, QObject* parent) {
+            return static_cast<addressbook::BroadcastSender*>(
+                new addressbook::BroadcastWorkerSender(run, host, parent));
+        });
+        mainwnd::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = data();
+        options.services.addressBook = &service;
+        options.services.reading = &reading;
+        main = mainwnd::MakeMainWindow(options);
+        main->OnInitDialog();
+        main->SwitchToList(store::kViewBroadcast, true, true);
+        ASSERT_TRUE(WaitForQueuedCalls());
+        page = service.broadcastPage();
+        ASSERT_NE(page, nullptr);
+    }
+
+    fs::path data() const { return m_dir.path() / "data"; }
+    store::ListPane& Box() { return *main->FindList(store::kBroadcastBoxListId); }
+
+    void Click(int id) {
+        auto* button = qobject_cast<QAbstractButton*>(main->Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        button->click();
+    }
+
+    std::multiset<std::string> DeliveredTo() {
+        std::multiset<std::string> to;
+        for (const fs::path& file : m_server->Delivered()) {
+            const std::string bytes = ReadFile(file);
+            const std::size_t at = bytes.find("X-RcptTo: ");
+            to.insert(bytes.substr(at + 10, bytes.find_first_of("\r\n", at) - at - 10));
+        }
+        return to;
+    }
+
+    TempDir m_dir;
+    NoPromptHost host;
+    RecordingPrompts prompts;
+    addressbook::AddressBookService service;
+    RecordingServices reading;
+    std::unique_ptr<mainwnd::MainWindow> main;
+    addressbook::BroadcastPage* page = nullptr;
+};
+
+TEST_F(BroadcastSendDovecotTest, SendMailsTheBoxAndKeepsTheRefusedRow) {
+    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kBcRosterCombo));
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(QStringLiteral("会員.csv"));
+    ASSERT_GE(index, 0);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    Click(mainwnd::kBcCopyRoster);
+    ASSERT_EQ(Box().rows.Count(), 3);
+
+    std::string endQuestion;
+    prompts.answerQuestion = [&endQuestion](const std::string& text) {
+        if (text.find("ログを表示しますか?") == std::string::npos)
+            return true; // "3 件のメールを送信します"
+        endQuestion = text;
+        return false;
+    };
+    Click(mainwnd::kBcSendBox);
+    ASSERT_EQ(page->state(), addressbook::BroadcastRunState::Sending) << prompts.LastMessage();
+    ASSERT_TRUE(WaitFor([&] { return page->state() == addressbook::BroadcastRunState::Idle; }));
+
+    EXPECT_EQ(endQuestion.rfind("送信が終了しました。", 0), 0u) << endQuestion;
+    ASSERT_EQ(Box().rows.Count(), 1);
+    EXPECT_EQ(Box().rows.Cell(0, 0), "refused@example.jp");
+    EXPECT_EQ(platform::Cp932ToUtf8(ReadFile(page->sendBoxPath())), "refused@example.jp\t二郎\r\n");
+    ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
+    EXPECT_EQ(DeliveredTo(), (std::multiset<std::string>{"one@example.jp", "three@example.jp"}));
+    std::size_t logs = 0;
+    for (const auto& entry : fs::directory_iterator(data() / "Doho/Log"))
+        logs += entry.path().extension() == ".html" || entry.path().extension() == ".htm";
+    EXPECT_EQ(logs, 1u);
+}
+
+} // namespace
