@@ -100,6 +100,31 @@ protected:
         button->click();
     }
 
+    void PickRoster() {
+        auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kBcRosterCombo));
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(QStringLiteral("会員.csv"));
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    // "送信" pressed and confirmed, and the run waited for; the question at its end.
+    std::string SendAndWait() {
+        std::string endQuestion;
+        prompts.answerQuestion = [&endQuestion](const std::string& text) {
+            if (text.find("ログを表示しますか?") == std::string::npos)
+                return true; // "N 件のメールを送信します"
+            endQuestion = text;
+            return false;
+        };
+        Click(mainwnd::kBcSendBox);
+        EXPECT_EQ(page->state(), addressbook::BroadcastRunState::Sending) << prompts.LastMessage();
+        EXPECT_TRUE(WaitFor([&] { return page->state() == addressbook::BroadcastRunState::Idle; }));
+        prompts.answerQuestion = nullptr;
+        return endQuestion;
+    }
+
     std::multiset<std::string> DeliveredTo() {
         std::multiset<std::string> to;
         for (const fs::path& file : m_server->Delivered()) {
@@ -120,25 +145,10 @@ protected:
 };
 
 TEST_F(BroadcastSendDovecotTest, SendMailsTheBoxAndKeepsTheRefusedRow) {
-    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kBcRosterCombo));
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(QStringLiteral("会員.csv"));
-    ASSERT_GE(index, 0);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    PickRoster();
     Click(mainwnd::kBcCopyRoster);
     ASSERT_EQ(Box().rows.Count(), 3);
-
-    std::string endQuestion;
-    prompts.answerQuestion = [&endQuestion](const std::string& text) {
-        if (text.find("ログを表示しますか?") == std::string::npos)
-            return true; // "3 件のメールを送信します"
-        endQuestion = text;
-        return false;
-    };
-    Click(mainwnd::kBcSendBox);
-    ASSERT_EQ(page->state(), addressbook::BroadcastRunState::Sending) << prompts.LastMessage();
-    ASSERT_TRUE(WaitFor([&] { return page->state() == addressbook::BroadcastRunState::Idle; }));
+    const std::string endQuestion = SendAndWait();
 
     EXPECT_EQ(endQuestion.rfind("送信が終了しました。", 0), 0u) << endQuestion;
     ASSERT_EQ(Box().rows.Count(), 1);
@@ -150,6 +160,20 @@ TEST_F(BroadcastSendDovecotTest, SendMailsTheBoxAndKeepsTheRefusedRow) {
     for (const auto& entry : fs::directory_iterator(data() / "Doho/Log"))
         logs += entry.path().extension() == ".html" || entry.path().extension() == ".htm";
     EXPECT_EQ(logs, 1u);
+}
+
+TEST_F(BroadcastSendDovecotTest, TheBoxGoesAsShownWithoutTheDuplicatesItHides) {
+    // The box file holds an address twice; the page shows it once and mails it once.
+    WriteFile(data() / "Doho/会員.sdh",
+              platform::Utf8ToCp932(
+                  "one@example.jp\t一郎\r\none@example.jp\t一郎二\r\nthree@example.jp\t三郎\r\n"));
+    PickRoster();
+    ASSERT_EQ(Box().rows.Count(), 2);
+    SendAndWait();
+    EXPECT_EQ(Box().rows.Count(), 0);
+    EXPECT_EQ(ReadFile(page->sendBoxPath()), "");
+    ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
+    EXPECT_EQ(DeliveredTo(), (std::multiset<std::string>{"one@example.jp", "three@example.jp"}));
 }
 
 } // namespace
