@@ -181,7 +181,8 @@ void BroadcastWorkerSender::Wait() {
 }
 
 void BroadcastWorkerSender::OnRowStarted(int /*id*/, const QString& address) {
-    emit progress(m_done, m_total, address + QStringLiteral(" に送信中..."));
+    m_status = address + QStringLiteral(" に送信中...");
+    emit progress(m_done, m_total, m_status);
 }
 
 void BroadcastWorkerSender::OnRowDone(int id, int result) {
@@ -193,7 +194,7 @@ void BroadcastWorkerSender::OnRowDone(int id, int result) {
     if (page != m_pageIds.end() && what != BroadcastRowResult::kFailed)
         emit rowDone(page->second, what == BroadcastRowResult::kSent);
     ++m_done;
-    emit progress(m_done, m_total, {});
+    emit progress(m_done, m_total, m_status);
 }
 
 void BroadcastWorkerSender::OnFinished(int end, const QString& text, const QString& logPath) {

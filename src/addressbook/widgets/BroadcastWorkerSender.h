@@ -5,14 +5,15 @@
 // that both mean the same rows, a run starts by writing the box exactly as the page shows it, and
 // the worker's lines map back onto the page's rows by position.
 
+#include <QString>
+
 #include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 
-#include "addressbook/widgets/BroadcastSender.h"
-
 #include "addressbook/BroadcastJournal.h"
+#include "addressbook/widgets/BroadcastSender.h"
 
 namespace mainwnd {
 struct RunContext;
@@ -65,6 +66,7 @@ private:
     std::map<quint64, int> m_lineIds;
     int m_total = 0;
     int m_done = 0;
+    QString m_status; // the mail in progress, for the status line
 };
 
 } // namespace addressbook
