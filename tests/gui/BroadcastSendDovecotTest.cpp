@@ -24,6 +24,7 @@
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
+#include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DovecotFixture.h"
 #include "support/QtApp.h"
@@ -66,6 +67,7 @@ protected:
         account.authKind = 0x1; // SMTP AUTH
         account.authAccount = "u1";
         account.smtpPassword = "pw1";
+        folder.settings.broadcastIntervalSeconds = interval;
         folder.WriteSettings();
         fs::create_directories(data() / "Doho");
         ASSERT_TRUE(common::WriteFileAtomically(
@@ -91,6 +93,8 @@ protected:
     }
 
     fs::path data() const { return m_dir.path() / "data"; }
+    // Seconds from one mail's start to the next; set before SetUp.
+    int interval = 0;
     store::ListPane& Box() { return *main->FindList(store::kBroadcastBoxListId); }
 
     void Click(int id) {
@@ -170,6 +174,38 @@ TEST_F(BroadcastSendDovecotTest, TheBoxGoesAsShownWithoutTheDuplicatesItHides) {
     PickRoster();
     ASSERT_EQ(Box().rows.Count(), 2);
     SendAndWait();
+    EXPECT_EQ(Box().rows.Count(), 0);
+    EXPECT_EQ(ReadFile(page->sendBoxPath()), "");
+    ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
+    EXPECT_EQ(DeliveredTo(), (std::multiset<std::string>{"one@example.jp", "three@example.jp"}));
+}
+
+// A row deleted from the box while the run waits to mail it is not mailed, and no other row goes
+// missing in its place.
+class BroadcastSendPacedTest : public BroadcastSendDovecotTest {
+protected:
+    void SetUp() override {
+        interval = 1;
+        BroadcastSendDovecotTest::SetUp();
+    }
+};
+
+TEST_F(BroadcastSendPacedTest, ARowDeletedDuringTheRunIsNotMailed) {
+    WriteFile(data() / "Doho/会員.sdh",
+              platform::Utf8ToCp932("one@example.jp\t一郎\r\ntwo@example.jp\t二郎\r\n"
+                                    "three@example.jp\t三郎\r\n"));
+    PickRoster();
+    ASSERT_EQ(Box().rows.Count(), 3);
+    prompts.answerQuestion = [](const std::string& text) {
+        return text.find("ログを表示") == std::string::npos;
+    };
+    Click(mainwnd::kBcSendBox);
+    ASSERT_EQ(page->state(), addressbook::BroadcastRunState::Sending) << prompts.LastMessage();
+    // The second mail waits a second after the first one's start.
+    page->sendBoxList()->SelectSingleRow(1);
+    main->OnCommand(addressbook::kCmdDeleteSendBoxItems);
+    ASSERT_TRUE(WaitFor([&] { return page->state() == addressbook::BroadcastRunState::Idle; }));
+
     EXPECT_EQ(Box().rows.Count(), 0);
     EXPECT_EQ(ReadFile(page->sendBoxPath()), "");
     ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
