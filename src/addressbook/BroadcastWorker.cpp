@@ -227,6 +227,17 @@ BroadcastRunResult BroadcastWorker::Run() {
                 }
                 // A stop during the wait still sends the mail that was waiting.
                 lastMail = waited == BroadcastControl::WaitEnd::kStopped;
+                // The user may have taken the row out during the wait.
+                if (Removed(row.id)) {
+                    queue.pop_front();
+                    journal.Removed(row.id);
+                    settle(row, BroadcastRowResult::kRemoved, {});
+                    if (lastMail) {
+                        end = BroadcastEnd::kCancelled;
+                        break;
+                    }
+                    continue;
+                }
             }
             queue.pop_front();
             lastStart = m_control.Now();

@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include "addressbook/widgets/AddressBookService.h"
+#include "addressbook/widgets/BroadcastWorkerSender.h"
 #include "app/ApplicationSetup.h"
 #include "app/StartHandOff.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
 #include "compose/widgets/ComposeService.h"
+#include "mainwnd/ComposeHost.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/logic/RunContext.h"
@@ -121,6 +123,14 @@ int CVelmarquistApp::InitInstance() {
     reading::ReadingService readingService;
     compose::ComposeService composeService;
     addressbook::AddressBookService addressBookService;
+    // "送信" on the broadcast page mails through the send worker, asking passwords as sending does.
+    addressBookService.SetSenderFactory([](mainwnd::RunContext& run,
+                                           QObject* parent) -> addressbook::BroadcastSender* {
+        mainwnd::MainWindow* main = mainwnd::FindMainWindow();
+        if (!main)
+            return nullptr;
+        return new addressbook::BroadcastWorkerSender(run, main->areas().compose.sendServerHost(), parent);
+    });
     settings::SettingsService settingsService;
     transport::TransportService transportService;
     mainwnd::StartOptions options;

@@ -21,6 +21,11 @@ public:
                         platform::ConnectionFactory factory = {});
 
     CSMTP& smtp() { return m_smtp; }
+    // The port that means TLS, for the send server and POP before SMTP alike.
+    void SetTlsPort(int port) {
+        m_smtp.SetTlsPort(port);
+        m_pop.SetTlsPort(port);
+    }
 
     std::string Open() override;
     Outcome Send(const addressbook::BroadcastMessage& message,

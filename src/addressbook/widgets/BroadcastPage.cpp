@@ -3,17 +3,20 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <algorithm>
 
 #include "addressbook/AddressListRows.h"
 #include "addressbook/widgets/BroadcastSender.h"
+#include "addressbook/widgets/BroadcastWorkerSender.h"
 #include "common/OptionBits.h"
 #include "mainwnd/SpinButtons.h"
 #include "mainwnd/logic/AddressBookPanes.h"
@@ -50,7 +53,9 @@ store::ListRow RosterListRow(const RosterMember& member) {
 } // namespace
 
 BroadcastPage::BroadcastPage(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
-    : m_run(run), m_port(port) {}
+    : m_run(run), m_port(port), m_openLog([](const std::filesystem::path& log) {
+          QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
+      }) {}
 
 BroadcastPage::~BroadcastPage() {
     if (m_sender && m_state != BroadcastRunState::Idle) {
@@ -389,6 +394,12 @@ void BroadcastPage::LoadSendBoxRows() {
     box->rows.Clear();
     if (m_sendBoxPath.empty())
         return;
+    // What an interrupted run noted applies first: its sent rows leave the box, and its unsure
+    // rows too unless the user wants them sent again.
+    std::error_code ec;
+    if (std::filesystem::exists(BroadcastJournalPath(m_sendBoxPath), ec) &&
+        !ResumeBroadcastBox(m_sendBoxPath, AskAboutUnsureRows(*m_run.prompts)).ok)
+        m_port.SetStatusLine("送信BOXを読み書きできません: " + m_sendBoxPath.string());
     AppendToSendBox(LoadSendBox(m_sendBoxPath, (m_run.settings.broadcastFlags & kFlagKeepDuplicates) != 0));
 }
 

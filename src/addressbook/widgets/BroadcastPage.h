@@ -79,6 +79,8 @@ public:
         m_deleteMailRow = std::move(deleteRow);
     }
     void UpdateBroadcastControls();
+    // Shows a run's log when the user asks at its end (the desktop's viewer of HTML files).
+    void SetLogOpener(std::function<void(const std::filesystem::path&)> open) { m_openLog = std::move(open); }
 
     // Places the page's controls over the window's list area (the page shows no list pane of the
     // window's own).
@@ -115,7 +117,7 @@ private:
     std::string BodyToolTip() const;
     void ConnectControls();
     void OnRowDone(quint64 id, bool sent);
-    void OnRunFinished(bool stoppedByUser, bool failed, const QString& message);
+    void OnRunFinished(bool stoppedByUser, bool failed, const QString& message, const QString& logPath);
 
     mainwnd::RunContext& m_run;
     mainwnd::MainWindowPort& m_port;
@@ -132,6 +134,7 @@ private:
     uint64_t m_nextRowId = 1;
     bool m_connected = false;
     std::function<bool(int listId, int row)> m_deleteMailRow;
+    std::function<void(const std::filesystem::path&)> m_openLog;
 };
 
 } // namespace addressbook

@@ -24,6 +24,7 @@ namespace addressbook {
 namespace {
 
 constexpr uint32_t kFlagHonorific = 1;
+constexpr const char* kShowLogQuestion = "ログを表示しますか?";
 
 int FirstSelected(const std::vector<int>& rows) {
     return rows.empty() ? -1 : rows.front();
@@ -89,6 +90,7 @@ void BroadcastPage::OnSendBroadcast() {
     request.sendBoxPath = m_sendBoxPath;
     request.bodyPath = BodyPath();
     request.rosterName = CurrentRoster().name;
+    request.rosterIsFile = CurrentRoster().kind == RosterChoice::Kind::File;
     request.intervalSeconds = m_run.settings.broadcastIntervalSeconds;
     request.honorific = (m_run.settings.broadcastFlags & kFlagHonorific) != 0;
     m_state = BroadcastRunState::Sending;
@@ -96,6 +98,8 @@ void BroadcastPage::OnSendBroadcast() {
     if (!m_sender->Start(request)) {
         m_state = BroadcastRunState::Idle;
         m_run.flags.broadcastBusy = 0;
+        // The sender may have found the box changed under the page.
+        LoadSendBoxRows();
     }
     UpdateBroadcastControls();
 }
@@ -114,19 +118,29 @@ void BroadcastPage::OnRowDone(quint64 id, bool /*sent*/) {
                           "送信BOXには " + std::to_string(box->rows.Count()) + "件のアイテムがあります");
 }
 
-void BroadcastPage::OnRunFinished(bool stoppedByUser, bool failed, const QString& message) {
+void BroadcastPage::OnRunFinished(bool stoppedByUser, bool failed, const QString& message,
+                                  const QString& logPath) {
     m_state = BroadcastRunState::Idle;
     m_run.flags.broadcastBusy = 0;
     m_port.SetStatusLine("");
+    // The worker kept the box file; the page shows what it left.
+    LoadSendBoxRows();
     UpdateBroadcastControls();
     m_port.UpdateButtonBar();
-    std::string text = stoppedByUser ? "送信を途中キャンセルしました。"
-                       : failed      ? "エラーのため送信を中止しました。"
-                                     : "送信が終了しました。";
-    if (!message.isEmpty())
-        text += "\n" + message.toStdString();
-    m_run.prompts->ShowMessage(text,
-                               failed ? mainwnd::MessageIcon::Warning : mainwnd::MessageIcon::Information);
+    std::string text = message.toStdString();
+    if (text.empty())
+        text = stoppedByUser ? "送信を途中キャンセルしました。"
+               : failed      ? "エラーのため送信を中止しました。"
+                             : "送信が終了しました。";
+    if (logPath.isEmpty()) {
+        m_run.prompts->ShowMessage(text, failed ? mainwnd::MessageIcon::Warning
+                                                : mainwnd::MessageIcon::Information);
+        return;
+    }
+    if (!text.ends_with(kShowLogQuestion))
+        text += std::string("\n") + kShowLogQuestion;
+    if (m_run.prompts->AskOkCancel(text) && m_openLog)
+        m_openLog(std::filesystem::path(logPath.toStdString()));
 }
 
 } // namespace addressbook

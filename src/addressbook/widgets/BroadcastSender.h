@@ -26,6 +26,7 @@ struct BroadcastRunRequest {
     std::filesystem::path sendBoxPath; // the box file the worker keeps up to date
     std::filesystem::path bodyPath;    // the body file
     std::string rosterName;            // for the log
+    bool rosterIsFile = false;         // a roster file of the broadcast folder
     int intervalSeconds = 0;           // 0-10
     bool honorific = false;
 };
@@ -47,9 +48,13 @@ public:
 
 signals:
     // Delivered on the page's thread.
-    void rowDone(quint64 id, bool sent); // the row leaves the send box (sent or failed)
+    // The row leaves the send box: sent, or its "." went unanswered (`sent` false). A refused row
+    // stays for a later run.
+    void rowDone(quint64 id, bool sent);
     void progress(int done, int total, QString status);
-    void finished(bool stoppedByUser, bool failed, QString message);
+    // `message`: the closing words (empty: the page's own); `logPath`: the run's log, when one was
+    // made, offered to the user.
+    void finished(bool stoppedByUser, bool failed, QString message, QString logPath);
 };
 
 } // namespace addressbook

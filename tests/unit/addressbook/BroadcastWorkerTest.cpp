@@ -438,6 +438,21 @@ TEST_F(BroadcastWorkerTest, ARowTakenOutByIdDuringTheRunIsNotSent) {
     EXPECT_EQ(BoxNow(), "");
 }
 
+TEST_F(BroadcastWorkerTest, ARowTakenOutDuringTheWaitBeforeItIsNotSent) {
+    WriteFile(box, Box({"a@example.jp", "b@example.jp", "c@example.jp"}));
+    BroadcastWorker* running = nullptr;
+    configure = [&running](BroadcastWorker& worker) { running = &worker; };
+    // The first wait is the one before b.
+    clock.onWait = [&running, done = false]() mutable {
+        if (!done && running)
+            running->RemoveRow(1);
+        done = true;
+    };
+    const BroadcastRunResult result = RunOnce();
+    EXPECT_EQ(Addresses(mailer.delivered), (std::vector<std::string>{"a@example.jp", "c@example.jp"}));
+    EXPECT_EQ(BoxNow(), "");
+}
+
 TEST_F(BroadcastWorkerTest, TheWorkerRunsAtIdlePriorityAndACloseDuringAQuestionEndsItAtOnce) {
     WriteFile(box, Box({"a@example.jp"}));
     // The session's open asks the window for a password that never comes.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/BroadcastJournal.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/widgets/AddressBookService.h"
 #include "addressbook/widgets/BroadcastPage.h"
@@ -264,7 +265,7 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     Click(mainwnd::kBcStop);
     EXPECT_EQ(sender->stops, 1);
     EXPECT_EQ(page->state(), addressbook::BroadcastRunState::StopRequested);
-    emit sender->finished(true, false, {});
+    emit sender->finished(true, false, {}, {});
     EXPECT_EQ(page->state(), addressbook::BroadcastRunState::Idle);
     EXPECT_EQ(main->run().flags.broadcastBusy.load(), 0);
     EXPECT_EQ(prompts.LastMessage(), "送信を途中キャンセルしました。");
@@ -281,6 +282,26 @@ TEST_F(BroadcastPageTest, ARunStillGoingIsStoppedAndWaitedForWhenTheWindowGoes) 
     sender->waitsOut = &waits;
     main.reset();
     EXPECT_EQ(waits, 1);
+}
+
+TEST_F(BroadcastPageTest, ABoxLoadedAfterAnInterruptedRunLeavesOutWhatItMailed) {
+    // A run killed after mailing the first row, with the second's "." unanswered.
+    const fs::path box = m_dir.path() / "data/Doho/会員.sdh";
+    ASSERT_TRUE(common::WriteFileAtomically(
+        box, platform::Utf8ToCp932("a@example.jp\tA\r\nb@example.jp\tB\r\nc@example.jp\tC\r\n")));
+    addressbook::ResumeBroadcastBox(box);
+    {
+        addressbook::BroadcastJournal journal(box);
+        ASSERT_TRUE(journal.Open());
+        ASSERT_TRUE(journal.Sending(0, false) && journal.Sent(0, false) && journal.Sending(1, false));
+    }
+    prompts.answers = {false};
+    PickRoster(QStringLiteral("会員.csv"));
+    ASSERT_EQ(Box().rows.Count(), 1);
+    EXPECT_EQ(Box().rows.Cell(0, 0), "c@example.jp");
+    ASSERT_FALSE(prompts.questions.empty());
+    EXPECT_NE(prompts.questions.back().find("不明"), std::string::npos) << prompts.questions.back();
+    EXPECT_EQ(platform::Cp932ToUtf8(*common::ReadFileBytes(box)), "c@example.jp\tC\r\n");
 }
 
 TEST_F(BroadcastPageTest, EmptyBoxAndSendTellTheUser) {
