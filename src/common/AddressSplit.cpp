@@ -94,8 +94,13 @@ std::string UnquoteName(std::string_view name) {
 
 void SplitNameAndAddress(std::string_view text, std::string& address, std::string& name) {
     const std::size_t firstQuote = text.find('"');
-    const std::size_t firstAngle = text.find('<');
     const std::size_t lastQuote = text.rfind('"');
+    // A "<" inside the quoted name is part of the name: the address opens after the name's
+    // closing quote when one opens there, else at the first "<".
+    std::size_t firstAngle =
+        lastQuote == std::string_view::npos ? std::string_view::npos : text.find('<', lastQuote + 1);
+    if (firstAngle == std::string_view::npos)
+        firstAngle = text.find('<');
     const std::size_t lastAngle = text.rfind('>');
     const bool hasQuote = firstQuote != std::string_view::npos;
     const bool hasAngle = firstAngle != std::string_view::npos;

@@ -24,6 +24,9 @@ TEST(AddressSplit, EveryFormOfAnAddressText) {
         {"bare", " taro@example.jp", "taro@example.jp", ""},
         {"bare with comment", "taro@example.jp (Taro)", "taro@example.jp", "(Taro)"},
         {"angle without close", "Taro <taro@example.jp", "taro@example.jp", "Taro"},
+        {"angle inside the quoted name", "\"Boss <ceo@other.example>\" <taro@example.jp>", "taro@example.jp",
+         "Boss <ceo@other.example>"},
+        {"address before a quoted name", "<taro@example.jp> \"Taro\"", "taro@example.jp", "Taro"},
         {"nothing", "", "", ""},
     };
     for (const Case& c : cases) {
