@@ -89,6 +89,14 @@ void BroadcastPage::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(kCmdAddRosterItem, owner, [this] { OnAddFolderRosterItem(); });
     table.Add(kCmdShowRosterItem, owner, [this] { OnPreviewRosterItem(); });
     table.Add(kCmdDeleteRosterItems, owner, [this] { OnDeleteRosterMails(); });
+    table.Add(kCmdExportRoster, owner, [this] { OnExportRosterCsv(); });
+    table.Add(kCmdRemoveRoster, owner, [this] { OnRemoveRosterFile(); });
+    table.Add(mainwnd::kBcBrowseRoster, owner, [this] { OnImportRosterCsv(); });
+    table.Add(mainwnd::kBcBrowseBody, owner, [this] { OnImportBodyFile(); });
+    table.Add(mainwnd::kBcNewBody, owner, [this] { OnNewBroadcastMail(); });
+    table.Add(mainwnd::kBcChangeBody, owner, [this] { OnEditBroadcastMail(); });
+    table.Add(mainwnd::kBcDeleteBody, owner, [this] { OnDeleteBodyFile(); });
+    table.Add(mainwnd::kBcLog, owner, [this] { OnOpenBroadcastLog(); });
 }
 
 bool BroadcastPage::PageShown() const {
