@@ -186,6 +186,8 @@ void BroadcastPage::ConnectControls() {
     if (m_connected)
         return;
     m_connected = true;
+    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments)))
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkBroadcastAttachment(); });
     if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo)))
         connect(combo, &QComboBox::activated, this, [this] { OnSelchangeRosterCombo(); });
     if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo)))

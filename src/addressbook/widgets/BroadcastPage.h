@@ -74,6 +74,11 @@ public:
     void OnEditBroadcastMail();
     void OnDeleteBodyFile();
     void OnOpenBroadcastLog();
+    // The first selected attachment of the body opened with the desktop's program for it.
+    void OnDblclkBroadcastAttachment();
+    // A body file the compose window saved: chosen (listed first when new) and shown; nothing when
+    // the file is not there.
+    void ShowBroadcastMail(const std::filesystem::path& bodyFile);
     // A roster file opened with the desktop's program for it; a mail folder's member changed.
     void OnEditRosterItem(); // 1222
     // The members of a mail-folder roster.
@@ -87,7 +92,7 @@ public:
     }
     void UpdateBroadcastControls();
     // Opens a path with the desktop's program for it: a run's log when the user asks at its end,
-    // the log folder and a roster file.
+    // the log folder, a roster file and a body's attachment.
     void SetLogOpener(std::function<void(const std::filesystem::path&)> open) { m_openLog = std::move(open); }
 
     // Places the page's controls over the window's list area (the page shows no list pane of the

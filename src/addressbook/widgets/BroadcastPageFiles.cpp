@@ -4,6 +4,7 @@
 // combos follow.
 
 #include <QComboBox>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <optional>
@@ -234,6 +235,13 @@ void BroadcastPage::OnDeleteBodyFile() {
     UpdateBroadcastControls();
 }
 
+void BroadcastPage::ShowBroadcastMail(const fs::path& bodyFile) {
+    std::error_code ec;
+    if (!PageShown() || !fs::is_regular_file(bodyFile, ec))
+        return;
+    ChooseBody(bodyFile.filename().string());
+}
+
 void BroadcastPage::OnOpenBroadcastLog() {
     const fs::path folder = BroadcastLogFolder(m_run.dataFolder);
     std::error_code ec;
@@ -243,6 +251,23 @@ void BroadcastPage::OnOpenBroadcastLog() {
     }
     if (m_openLog)
         m_openLog(folder);
+}
+
+void BroadcastPage::OnDblclkBroadcastAttachment() {
+    auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments));
+    const QList<QTreeWidgetItem*> selected = list ? list->selectedItems() : QList<QTreeWidgetItem*>();
+    if (selected.isEmpty())
+        return;
+    // The list also names attachments whose file is gone; those cannot be opened.
+    const fs::path file = selected.front()->text(1).toStdString();
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        m_run.prompts->ShowMessage("現在この添付ファイルは有効でないか、関連付けされていません",
+                                   mainwnd::MessageIcon::Warning);
+        return;
+    }
+    if (m_openLog)
+        m_openLog(file);
 }
 
 } // namespace addressbook

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <memory>
@@ -571,6 +572,15 @@ TEST_F(BroadcastPageTest, BodyFilesAreImportedComposedChangedAndDeleted) {
     EXPECT_TRUE(Control<QPlainTextEdit>(mainwnd::kBcBody)->toPlainText().isEmpty());
     EXPECT_FALSE(Enabled(mainwnd::kBcDeleteBody));
     EXPECT_FALSE(Enabled(mainwnd::kBcChangeBody));
+
+    // A body the compose window saved is listed, chosen and shown.
+    page->ShowBroadcastMail(text / "gone.txt");
+    EXPECT_EQ(combo->count(), 0);
+    testsupport::WriteFile(text / "新規.txt", record("新しい本文", "home"));
+    page->ShowBroadcastMail(text / "新規.txt");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("新規.txt"));
+    EXPECT_EQ(subject->toPlainText(), QStringLiteral("新しい本文"));
+    EXPECT_TRUE(Enabled(mainwnd::kBcChangeBody));
 }
 
 TEST_F(BroadcastPageTest, TheLogFolderOpensOnceARunMadeIt) {
@@ -580,6 +590,26 @@ TEST_F(BroadcastPageTest, TheLogFolderOpensOnceARunMadeIt) {
     fs::create_directories(data() / "Doho/Log");
     Click(mainwnd::kBcLog);
     EXPECT_EQ(desktopOpened, std::vector<fs::path>{data() / "Doho/Log"});
+}
+
+TEST_F(BroadcastPageTest, ABodysAttachmentOpensUnlessItsFileIsGone) {
+    const fs::path text = data() / "Doho/Text";
+    testsupport::WriteFile(text / "添付/here.pdf", "%PDF");
+    testsupport::WriteFile(text / "添付.txt",
+                           platform::Utf8ToCp932("Reply: 8\r\nSubject: s\r\nAttfr: "
+                                                 "here.pdf|gone.doc\r\nText: \r\n本文\r\n"));
+    main->run().settings.lastBroadcastText = "添付.txt";
+    page->InitBroadcastPage();
+    auto* list = Control<QTreeWidget>(mainwnd::kBcAttachments);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->setCurrentItem(list->topLevelItem(0));
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(desktopOpened, std::vector<fs::path>{text / "添付/here.pdf"});
+    list->setCurrentItem(list->topLevelItem(1));
+    emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+    EXPECT_EQ(desktopOpened.size(), 1u);
+    EXPECT_EQ(prompts.LastMessage(), "現在この添付ファイルは有効でないか、関連付けされていません");
 }
 
 TEST(BroadcastPreviewTextTest, PriorityAndSizesAsThePreviewNamesThem) {
