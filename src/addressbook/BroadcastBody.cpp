@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include "common/AddressSplit.h"
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "common/TextUtil.h"
+#include "store/AccountResolve.h"
 #include "store/SendItemRecordFile.h"
 
 namespace fs = std::filesystem;
 
 namespace addressbook {
+
+namespace {
+// The compose mode of a broadcast body.
+constexpr int kBroadcastBodyMode = 8;
+} // namespace
 
 std::vector<std::string> ListBodyFiles(const fs::path& bodyFolder) {
     std::vector<std::string> names;
@@ -59,6 +66,28 @@ BroadcastBodyView ReadBroadcastBodyView(const fs::path& bodyPath, const fs::path
         view.attachments.push_back({fs::path(path).filename().string(), path});
     }
     return view;
+}
+
+common::SendItemRecord BroadcastBodyEditRecord(const fs::path& bodyPath, const fs::path& dataFolder,
+                                               const common::AccountTable& accounts,
+                                               const store::FolderTable& folders) {
+    common::SendItemRecord record;
+    store::SendItemFileEnv env;
+    env.mailRoot = common::MailRoot(dataFolder);
+    env.dataFolder = dataFolder;
+    store::ReadSendItemRecord(bodyPath.string(), record, env);
+    record.startFile = bodyPath.string();
+    record.replyKind = kBroadcastBodyMode;
+    record.caption = "同報メールの変更";
+    if (!record.server.empty()) {
+        record.accountIndex =
+            store::ResolveAccountIndex(record.server, store::kKeyAccountName, accounts, folders);
+    } else {
+        const std::vector<common::AddressListItem> from = common::SplitAddressList(record.from);
+        record.accountIndex = store::ResolveAccountIndex(from.empty() ? std::string() : from.front().address,
+                                                         store::kKeyMailAddress, accounts, folders);
+    }
+    return record;
 }
 
 } // namespace addressbook

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/AccountRecords.h"
+#include "common/MailRecords.h"
+
+namespace store {
+class FolderTable;
+}
+
 namespace addressbook {
 
 // The body files of the folder: every regular file whose name has an extension, by name.
@@ -36,5 +43,13 @@ struct BroadcastBodyView {
 // the file is not there.
 BroadcastBodyView ReadBroadcastBodyView(const std::filesystem::path& bodyPath,
                                         const std::filesystem::path& dataFolder);
+
+// The record the compose window changes a body file through: read from the file, saved back
+// into it, in broadcast mode and titled "同報メールの変更", with the account its "Server" names,
+// else the one its sender's address belongs to.
+common::SendItemRecord BroadcastBodyEditRecord(const std::filesystem::path& bodyPath,
+                                               const std::filesystem::path& dataFolder,
+                                               const common::AccountTable& accounts,
+                                               const store::FolderTable& folders);
 
 } // namespace addressbook

@@ -76,4 +76,28 @@ PreviewChoice ChoosePreviewRow(const PreviewLists& lists) {
     return {};
 }
 
+std::vector<RosterMenuItem> RosterMenuItems(RosterMenuKind kind, int selectedRows) {
+    switch (kind) {
+    case RosterMenuKind::AddressBook:
+        return {{"CSVファイルに変換する(&V)...", kCmdExportRoster}};
+    case RosterMenuKind::File:
+        if (selectedRows > 1)
+            return {};
+        return {{"この名簿を削除する(&D)", kCmdRemoveRoster}, {"この名簿を変更する(&H)", kCmdEditRosterItem}};
+    case RosterMenuKind::MailFolder:
+        break;
+    }
+    if (selectedRows > 1)
+        return {{"項目を削除する(&D)...", kCmdDeleteRosterItems}};
+    std::vector<RosterMenuItem> items;
+    if (selectedRows == 1)
+        items = {{"項目を変更する(&H)...", kCmdEditRosterItem},
+                 {"項目を削除する(&D)", kCmdDeleteRosterItems},
+                 {"項目を表示する(&P)...", kCmdShowRosterItem}};
+    items.push_back({"項目を追加する(&A)...", kCmdAddRosterItem});
+    items.push_back({"CSVファイルに変換する(&V)...", kCmdExportRoster});
+    items.push_back({"名簿一覧から削除する(&M)", kCmdRemoveRoster});
+    return items;
+}
+
 } // namespace addressbook

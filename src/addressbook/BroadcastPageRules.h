@@ -5,8 +5,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace addressbook {
+
+// Commands of the page that are no control of their own.
+inline constexpr int kCmdDeleteSendBoxItems = 1201;
+inline constexpr int kCmdEditRosterItem = 1222; // a member changed, or a roster file opened
+inline constexpr int kCmdAddRosterItem = 1605;
+inline constexpr int kCmdShowRosterItem = 1228;
+inline constexpr int kCmdDeleteRosterItems = 1225;
+inline constexpr int kCmdExportRoster = 1230;
+inline constexpr int kCmdRemoveRoster = 1220;
 
 // The broadcast state word: what the page reads of a run.
 enum class BroadcastRunState { Idle = 0, Sending = 1, StopRequested = 2 };
@@ -65,5 +75,19 @@ struct PreviewLists {
 // The list named last (or else the focused one) when a row of it is selected; otherwise the send
 // box, or the roster when the box is empty, at its selected row or row 0. None when both are empty.
 PreviewChoice ChoosePreviewRow(const PreviewLists& lists);
+
+// What the roster chosen in the combo is, as its right-click menu tells them apart.
+enum class RosterMenuKind { AddressBook, File, MailFolder };
+
+struct RosterMenuItem {
+    std::string text;
+    int command = 0;
+};
+
+// The roster list's right-click menu for that roster and that many selected rows. The address
+// list and group lists can only be written out; a roster file is removed or opened as a whole
+// (not with several rows selected); a mail folder's members are edited one at a time, and several
+// selected rows can only be deleted.
+std::vector<RosterMenuItem> RosterMenuItems(RosterMenuKind kind, int selectedRows);
 
 } // namespace addressbook

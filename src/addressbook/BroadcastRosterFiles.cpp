@@ -180,6 +180,9 @@ ImportResult ImportBroadcastFile(const fs::path& source, const fs::path& folder,
         return result;
     }
     const std::optional<std::string> bytes = common::ReadFileBytes(source);
+    // The first file imported makes its folder.
+    if (bytes)
+        fs::create_directories(folder, ec);
     result.kind = bytes && common::WriteFileAtomically(result.target, *bytes) ? ImportResult::Kind::Copied
                                                                               : ImportResult::Kind::Failed;
     return result;

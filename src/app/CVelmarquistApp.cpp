@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include "addressbook/widgets/AddressBookService.h"
+#include "addressbook/widgets/BroadcastPage.h"
 #include "addressbook/widgets/BroadcastWorkerSender.h"
 #include "app/ApplicationSetup.h"
 #include "app/StartHandOff.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
+#include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MainWindow.h"
@@ -131,6 +133,13 @@ int CVelmarquistApp::InitInstance() {
             return nullptr;
         return new addressbook::BroadcastWorkerSender(run, main->areas().compose.sendServerHost(), parent);
     });
+    // A broadcast body saved in the compose window is chosen and shown on the broadcast page.
+    composeService.prepareWindow = [&addressBookService](compose::CMReply& window) {
+        window.broadcastBodySaved = [&addressBookService](const std::string& file, bool) {
+            if (addressbook::BroadcastPage* page = addressBookService.broadcastPage())
+                page->ShowBroadcastMail(file);
+        };
+    };
     settings::SettingsService settingsService;
     transport::TransportService transportService;
     mainwnd::StartOptions options;

@@ -40,6 +40,13 @@ bool BroadcastPage::IsFolderRoster() const {
 }
 
 void BroadcastPage::OnEditRosterItem() {
+    const RosterChoice choice = CurrentRoster();
+    if (choice.kind == RosterChoice::Kind::File) {
+        // The file is opened as it is; what the user changes there shows when it is chosen again.
+        if (m_openLog)
+            m_openLog(BroadcastFolder(m_run.dataFolder) / choice.name);
+        return;
+    }
     store::ListPane* roster = Roster();
     const std::vector<int> rows = Selected(store::kBroadcastRosterListId);
     if (!roster || rows.empty() || !IsFolderRoster())
@@ -149,28 +156,57 @@ void BroadcastPage::OnDeleteRosterMails() {
 
 void BroadcastPage::ShowListMenu(int listId, const QPoint& globalPos) {
     QMenu menu;
-    const bool selected = !Selected(listId).empty();
+    const int selected = static_cast<int>(Selected(listId).size());
     if (listId == store::kBroadcastBoxListId) {
-        if (!selected)
+        if (selected == 0)
             return;
         menu.addAction(QStringLiteral("このアイテムを削除する"), this, [this] { OnDeleteSendBoxItems(); });
     } else {
-        if (!IsFolderRoster())
+        if (m_rosters.empty())
             return;
-        if (Selected(listId).size() > 1) {
-            menu.addAction(QStringLiteral("項目を削除する(&D)..."), this, [this] { OnDeleteRosterMails(); });
-            menu.exec(globalPos);
-            return;
+        RosterMenuKind kind = RosterMenuKind::AddressBook;
+        switch (CurrentRoster().kind) {
+        case RosterChoice::Kind::File:
+            kind = RosterMenuKind::File;
+            break;
+        case RosterChoice::Kind::MailFolder:
+            kind = RosterMenuKind::MailFolder;
+            break;
+        case RosterChoice::Kind::AddressList:
+        case RosterChoice::Kind::GroupList:
+            break;
         }
-        if (selected)
-            menu.addAction(QStringLiteral("項目を変更する(&H)..."), this, [this] { OnEditRosterItem(); });
-        if (selected)
-            menu.addAction(QStringLiteral("項目を削除する(&D)"), this, [this] { OnDeleteRosterMails(); });
-        if (selected)
-            menu.addAction(QStringLiteral("項目を表示する(&P)..."), this, [this] { OnPreviewRosterItem(); });
-        menu.addAction(QStringLiteral("項目を追加する(&A)..."), this, [this] { OnAddFolderRosterItem(); });
+        for (const RosterMenuItem& item : RosterMenuItems(kind, selected))
+            menu.addAction(QString::fromStdString(item.text), this,
+                           [this, command = item.command] { RunRosterCommand(command); });
     }
-    menu.exec(globalPos);
+    if (!menu.isEmpty())
+        menu.exec(globalPos);
+}
+
+void BroadcastPage::RunRosterCommand(int command) {
+    switch (command) {
+    case kCmdEditRosterItem:
+        OnEditRosterItem();
+        break;
+    case kCmdDeleteRosterItems:
+        OnDeleteRosterMails();
+        break;
+    case kCmdShowRosterItem:
+        OnPreviewRosterItem();
+        break;
+    case kCmdAddRosterItem:
+        OnAddFolderRosterItem();
+        break;
+    case kCmdExportRoster:
+        OnExportRosterCsv();
+        break;
+    case kCmdRemoveRoster:
+        OnRemoveRosterFile();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace addressbook

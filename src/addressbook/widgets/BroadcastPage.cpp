@@ -89,6 +89,14 @@ void BroadcastPage::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(kCmdAddRosterItem, owner, [this] { OnAddFolderRosterItem(); });
     table.Add(kCmdShowRosterItem, owner, [this] { OnPreviewRosterItem(); });
     table.Add(kCmdDeleteRosterItems, owner, [this] { OnDeleteRosterMails(); });
+    table.Add(kCmdExportRoster, owner, [this] { OnExportRosterCsv(); });
+    table.Add(kCmdRemoveRoster, owner, [this] { OnRemoveRosterFile(); });
+    table.Add(mainwnd::kBcBrowseRoster, owner, [this] { OnImportRosterCsv(); });
+    table.Add(mainwnd::kBcBrowseBody, owner, [this] { OnImportBodyFile(); });
+    table.Add(mainwnd::kBcNewBody, owner, [this] { OnNewBroadcastMail(); });
+    table.Add(mainwnd::kBcChangeBody, owner, [this] { OnEditBroadcastMail(); });
+    table.Add(mainwnd::kBcDeleteBody, owner, [this] { OnDeleteBodyFile(); });
+    table.Add(mainwnd::kBcLog, owner, [this] { OnOpenBroadcastLog(); });
 }
 
 bool BroadcastPage::PageShown() const {
@@ -178,6 +186,8 @@ void BroadcastPage::ConnectControls() {
     if (m_connected)
         return;
     m_connected = true;
+    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments)))
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkBroadcastAttachment(); });
     if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo)))
         connect(combo, &QComboBox::activated, this, [this] { OnSelchangeRosterCombo(); });
     if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo)))

@@ -32,13 +32,6 @@ namespace addressbook {
 
 class BroadcastSender;
 
-// Commands of the page that are no control of their own.
-inline constexpr int kCmdDeleteSendBoxItems = 1201;
-inline constexpr int kCmdEditRosterItem = 1222;
-inline constexpr int kCmdAddRosterItem = 1605;
-inline constexpr int kCmdShowRosterItem = 1228;
-inline constexpr int kCmdDeleteRosterItems = 1225;
-
 class BroadcastPage : public QObject, public mainwnd::CommandOwner {
     Q_OBJECT
 public:
@@ -68,8 +61,27 @@ public:
     void ShowRosterSelection(int listId);
     // A column click: the list sorted by address, the direction turned on the same column.
     void OnColumnclickBroadcastList(int listId, int column);
+    // The roster files: a CSV file copied into the broadcast folder and chosen, the roster written
+    // out as CSV, and the chosen roster taken off the combo (a roster file deleted, a mail folder
+    // only unmarked).
+    void OnImportRosterCsv();
+    void OnExportRosterCsv();
+    void OnRemoveRosterFile();
+    // The body files: a file copied into the body folder and shown, a new body composed, the
+    // chosen body changed in the compose window or deleted, and the log folder opened.
+    void OnImportBodyFile();
+    void OnNewBroadcastMail();
+    void OnEditBroadcastMail();
+    void OnDeleteBodyFile();
+    void OnOpenBroadcastLog();
+    // The first selected attachment of the body opened with the desktop's program for it.
+    void OnDblclkBroadcastAttachment();
+    // A body file the compose window saved: chosen (listed first when new) and shown; nothing when
+    // the file is not there.
+    void ShowBroadcastMail(const std::filesystem::path& bodyFile);
+    // A roster file opened with the desktop's program for it; a mail folder's member changed.
+    void OnEditRosterItem(); // 1222
     // The members of a mail-folder roster.
-    void OnEditRosterItem();      // 1222
     void OnAddFolderRosterItem(); // 1605
     void OnPreviewRosterItem();   // 1228, and a double click on the roster
     void OnDeleteRosterMails();   // 1225: the members' mails go as the folder's deletes go
@@ -79,7 +91,8 @@ public:
         m_deleteMailRow = std::move(deleteRow);
     }
     void UpdateBroadcastControls();
-    // Shows a run's log when the user asks at its end (the desktop's viewer of HTML files).
+    // Opens a path with the desktop's program for it: a run's log when the user asks at its end,
+    // the log folder, a roster file and a body's attachment.
     void SetLogOpener(std::function<void(const std::filesystem::path&)> open) { m_openLog = std::move(open); }
 
     // Places the page's controls over the window's list area (the page shows no list pane of the
@@ -100,6 +113,11 @@ private:
     bool PageShown() const;
     bool IsFolderRoster() const;
     void ShowListMenu(int listId, const QPoint& globalPos);
+    void RunRosterCommand(int command);
+    // The roster combo's item `index` taken off, its neighbour chosen and loaded.
+    void DropRosterItem(int index);
+    // The body of that name chosen in the combo (added first when it is not there) and shown.
+    void ChooseBody(const std::string& name);
     void CreateLists();
     std::vector<int> Selected(int listId) const;
     store::ListPane* Roster() const;

@@ -81,8 +81,11 @@ void BroadcastPage::ShowBody() {
     const BroadcastBodyView view = ReadBroadcastBodyView(BodyPath(), m_run.dataFolder);
     if (auto* from = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcSender)))
         from->setText(Q(view.from));
-    if (auto* subject = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcSubject)))
-        subject->setText(Q(view.subject));
+    // The subject field is a multi-line edit, so a long subject wraps.
+    if (auto* subject = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kBcSubject)))
+        subject->setPlainText(Q(view.subject));
+    else if (auto* line = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcSubject)))
+        line->setText(Q(view.subject));
     if (auto* body = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kBcBody)))
         body->setPlainText(Q(view.body));
     if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments))) {

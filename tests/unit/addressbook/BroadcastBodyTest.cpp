@@ -7,6 +7,7 @@
 
 #include "addressbook/BroadcastBody.h"
 #include "platform/Codepage.h"
+#include "store/FolderTable.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -61,6 +62,42 @@ TEST(BroadcastBody, ViewShowsTheRecordAndListsAttachmentsThatAreGone) {
         addressbook::ReadBroadcastBodyView(text / "none.txt", data.path());
     EXPECT_FALSE(missing.exists);
     EXPECT_TRUE(missing.from.empty() && missing.body.empty() && missing.attachments.empty());
+}
+
+TEST(BroadcastBody, EditRecordWritesBackIntoTheFileWithTheAccountItNames) {
+    TempDir data;
+    const std::filesystem::path body = data / "Doho/Text/案内.txt";
+    common::AccountTable accounts;
+    const struct {
+        int slot;
+        const char* name;
+        const char* address;
+    } slots[] = {
+        {0, "home", "me@home.example"}, {1, "work", "me@work.example"}, {2, "club", "me@club.example"}};
+    for (const auto& a : slots) {
+        accounts[static_cast<size_t>(a.slot)].identName = a.name;
+        accounts[static_cast<size_t>(a.slot)].senderAddress = a.address;
+        accounts[static_cast<size_t>(a.slot)].options = common::kAccountReceives;
+    }
+    // The account the record names wins over its sender; without one the sender's account is taken.
+    const struct {
+        const char* server;
+        const char* from;
+        int slot;
+    } cases[] = {{"work", "Club <me@club.example>", 1}, {"", "Club <me@club.example>", 2}, {"", "", 0}};
+    for (const auto& c : cases) {
+        std::string record = std::string("Reply: 8\r\nFrom: ") + c.from + "\r\nSubject: 案内\r\n";
+        if (*c.server)
+            record += std::string("Server: ") + c.server + "\r\n";
+        testsupport::WriteFile(body, platform::Utf8ToCp932(record + "Text: \r\n本文\r\n"));
+        const common::SendItemRecord edit =
+            addressbook::BroadcastBodyEditRecord(body, data.path(), accounts, store::FolderTable());
+        EXPECT_EQ(edit.accountIndex, c.slot) << c.server << " " << c.from;
+        EXPECT_EQ(edit.startFile, body.string());
+        EXPECT_EQ(edit.replyKind, 8);
+        EXPECT_EQ(edit.caption, "同報メールの変更");
+        EXPECT_EQ(edit.subject, "案内");
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "addressbook/BroadcastPageRules.h"
 #include "store/ListIds.h"
@@ -144,6 +145,37 @@ TEST(BroadcastPageRulesTest, PreviewTakesTheListLastUsedThenFallsBack) {
         EXPECT_EQ(choice.list, c.list);
         EXPECT_EQ(choice.row, c.row);
     }
+}
+
+TEST(BroadcastPageRulesTest, RosterMenuOffersWhatTheChosenRosterAllows) {
+    using addressbook::RosterMenuKind;
+    const auto commands = [](RosterMenuKind kind, int selected) {
+        std::vector<int> ids;
+        for (const addressbook::RosterMenuItem& item : addressbook::RosterMenuItems(kind, selected))
+            ids.push_back(item.command);
+        return ids;
+    };
+    const struct {
+        RosterMenuKind kind;
+        int selected;
+        std::vector<int> commands;
+    } cases[] = {
+        {RosterMenuKind::AddressBook, 0, {1230}},
+        {RosterMenuKind::AddressBook, 3, {1230}},
+        {RosterMenuKind::File, 0, {1220, 1222}},
+        {RosterMenuKind::File, 1, {1220, 1222}},
+        {RosterMenuKind::File, 2, {}},
+        {RosterMenuKind::MailFolder, 0, {1605, 1230, 1220}},
+        {RosterMenuKind::MailFolder, 1, {1222, 1225, 1228, 1605, 1230, 1220}},
+        {RosterMenuKind::MailFolder, 2, {1225}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commands(c.kind, c.selected), c.commands) << int(c.kind) << " " << c.selected;
+    // The same command reads as the roster it acts on: a roster file is deleted, a folder only
+    // leaves the list.
+    EXPECT_EQ(addressbook::RosterMenuItems(RosterMenuKind::File, 0)[0].text, "この名簿を削除する(&D)");
+    EXPECT_EQ(addressbook::RosterMenuItems(RosterMenuKind::MailFolder, 0)[2].text,
+              "名簿一覧から削除する(&M)");
 }
 
 } // namespace

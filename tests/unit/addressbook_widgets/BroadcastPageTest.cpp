@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "addressbook/widgets/CDohoUpd.h"
 #include "addressbook/widgets/CPreview.h"
 #include "common/AtomicFile.h"
+#include "compose/widgets/ComposeLaunchController.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/SpinButtons.h"
 #include "mainwnd/logic/ButtonTable.h"
@@ -113,14 +115,24 @@ protected:
         options.dataFolder = m_dir.path() / "data";
         options.services.addressBook = &service;
         options.services.reading = &reading;
+        // Compose windows are recorded, opened through the application's launcher.
+        options.services.compose = &reading;
+        options.controllers.push_back(
+            [](mainwnd::RunContext& run,
+               mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
+                mainwnd::ComposeHost& host = dynamic_cast<mainwnd::MainWindow&>(port).areas().compose;
+                return std::make_unique<compose::ComposeLaunchController>(run, port, host);
+            });
         main = mainwnd::MakeMainWindow(options);
         main->OnInitDialog();
         main->SwitchToList(store::kViewBroadcast, true, true);
         ASSERT_TRUE(testsupport::WaitForQueuedCalls());
         page = service.broadcastPage();
         ASSERT_NE(page, nullptr);
+        page->SetLogOpener([this](const fs::path& path) { desktopOpened.push_back(path); });
     }
 
+    fs::path data() const { return m_dir.path() / "data"; }
     fs::path memberFolder() const { return m_dir.path() / "data/Mail/Recv/会員名簿"; }
 
     template <class T> T* Control(int id) { return qobject_cast<T*>(main->Control(id)); }
@@ -154,6 +166,7 @@ protected:
     }
 
     testsupport::TempDir m_dir;
+    std::vector<fs::path> desktopOpened; // what the page opened with the desktop's programs
     testsupport::RecordingPrompts prompts;
     addressbook::AddressBookService service;
     testsupport::RecordingServices reading;
@@ -387,6 +400,216 @@ TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFil
     EXPECT_TRUE(fs::exists(added));
     PickRoster(QStringLiteral("会員名簿"));
     EXPECT_EQ(Roster().rows.Count(), 1);
+}
+
+TEST_F(BroadcastPageTest, RosterFilesAreImportedWrittenOutOpenedAndRemoved) {
+    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    const fs::path outside = m_dir.path() / "elsewhere/新会員.csv";
+    const fs::path imported = data() / "Doho/新会員.csv";
+    testsupport::WriteFile(outside, platform::Utf8ToCp932("新人,new@example.jp\r\n"));
+    prompts.filesToOpen = {outside.string()};
+    Click(mainwnd::kBcBrowseRoster);
+    EXPECT_EQ(prompts.LastMessage(), "同報メールフォルダにコピーしました");
+    EXPECT_TRUE(fs::exists(imported));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("新会員.csv")) << "listed right after the address list";
+    EXPECT_EQ(combo->currentIndex(), 1);
+    ASSERT_EQ(Roster().rows.Count(), 1);
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "new@example.jp");
+
+    // The same name again is asked about: Cancel keeps the file, OK replaces it, listed once.
+    testsupport::WriteFile(outside, platform::Utf8ToCp932("別人,other@example.jp\r\n"));
+    const int items = combo->count();
+    prompts.answers = {false};
+    Click(mainwnd::kBcBrowseRoster);
+    EXPECT_EQ(prompts.LastQuestion(), "このファイルは同報フォルダに既に存在します、上書きコピーしますか?");
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "new@example.jp");
+    prompts.answers = {true};
+    Click(mainwnd::kBcBrowseRoster);
+    EXPECT_EQ(combo->count(), items);
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "other@example.jp");
+
+    // A file chosen inside the broadcast folder is only chosen.
+    PickRoster(QStringLiteral("宛先ﾘｽﾄ"));
+    const size_t messages = prompts.messages.size();
+    prompts.filesToOpen = {(data() / "Doho/会員.csv").string()};
+    Click(mainwnd::kBcBrowseRoster);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("会員.csv"));
+    EXPECT_EQ(Roster().rows.Count(), 3);
+    EXPECT_EQ(prompts.messages.size(), messages);
+    EXPECT_EQ(combo->count(), items);
+
+    // Written out as CSV, proposed under the roster's own title; an existing file is asked about,
+    // and a file that cannot be written is told.
+    const fs::path out = m_dir.path() / "out.csv";
+    prompts.saveFile = out.string();
+    main->OnCommand(addressbook::kCmdExportRoster);
+    EXPECT_EQ(prompts.proposedSaveFiles.back(), (data() / "Doho/会員.csv").string());
+    EXPECT_EQ(platform::Cp932ToUtf8(*common::ReadFileBytes(out)),
+              "山田 花子,hanako@example.jp\r\n鈴木,suzuki@example.jp\r\n佐藤,sato@example.jp\r\n");
+    EXPECT_EQ(prompts.LastMessage(), "変換が終了しました");
+    PickRoster(QStringLiteral("新会員.csv"));
+    prompts.answers = {false};
+    main->OnCommand(addressbook::kCmdExportRoster);
+    EXPECT_EQ(prompts.LastQuestion(), "既に同名のファイルが存在します。上書きしてもよいですか？");
+    EXPECT_NE(common::ReadFileBytes(out)->find("hanako"), std::string::npos) << "kept";
+    prompts.saveFile = (m_dir.path() / "missing/out.csv").string();
+    main->OnCommand(addressbook::kCmdExportRoster);
+    EXPECT_TRUE(prompts.LastMessage().starts_with("書き込みモードでオープンできません"))
+        << prompts.LastMessage();
+
+    // Changed with the desktop's program for CSV files.
+    main->OnCommand(addressbook::kCmdEditRosterItem);
+    EXPECT_EQ(desktopOpened, std::vector<fs::path>{imported});
+
+    // Removed after asking: the file goes, its send box stays, the roster now at its place is chosen.
+    Click(mainwnd::kBcCopyRoster);
+    const fs::path box = data() / "Doho/新会員.sdh";
+    ASSERT_TRUE(fs::exists(box));
+    prompts.answers = {false};
+    main->OnCommand(addressbook::kCmdRemoveRoster);
+    EXPECT_EQ(prompts.LastQuestion(),
+              imported.string() + " \nを削除して同報メールの名簿リストからはずしますか?");
+    EXPECT_TRUE(fs::exists(imported));
+    main->OnCommand(addressbook::kCmdRemoveRoster);
+    EXPECT_FALSE(fs::exists(imported));
+    EXPECT_TRUE(fs::exists(box));
+    EXPECT_EQ(combo->findText(QStringLiteral("新会員.csv")), -1);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(page->CurrentRoster().name, "会員.csv");
+    EXPECT_EQ(Roster().rows.Count(), 3);
+    EXPECT_EQ(page->sendBoxPath(), data() / "Doho/会員.sdh");
+}
+
+TEST_F(BroadcastPageTest, AMailFolderLeavesTheRosterListWithItsMails) {
+    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    const int items = combo->count();
+    PickRoster(QStringLiteral("宛先ﾘｽﾄ"));
+    main->OnCommand(addressbook::kCmdRemoveRoster);
+    EXPECT_EQ(combo->count(), items) << "the address list is no roster of the page's own";
+
+    PickRoster(QStringLiteral("会員名簿"));
+    const int index = combo->currentIndex();
+    ASSERT_EQ(index, items - 1);
+    const size_t questions = prompts.questions.size();
+    main->OnCommand(addressbook::kCmdRemoveRoster);
+    EXPECT_EQ(prompts.questions.size(), questions) << "nothing is deleted, so nothing is asked";
+    EXPECT_EQ(combo->findText(QStringLiteral("会員名簿")), -1);
+    EXPECT_EQ(combo->currentIndex(), index - 1) << "the last item went: the one before is chosen";
+    EXPECT_TRUE(fs::exists(memberFolder() / "100_10000000.eml"));
+    page->FillRosterCombo();
+    EXPECT_EQ(combo->findText(QStringLiteral("会員名簿")), -1);
+}
+
+TEST_F(BroadcastPageTest, BodyFilesAreImportedComposedChangedAndDeleted) {
+    const fs::path text = data() / "Doho/Text";
+    fs::remove_all(text);
+    const auto record = [](const std::string& subject, const std::string& server) {
+        return platform::Utf8ToCp932("Reply: 8\r\nFrom: 同報 <me@example.jp>\r\nSubject: " + subject +
+                                     "\r\nServer: " + server + "\r\nText: \r\n本文\r\n");
+    };
+    testsupport::WriteFile(text / "a.txt", record("A", "home"));
+    testsupport::WriteFile(text / "b.txt", record("B", "home"));
+    main->run().settings.lastBroadcastText = "b.txt";
+    page->InitBroadcastPage();
+    auto* combo = Control<QComboBox>(mainwnd::kBcBodyCombo);
+    auto* subject = Control<QPlainTextEdit>(mainwnd::kBcSubject);
+    ASSERT_NE(subject, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(subject->toPlainText(), QStringLiteral("B"));
+
+    // Imported: copied into the body folder, listed first and shown; the same name asks first.
+    const fs::path outside = m_dir.path() / "elsewhere/お知らせ.txt";
+    testsupport::WriteFile(outside, record("お知らせ", "home"));
+    prompts.filesToOpen = {outside.string()};
+    Click(mainwnd::kBcBrowseBody);
+    EXPECT_EQ(prompts.LastMessage(), "同報メールフォルダにコピーしました");
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("お知らせ.txt"));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(subject->toPlainText(), QStringLiteral("お知らせ"));
+    EXPECT_EQ(main->run().settings.lastBroadcastText, "お知らせ.txt");
+    testsupport::WriteFile(outside, record("訂正", "home"));
+    prompts.answers = {false};
+    Click(mainwnd::kBcBrowseBody);
+    EXPECT_EQ(prompts.LastQuestion(), "このファイルは同報フォルダに既に存在します、上書きコピーしますか?");
+    EXPECT_EQ(subject->toPlainText(), QStringLiteral("お知らせ"));
+    Click(mainwnd::kBcBrowseBody);
+    EXPECT_EQ(subject->toPlainText(), QStringLiteral("訂正"));
+    EXPECT_EQ(combo->count(), 3);
+
+    // Changed in the compose window, which saves back into the file; not while the user keeps
+    // another mail open there.
+    Click(mainwnd::kBcChangeBody);
+    ASSERT_EQ(reading.opened.size(), 1u);
+    EXPECT_EQ(reading.opened[0].startFile, (text / "お知らせ.txt").string());
+    EXPECT_EQ(reading.opened[0].replyKind, 8);
+    EXPECT_EQ(reading.opened[0].caption, "同報メールの変更");
+    EXPECT_EQ(reading.opened[0].subject, "訂正");
+    reading.keepOpen = true;
+    Click(mainwnd::kBcChangeBody);
+    EXPECT_EQ(reading.opened.size(), 1u);
+    reading.keepOpen = false;
+    Click(mainwnd::kBcNewBody);
+    ASSERT_EQ(reading.opened.size(), 2u);
+    EXPECT_EQ(reading.opened[1].replyKind, 8) << "a new body is composed in broadcast mode";
+    EXPECT_TRUE(reading.opened[1].startFile.empty());
+
+    // Deleted after asking; the body now at its place is shown; the last one leaves the fields
+    // empty and nothing to change or delete.
+    prompts.answers = {false};
+    Click(mainwnd::kBcDeleteBody);
+    EXPECT_EQ(prompts.LastQuestion(), (text / "お知らせ.txt").string() + " \nを削除しますか?");
+    EXPECT_TRUE(fs::exists(text / "お知らせ.txt"));
+    Click(mainwnd::kBcDeleteBody);
+    EXPECT_FALSE(fs::exists(text / "お知らせ.txt"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("a.txt"));
+    EXPECT_EQ(subject->toPlainText(), QStringLiteral("A"));
+    EXPECT_EQ(main->run().settings.lastBroadcastText, "a.txt");
+    Click(mainwnd::kBcDeleteBody);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("b.txt"));
+    Click(mainwnd::kBcDeleteBody);
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_TRUE(subject->toPlainText().isEmpty());
+    EXPECT_TRUE(Control<QPlainTextEdit>(mainwnd::kBcBody)->toPlainText().isEmpty());
+    EXPECT_FALSE(Enabled(mainwnd::kBcDeleteBody));
+    EXPECT_FALSE(Enabled(mainwnd::kBcChangeBody));
+
+    // A body the compose window saved is listed, chosen and shown.
+    page->ShowBroadcastMail(text / "gone.txt");
+    EXPECT_EQ(combo->count(), 0);
+    testsupport::WriteFile(text / "新規.txt", record("新しい本文", "home"));
+    page->ShowBroadcastMail(text / "新規.txt");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("新規.txt"));
+    EXPECT_EQ(subject->toPlainText(), QStringLiteral("新しい本文"));
+    EXPECT_TRUE(Enabled(mainwnd::kBcChangeBody));
+}
+
+TEST_F(BroadcastPageTest, TheLogFolderOpensOnceARunMadeIt) {
+    Click(mainwnd::kBcLog);
+    EXPECT_EQ(prompts.LastMessage(), "同報メールログファイルがありません");
+    EXPECT_TRUE(desktopOpened.empty());
+    fs::create_directories(data() / "Doho/Log");
+    Click(mainwnd::kBcLog);
+    EXPECT_EQ(desktopOpened, std::vector<fs::path>{data() / "Doho/Log"});
+}
+
+TEST_F(BroadcastPageTest, ABodysAttachmentOpensUnlessItsFileIsGone) {
+    const fs::path text = data() / "Doho/Text";
+    testsupport::WriteFile(text / "添付/here.pdf", "%PDF");
+    testsupport::WriteFile(text / "添付.txt",
+                           platform::Utf8ToCp932("Reply: 8\r\nSubject: s\r\nAttfr: "
+                                                 "here.pdf|gone.doc\r\nText: \r\n本文\r\n"));
+    main->run().settings.lastBroadcastText = "添付.txt";
+    page->InitBroadcastPage();
+    auto* list = Control<QTreeWidget>(mainwnd::kBcAttachments);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->setCurrentItem(list->topLevelItem(0));
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(desktopOpened, std::vector<fs::path>{text / "添付/here.pdf"});
+    list->setCurrentItem(list->topLevelItem(1));
+    emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+    EXPECT_EQ(desktopOpened.size(), 1u);
+    EXPECT_EQ(prompts.LastMessage(), "現在この添付ファイルは有効でないか、関連付けされていません");
 }
 
 TEST(BroadcastPreviewTextTest, PriorityAndSizesAsThePreviewNamesThem) {
