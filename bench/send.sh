@@ -45,71 +45,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The sink: one thread per connection; each mail's DATA is read up to CR LF "." CR LF in blocks
-# of 256 KB. Each connection adds one line "MAILS BYTES" to the count file when it ends.
-cat >"$work/sink.py" <<'EOF'
-import socketserver, sys, threading
-
-lock = threading.Lock()
-counts_file = sys.argv[2]
-
-class Session(socketserver.BaseRequestHandler):
-    def handle(self):
-        sock = self.request
-        sock.sendall(b"220 sink ESMTP\r\n")
-        buffer = b""
-        mails = size = 0
-        while True:
-            while b"\r\n" not in buffer:
-                block = sock.recv(65536)
-                if not block:
-                    return self.done(mails, size)
-                buffer += block
-            line, buffer = buffer.split(b"\r\n", 1)
-            verb = line[:4].upper()
-            if verb == b"EHLO":
-                sock.sendall(b"250-sink\r\n250-8BITMIME\r\n250 SIZE 1000000000\r\n")
-            elif verb == b"DATA":
-                sock.sendall(b"354 go ahead\r\n")
-                data = bytearray(buffer)
-                start = 0
-                while True:
-                    if data.startswith(b".\r\n"):  # an empty mail
-                        length, rest = 0, data[3:]
-                        break
-                    end = data.find(b"\r\n.\r\n", start)
-                    if end >= 0:
-                        length, rest = end + 2, data[end + 5:]
-                        break
-                    start = max(0, len(data) - 4)
-                    block = sock.recv(262144)
-                    if not block:
-                        return self.done(mails, size)
-                    data += block
-                buffer = bytes(rest)
-                mails += 1
-                size += length
-                sock.sendall(b"250 2.0.0 kept\r\n")
-            elif verb == b"QUIT":
-                sock.sendall(b"221 bye\r\n")
-                return self.done(mails, size)
-            else:  # HELO, MAIL, RCPT, RSET, NOOP
-                sock.sendall(b"250 OK\r\n")
-
-    def done(self, mails, size):
-        with lock, open(counts_file, "a") as f:
-            f.write("%d %d\n" % (mails, size))
-
-class Server(socketserver.ThreadingTCPServer):
-    allow_reuse_address = True
-    daemon_threads = True
-
-with Server(("127.0.0.1", 0), Session) as server:
-    with open(sys.argv[1], "w") as f:
-        f.write(str(server.server_address[1]))
-    server.serve_forever()
-EOF
-python3 "$work/sink.py" "$work/port" "$work/counts" &
+# The sink (bench/smtp_count_sink.py) keeps only counts: one line "MAILS BYTES" per connection.
+python3 "$top/bench/smtp_count_sink.py" "$work/port" "$work/counts" &
 sink_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/port" ] && break
