@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/DesktopTools.h"
 #include "support/Process.h"
 #include "support/Submission.h"
 #include "support/TempDir.h"
@@ -53,22 +54,10 @@ std::string ServerMail(int number) {
 
 // What the walk needs besides the servers; empty when everything is there.
 std::string MissingPrograms() {
-    std::string missing;
-    for (const char* program : {testsupport::XvfbDisplay::kProgram, "/usr/bin/dbus-run-session",
-                                "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
-        if (!fs::exists(program))
-            missing += std::string(" ") + program;
-    if (missing.empty() &&
-        testsupport::RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
-        missing += " python3-pyatspi";
+    std::string missing = testsupport::MissingAccessibilityBusPrograms();
     if (!testsupport::Submission::Available())
         missing += " dovecot with POP3 and submission and aiosmtpd (and a run as root)";
     return missing;
-}
-
-bool RunByCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
 }
 
 } // namespace
@@ -76,7 +65,7 @@ bool RunByCi() {
 TEST(AccessibilityWalkTest, ANewUserSetsUpReceivesRepliesSendsAnAttachmentAndStartsAgain) {
     const std::string missing = MissingPrograms();
     if (!missing.empty()) {
-        ASSERT_FALSE(RunByCi()) << "missing:" << missing;
+        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;
     }
     testsupport::TestCa ca;

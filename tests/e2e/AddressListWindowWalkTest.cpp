@@ -17,6 +17,7 @@
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "support/DataFolderBuilder.h"
+#include "support/DesktopTools.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -28,24 +29,6 @@ namespace {
 constexpr int kWalkTimeoutMs = 15 * 60 * 1000;
 const fs::path kDriver = fs::path(VELM_FIXTURES).parent_path() / "e2e" / "address_window.py";
 const addressbook::AddressEntryDefaults kDefaults{"home", "10:00 01/02/2024"};
-
-// What the walk needs; empty when everything is there.
-std::string MissingPrograms() {
-    std::string missing;
-    for (const char* program : {testsupport::XvfbDisplay::kProgram, "/usr/bin/dbus-run-session",
-                                "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
-        if (!fs::exists(program))
-            missing += std::string(" ") + program;
-    if (missing.empty() &&
-        testsupport::RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
-        missing += " python3-pyatspi";
-    return missing;
-}
-
-bool RunByCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
 
 void WriteEntry(const fs::path& book, int number, const std::string& family, const std::string& name,
                 const std::string& address) {
@@ -61,9 +44,9 @@ void WriteEntry(const fs::path& book, int number, const std::string& family, con
 } // namespace
 
 TEST(AddressListWindowWalkTest, ANewMailToTwoEntriesAndAGroupOfThreeAndTheMemberPaneByTheBus) {
-    const std::string missing = MissingPrograms();
+    const std::string missing = testsupport::MissingAccessibilityBusPrograms();
     if (!missing.empty()) {
-        ASSERT_FALSE(RunByCi()) << "missing:" << missing;
+        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;
     }
     testsupport::TempDir dir;

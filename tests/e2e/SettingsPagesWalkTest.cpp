@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Codepage.h"
+#include "support/DesktopTools.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -27,29 +28,12 @@ constexpr int kWalkTimeoutMs = 15 * 60 * 1000;
 
 const fs::path kDriver = fs::path(VELM_FIXTURES).parent_path() / "e2e" / "settings_walk.py";
 
-std::string MissingPrograms() {
-    std::string missing;
-    for (const char* program : {testsupport::XvfbDisplay::kProgram, "/usr/bin/dbus-run-session",
-                                "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
-        if (!fs::exists(program))
-            missing += std::string(" ") + program;
-    if (missing.empty() &&
-        testsupport::RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
-        missing += " python3-pyatspi";
-    return missing;
-}
-
-bool RunByCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
 } // namespace
 
 TEST(SettingsPagesWalkTest, EveryOptionPageOpensPlaysTheSoundAndCancelsItsFonts) {
-    const std::string missing = MissingPrograms();
+    const std::string missing = testsupport::MissingAccessibilityBusPrograms();
     if (!missing.empty()) {
-        ASSERT_FALSE(RunByCi()) << "missing:" << missing;
+        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;
     }
     testsupport::TempDir dir;

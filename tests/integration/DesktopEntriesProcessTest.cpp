@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "support/DesktopTools.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -28,18 +29,13 @@ constexpr const char* kOpenedLine =
     "compose window opened: kind 4 to \"a@example.org\" cc \"\" bcc \"\" subject "
     "\"件\" attachments \"\" body \"x";
 
-bool RunByCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
 class DesktopEntriesProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool :
              {"/usr/bin/desktop-file-validate", "/usr/bin/xdg-mime", "/usr/bin/xdg-open", "/usr/bin/gio"}) {
             if (!fs::exists(tool)) {
-                ASSERT_FALSE(RunByCi()) << "missing " << tool;
+                ASSERT_FALSE(testsupport::RunByCi()) << "missing " << tool;
                 GTEST_SKIP() << "missing " << tool;
             }
         }

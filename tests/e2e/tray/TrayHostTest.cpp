@@ -17,6 +17,7 @@
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "support/DataFolderBuilder.h"
+#include "support/DesktopTools.h"
 #include "support/DovecotFixture.h"
 #include "support/Process.h"
 #include "support/QtApp.h"
@@ -32,11 +33,6 @@ using testsupport::WaitFor;
 constexpr const char* kTrayHost = "/usr/bin/trayer";
 constexpr const char* kPointer = "/usr/bin/xdotool";
 
-bool RunByCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
 // The display of this program's application, made before it and kept for the whole process.
 testsupport::XvfbDisplay& Display() {
     static testsupport::XvfbDisplay display;
@@ -48,7 +44,7 @@ protected:
     void SetUp() override {
         for (const char* tool : {testsupport::XvfbDisplay::kProgram, kTrayHost, kPointer}) {
             if (!fs::exists(tool)) {
-                ASSERT_FALSE(RunByCi()) << "missing " << tool;
+                ASSERT_FALSE(testsupport::RunByCi()) << "missing " << tool;
                 GTEST_SKIP() << "missing " << tool;
             }
         }

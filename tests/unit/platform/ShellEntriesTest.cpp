@@ -14,6 +14,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/ShellEntries.h"
+#include "support/DesktopTools.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -23,11 +24,6 @@ namespace fs = std::filesystem;
 using platform::LauncherPlace;
 using testsupport::ReadFile;
 using testsupport::RunProcess;
-
-bool RunByCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
 
 std::string MissingTools() {
     std::string missing;
@@ -45,7 +41,7 @@ protected:
     void SetUp() override {
         const std::string missing = MissingTools();
         if (!missing.empty()) {
-            ASSERT_FALSE(RunByCi()) << "missing:" << missing;
+            ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
             GTEST_SKIP() << "missing:" << missing;
         }
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP"}) {

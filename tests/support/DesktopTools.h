@@ -1,0 +1,32 @@
+#pragma once
+// For tests that need programs of a desktop session (a private X display, the accessibility bus,
+// the desktop-entry tools): on a developer's machine a missing one skips the test; in CI (CI set)
+// it fails it, so the run never passes by skipping.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/Process.h"
+#include "support/XvfbDisplay.h"
+
+namespace testsupport {
+
+inline bool RunByCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+// The programs a walk over the accessibility bus needs that are not there; empty when all are.
+inline std::string MissingAccessibilityBusPrograms() {
+    std::string missing;
+    for (const char* program : {XvfbDisplay::kProgram, "/usr/bin/dbus-run-session",
+                                "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
+        if (!std::filesystem::exists(program))
+            missing += std::string(" ") + program;
+    if (missing.empty() && RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
+        missing += " python3-pyatspi";
+    return missing;
+}
+
+} // namespace testsupport
