@@ -15,13 +15,21 @@ WebEngineTabPage::WebEngineTabPage(QWebEngineView* view) : WebTabPage(view), m_v
     connect(view, &QWebEngineView::iconChanged, this, &WebTabPage::iconChanged);
 }
 
-QUrl WebEngineTabPage::url() const { return m_view ? m_view->url() : QUrl(); }
+QUrl WebEngineTabPage::url() const {
+    return m_view ? m_view->url() : QUrl();
+}
 
-QString WebEngineTabPage::title() const { return m_view ? m_view->title() : QString(); }
+QString WebEngineTabPage::title() const {
+    return m_view ? m_view->title() : QString();
+}
 
-QIcon WebEngineTabPage::icon() const { return m_view ? m_view->icon() : QIcon(); }
+QIcon WebEngineTabPage::icon() const {
+    return m_view ? m_view->icon() : QIcon();
+}
 
-QUrl WebEngineTabPage::iconUrl() const { return m_view ? m_view->iconUrl() : QUrl(); }
+QUrl WebEngineTabPage::iconUrl() const {
+    return m_view ? m_view->iconUrl() : QUrl();
+}
 
 void WebEngineTabPage::setIconsWanted(bool wanted) {
     if (m_view)

@@ -1,0 +1,113 @@
+#include "reading/WebPageInput.h"
+
+namespace reading {
+
+namespace {
+
+void RunFieldScript(WebTabPage& page, const QString& script, FieldDone done) {
+    page.runScript(script, [done = std::move(done)](const QVariant& answer) {
+        if (done)
+            done(ParseFieldResult(answer.toString()));
+    });
+}
+
+} // namespace
+
+void InsertIntoField(WebTabPage& page, const QString& text, const QString& origin, FieldDone done) {
+    RunFieldScript(page, InsertTextScript(text, origin), std::move(done));
+}
+
+void ReadField(WebTabPage& page, std::function<void(std::optional<QString> text)> done) {
+    page.runScript(ReadFieldScript(), [done = std::move(done)](const QVariant& answer) {
+        if (!done)
+            return;
+        if (answer.isNull() || !answer.isValid())
+            done(std::nullopt);
+        else
+            done(answer.toString());
+    });
+}
+
+void AppendToField(WebTabPage& page, const QString& text, FieldDone done) {
+    QPointer<WebTabPage> guarded(&page);
+    ReadField(page, [guarded, text, done = std::move(done)](std::optional<QString> field) mutable {
+        if (!field || !guarded) {
+            if (done)
+                done(field ? FieldResult::kFailed : FieldResult::kNoField);
+            return;
+        }
+        const std::string added = FieldAppendText(field->toStdString(), text.toStdString());
+        RunFieldScript(*guarded, AppendTextScript(QString::fromStdString(added)), std::move(done));
+    });
+}
+
+void MoveToNextField(WebTabPage& page, const QString& origin, FieldDone done) {
+    RunFieldScript(page, NextFieldScript(origin), std::move(done));
+}
+
+WebLoginTyping::WebLoginTyping(WebTabPage& page, std::vector<LoginStep> steps, const QString& origin,
+                               QObject* parent)
+    : QObject(parent), m_page(&page), m_steps(std::move(steps)), m_origin(origin) {
+    m_pause.setSingleShot(true);
+    m_pause.setTimerType(Qt::PreciseTimer);
+    connect(&m_pause, &QTimer::timeout, this, &WebLoginTyping::RunStep);
+}
+
+void WebLoginTyping::Start(FieldDone done) {
+    m_done = std::move(done);
+    m_next = 0;
+    m_running = true;
+    RunStep();
+}
+
+void WebLoginTyping::RunStep() {
+    if (!m_running)
+        return;
+    if (!m_page) {
+        Finish(FieldResult::kFailed);
+        return;
+    }
+    if (m_next >= m_steps.size()) {
+        Finish(FieldResult::kDone);
+        return;
+    }
+    const LoginStep& step = m_steps[m_next++];
+    QPointer<WebLoginTyping> self(this);
+    auto ended = [self, kind = step.kind](FieldResult result) {
+        if (self)
+            self->StepEnded(kind, result);
+    };
+    switch (step.kind) {
+    case LoginStep::kText:
+        InsertIntoField(*m_page, QString::fromStdString(step.text), m_origin, ended);
+        break;
+    case LoginStep::kTab:
+        MoveToNextField(*m_page, m_origin, ended);
+        break;
+    case LoginStep::kReturn:
+        RunFieldScript(*m_page, ReturnKeyScript(m_origin), ended);
+        break;
+    case LoginStep::kPause:
+        StepEnded(step.kind, FieldResult::kDone);
+        break;
+    }
+}
+
+void WebLoginTyping::StepEnded(LoginStep::Kind kind, FieldResult result) {
+    if (result != FieldResult::kDone) {
+        Finish(result);
+        return;
+    }
+    m_pause.start(LoginStepPauseMs(kind));
+}
+
+void WebLoginTyping::Finish(FieldResult result) {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_pause.stop();
+    if (FieldDone done = std::move(m_done))
+        done(result);
+}
+
+} // namespace reading

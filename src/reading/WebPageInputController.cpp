@@ -1,0 +1,171 @@
+#include "reading/WebPageInputController.h"
+
+#include "common/DataFolder.h"
+#include "common/Signatures.h"
+#include "mainwnd/AddressDialogs.h"
+#include "mainwnd/Services.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/UserPrompts.h"
+#include "reading/WebIconNames.h"
+
+namespace reading {
+
+namespace {
+
+constexpr const char* kOwner = "web-input";
+
+QString PageText(const std::string& text) {
+    // Signatures are kept with CR LF; a page's field takes line feeds.
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+std::string WebPageInputController::OtherSiteMessage(const std::string& pageUrl,
+                                                     const std::string& loginUrl) {
+    return "表示中のページは登録したサイトのページではないため、ID・パスワードを入力しませんでした\r\n"
+           "表示中のページ: " +
+           pageUrl + "\r\n登録したサイト: " + loginUrl;
+}
+
+WebPageInputController::WebPageInputController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                               WebTabSet& tabs, common::CUrlHistoryTable& history,
+                                               QObject* parent)
+    : QObject(parent), m_run(run), m_port(port), m_tabs(tabs), m_history(history),
+      m_clipboard(std::make_unique<SecretClipboard>()) {}
+
+WebPageInputController::~WebPageInputController() {
+    delete m_addressWindow.data();
+}
+
+void WebPageInputController::SetSecretClipboard(std::unique_ptr<SecretClipboard> clipboard) {
+    m_clipboard = std::move(clipboard);
+}
+
+void WebPageInputController::RegisterCommands(mainwnd::CommandTable& table) {
+    table.Add(mainwnd::kWebSignature1, kOwner, [this] { OnInsertSignature(0); });
+    table.Add(mainwnd::kWebSignature2, kOwner, [this] { OnInsertSignature(1); });
+    table.Add(mainwnd::kWebSignature3, kOwner, [this] { OnInsertSignature(2); });
+    table.Add(mainwnd::kWebTabKey, kOwner, [this] { OnWebTabKey(); });
+    table.Add(mainwnd::kWebAddressList, kOwner, [this] { OnShowAddressWindow(); });
+    table.Add(mainwnd::kWebId, kOwner, [this] { TypeWebLoginForPage(1); });
+    table.Add(mainwnd::kWebPassword, kOwner, [this] { TypeWebLoginForPage(0); });
+}
+
+WebTabPage* WebPageInputController::SelectedPage() const {
+    const int selected = m_tabs.selectedTab();
+    return selected >= 0 ? m_tabs.page(selected) : nullptr;
+}
+
+std::string WebPageInputController::SignatureText(int n) const {
+    if (n < 0 || n >= common::kSignatureCount)
+        return {};
+    // Read afresh each time: the signatures page may have changed them.
+    common::CSignatureSet signatures;
+    common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(m_run.dataFolder));
+    return signatures.texts[static_cast<size_t>(n)];
+}
+
+void WebPageInputController::OnInsertSignature(int n) {
+    if (n == 2 && m_run.prompts && m_run.prompts->IsShiftHeld())
+        return;
+    PasteIntoWebPage(SignatureText(n));
+}
+
+void WebPageInputController::PasteIntoWebPage(const std::string& text) {
+    WebTabPage* page = SelectedPage();
+    if (!page || text.empty())
+        return;
+    page->focusView();
+    InsertIntoField(*page, PageText(text), QString());
+}
+
+void WebPageInputController::AppendToWebPageField(const std::string& text) {
+    WebTabPage* page = SelectedPage();
+    if (!page || text.empty())
+        return;
+    page->focusView();
+    AppendToField(*page, PageText(text));
+}
+
+void WebPageInputController::OnWebTabKey() {
+    WebTabPage* page = SelectedPage();
+    if (!page)
+        return;
+    page->focusView();
+    MoveToNextField(*page, QString());
+}
+
+void WebPageInputController::TypeWebLoginForPage(int kind) {
+    WebTabPage* page = SelectedPage();
+    if (!page || typing())
+        return;
+    const std::string pageUrl = page->url().toString().toStdString();
+    const int entry = ChooseLoginEntry(m_history, pageUrl, kind, m_tabs.selectedTab());
+    if (entry < 0)
+        return;
+    const auto slot = static_cast<size_t>(entry);
+    const std::string& login = kind == 1 ? m_history.logins[slot] : m_history.passwords[slot];
+    if (login.empty())
+        return;
+    const std::string& loginUrl = m_history.urls[slot];
+    if (!SameWebOrigin(pageUrl, loginUrl)) {
+        if (m_run.prompts)
+            m_run.prompts->ShowMessage(OtherSiteMessage(pageUrl, loginUrl), mainwnd::MessageIcon::Warning);
+        return;
+    }
+    page->focusView();
+    delete m_typing.data();
+    m_typing =
+        new WebLoginTyping(*page, SplitLoginText(login), QString::fromStdString(WebOrigin(loginUrl)), this);
+    QPointer<WebPageInputController> self(this);
+    m_typing->Start([self, loginUrl](FieldResult result) {
+        // The page moved to another site while the login was typed: the rest was kept back.
+        if (self && result == FieldResult::kOtherSite && self->m_run.prompts) {
+            WebTabPage* now = self->SelectedPage();
+            const std::string nowUrl = now ? now->url().toString().toStdString() : std::string();
+            self->m_run.prompts->ShowMessage(OtherSiteMessage(nowUrl, loginUrl),
+                                             mainwnd::MessageIcon::Warning);
+        }
+    });
+}
+
+void WebPageInputController::CopyWebTabLoginToClipboard(int kind) {
+    const int entry = EntryOfTab(m_history, m_tabs.selectedTab());
+    if (entry < 0)
+        return;
+    const auto slot = static_cast<size_t>(entry);
+    m_clipboard->Copy(QString::fromStdString(kind == 1 ? m_history.logins[slot] : m_history.passwords[slot]));
+}
+
+void WebPageInputController::CopySignatureToClipboard(int n) {
+    m_clipboard->Copy(PageText(SignatureText(n)));
+}
+
+mainwnd::AddressPicker* WebPageInputController::addressWindow() const {
+    return static_cast<mainwnd::AddressPicker*>(m_addressWindow.data());
+}
+
+void WebPageInputController::OnShowAddressWindow() {
+    if (m_addressWindow && !m_addressWindow->isVisible())
+        delete m_addressWindow.data(); // the picker keeps its rectangle in the run as it ends
+    if (m_addressWindow) {
+        m_addressWindow->raise();
+        m_addressWindow->activateWindow();
+        return;
+    }
+    const mainwnd::AddressPickerMaker& make = m_port.services().newAddressPicker;
+    if (!make)
+        return;
+    // A window of its own on the desktop, beside the page, not a child of the main window.
+    mainwnd::AddressPicker* picker =
+        make(m_run, m_port, mainwnd::AddressPicker::kModeWebMail, false, nullptr);
+    if (!picker)
+        return;
+    picker->webMailShown = [this] { return SelectedPage() != nullptr; };
+    picker->insertIntoWebPage = [this](const std::string& text) { AppendToWebPageField(text); };
+    m_addressWindow = picker;
+    picker->show();
+}
+
+} // namespace reading
