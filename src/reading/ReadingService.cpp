@@ -1,17 +1,70 @@
 #include "reading/ReadingService.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLayout>
+#include <QTabBar>
 #include <QTabWidget>
 
+#include "common/OptionBits.h"
 #include "common/PathUtil.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
+#include "store/ListIds.h"
 
 namespace reading {
+
+void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
+    auto* window = dynamic_cast<mainwnd::MainWindow*>(&main);
+    if (m_webTabs || !window)
+        return;
+    mainwnd::RunContext& run = window->run();
+    WebTabStripParts parts;
+    parts.tabs = qobject_cast<QTabBar*>(main.Control(mainwnd::kWebTabs));
+    parts.combo = qobject_cast<QComboBox*>(main.Control(mainwnd::kWebAddressCombo));
+    parts.place = main.Control(mainwnd::kWebMailBrowser);
+    parts.back = main.Control(mainwnd::kWebBack);
+    parts.forward = main.Control(mainwnd::kWebForward);
+    parts.busy = main.Control(mainwnd::kWebLoading);
+    parts.showPageAddress = [&main](const std::string& text) { main.SetStatusText(text); };
+    parts.showStatus = [&main](const std::string& text) { main.SetStatusLine(text); };
+    parts.webViewShown = [&run] { return run.view.viewKind == store::kViewWebMail; };
+    parts.inTray = [&run] { return run.flags.inTray != 0; };
+    parts.rebuildTree = [&main] {
+        main.LoadMailFolders(2);
+        main.RebuildFolderTree(true);
+    };
+    m_webTabs = std::make_unique<WebTabStrip>(run.settings, run.dataFolder, *run.prompts, std::move(parts));
+    const std::filesystem::path dataFolder = run.dataFolder;
+    m_webTabs->saveHistory = [this, dataFolder](const common::CUrlHistoryTable& history) {
+        return !saveWebHistory || saveWebHistory(dataFolder, history);
+    };
+    m_webTabs->SetPreloadPending((run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0);
+    if (loadWebHistory)
+        loadWebHistory(dataFolder, m_webTabs->history());
+    m_webTabs->FillUrlCombo();
+    m_webTabs->RebuildWebTabs(false);
+}
+
+void ReadingService::ShowCurrentWebTab(mainwnd::MainWindowPort&, bool navigate) {
+    if (m_webTabs)
+        m_webTabs->ShowCurrentWebTab(navigate);
+}
+
+void ReadingService::UpdateUrlHistory(mainwnd::MainWindowPort&, int operation, const std::string& text) {
+    if (m_webTabs)
+        m_webTabs->UpdateUrlHistory(operation, text);
+}
+
+IWebTabStrip* FindWebTabStrip(mainwnd::MainWindowPort& main) {
+    auto* service = dynamic_cast<ReadingService*>(main.services().reading);
+    return service ? service->webTabs() : nullptr;
+}
 
 void ReadingService::AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded loaded) {
     if (m_content || !place)

@@ -1,0 +1,144 @@
+#pragma once
+// The web-mail view's tabs: the main window's tab bar, URL combo and page place, the browsers of
+// the tabs (made on first use) and their events. What a tab is, its caption and picture come from
+// WebTabModel; this class shows them and forwards the user's choices.
+
+#include <QObject>
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "common/AppSettings.h"
+#include "common/WebTables.h"
+#include "reading/WebTabPage.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTabBar;
+class QWebEngineProfile;
+
+namespace mainwnd {
+class UserPrompts;
+}
+
+namespace reading {
+
+class WebTabView;
+
+// The window's parts the strip works with; any may be missing (null or unset).
+struct WebTabStripParts {
+    QTabBar* tabs = nullptr;
+    QComboBox* combo = nullptr;
+    QWidget* place = nullptr; // the pages go in here, under a find bar
+    QWidget* back = nullptr;
+    QWidget* forward = nullptr;
+    QWidget* busy = nullptr;
+    std::function<void(const std::string&)> showPageAddress; // the page label
+    std::function<void(const std::string&)> showStatus;      // the status label
+    std::function<bool()> webViewShown;                      // the window shows the web-mail view
+    std::function<bool()> inTray;                            // the window is hidden in the tray
+    std::function<void(int tab, int stateImage)> setTreeRowState;
+    std::function<void(int tab)> selectTreeRow;
+    std::function<void()> rebuildTree; // the folder table and tree, after tabs came or went
+};
+
+class WebTabStrip : public QObject, public IWebTabStrip {
+    Q_OBJECT
+public:
+    WebTabStrip(common::AppSettings& settings, std::filesystem::path dataFolder,
+                mainwnd::UserPrompts& prompts, WebTabStripParts parts);
+    ~WebTabStrip() override;
+
+    // IWebTabStrip
+    int TabCount() const override;
+    int SelectedTab() const override;
+    IWebTabPage* Page(int position) const override;
+    IWebTabPage* MakePage(int position) override;
+    std::string TabAddress(int position) const override;
+    void SetTabIcon(int position, const QIcon& icon) override;
+    int EntryOfTab(int position) const override;
+    common::CUrlHistoryTable& history() override { return m_history; }
+    common::CWebTabTable& tabs() override { return m_tabs; }
+    common::AppSettings& settings() override { return m_settings; }
+    void SetEvents(IWebTabEvents* events) override { m_events = events; }
+
+    // Every tab made again from the home settings and the history table; every browser goes.
+    void RebuildWebTabs(bool selectAfter = true);
+    // The selected tab's browser, made on first use (and, with navigate, loaded), then shown.
+    void ShowCurrentWebTab(bool navigate);
+    void NavigateCurrentTab(const std::string& url);
+    void OnSelchangeWebTab();
+    // -1: the last tab; nothing past the last or when already selected.
+    void SelectWebTab(int position);
+    void SelectAdjacentWebTab(bool forward);
+
+    // Browser events of tab n.
+    void MarkWebTabLoading(int n);
+    void UpdateWebTabAfterLoad(int n, bool completed = true);
+    void SetWebTabNavState(int n, bool canGoBack, bool canGoForward);
+    void ShowWebStatusText(const std::string& text);
+    void UpdateWebNavButtons();
+
+    // Commands of the view.
+    void OnAddWebTab();
+    void DeleteWebTab(int position);
+    void SetHomePosition();
+    void OnWebHome();
+    void OnWebBack();
+    void OnWebForward();
+    void OnReloadWebTab();
+    void OnUrlComboSelect(int row);
+    void GoToTypedUrl();
+    void FindInWebTab();
+    void FindNext(bool backward = false);
+
+    // The URL combo: 0 removes row `row`, 1 puts `text` on top unless a row holds it, 2 saves the
+    // history through the saver. Every entry is linked to its row again after 0 and 1.
+    void UpdateUrlHistory(int operation, const std::string& text, int row = -1);
+    // Row 0 the home URL, then every entry's URL once.
+    void FillUrlCombo();
+    std::function<bool(const common::CUrlHistoryTable&)> saveHistory;
+
+    // Ask for every tab to load after the first completed load of the run.
+    void SetPreloadPending(bool pending) { m_preloadPending = pending; }
+    bool IsBusy() const { return m_events && m_events->IsBusy(); }
+    QWidget* findBar() const { return m_findBar; }
+    QLineEdit* findText() const { return m_findText; }
+    WebTabView* View(int position) const;
+
+private:
+    void InsertTab(int position, const std::string& caption, int image);
+    QIcon TabImage(int image) const;
+    void SetTabCaption(int position, const std::string& caption);
+    void RebuildToolTips();
+    void UpdateBusyPicture();
+    void RelinkComboRows();
+    void ShowSelectedPage();
+    WebTabView* MakeView(int position);
+    void ClearTabs();
+    void Message(const std::string& text);
+    bool InTray() const { return m_parts.inTray && m_parts.inTray(); }
+    bool WebViewShown() const { return !m_parts.webViewShown || m_parts.webViewShown(); }
+
+    common::AppSettings& m_settings;
+    std::filesystem::path m_dataFolder;
+    mainwnd::UserPrompts& m_prompts;
+    WebTabStripParts m_parts;
+    common::CUrlHistoryTable m_history;
+    common::CWebTabTable m_tabs;
+    IWebTabEvents* m_events = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_blank = nullptr;
+    QWidget* m_findBar = nullptr;
+    QLineEdit* m_findText = nullptr;
+    bool m_preloadPending = false;
+    bool m_typedUrl = false;
+    bool m_rebuilding = false;
+    int m_shownTab = -1;
+};
+
+} // namespace reading
