@@ -47,6 +47,10 @@ void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
     m_webTabs->SetPreloadPending((run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0);
     if (loadWebHistory)
         loadWebHistory(dataFolder, m_webTabs->history());
+    // The icons and the preloading listen from the first tab on; icon files that no entry names
+    // any more go first.
+    m_webEvents = std::make_unique<WebIconEvents>(*m_webTabs, dataFolder);
+    m_webTabs->SetEvents(m_webEvents.get());
     m_webTabs->FillUrlCombo();
     m_webTabs->RebuildWebTabs(false);
 }

@@ -14,6 +14,7 @@
 #include "mainwnd/logic/ViewerTable.h"
 #include "reading/CViewer.h"
 #include "reading/ContentView.h"
+#include "reading/WebIconEvents.h"
 #include "reading/WebTabStrip.h"
 
 namespace reading {
@@ -71,6 +72,8 @@ public:
 
 private:
     QPointer<ContentView> m_content;
+    // The icons and preloading outlive the strip, which tells them of its pages to its end.
+    std::unique_ptr<WebIconEvents> m_webEvents;
     std::unique_ptr<WebTabStrip> m_webTabs;
     int m_lastPropertyPage = 0;
     mainwnd::ViewerTable m_viewerTable;

@@ -4,13 +4,16 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <chrono>
 
+#include "common/AppSettings.h"
 #include "common/AtomicFile.h"
-#include "common/TextUtil.h"
-#include "reading/WebPageInputText.h"
+#include "reading/WebTabModel.h"
 
 namespace reading {
 
@@ -25,13 +28,21 @@ uint64_t SteadyMilliseconds() {
                                      .count());
 }
 
+QWebEngineView* EngineView(IWebTabPage& page) {
+    return qobject_cast<QWebEngineView*>(page.view());
+}
+
+bool SameSite(const std::string& a, const QUrl& b) {
+    const QString origin = WebOrigin(QUrl(QString::fromStdString(a)));
+    return !origin.isEmpty() && origin == WebOrigin(b);
+}
+
 } // namespace
 
-WebIconKeeper::WebIconKeeper(WebTabSet& tabs, common::CWebTabTable& table, common::CUrlHistoryTable& history,
-                             common::AppSettings& settings, std::filesystem::path iconFolder,
-                             int noIconAfterMs, QObject* parent)
-    : QObject(parent), tick(SteadyMilliseconds), m_tabs(tabs), m_table(table), m_history(history),
-      m_settings(settings), m_iconFolder(std::move(iconFolder)), m_noIconAfterMs(noIconAfterMs) {}
+WebIconKeeper::WebIconKeeper(IWebTabStrip& strip, std::filesystem::path iconFolder, int noIconAfterMs,
+                             QObject* parent)
+    : QObject(parent), tick(SteadyMilliseconds), m_strip(strip), m_iconFolder(std::move(iconFolder)),
+      m_noIconAfterMs(noIconAfterMs) {}
 
 bool WebIconKeeper::WriteIconFile(const QIcon& icon, const std::filesystem::path& path) {
     QSize best;
@@ -53,23 +64,20 @@ bool WebIconKeeper::WriteIconFile(const QIcon& icon, const std::filesystem::path
                                  std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-int WebIconKeeper::PositionOf(const WebTabPage* page) const {
-    const int count = std::min(m_tabs.tabCount(), common::kWebSlotCount);
-    for (int position = 0; position < count; ++position)
-        if (m_tabs.page(position) == page)
-            return position;
-    return -1;
+void WebIconKeeper::SetIconsWanted(IWebTabPage& page, bool wanted) {
+    if (QWebEngineView* view = EngineView(page))
+        view->page()->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, wanted);
 }
 
-IconFacts WebIconKeeper::FactsFor(int position, const QUrl& url, const QString& title) const {
+IconFacts WebIconKeeper::FactsFor(int position, const std::string& url, const std::string& title) const {
     IconFacts facts;
     facts.position = position;
-    facts.pageUrl = url.toString().toStdString();
-    facts.pageTitle = title.toStdString();
-    facts.tabIconName = m_table.iconFileNames[static_cast<size_t>(position)];
-    facts.homeUrl = m_settings.webHomeUrl;
-    if (const int entry = EntryOfTab(m_history, position); entry >= 0)
-        facts.entryUrl = m_history.urls[static_cast<size_t>(entry)];
+    facts.pageUrl = url;
+    facts.pageTitle = title;
+    facts.tabIconName = m_strip.tabs().iconFileNames[static_cast<size_t>(position)];
+    facts.homeUrl = m_strip.settings().webHomeUrl;
+    if (const int entry = m_strip.EntryOfTab(position); entry >= 0)
+        facts.entryUrl = m_strip.history().urls[static_cast<size_t>(entry)];
     facts.tick = tick ? tick() : 0;
     facts.fileExists = [this](const std::string& name) {
         std::error_code error;
@@ -78,54 +86,56 @@ IconFacts WebIconKeeper::FactsFor(int position, const QUrl& url, const QString& 
     return facts;
 }
 
-void WebIconKeeper::AttachPage(int position, WebTabPage& page) {
-    connect(&page, &WebTabPage::urlChanged, this, [this, guarded = QPointer<WebTabPage>(&page)] {
-        if (guarded)
-            OnUrlChanged(*guarded);
-    });
-    connect(&page, &WebTabPage::iconChanged, this, [this, guarded = QPointer<WebTabPage>(&page)] {
+void WebIconKeeper::AttachPage(IWebTabPage& page) {
+    QPointer<IWebTabPage> guarded(&page);
+    connect(&page, &IWebTabPage::iconChanged, this, [this, guarded] {
         if (guarded)
             OnIcon(*guarded);
     });
+    if (QWebEngineView* view = EngineView(page))
+        connect(view, &QWebEngineView::urlChanged, this, [this, guarded] {
+            if (guarded)
+                OnUrlChanged(*guarded);
+        });
     // Before the first load: the engine asks for the icon of the tab's own address only when the
-    // tab has no name for it yet.
-    if (position >= 0 && position < common::kWebSlotCount) {
-        const IconFacts facts = FactsFor(position, m_tabs.tabUrl(position), QStringLiteral("-"));
-        page.setIconsWanted(PlanIconRequest(facts).kind == IconPlan::kAsk);
-    }
+    // tab has no name for it yet. The title is not known yet; any will do for that question.
+    const int position = page.position();
+    if (position >= 0 && position < kMaxWebTabs)
+        SetIconsWanted(page, PlanIconRequest(FactsFor(position, m_strip.TabAddress(position), "-")).kind ==
+                                 IconPlan::kAsk);
 }
 
-void WebIconKeeper::OnUrlChanged(WebTabPage& page) {
-    const int position = PositionOf(&page);
-    if (position < 0 || position >= common::kWebSlotCount)
+void WebIconKeeper::OnUrlChanged(IWebTabPage& page) {
+    const int position = page.position();
+    if (position < 0 || position >= kMaxWebTabs)
         return;
-    // The title is not known yet; any will do for the question whether an icon is wanted.
-    const IconFacts facts = FactsFor(position, page.url(), QStringLiteral("-"));
-    page.setIconsWanted(m_waiting[static_cast<size_t>(position)] ||
-                        PlanIconRequest(facts).kind == IconPlan::kAsk);
+    const IconFacts facts = FactsFor(position, page.url().toString().toStdString(), "-");
+    SetIconsWanted(page,
+                   m_waiting[static_cast<size_t>(position)] || PlanIconRequest(facts).kind == IconPlan::kAsk);
 }
 
 void WebIconKeeper::RequestIcon(int position) {
-    if (position < 0 || position >= common::kWebSlotCount || position >= m_tabs.tabCount())
+    if (position < 0 || position >= kMaxWebTabs)
         return;
-    WebTabPage* page = m_tabs.page(position);
+    IWebTabPage* page = m_strip.Page(position);
     if (!page)
         return;
+    common::CWebTabTable& table = m_strip.tabs();
     const auto slot = static_cast<size_t>(position);
-    const IconPlan plan = PlanIconRequest(FactsFor(position, page->url(), page->title()));
+    const std::string url = page->url().toString().toStdString();
+    const IconPlan plan = PlanIconRequest(FactsFor(position, url, page->title().toStdString()));
     switch (plan.kind) {
     case IconPlan::kNothing:
         return;
     case IconPlan::kKnown:
-        m_table.iconFileNames[slot] = plan.name;
+        table.iconFileNames[slot] = plan.name;
         return;
     case IconPlan::kAsk:
         break;
     }
-    m_table.iconFileNames[slot] = plan.name;
-    m_table.iconPageUrls[slot] = page->url().toString().toStdString();
-    m_table.iconPaths[slot] = (m_iconFolder / plan.name).string();
-    m_table.faviconUrls[slot].clear();
+    table.iconFileNames[slot] = plan.name;
+    table.iconPageUrls[slot] = url;
+    table.iconPaths[slot] = (m_iconFolder / plan.name).string();
     m_waiting[slot] = true;
     const int generation = ++m_generation[slot];
     if (!page->icon().isNull()) {
@@ -135,54 +145,64 @@ void WebIconKeeper::RequestIcon(int position) {
     // The engine tells of an icon only when it has one: a page still without one after a while
     // belongs to a site without an icon.
     QTimer::singleShot(m_noIconAfterMs, this,
-                       [this, position, generation, guarded = QPointer<WebTabPage>(page)] {
+                       [this, position, generation, guarded = QPointer<IWebTabPage>(page)] {
                            const auto slot = static_cast<size_t>(position);
                            if (!m_waiting[slot] || m_generation[slot] != generation || !guarded ||
-                               m_tabs.page(position) != guarded)
+                               m_strip.Page(position) != guarded)
                                return;
                            Finish(position, guarded->icon(), guarded->iconUrl());
                        });
 }
 
-void WebIconKeeper::OnIcon(WebTabPage& page) {
-    const int position = PositionOf(&page);
-    if (position < 0 || position >= common::kWebSlotCount || page.icon().isNull())
+void WebIconKeeper::OnIcon(IWebTabPage& page) {
+    const int position = page.position();
+    if (position < 0 || position >= kMaxWebTabs || page.icon().isNull())
         return;
     const auto slot = static_cast<size_t>(position);
+    common::CWebTabTable& table = m_strip.tabs();
     if (m_waiting[slot]) {
         // Only an icon of the site the request was made for.
-        if (SameWebOrigin(m_table.iconPageUrls[slot], page.url().toString().toStdString()))
+        if (SameSite(table.iconPageUrls[slot], page.url()))
             Finish(position, page.icon(), page.iconUrl());
         return;
     }
     // A late icon of a site that was taken for one without: the request is made again.
-    if (m_table.iconFileNames[slot] == kNoIconName) {
-        m_table.iconFileNames[slot].clear();
+    if (table.iconFileNames[slot] == kNoIconName) {
+        table.iconFileNames[slot].clear();
         RequestIcon(position);
     }
 }
 
 void WebIconKeeper::Finish(int position, const QIcon& icon, const QUrl& iconUrl) {
     const auto slot = static_cast<size_t>(position);
+    common::CWebTabTable& table = m_strip.tabs();
     m_waiting[slot] = false;
     ++m_generation[slot];
-    const std::string name = m_table.iconFileNames[slot];
-    const std::string pageUrl = m_table.iconPageUrls[slot];
-    const std::filesystem::path path = m_table.iconPaths[slot];
+    const std::string name = table.iconFileNames[slot];
+    const std::string pageUrl = table.iconPageUrls[slot];
+    const std::filesystem::path path = table.iconPaths[slot];
     const bool saved = !icon.isNull() && WriteIconFile(icon, path);
     if (saved) {
-        m_table.fetchedFaviconUrls[slot] = iconUrl.toString().toStdString();
-        m_table.faviconUrls[slot] = m_table.fetchedFaviconUrls[slot];
-        m_tabs.setTabIcon(position, icon);
+        table.fetchedFaviconUrls[slot] = iconUrl.toString().toStdString();
+        table.faviconUrls[slot] = table.fetchedFaviconUrls[slot];
+        m_strip.SetTabIcon(position, icon);
     }
-    const IconRecord record{m_history, m_settings.webHomeIconUrl, m_settings.webHomeUrl};
+    common::AppSettings& settings = m_strip.settings();
+    const IconRecord record{m_strip.history(), settings.webHomeIconUrl, settings.webHomeUrl};
     // The request is done: the tab keeps "None" for a site without an icon, else no name (the
     // saved file tells the next request).
-    m_table.iconFileNames[slot] = RecordIconOutcome(record, position, pageUrl, name, saved);
-    m_table.iconPageUrls[slot].clear();
-    m_table.iconPaths[slot].clear();
-    if (WebTabPage* page = m_tabs.page(position))
-        page->setIconsWanted(false);
+    table.iconFileNames[slot] = RecordIconOutcome(record, position, pageUrl, name, saved);
+    table.iconPageUrls[slot].clear();
+    table.iconPaths[slot].clear();
+    if (IWebTabPage* page = m_strip.Page(position))
+        SetIconsWanted(*page, false);
+}
+
+void WebIconKeeper::Forget() {
+    for (size_t slot = 0; slot < m_waiting.size(); ++slot) {
+        m_waiting[slot] = false;
+        ++m_generation[slot];
+    }
 }
 
 bool WebIconKeeper::waiting() const {

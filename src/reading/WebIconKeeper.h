@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 
-#include "common/AppSettings.h"
 #include "common/WebTables.h"
 #include "reading/WebIconNames.h"
 #include "reading/WebTabPage.h"
@@ -29,16 +28,17 @@ public:
     // icon that comes later still replaces "None" while the page is shown.
     static constexpr int kNoIconAfterMs = 5000;
 
-    WebIconKeeper(WebTabSet& tabs, common::CWebTabTable& table, common::CUrlHistoryTable& history,
-                  common::AppSettings& settings, std::filesystem::path iconFolder,
-                  int noIconAfterMs = kNoIconAfterMs, QObject* parent = nullptr);
+    WebIconKeeper(IWebTabStrip& strip, std::filesystem::path iconFolder, int noIconAfterMs = kNoIconAfterMs,
+                  QObject* parent = nullptr);
 
     // A tab's page was made: call before it loads anything, so the engine asks for an icon only
     // when the tab needs one.
-    void AttachPage(int position, WebTabPage& page);
+    void AttachPage(IWebTabPage& page);
     // After a tab's load completed or the tab was selected: keeps a known icon's name for the
     // tab, or waits for the engine's icon of the page shown.
     void RequestIcon(int position);
+    // Tabs were deleted or moved: every wait ends unanswered (the next load asks again).
+    void Forget();
     // True while a tab waits for its page's icon.
     bool waiting() const;
 
@@ -47,23 +47,21 @@ public:
 
     // Writes an icon as a PNG file (replacing it whole); false when it could not.
     static bool WriteIconFile(const QIcon& icon, const std::filesystem::path& path);
+    // Whether the engine asks for site icons of the page's next addresses.
+    static void SetIconsWanted(IWebTabPage& page, bool wanted);
 
 private:
-    int PositionOf(const WebTabPage* page) const;
-    IconFacts FactsFor(int position, const QUrl& url, const QString& title) const;
-    void OnUrlChanged(WebTabPage& page);
-    void OnIcon(WebTabPage& page);
+    IconFacts FactsFor(int position, const std::string& url, const std::string& title) const;
+    void OnUrlChanged(IWebTabPage& page);
+    void OnIcon(IWebTabPage& page);
     // Ends tab `position`'s request with the page's icon, or without one (null icon).
     void Finish(int position, const QIcon& icon, const QUrl& iconUrl);
 
-    WebTabSet& m_tabs;
-    common::CWebTabTable& m_table;
-    common::CUrlHistoryTable& m_history;
-    common::AppSettings& m_settings;
+    IWebTabStrip& m_strip;
     std::filesystem::path m_iconFolder;
     int m_noIconAfterMs;
-    std::array<bool, common::kWebSlotCount> m_waiting{};
-    std::array<int, common::kWebSlotCount> m_generation{};
+    std::array<bool, common::kWebTabSlotCount> m_waiting{};
+    std::array<int, common::kWebTabSlotCount> m_generation{};
 };
 
 } // namespace reading

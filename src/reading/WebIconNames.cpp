@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/TextUtil.h"
+#include "reading/WebTabModel.h"
 
 namespace reading {
 
@@ -25,17 +26,10 @@ std::string ChooseIconFileName(int position, std::string_view pageUrl, std::stri
     return std::to_string(tick) + ".ico";
 }
 
-int EntryOfTab(const common::CUrlHistoryTable& history, int position) {
-    for (int i = 0; i < common::kWebSlotCount && !history.urls[i].empty(); ++i)
-        if (history.tabKeys[i] == position)
-            return i;
-    return -1;
-}
-
 IconPlan PlanIconRequest(const IconFacts& facts) {
     IconPlan plan;
-    if (facts.position < 0 || facts.position >= common::kWebSlotCount || facts.pageUrl.empty() ||
-        facts.pageTitle.empty() || facts.pageTitle == kPageNotFoundTitle)
+    if (facts.position < 0 || facts.position >= kMaxWebTabs || facts.pageUrl.empty() ||
+        facts.pageTitle.empty() || facts.pageTitle == kServerNotFoundTitle)
         return plan;
     plan.name = facts.tabIconName.empty() ? ChooseIconFileName(facts.position, facts.pageUrl, facts.homeUrl,
                                                                facts.entryUrl, facts.tick)
@@ -62,7 +56,7 @@ std::string RecordIconOutcome(const IconRecord& record, int position, const std:
             record.homeIconName = kept;
             recorded = true;
         }
-    } else if (const int entry = EntryOfTab(record.history, position); entry >= 0) {
+    } else if (const int entry = FindWebTabIndex(record.history, position); entry >= 0) {
         if (common::CompareUrls(pageUrl, record.history.urls[entry]) == 0) {
             record.history.iconFiles[entry] = kept;
             recorded = true;

@@ -15,8 +15,6 @@ namespace reading {
 
 // The name that marks a site without an icon; no file goes with it.
 inline constexpr std::string_view kNoIconName = "None";
-// The title of a page that failed to load: such a page asks for no icon.
-inline constexpr std::string_view kPageNotFoundTitle = "サーバーが見つかりません";
 
 // A name the icon folder may hold: not empty, no separator, no control character, no leading
 // ".", so a name read from a file never points outside the folder.
@@ -27,9 +25,6 @@ bool IsPlainIconFileName(std::string_view name);
 // from `tick` (a fresh number for a page elsewhere).
 std::string ChooseIconFileName(int position, std::string_view pageUrl, std::string_view homeUrl,
                                std::string_view entryUrl, uint64_t tick);
-
-// The first history entry (among those with an address) that is tab `position`; -1 when none.
-int EntryOfTab(const common::CUrlHistoryTable& history, int position);
 
 // What a tab that finished a load (or was selected) does about its icon.
 struct IconPlan {

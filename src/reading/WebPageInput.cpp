@@ -4,8 +4,8 @@ namespace reading {
 
 namespace {
 
-void RunFieldScript(WebTabPage& page, const QString& script, FieldDone done) {
-    page.runScript(script, [done = std::move(done)](const QVariant& answer) {
+void RunFieldScript(IWebTabPage& page, const QString& script, FieldDone done) {
+    page.RunScript(script, [done = std::move(done)](const QVariant& answer) {
         if (done)
             done(ParseFieldResult(answer.toString()));
     });
@@ -13,12 +13,12 @@ void RunFieldScript(WebTabPage& page, const QString& script, FieldDone done) {
 
 } // namespace
 
-void InsertIntoField(WebTabPage& page, const QString& text, const QString& origin, FieldDone done) {
+void InsertIntoField(IWebTabPage& page, const QString& text, const QString& origin, FieldDone done) {
     RunFieldScript(page, InsertTextScript(text, origin), std::move(done));
 }
 
-void ReadField(WebTabPage& page, std::function<void(std::optional<QString> text)> done) {
-    page.runScript(ReadFieldScript(), [done = std::move(done)](const QVariant& answer) {
+void ReadField(IWebTabPage& page, std::function<void(std::optional<QString> text)> done) {
+    page.RunScript(ReadFieldScript(), [done = std::move(done)](const QVariant& answer) {
         if (!done)
             return;
         if (answer.isNull() || !answer.isValid())
@@ -28,8 +28,8 @@ void ReadField(WebTabPage& page, std::function<void(std::optional<QString> text)
     });
 }
 
-void AppendToField(WebTabPage& page, const QString& text, FieldDone done) {
-    QPointer<WebTabPage> guarded(&page);
+void AppendToField(IWebTabPage& page, const QString& text, FieldDone done) {
+    QPointer<IWebTabPage> guarded(&page);
     ReadField(page, [guarded, text, done = std::move(done)](std::optional<QString> field) mutable {
         if (!field || !guarded) {
             if (done)
@@ -41,11 +41,11 @@ void AppendToField(WebTabPage& page, const QString& text, FieldDone done) {
     });
 }
 
-void MoveToNextField(WebTabPage& page, const QString& origin, FieldDone done) {
+void MoveToNextField(IWebTabPage& page, const QString& origin, FieldDone done) {
     RunFieldScript(page, NextFieldScript(origin), std::move(done));
 }
 
-WebLoginTyping::WebLoginTyping(WebTabPage& page, std::vector<LoginStep> steps, const QString& origin,
+WebLoginTyping::WebLoginTyping(IWebTabPage& page, std::vector<LoginStep> steps, const QString& origin,
                                QObject* parent)
     : QObject(parent), m_page(&page), m_steps(std::move(steps)), m_origin(origin) {
     m_pause.setSingleShot(true);

@@ -21,13 +21,13 @@ using FieldDone = std::function<void(FieldResult result)>;
 
 // Inserts text at the cursor of the page's focused field; with `origin`, only into a page (and a
 // field's frame) of that origin.
-void InsertIntoField(WebTabPage& page, const QString& text, const QString& origin, FieldDone done = {});
+void InsertIntoField(IWebTabPage& page, const QString& text, const QString& origin, FieldDone done = {});
 // The whole text of the focused field; nothing when no editable field has the focus.
-void ReadField(WebTabPage& page, std::function<void(std::optional<QString> text)> done);
+void ReadField(IWebTabPage& page, std::function<void(std::optional<QString> text)> done);
 // Appends text to the focused field, after a "," when the field holds text not ending in one.
-void AppendToField(WebTabPage& page, const QString& text, FieldDone done = {});
+void AppendToField(IWebTabPage& page, const QString& text, FieldDone done = {});
 // The Tab key in the page: the focus goes to the next field.
-void MoveToNextField(WebTabPage& page, const QString& origin, FieldDone done = {});
+void MoveToNextField(IWebTabPage& page, const QString& origin, FieldDone done = {});
 
 // Types a stored login into a page step by step: texts inserted, Tab and Enter played in the page,
 // pauses waited on a timer (the window's thread never sleeps). Every step checks that the page
@@ -35,7 +35,7 @@ void MoveToNextField(WebTabPage& page, const QString& origin, FieldDone done = {
 class WebLoginTyping : public QObject {
     Q_OBJECT
 public:
-    WebLoginTyping(WebTabPage& page, std::vector<LoginStep> steps, const QString& origin,
+    WebLoginTyping(IWebTabPage& page, std::vector<LoginStep> steps, const QString& origin,
                    QObject* parent = nullptr);
     // Starts the first step; `done` hears how the sequence ended (kDone after the last step).
     void Start(FieldDone done);
@@ -46,7 +46,7 @@ private:
     void StepEnded(LoginStep::Kind kind, FieldResult result);
     void Finish(FieldResult result);
 
-    QPointer<WebTabPage> m_page;
+    QPointer<IWebTabPage> m_page;
     std::vector<LoginStep> m_steps;
     QString m_origin;
     size_t m_next = 0;

@@ -1,18 +1,25 @@
 #include "reading/WebPageInputController.h"
 
+#include <QWidget>
+
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "mainwnd/AddressDialogs.h"
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/UserPrompts.h"
-#include "reading/WebIconNames.h"
+#include "reading/WebTabModel.h"
 
 namespace reading {
 
 namespace {
 
 constexpr const char* kOwner = "web-input";
+
+void FocusPage(IWebTabPage& page) {
+    if (QWidget* view = page.view())
+        view->setFocus(Qt::OtherFocusReason);
+}
 
 QString PageText(const std::string& text) {
     // Signatures are kept with CR LF; a page's field takes line feeds.
@@ -29,10 +36,17 @@ std::string WebPageInputController::OtherSiteMessage(const std::string& pageUrl,
 }
 
 WebPageInputController::WebPageInputController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
-                                               WebTabSet& tabs, common::CUrlHistoryTable& history,
                                                QObject* parent)
-    : QObject(parent), m_run(run), m_port(port), m_tabs(tabs), m_history(history),
-      m_clipboard(std::make_unique<SecretClipboard>()) {}
+    : QObject(parent), m_run(run), m_port(port), m_clipboard(std::make_unique<SecretClipboard>()) {}
+
+std::unique_ptr<mainwnd::CommandOwner> WebPageInputController::Make(mainwnd::RunContext& run,
+                                                                    mainwnd::MainWindowPort& port) {
+    return std::make_unique<WebPageInputController>(run, port);
+}
+
+IWebTabStrip* WebPageInputController::Strip() const {
+    return FindWebTabStrip(m_port);
+}
 
 WebPageInputController::~WebPageInputController() {
     delete m_addressWindow.data();
@@ -52,9 +66,10 @@ void WebPageInputController::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(mainwnd::kWebPassword, kOwner, [this] { TypeWebLoginForPage(0); });
 }
 
-WebTabPage* WebPageInputController::SelectedPage() const {
-    const int selected = m_tabs.selectedTab();
-    return selected >= 0 ? m_tabs.page(selected) : nullptr;
+IWebTabPage* WebPageInputController::SelectedPage() const {
+    IWebTabStrip* strip = Strip();
+    const int selected = strip ? strip->SelectedTab() : -1;
+    return selected >= 0 ? strip->Page(selected) : nullptr;
 }
 
 std::string WebPageInputController::SignatureText(int n) const {
@@ -73,56 +88,57 @@ void WebPageInputController::OnInsertSignature(int n) {
 }
 
 void WebPageInputController::PasteIntoWebPage(const std::string& text) {
-    WebTabPage* page = SelectedPage();
+    IWebTabPage* page = SelectedPage();
     if (!page || text.empty())
         return;
-    page->focusView();
+    FocusPage(*page);
     InsertIntoField(*page, PageText(text), QString());
 }
 
 void WebPageInputController::AppendToWebPageField(const std::string& text) {
-    WebTabPage* page = SelectedPage();
+    IWebTabPage* page = SelectedPage();
     if (!page || text.empty())
         return;
-    page->focusView();
+    FocusPage(*page);
     AppendToField(*page, PageText(text));
 }
 
 void WebPageInputController::OnWebTabKey() {
-    WebTabPage* page = SelectedPage();
+    IWebTabPage* page = SelectedPage();
     if (!page)
         return;
-    page->focusView();
+    FocusPage(*page);
     MoveToNextField(*page, QString());
 }
 
 void WebPageInputController::TypeWebLoginForPage(int kind) {
-    WebTabPage* page = SelectedPage();
+    IWebTabPage* page = SelectedPage();
     if (!page || typing())
         return;
+    common::CUrlHistoryTable& history = Strip()->history();
     const std::string pageUrl = page->url().toString().toStdString();
-    const int entry = ChooseLoginEntry(m_history, pageUrl, kind, m_tabs.selectedTab());
+    const int entry = ChooseLoginEntry(history, pageUrl, kind, Strip()->SelectedTab());
     if (entry < 0)
         return;
     const auto slot = static_cast<size_t>(entry);
-    const std::string& login = kind == 1 ? m_history.logins[slot] : m_history.passwords[slot];
+    const std::string login = kind == 1 ? history.logins[slot] : history.passwords[slot];
     if (login.empty())
         return;
-    const std::string& loginUrl = m_history.urls[slot];
-    if (!SameWebOrigin(pageUrl, loginUrl)) {
+    const std::string loginUrl = history.urls[slot];
+    const QString origin = WebOrigin(QUrl(QString::fromStdString(loginUrl)));
+    if (origin.isEmpty() || origin != page->origin()) {
         if (m_run.prompts)
             m_run.prompts->ShowMessage(OtherSiteMessage(pageUrl, loginUrl), mainwnd::MessageIcon::Warning);
         return;
     }
-    page->focusView();
+    FocusPage(*page);
     delete m_typing.data();
-    m_typing =
-        new WebLoginTyping(*page, SplitLoginText(login), QString::fromStdString(WebOrigin(loginUrl)), this);
+    m_typing = new WebLoginTyping(*page, SplitLoginText(login), origin, this);
     QPointer<WebPageInputController> self(this);
     m_typing->Start([self, loginUrl](FieldResult result) {
         // The page moved to another site while the login was typed: the rest was kept back.
         if (self && result == FieldResult::kOtherSite && self->m_run.prompts) {
-            WebTabPage* now = self->SelectedPage();
+            IWebTabPage* now = self->SelectedPage();
             const std::string nowUrl = now ? now->url().toString().toStdString() : std::string();
             self->m_run.prompts->ShowMessage(OtherSiteMessage(nowUrl, loginUrl),
                                              mainwnd::MessageIcon::Warning);
@@ -131,11 +147,13 @@ void WebPageInputController::TypeWebLoginForPage(int kind) {
 }
 
 void WebPageInputController::CopyWebTabLoginToClipboard(int kind) {
-    const int entry = EntryOfTab(m_history, m_tabs.selectedTab());
+    IWebTabStrip* strip = Strip();
+    const int entry = strip ? strip->EntryOfTab(strip->SelectedTab()) : -1;
     if (entry < 0)
         return;
     const auto slot = static_cast<size_t>(entry);
-    m_clipboard->Copy(QString::fromStdString(kind == 1 ? m_history.logins[slot] : m_history.passwords[slot]));
+    const common::CUrlHistoryTable& history = strip->history();
+    m_clipboard->Copy(QString::fromStdString(kind == 1 ? history.logins[slot] : history.passwords[slot]));
 }
 
 void WebPageInputController::CopySignatureToClipboard(int n) {

@@ -30,8 +30,10 @@ public:
     // Shown when a login would go into a page of another site than the one it was stored for.
     static std::string OtherSiteMessage(const std::string& pageUrl, const std::string& loginUrl);
 
-    WebPageInputController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, WebTabSet& tabs,
-                           common::CUrlHistoryTable& history, QObject* parent = nullptr);
+    WebPageInputController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                           QObject* parent = nullptr);
+    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
+                                                       mainwnd::MainWindowPort& port);
     ~WebPageInputController() override;
 
     void RegisterCommands(mainwnd::CommandTable& table) override;
@@ -61,13 +63,13 @@ public:
     void SetSecretClipboard(std::unique_ptr<SecretClipboard> clipboard);
 
 private:
-    WebTabPage* SelectedPage() const;
+    // The window's tab strip, looked up when a command runs: it is made after the controllers.
+    IWebTabStrip* Strip() const;
+    IWebTabPage* SelectedPage() const;
     std::string SignatureText(int n) const;
 
     mainwnd::RunContext& m_run;
     mainwnd::MainWindowPort& m_port;
-    WebTabSet& m_tabs;
-    common::CUrlHistoryTable& m_history;
     std::unique_ptr<SecretClipboard> m_clipboard;
     QPointer<WebLoginTyping> m_typing;
     QPointer<QWidget> m_addressWindow;

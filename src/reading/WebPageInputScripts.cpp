@@ -30,9 +30,14 @@ function isTextInput(e) {
     var t = (e.getAttribute('type') || 'text').toLowerCase();
     return ['text', 'search', 'email', 'url', 'tel', 'password'].indexOf(t) >= 0 && !e.readOnly && !e.disabled;
 }
+function originOf(loc) {
+    var scheme = loc.protocol.replace(/:$/, '').toLowerCase();
+    var port = loc.port || (scheme === 'https' ? '443' : scheme === 'http' ? '80' : '-1');
+    return scheme + '://' + loc.hostname.replace(/^\[|\]$/g, '').toLowerCase() + ':' + port;
+}
 function allowed(e, want) {
     if (!want) return true;
-    return location.origin === want && e.ownerDocument.location.origin === want;
+    return originOf(location) === want && originOf(e.ownerDocument.location) === want;
 }
 function insert(e, text) {
     var d = e.ownerDocument;

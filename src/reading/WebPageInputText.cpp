@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "common/TextUtil.h"
-#include "reading/WebIconNames.h"
+#include "reading/WebTabModel.h"
 
 namespace reading {
 
@@ -69,44 +69,6 @@ int LoginStepPauseMs(LoginStep::Kind kind) {
     return 0;
 }
 
-std::string WebOrigin(std::string_view url) {
-    const size_t colon = url.find("://");
-    if (colon == std::string_view::npos || colon == 0)
-        return {};
-    const std::string scheme = Lower(url.substr(0, colon));
-    if (!std::all_of(scheme.begin(), scheme.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-        }))
-        return {};
-    std::string_view authority = url.substr(colon + 3);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
-        authority = authority.substr(at + 1);
-    std::string_view host = authority;
-    std::string_view port;
-    const size_t bracket = authority.rfind(']');
-    const size_t portColon = authority.rfind(':');
-    if (portColon != std::string_view::npos && (bracket == std::string_view::npos || portColon > bracket)) {
-        host = authority.substr(0, portColon);
-        port = authority.substr(portColon + 1);
-    }
-    if (host.empty() || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return {};
-    while (port.size() > 1 && port.front() == '0')
-        port.remove_prefix(1);
-    if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443"))
-        port = {};
-    std::string origin = scheme + "://" + Lower(host);
-    if (!port.empty())
-        origin += ":" + std::string(port);
-    return origin;
-}
-
-bool SameWebOrigin(std::string_view a, std::string_view b) {
-    const std::string origin = WebOrigin(a);
-    return !origin.empty() && origin == WebOrigin(b);
-}
-
 int ChooseLoginEntry(const common::CUrlHistoryTable& history, std::string_view pageUrl, int kind,
                      int selectedTab) {
     const std::string page = Lower(pageUrl);
@@ -122,7 +84,7 @@ int ChooseLoginEntry(const common::CUrlHistoryTable& history, std::string_view p
         if (!login.empty() && Lower(SchemeAndHost(history.urls[i])) == pageHost)
             return i;
     }
-    return EntryOfTab(history, selectedTab);
+    return FindWebTabIndex(history, selectedTab);
 }
 
 std::string FieldAppendText(std::string_view field, std::string_view text) {

@@ -1,7 +1,6 @@
 #pragma once
 // What goes into a web page's focused field: a stored login cut into the steps it is typed in,
-// the site a login belongs to, the entry a page's login comes from, and the text an address adds
-// to a field.
+// the entry a page's login comes from, and the text an address adds to a field.
 
 #include <string>
 #include <string_view>
@@ -24,12 +23,6 @@ struct LoginStep {
 std::vector<LoginStep> SplitLoginText(std::string_view stored);
 // How long the sequence waits after a step before the next one.
 int LoginStepPauseMs(LoginStep::Kind kind);
-
-// A page's origin as a page's script tells it ("scheme://host" with ":port" unless the scheme's
-// default); empty for an address without a host (a file, "about:blank", no scheme).
-std::string WebOrigin(std::string_view url);
-// True when both addresses have the same, non-empty origin.
-bool SameWebOrigin(std::string_view a, std::string_view b);
 
 // The entry whose login of `kind` (1 ID, 0 password) a page's typing takes: the first entry of
 // the page's address (without case); else the first with such a login on the page's scheme and

@@ -2,8 +2,8 @@
 
 namespace reading {
 
-WebPreloader::WebPreloader(WebTabSet& tabs, const std::atomic<int>& closing, QObject* parent)
-    : QObject(parent), m_tabs(tabs), m_closing(closing) {
+WebPreloader::WebPreloader(IWebTabStrip& strip, const std::atomic<int>& closing, QObject* parent)
+    : QObject(parent), m_strip(strip), m_closing(closing) {
     // One shot at a time, started again after each load: the loads stay 100 ms apart even when
     // the window's thread was held up, where a repeating timer would catch up at once.
     m_timer.setSingleShot(true);
@@ -15,7 +15,7 @@ WebPreloader::WebPreloader(WebTabSet& tabs, const std::atomic<int>& closing, QOb
 void WebPreloader::Start() {
     if (running())
         return;
-    m_schedule = WebPreloadSchedule(m_tabs.tabCount());
+    m_schedule = WebPreloadSchedule(m_strip.TabCount());
     if (!m_schedule.finished() && !m_closing)
         m_timer.start();
 }
@@ -23,13 +23,13 @@ void WebPreloader::Start() {
 void WebPreloader::LoadNext() {
     if (m_closing)
         return;
-    const std::optional<int> position = m_schedule.Next(m_tabs.selectedTab());
+    const std::optional<int> position = m_schedule.Next(m_strip.SelectedTab());
     if (!position)
         return;
-    if (WebTabPage* page = m_tabs.makePage(*position)) {
+    if (IWebTabPage* page = m_strip.MakePage(*position)) {
         if (loading)
             loading(*position);
-        page->load(m_tabs.tabUrl(*position));
+        page->Navigate(QUrl::fromUserInput(QString::fromStdString(m_strip.TabAddress(*position))));
     }
     if (!m_schedule.finished())
         m_timer.start();

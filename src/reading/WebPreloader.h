@@ -17,18 +17,19 @@ class WebPreloader : public QObject {
     Q_OBJECT
 public:
     // `closing` is the tab table's close flag: once set, nothing more is loaded.
-    WebPreloader(WebTabSet& tabs, const std::atomic<int>& closing, QObject* parent = nullptr);
+    WebPreloader(IWebTabStrip& strip, const std::atomic<int>& closing, QObject* parent = nullptr);
 
     // Starts loading the tabs unless a run already started; a lone home tab loads nothing.
     void Start();
-    bool running() const { return m_timer.isActive(); }
+    // True while tabs are left to load (not once the window closes).
+    bool running() const { return m_timer.isActive() && !m_closing; }
     // Told each tab as its page is asked to load (tests and benchmarks follow the order).
     std::function<void(int position)> loading;
 
 private:
     void LoadNext();
 
-    WebTabSet& m_tabs;
+    IWebTabStrip& m_strip;
     const std::atomic<int>& m_closing;
     WebPreloadSchedule m_schedule{0};
     QTimer m_timer;

@@ -205,6 +205,8 @@ WebTabView* WebTabStrip::MakeView(int position) {
         Message(url.host().toStdString() + " の証明書を確認できないため、接続しませんでした\n" +
                 description.toStdString());
     });
+    if (m_events)
+        m_events->PageMade(*this, *view);
     return view;
 }
 
