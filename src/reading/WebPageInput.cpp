@@ -1,5 +1,9 @@
 #include "reading/WebPageInput.h"
 
+#include <QWidget>
+
+#include "mainwnd/logic/UserPrompts.h"
+
 namespace reading {
 
 namespace {
@@ -108,6 +112,48 @@ void WebLoginTyping::Finish(FieldResult result) {
     m_pause.stop();
     if (FieldDone done = std::move(m_done))
         done(result);
+}
+
+std::string OtherSiteMessage(const std::string& pageUrl, const std::string& loginUrl) {
+    return "表示中のページは登録したサイトのページではないため、ID・パスワードを入力しませんでした\r\n"
+           "表示中のページ: " +
+           pageUrl + "\r\n登録したサイト: " + loginUrl;
+}
+
+WebLoginTyping* TypeLoginIntoSelectedPage(IWebTabStrip& strip, mainwnd::UserPrompts* prompts, int kind,
+                                          QObject* parent) {
+    const int selected = strip.SelectedTab();
+    IWebTabPage* page = selected >= 0 ? strip.Page(selected) : nullptr;
+    if (!page)
+        return nullptr;
+    const common::CUrlHistoryTable& history = strip.history();
+    const std::string pageUrl = page->url().toString().toStdString();
+    const int entry = ChooseLoginEntry(history, pageUrl, kind, selected);
+    if (entry < 0)
+        return nullptr;
+    const auto slot = static_cast<size_t>(entry);
+    const std::string login = kind == 1 ? history.logins[slot] : history.passwords[slot];
+    if (login.empty())
+        return nullptr;
+    const std::string loginUrl = history.urls[slot];
+    const QString origin = WebOrigin(QUrl(QString::fromStdString(loginUrl)));
+    if (origin.isEmpty() || origin != page->origin()) {
+        if (prompts)
+            prompts->ShowMessage(OtherSiteMessage(pageUrl, loginUrl), mainwnd::MessageIcon::Warning);
+        return nullptr;
+    }
+    if (QWidget* view = page->view())
+        view->setFocus(Qt::OtherFocusReason);
+    auto* typing = new WebLoginTyping(*page, SplitLoginText(login), origin, parent);
+    QPointer<IWebTabPage> guarded(page);
+    typing->Start([guarded, prompts, loginUrl](FieldResult result) {
+        // The page moved to another site while the login was typed: the rest was kept back.
+        if (result == FieldResult::kOtherSite && prompts) {
+            const std::string nowUrl = guarded ? guarded->url().toString().toStdString() : std::string();
+            prompts->ShowMessage(OtherSiteMessage(nowUrl, loginUrl), mainwnd::MessageIcon::Warning);
+        }
+    });
+    return typing;
 }
 
 } // namespace reading

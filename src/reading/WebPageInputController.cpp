@@ -28,13 +28,6 @@ QString PageText(const std::string& text) {
 
 } // namespace
 
-std::string WebPageInputController::OtherSiteMessage(const std::string& pageUrl,
-                                                     const std::string& loginUrl) {
-    return "表示中のページは登録したサイトのページではないため、ID・パスワードを入力しませんでした\r\n"
-           "表示中のページ: " +
-           pageUrl + "\r\n登録したサイト: " + loginUrl;
-}
-
 WebPageInputController::WebPageInputController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
                                                QObject* parent)
     : QObject(parent), m_run(run), m_port(port), m_clipboard(std::make_unique<SecretClipboard>()) {}
@@ -112,38 +105,11 @@ void WebPageInputController::OnWebTabKey() {
 }
 
 void WebPageInputController::TypeWebLoginForPage(int kind) {
-    IWebTabPage* page = SelectedPage();
-    if (!page || typing())
+    IWebTabStrip* strip = Strip();
+    if (!strip || typing())
         return;
-    common::CUrlHistoryTable& history = Strip()->history();
-    const std::string pageUrl = page->url().toString().toStdString();
-    const int entry = ChooseLoginEntry(history, pageUrl, kind, Strip()->SelectedTab());
-    if (entry < 0)
-        return;
-    const auto slot = static_cast<size_t>(entry);
-    const std::string login = kind == 1 ? history.logins[slot] : history.passwords[slot];
-    if (login.empty())
-        return;
-    const std::string loginUrl = history.urls[slot];
-    const QString origin = WebOrigin(QUrl(QString::fromStdString(loginUrl)));
-    if (origin.isEmpty() || origin != page->origin()) {
-        if (m_run.prompts)
-            m_run.prompts->ShowMessage(OtherSiteMessage(pageUrl, loginUrl), mainwnd::MessageIcon::Warning);
-        return;
-    }
-    FocusPage(*page);
     delete m_typing.data();
-    m_typing = new WebLoginTyping(*page, SplitLoginText(login), origin, this);
-    QPointer<WebPageInputController> self(this);
-    m_typing->Start([self, loginUrl](FieldResult result) {
-        // The page moved to another site while the login was typed: the rest was kept back.
-        if (self && result == FieldResult::kOtherSite && self->m_run.prompts) {
-            IWebTabPage* now = self->SelectedPage();
-            const std::string nowUrl = now ? now->url().toString().toStdString() : std::string();
-            self->m_run.prompts->ShowMessage(OtherSiteMessage(nowUrl, loginUrl),
-                                             mainwnd::MessageIcon::Warning);
-        }
-    });
+    m_typing = TypeLoginIntoSelectedPage(*strip, m_run.prompts, kind, this);
 }
 
 void WebPageInputController::CopyWebTabLoginToClipboard(int kind) {

@@ -27,9 +27,6 @@ namespace reading {
 class WebPageInputController : public QObject, public mainwnd::CommandOwner {
     Q_OBJECT
 public:
-    // Shown when a login would go into a page of another site than the one it was stored for.
-    static std::string OtherSiteMessage(const std::string& pageUrl, const std::string& loginUrl);
-
     WebPageInputController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
                            QObject* parent = nullptr);
     static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,

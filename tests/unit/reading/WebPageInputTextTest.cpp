@@ -1,0 +1,103 @@
+// The plain rules of page input and preloading: a stored login cut into its steps, which entry a
+// page's login comes from, what appending an address adds, and the order tabs preload in.
+
+#include <gtest/gtest.h>
+
+#include "reading/WebPageInputText.h"
+#include "reading/WebPreloadSchedule.h"
+
+using namespace reading;
+
+namespace {
+
+using Steps = std::vector<LoginStep>;
+LoginStep Text(const char* text) {
+    return {LoginStep::kText, text};
+}
+const LoginStep kTab{LoginStep::kTab, {}};
+const LoginStep kReturn{LoginStep::kReturn, {}};
+const LoginStep kPause{LoginStep::kPause, {}};
+
+TEST(WebPageInputTextTest, LoginSteps) {
+    struct Case {
+        const char* stored;
+        Steps steps;
+    } cases[] = {
+        {"user@example.jp", {Text("user@example.jp")}},
+        {"id\\tpart\\r", {Text("id"), kTab, Text("part"), kReturn}},
+        {"\\p\\p", {kPause, kPause}},
+        {"a\\xb", {Text("a\\xb")}}, // not an escape: kept as typed
+        {"末尾\\", {Text("末尾\\")}},
+        {"パス\\tワード", {Text("パス"), kTab, Text("ワード")}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLoginText(c.stored), c.steps) << c.stored;
+}
+
+TEST(WebPageInputTextTest, LoginEntryOfAPage) {
+    common::CUrlHistoryTable history;
+    auto add = [&history](int i, const char* url, const char* id, int key) {
+        history.urls[i] = url;
+        history.logins[i] = id;
+        history.tabKeys[i] = key;
+    };
+    add(0, "http://mail.a.example/inbox", "", 1);
+    add(1, "http://mail.a.example/login", "a-id", 2);
+    add(2, "https://b.example/", "b-id", 3);
+    add(4, "http://c.example/", "after the end", 5); // entry 3 is empty: the table ends there
+    struct Case {
+        const char* page;
+        int kind;
+        int selected;
+        int entry;
+    } cases[] = {
+        {"HTTP://MAIL.A.EXAMPLE/INBOX", 1, 3, 0}, // the page's own entry, without case
+        {"http://mail.a.example/other", 1, 3, 1}, // an ID on the same scheme and host
+        {"http://mail.a.example/other", 0, 3, 2}, // no password there: the selected tab's entry
+        {"http://b.example/", 1, 9, -1},          // another scheme, no tab 9
+        {"http://c.example/", 1, 5, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseLoginEntry(history, c.page, c.kind, c.selected), c.entry) << c.page << " " << c.kind;
+}
+
+TEST(WebPageInputTextTest, AppendingAnAddress) {
+    struct Case {
+        const char* field;
+        const char* added;
+    } cases[] = {
+        {"", "b@x.jp"},
+        {"a@x.jp", ",b@x.jp"},
+        {"a@x.jp,", "b@x.jp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldAppendText(c.field, "b@x.jp"), c.added) << c.field;
+}
+
+TEST(WebPageInputTextTest, PreloadOrder) {
+    struct Case {
+        int tabs;
+        std::vector<int> selectedAtEachStep; // the selection as each step reads it
+        std::vector<int> loaded;
+    } cases[] = {
+        {1, {0}, {}},
+        {2, {0, 0}, {1}},
+        {6, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}},
+        {6, {3, 3, 3, 3, 3}, {1, 2, 4, 5}},
+        {6, {0, 2, 2, 2, 2}, {1, 3, 4, 5}}, // the user selects tab 2 while tab 1 loads
+        {4, {3, 3, 3}, {1, 2}},             // the last tab selected
+    };
+    for (const Case& c : cases) {
+        WebPreloadSchedule schedule(c.tabs);
+        std::vector<int> loaded;
+        for (int selected : c.selectedAtEachStep)
+            if (std::optional<int> next = schedule.Next(selected))
+                loaded.push_back(*next);
+        EXPECT_EQ(loaded, c.loaded) << c.tabs;
+        EXPECT_FALSE(schedule.Next(0)) << c.tabs;
+        EXPECT_TRUE(schedule.finished()) << c.tabs;
+    }
+}
+
+} // namespace
