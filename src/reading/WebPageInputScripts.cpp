@@ -35,10 +35,8 @@ function originOf(loc) {
     var port = loc.port || (scheme === 'https' ? '443' : scheme === 'http' ? '80' : '-1');
     return scheme + '://' + loc.hostname.replace(/^\[|\]$/g, '').toLowerCase() + ':' + port;
 }
-function allowed(e, want) {
-    if (!want) return true;
-    return originOf(location) === want && originOf(e.ownerDocument.location) === want;
-}
+function pageAllowed(want) { return !want || originOf(location) === want; }
+function allowed(e, want) { return !want || originOf(e.ownerDocument.location) === want; }
 function insert(e, text) {
     var d = e.ownerDocument;
     if (isTextInput(e)) {
@@ -98,7 +96,8 @@ FieldResult ParseFieldResult(const QString& answer) {
 }
 
 QString InsertTextScript(const QString& text, const QString& origin) {
-    return Wrap(QStringLiteral("var e = field(); if (!e) return 'nofield';"
+    return Wrap(QStringLiteral("if (!pageAllowed(%2)) return 'origin';"
+                               "var e = field(); if (!e) return 'nofield';"
                                "if (!allowed(e, %2)) return 'origin';"
                                "return insert(e, %1) ? 'ok' : 'failed';")
                     .arg(Literal(text), Literal(origin)));
@@ -118,7 +117,8 @@ QString AppendTextScript(const QString& text) {
 }
 
 QString NextFieldScript(const QString& origin) {
-    return Wrap(QStringLiteral("var e = field(); if (!e) return 'nofield';"
+    return Wrap(QStringLiteral("if (!pageAllowed(%1)) return 'origin';"
+                               "var e = field(); if (!e) return 'nofield';"
                                "if (!allowed(e, %1)) return 'origin';"
                                "var list = focusables(e.ownerDocument), at = list.indexOf(e);"
                                "var next = list[at + 1];"
@@ -130,7 +130,8 @@ QString NextFieldScript(const QString& origin) {
 
 QString ReturnKeyScript(const QString& origin) {
     return Wrap(
-        QStringLiteral("var e = field(); if (!e) return 'nofield';"
+        QStringLiteral("if (!pageAllowed(%1)) return 'origin';"
+                       "var e = field(); if (!e) return 'nofield';"
                        "if (!allowed(e, %1)) return 'origin';"
                        "var key = {key: 'Enter', code: 'Enter', keyCode: 13, which: 13, bubbles: true,"
                        " cancelable: true};"
