@@ -29,7 +29,7 @@ int AssignWebTabKeys(CUrlHistoryTable& table) {
     const int used = CountWebHistoryEntries(table);
     int tabs = 0;
     for (int i = 0; i < kWebSlotCount; ++i)
-        table.tabKeys[i] = i < used && IsWebTabEntry(table, i) ? ++tabs : -1;
+        table.tabKeys[i] = i < used && IsWebTabEntry(table, i) && tabs < kMaxRegisteredWebTabs ? ++tabs : -1;
     table.entryCount = used;
     return tabs;
 }
@@ -105,17 +105,16 @@ void RemoveEntry(CUrlHistoryTable& table, int i) {
 
 WebTabAddition AddWebTabEntry(CUrlHistoryTable& table, std::string_view url, std::string_view title) {
     WebTabAddition result;
+    if (AssignWebTabKeys(table) >= kMaxRegisteredWebTabs) {
+        result.refused = true;
+        return result;
+    }
     int entry = CountWebHistoryEntries(table);
     if (entry == kWebSlotCount) {
-        int giving = -1;
-        for (int i = 0; i < kWebSlotCount && giving < 0; ++i) {
-            if (!IsWebTabEntry(table, i))
-                giving = i;
-        }
-        if (giving < 0) {
-            result.refused = true;
-            return result;
-        }
+        // Fewer tabs than entries: one entry at least is no tab.
+        int giving = 0;
+        while (IsWebTabEntry(table, giving))
+            ++giving;
         // The entry that gives way leaves its place, so the new tab comes after every other tab.
         result.removedComboRow = table.comboRows[giving];
         RemoveEntry(table, giving);
@@ -241,6 +240,11 @@ WebLoginStore StoreWebLogin(CUrlHistoryTable& table, int selectedTab, std::strin
         return result;
     const int tabsBefore = AssignWebTabKeys(table);
     int entry = FindWebTabIndex(table, selectedTab);
+    // The home tab's page gets an entry of its own, which is a tab once it holds a login.
+    if (entry < 0 && (tabFlag != 0 || !text.empty()) && tabsBefore >= kMaxRegisteredWebTabs) {
+        result.message = kWebTabsFullMessage;
+        return result;
+    }
     if (entry < 0) {
         entry = CountWebHistoryEntries(table);
         if (entry == kWebSlotCount || pageUrl.empty())

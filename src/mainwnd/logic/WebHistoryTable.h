@@ -16,6 +16,9 @@ inline constexpr std::size_t kWebTitleBytes = 30;
 // The title a failed load shows; it never names a tab or an entry.
 inline constexpr std::string_view kWebServerNotFoundTitle = "サーバーが見つかりません";
 
+// The tab control holds the home tab and at most this many registered tabs (30 tabs in all).
+inline constexpr int kMaxRegisteredWebTabs = common::kWebSlotCount - 1;
+
 // Entries from 0 up to the first one without a URL.
 int CountWebHistoryEntries(const common::CUrlHistoryTable& table);
 // True when entry i is a tab: its tab flag is set or it holds an ID or a password.
@@ -23,8 +26,9 @@ bool IsWebTabEntry(const common::CUrlHistoryTable& table, int i);
 bool HasStoredLogin(const common::CUrlHistoryTable& table, int i);
 
 // The one place tab keys are given: the tab entries, in table order, get 1, 2, 3 ... (tab 0 is the
-// home position); every other entry gets -1. Answers the number of tab entries. Every change of
-// the table's order or of an entry's tab state ends with it.
+// home position), up to kMaxRegisteredWebTabs; every other entry gets -1 (so does a tab entry
+// beyond the limit, from a file written elsewhere). Answers the number of keyed tabs. Every change
+// of the table's order or of an entry's tab state ends with it.
 int AssignWebTabKeys(common::CUrlHistoryTable& table);
 // The entry whose tab key is `tab`; -1 when none (the home tab has none), so no caller ever takes
 // an unrelated entry's login for a tab.
@@ -49,7 +53,7 @@ bool IsStorableWebLoginId(std::string_view id);
 
 // Registering a page as a tab (the add-tab command).
 struct WebTabAddition {
-    bool refused = false; // every entry is a tab: "タブに登録できる最大数を超えました"
+    bool refused = false; // the tabs are full: "タブに登録できる最大数を超えました"
     int entry = -1;       // the new entry
     int tabKey = -1;      // its tab position: always after the last tab
     // The URL combo row of the non-tab entry that gave way (-1: none gave way); the caller
@@ -57,9 +61,10 @@ struct WebTabAddition {
     int removedComboRow = -1;
 };
 inline constexpr std::string_view kWebTabsFullMessage = "タブに登録できる最大数を超えました";
-// Takes the first free entry; when all 30 are in use, the first entry that is not a tab gives way
-// (the entries after it move up), so the new entry always ends the table and its tab comes last.
-// Its name is the title (the URL when the title is empty or the failed-load title).
+// Refused when kMaxRegisteredWebTabs tabs exist. Takes the first free entry; when all 30 are in use, the
+// first entry that is not a tab gives way (the entries after it move up), so the new entry always ends the
+// table and its tab comes last. Its name is the title (the URL when the title is empty or the failed-load
+// title).
 WebTabAddition AddWebTabEntry(common::CUrlHistoryTable& table, std::string_view url, std::string_view title);
 
 // Deleting entry `entry`: the entries after it move up, the last becomes empty, and the keys are
@@ -94,7 +99,7 @@ int FindEntryOfComboRow(const common::CUrlHistoryTable& table, int row);
 
 // Setting a login for the selected tab (kind 1 ID, 0 password).
 struct WebLoginStore {
-    int entry = -1;         // -1: the table is full and holds no entry for the tab; nothing stored
+    int entry = -1;         // -1: nothing stored (no room, or the tabs are full: `message` says so)
     bool newEntry = false;  // the page got a new entry: its URL goes into the combo
     bool becameTab = false; // the home tab's page became a tab of its own, at position `tabKey`
     int tabKey = -1;
