@@ -1,6 +1,9 @@
 #include "mainwnd/logic/WebHistoryEditor.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include "common/TextUtil.h"
 
 #include "mainwnd/logic/WebHistoryFile.h"
 #include "mainwnd/logic/WebHistoryTable.h"
@@ -110,6 +113,42 @@ CUrlHistoryTable WebHistoryEditor::Result(std::vector<std::string>& iconFilesToD
             iconFilesToDelete.push_back(icon);
     }
     return table;
+}
+
+WebHistoryEditOutcome ApplyWebHistoryEdit(CUrlHistoryTable& table, WebUrlRows& combo,
+                                          const std::filesystem::path& dataFolder, std::string_view homeUrl,
+                                          const CUrlHistoryTable& edited,
+                                          const std::vector<std::string>& iconFilesToDelete, bool jumped,
+                                          int jumpEntry, std::string_view shownRowText) {
+    WebHistoryEditOutcome outcome;
+    outcome.changed = WebHistoryChanged(table, edited);
+    table = edited;
+    AssignWebTabKeys(table);
+    std::error_code error;
+    for (const std::string& icon : iconFilesToDelete) {
+        if (const std::filesystem::path path = WebIconPath(dataFolder, icon); !path.empty())
+            std::filesystem::remove(path, error);
+    }
+    InitWebUrlRows(combo, table, homeUrl);
+    const std::string shown = common::LowerCaseDbcs(shownRowText);
+    for (size_t row = 0; row < combo.rows.size(); ++row) {
+        if (!shown.empty() && common::LowerCaseDbcs(combo.rows[row]) == shown) {
+            outcome.selectRow = static_cast<int>(row);
+            break;
+        }
+    }
+    if (!jumped)
+        return outcome;
+    outcome.jump = true;
+    if (jumpEntry < 0 || jumpEntry >= CountWebHistoryEntries(table)) {
+        outcome.jumpUrl = homeUrl;
+        outcome.selectRow = 0;
+        return outcome;
+    }
+    outcome.jumpTab = WebTabOfEntry(table, jumpEntry);
+    outcome.jumpUrl = table.urls[jumpEntry];
+    outcome.selectRow = std::max(table.comboRows[jumpEntry], 0);
+    return outcome;
 }
 
 bool WebHistoryChanged(const CUrlHistoryTable& before, const CUrlHistoryTable& after) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/WebTables.h"
+#include "mainwnd/logic/WebHistoryTable.h"
 
 namespace mainwnd {
 
@@ -57,6 +58,24 @@ private:
     std::vector<WebHistoryRow> m_rows;
     std::set<std::string> m_openedIcons;
 };
+
+// After the editor's OK, what the view does next.
+struct WebHistoryEditOutcome {
+    bool changed = false; // the tabs are built again
+    int selectRow = 0;    // the URL combo row to select
+    bool jump = false;    // a double-click chose an entry: open `jumpUrl` in tab `jumpTab`
+    int jumpTab = 0;
+    std::string jumpUrl;
+};
+// Takes the editor's table over: the icon files no entry keeps are deleted, the URL combo is built
+// again (home URL first, so row 0 stays the home row), and the row shown before (`shownRowText`,
+// without case) stays selected. `jumpEntry` (with `jumped`) is the entry chosen by a double-click,
+// -1 for the home row; it opens in its own tab, or in the home tab when it is no tab.
+WebHistoryEditOutcome ApplyWebHistoryEdit(common::CUrlHistoryTable& table, WebUrlRows& combo,
+                                          const std::filesystem::path& dataFolder, std::string_view homeUrl,
+                                          const common::CUrlHistoryTable& edited,
+                                          const std::vector<std::string>& iconFilesToDelete, bool jumped,
+                                          int jumpEntry, std::string_view shownRowText);
 
 // After the editor's OK: true when an entry differs from the old table in URL, ID or password
 // (the tabs are then built again).

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/DataFolder.h"
 #include "common/ShiftJis.h"
 #include "mainwnd/logic/WebHistoryEditor.h"
+#include "mainwnd/logic/WebHistoryFile.h"
 #include "mainwnd/logic/WebHistoryLogin.h"
+#include "support/TempDir.h"
 
 using namespace mainwnd;
 using common::CUrlHistoryTable;
@@ -307,4 +310,42 @@ TEST(WebHistoryEditorTest, RowsDeleteMoveAndResult) {
     EXPECT_EQ(iconsToDelete, (std::vector<std::string>{"4.ico"}));
     EXPECT_TRUE(WebHistoryChanged(t, result));
     EXPECT_FALSE(WebHistoryChanged(t, WebHistoryEditor(t, "", "").Result(iconsToDelete)));
+}
+
+TEST(WebHistoryEditorTest, TakingTheResultOver) {
+    testsupport::TempDir dir;
+    const std::filesystem::path icons = common::GetIconTempFolder(dir.path());
+    testsupport::WriteFile(icons / "2.ico", "icon");
+    testsupport::WriteFile(icons / "3.ico", "icon");
+    CUrlHistoryTable t = Table({"http://a/*", "http://b/", "http://c/*"});
+    t.iconFiles[1] = "2.ico";
+    t.iconFiles[2] = "3.ico";
+    WebUrlRows combo;
+    InitWebUrlRows(combo, t, "http://home/");
+
+    WebHistoryEditor editor(t, "http://home/", "");
+    int select = 0;
+    editor.DeleteRows({2}, select); // b and its icon go
+    std::vector<std::string> iconsToDelete;
+    const CUrlHistoryTable edited = editor.Result(iconsToDelete);
+
+    CUrlHistoryTable table = t;
+    WebHistoryEditOutcome outcome = ApplyWebHistoryEdit(table, combo, dir.path(), "http://home/", edited,
+                                                        iconsToDelete, false, -1, "HTTP://C/");
+    EXPECT_TRUE(outcome.changed);
+    EXPECT_FALSE(outcome.jump);
+    EXPECT_EQ(combo.rows, (std::vector<std::string>{"http://home/", "http://a/", "http://c/"}));
+    EXPECT_EQ(outcome.selectRow, 2);
+    EXPECT_EQ(testsupport::FileNamesIn(icons), (std::vector<std::string>{"3.ico"}));
+
+    // A jump opens a tab entry in its own tab and any other entry in the home tab.
+    table = Table({"http://a/*", "http://b/", "http://c/*"});
+    const int jumps[][3] = {{0, 1, 1}, {1, 0, 2}, {2, 2, 3}, {-1, 0, 0}};
+    for (const auto& j : jumps) {
+        outcome = ApplyWebHistoryEdit(table, combo, dir.path(), "http://home/", table, {}, true, j[0], "");
+        EXPECT_FALSE(outcome.changed);
+        EXPECT_EQ(outcome.jumpTab, j[1]) << j[0];
+        EXPECT_EQ(outcome.selectRow, j[2]) << j[0];
+        EXPECT_EQ(outcome.jumpUrl, j[0] < 0 ? "http://home/" : table.urls[j[0]]);
+    }
 }
