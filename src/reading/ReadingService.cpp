@@ -12,6 +12,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "mainwnd/logic/WebHistoryFile.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
@@ -40,13 +41,13 @@ void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
         main.RebuildFolderTree(true);
     };
     m_webTabs = std::make_unique<WebTabStrip>(run.settings, run.dataFolder, *run.prompts, std::move(parts));
-    const std::filesystem::path dataFolder = run.dataFolder;
-    m_webTabs->saveHistory = [this, dataFolder](const common::CUrlHistoryTable& history) {
-        return !saveWebHistory || saveWebHistory(dataFolder, history);
+    m_webTabs->saveHistory = [this, &run](const common::CUrlHistoryTable& history) {
+        common::CUrlHistoryTable copy = history;
+        return mainwnd::SerializeWebHistory(true, run.dataFolder, run.secrets, copy, m_webHistoryLoaded);
     };
     m_webTabs->SetPreloadPending((run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0);
-    if (loadWebHistory)
-        loadWebHistory(dataFolder, m_webTabs->history());
+    mainwnd::SerializeWebHistory(false, run.dataFolder, run.secrets, m_webTabs->history(),
+                                 m_webHistoryLoaded);
     m_webTabs->FillUrlCombo();
     m_webTabs->RebuildWebTabs(false);
 }

@@ -96,6 +96,8 @@ public:
 class IWebTabEvents {
 public:
     virtual ~IWebTabEvents() = default;
+    // A tab's page was made, before it loads anything.
+    virtual void PageMade(IWebTabStrip& /*strip*/, IWebTabPage& /*page*/) {}
     // A tab became the selected one and has a page (its icon may be asked for).
     virtual void TabShown(IWebTabStrip& strip, int position) = 0;
     // A tab's page loaded with a real title (not the page of an unreachable server).

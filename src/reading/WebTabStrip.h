@@ -12,6 +12,7 @@
 
 #include "common/AppSettings.h"
 #include "common/WebTables.h"
+#include "mainwnd/logic/WebHistoryTable.h"
 #include "reading/WebTabPage.h"
 
 class QComboBox;
@@ -97,10 +98,12 @@ public:
     void FindNext(bool backward = false);
 
     // The URL combo: 0 removes row `row`, 1 puts `text` on top unless a row holds it, 2 saves the
-    // history through the saver. Every entry is linked to its row again after 0 and 1.
+    // history through the saver (a failure is shown). Every entry is linked to its row again
+    // after 0 and 1.
     void UpdateUrlHistory(int operation, const std::string& text, int row = -1);
     // Row 0 the home URL, then every entry's URL once.
     void FillUrlCombo();
+    const mainwnd::WebUrlRows& urlRows() const { return m_rows; }
     std::function<bool(const common::CUrlHistoryTable&)> saveHistory;
 
     // Ask for every tab to load after the first completed load of the run.
@@ -116,7 +119,8 @@ private:
     void SetTabCaption(int position, const std::string& caption);
     void RebuildToolTips();
     void UpdateBusyPicture();
-    void RelinkComboRows();
+    // The combo's rows shown from the row model.
+    void ShowUrlRows();
     void ShowSelectedPage();
     WebTabView* MakeView(int position);
     void ClearTabs();
@@ -130,6 +134,7 @@ private:
     WebTabStripParts m_parts;
     common::CUrlHistoryTable m_history;
     common::CWebTabTable m_tabs;
+    mainwnd::WebUrlRows m_rows;
     IWebTabEvents* m_events = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_blank = nullptr;

@@ -248,17 +248,19 @@ TEST_F(WebTabsTest, AddingDeletingAndTheHomePosition) {
 }
 
 TEST_F(WebTabsTest, TheThirtyFirstTabIsRefused) {
+    // Thirty tab entries: the home tab and 29 of them fill the strip; the last gets no tab.
     for (int i = 0; i < common::kWebSlotCount; ++i)
-        AddEntry(i, site.Url(QStringLiteral("/p%1").arg(i)), "t");
+        AddEntry(i, site.Url(QStringLiteral("/p%1").arg(i)), "t" + std::to_string(i));
     Strip().RebuildWebTabs(false);
-    ASSERT_EQ(strip->TabCount(), common::kWebSlotCount + 1);
+    ASSERT_EQ(strip->TabCount(), kMaxWebTabs);
+    EXPECT_EQ(Caption(kMaxWebTabs - 1), "t28");
     strip->OnSelchangeWebTab();
     ASSERT_TRUE(WaitLoaded(0));
     strip->OnAddWebTab();
     EXPECT_EQ(prompts.LastMessage(), "タブに登録できる最大数を超えました");
-    EXPECT_EQ(strip->TabCount(), common::kWebSlotCount + 1);
+    EXPECT_EQ(strip->TabCount(), kMaxWebTabs);
     // Only the shown tab made a view.
-    for (int i = 1; i <= common::kWebSlotCount; ++i)
+    for (int i = 1; i < kMaxWebTabs; ++i)
         EXPECT_EQ(strip->Page(i), nullptr) << i;
 }
 
