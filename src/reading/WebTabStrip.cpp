@@ -80,6 +80,8 @@ WebTabStrip::WebTabStrip(common::AppSettings& settings, std::filesystem::path da
                 OnSelchangeWebTab();
         });
     if (m_parts.combo) {
+        // The rows are the history's: a typed address goes in through UpdateUrlHistory only.
+        m_parts.combo->setInsertPolicy(QComboBox::NoInsert);
         connect(m_parts.combo, &QComboBox::activated, this, &WebTabStrip::OnUrlComboSelect);
         if (QLineEdit* edit = m_parts.combo->lineEdit())
             connect(edit, &QLineEdit::returnPressed, this, &WebTabStrip::GoToTypedUrl);

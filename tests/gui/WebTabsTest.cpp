@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
@@ -136,20 +137,25 @@ TEST_F(WebTabsTest, RegisteredTabsMakeNoViewsUntilShownAndLoadedPagesNameThem) {
     EXPECT_EQ(tabs->tabToolTip(2).toStdString(),
               site.Url("/tab").toString().toStdString() + "　⇒件名 タブ入り");
     EXPECT_EQ(site.Count("/tab"), 1);
-    EXPECT_EQ(site.Count("/"), 0);
+    // Nothing but the page and its icon was asked for.
+    for (const testsupport::WebRequest& request : site.log().requests)
+        EXPECT_TRUE(request.path == "/tab" || request.path == "/favicon.ico") << request.path.toStdString();
 }
 
-TEST_F(WebTabsTest, BackAndForwardFollowTheSelectedPage) {
+TEST_F(WebTabsTest, BackAndForwardFollowTheSelectedPageAndTheFirstLoadStartsPreloading) {
     AddEntry(0, site.Url("/"), "one");
     Strip().RebuildWebTabs(false);
+    strip->SetPreloadPending(true);
     tabs->setCurrentIndex(1);
     ASSERT_TRUE(WaitLoaded(1));
+    EXPECT_EQ(events.preloads, 1); // the first completed load asks for the other tabs, once
     EXPECT_FALSE(back->isEnabled());
     strip->NavigateCurrentTab(site.Url("/login").toString().toStdString());
     ASSERT_TRUE(WaitFor([&] { return back->isEnabled(); }));
     EXPECT_FALSE(forward->isEnabled());
     strip->OnWebBack();
     ASSERT_TRUE(WaitFor([&] { return forward->isEnabled(); }));
+    EXPECT_EQ(events.preloads, 1);
     EXPECT_TRUE(WaitFor([&] { return strip->Page(1)->url() == site.Url("/"); }));
 }
 
@@ -276,8 +282,10 @@ TEST_F(WebTabsTest, TheUrlComboOpensAddressesInTheirTabs) {
     // A typed address goes on top of the list and into the selected tab.
     tabs->setCurrentIndex(1);
     ASSERT_TRUE(WaitLoaded(1));
+    combo->setFocus();
     combo->setEditText(site.Url("/tab").toString());
-    strip->GoToTypedUrl();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(combo->count(), 3); // the strip's row, and no second one the combo added itself
     EXPECT_EQ(combo->itemText(0), site.Url("/tab").toString());
     EXPECT_EQ(strip->history().comboRows[1], 2);
     ASSERT_TRUE(WaitFor([&] { return strip->Page(1)->url() == site.Url("/tab"); }));
