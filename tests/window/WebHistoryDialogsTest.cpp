@@ -1,0 +1,123 @@
+// The login dialog and the history editor of the web-mail view, driven by clicks and keys: the
+// field of each kind, an ID with a TAB refused in place, the editor's rows, deleting (the home row
+// refused), moving, a login set through the login dialog, and a double-click that jumps.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "mainwnd/logic/WebHistoryTable.h"
+#include "reading/CIdPass.h"
+#include "reading/CTHist.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+
+using reading::CIdPass;
+using reading::CTHist;
+
+namespace {
+
+QStringList Column(QTreeWidget* list, int column) {
+    QStringList texts;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        texts << list->topLevelItem(row)->text(column);
+    return texts;
+}
+
+void SelectRows(QTreeWidget* list, std::initializer_list<int> rows) {
+    list->clearSelection();
+    for (int row : rows)
+        list->topLevelItem(row)->setSelected(true);
+}
+
+} // namespace
+
+TEST(WebHistoryDialogs, LoginDialogTakesTheFieldOfItsKind) {
+    testsupport::EnsureQtApp();
+    CIdPass id(1, QStringLiteral("http://a.example/"), 1, QStringLiteral("old"));
+    id.show();
+    auto* field = id.findChild<QLineEdit*>("loginId");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(id.findChild<QLineEdit*>("loginPassword"), nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("old"));
+    EXPECT_EQ(id.findChild<QLabel*>("loginUrl")->text(), QStringLiteral("http://a.example/"));
+
+    // A TAB pasted into the ID would break the history file's line: refused, the dialog stays.
+    field->setText(QStringLiteral("me\tpart"));
+    QTest::mouseClick(id.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    EXPECT_TRUE(id.isVisible());
+    EXPECT_TRUE(id.findChild<QLabel*>("loginProblem")->isVisible());
+
+    field->setText(QString());
+    QTest::keyClicks(field, QStringLiteral("me\\tpart\\r"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(id.result(), QDialog::Accepted);
+    EXPECT_EQ(id.resultText(), QStringLiteral("me\\tpart\\r"));
+    EXPECT_EQ(id.tabFlag(), 1);
+
+    CIdPass password(0, QStringLiteral("http://a.example/"), 0, QString());
+    password.show();
+    auto* secret = password.findChild<QLineEdit*>("loginPassword");
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(secret, QStringLiteral("pw"));
+    QTest::keyClick(secret, Qt::Key_Escape);
+    EXPECT_EQ(password.result(), QDialog::Rejected);
+}
+
+TEST(WebHistoryDialogs, EditorDeletesMovesAndSetsLogins) {
+    testsupport::EnsureQtApp();
+    testsupport::TempDir dir;
+    common::CUrlHistoryTable table;
+    const char* urls[] = {"http://a/", "http://b/", "http://c/"};
+    for (int i = 0; i < 3; ++i)
+        table.urls[i] = urls[i];
+    table.tabFlags[0] = 1;
+    table.passwords[2] = "pw";
+    mainwnd::AssignWebTabKeys(table);
+    testsupport::RecordingPrompts prompts;
+    CTHist editor(table, "http://home/", "Home", dir.path(), prompts);
+    editor.show();
+    auto* list = editor.findChild<QTreeWidget*>("historyList");
+    EXPECT_EQ(Column(list, 0), (QStringList{"http://home/", "http://a/", "http://b/", "http://c/"}));
+    EXPECT_EQ(Column(list, 3), (QStringList{"", "", "", "***"}));
+
+    SelectRows(list, {0, 2});
+    QTest::mouseClick(editor.findChild<QPushButton*>("deleteButton"), Qt::LeftButton);
+    EXPECT_EQ(prompts.LastMessage(), "このアイテムは削除できません");
+    EXPECT_EQ(Column(list, 0), (QStringList{"http://home/", "http://a/", "http://c/"}));
+
+    SelectRows(list, {2});
+    QTest::mouseClick(editor.findChild<QPushButton*>("upButton"), Qt::LeftButton);
+    EXPECT_EQ(Column(list, 0), (QStringList{"http://home/", "http://c/", "http://a/"}));
+    EXPECT_TRUE(list->topLevelItem(1)->isSelected());
+
+    prompts.answerDialog = [](QDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>("loginId");
+        field->setText(QStringLiteral("me@example.jp"));
+        dialog.accept();
+        return dialog.result();
+    };
+    QTest::mouseClick(editor.findChild<QPushButton*>("idButton"), Qt::LeftButton);
+    EXPECT_EQ(prompts.dialogs, (std::vector<std::string>{"reading::CIdPass"}));
+    EXPECT_EQ(Column(list, 2), (QStringList{"", "me@example.jp", ""}));
+
+    const QRect row = list->visualItemRect(list->topLevelItem(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_TRUE(editor.jumped());
+    EXPECT_EQ(editor.jumpEntry(), 1);
+    std::vector<std::string> icons;
+    const common::CUrlHistoryTable result = editor.Result(icons);
+    EXPECT_EQ(result.urls[0], "http://c/");
+    EXPECT_EQ(result.logins[0], "me@example.jp");
+    EXPECT_EQ(result.passwords[0], "pw");
+    EXPECT_EQ(result.urls[1], "http://a/");
+    EXPECT_TRUE(result.urls[2].empty());
+}
