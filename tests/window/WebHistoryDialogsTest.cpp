@@ -191,6 +191,16 @@ TEST(WebHistoryDialogs, SettingALoginForTheSelectedTab) {
     EXPECT_EQ(host.table.passwords[2], "pw");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"insert http://page/", "append 2"}));
     EXPECT_EQ(prompts.LastMessage(), "http://page/ にパスワードを設定しました");
+
+    // A tab kept only by its ID stops being one when the ID is emptied: the later tabs move up.
+    host.calls.clear();
+    host.table.tabFlags[0] = 0;
+    host.selected = 1;
+    prompts.answerDialog = TypeLogin("loginId", QString());
+    controller.SetWebTabLogin(1);
+    EXPECT_EQ(host.table.tabKeys[0], -1);
+    EXPECT_EQ(host.table.tabKeys[2], 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"rebuild", "select 1", "show+load"}));
 }
 
 TEST(WebHistoryDialogs, EditingTheHistoryUpdatesTheTabs) {
