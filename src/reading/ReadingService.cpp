@@ -50,6 +50,7 @@ void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
                                  m_webHistoryLoaded);
     m_webTabs->FillUrlCombo();
     m_webTabs->RebuildWebTabs(false);
+    m_webHistory = std::make_unique<WebHistoryController>(*m_webTabs, *run.prompts, run.dataFolder);
 }
 
 void ReadingService::ShowCurrentWebTab(mainwnd::MainWindowPort&, bool navigate) {

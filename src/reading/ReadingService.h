@@ -32,6 +32,8 @@ public:
     void UpdateUrlHistory(mainwnd::MainWindowPort& main, int operation, const std::string& text) override;
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
+    // The history editor and the login dialogs of the tabs; null until web mail started.
+    WebHistoryController* webHistory() const { return m_webHistory.get(); }
 
     void AttachContentView(mainwnd::MainWindowPort& main, QWidget* place, PageLoaded loaded) override;
     void ShowContentPage(mainwnd::MainWindowPort& main, const std::string& pagePath) override;
@@ -68,6 +70,7 @@ public:
 private:
     QPointer<ContentView> m_content;
     std::unique_ptr<WebTabStrip> m_webTabs;
+    std::unique_ptr<WebHistoryController> m_webHistory;
     bool m_webHistoryLoaded = false; // the history file is written only after it was read
     int m_lastPropertyPage = 0;
     mainwnd::ViewerTable m_viewerTable;

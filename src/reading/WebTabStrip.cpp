@@ -568,6 +568,39 @@ void WebTabStrip::FindNext(bool backward) {
                                  backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
 }
 
+void WebTabStrip::RebuildWebTabs() {
+    RebuildWebTabs(true);
+    if (m_parts.rebuildTree)
+        m_parts.rebuildTree();
+}
+
+void WebTabStrip::AppendWebTab(int position) {
+    const int entry = FindWebTabIndex(m_history, position);
+    if (entry < 0 || position != TabCount() || !m_parts.tabs)
+        return;
+    m_rebuilding = true;
+    InsertTab(position, WebEntryCaption(m_history, entry), kTabImageLogin);
+    m_rebuilding = false;
+    if (m_parts.rebuildTree)
+        m_parts.rebuildTree();
+    m_parts.tabs->setCurrentIndex(position); // shown and loaded as a selection is
+    RebuildToolTips();
+}
+
+std::string WebTabStrip::SelectedUrlRowText() const {
+    if (!m_parts.combo)
+        return {};
+    const int row = m_parts.combo->currentIndex();
+    return (row >= 0 ? m_parts.combo->itemText(row) : m_parts.combo->currentText()).toStdString();
+}
+
+void WebTabStrip::FillUrlRows(int selectRow) {
+    mainwnd::InitWebUrlRows(m_rows, m_history, m_settings.webHomeUrl);
+    ShowUrlRows();
+    if (m_parts.combo && selectRow >= 0 && selectRow < m_parts.combo->count())
+        m_parts.combo->setCurrentIndex(selectRow);
+}
+
 void WebTabStrip::FillUrlCombo() {
     mainwnd::InitWebUrlRows(m_rows, m_history, m_settings.webHomeUrl);
     ShowUrlRows();

@@ -13,6 +13,7 @@
 #include "common/AppSettings.h"
 #include "common/WebTables.h"
 #include "mainwnd/logic/WebHistoryTable.h"
+#include "reading/WebHistoryController.h"
 #include "reading/WebTabPage.h"
 
 class QComboBox;
@@ -47,7 +48,7 @@ struct WebTabStripParts {
     std::function<void()> rebuildTree; // the folder table and tree, after tabs came or went
 };
 
-class WebTabStrip : public QObject, public IWebTabStrip {
+class WebTabStrip : public QObject, public IWebTabStrip, public WebHistoryHost {
     Q_OBJECT
 public:
     WebTabStrip(common::AppSettings& settings, std::filesystem::path dataFolder,
@@ -67,14 +68,25 @@ public:
     common::AppSettings& settings() override { return m_settings; }
     void SetEvents(IWebTabEvents* events) override { m_events = events; }
 
+    // WebHistoryHost (history, SelectedTab and TabAddress above)
+    std::string HomeUrl() const override { return m_settings.webHomeUrl; }
+    std::string HomeName() const override { return m_settings.webHomeName; }
+    std::string SelectedUrlRowText() const override;
+    void FillUrlRows(int selectRow) override;
+    void InsertUrlRow(const std::string& url) override { UpdateUrlHistory(1, url); }
+    // The tabs made again, then the folder table and tree, and the selected tab shown.
+    void RebuildWebTabs() override;
+    void AppendWebTab(int position) override;
+
     // Every tab made again from the home settings and the history table; every browser goes.
-    void RebuildWebTabs(bool selectAfter = true);
+    // With selectAfter, the selected tab (the home tab) is shown as a selection shows it.
+    void RebuildWebTabs(bool selectAfter);
     // The selected tab's browser, made on first use (and, with navigate, loaded), then shown.
-    void ShowCurrentWebTab(bool navigate);
-    void NavigateCurrentTab(const std::string& url);
+    void ShowCurrentWebTab(bool navigate) override;
+    void NavigateCurrentTab(const std::string& url) override;
     void OnSelchangeWebTab();
     // -1: the last tab; nothing past the last or when already selected.
-    void SelectWebTab(int position);
+    void SelectWebTab(int position) override;
     void SelectAdjacentWebTab(bool forward);
 
     // Browser events of tab n.

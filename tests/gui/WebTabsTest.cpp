@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "common/AppSettings.h"
+#include "reading/WebHistoryController.h"
 #include "reading/WebTabModel.h"
 #include "reading/WebTabStrip.h"
 #include "reading/WebTabView.h"
@@ -294,6 +295,30 @@ TEST_F(WebTabsTest, TheUrlComboOpensAddressesInTheirTabs) {
     strip->OnUrlComboSelect(2);
     EXPECT_EQ(strip->SelectedTab(), 0);
     EXPECT_EQ(Caption(0), site.Url("/login").toString().toStdString());
+}
+
+TEST_F(WebTabsTest, ALoginSetOnTheHomeTabGivesItsPageATabOfItsOwn) {
+    AddEntry(0, site.Url("/tab"), "one");
+    Strip().RebuildWebTabs(false);
+    strip->FillUrlCombo();
+    strip->OnSelchangeWebTab();
+    ASSERT_TRUE(WaitLoaded(0));
+    prompts.answerDialog = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>()->setText(QStringLiteral("me"));
+        dialog.accept();
+        return dialog.result();
+    };
+    WebHistoryController history(*strip, prompts, data.path());
+    history.SetWebTabLogin(1);
+    ASSERT_EQ(strip->TabCount(), 3);
+    EXPECT_EQ(strip->SelectedTab(), 2);
+    const int entry = strip->EntryOfTab(2);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(strip->history().logins[entry], "me");
+    EXPECT_EQ(strip->history().urls[entry], settings.webHomeUrl);
+    EXPECT_NE(strip->Page(2), nullptr);
+    EXPECT_EQ(strip->Page(1), nullptr); // the tab before keeps its state: never shown, no page
+    EXPECT_EQ(combo->count(), 2);       // the home URL's row serves the new entry too
 }
 
 TEST_F(WebTabsTest, TheFindBarSearchesTheSelectedPage) {
