@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,7 +94,8 @@ void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
     const fs::path none = MakeDataFolder(0);
     const fs::path thirty = MakeDataFolder(30);
     TimeStart(none); // the first start pays for the fonts and the profile
-    double withNone = 0, withThirty = 0;
+    // Medians: the machine's other work lands on single starts, not on the middle of many.
+    std::vector<double> withNone, withThirty;
     for (auto _ : state) {
         const double a = TimeStart(none);
         const double b = TimeStart(thirty);
@@ -101,17 +103,23 @@ void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
             state.SkipWithError("the tabs were not made, or a browser was made at the start");
             break;
         }
-        withNone += a;
-        withThirty += b;
+        withNone.push_back(a);
+        withThirty.push_back(b);
         state.SetIterationTime(a + b);
     }
-    state.counters["none_ms"] = withNone * 1000 / state.iterations();
-    state.counters["thirty_ms"] = withThirty * 1000 / state.iterations();
-    state.counters["ratio"] = withThirty / withNone;
+    if (withNone.empty())
+        return;
+    auto median = [](std::vector<double> times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    state.counters["none_ms"] = median(withNone) * 1000;
+    state.counters["thirty_ms"] = median(withThirty) * 1000;
+    state.counters["ratio"] = median(withThirty) / median(withNone);
     fs::remove_all(none);
     fs::remove_all(thirty);
 }
-BENCHMARK(BM_StartWithThirtyTabsAgainstNone)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWithThirtyTabsAgainstNone)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 struct NoPrompts : mainwnd::UserPrompts {
     void ShowMessage(const std::string&, mainwnd::MessageIcon, const std::string&) override {}

@@ -1,6 +1,8 @@
 #include "reading/ReadingService.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <QDesktopServices>
 #include <QLayout>
 #include <QTabBar>

@@ -43,6 +43,8 @@ WebTabStrip::WebTabStrip(common::AppSettings& settings, std::filesystem::path da
                          mainwnd::UserPrompts& prompts, WebTabStripParts parts)
     : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_prompts(prompts),
       m_parts(std::move(parts)) {
+    m_images = {resources::Icon("web-id"), resources::Icon("web-home"), resources::Icon("tree-webtab"),
+                resources::Icon("web-add-tab")};
     if (m_parts.place) {
         auto* pane = new QWidget(m_parts.place);
         auto* layout = new QVBoxLayout(pane);
@@ -131,16 +133,8 @@ int WebTabStrip::EntryOfTab(int position) const {
 }
 
 QIcon WebTabStrip::TabImage(int image) const {
-    switch (image) {
-    case kTabImageLogin:
-        return resources::Icon("web-id");
-    case kTabImageHome:
-        return resources::Icon("web-home");
-    case kTabImagePlain:
-        return resources::Icon("web-add-tab");
-    default:
-        return resources::Icon("tree-webtab");
-    }
+    return image >= 0 && image < static_cast<int>(m_images.size()) ? m_images[image]
+                                                                   : m_images[kTabImagePending];
 }
 
 void WebTabStrip::InsertTab(int position, const std::string& caption, int image) {

@@ -3,9 +3,11 @@
 // the tabs (made on first use) and their events. What a tab is, its caption and picture come from
 // WebTabModel; this class shows them and forwards the user's choices.
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -146,6 +148,7 @@ private:
     WebTabStripParts m_parts;
     common::CUrlHistoryTable m_history;
     common::CWebTabTable m_tabs;
+    std::array<QIcon, 4> m_images; // the pictures before the site icons, by WebTabImage
     mainwnd::WebUrlRows m_rows;
     IWebTabEvents* m_events = nullptr;
     QStackedWidget* m_stack = nullptr;
