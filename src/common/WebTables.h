@@ -9,8 +9,6 @@
 namespace common {
 
 constexpr int kWebSlotCount = 30;
-// Tab positions: the home tab and one for each entry.
-constexpr int kWebTabSlotCount = kWebSlotCount + 1;
 
 // The web-mail history: 30 entries kept as columns. Passwords are held in clear in memory.
 struct CUrlHistoryTable {
@@ -49,16 +47,16 @@ public:
 struct CWebTabTable {
     // Set by the first close request; the URL download and the favicon worker stop on it.
     std::atomic<int> closing{0};
-    std::array<std::unique_ptr<IWebTabBrowser>, kWebTabSlotCount> browsers;
-    std::array<std::string, kWebTabSlotCount> fetchedFaviconUrls;
-    std::array<int, kWebTabSlotCount> canGoBack{};
-    std::array<int, kWebTabSlotCount> canGoForward{};
-    std::array<int, kWebTabSlotCount> loading{};
-    std::array<int, kWebTabSlotCount> pagesLoaded{};
-    std::array<std::string, kWebTabSlotCount> iconFileNames; // "T%d.ico", "%d.ico" or "None"
-    std::array<std::string, kWebTabSlotCount> iconPageUrls;
-    std::array<std::string, kWebTabSlotCount> faviconUrls;
-    std::array<std::string, kWebTabSlotCount> iconPaths;
+    std::array<std::unique_ptr<IWebTabBrowser>, kWebSlotCount> browsers;
+    std::array<std::string, kWebSlotCount> fetchedFaviconUrls;
+    std::array<int, kWebSlotCount> canGoBack{};
+    std::array<int, kWebSlotCount> canGoForward{};
+    std::array<int, kWebSlotCount> loading{};
+    std::array<int, kWebSlotCount> pagesLoaded{};
+    std::array<std::string, kWebSlotCount> iconFileNames; // "T%d.ico", "%d.ico" or "None"
+    std::array<std::string, kWebSlotCount> iconPageUrls;
+    std::array<std::string, kWebSlotCount> faviconUrls;
+    std::array<std::string, kWebSlotCount> iconPaths;
 
     // Destroys tab i's browser, empties its fetched favicon address and zeroes its integers;
     // the four icon texts stay.

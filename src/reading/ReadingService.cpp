@@ -1,6 +1,8 @@
 #include "reading/ReadingService.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <QDesktopServices>
 #include <QLayout>
 #include <QTabBar>
@@ -12,6 +14,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "mainwnd/logic/WebHistoryFile.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
@@ -40,19 +43,20 @@ void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
         main.RebuildFolderTree(true);
     };
     m_webTabs = std::make_unique<WebTabStrip>(run.settings, run.dataFolder, *run.prompts, std::move(parts));
-    const std::filesystem::path dataFolder = run.dataFolder;
-    m_webTabs->saveHistory = [this, dataFolder](const common::CUrlHistoryTable& history) {
-        return !saveWebHistory || saveWebHistory(dataFolder, history);
+    m_webTabs->saveHistory = [this, &run](const common::CUrlHistoryTable& history) {
+        common::CUrlHistoryTable copy = history;
+        return mainwnd::SerializeWebHistory(true, run.dataFolder, run.secrets, copy, m_webHistoryLoaded);
     };
     m_webTabs->SetPreloadPending((run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0);
-    if (loadWebHistory)
-        loadWebHistory(dataFolder, m_webTabs->history());
+    mainwnd::SerializeWebHistory(false, run.dataFolder, run.secrets, m_webTabs->history(),
+                                 m_webHistoryLoaded);
     // The icons and the preloading listen from the first tab on; icon files that no entry names
     // any more go first.
-    m_webEvents = std::make_unique<WebIconEvents>(*m_webTabs, dataFolder);
+    m_webEvents = std::make_unique<WebIconEvents>(*m_webTabs, run.dataFolder);
     m_webTabs->SetEvents(m_webEvents.get());
     m_webTabs->FillUrlCombo();
     m_webTabs->RebuildWebTabs(false);
+    m_webHistory = std::make_unique<WebHistoryController>(*m_webTabs, *run.prompts, run.dataFolder);
 }
 
 void ReadingService::ShowCurrentWebTab(mainwnd::MainWindowPort&, bool navigate) {

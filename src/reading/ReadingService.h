@@ -27,16 +27,14 @@ public:
     std::function<void(const QUrl& address, const QString& note)> showFullScreen;
 
     // The web-mail tabs: made at the start of a run whose tree shows web mail, from the history
-    // that `loadWebHistory` reads (empty when unset); `saveWebHistory` writes it at the end.
+    // file of the data folder, which the end of the run writes again.
     void StartWebMail(mainwnd::MainWindowPort& main) override;
     void ShowCurrentWebTab(mainwnd::MainWindowPort& main, bool navigate) override;
     void UpdateUrlHistory(mainwnd::MainWindowPort& main, int operation, const std::string& text) override;
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
-    std::function<void(const std::filesystem::path& dataFolder, common::CUrlHistoryTable& history)>
-        loadWebHistory;
-    std::function<bool(const std::filesystem::path& dataFolder, const common::CUrlHistoryTable& history)>
-        saveWebHistory;
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
+    // The history editor and the login dialogs of the tabs; null until web mail started.
+    WebHistoryController* webHistory() const { return m_webHistory.get(); }
 
     void AttachContentView(mainwnd::MainWindowPort& main, QWidget* place, PageLoaded loaded) override;
     void ShowContentPage(mainwnd::MainWindowPort& main, const std::string& pagePath) override;
@@ -75,6 +73,8 @@ private:
     // The icons and preloading outlive the strip, which tells them of its pages to its end.
     std::unique_ptr<WebIconEvents> m_webEvents;
     std::unique_ptr<WebTabStrip> m_webTabs;
+    std::unique_ptr<WebHistoryController> m_webHistory;
+    bool m_webHistoryLoaded = false; // the history file is written only after it was read
     int m_lastPropertyPage = 0;
     mainwnd::ViewerTable m_viewerTable;
     std::map<int, QPointer<CViewer>> m_viewers;

@@ -24,6 +24,11 @@ void WebTabController::RegisterCommands(mainwnd::CommandTable& table) {
         {mainwnd::kWebReload, &WebTabStrip::OnReloadWebTab},
         {mainwnd::kWebAddTab, &WebTabStrip::OnAddWebTab},
     };
+    table.Add(mainwnd::kWebHistory, "WebTabController", [this] {
+        auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
+        if (WebHistoryController* history = service ? service->webHistory() : nullptr)
+            history->OnEditUrlHistory();
+    });
     for (const auto& [id, handler] : commands)
         table.Add(id, "WebTabController", [this, handler = handler] {
             if (WebTabStrip* strip = Strip())

@@ -1,5 +1,6 @@
 #pragma once
-// The web-mail view's own commands: home, back, forward, reload and registering the page as a tab.
+// The web-mail view's own commands: home, back, forward, reload, registering the page as a tab and
+// the history editor.
 // They work on the window's tab strip, made when the run starts web mail.
 
 #include <memory>

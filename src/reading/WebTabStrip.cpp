@@ -6,12 +6,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QWebEngineView>
 
 #include "common/TextUtil.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "mainwnd/logic/WebHistoryFile.h"
 #include "reading/WebTabModel.h"
 #include "reading/WebTabView.h"
 #include "resources/Icons.h"
@@ -41,6 +43,8 @@ WebTabStrip::WebTabStrip(common::AppSettings& settings, std::filesystem::path da
                          mainwnd::UserPrompts& prompts, WebTabStripParts parts)
     : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_prompts(prompts),
       m_parts(std::move(parts)) {
+    m_images = {resources::Icon("web-id"), resources::Icon("web-home"), resources::Icon("tree-webtab"),
+                resources::Icon("web-add-tab")};
     if (m_parts.place) {
         auto* pane = new QWidget(m_parts.place);
         auto* layout = new QVBoxLayout(pane);
@@ -78,6 +82,8 @@ WebTabStrip::WebTabStrip(common::AppSettings& settings, std::filesystem::path da
                 OnSelchangeWebTab();
         });
     if (m_parts.combo) {
+        // The rows are the history's: a typed address goes in through UpdateUrlHistory only.
+        m_parts.combo->setInsertPolicy(QComboBox::NoInsert);
         connect(m_parts.combo, &QComboBox::activated, this, &WebTabStrip::OnUrlComboSelect);
         if (QLineEdit* edit = m_parts.combo->lineEdit())
             connect(edit, &QLineEdit::returnPressed, this, &WebTabStrip::GoToTypedUrl);
@@ -127,16 +133,8 @@ int WebTabStrip::EntryOfTab(int position) const {
 }
 
 QIcon WebTabStrip::TabImage(int image) const {
-    switch (image) {
-    case kTabImageLogin:
-        return resources::Icon("web-id");
-    case kTabImageHome:
-        return resources::Icon("web-home");
-    case kTabImagePlain:
-        return resources::Icon("web-add-tab");
-    default:
-        return resources::Icon("tree-webtab");
-    }
+    return image >= 0 && image < static_cast<int>(m_images.size()) ? m_images[image]
+                                                                   : m_images[kTabImagePending];
 }
 
 void WebTabStrip::InsertTab(int position, const std::string& caption, int image) {
@@ -289,7 +287,7 @@ void WebTabStrip::UpdateWebTabAfterLoad(int n, bool completed) {
     if (!view)
         return;
     const std::string url = view->url().toString().toStdString();
-    const std::string name = CutWebTitle(view->title().toStdString());
+    const std::string name = mainwnd::WebTitleForTab(view->title().toStdString());
     if (url.empty())
         return;
     if (completed) {
@@ -390,23 +388,22 @@ void WebTabStrip::OnAddWebTab() {
     const std::string url = view->url().toString().toStdString();
     if (url.empty())
         return;
-    int droppedRow = -1;
-    const int entry = AddWebTabEntry(m_history, url, view->title().toStdString(), &droppedRow);
-    if (entry < 0) {
-        Message("タブに登録できる最大数を超えました");
+    const mainwnd::WebTabAddition added =
+        mainwnd::AddWebTabEntry(m_history, url, view->title().toStdString());
+    if (added.refused) {
+        Message(std::string(mainwnd::kWebTabsFullMessage));
         return;
     }
-    if (droppedRow >= 0)
-        UpdateUrlHistory(0, {}, droppedRow);
+    if (added.removedComboRow >= 0)
+        UpdateUrlHistory(0, {}, added.removedComboRow);
     UpdateUrlHistory(1, url);
-    const int position = m_history.tabKeys[entry];
     const int image = SelectedTab() == 0 ? kTabImagePlain : kTabImagePending;
     m_rebuilding = true;
-    InsertTab(position, WebEntryCaption(m_history, entry), image);
+    InsertTab(added.tabKey, WebEntryCaption(m_history, added.entry), image);
     m_rebuilding = false;
     if (m_parts.rebuildTree)
         m_parts.rebuildTree();
-    m_parts.tabs->setCurrentIndex(position);
+    m_parts.tabs->setCurrentIndex(added.tabKey);
     RebuildToolTips();
 }
 
@@ -414,20 +411,17 @@ void WebTabStrip::DeleteWebTab(int position) {
     if (position == -1)
         position = SelectedTab();
     if (position == 0) {
-        Message("このタブは削除できません");
+        Message(std::string(mainwnd::kHomeTabNotDeletableMessage));
         return;
     }
     const int entry = FindWebTabIndex(m_history, position);
     if (entry < 0)
         return;
-    const bool login = !m_history.logins[entry].empty() || !m_history.passwords[entry].empty();
-    const std::string question = login ? std::string("このタブはID、パスワードを設定済みですが削除しますか？")
-                                       : "このタブを削除します \n" + WebEntryCaption(m_history, entry);
-    if (!m_prompts.AskOkCancel(question, "Velmarquist"))
+    const std::string caption = m_parts.tabs->tabText(position).toStdString();
+    if (!m_prompts.AskOkCancel(mainwnd::WebTabDeleteQuestion(m_history, entry, caption), "Velmarquist"))
         return;
     const int selected = SelectedTab();
-    RemovedWebEntry removed;
-    DeleteWebTabEntry(m_history, position, &removed);
+    const mainwnd::WebEntryRemoval removed = mainwnd::DeleteWebHistoryEntry(m_history, entry);
     if (removed.comboRow >= 0)
         UpdateUrlHistory(0, {}, removed.comboRow);
     if (m_events)
@@ -441,19 +435,20 @@ void WebTabStrip::DeleteWebTab(int position) {
     }
     m_tabs.ClearTab(last);
     m_tabs.iconFileNames[last].clear();
-    if (!removed.iconFile.empty() && removed.iconFile != "None" &&
-        removed.iconFile.find('/') == std::string::npos && removed.iconFile.find("..") == std::string::npos) {
+    if (const std::filesystem::path icon = mainwnd::WebIconPath(m_dataFolder, removed.iconFile);
+        !icon.empty()) {
         std::error_code ec;
-        std::filesystem::remove(m_dataFolder / "Temp" / "ICON" / removed.iconFile, ec);
+        std::filesystem::remove(icon, ec);
     }
     m_rebuilding = true;
     m_parts.tabs->removeTab(position);
-    const int next = SelectionAfterDelete(position, selected, TabCount());
+    const int next = mainwnd::WebTabSelectedAfterDelete(position, selected, TabCount());
     m_parts.tabs->setCurrentIndex(next);
     m_rebuilding = false;
     if (m_parts.combo) {
         const int comboEntry = FindWebTabIndex(m_history, next);
-        m_parts.combo->setCurrentIndex(comboEntry >= 0 ? m_history.comboRows[comboEntry] : 0);
+        const int row = comboEntry >= 0 ? m_history.comboRows[comboEntry] : 0;
+        m_parts.combo->setCurrentIndex(row >= 0 ? row : 0);
     }
     if (m_parts.rebuildTree)
         m_parts.rebuildTree();
@@ -467,16 +462,16 @@ void WebTabStrip::SetHomePosition() {
     if (!view)
         return;
     m_settings.webHomeUrl = view->url().toString().toStdString();
-    const std::string name = CutWebTitle(view->title().toStdString());
+    const std::string name = mainwnd::WebTitleForTab(view->title().toStdString());
     m_settings.webHomeName =
         name == m_settings.webHomeUrl || name == kServerNotFoundTitle ? std::string() : name;
     m_settings.webHomeIconUrl.clear();
-    if (m_parts.combo) {
-        if (m_parts.combo->count() == 0)
-            m_parts.combo->addItem(Q(m_settings.webHomeUrl));
-        m_parts.combo->setItemText(0, Q(m_settings.webHomeUrl));
+    if (m_rows.rows.empty())
+        m_rows.rows.emplace_back();
+    m_rows.rows[0] = m_settings.webHomeUrl;
+    ShowUrlRows();
+    if (m_parts.combo)
         m_parts.combo->setEditText(Q(m_settings.webHomeUrl));
-    }
     if (selected != 0) {
         SetTabCaption(0, m_settings.webHomeName.empty() ? m_settings.webHomeUrl : m_settings.webHomeName);
         m_parts.tabs->setTabIcon(0, TabImage(kTabImageHome));
@@ -567,64 +562,75 @@ void WebTabStrip::FindNext(bool backward) {
                                  backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
 }
 
-void WebTabStrip::FillUrlCombo() {
-    if (!m_parts.combo)
-        return;
-    m_parts.combo->clear();
-    m_parts.combo->addItem(Q(m_settings.webHomeUrl));
-    const int count = WebEntryCount(m_history);
-    for (int i = 0; i < count; ++i) {
-        const int row = m_parts.combo->findText(Q(m_history.urls[i]), Qt::MatchFixedString);
-        if (row >= 0) {
-            m_history.comboRows[i] = row;
-        } else {
-            m_parts.combo->addItem(Q(m_history.urls[i]));
-            m_history.comboRows[i] = m_parts.combo->count() - 1;
-        }
-    }
-    m_parts.combo->setCurrentIndex(0);
+void WebTabStrip::RebuildWebTabs() {
+    RebuildWebTabs(true);
+    if (m_parts.rebuildTree)
+        m_parts.rebuildTree();
 }
 
-void WebTabStrip::RelinkComboRows() {
+void WebTabStrip::AppendWebTab(int position) {
+    const int entry = FindWebTabIndex(m_history, position);
+    if (entry < 0 || position != TabCount() || !m_parts.tabs)
+        return;
+    m_rebuilding = true;
+    InsertTab(position, WebEntryCaption(m_history, entry), kTabImageLogin);
+    m_rebuilding = false;
+    if (m_parts.rebuildTree)
+        m_parts.rebuildTree();
+    m_parts.tabs->setCurrentIndex(position); // shown and loaded as a selection is
+    RebuildToolTips();
+}
+
+std::string WebTabStrip::SelectedUrlRowText() const {
+    if (!m_parts.combo)
+        return {};
+    const int row = m_parts.combo->currentIndex();
+    return (row >= 0 ? m_parts.combo->itemText(row) : m_parts.combo->currentText()).toStdString();
+}
+
+void WebTabStrip::FillUrlRows(int selectRow) {
+    mainwnd::InitWebUrlRows(m_rows, m_history, m_settings.webHomeUrl);
+    ShowUrlRows();
+    if (m_parts.combo && selectRow >= 0 && selectRow < m_parts.combo->count())
+        m_parts.combo->setCurrentIndex(selectRow);
+}
+
+void WebTabStrip::FillUrlCombo() {
+    mainwnd::InitWebUrlRows(m_rows, m_history, m_settings.webHomeUrl);
+    ShowUrlRows();
+    if (m_parts.combo)
+        m_parts.combo->setCurrentIndex(0);
+}
+
+void WebTabStrip::ShowUrlRows() {
     if (!m_parts.combo)
         return;
-    const int count = WebEntryCount(m_history);
-    for (int i = 0; i < count; ++i)
-        for (int row = m_parts.combo->count() - 1; row >= 0; --row)
-            if (common::CompareUrls(m_parts.combo->itemText(row).toStdString(), m_history.urls[i]) == 0) {
-                m_history.comboRows[i] = row;
-                break;
-            }
+    const QString shown = m_parts.combo->currentText();
+    const QSignalBlocker quiet(m_parts.combo);
+    m_parts.combo->clear();
+    for (const std::string& row : m_rows.rows)
+        m_parts.combo->addItem(Q(row));
+    m_parts.combo->setEditText(shown);
 }
 
 void WebTabStrip::UpdateUrlHistory(int operation, const std::string& text, int row) {
-    if (operation == 2) {
+    switch (operation) {
+    case 0:
+        mainwnd::RemoveUrlComboRow(m_rows, m_history, row);
+        ShowUrlRows();
+        break;
+    case 1:
+        mainwnd::InsertUrlComboRow(m_rows, m_history, text);
+        ShowUrlRows();
+        break;
+    case 2:
         if (saveHistory && !saveHistory(m_history))
-            m_prompts.ShowMessage("設定の保存に失敗しました、環境を変えて起動してください",
-                                  MessageIcon::Warning, "Velmarquist");
-        return;
+            m_prompts.ShowMessage(std::string(mainwnd::kWebHistorySaveFailedMessage), MessageIcon::Warning,
+                                  "Velmarquist");
+        break;
+    default:
+        break;
     }
-    if (!m_parts.combo)
-        return;
-    if (operation == 0 && row >= 0 && row < m_parts.combo->count()) {
-        m_parts.combo->removeItem(row);
-        for (int i = 0; i < common::kWebSlotCount; ++i)
-            if (m_history.comboRows[i] == row)
-                m_history.comboRows[i] = -1;
-            else if (m_history.comboRows[i] > row)
-                --m_history.comboRows[i];
-    } else if (operation == 1) {
-        bool found = false;
-        for (int r = 0; r < m_parts.combo->count() && !found; ++r)
-            found = common::CompareUrls(m_parts.combo->itemText(r).toStdString(), text) == 0;
-        if (!found) {
-            m_parts.combo->insertItem(0, Q(text));
-            for (int i = 0; i < common::kWebSlotCount; ++i)
-                if (m_history.comboRows[i] >= 0)
-                    ++m_history.comboRows[i];
-        }
-    }
-    RelinkComboRows();
 }
 
 } // namespace reading

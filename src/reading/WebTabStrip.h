@@ -3,15 +3,19 @@
 // the tabs (made on first use) and their events. What a tab is, its caption and picture come from
 // WebTabModel; this class shows them and forwards the user's choices.
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "common/AppSettings.h"
 #include "common/WebTables.h"
+#include "mainwnd/logic/WebHistoryTable.h"
+#include "reading/WebHistoryController.h"
 #include "reading/WebTabPage.h"
 
 class QComboBox;
@@ -46,7 +50,7 @@ struct WebTabStripParts {
     std::function<void()> rebuildTree; // the folder table and tree, after tabs came or went
 };
 
-class WebTabStrip : public QObject, public IWebTabStrip {
+class WebTabStrip : public QObject, public IWebTabStrip, public WebHistoryHost {
     Q_OBJECT
 public:
     WebTabStrip(common::AppSettings& settings, std::filesystem::path dataFolder,
@@ -66,14 +70,25 @@ public:
     common::AppSettings& settings() override { return m_settings; }
     void SetEvents(IWebTabEvents* events) override { m_events = events; }
 
+    // WebHistoryHost (history, SelectedTab and TabAddress above)
+    std::string HomeUrl() const override { return m_settings.webHomeUrl; }
+    std::string HomeName() const override { return m_settings.webHomeName; }
+    std::string SelectedUrlRowText() const override;
+    void FillUrlRows(int selectRow) override;
+    void InsertUrlRow(const std::string& url) override { UpdateUrlHistory(1, url); }
+    // The tabs made again, then the folder table and tree, and the selected tab shown.
+    void RebuildWebTabs() override;
+    void AppendWebTab(int position) override;
+
     // Every tab made again from the home settings and the history table; every browser goes.
-    void RebuildWebTabs(bool selectAfter = true);
+    // With selectAfter, the selected tab (the home tab) is shown as a selection shows it.
+    void RebuildWebTabs(bool selectAfter);
     // The selected tab's browser, made on first use (and, with navigate, loaded), then shown.
-    void ShowCurrentWebTab(bool navigate);
-    void NavigateCurrentTab(const std::string& url);
+    void ShowCurrentWebTab(bool navigate) override;
+    void NavigateCurrentTab(const std::string& url) override;
     void OnSelchangeWebTab();
     // -1: the last tab; nothing past the last or when already selected.
-    void SelectWebTab(int position);
+    void SelectWebTab(int position) override;
     void SelectAdjacentWebTab(bool forward);
 
     // Browser events of tab n.
@@ -97,10 +112,12 @@ public:
     void FindNext(bool backward = false);
 
     // The URL combo: 0 removes row `row`, 1 puts `text` on top unless a row holds it, 2 saves the
-    // history through the saver. Every entry is linked to its row again after 0 and 1.
+    // history through the saver (a failure is shown). Every entry is linked to its row again
+    // after 0 and 1.
     void UpdateUrlHistory(int operation, const std::string& text, int row = -1);
     // Row 0 the home URL, then every entry's URL once.
     void FillUrlCombo();
+    const mainwnd::WebUrlRows& urlRows() const { return m_rows; }
     std::function<bool(const common::CUrlHistoryTable&)> saveHistory;
 
     // Ask for every tab to load after the first completed load of the run.
@@ -116,7 +133,8 @@ private:
     void SetTabCaption(int position, const std::string& caption);
     void RebuildToolTips();
     void UpdateBusyPicture();
-    void RelinkComboRows();
+    // The combo's rows shown from the row model.
+    void ShowUrlRows();
     void ShowSelectedPage();
     WebTabView* MakeView(int position);
     void ClearTabs();
@@ -130,6 +148,8 @@ private:
     WebTabStripParts m_parts;
     common::CUrlHistoryTable m_history;
     common::CWebTabTable m_tabs;
+    std::array<QIcon, 4> m_images; // the pictures before the site icons, by WebTabImage
+    mainwnd::WebUrlRows m_rows;
     IWebTabEvents* m_events = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_blank = nullptr;

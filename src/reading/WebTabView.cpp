@@ -72,8 +72,8 @@ WebTabView::WebTabView(QWebEngineProfile* profile, int position, QWidget* viewPa
         m_failed = !ok;
         emit loadFinished(ok);
     });
+    // A new address comes before its page's title: only the title tells of a changed page.
     connect(page, &QWebEnginePage::titleChanged, this, &WebTabView::pageChanged);
-    connect(page, &QWebEnginePage::urlChanged, this, &WebTabView::pageChanged);
     connect(page, &QWebEnginePage::iconChanged, this, &IWebTabPage::iconChanged);
     connect(page, &QWebEnginePage::iconUrlChanged, this, &IWebTabPage::iconUrlChanged);
     connect(page, &QWebEnginePage::linkHovered, this, &WebTabView::linkHovered);

@@ -57,7 +57,7 @@ public:
 
 signals:
     void loadStarted();
-    // The title or address changed between loads.
+    // The page's title changed (a script's, or a page that changes without a load).
     void pageChanged();
     void navigationChanged(bool canGoBack, bool canGoForward);
     void linkHovered(const QString& url);
