@@ -60,8 +60,8 @@ private:
     IWebTabStrip& m_strip;
     std::filesystem::path m_iconFolder;
     int m_noIconAfterMs;
-    std::array<bool, common::kWebTabSlotCount> m_waiting{};
-    std::array<int, common::kWebTabSlotCount> m_generation{};
+    std::array<bool, common::kWebSlotCount> m_waiting{};
+    std::array<int, common::kWebSlotCount> m_generation{};
 };
 
 } // namespace reading

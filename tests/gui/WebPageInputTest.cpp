@@ -45,13 +45,13 @@ public:
 
     // Entry i becomes tab i + 1.
     void AddTab(const QUrl& url, const std::string& id = {}) {
-        const int entry = WebEntryCount(historyValue);
+        const int entry = mainwnd::CountWebHistoryEntries(historyValue);
         historyValue.urls[entry] = url.toString().toStdString();
         historyValue.logins[entry] = id;
         historyValue.tabFlags[entry] = 1;
         AssignWebTabKeys(historyValue);
     }
-    int TabCount() const override { return WebEntryCount(historyValue) + 1; }
+    int TabCount() const override { return mainwnd::CountWebHistoryEntries(historyValue) + 1; }
     int SelectedTab() const override { return selected; }
     IWebTabPage* Page(int position) const override {
         const auto view = m_views.find(position);

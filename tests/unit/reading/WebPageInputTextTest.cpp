@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwnd/logic/WebHistoryTable.h"
 #include "reading/WebPageInputText.h"
 #include "reading/WebPreloadSchedule.h"
 
@@ -37,15 +38,16 @@ TEST(WebPageInputTextTest, LoginSteps) {
 
 TEST(WebPageInputTextTest, LoginEntryOfAPage) {
     common::CUrlHistoryTable history;
-    auto add = [&history](int i, const char* url, const char* id, int key) {
+    auto add = [&history](int i, const char* url, const char* id) {
         history.urls[i] = url;
         history.logins[i] = id;
-        history.tabKeys[i] = key;
+        history.tabFlags[i] = 1;
     };
-    add(0, "http://mail.a.example/inbox", "", 1);
-    add(1, "http://mail.a.example/login", "a-id", 2);
-    add(2, "https://b.example/", "b-id", 3);
-    add(4, "http://c.example/", "after the end", 5); // entry 3 is empty: the table ends there
+    add(0, "http://mail.a.example/inbox", ""); // tab 1
+    add(1, "http://mail.a.example/login", "a-id");
+    add(2, "https://b.example/", "b-id"); // tab 3
+    add(4, "http://c.example/", "after the end"); // entry 3 is empty: the table ends there
+    mainwnd::AssignWebTabKeys(history);
     struct Case {
         const char* page;
         int kind;
@@ -56,7 +58,7 @@ TEST(WebPageInputTextTest, LoginEntryOfAPage) {
         {"http://mail.a.example/other", 1, 3, 1}, // an ID on the same scheme and host
         {"http://mail.a.example/other", 0, 3, 2}, // no password there: the selected tab's entry
         {"http://b.example/", 1, 9, -1},          // another scheme, no tab 9
-        {"http://c.example/", 1, 5, -1},
+        {"http://c.example/", 1, 4, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseLoginEntry(history, c.page, c.kind, c.selected), c.entry) << c.page << " " << c.kind;
