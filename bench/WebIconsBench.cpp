@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QBuffer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>

@@ -19,6 +19,8 @@ public:
     explicit SecretClipboard(int clearAfterMs = kClearAfterMs, QObject* parent = nullptr);
     // Puts `text` on the clipboard, marked secret; an empty text empties the clipboard.
     void Copy(const QString& text);
+    // True until the copy's time is up.
+    bool pending() const { return m_clear.isActive(); }
 
 private:
     void ClearIfUnchanged();

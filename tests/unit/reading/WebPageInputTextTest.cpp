@@ -45,7 +45,7 @@ TEST(WebPageInputTextTest, LoginEntryOfAPage) {
     };
     add(0, "http://mail.a.example/inbox", ""); // tab 1
     add(1, "http://mail.a.example/login", "a-id");
-    add(2, "https://b.example/", "b-id"); // tab 3
+    add(2, "https://b.example/", "b-id");         // tab 3
     add(4, "http://c.example/", "after the end"); // entry 3 is empty: the table ends there
     mainwnd::AssignWebTabKeys(history);
     struct Case {
