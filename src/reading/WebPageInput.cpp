@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "mainwnd/logic/UserPrompts.h"
+#include "mainwnd/logic/WebHistoryLogin.h"
 
 namespace reading {
 
@@ -114,12 +115,6 @@ void WebLoginTyping::Finish(FieldResult result) {
         done(result);
 }
 
-std::string OtherSiteMessage(const std::string& pageUrl, const std::string& loginUrl) {
-    return "表示中のページは登録したサイトのページではないため、ID・パスワードを入力しませんでした\r\n"
-           "表示中のページ: " +
-           pageUrl + "\r\n登録したサイト: " + loginUrl;
-}
-
 WebLoginTyping* TypeLoginIntoSelectedPage(IWebTabStrip& strip, mainwnd::UserPrompts* prompts, int kind,
                                           QObject* parent) {
     const int selected = strip.SelectedTab();
@@ -128,30 +123,23 @@ WebLoginTyping* TypeLoginIntoSelectedPage(IWebTabStrip& strip, mainwnd::UserProm
         return nullptr;
     const common::CUrlHistoryTable& history = strip.history();
     const std::string pageUrl = page->url().toString().toStdString();
-    const int entry = ChooseLoginEntry(history, pageUrl, kind, selected);
-    if (entry < 0)
-        return nullptr;
-    const auto slot = static_cast<size_t>(entry);
-    const std::string login = kind == 1 ? history.logins[slot] : history.passwords[slot];
-    if (login.empty())
-        return nullptr;
-    const std::string loginUrl = history.urls[slot];
-    const QString origin = WebOrigin(QUrl(QString::fromStdString(loginUrl)));
-    if (origin.isEmpty() || origin != page->origin()) {
-        if (prompts)
-            prompts->ShowMessage(OtherSiteMessage(pageUrl, loginUrl), mainwnd::MessageIcon::Warning);
+    const mainwnd::WebLoginChoice choice = mainwnd::ChooseWebLogin(history, pageUrl, selected, kind);
+    if (choice.entry < 0) {
+        if (prompts && !choice.message.empty())
+            prompts->ShowMessage(choice.message, mainwnd::MessageIcon::Warning);
         return nullptr;
     }
+    const auto slot = static_cast<size_t>(choice.entry);
+    const std::string login = kind == 1 ? history.logins[slot] : history.passwords[slot];
+    const QString origin = QString::fromStdString(mainwnd::WebOrigin(history.urls[slot]));
     if (QWidget* view = page->view())
         view->setFocus(Qt::OtherFocusReason);
     auto* typing = new WebLoginTyping(*page, SplitLoginText(login), origin, parent);
-    QPointer<IWebTabPage> guarded(page);
-    typing->Start([guarded, prompts, loginUrl](FieldResult result) {
+    typing->Start([prompts](FieldResult result) {
         // The page moved to another site while the login was typed: the rest was kept back.
-        if (result == FieldResult::kOtherSite && prompts) {
-            const std::string nowUrl = guarded ? guarded->url().toString().toStdString() : std::string();
-            prompts->ShowMessage(OtherSiteMessage(nowUrl, loginUrl), mainwnd::MessageIcon::Warning);
-        }
+        if (result == FieldResult::kOtherSite && prompts)
+            prompts->ShowMessage(std::string(mainwnd::kWebLoginOtherSiteMessage),
+                                 mainwnd::MessageIcon::Warning);
     });
     return typing;
 }

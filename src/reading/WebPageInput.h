@@ -60,13 +60,10 @@ private:
     QTimer m_pause;
 };
 
-// Shown when a login would go into a page of another site than the one it was stored for.
-std::string OtherSiteMessage(const std::string& pageUrl, const std::string& loginUrl);
-
 // Types the ID (kind 1) or password (kind 0) stored for the page of the strip's selected tab into
-// its focused field: the entry of the page's address, else one with such a login on its host,
-// else the tab's own. A page of another origin than the entry's gets nothing and the user is told
-// why. Answers the running sequence (owned by `parent`), or null when nothing is typed.
+// its focused field, from the entry the history chooses for the page. A page of another origin
+// than the entry's gets nothing, and the user is told why. Answers the running sequence (owned by `parent`),
+// or null when nothing is typed.
 WebLoginTyping* TypeLoginIntoSelectedPage(IWebTabStrip& strip, mainwnd::UserPrompts* prompts, int kind,
                                           QObject* parent);
 

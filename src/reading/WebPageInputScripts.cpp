@@ -33,7 +33,7 @@ function isTextInput(e) {
 function originOf(loc) {
     var scheme = loc.protocol.replace(/:$/, '').toLowerCase();
     var port = loc.port || (scheme === 'https' ? '443' : scheme === 'http' ? '80' : '-1');
-    return scheme + '://' + loc.hostname.replace(/^\[|\]$/g, '').toLowerCase() + ':' + port;
+    return scheme + '://' + loc.hostname.toLowerCase() + ':' + port;
 }
 function pageAllowed(want) { return !want || originOf(location) === want; }
 function allowed(e, want) { return !want || originOf(e.ownerDocument.location) === want; }

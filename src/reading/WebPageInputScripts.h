@@ -17,8 +17,9 @@ enum class FieldResult {
 
 FieldResult ParseFieldResult(const QString& answer);
 
-// Each script answers "ok", "nofield", "origin" or "failed". A non-empty `origin` (as WebOrigin
-// writes it) makes it act only when the page and the field's frame are of that origin.
+// Each script answers "ok", "nofield", "origin" or "failed". A non-empty `origin` ("scheme://host:port",
+// the port always written, as the history's WebOrigin writes it) makes it act only when the page and the
+// field's frame are of that origin.
 QString InsertTextScript(const QString& text, const QString& origin);
 // Answers the whole text of the focused field, or null when nothing editable has the focus.
 QString ReadFieldScript();

@@ -16,6 +16,7 @@
 
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
+#include "mainwnd/logic/WebHistoryLogin.h"
 #include "reading/WebIconKeeper.h"
 #include "reading/WebPageInput.h"
 #include "reading/WebPreloader.h"
@@ -189,7 +190,7 @@ TEST_F(WebPageInputTest, APageThatMovedToAnotherSiteGetsNothing) {
         prompts.messages.clear();
         EXPECT_EQ(TypeLoginIntoSelectedPage(strip, &prompts, kind, &owner), nullptr);
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_NE(prompts.LastMessage().find("入力しませんでした"), std::string::npos);
+        EXPECT_EQ(prompts.LastMessage(), mainwnd::kWebLoginOtherSiteMessage);
     }
     // The page's own script check holds too, should the page move after typing began.
     EXPECT_EQ(Wait([&](FieldDone done) {

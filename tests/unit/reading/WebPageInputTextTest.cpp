@@ -1,9 +1,8 @@
-// The plain rules of page input and preloading: a stored login cut into its steps, which entry a
-// page's login comes from, what appending an address adds, and the order tabs preload in.
+// The plain rules of page input and preloading: a stored login as the steps it is typed in, what
+// appending an address adds, and the order tabs preload in.
 
 #include <gtest/gtest.h>
 
-#include "mainwnd/logic/WebHistoryTable.h"
 #include "reading/WebPageInputText.h"
 #include "reading/WebPreloadSchedule.h"
 
@@ -34,34 +33,6 @@ TEST(WebPageInputTextTest, LoginSteps) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitLoginText(c.stored), c.steps) << c.stored;
-}
-
-TEST(WebPageInputTextTest, LoginEntryOfAPage) {
-    common::CUrlHistoryTable history;
-    auto add = [&history](int i, const char* url, const char* id) {
-        history.urls[i] = url;
-        history.logins[i] = id;
-        history.tabFlags[i] = 1;
-    };
-    add(0, "http://mail.a.example/inbox", ""); // tab 1
-    add(1, "http://mail.a.example/login", "a-id");
-    add(2, "https://b.example/", "b-id");         // tab 3
-    add(4, "http://c.example/", "after the end"); // entry 3 is empty: the table ends there
-    mainwnd::AssignWebTabKeys(history);
-    struct Case {
-        const char* page;
-        int kind;
-        int selected;
-        int entry;
-    } cases[] = {
-        {"HTTP://MAIL.A.EXAMPLE/INBOX", 1, 3, 0}, // the page's own entry, without case
-        {"http://mail.a.example/other", 1, 3, 1}, // an ID on the same scheme and host
-        {"http://mail.a.example/other", 0, 3, 2}, // no password there: the selected tab's entry
-        {"http://b.example/", 1, 9, -1},          // another scheme, no tab 9
-        {"http://c.example/", 1, 4, -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ChooseLoginEntry(history, c.page, c.kind, c.selected), c.entry) << c.page << " " << c.kind;
 }
 
 TEST(WebPageInputTextTest, AppendingAnAddress) {
