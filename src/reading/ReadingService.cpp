@@ -1,12 +1,12 @@
 #include "reading/ReadingService.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QTabBar>
 #include <QTabWidget>
+#include <cstdio>
 
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"

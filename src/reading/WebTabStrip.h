@@ -127,6 +127,9 @@ public:
     QLineEdit* findText() const { return m_findText; }
     WebTabView* View(int position) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void InsertTab(int position, const std::string& caption, int image);
     QIcon TabImage(int image) const;
