@@ -65,6 +65,15 @@ void ReadingService::UpdateUrlHistory(mainwnd::MainWindowPort&, int operation, c
         m_webTabs->UpdateUrlHistory(operation, text);
 }
 
+std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
+    std::vector<store::WebTabRow> rows;
+    if (!m_webTabs)
+        return rows;
+    for (int tab = 0; tab < m_webTabs->TabCount(); ++tab)
+        rows.push_back({m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab)});
+    return rows;
+}
+
 IWebTabStrip* FindWebTabStrip(mainwnd::MainWindowPort& main) {
     auto* service = dynamic_cast<ReadingService*>(main.services().reading);
     return service ? service->webTabs() : nullptr;

@@ -591,6 +591,19 @@ void WebTabStrip::AppendWebTab(int position) {
     RebuildToolTips();
 }
 
+std::string WebTabStrip::TabCaption(int position) const {
+    return m_parts.tabs && position < TabCount() ? m_parts.tabs->tabText(position).toStdString()
+                                                 : std::string();
+}
+
+std::filesystem::path WebTabStrip::TabIconFile(int position) const {
+    const int entry = FindWebTabIndex(m_history, position);
+    const std::string& name = position == 0 ? m_settings.webHomeIconUrl
+                              : entry >= 0  ? m_history.iconFiles[entry]
+                                            : std::string();
+    return mainwnd::WebIconPath(m_dataFolder, name);
+}
+
 std::string WebTabStrip::SelectedUrlRowText() const {
     if (!m_parts.combo)
         return {};
