@@ -93,6 +93,14 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     EXPECT_GT(view->view()->height(), 100);
     EXPECT_EQ(site.Count("/home"), 0);
 
+    // Choosing another tab selects its row of the tree.
+    const store::TreeItemStore& shownTree = main->folderTree()->tree();
+    main->folderTree()->ExpandRow(store::FindTreeRow(shownTree, store::kTreeWebMailId), false);
+    tabs->setCurrentIndex(2);
+    const int selectedRow = main->folderTree()->SelectedRow();
+    ASSERT_GE(selectedRow, 0);
+    EXPECT_EQ(shownTree.GetRowInt(selectedRow, store::kTreeColumnId), store::kTreeWebTabId);
+    EXPECT_EQ(shownTree.GetRowText(selectedRow, 0), "two");
     main->OnCommand(mainwnd::kWebAddTab);
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->currentIndex(), 3);
