@@ -11,6 +11,7 @@
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
@@ -19,6 +20,7 @@
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
 #include "store/ListIds.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace reading {
 
@@ -38,6 +40,7 @@ void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
     parts.showStatus = [&main](const std::string& text) { main.SetStatusLine(text); };
     parts.webViewShown = [&run] { return run.view.viewKind == store::kViewWebMail; };
     parts.inTray = [&run] { return run.flags.inTray != 0; };
+    parts.selectTreeRow = [window](int tab) { window->areas().tree.SelectWebMailTreeRow(tab); };
     parts.rebuildTree = [&main] {
         main.LoadMailFolders(2);
         main.RebuildFolderTree(true);
@@ -67,6 +70,15 @@ void ReadingService::ShowCurrentWebTab(mainwnd::MainWindowPort&, bool navigate) 
 void ReadingService::UpdateUrlHistory(mainwnd::MainWindowPort&, int operation, const std::string& text) {
     if (m_webTabs)
         m_webTabs->UpdateUrlHistory(operation, text);
+}
+
+std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
+    std::vector<store::WebTabRow> rows;
+    if (!m_webTabs)
+        return rows;
+    for (int tab = 0; tab < m_webTabs->TabCount(); ++tab)
+        rows.push_back({m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab)});
+    return rows;
 }
 
 IWebTabStrip* FindWebTabStrip(mainwnd::MainWindowPort& main) {

@@ -32,6 +32,7 @@ public:
     void ShowCurrentWebTab(mainwnd::MainWindowPort& main, bool navigate) override;
     void UpdateUrlHistory(mainwnd::MainWindowPort& main, int operation, const std::string& text) override;
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
+    std::vector<store::WebTabRow> WebTabRows() const override;
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
     // The history editor and the login dialogs of the tabs; null until web mail started.
     WebHistoryController* webHistory() const { return m_webHistory.get(); }

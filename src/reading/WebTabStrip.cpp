@@ -66,6 +66,7 @@ WebTabStrip::WebTabStrip(common::AppSettings& settings, std::filesystem::path da
         connect(m_findText, &QLineEdit::returnPressed, this, [this] { FindNext(); });
         connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
         connect(close, &QPushButton::clicked, m_findBar, &QWidget::hide);
+        m_findText->installEventFilter(this); // Escape closes the bar
         m_stack = new QStackedWidget(pane);
         m_stack->setAccessibleName(QStringLiteral("Webメールのページ"));
         m_blank = new QWidget(m_stack);
@@ -92,6 +93,15 @@ WebTabStrip::WebTabStrip(common::AppSettings& settings, std::filesystem::path da
 
 WebTabStrip::~WebTabStrip() {
     ClearTabs();
+}
+
+bool WebTabStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_findText && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_findBar->hide();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int WebTabStrip::TabCount() const {
@@ -579,6 +589,19 @@ void WebTabStrip::AppendWebTab(int position) {
         m_parts.rebuildTree();
     m_parts.tabs->setCurrentIndex(position); // shown and loaded as a selection is
     RebuildToolTips();
+}
+
+std::string WebTabStrip::TabCaption(int position) const {
+    return m_parts.tabs && position < TabCount() ? m_parts.tabs->tabText(position).toStdString()
+                                                 : std::string();
+}
+
+std::filesystem::path WebTabStrip::TabIconFile(int position) const {
+    const int entry = FindWebTabIndex(m_history, position);
+    const std::string& name = position == 0 ? m_settings.webHomeIconUrl
+                              : entry >= 0  ? m_history.iconFiles[entry]
+                                            : std::string();
+    return mainwnd::WebIconPath(m_dataFolder, name);
 }
 
 std::string WebTabStrip::SelectedUrlRowText() const {

@@ -126,6 +126,13 @@ public:
     QWidget* findBar() const { return m_findBar; }
     QLineEdit* findText() const { return m_findText; }
     WebTabView* View(int position) const;
+    // A tab's caption as the tab bar shows it, and its icon file (the home icon for tab 0, the
+    // entry's for the others; empty when none is kept).
+    std::string TabCaption(int position) const;
+    std::filesystem::path TabIconFile(int position) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InsertTab(int position, const std::string& caption, int image);

@@ -1,6 +1,6 @@
-// The web-mail view in the whole main window: the history file gives the tabs and the URL rows at
-// the start, no page loads until the view is shown, the selected tab's page then fills the room
-// under the tabs, the window's add-tab button registers it, and the end of the run writes the file.
+// The web-mail view in the whole main window: the history file gives the tabs, their tree rows and
+// the URL rows at the start, no page loads until the view is shown, the selected tab's page then fills the
+// room under the tabs, the window's add-tab button registers it, and the end of the run writes the file.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "reading/ReadingService.h"
 #include "reading/WebTabView.h"
+#include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
+#include "store/widgets/CTreeListCtrl.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -70,6 +72,14 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     EXPECT_EQ(combo->count(), 4); // the home URL, then the three addresses
     EXPECT_EQ(service.webTabs()->Page(0), nullptr);
     EXPECT_TRUE(site.log().requests.empty());
+    // The folder tree lists the tabs under web mail (collapsed or not).
+    const store::TreeItemStore& tree = main->folderTree()->tree();
+    std::vector<std::string> tabRows;
+    for (int item = 0; item < tree.ItemCount(); ++item)
+        if (tree.GetItemInt(item, store::kTreeColumnId) == store::kTreeWebTabId)
+            tabRows.push_back(tree.GetItemText(item, 0));
+    EXPECT_EQ(tabRows.size(), 3u);
+    EXPECT_EQ(tabRows.back(), "two");
 
     // Nothing outside loopback: the home tab is not the one shown.
     main->run().settings.webHomeUrl = site.Url("/home").toString().toStdString();
@@ -83,6 +93,14 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     EXPECT_GT(view->view()->height(), 100);
     EXPECT_EQ(site.Count("/home"), 0);
 
+    // Choosing another tab selects its row of the tree.
+    const store::TreeItemStore& shownTree = main->folderTree()->tree();
+    main->folderTree()->ExpandRow(store::FindTreeRow(shownTree, store::kTreeWebMailId), false);
+    tabs->setCurrentIndex(2);
+    const int selectedRow = main->folderTree()->SelectedRow();
+    ASSERT_GE(selectedRow, 0);
+    EXPECT_EQ(shownTree.GetRowInt(selectedRow, store::kTreeColumnId), store::kTreeWebTabId);
+    EXPECT_EQ(shownTree.GetRowText(selectedRow, 0), "two");
     main->OnCommand(mainwnd::kWebAddTab);
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->currentIndex(), 3);

@@ -321,7 +321,7 @@ TEST_F(WebTabsTest, ALoginSetOnTheHomeTabGivesItsPageATabOfItsOwn) {
     EXPECT_EQ(combo->count(), 2);       // the home URL's row serves the new entry too
 }
 
-TEST_F(WebTabsTest, TheFindBarSearchesTheSelectedPage) {
+TEST_F(WebTabsTest, TheFindBarSearchesTheSelectedPageAndEscapeClosesIt) {
     AddEntry(0, site.Url("/"), "one");
     Strip().RebuildWebTabs(false);
     tabs->setCurrentIndex(1);
@@ -334,6 +334,8 @@ TEST_F(WebTabsTest, TheFindBarSearchesTheSelectedPage) {
     strip->findText()->setText(QStringLiteral("ようこそ"));
     strip->FindNext();
     EXPECT_TRUE(WaitFor([&] { return found; }));
+    QTest::keyClick(strip->findText(), Qt::Key_Escape);
+    EXPECT_FALSE(strip->findBar()->isVisible());
 }
 
 } // namespace
