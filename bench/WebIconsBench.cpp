@@ -1,7 +1,7 @@
 // The web tabs' site icons: 30 sites on loopback (each its own port, a page and a "favicon.ico"),
 // loaded in 30 tab pages of the web-mail profile at once; the icons come from the engine and the
 // keeper writes them into the icon folder. Peer: one `curl` fetching the same 30 icon URLs.
-// Reported (medians of 5 runs, in ms): the load with icons until every icon file is written, the
+// Reported (medians of 9 runs, in ms): the load with icons until every icon file is written, the
 // same load with the engine asking for no icons, their difference (what the icons cost), the time
 // from the last page loaded to the last icon written, and curl's time; the ratios to curl.
 // Goal: the icons' cost within 1.5 times curl's.
@@ -39,7 +39,7 @@ using namespace reading;
 namespace {
 
 constexpr int kSites = 30;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 bool WaitFor(const std::function<bool()>& done) {
     QElapsedTimer timer;
