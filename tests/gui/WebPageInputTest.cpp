@@ -258,7 +258,7 @@ TEST_F(WebPageInputTest, EachSitesIconIsAskedForOnceAlsoAfterARestart) {
             for (int tab = 1; tab <= 3; ++tab)
                 strip.tabsValue.iconFileNames[tab] = saved[static_cast<size_t>(tab - 1)];
         }
-        WebIconKeeper keeper(strip, icons, 2000);
+        WebIconKeeper keeper(strip, icons);
         struct Events : IWebTabEvents {
             WebIconKeeper& keeper;
             explicit Events(WebIconKeeper& k) : keeper(k) {}
@@ -302,6 +302,10 @@ TEST_F(WebPageInputTest, PreloadingLoadsTheTabsInOrderAHundredMillisecondsApart)
         site.SetPage(path, WebResponse::Page(QStringLiteral("タブ%1").arg(tab)));
         strip.AddTab(site.Url(QString::fromLatin1(path)));
     }
+    // As in a run: the first completed load (the home tab's, which stays selected) starts it.
+    strip.settingsValue.webHomeUrl = site.Url().toString().toStdString();
+    strip.Load(0);
+    site.log().requests.clear();
     std::atomic<int> closing{0};
     WebPreloader preloader(strip, closing);
     QElapsedTimer clock;
