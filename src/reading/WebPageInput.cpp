@@ -4,6 +4,7 @@
 
 #include "mainwnd/logic/UserPrompts.h"
 #include "mainwnd/logic/WebHistoryLogin.h"
+#include "reading/WebPageInputClipboard.h"
 
 namespace reading {
 
@@ -142,6 +143,16 @@ WebLoginTyping* TypeLoginIntoSelectedPage(IWebTabStrip& strip, mainwnd::UserProm
                                  mainwnd::MessageIcon::Warning);
     });
     return typing;
+}
+
+void CopyWebTabLoginToClipboard(IWebTabStrip& strip, int kind) {
+    const int entry = strip.EntryOfTab(strip.SelectedTab());
+    if (entry < 0)
+        return;
+    const auto slot = static_cast<size_t>(entry);
+    const common::CUrlHistoryTable& history = strip.history();
+    SecretClipboard::Shared().Copy(
+        QString::fromStdString(kind == 1 ? history.logins[slot] : history.passwords[slot]));
 }
 
 } // namespace reading

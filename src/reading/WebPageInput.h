@@ -67,4 +67,8 @@ private:
 WebLoginTyping* TypeLoginIntoSelectedPage(IWebTabStrip& strip, mainwnd::UserPrompts* prompts, int kind,
                                           QObject* parent);
 
+// The explicit copy of the selected tab's stored ID (kind 1) or password (kind 0): on the
+// clipboard marked secret, cleared after 30 s unless the user copied something else.
+void CopyWebTabLoginToClipboard(IWebTabStrip& strip, int kind);
+
 } // namespace reading

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 
 namespace reading {
 
@@ -12,6 +13,13 @@ SecretClipboard::SecretClipboard(int clearAfterMs, QObject* parent) : QObject(pa
     m_clear.setSingleShot(true);
     m_clear.setInterval(clearAfterMs);
     connect(&m_clear, &QTimer::timeout, this, &SecretClipboard::ClearIfUnchanged);
+}
+
+SecretClipboard& SecretClipboard::Shared() {
+    static QPointer<SecretClipboard> shared;
+    if (!shared)
+        shared = new SecretClipboard(kClearAfterMs, QCoreApplication::instance());
+    return *shared;
 }
 
 void SecretClipboard::Copy(const QString& text) {

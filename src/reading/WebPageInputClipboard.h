@@ -17,6 +17,9 @@ public:
     static const QString kHintFormat;
 
     explicit SecretClipboard(int clearAfterMs = kClearAfterMs, QObject* parent = nullptr);
+    // The program's one instance, made on first use on the window's thread, gone with the
+    // application.
+    static SecretClipboard& Shared();
     // Puts `text` on the clipboard, marked secret; an empty text empties the clipboard.
     void Copy(const QString& text);
     // True until the copy's time is up.

@@ -30,7 +30,7 @@ QString PageText(const std::string& text) {
 
 WebPageInputController::WebPageInputController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
                                                QObject* parent)
-    : QObject(parent), m_run(run), m_port(port), m_clipboard(std::make_unique<SecretClipboard>()) {}
+    : QObject(parent), m_run(run), m_port(port) {}
 
 std::unique_ptr<mainwnd::CommandOwner> WebPageInputController::Make(mainwnd::RunContext& run,
                                                                     mainwnd::MainWindowPort& port) {
@@ -43,10 +43,6 @@ IWebTabStrip* WebPageInputController::Strip() const {
 
 WebPageInputController::~WebPageInputController() {
     delete m_addressWindow.data();
-}
-
-void WebPageInputController::SetSecretClipboard(std::unique_ptr<SecretClipboard> clipboard) {
-    m_clipboard = std::move(clipboard);
 }
 
 void WebPageInputController::RegisterCommands(mainwnd::CommandTable& table) {
@@ -112,22 +108,8 @@ void WebPageInputController::TypeWebLoginForPage(int kind) {
     m_typing = TypeLoginIntoSelectedPage(*strip, m_run.prompts, kind, this);
 }
 
-void WebPageInputController::CopyWebTabLoginToClipboard(int kind) {
-    IWebTabStrip* strip = Strip();
-    const int entry = strip ? strip->EntryOfTab(strip->SelectedTab()) : -1;
-    if (entry < 0)
-        return;
-    const auto slot = static_cast<size_t>(entry);
-    const common::CUrlHistoryTable& history = strip->history();
-    m_clipboard->Copy(QString::fromStdString(kind == 1 ? history.logins[slot] : history.passwords[slot]));
-}
-
 void WebPageInputController::CopySignatureToClipboard(int n) {
-    m_clipboard->Copy(PageText(SignatureText(n)));
-}
-
-mainwnd::AddressPicker* WebPageInputController::addressWindow() const {
-    return static_cast<mainwnd::AddressPicker*>(m_addressWindow.data());
+    SecretClipboard::Shared().Copy(PageText(SignatureText(n)));
 }
 
 void WebPageInputController::OnShowAddressWindow() {

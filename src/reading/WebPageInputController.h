@@ -1,8 +1,8 @@
 #pragma once
 // The web-mail view's page-input commands: signatures (1803, 1809, 1810) and a Tab (1804) into the
 // selected tab's page, the address window beside it (1816), a stored ID or password typed into
-// the page (1800, 1801) only when the page is of the login's site, and the explicit copies of a
-// login or signature, marked secret for clipboard managers.
+// the page (1800, 1801) only when the page is of the login's site, and the explicit copy of a
+// signature, marked secret for clipboard managers.
 
 #include <QObject>
 #include <QPointer>
@@ -49,15 +49,10 @@ public:
     void PasteIntoWebPage(const std::string& text);
     // Text appended to the selected page's focused field, after a "," when the field has text.
     void AppendToWebPageField(const std::string& text);
-    // The explicit copies: the selected tab's stored ID (1) or password (0), a signature's body.
-    void CopyWebTabLoginToClipboard(int kind);
+    // The explicit copy of a signature's body (a right click on its button).
     void CopySignatureToClipboard(int n);
 
     bool typing() const { return m_typing && m_typing->running(); }
-    mainwnd::AddressPicker* addressWindow() const;
-    // The clipboard copies go through this (tests set a short clearing time).
-    SecretClipboard& secretClipboard() { return *m_clipboard; }
-    void SetSecretClipboard(std::unique_ptr<SecretClipboard> clipboard);
 
 private:
     // The window's tab strip, looked up when a command runs: it is made after the controllers.
@@ -67,7 +62,6 @@ private:
 
     mainwnd::RunContext& m_run;
     mainwnd::MainWindowPort& m_port;
-    std::unique_ptr<SecretClipboard> m_clipboard;
     QPointer<WebLoginTyping> m_typing;
     QPointer<QWidget> m_addressWindow;
 };

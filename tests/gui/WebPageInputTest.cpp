@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QWebEngineView>
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "mainwnd/logic/WebHistoryLogin.h"
 #include "reading/WebIconKeeper.h"
 #include "reading/WebPageInput.h"
+#include "reading/WebPageInputClipboard.h"
 #include "reading/WebPreloader.h"
 #include "reading/WebTabModel.h"
 #include "reading/WebTabView.h"
@@ -170,6 +172,11 @@ TEST_F(WebPageInputTest, ALoginWithTabAndEnterPostsTheFormWithBothFields) {
     EXPECT_EQ(FindPost(site.log(), "/login")->body, "id=id&pass=part");
     EXPECT_TRUE(prompts.messages.empty());
     ExpectClipboardKept();
+
+    // Only the explicit copy puts the login on the clipboard, marked secret.
+    CopyWebTabLoginToClipboard(strip, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("id\\tpart\\r"));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(SecretClipboard::kHintFormat), "secret");
 }
 
 TEST_F(WebPageInputTest, APageThatMovedToAnotherSiteGetsNothing) {
