@@ -104,7 +104,11 @@ TEST_F(VelmToolExportImport, ExportedMailsReadAsTheirOriginals) {
                     (dir / "out/items").string()});
     EXPECT_EQ(sameItems.exitCode, 0) << sameItems.out << sameItems.err;
 
-    // Again into the same folder: the names are numbered, nothing is replaced.
+    // Again into the same folders: the names are numbered, nothing is replaced.
+    const testsupport::ProcessRun sentAgain = RunVelmTool(
+        {"export", data().string(), (data() / "Mail/Send").string(), (dir / "out/items").string(), "1", "2"});
+    EXPECT_EQ(sentAgain.exitCode, 0) << sentAgain.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out/items"), fs::directory_iterator()), 5);
     const testsupport::ProcessRun again =
         RunVelmTool({"export", data().string(), inbox().string(), (dir / "out/mails").string(), "1"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
