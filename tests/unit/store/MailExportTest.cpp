@@ -1,5 +1,10 @@
 #include "store/MailExport.h"
 
+#include "common/DisplayItems.h"
+#include "store/ListIds.h"
+#include "store/MailRowBuilder.h"
+#include "store/TrashItemRow.h"
+
 #include <gtest/gtest.h>
 
 #include "support/Process.h"
@@ -133,4 +138,39 @@ TEST_F(MailExportTest, FailuresAreToldWithTheCountWritten) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.written, 2);
     EXPECT_EQ(progress, (std::vector<int>{1, 2}));
+}
+
+// The trash gives its mails with the subjects their rows show and its deleted drafts, pending and
+// sent items as the records they are; deleted address entries and group lists are no mails.
+TEST_F(MailExportTest, TrashRowsGoOutAsMailsOrItemsAndAddressEntriesStay) {
+    ListSet lists;
+    lists.paths().mailRoot = m_dir.path() / "Mail";
+    ListPane& trash = *lists.FindList(kTrashListId);
+    trash.InitForList(kTrashListId, common::DisplayItemCatalogue());
+    const fs::path mail = m_dir.path() / "Mail/Dust/home/m00_00000000.eml";
+    WriteFile(mail, "Subject: deleted\r\n\r\nbody\r\n");
+    common::CMailHeader header;
+    header.subject = "消したメール";
+    header.filePath = mail.string();
+    MailRowContext context;
+    context.mailRoot = lists.paths().mailRoot;
+    AddMailRow(trash, header, false, context);
+    for (int origin : {kSentListId, kAddressListId, kDraftsListId}) {
+        common::SendItemRecord record;
+        record.recordPath =
+            (m_dir.path() / "Mail/Send" / ("R00000" + std::to_string(origin) + ".txt")).string();
+        WriteFile(record.recordPath, "Subject: x\r\n");
+        AddTrashItemRow(trash, record, TrashItemSourceOf(record, origin, 1, lists.paths().mailRoot), false);
+    }
+    ASSERT_EQ(trash.rows.Count(), 4);
+
+    const std::vector<ExportSource> sources = ExportSourcesOfRows(lists, {}, trash, {0, 1, 2, 3, 7});
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0].path, mail.string());
+    EXPECT_EQ(sources[0].subject, "消したメール");
+    EXPECT_FALSE(sources[0].item);
+    EXPECT_TRUE(sources[1].item);
+    EXPECT_TRUE(sources[1].path.ends_with("R000001034.txt")) << sources[1].path;
+    EXPECT_TRUE(sources[2].item);
+    EXPECT_TRUE(sources[2].path.ends_with("R000001033.txt")) << sources[2].path;
 }
