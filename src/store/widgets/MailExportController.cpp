@@ -203,7 +203,7 @@ void MailExportController::OnPasteCopyList() {
             });
     };
     const fs::path folder = pane->folderPath;
-    const bool started = m_job.Start(
+    m_job.Start(
         *this,
         [lines, folder, options](BackgroundJob::Context& context) mutable {
             options.cancel = context.CancelToken();
@@ -221,7 +221,6 @@ void MailExportController::OnPasteCopyList() {
                 m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Warning);
             }
         });
-    (void)started;
 }
 
 } // namespace store

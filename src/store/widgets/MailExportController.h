@@ -49,9 +49,6 @@ public:
     // 1820: the copy list's mails into the shown folder.
     void OnPasteCopyList();
 
-    // Whether an export, import or paste is still at work.
-    bool IsWorking() const { return m_job.IsRunning(); }
-
 private:
     // Opens the progress popup of a job (its close box cancels the job) and answers what the work
     // calls with the count of files handled, out of `count`.
