@@ -16,6 +16,7 @@
 #include "reading/SmimeController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
+#include "store/widgets/MailExportController.h"
 #include "store/widgets/SearchController.h"
 #include "transport/widgets/ForwardController.h"
 #include "transport/widgets/TransportControllers.h"
@@ -75,6 +76,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
+    controllers.push_back(store::MailExportController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<store::SearchController>(run, port);
