@@ -153,6 +153,8 @@ TEST_F(MenuBarWindow, TheMailOperationsPopupListsTheFoldersOnceAndCopiesWhileCtr
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("menu1000"))->text(), QString::fromUtf8("移動"));
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("menu231")), nullptr);
     menu->hide();
+    Open(mainwnd::kMenuTools)->hide();
+    EXPECT_EQ(main->run().view.menuTargetListId, homeId()) << "the tools act on the shown folder";
 
     QTest::keyPress(main->widget().windowHandle(), Qt::Key_Control, Qt::ControlModifier);
     ctrlDown = true;
