@@ -101,7 +101,7 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
         return true;
     case RightClickKind::PostMessage:
         // The favourites popup is the favourites button's command; the web-mail row's: none yet.
-        if (action.code != kMessageFavoritesMenu)
+        if (action.message != kMessageFavoritesMenu)
             return false;
         PostCommand(kWebFavorites);
         return true;
