@@ -21,6 +21,7 @@
 #include "mainwnd/MainControls.h"
 #include "mainwnd/MainDeleteHost.h"
 #include "mainwnd/MainFonts.h"
+#include "mainwnd/MenuBarController.h"
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/ReceiveController.h"
 #include "mainwnd/TrayController.h"
@@ -130,6 +131,11 @@ CMain::CMain(StartOptions options, QWidget* parent)
         });
     m_tray->RegisterCommands(m_commands);
     m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
+    // The menu bar shows the commands of every area, in the states the button bar knows.
+    MenuBarController::WindowSteps menuSteps;
+    menuSteps.buttonState = [this] { return m_buttonBar->CurrentButtonState(); };
+    m_controllers.push_back(
+        std::make_unique<MenuBarController>(m_run, *this, m_commands, std::move(menuSteps)));
 }
 
 CMain::~CMain() {

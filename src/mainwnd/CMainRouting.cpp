@@ -99,8 +99,12 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
         return false;
     case RightClickKind::Swallow:
         return true;
-    case RightClickKind::PostMessage: // the web-mail row's and favourites' menus: none yet
-        return false;
+    case RightClickKind::PostMessage:
+        // The favourites popup is the favourites button's command; the web-mail row's: none yet.
+        if (action.message != kMessageFavoritesMenu)
+            return false;
+        PostCommand(kWebFavorites);
+        return true;
     case RightClickKind::PostCommand:
         PostCommand(action.code);
         return true;

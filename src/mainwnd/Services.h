@@ -44,6 +44,9 @@ public:
     // Operation 2 saves the web-mail history file.
     virtual void UpdateUrlHistory(MainWindowPort& main, int operation, const std::string& text) = 0;
     virtual void CloseAllViewers(MainWindowPort& main) = 0;
+    // Opens a web address (a favourite link) in the first web-mail tab, which becomes the
+    // selected tab and takes the address as its label.
+    virtual void NavigateFirstWebTab(MainWindowPort& /*main*/, const std::string& /*url*/) {}
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).

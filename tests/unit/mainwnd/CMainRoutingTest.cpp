@@ -81,6 +81,10 @@ TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
     ASSERT_TRUE(main->commands().Add(1047, "test", [&] { posted = 1047; }));
     EXPECT_TRUE(main->OnControlRightClick(kBtnReceive));
     ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 1047; }, testsupport::kHangTimeoutMs));
+    // The favourites button's right click opens its popup as the button itself does.
+    ASSERT_TRUE(main->commands().Add(kWebFavorites, "test", [&] { posted = kWebFavorites; }));
+    EXPECT_TRUE(main->OnControlRightClick(kWebFavorites));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == kWebFavorites; }, testsupport::kHangTimeoutMs));
     // The row-down button selects the last row.
     EXPECT_TRUE(main->OnControlRightClick(kBtnNextItem));
     EXPECT_EQ(boxPane->lastSelectedRow, boxPane->rows.Count() - 1);
