@@ -66,6 +66,13 @@ void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& 
         m_content->MarkOnNextPage(text, lineStart, caseSensitive);
 }
 
+void ReadingService::EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) {
+    if (!m_content)
+        return;
+    m_content->view()->triggerPageAction(edit == ContentEdit::kCopy ? QWebEnginePage::Copy
+                                                                    : QWebEnginePage::SelectAll);
+}
+
 void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,
                                         const mainwnd::ItemProperties& properties) {
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -56,6 +56,10 @@ public:
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
     }
 
+    void EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) override {
+        contentEdits.push_back(edit);
+    }
+
     void ShowSaveAttachments(mainwnd::MainWindowPort&,
                              const mainwnd::SaveAttachmentsRequest& request) override {
         attachmentDialogs.push_back(request);
@@ -69,6 +73,8 @@ public:
     int finds = 0;
     std::string selection;          // the text selected in the content view
     std::vector<std::string> marks; // each hit's mark asked for: "line start[text]", " case" when so
+    // Each edit command on the content view's page.
+    std::vector<ContentEdit> contentEdits;
 
     // Compose: the windows opened, each as the record it was opened with.
     void CreateComposeWindow(mainwnd::ComposeHost&, const common::SendItemRecord& record) override {
