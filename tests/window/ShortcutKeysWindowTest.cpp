@@ -1,10 +1,12 @@
 // The keyboard table in a whole window, keys typed into the focused control: a new mail, a receive
-// from the private dovecot (and none while the receive button is disabled), a list filter, back to
-// the last view, Tab between the tree and the list, and Delete into the trash.
+// from the private dovecot (and none while the receive button is disabled), a list filter, view
+// switches and back to the last view, the quick search, Tab between the tree and the list, and
+// Delete into the trash.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "common/OptionBits.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -90,14 +93,50 @@ TEST_F(ShortcutKeysWindowTest, AltF2ShowsOnlyTheUnreadMailsOfTheFolder) {
     EXPECT_EQ(pane->settings.viewMode, 1);
 }
 
-TEST_F(ShortcutKeysWindowTest, CtrlShiftXGoesBackToTheLastView) {
+TEST_F(ShortcutKeysWindowTest, ViewKeysSwitchAndCtrlShiftXGoesBack) {
     folder.Account(0, "home");
+    folder.Account(1, "work");
     Start();
-    main->SwitchToList(store::kViewTrash, false, true);
-    ASSERT_EQ(main->run().view.viewKind, store::kViewTrash);
+    const store::ListPane* work = main->run().lists.folders().FindReceiveFolderByAccount(1);
+    ASSERT_NE(work, nullptr);
+    mainwnd::SelectCurrentFolder(main->run(), work->listId);
+    main->SwitchToList(store::kViewMailFolder, true, true);
+
+    Type(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(main->run().view.viewKind, store::kViewPending);
     Type(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(WaitFor([&] { return main->run().view.viewKind == store::kViewMailFolder; }));
-    EXPECT_EQ(main->GetCurrentListId(), pane->listId);
+    EXPECT_EQ(main->GetCurrentListId(), work->listId);
+
+    Type(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(main->GetCurrentListId(), pane->listId) << "the first folder";
+    EXPECT_EQ(main->run().view.currentFolderIndex, 0);
+}
+
+// Keys the table leaves reach the focused field; Enter there searches and keeps the focus.
+TEST_F(ShortcutKeysWindowTest, TheQuickSearchFieldTakesItsKeysAndEnterSearches) {
+    folder.Account(0, "home");
+    testsupport::WriteFile(inbox() / "a1_10000000.eml", Mail("alpha"));
+    testsupport::WriteFile(inbox() / "a2_10000000.eml", Mail("beta"));
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return pane->rows.Count() == 2; }));
+    auto* search = qobject_cast<QLineEdit*>(main->Control(mainwnd::kQuickSearchEdit));
+    ASSERT_NE(search, nullptr);
+    Type(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(Focused(), search);
+
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_B, Qt::Key_E, Qt::Key_T, Qt::Key_A})
+        QTest::keyClick(Focused(), key, Qt::NoModifier);
+    EXPECT_EQ(search->text(), "xbeta");
+    Type(Qt::Key_Home);
+    Type(Qt::Key_Delete);
+    EXPECT_EQ(search->text(), "beta") << "Delete in the field is the field's";
+
+    Type(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return main->SelectedRows(pane->listId).size() == 1; }));
+    EXPECT_EQ(fs::path(main->GetRowFilePath(pane->listId, main->SelectedRows(pane->listId)[0])).filename(),
+              "a2_10000000.eml");
+    EXPECT_EQ(Focused(), search);
 }
 
 TEST_F(ShortcutKeysWindowTest, TabMovesBetweenTheTreeAndTheList) {
