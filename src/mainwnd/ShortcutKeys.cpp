@@ -17,10 +17,6 @@ namespace {
 // The quick search runs as its button does.
 constexpr int kCmdQuickFind = kQuickSearchButton;
 
-bool Holds(const QWidget* control, const QWidget* focus) {
-    return control && (control == focus || control->isAncestorOf(focus));
-}
-
 } // namespace
 
 ShortcutKeys::ShortcutKeys(RunContext& run, MainWindowPort& window, store::FolderTreeController& tree)
@@ -49,13 +45,16 @@ int ShortcutKeys::FocusControlId() const {
     const QWidget* focus = m_window.DialogParent()->focusWidget();
     if (!focus)
         return 0;
-    if (Holds(m_window.Control(kFolderTree), focus))
+    if (focus == m_window.Control(kFolderTree))
         return kFolderTree;
-    if (Holds(m_window.Control(kWebAddressCombo), focus))
+    // The combo's edit counts as the combo. A list's cell editor, on the other hand, is no list
+    // (Delete there edits the cell): lists and the tree count only themselves.
+    if (const QWidget* combo = m_window.Control(kWebAddressCombo);
+        combo && (combo == focus || combo->isAncestorOf(focus)))
         return kWebAddressCombo;
     if (focus == m_window.Control(kQuickSearchEdit))
         return kQuickSearchEdit;
-    auto isListOf = [&](int listId) { return Holds(m_window.ListControl(listId), focus); };
+    auto isListOf = [&](int listId) { return focus == m_window.ListControl(listId); };
     for (int listId = store::kFirstFolderListId; listId <= store::kLastFolderListId; ++listId)
         if (isListOf(listId))
             return listId;
