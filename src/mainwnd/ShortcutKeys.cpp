@@ -28,14 +28,6 @@ bool ShortcutKeys::DispatchShortcutKey(const KeyPress& key) {
     return action.handled;
 }
 
-bool ShortcutKeys::ToggleTreeListFocus() {
-    KeyPress tab;
-    tab.key = kKeyTab;
-    const ShortcutAction action = mainwnd::ToggleTreeListFocus(InputFor(tab));
-    Run(action);
-    return action.handled;
-}
-
 bool ShortcutKeys::IsControlBlocked(int id) const {
     const QWidget* control = m_window.Control(id);
     return control && (control->isHidden() || !control->isEnabled());

@@ -21,8 +21,6 @@ public:
 
     // A key of the window, before its focused control sees it; true when it ends here.
     bool DispatchShortcutKey(const KeyPress& key);
-    // Tab between the folder tree and the shown list; true when the focus moved.
-    bool ToggleTreeListFocus();
 
 private:
     ShortcutInput InputFor(const KeyPress& key) const;
