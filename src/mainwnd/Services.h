@@ -86,8 +86,9 @@ public:
     virtual void DeleteWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
     // The selected tab's page becomes the home page.
     virtual void SetHomePosition(MainWindowPort& /*main*/) {}
-    // The selected tab goes to the address typed into the address combo.
-    virtual void GoToTypedUrl(MainWindowPort& /*main*/) {}
+    // The selected tab goes to the address typed into the address combo; false when nothing
+    // took the address here, so the Enter key goes on to the combo itself.
+    virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
     // The selected tab's browser; null when no tab is selected or its browser was never made.
     virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
 };

@@ -24,8 +24,7 @@ ShortcutKeys::ShortcutKeys(RunContext& run, MainWindowPort& window, store::Folde
 
 bool ShortcutKeys::DispatchShortcutKey(const KeyPress& key) {
     const ShortcutAction action = mainwnd::DispatchShortcutKey(InputFor(key));
-    Run(action);
-    return action.handled;
+    return Run(action) && action.handled;
 }
 
 bool ShortcutKeys::IsControlBlocked(int id) const {
@@ -73,7 +72,7 @@ ShortcutInput ShortcutKeys::InputFor(const KeyPress& key) const {
     return in;
 }
 
-void ShortcutKeys::Run(const ShortcutAction& action) {
+bool ShortcutKeys::Run(const ShortcutAction& action) {
     ReadingServices* reading = m_window.services().reading;
     auto focus = [](QWidget* control) {
         if (control)
@@ -81,65 +80,64 @@ void ShortcutKeys::Run(const ShortcutAction& action) {
     };
     switch (action.kind) {
     case ShortcutKind::None:
-        return;
+        return true;
     case ShortcutKind::PostCommand:
         m_window.PostCommand(action.value);
-        return;
+        return true;
     case ShortcutKind::SetHomePosition:
         if (reading)
             reading->SetHomePosition(m_window);
-        return;
+        return true;
     case ShortcutKind::SelectWebTab:
         if (reading)
             reading->SelectWebTab(m_window, action.value);
-        return;
+        return true;
     case ShortcutKind::SelectAdjacentWebTab:
         if (reading)
             reading->SelectAdjacentWebTab(m_window, action.value != 0);
-        return;
+        return true;
     case ShortcutKind::DeleteWebTab:
         if (reading)
             reading->DeleteWebTab(m_window, action.value);
-        return;
+        return true;
     case ShortcutKind::ShowFirstFolder:
         m_run.view.currentFolderIndex = 0;
         m_run.view.currentFolderListId = store::kFirstFolderListId;
         m_window.SwitchToList(store::kViewMailFolder, true, true);
-        return;
+        return true;
     case ShortcutKind::ShowPending:
         m_window.SwitchToList(store::kViewPending, false, true);
-        return;
+        return true;
     case ShortcutKind::OpenItemInViewer:
         m_window.PostCommand(kCmdOpenItemInViewer);
-        return;
+        return true;
     case ShortcutKind::FocusQuickSearch:
         focus(m_window.Control(kQuickSearchEdit));
-        return;
+        return true;
     case ShortcutKind::FocusCurrentList:
         focus(m_window.ListControl(m_window.GetCurrentListId()));
-        return;
+        return true;
     case ShortcutKind::FocusWebBrowser:
         if (reading)
             focus(reading->GetCurrentWebBrowser(m_window));
-        return;
+        return true;
     case ShortcutKind::FocusFolderTree:
         focus(m_window.Control(kFolderTree));
-        return;
+        return true;
     case ShortcutKind::GoToTypedUrl:
-        if (reading)
-            reading->GoToTypedUrl(m_window);
-        return;
+        return reading && reading->GoToTypedUrl(m_window);
     case ShortcutKind::QuickFind:
         m_window.OnCommand(kCmdQuickFind);
         focus(m_window.Control(kQuickSearchEdit));
-        return;
+        return true;
     case ShortcutKind::SelectPrevFolder:
         m_tree.SelectPrevFolder();
-        return;
+        return true;
     case ShortcutKind::SelectNextFolder:
         m_tree.SelectNextFolder();
-        return;
+        return true;
     }
+    return true;
 }
 
 } // namespace mainwnd

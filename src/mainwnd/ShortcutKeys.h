@@ -29,7 +29,8 @@ private:
     // The window has a control of that id that is hidden or disabled: a key does not post its
     // command.
     bool IsControlBlocked(int id) const;
-    void Run(const ShortcutAction& action);
+    // Takes the step; false when it found nobody to take it, so the key goes on.
+    bool Run(const ShortcutAction& action);
 
     RunContext& m_run;
     MainWindowPort& m_window;

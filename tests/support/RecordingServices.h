@@ -56,6 +56,13 @@ public:
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
     }
 
+    bool GoToTypedUrl(mainwnd::MainWindowPort&) override {
+        ++typedUrls;
+        return takeTypedUrls;
+    }
+    int typedUrls = 0;          // the typed addresses asked for
+    bool takeTypedUrls = false; // whether the web tabs take them
+
     void EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) override {
         contentEdits.push_back(edit);
     }

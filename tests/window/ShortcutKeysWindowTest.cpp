@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -137,6 +138,29 @@ TEST_F(ShortcutKeysWindowTest, TheQuickSearchFieldTakesItsKeysAndEnterSearches) 
     EXPECT_EQ(fs::path(main->GetRowFilePath(pane->listId, main->SelectedRows(pane->listId)[0])).filename(),
               "a2_10000000.eml");
     EXPECT_EQ(Focused(), search);
+}
+
+// Enter in the web view's address combo goes to the web tabs; where nothing takes the address,
+// the key goes on to the combo's own edit.
+TEST_F(ShortcutKeysWindowTest, EnterInTheAddressComboGoesToTheWebTabsOrOnToTheCombo) {
+    folder.Account(0, "home");
+    Start();
+    main->SwitchToList(store::kViewWebMail, true, false);
+    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kWebAddressCombo));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(combo->lineEdit(), nullptr);
+    int returns = 0;
+    QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, [&] { ++returns; });
+    combo->lineEdit()->setFocus();
+    ASSERT_TRUE(combo->isAncestorOf(Focused()) || Focused() == combo);
+
+    Type(Qt::Key_Return);
+    EXPECT_EQ(services.typedUrls, 1);
+    EXPECT_EQ(returns, 1);
+    services.takeTypedUrls = true;
+    Type(Qt::Key_Return);
+    EXPECT_EQ(services.typedUrls, 2);
+    EXPECT_EQ(returns, 1) << "taken by the web tabs";
 }
 
 TEST_F(ShortcutKeysWindowTest, TabMovesBetweenTheTreeAndTheList) {
