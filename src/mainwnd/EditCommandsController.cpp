@@ -83,8 +83,8 @@ void EditCommandsController::EditText(int command) {
     auto* text = qobject_cast<QPlainTextEdit*>(m_window.Control(kTextView));
     if (!text)
         return;
-    // The draft's text is read-only until its editing starts, which the text control's own undo
-    // would not respect.
+    // The draft's text is read-only until its editing starts; the control's undo and a cursor's
+    // delete would change it all the same.
     const bool editable = !text->isReadOnly();
     switch (command) {
     case kCmdEditUndo:

@@ -9,7 +9,7 @@ namespace mainwnd {
 
 namespace {
 
-// Commands only keys here name.
+// Commands that no other table of this library names.
 constexpr int kCmdNewFolder = 1617;
 constexpr int kCmdCopyMailToClipboard = 1819;
 constexpr int kCmdFindInWebPage = 60112;
