@@ -16,6 +16,7 @@
 
 #include "mainwnd/CSeparator.h"
 
+#include "mainwnd/EditCommandsController.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MailHistoryController.h"
 #include "mainwnd/MainControls.h"
@@ -24,6 +25,7 @@
 #include "mainwnd/MenuBarController.h"
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/ShortcutKeys.h"
 #include "mainwnd/TrayController.h"
 #include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/WindowLayout.h"
@@ -103,9 +105,11 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_navigation = std::make_unique<NavigationController>(m_run, *this);
     m_history = std::make_unique<MailHistoryController>(m_run, *this);
     m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
-    for (CommandOwner* owner :
-         std::initializer_list<CommandOwner*>{m_navigation.get(), m_history.get(), m_windowCommands.get()})
+    m_controllers.push_back(std::make_unique<EditCommandsController>(m_run, *this));
+    for (CommandOwner* owner : std::initializer_list<CommandOwner*>{
+             m_navigation.get(), m_history.get(), m_windowCommands.get(), m_controllers.back().get()})
         owner->RegisterCommands(m_commands);
+    m_keys = std::make_unique<ShortcutKeys>(m_run, *this, *m_tree);
     m_receive =
         std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
     m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,

@@ -85,6 +85,7 @@ class MainDeleteHost;
 class MainListEvents;
 class NavigationController;
 class ReceiveController;
+class ShortcutKeys;
 class TrayController;
 class WindowCommandsController;
 class WindowLayout;
@@ -365,6 +366,7 @@ private:
     std::unique_ptr<NavigationController> m_navigation;
     std::unique_ptr<MailHistoryController> m_history;
     std::unique_ptr<WindowCommandsController> m_windowCommands;
+    std::unique_ptr<ShortcutKeys> m_keys; // the keyboard table
     void SelectOnlyRow(int listId, int row) override;
 
     // Deleting, the trash and the marks: controllers of their own, made with the window.

@@ -59,6 +59,17 @@ public:
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
     }
 
+    bool GoToTypedUrl(mainwnd::MainWindowPort&) override {
+        ++typedUrls;
+        return takeTypedUrls;
+    }
+    int typedUrls = 0;          // the typed addresses asked for
+    bool takeTypedUrls = false; // whether the web tabs take them
+
+    void EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) override {
+        contentEdits.push_back(edit);
+    }
+
     void ShowSaveAttachments(mainwnd::MainWindowPort&,
                              const mainwnd::SaveAttachmentsRequest& request) override {
         attachmentDialogs.push_back(request);
@@ -73,6 +84,8 @@ public:
     std::string selection;          // the text selected in the content view
     std::vector<std::string> marks; // each hit's mark asked for: "line start[text]", " case" when so
     std::vector<std::string> webTabAddresses; // each address opened in the first web tab
+    // Each edit command on the content view's page.
+    std::vector<ContentEdit> contentEdits;
 
     // Compose: the windows opened, each as the record it was opened with.
     void CreateComposeWindow(mainwnd::ComposeHost&, const common::SendItemRecord& record) override {

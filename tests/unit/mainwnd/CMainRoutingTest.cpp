@@ -1,5 +1,5 @@
 // The main window's routing: the folder-back walk, posted receive requests checked before use,
-// right clicks and Escape.
+// right clicks, Escape and the key numbers the keyboard table reads.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,10 @@
 
 #include "common/MailItem.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/VirtualKeys.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/ShortcutDispatch.h"
+#include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -95,6 +98,54 @@ TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
     EXPECT_TRUE(main->RouteKeyPress(escape));
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(main->RouteKeyPress(shift));
+}
+
+TEST(VirtualKeys, QtKeysBecomeTheNumbersOfTheKeyboardTable) {
+    const struct {
+        int qtKey;
+        int key;
+    } cases[] = {
+        {Qt::Key_A, 'A'},
+        {Qt::Key_Z, 'Z'},
+        {Qt::Key_0, '0'},
+        {Qt::Key_9, '9'},
+        {Qt::Key_F1, kKeyF1},
+        {Qt::Key_F7, kKeyF1 + 6},
+        {Qt::Key_Tab, kKeyTab},
+        {Qt::Key_Backtab, kKeyTab},
+        {Qt::Key_Return, kKeyEnter},
+        {Qt::Key_Enter, kKeyEnter},
+        {Qt::Key_Home, kKeyHome},
+        {Qt::Key_Left, kKeyLeft},
+        {Qt::Key_Up, kKeyUp},
+        {Qt::Key_Right, kKeyRight},
+        {Qt::Key_Down, kKeyDown},
+        {Qt::Key_Delete, kKeyDelete},
+        {Qt::Key_Escape, kKeyEscape},
+        {Qt::Key_Shift, kKeyShift},
+        {Qt::Key_Control, kKeyControl},
+        {Qt::Key_Alt, kKeyAlt},
+        // Punctuation whose Qt codes are the numbers of other keys is none of the table's.
+        {Qt::Key_Period, 0},
+        {Qt::Key_Dollar, 0},
+        {Qt::Key_ParenLeft, 0},
+        {Qt::Key_Apostrophe, 0},
+        {Qt::Key_Insert, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VirtualKeyOf(c.qtKey), c.key) << std::hex << c.qtKey;
+}
+
+// "." has the Qt code of the Delete key's number.
+TEST_F(CMainRoutingTest, APeriodTypedInAListIsNoDelete) {
+    main->ListControl(boxPane->listId)->setFocus();
+    static_cast<MainWindowPort&>(*main).SelectOnlyRow(boxPane->listId, 0);
+    QKeyEvent period(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, ".");
+    EXPECT_FALSE(main->RouteKeyPress(period));
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+    EXPECT_EQ(boxPane->rows.Count(), 2);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(main->RouteKeyPress(del));
 }
 
 TEST_F(CMainRoutingTest, TheMailFontGrowsAndShrinksByOneButNeverBelowThree) {
