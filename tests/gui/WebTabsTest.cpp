@@ -1,8 +1,7 @@
 // The web-mail tabs against a loopback site: views are made only when a tab is first shown, a
 // loaded page names its tab and entry (cut, without its TAB; a redirected one its tab alone), an
-// unreachable server renames
-// nothing, a self-signed certificate is refused with a message, and the tab commands keep tabs,
-// browsers and entries in step.
+// unreachable server renames nothing, a self-signed certificate is refused with a message, and
+// the tab commands keep tabs, browsers and entries in step.
 
 #include <gtest/gtest.h>
 
