@@ -95,6 +95,10 @@ CMain::CMain(StartOptions options, QWidget* parent)
     store::FolderTreeController::WindowSteps treeSteps;
     treeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
     treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
+    treeSteps.webTabRows = [this] {
+        return m_options.services.reading ? m_options.services.reading->WebTabRows()
+                                          : std::vector<store::WebTabRow>();
+    };
     m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
                                                            std::move(treeSteps));
     m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);

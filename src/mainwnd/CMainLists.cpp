@@ -262,6 +262,9 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
     m_windowLayout->ShowPanePage(m_run.view.viewKind);
     m_windowLayout->OnSize();
     UpdateButtonBar();
+    // The web-mail view shows its selected tab, made and loaded on first use.
+    if (m_run.view.viewKind == store::kViewWebMail && m_options.services.reading)
+        m_options.services.reading->ShowCurrentWebTab(*this, true);
     return changed;
 }
 

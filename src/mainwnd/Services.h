@@ -25,6 +25,7 @@ class TypedPasswords;
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SenderEntry.h"
+#include "store/FolderTreeBuild.h"
 #include "transport/ReceiveHost.h"
 
 namespace mainwnd {
@@ -49,6 +50,8 @@ public:
     virtual void NavigateFirstWebTab(MainWindowPort& /*main*/, const std::string& /*url*/) {}
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
+    // The web-mail tabs as the folder tree's rows show them; none before web mail started.
+    virtual std::vector<store::WebTabRow> WebTabRows() const { return {}; }
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
     virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
     }

@@ -2,19 +2,88 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLayout>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWebEngineScript>
+#include <cstdio>
 
+#include "common/OptionBits.h"
 #include "common/PathUtil.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "mainwnd/logic/WebHistoryFile.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
+#include "store/ListIds.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace reading {
+
+void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
+    auto* window = dynamic_cast<mainwnd::MainWindow*>(&main);
+    if (m_webTabs || !window)
+        return;
+    mainwnd::RunContext& run = window->run();
+    WebTabStripParts parts;
+    parts.tabs = qobject_cast<QTabBar*>(main.Control(mainwnd::kWebTabs));
+    parts.combo = qobject_cast<QComboBox*>(main.Control(mainwnd::kWebAddressCombo));
+    parts.place = main.Control(mainwnd::kWebMailBrowser);
+    parts.back = main.Control(mainwnd::kWebBack);
+    parts.forward = main.Control(mainwnd::kWebForward);
+    parts.busy = main.Control(mainwnd::kWebLoading);
+    parts.showPageAddress = [&main](const std::string& text) { main.SetStatusText(text); };
+    parts.showStatus = [&main](const std::string& text) { main.SetStatusLine(text); };
+    parts.webViewShown = [&run] { return run.view.viewKind == store::kViewWebMail; };
+    parts.inTray = [&run] { return run.flags.inTray != 0; };
+    parts.selectTreeRow = [window](int tab) { window->areas().tree.SelectWebMailTreeRow(tab); };
+    parts.rebuildTree = [&main] {
+        main.LoadMailFolders(2);
+        main.RebuildFolderTree(true);
+    };
+    m_webTabs = std::make_unique<WebTabStrip>(run.settings, run.dataFolder, *run.prompts, std::move(parts));
+    m_webTabs->saveHistory = [this, &run](const common::CUrlHistoryTable& history) {
+        common::CUrlHistoryTable copy = history;
+        return mainwnd::SerializeWebHistory(true, run.dataFolder, run.secrets, copy, m_webHistoryLoaded);
+    };
+    m_webTabs->SetPreloadPending((run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0);
+    mainwnd::SerializeWebHistory(false, run.dataFolder, run.secrets, m_webTabs->history(),
+                                 m_webHistoryLoaded);
+    m_webTabs->FillUrlCombo();
+    m_webTabs->RebuildWebTabs(false);
+    m_webHistory = std::make_unique<WebHistoryController>(*m_webTabs, *run.prompts, run.dataFolder);
+}
+
+void ReadingService::ShowCurrentWebTab(mainwnd::MainWindowPort&, bool navigate) {
+    if (m_webTabs)
+        m_webTabs->ShowCurrentWebTab(navigate);
+}
+
+void ReadingService::UpdateUrlHistory(mainwnd::MainWindowPort&, int operation, const std::string& text) {
+    if (m_webTabs)
+        m_webTabs->UpdateUrlHistory(operation, text);
+}
+
+std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
+    std::vector<store::WebTabRow> rows;
+    if (!m_webTabs)
+        return rows;
+    for (int tab = 0; tab < m_webTabs->TabCount(); ++tab)
+        rows.push_back({m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab)});
+    return rows;
+}
+
+IWebTabStrip* FindWebTabStrip(mainwnd::MainWindowPort& main) {
+    auto* service = dynamic_cast<ReadingService*>(main.services().reading);
+    return service ? service->webTabs() : nullptr;
+}
 
 void ReadingService::AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded loaded) {
     if (m_content || !place)

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "store/FolderTreeBuild.h"
 
 class QFont;
 class QWidget;
@@ -34,6 +37,8 @@ public:
         std::function<void(int account)> receiveAccount;
         // The shown list's total text is dropped before another list opens.
         std::function<void()> forgetListTotal;
+        // The web-mail tabs as their rows show them (none when unset).
+        std::function<std::vector<WebTabRow>()> webTabRows;
     };
 
     FolderTreeController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
