@@ -138,6 +138,47 @@ void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& 
         m_content->MarkOnNextPage(text, lineStart, caseSensitive);
 }
 
+void ReadingService::NavigateFirstWebTab(mainwnd::MainWindowPort&, const std::string& url) {
+    if (!m_webTabs)
+        return;
+    m_webTabs->SelectWebTab(0);
+    m_webTabs->NavigateCurrentTab(url);
+}
+
+void ReadingService::SelectWebTab(mainwnd::MainWindowPort&, int tab) {
+    if (m_webTabs)
+        m_webTabs->SelectWebTab(tab);
+}
+
+void ReadingService::SelectAdjacentWebTab(mainwnd::MainWindowPort&, bool forward) {
+    if (m_webTabs)
+        m_webTabs->SelectAdjacentWebTab(forward);
+}
+
+void ReadingService::DeleteWebTab(mainwnd::MainWindowPort&, int tab) {
+    if (m_webTabs)
+        m_webTabs->DeleteWebTab(tab);
+}
+
+void ReadingService::SetHomePosition(mainwnd::MainWindowPort&) {
+    if (m_webTabs)
+        m_webTabs->SetHomePosition();
+}
+
+bool ReadingService::GoToTypedUrl(mainwnd::MainWindowPort&) {
+    if (!m_webTabs)
+        return false;
+    m_webTabs->GoToTypedUrl();
+    return true;
+}
+
+QWidget* ReadingService::GetCurrentWebBrowser(mainwnd::MainWindowPort&) {
+    if (!m_webTabs || m_webTabs->SelectedTab() < 0)
+        return nullptr;
+    WebTabView* view = m_webTabs->View(m_webTabs->SelectedTab());
+    return view ? view->view() : nullptr;
+}
+
 void ReadingService::EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) {
     if (!m_content)
         return;
