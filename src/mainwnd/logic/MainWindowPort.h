@@ -181,6 +181,12 @@ public:
     virtual void MarkFoundText(const std::string& text, const std::string& lineStart, bool caseSensitive) = 0;
     // A drafts, sent or pending record shown in the text view (an empty path: none).
     virtual void ShowSendItemPreview(const std::string& recordPath) = 0;
+    // The viewer windows showing mails of a list closed, before the list goes away (a deleted
+    // or excluded folder); the broadcast page's roster choice filled again; a folder opened in
+    // the desktop's file manager. A window without those parts does nothing.
+    virtual void CloseViewersOfList(int /*listId*/) {}
+    virtual void FillRosterCombo() {}
+    virtual void OpenFolderInShell(const std::string& /*path*/) {}
 };
 
 } // namespace mainwnd
