@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QLabel>
 #include <QMetaObject>
+#include <QUrl>
 
 #include <strings.h>
 

@@ -99,7 +99,8 @@ bool FolderHoldsOnlyListFiles(const fs::path& folder) {
     if (error)
         return false;
     for (const fs::directory_entry& entry : entries) {
-        if (!entry.is_regular_file(error) || entry.is_symlink(error) || !IsFolderOwnFile(entry.path().filename()))
+        if (!entry.is_regular_file(error) || entry.is_symlink(error) ||
+            !IsFolderOwnFile(entry.path().filename()))
             return false;
     }
     return true;
@@ -119,7 +120,8 @@ fs::path FolderMirrorPath(const fs::path& mailRoot, const std::string& folderPat
     return mailRoot / storeFolder / *below;
 }
 
-bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts, const std::string& folderPath) {
+bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts,
+                           const std::string& folderPath) {
     const fs::path folder(folderPath);
     if (folderPath.empty() || !FolderHoldsOnlyListFiles(folder))
         return false;

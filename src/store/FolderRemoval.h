@@ -26,6 +26,7 @@ std::filesystem::path FolderMirrorPath(const std::filesystem::path& mailRoot, co
 // Then each of its mirrors below "Dust" and "Spam" that exists and lies inside its store folder
 // (links resolved) is emptied of its files and removed, and the trash (junk) rows of files in
 // it are dropped. True when the folder's directory was removed.
-bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts, const std::string& folderPath);
+bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts,
+                           const std::string& folderPath);
 
 } // namespace store

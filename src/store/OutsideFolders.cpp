@@ -127,7 +127,8 @@ bool AppendOutsideFolderLine(const std::filesystem::path& dataFolder, int driveN
     return std::fclose(out.release()) == 0 && written;
 }
 
-bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::string_view path, PathMatch match) {
+bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::string_view path,
+                             PathMatch match) {
     auto same = [match](std::string_view a, std::string_view b) {
         return match == PathMatch::kExact ? a == b : SamePathNoCase(a, b);
     };

@@ -130,13 +130,19 @@ bool FolderCommands::OnDeleteFolder() {
     const std::string path = folder->folderPath;
     if (!store::RemoveFolderDirectory(m_run.lists, m_run.settings.accounts, path)) {
         if (IsOutsideKind(*folder)) {
-            m_run.prompts->ShowMessage(FormatFolderText(kDeleteOutsideFailedText, path), MessageIcon::Information);
+            m_run.prompts->ShowMessage(FormatFolderText(kDeleteOutsideFailedText, path),
+                                       MessageIcon::Information);
         } else {
-            m_run.prompts->ShowMessage(FormatFolderText(kDeleteFolderFailedText, path), MessageIcon::Information);
+            m_run.prompts->ShowMessage(FormatFolderText(kDeleteFolderFailedText, path),
+                                       MessageIcon::Information);
             m_host.OpenFolderInShell(path);
         }
         return false;
     }
+    // A registered folder whose directory is gone is no folder any more: its line goes too, or
+    // the rebuild would list it again.
+    if (IsOutsideKind(*folder))
+        store::RemoveOutsideFolderPath(m_run.dataFolder, path, store::PathMatch::kExact);
     // The viewers of its mails close before the rebuild frees its list.
     m_host.CloseViewersOfList(listId);
     m_host.ClearViewHistory();
@@ -232,7 +238,9 @@ bool FolderCommands::CanCreateFolder() {
 }
 
 bool FolderCommands::CreateFolder(const std::string& path) {
-    auto show = [this](const std::string& text) { m_run.prompts->ShowMessage(text, MessageIcon::Information); };
+    auto show = [this](const std::string& text) {
+        m_run.prompts->ShowMessage(text, MessageIcon::Information);
+    };
     if (!store::CreateMailFolderDirectory(common::MailRoot(m_run.dataFolder), path, show))
         return false;
     m_host.ReloadFolderTable();
@@ -310,7 +318,8 @@ void FolderCommands::RenameFolder(int listId, const std::string& newName, const 
 
 void FolderCommands::ShowFolderAfterReload() {
     // No folder has ordinal -1: the current list starts again from the first folder when used.
-    if (const store::ListPane* folder = m_run.lists.folders().FindFolderByOrdinal(m_run.view.currentFolderIndex))
+    if (const store::ListPane* folder =
+            m_run.lists.folders().FindFolderByOrdinal(m_run.view.currentFolderIndex))
         SelectCurrentFolder(m_run, folder->listId);
     m_host.RebuildFolderTree();
     m_host.SwitchToList(m_run.view.viewKind, false);

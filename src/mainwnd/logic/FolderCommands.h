@@ -28,7 +28,7 @@ inline constexpr int kCmdForwardingStart = 1829;
 inline constexpr int kCmdForwardingStop = 1830;
 inline constexpr int kCmdDeleteFolder = 1610;
 inline constexpr int kCmdExcludeOutsideFolder = 1630;
-inline constexpr int kCmdRegisterOutsideFolder = 1628;          // a folder on a fixed drive
+inline constexpr int kCmdRegisterOutsideFolder = 1628;           // a folder on a fixed drive
 inline constexpr int kCmdRegisterOutsideStartDriveFolder = 1629; // a folder on the program's drive
 
 inline constexpr const char* kBackupTargetOffText = "一斉バックアップの対象からはずしました";
@@ -38,7 +38,8 @@ inline constexpr const char* kRosterOnText = "同報メールフォルダの対�
 inline constexpr const char* kForwardingStoppedText = "自動回送メールを停止しました";
 inline constexpr const char* kForwardingStartedText = "%s\nへの自動回送メールを開始しました";
 inline constexpr const char* kFolderHasItemsText = "フォルダにアイテムが存在します";
-inline constexpr const char* kFolderFilteredText = "表示モードを全メール表示に切り替えてから削除してください。";
+inline constexpr const char* kFolderFilteredText =
+    "表示モードを全メール表示に切り替えてから削除してください。";
 inline constexpr const char* kDeleteFolderQuestion = "メールフォルダを削除しますか?";
 inline constexpr const char* kDeleteOutsideFailedText =
     "%s の削除に失敗しました。\nごみ箱にこのフォルダのアイテムが存在するかも知れません、確認してください。";

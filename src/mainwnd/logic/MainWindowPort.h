@@ -58,7 +58,7 @@ public:
     // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
     // refreshes; mode 0 only refreshes the shown page and the status caption.
     virtual void LoadMailFolders(int mode) = 0;
-    // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
+    // The list id of the in-use folder whose path equals `path`; 0 when none.
     virtual int FindFolderIdByPath(std::string_view path) const = 0;
     // The list control of a list id; null before the panes exist.
     virtual store::CColorList* ListControl(int listId) const = 0;

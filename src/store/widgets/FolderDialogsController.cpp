@@ -85,14 +85,19 @@ void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
         table.Add(std::move(command));
     };
     using namespace mainwnd;
-    add(kCmdBackupTargetOn, "一斉バックアップの対象にする(&B)", [this] { m_commands.OnToggleBackupTarget(); });
-    add(kCmdBackupTargetOff, "一斉バックアップの対象外にする(&B)", [this] { m_commands.OnToggleBackupTarget(); });
+    add(kCmdBackupTargetOn, "一斉バックアップの対象にする(&B)",
+        [this] { m_commands.OnToggleBackupTarget(); });
+    add(kCmdBackupTargetOff, "一斉バックアップの対象外にする(&B)",
+        [this] { m_commands.OnToggleBackupTarget(); });
     add(kCmdBroadcastRosterToggle, "同報メールの名簿フォルダの対象にする(&Y)",
         [this] { m_commands.OnToggleBroadcastRoster(); });
-    add(kCmdForwardingStart, "自動回送を開始する(現在停止中)(&L)", [this] { m_commands.OnToggleForwarding(); });
-    add(kCmdForwardingStop, "自動回送を停止する(現在運用中)(&L)", [this] { m_commands.OnToggleForwarding(); });
+    add(kCmdForwardingStart, "自動回送を開始する(現在停止中)(&L)",
+        [this] { m_commands.OnToggleForwarding(); });
+    add(kCmdForwardingStop, "自動回送を停止する(現在運用中)(&L)",
+        [this] { m_commands.OnToggleForwarding(); });
     add(kCmdCreateSubFolder, "サブフォルダを作成する(&S)...", [this] { OnCreateSubFolder(); });
-    add(kCmdRenameFolder, "フォルダ名を変更する(&H)...", [this] { OnRenameFolder(m_run.view.menuTargetListId); });
+    add(kCmdRenameFolder, "フォルダ名を変更する(&H)...",
+        [this] { OnRenameFolder(m_run.view.menuTargetListId); });
     add(kCmdCustomizeFolder, "フォルダをカスタマイズする(&C)...",
         [this] { CustomizeFolder(m_run.view.menuTargetListId); });
     add(kCmdDeleteFolder, "フォルダを削除する(&D)", [this] { m_commands.OnDeleteFolder(); });
