@@ -33,6 +33,10 @@ public:
     void OpenRowInViewer(mainwnd::RunContext&, mainwnd::MainWindowPort&, int listId, int row) override {
         viewerRows.push_back({listId, row});
     }
+    void CloseViewersOfList(mainwnd::MainWindowPort&, int listId) override {
+        closedViewerLists.push_back(listId);
+    }
+    std::vector<int> closedViewerLists; // the lists whose viewers were closed, in order
     void ShowItemProperties(mainwnd::MainWindowPort&, const mainwnd::ItemProperties& shown) override {
         properties.push_back(shown);
     }
