@@ -69,22 +69,24 @@ bool IsInsideStore(const fs::path& mirror, const fs::path& storeRoot) {
     return !error && ComponentsBelow(realMirror, realRoot).has_value();
 }
 
-// Empties and removes a mirror; on success the rows of `listId` whose file lay in it go, last first.
+// Empties and removes a mirror. The rows of `listId` whose file lay in it and is gone go, last
+// first: also when the directory stays (it holds a mirror of a former sub-folder), no row may
+// name a deleted file.
 void RemoveMirror(ListSet& lists, const common::AccountTable& accounts, const fs::path& mirror,
                   const fs::path& storeRoot, int listId) {
     if (!IsInsideStore(mirror, storeRoot))
         return;
     common::ClearFolderFiles(2, mirror);
     std::error_code error;
-    if (!fs::remove(mirror, error))
-        return;
+    fs::remove(mirror, error);
     ListPane* pane = lists.FindList(listId);
     if (!pane)
         return;
     const std::string folder = mirror.lexically_normal().string();
     for (int row = pane->rows.Count() - 1; row >= 0; --row) {
         const std::string file = GetListRowFilePath(lists, accounts, *pane, row);
-        if (!file.empty() && fs::path(common::GetFolderOfPath(file)).lexically_normal().string() == folder)
+        if (!file.empty() && fs::path(common::GetFolderOfPath(file)).lexically_normal().string() == folder &&
+            !fs::exists(fs::symlink_status(file, error)))
             pane->rows.Remove(row);
     }
 }

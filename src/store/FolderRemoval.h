@@ -24,8 +24,8 @@ std::filesystem::path FolderMirrorPath(const std::filesystem::path& mailRoot, co
 // Removes the folder's directory after its list and settings files; when it holds anything
 // else, or cannot be removed, nothing is deleted (the files removed first are written back).
 // Then each of its mirrors below "Dust" and "Spam" that exists and lies inside its store folder
-// (links resolved) is emptied of its files and removed, and the trash (junk) rows of files in
-// it are dropped. True when the folder's directory was removed.
+// (links resolved) is emptied of its files and removed, and the trash (junk) rows of the files
+// deleted from it are dropped. True when the folder's directory was removed.
 bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts,
                            const std::string& folderPath);
 

@@ -73,6 +73,16 @@ TEST_F(FolderRemovalTest, AFolderGoesWithItsMirrorsAndTheirRowsOnly) {
     EXPECT_TRUE(fs::exists(recv("Work2") + "/custom.txt"));
 }
 
+TEST_F(FolderRemovalTest, AMirrorThatStaysKeepsNoRowOfADeletedFile) {
+    // The trash still mirrors a former sub-folder: the mirror stays, its own files go.
+    Rows(store::kTrashListId, {"Dust/Work/Old/d.eml"});
+    ASSERT_TRUE(Remove(recv("Work")));
+    EXPECT_TRUE(fs::exists(root() / "Dust/Work/Old/d.eml"));
+    EXPECT_FALSE(fs::exists(root() / "Dust/Work/a.eml"));
+    EXPECT_EQ(Texts(store::kTrashListId),
+              (std::vector<std::string>{"Dust/Work2/b.eml", "Dust/Work/Old/d.eml"}));
+}
+
 TEST_F(FolderRemovalTest, AFolderHoldingMoreKeepsItsListAndSettings) {
     for (const std::string extra : {"m1_00000000.eml", "Sub/"}) {
         SCOPED_TRACE(extra);
