@@ -156,6 +156,11 @@ int RunFolder(const Arguments& given) {
 
     bool done = false;
     if (verb == "register") {
+        // The window's chooser offers only directories.
+        if (!fs::is_directory(args[2], ec)) {
+            std::fprintf(stderr, "no directory %s\n", args[2].c_str());
+            return 1;
+        }
         prompts.folder = Normal(args[2]);
         done = commands.RegisterOutsideFolder(startDrive ? 1 : 0);
     } else if (verb == "create") {
