@@ -79,6 +79,13 @@ public:
         opened.push_back(record);
     }
     bool CloseComposeWindow(mainwnd::ComposeHost&) override { return !keepOpen; }
+    // The forwarding dialog: the account address it showed; cancelled.
+    bool EditForwardSettings(mainwnd::ComposeHost&, common::CAutoForwardSettings&,
+                             const std::string& accountAddress) override {
+        forwardDialogAddresses.push_back(accountAddress);
+        return false;
+    }
+    std::vector<std::string> forwardDialogAddresses;
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
 

@@ -1,6 +1,6 @@
 // The folder commands on a whole window, reached through their rows of the command table as the
 // folder tree's popup reaches them: a sub-folder made, a switch, a folder deleted (its viewers
-// closed first), an outside folder registered twice and excluded.
+// closed first), the forwarding dialog, an outside folder registered twice and excluded.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "app/WindowControllers.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/FolderCommands.h"
 #include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
@@ -31,9 +32,10 @@ protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
         folder.settings.runCount = 1; // no preset account
-        folder.Account(0, "home");
+        folder.Account(0, "home").senderAddress = "home@example.jp";
+        folder.Account(1, "work").senderAddress = "work@example.jp";
         folder.WriteSettings();
-        fs::create_directories(recv() / "home");
+        fs::create_directories(recv() / "home/sub");
         fs::create_directories(recv() / "Archive");
         fs::create_directories(box());
         StartOptions options;
@@ -107,6 +109,12 @@ TEST_F(FolderCommandsWindowTest, SubFolderSwitchAndDelete) {
     EXPECT_FALSE(fs::exists(recv() / "Archive/Sub")) << "its settings file went with it";
     EXPECT_EQ(folderAt(recv() / "Archive/Sub"), nullptr);
     EXPECT_EQ(services.closedViewerLists, std::vector<int>{subId});
+}
+
+TEST_F(FolderCommandsWindowTest, TheForwardingDialogShowsTheFolderAccountsAddress) {
+    folderAt(recv() / "home/sub")->settings.replyServer = "work"; // replies go out from another account
+    choose(recv() / "home/sub", kCmdEditForwardSettings);
+    EXPECT_EQ(services.forwardDialogAddresses, std::vector<std::string>{"home@example.jp"});
 }
 
 TEST_F(FolderCommandsWindowTest, RegisterTwiceThenExclude) {
