@@ -114,7 +114,8 @@ void FolderCommands::OnToggleForwarding() {
 
 bool FolderCommands::OnDeleteFolder() {
     store::ListPane* folder = TargetFolder();
-    if (!folder)
+    // An account's own receive folder goes with its account, never by itself.
+    if (!folder || (folder->folderKind == store::kFolderAccountReceive && folder->nestingLevel == 0))
         return false;
     if (folder->rows.Count() > 0) {
         m_run.prompts->ShowMessage(kFolderHasItemsText, MessageIcon::Information);

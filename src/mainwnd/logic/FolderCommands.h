@@ -67,7 +67,8 @@ public:
     void OnToggleForwarding();
 
     // Deletes the target folder when it is empty, shows all its mails and the user agrees; its
-    // directory goes only when it holds nothing but its list and settings files.
+    // directory goes only when it holds nothing but its list and settings files. An account's
+    // own receive folder is never deleted here.
     bool OnDeleteFolder();
     // Takes the target folder out of "Folder.txt" (its directory stays).
     bool OnExcludeOutsideFolder();

@@ -5,6 +5,7 @@
 
 #include "common/AtomicFile.h"
 #include "mainwnd/logic/FolderCommands.h"
+#include "support/DataFolderBuilder.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -59,6 +60,18 @@ TEST_F(VelmToolFolderTest, CreateRenameDeleteTakeTheTrashAlong) {
     EXPECT_FALSE(fs::exists(inner));
     EXPECT_FALSE(fs::exists(data() / "Mail/Dust/Office/Inner"));
     EXPECT_EQ(common::ReadFileBytes(data() / "Mail/Dust/list.txt").value_or("?"), "");
+}
+
+TEST_F(VelmToolFolderTest, AnAccountsReceiveFolderIsNotDeleted) {
+    common::AppSettings settings;
+    settings.runCount = 1;
+    settings.accounts[0].identName = "home";
+    testsupport::DataFolderBuilder builder(data());
+    builder.settings = settings;
+    builder.WriteSettings();
+    fs::create_directories(recv() / "home");
+    EXPECT_EQ(folder({"delete", (recv() / "home").string()}).exitCode, 1);
+    EXPECT_TRUE(fs::is_directory(recv() / "home"));
 }
 
 TEST_F(VelmToolFolderTest, RegisterTwiceThenExclude) {
