@@ -6,6 +6,7 @@
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/SetupPageFields.h"
+#include "common/StoredPath.h"
 #include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
@@ -292,19 +293,26 @@ void FolderCommands::RenameFolder(int listId, const std::string& newName, const 
     }
     // Its rows and the trash and junk rows of mails deleted from it follow it to its new place.
     store::RepointItemsAfterFolderMove(m_run.lists, m_run.settings.accounts, *folder, oldPath);
-    // A registered outside folder is registered under its new path with the same drive kind; a
-    // start-drive folder is written relative to the drive again.
+    // A registered outside folder is registered under its new path with its line's number, so it
+    // keeps its kind. A path kept relative to the drive ("X:\rest": a start-drive folder, or a
+    // line written on Windows) is written that way again, with its own letter.
     if (IsOutsideKind(*folder)) {
-        const int mode = folder->folderKind == store::kFolderOutside ? 0 : 1;
-        bool registered = false;
+        std::optional<store::OutsideFolderLine> registered;
         if (auto lines = store::ReadOutsideFolderFile(m_run.dataFolder))
             for (const store::OutsideFolderLine& line : *lines)
-                registered = registered || line.path == oldPath;
-        std::string stored = StoredOutsidePath(mode, newPath, m_run.dataFolder);
-        if (stored.empty())
-            stored = newPath;
-        if (registered && store::RemoveOutsideFolderPath(m_run.dataFolder, oldPath, store::PathMatch::kExact))
-            store::AppendOutsideFolderLine(m_run.dataFolder, mode, stored);
+                if (!registered && line.path == oldPath)
+                    registered = line;
+        if (registered &&
+            store::RemoveOutsideFolderPath(m_run.dataFolder, oldPath, store::PathMatch::kExact)) {
+            const bool driveForm =
+                registered->driveNumber != 0 || common::IsDriveLetterPath(registered->storedPath);
+            std::string stored = driveForm ? common::StartDrivePathForm(newPath, m_run.dataFolder) : newPath;
+            if (stored.empty())
+                stored = newPath; // the new place lies on another drive
+            else if (driveForm && common::IsDriveLetterPath(registered->storedPath))
+                stored[0] = registered->storedPath[0];
+            store::AppendOutsideFolderLine(m_run.dataFolder, registered->driveNumber, stored);
+        }
     }
     m_host.ReloadFolderTable();
     // The shown mails of the history, the trash and junk rows and the panes' shown files named

@@ -328,4 +328,20 @@ TEST_F(FolderCommandsTest, AStartDriveFolderIsKeptRelativeToTheDriveThroughARena
         << folderFile();
 }
 
+TEST_F(FolderCommandsTest, ALineWrittenOnWindowsKeepsItsFormThroughARename) {
+    fs::create_directories(outside("Win"));
+    std::string rest = fs::path(outside("")).lexically_relative(platform::MountPointOf(data())).string();
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    const std::string windowsLine = "0 0 0 0 0 0 0 0 |E:\\" + rest + "Win\r\n";
+    WriteFile(store::OutsideFolderFile(data()), windowsLine);
+    host.ReloadFolderTable();
+    const int listId = Target(outside("Win")).listId;
+    ASSERT_EQ(Folder(outside("Win"))->folderKind, store::kFolderOutside);
+
+    ASSERT_TRUE(commands.RenameFolderTo(listId, "Renamed", outside("Renamed")));
+    EXPECT_EQ(folderFile(), "0 0 0 0 0 0 0 0 |E:\\" + rest + "Renamed\r\n");
+    ASSERT_NE(Folder(outside("Renamed")), nullptr);
+    EXPECT_EQ(Folder(outside("Renamed"))->folderKind, store::kFolderOutside);
+}
+
 } // namespace
