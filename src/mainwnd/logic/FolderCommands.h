@@ -17,20 +17,6 @@ namespace mainwnd {
 
 struct RunContext;
 
-// Command ids of the folder commands (two ids where the menu shows a switch's two states).
-inline constexpr int kCmdBackupTargetOn = 1609;
-inline constexpr int kCmdBackupTargetOff = 32940;
-inline constexpr int kCmdBroadcastRosterToggle = 1614;
-inline constexpr int kCmdCreateSubFolder = 1631;
-inline constexpr int kCmdRenameFolder = 1611;
-inline constexpr int kCmdCustomizeFolder = 1612;
-inline constexpr int kCmdForwardingStart = 1829;
-inline constexpr int kCmdForwardingStop = 1830;
-inline constexpr int kCmdDeleteFolder = 1610;
-inline constexpr int kCmdExcludeOutsideFolder = 1630;
-inline constexpr int kCmdRegisterOutsideFolder = 1628;           // a folder on a fixed drive
-inline constexpr int kCmdRegisterOutsideStartDriveFolder = 1629; // a folder on the program's drive
-
 inline constexpr const char* kBackupTargetOffText = "一斉バックアップの対象からはずしました";
 inline constexpr const char* kBackupTargetOnText = "一斉バックアップの対象にしました";
 inline constexpr const char* kRosterOffText = "同報メールフォルダの対象からはずしました";

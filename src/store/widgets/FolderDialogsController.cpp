@@ -5,6 +5,7 @@
 
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
