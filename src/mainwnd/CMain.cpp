@@ -9,8 +9,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMetaObject>
+#include <QUrl>
 
 #include <strings.h>
 
@@ -177,6 +179,20 @@ void CMain::AddViewHistory(int listId, const std::string& title, const std::stri
 
 void CMain::ClearViewHistory() {
     m_history->ClearViewHistory();
+}
+
+void CMain::CloseViewersOfList(int listId) {
+    if (ReadingServices* reading = services().reading)
+        reading->CloseViewersOfList(*this, listId);
+}
+
+void CMain::FillRosterCombo() {
+    if (AddressBookServices* addressBook = services().addressBook)
+        addressBook->FillRosterCombo(*this);
+}
+
+void CMain::OpenFolderInShell(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 std::string CMain::SelectedContentText() {

@@ -272,6 +272,9 @@ public:
     // WindowCommandsController); a mail shown goes into the history.
     void AddViewHistory(int listId, const std::string& title, const std::string& path) override;
     void ClearViewHistory() override;
+    void CloseViewersOfList(int listId) override;
+    void FillRosterCombo() override;
+    void OpenFolderInShell(const std::string& path) override;
     std::string SelectedContentText() override;
     void MarkFoundText(const std::string& text, const std::string& lineStart, bool caseSensitive) override;
     // The panes again after the tool view was shown or hidden.

@@ -114,6 +114,8 @@ void CMain::LoadMailFolders(int mode) {
         input.showMessage = [this](const std::string& message) {
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
         };
+        // The registered folders are those "Folder.txt" has now: an excluded one is forgotten.
+        m_registeredFolders = {};
         store::RebuildFolderTable(m_run.lists.folders(), m_run.settings.accounts, input, m_registeredFolders);
     }
     if (m_run.view.viewKind == kViewMailFolder) {

@@ -142,6 +142,8 @@ public:
     virtual void InitBroadcastPage(MainWindow& main) = 0;
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(MainWindow& main) = 0;
+    // The broadcast page's roster choice filled again (a folder became a roster or stopped).
+    virtual void FillRosterCombo(MainWindow& /*main*/) {}
     // The editors of the address book; each answers true on OK.
     // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
     // Each save of the dialog goes through `write`, the main window's writer of the entry file and

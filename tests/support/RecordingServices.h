@@ -33,6 +33,10 @@ public:
     void OpenRowInViewer(mainwnd::RunContext&, mainwnd::MainWindowPort&, int listId, int row) override {
         viewerRows.push_back({listId, row});
     }
+    void CloseViewersOfList(mainwnd::MainWindowPort&, int listId) override {
+        closedViewerLists.push_back(listId);
+    }
+    std::vector<int> closedViewerLists; // the lists whose viewers were closed, in order
     void ShowItemProperties(mainwnd::MainWindowPort&, const mainwnd::ItemProperties& shown) override {
         properties.push_back(shown);
     }
@@ -92,6 +96,13 @@ public:
         opened.push_back(record);
     }
     bool CloseComposeWindow(mainwnd::ComposeHost&) override { return !keepOpen; }
+    // The forwarding dialog: the account address it showed; cancelled.
+    bool EditForwardSettings(mainwnd::ComposeHost&, common::CAutoForwardSettings&,
+                             const std::string& accountAddress) override {
+        forwardDialogAddresses.push_back(accountAddress);
+        return false;
+    }
+    std::vector<std::string> forwardDialogAddresses;
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
 

@@ -44,6 +44,11 @@ void AddressBookService::StopBroadcast(mainwnd::MainWindow&) {
         m_page->OnStopBroadcast();
 }
 
+void AddressBookService::FillRosterCombo(mainwnd::MainWindow&) {
+    if (m_page)
+        m_page->FillRosterCombo();
+}
+
 std::vector<CAddressEntry> SelectedAddressEntries(mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
     std::vector<CAddressEntry> entries;
     for (int row : port.SelectedRows(store::kAddressListId)) {
