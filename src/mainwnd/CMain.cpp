@@ -15,6 +15,7 @@
 #include <strings.h>
 
 #include "mainwnd/CSeparator.h"
+#include "mainwnd/ContextMenuController.h"
 
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MailHistoryController.h"
@@ -92,6 +93,10 @@ CMain::CMain(StartOptions options, QWidget* parent)
     store::FolderTreeController::WindowSteps treeSteps;
     treeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
     treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
+    treeSteps.showRowMenu = [this](int id, int level, const std::string& column4, const QPoint& at) {
+        return m_contextMenus->ShowFolderTreeMenu(id, level, column4, at);
+    };
+    treeSteps.showNoRowMenu = [this](const QPoint& at) { m_contextMenus->ShowToolViewMenu(at); };
     m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
                                                            std::move(treeSteps));
     m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
@@ -107,9 +112,15 @@ CMain::CMain(StartOptions options, QWidget* parent)
         owner->RegisterCommands(m_commands);
     m_receive =
         std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
+    ContextMenuController::Steps menuSteps;
+    menuSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    menuSteps.refreshToolView = [this] { RefreshToolView(); };
+    m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(menuSteps));
+    m_contextMenus->RegisterCommands(m_commands);
     m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,
                                   *m_folderDialogs, *m_trash, *m_delete, *m_marks, *m_navigation,
                                   *m_windowLayout, *m_composeSide});
+    m_areas->contextMenus = m_contextMenus.get();
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);

@@ -49,4 +49,12 @@ WebMenuChoice DecideWebMenuChoice(int code, int argument, int command);
 // The handler's answer: 1, but 0 for a signature menu left without a choice.
 int WebMenuResult(int code, int command);
 
+// The web side's part: the web-mail tabs and the content view carry out what their menus chose
+// (the signature copies are the window's own).
+class WebMenuPort {
+public:
+    virtual ~WebMenuPort() = default;
+    virtual void OnWebMenuChoice(const WebMenuChoice& choice) = 0;
+};
+
 } // namespace mainwnd

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "PopupShape.h"
 #include "mainwnd/logic/ButtonPopups.h"
 #include "mainwnd/logic/WebPopups.h"
 #include "store/FolderTable.h"
+#include "support/PopupShape.h"
 
 namespace mainwnd {
 namespace {

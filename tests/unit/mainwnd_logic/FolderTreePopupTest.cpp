@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "PopupShape.h"
 #include "mainwnd/logic/FolderTreePopup.h"
 #include "store/ListIds.h"
+#include "support/PopupShape.h"
 
 namespace mainwnd {
 namespace {

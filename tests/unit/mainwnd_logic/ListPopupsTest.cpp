@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "PopupShape.h"
 #include "mainwnd/logic/ListPopups.h"
 #include "store/ListIds.h"
+#include "support/PopupShape.h"
 
 namespace mainwnd {
 namespace {
