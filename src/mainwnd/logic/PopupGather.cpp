@@ -5,6 +5,7 @@
 
 #include "addressbook/AddressListRows.h"
 #include "common/DataFolder.h"
+#include "common/MailItem.h"
 #include "store/ListFilter.h"
 #include "store/ListIds.h"
 #include "store/ListPaintRules.h"
@@ -15,7 +16,7 @@ namespace mainwnd {
 
 namespace {
 
-constexpr uint32_t kReadBit = 0x1;
+constexpr uint32_t kReadBit = common::kMailFlagRead;
 
 bool IsDirectory(const std::string& path) {
     std::error_code error;
