@@ -3,12 +3,14 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "mainwnd/PopupMenuWidget.h"
 #include "mainwnd/logic/ButtonPopups.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/FolderTreePopup.h"
 #include "mainwnd/logic/ListPopups.h"
 #include "mainwnd/logic/MainWindowPort.h"
@@ -68,6 +70,7 @@ void ContextMenuController::RegisterCommands(CommandTable& table) {
     table.Add(kMarkPopup, "menus", [this] { ShowMarkMenu(); });
     table.Add(kDeleteAllPopup, "menus", [this] { ShowDeleteAllMenu(); });
     table.Add(kMarkAllReadPopup, "menus", [this] { ShowMarkAllReadMenu(); });
+    table.Add(kFindInPagePopup, "menus", [this] { OnFindInPage(); });
 }
 
 int ContextMenuController::Choose(const PopupItems& items, const QPoint& globalPos, bool centred) {
@@ -157,6 +160,20 @@ void ContextMenuController::ShowDeleteAllMenu() {
 void ContextMenuController::ShowMarkAllReadMenu() {
     if (Choose(MarkAllReadPopup(), QCursor::pos()) == kMarkAllRead)
         m_window.OnCommand(kMarkAllRead);
+}
+
+void ContextMenuController::OnFindInPage() {
+    if (store::IsMailListId(m_window.GetCurrentListId())) {
+        m_window.OnCommand(kCmdFindInShownPage);
+        return;
+    }
+    if (m_run.view.viewKind != store::kViewWebMail || !m_web)
+        return;
+    WebMenuChoice choice;
+    choice.action = WebMenuAction::FindInTab;
+    if (const auto* box = qobject_cast<const QLineEdit*>(m_window.Control(kQuickSearchEdit)))
+        choice.text = box->text().toStdString();
+    m_web->OnWebMenuChoice(choice);
 }
 
 } // namespace mainwnd

@@ -29,8 +29,8 @@ public:
 
     ContextMenuController(RunContext& run, MainWindowPort& window, Steps steps);
 
-    // 1047, 1078, 20342, 32796, 60111: the right clicks of the receive, new-mail, mark, delete and
-    // read buttons.
+    // 1047, 1078, 20342, 32796, 60111, 60112: the right clicks of the receive, new-mail, mark,
+    // delete, read and search buttons.
     void RegisterCommands(CommandTable& table) override;
 
     // The folder tree's menu of the row with `id` at `level` (`column4` its hidden value); the
@@ -57,6 +57,8 @@ public:
     void ShowMarkMenu();
     void ShowDeleteAllMenu();
     void ShowMarkAllReadMenu();
+    // Finds in the shown mail's page, or in web mail in the shown tab for the search box's text.
+    void OnFindInPage();
 
 private:
     int Choose(const PopupItems& items, const QPoint& globalPos, bool centred = false);

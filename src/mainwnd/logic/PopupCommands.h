@@ -104,6 +104,7 @@ constexpr int kSignaturePopup = 1078;
 constexpr int kMarkPopup = 20342;
 constexpr int kDeleteAllPopup = 32796;
 constexpr int kMarkAllReadPopup = 60111;
+constexpr int kFindInPagePopup = 60112;
 constexpr int kFirstAccountReceive = 100;  // 100 + account index
 constexpr int kFirstSignatureMail = 60000; // 60001-60003
 constexpr int kDeleteAllMail = 20340;

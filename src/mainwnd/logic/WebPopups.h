@@ -3,6 +3,8 @@
 // buttons, the signature buttons) and of the content view, by the code their click posts, and
 // what a choice asks of the web side.
 
+#include <string>
+
 #include "common/AccountRecords.h"
 #include "mainwnd/logic/PopupMenu.h"
 
@@ -34,6 +36,7 @@ enum class WebMenuAction {
     ContentCopy,   // the content view's copy, select-all and item properties
     ContentSelectAll,
     ItemProperties,
+    FindInTab, // the shown web tab searched for `text` (the search button's right click)
 };
 
 struct WebMenuChoice {
@@ -41,6 +44,7 @@ struct WebMenuChoice {
     int tab = -1;
     bool login = false; // the login name, not the password
     int signature = -1;
+    std::string text;
     bool operator==(const WebMenuChoice&) const = default;
 };
 

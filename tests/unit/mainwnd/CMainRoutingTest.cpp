@@ -76,11 +76,11 @@ TEST_F(CMainRoutingTest, APostedReceiveRequestOutsideTheFiftyAccountsIsIgnored) 
 }
 
 TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
-    // The search button's right click becomes the find-in-page command and ends there.
+    // The history button's right click becomes the history menu's command and ends there.
     int posted = 0;
-    ASSERT_TRUE(main->commands().Add(60112, "test", [&] { posted = 60112; }));
-    EXPECT_TRUE(main->OnControlRightClick(kBtnSearch));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 60112; }, testsupport::kHangTimeoutMs));
+    ASSERT_TRUE(main->commands().Add(1607, "test", [&] { posted = 1607; }));
+    EXPECT_TRUE(main->OnControlRightClick(kBtnHistoryBack));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 1607; }, testsupport::kHangTimeoutMs));
     // The row-down button selects the last row.
     EXPECT_TRUE(main->OnControlRightClick(kBtnNextItem));
     EXPECT_EQ(boxPane->lastSelectedRow, boxPane->rows.Count() - 1);

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "common/Signatures.h"
@@ -12,6 +13,8 @@
 #include "mainwnd/ContextMenuController.h"
 #include "mainwnd/PopupMenuWidget.h"
 #include "mainwnd/WindowAreas.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/WebPopups.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FolderTreeController.h"
@@ -144,4 +147,34 @@ TEST_F(ContextMenusTest, SignatureWebMenuCopiesTheSignature) {
     choice = 0;
     EXPECT_EQ(menus().OnWebContextMenu(101, 0, QPoint()), 0) << "signature 2 has no text: no menu";
     EXPECT_TRUE(shown.empty() || FindPopupItem(shown, 101) == nullptr);
+}
+
+namespace {
+
+struct RecordingWebPort : WebMenuPort {
+    void OnWebMenuChoice(const WebMenuChoice& choice) override { choices.push_back(choice); }
+    std::vector<WebMenuChoice> choices;
+};
+
+} // namespace
+
+TEST_F(ContextMenusTest, SearchButtonsRightClickFindsInTheMailOrTheWebTab) {
+    int found = 0;
+    ASSERT_TRUE(main->commands().Add(33128, "test", [&] { ++found; }));
+    RecordingWebPort web;
+    menus().SetWebMenuPort(&web);
+    main->OnCommand(60112);
+    EXPECT_EQ(found, 1) << "a mail folder is shown: the mail's page";
+    EXPECT_TRUE(web.choices.empty());
+
+    main->run().view.viewKind = store::kViewWebMail;
+    main->run().view.currentFolderListId = 0;
+    if (auto* box = qobject_cast<QLineEdit*>(main->Control(kQuickSearchEdit)))
+        box->setText(QString::fromUtf8("請求書"));
+    main->OnCommand(60112);
+    EXPECT_EQ(found, 1);
+    ASSERT_EQ(web.choices.size(), 1u);
+    EXPECT_EQ(web.choices[0].action, WebMenuAction::FindInTab);
+    EXPECT_EQ(web.choices[0].text, "請求書");
+    menus().SetWebMenuPort(nullptr);
 }

@@ -89,25 +89,33 @@ TEST(WebPopupsTest, MenusAndChoicesByCode) {
               "カーソルに署名3[三]をクリップボードにコピーする");
 
     using A = WebMenuAction;
+    auto choice = [](A action, int tab = -1, bool login = false, int signature = -1) {
+        WebMenuChoice made;
+        made.action = action;
+        made.tab = tab;
+        made.login = login;
+        made.signature = signature;
+        return made;
+    };
     const struct {
         int code;
         int argument;
         int command;
         WebMenuChoice choice;
     } choices[] = {
-        {0, 0, 100, {A::DeleteSelectedTab}},
-        {1, 0, 100, {A::SetLogin, -1, true}},
-        {2, 0, 101, {A::CopyLoginToClipboard, -1, false}},
-        {3, 0, 100, {A::SetHomePage}},
-        {10, 2, 100, {A::DeleteTab, 2}},
-        {10, 2, 999, {A::GoToTabStart, 2}},
-        {10, 0, 100, {A::None, 0}},
-        {100, 0, 100, {A::CopySignature, -1, false, 0}},
-        {102, 0, 102, {A::CopySignature, -1, false, 2}},
-        {102, 0, 100, {A::None}},
-        {1000, 0, 1001, {A::ContentSelectAll}},
-        {1000, 0, 1002, {A::ItemProperties}},
-        {1, 0, 0, {A::None, -1, true}},
+        {0, 0, 100, choice(A::DeleteSelectedTab)},
+        {1, 0, 100, choice(A::SetLogin, -1, true)},
+        {2, 0, 101, choice(A::CopyLoginToClipboard)},
+        {3, 0, 100, choice(A::SetHomePage)},
+        {10, 2, 100, choice(A::DeleteTab, 2)},
+        {10, 2, 999, choice(A::GoToTabStart, 2)},
+        {10, 0, 100, choice(A::None, 0)},
+        {100, 0, 100, choice(A::CopySignature, -1, false, 0)},
+        {102, 0, 102, choice(A::CopySignature, -1, false, 2)},
+        {102, 0, 100, choice(A::None)},
+        {1000, 0, 1001, choice(A::ContentSelectAll)},
+        {1000, 0, 1002, choice(A::ItemProperties)},
+        {1, 0, 0, choice(A::None, -1, true)},
     };
     for (const auto& c : choices)
         EXPECT_EQ(DecideWebMenuChoice(c.code, c.argument, c.command), c.choice) << c.code << "/" << c.command;
