@@ -126,8 +126,11 @@ CMain::CMain(StartOptions options, QWidget* parent)
         controller->RegisterCommands(m_commands);
         if (auto* display = dynamic_cast<MailDisplayPort*>(controller.get()))
             m_areas->display = display;
-        if (auto* events = dynamic_cast<AddressListEvents*>(controller.get()))
+        if (auto* events = dynamic_cast<AddressListEvents*>(controller.get())) {
             m_addressListEvents = events;
+            m_contextMenus->SetGroupMemberHandler(
+                [events](int command) { events->OnGroupMemberCommand(command); });
+        }
         m_controllers.push_back(std::move(controller));
     }
     m_closeTimer.setInterval(100);

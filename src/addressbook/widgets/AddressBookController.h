@@ -35,6 +35,8 @@ public:
     void RegisterCommands(mainwnd::CommandTable& table) override;
     // Connects the list's column clicks and double click once its controls exist.
     void AddressListLoaded() override;
+    // The group members' menu (GroupMemberCommands.cpp).
+    void OnGroupMemberCommand(int command) override;
 
     void OnAddSenderToAddressList();           // 1048
     void OnAddNewAddressEntry();               // 1027
@@ -66,6 +68,10 @@ public:
 private:
     void ShowAddressMessage(const std::string& text);
     bool OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups);
+    void CopyGroupMembers();
+    void DeleteGroupMembers();
+    void ChangeGroupMember();
+    void NewMailToGroupMembers();
 
     mainwnd::RunContext& m_run;
     mainwnd::MainWindowPort& m_port;

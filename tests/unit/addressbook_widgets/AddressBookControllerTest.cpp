@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -13,7 +15,9 @@
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
+#include "mainwnd/ContextMenuController.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListColumns.h"
@@ -308,4 +312,40 @@ TEST(AddressListRows, AGroupListIsAnExistingFileWithATxtExtension) {
             testsupport::WriteFile(path, "0 0 -1 0 main\r\n");
         EXPECT_EQ(addressbook::FileExistsWithTxtExt(path.string()), c.group) << c.name;
     }
+}
+
+TEST_F(AddressBookControllerTest, GroupMemberMenuCopiesAndDeletesTheSelectedMembers) {
+    addGroup("Family", {{"", "mother@example.jp", "Mother"},
+                        {"", "father@example.jp", ""},
+                        {"", "sister@example.jp", "Sis"}});
+    start();
+    main->run().view.viewKind = store::kViewAddressList;
+    const int group = rowOf("Family.txt");
+    select(store::kAddressListId, {group});
+    main->UpdateItemView(store::kAddressListId, group);
+    ContextMenuController& menus = *main->areas().contextMenus;
+    int choice = 0;
+    PopupItems shown;
+    menus.SetChooser([&](const PopupItems& items, const QPoint&, bool) {
+        shown = items;
+        return choice;
+    });
+
+    select(store::kGroupListId, {0, 2});
+    choice = 150;
+    menus.ShowListMenu(store::kGroupListId, QPoint());
+    EXPECT_NE(FindPopupItem(shown, 1070), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromUtf8("Mother <mother@example.jp>,Sis <sister@example.jp>"));
+
+    choice = kCmdPurgeSelectedAddresses;
+    menus.ShowListMenu(store::kGroupListId, QPoint());
+    ASSERT_EQ(questions, std::vector<std::string>{"グループリストの選択しているアイテムを削除しますか?"});
+    addressbook::CAddressEntry written;
+    written.path = (book / "Family.txt").string();
+    ASSERT_TRUE(addressbook::ReadGroupList(written, kDefaults));
+    ASSERT_EQ(written.members.size(), 1u) << "the address list's own delete was not run";
+    EXPECT_EQ(written.members[0].address, "father@example.jp");
+    EXPECT_EQ(main->SelectedRows(store::kGroupListId), std::vector<int>{0});
+    EXPECT_EQ(pane->rows.Count(), 1) << "the group list itself stays";
 }
