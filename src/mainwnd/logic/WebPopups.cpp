@@ -37,8 +37,9 @@ PopupItems WebPopup(int code, int argument, const common::CSignatureSet& signatu
         menu.Item(kFirst, "ホームページを設定する");
         break;
     case kWebMenuTab:
-        // The first tab is the home tab: it is neither deleted nor sent elsewhere.
-        if (argument != 0)
+        // The first tab is the home tab: it is neither deleted nor sent elsewhere; a click beside
+        // the tabs (no index) offers nothing either.
+        if (argument > 0)
             menu.Item(kFirst, "このタブを削除する").Item(kTabStart, "このタブの初期ページに移動する");
         break;
     case kWebMenuContentView:
@@ -81,7 +82,7 @@ WebMenuChoice DecideWebMenuChoice(int code, int argument, int command) {
         break;
     case kWebMenuTab:
         choice.tab = argument;
-        if (argument == 0)
+        if (argument <= 0)
             break;
         if (command == kFirst)
             choice.action = WebMenuAction::DeleteTab;
