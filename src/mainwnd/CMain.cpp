@@ -115,6 +115,7 @@ CMain::CMain(StartOptions options, QWidget* parent)
     ContextMenuController::Steps menuSteps;
     menuSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
     menuSteps.refreshToolView = [this] { RefreshToolView(); };
+    menuSteps.moveFolder = [this](int direction) { m_tree->MoveFolder(direction); };
     m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(menuSteps));
     m_contextMenus->RegisterCommands(m_commands);
     m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,

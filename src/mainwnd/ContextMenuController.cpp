@@ -19,6 +19,7 @@
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/WebPopups.h"
 #include "store/ListIds.h"
+#include "store/ListPane.h"
 #include "store/widgets/CColorList.h"
 
 namespace mainwnd {
@@ -71,6 +72,16 @@ void ContextMenuController::RegisterCommands(CommandTable& table) {
     table.Add(kDeleteAllPopup, "menus", [this] { ShowDeleteAllMenu(); });
     table.Add(kMarkAllReadPopup, "menus", [this] { ShowMarkAllReadMenu(); });
     table.Add(kFindInPagePopup, "menus", [this] { OnFindInPage(); });
+    table.Add(kReceiveFolder, "menus", [this] { OnReceiveAccount(); });
+    CommandRow move;
+    move.id = kMoveTop;
+    move.lastId = kMoveUp;
+    move.owner = "menus";
+    move.handler = [this](int id) {
+        if (m_steps.moveFolder)
+            m_steps.moveFolder(id - kMoveTop);
+    };
+    table.Add(std::move(move));
 }
 
 int ContextMenuController::Choose(const PopupItems& items, const QPoint& globalPos, bool centred) {
@@ -160,6 +171,13 @@ void ContextMenuController::ShowDeleteAllMenu() {
 void ContextMenuController::ShowMarkAllReadMenu() {
     if (Choose(MarkAllReadPopup(), QCursor::pos()) == kMarkAllRead)
         m_window.OnCommand(kMarkAllRead);
+}
+
+void ContextMenuController::OnReceiveAccount() {
+    const store::ListPane* folder = m_window.FindList(m_window.GetCurrentListId());
+    if (folder && store::IsFolderListId(folder->listId) && folder->accountIndex != store::kNoAccount &&
+        m_steps.receiveAccount)
+        m_steps.receiveAccount(folder->accountIndex);
 }
 
 void ContextMenuController::OnFindInPage() {

@@ -23,6 +23,8 @@ public:
     struct Steps {
         std::function<void(int account)> receiveAccount; // a receive of one account, queued
         std::function<void()> refreshToolView;           // the tool view shown again
+        // The account of the menu's folder moved (0 top, 1 bottom, 2 one down, 3 one up).
+        std::function<void(int direction)> moveFolder;
     };
     // Shows a menu and answers the chosen command (0: none); the window's is a QMenu at the point.
     using Chooser = std::function<int(const PopupItems& items, const QPoint& globalPos, bool centred)>;
@@ -30,7 +32,8 @@ public:
     ContextMenuController(RunContext& run, MainWindowPort& window, Steps steps);
 
     // 1047, 1078, 20342, 32796, 60111, 60112: the right clicks of the receive, new-mail, mark,
-    // delete, read and search buttons.
+    // delete, read and search buttons; 64002 and 2000-2003 of the folder menu: receive the
+    // folder's account, move it in the order.
     void RegisterCommands(CommandTable& table) override;
 
     // The folder tree's menu of the row with `id` at `level` (`column4` its hidden value); the
@@ -57,6 +60,8 @@ public:
     void ShowMarkMenu();
     void ShowDeleteAllMenu();
     void ShowMarkAllReadMenu();
+    // Receives the account of the current folder (cancels a running receive).
+    void OnReceiveAccount();
     // Finds in the shown mail's page, or in web mail in the shown tab for the search box's text.
     void OnFindInPage();
 
