@@ -15,9 +15,11 @@
 #include "mainwnd/logic/ListPopups.h"
 #include "mainwnd/logic/PopupGather.h"
 #include "mainwnd/logic/WebPopups.h"
+#include "platform/ProgramPath.h"
 #include "store/FolderTreeBuild.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
+#include "store/OtherProgramTree.h"
 #include "store/SendItemList.h"
 #include "store/TreeItemStore.h"
 
@@ -77,6 +79,15 @@ void LoadSendItems(DataStore& data, store::ListSet& lists) {
 int PrintTreePopup(DataStore& data, store::ListSet& lists, const mainwnd::PopupSources& sources, int row) {
     store::TreeItemStore tree;
     store::FolderTreeSource source(data.settings.displayItems, lists, data.settings.accounts);
+    source.addOtherProgramTree = [&](store::TreeItemStore& into, const std::string& name) {
+        store::OtherProgramTreeInput input;
+        input.storeFolder = data.settings.otherMailStoreDir;
+        input.mailRoot = lists.paths().mailRoot;
+        input.nodeName = name;
+        input.savedComputer = data.settings.computerName;
+        input.currentComputer = platform::GetComputerName();
+        store::AddOtherProgramTree(into, input);
+    };
     store::BuildFolderTree(tree, source);
     if (row < 0 || row >= tree.RowCount()) {
         std::fprintf(stderr, "popup: the tree has rows 0 to %d\n", tree.RowCount() - 1);
