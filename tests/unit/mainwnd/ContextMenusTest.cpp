@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +21,7 @@
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FolderTreeController.h"
+#include "support/DataFolderBuilder.h"
 #include "support/PopupShape.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -177,4 +181,40 @@ TEST_F(ContextMenusTest, SearchButtonsRightClickFindsInTheMailOrTheWebTab) {
     EXPECT_EQ(web.choices[0].action, WebMenuAction::FindInTab);
     EXPECT_EQ(web.choices[0].text, "請求書");
     menus().SetWebMenuPort(nullptr);
+}
+
+TEST(ContextMenusOrderTest, TheFolderMenuMovesItsAccountToTheTop) {
+    testsupport::EnsureQtApp();
+    TempDir dir;
+    testsupport::DataFolderBuilder data(dir / "data");
+    data.Account(0, "work");
+    data.Account(1, "home");
+    data.WriteSettings();
+    fs::create_directories(dir / "data/Mail/Recv/work");
+    fs::create_directories(dir / "data/Mail/Recv/home");
+    StartOptions options;
+    options.dataFolder = dir / "data";
+    CMain main(options);
+    main.OnInitDialog();
+    const store::ListPane* home = main.run().lists.folders().FindServerFolderByName("home");
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->ordinal, 1);
+    const int homeRow = store::FindTreeRow(main.folderTree()->tree(), home->listId);
+    ASSERT_GE(homeRow, 0);
+
+    PopupItems shown;
+    main.areas().contextMenus->SetChooser([&](const PopupItems& items, const QPoint&, bool) {
+        shown = items;
+        return 2000;
+    });
+    main.areas().tree.OnFolderTreeRClick(homeRow, main.folderTree()->SelectedRow(), QPoint());
+    const auto order = std::find_if(shown.begin(), shown.end(), [](const PopupItem& item) {
+        return item.IsSubmenu() && item.caption == "表示位置を変更する";
+    });
+    ASSERT_NE(order, shown.end());
+    EXPECT_EQ(test::Shape(order->submenu), "2000 2003 2002 2001")
+        << "a folder between others moves both ways";
+    EXPECT_EQ(main.run().settings.accounts[0].identName, "home");
+    EXPECT_EQ(main.run().settings.accounts[1].identName, "work");
+    EXPECT_EQ(main.run().view.menuTargetListId, home->listId);
 }
