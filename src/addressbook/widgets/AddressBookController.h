@@ -44,6 +44,7 @@ public:
     void OnNewGroupList();                     // 60004
     void OnEditGroupMembers(bool change);      // 60005, 60006
     void OnClearAddressMarks();                // 32800
+    void OnSetItemMark(int mark);              // 20030-20037: marks 1-8
     void OnCopyAddressItems();                 // 32797
     void OnCopyAddressCell();                  // 32798
     void OnNewMailToAddressItems(int command); // 1044, 60008

@@ -22,6 +22,7 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
+#include "store/MailState.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -348,4 +349,27 @@ TEST_F(AddressBookControllerTest, GroupMemberMenuCopiesAndDeletesTheSelectedMemb
     EXPECT_EQ(written.members[0].address, "father@example.jp");
     EXPECT_EQ(main->SelectedRows(store::kGroupListId), std::vector<int>{0});
     EXPECT_EQ(pane->rows.Count(), 1) << "the group list itself stays";
+}
+
+TEST_F(AddressBookControllerTest, AMarkFromTheMenuIsWrittenIntoEntriesAndGroupLists) {
+    addEntry(0, "Yamada", "yamada@example.jp");
+    addGroup("Family", {{"", "mother@example.jp", "Mother"}});
+    start();
+    const int entry = rowOf("V00000000.vcf");
+    const int group = rowOf("Family.txt");
+    select(store::kAddressListId, {entry, group});
+    main->OnCommand(20032); // mark 3
+
+    const std::string symbol = store::MarkSymbol(3).symbol;
+    EXPECT_EQ(pane->rows.Cell(entry, column(store::address::kMark)), symbol);
+    EXPECT_EQ(pane->rows.Cell(group, column(store::address::kMark)), symbol);
+    addressbook::CAddressEntry card;
+    card.path = (book / "V00000000.vcf").string();
+    ASSERT_TRUE(addressbook::ReadVCardItem(card, kDefaults));
+    EXPECT_EQ(card.mark, 3);
+    addressbook::CAddressEntry list;
+    list.path = (book / "Family.txt").string();
+    ASSERT_TRUE(addressbook::ReadGroupList(list, kDefaults));
+    EXPECT_EQ(list.mark, 2) << "a group list counts from 0";
+    EXPECT_EQ(list.members.size(), 1u);
 }
