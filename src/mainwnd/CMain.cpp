@@ -17,13 +17,16 @@
 #include "mainwnd/CSeparator.h"
 #include "mainwnd/ContextMenuController.h"
 
+#include "mainwnd/EditCommandsController.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MailHistoryController.h"
 #include "mainwnd/MainControls.h"
 #include "mainwnd/MainDeleteHost.h"
 #include "mainwnd/MainFonts.h"
+#include "mainwnd/MenuBarController.h"
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/ShortcutKeys.h"
 #include "mainwnd/TrayController.h"
 #include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/WindowLayout.h"
@@ -107,16 +110,18 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_navigation = std::make_unique<NavigationController>(m_run, *this);
     m_history = std::make_unique<MailHistoryController>(m_run, *this);
     m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
-    for (CommandOwner* owner :
-         std::initializer_list<CommandOwner*>{m_navigation.get(), m_history.get(), m_windowCommands.get()})
+    m_controllers.push_back(std::make_unique<EditCommandsController>(m_run, *this));
+    for (CommandOwner* owner : std::initializer_list<CommandOwner*>{
+             m_navigation.get(), m_history.get(), m_windowCommands.get(), m_controllers.back().get()})
         owner->RegisterCommands(m_commands);
+    m_keys = std::make_unique<ShortcutKeys>(m_run, *this, *m_tree);
     m_receive =
         std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
-    ContextMenuController::Steps menuSteps;
-    menuSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
-    menuSteps.refreshToolView = [this] { RefreshToolView(); };
-    menuSteps.moveFolder = [this](int direction) { m_tree->MoveFolder(direction); };
-    m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(menuSteps));
+    ContextMenuController::Steps popupSteps;
+    popupSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    popupSteps.refreshToolView = [this] { RefreshToolView(); };
+    popupSteps.moveFolder = [this](int direction) { m_tree->MoveFolder(direction); };
+    m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(popupSteps));
     m_contextMenus->RegisterCommands(m_commands);
     m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,
                                   *m_folderDialogs, *m_trash, *m_delete, *m_marks, *m_navigation,
@@ -145,6 +150,11 @@ CMain::CMain(StartOptions options, QWidget* parent)
         });
     m_tray->RegisterCommands(m_commands);
     m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
+    // The menu bar shows the commands of every area, in the states the button bar knows.
+    MenuBarController::WindowSteps menuSteps;
+    menuSteps.buttonState = [this] { return m_buttonBar->CurrentButtonState(); };
+    m_controllers.push_back(
+        std::make_unique<MenuBarController>(m_run, *this, m_commands, std::move(menuSteps)));
 }
 
 CMain::~CMain() {

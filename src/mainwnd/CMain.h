@@ -86,6 +86,7 @@ class MainListEvents;
 class ContextMenuController;
 class NavigationController;
 class ReceiveController;
+class ShortcutKeys;
 class TrayController;
 class WindowCommandsController;
 class WindowLayout;
@@ -369,6 +370,7 @@ private:
     std::unique_ptr<MailHistoryController> m_history;
     std::unique_ptr<WindowCommandsController> m_windowCommands;
     std::unique_ptr<ContextMenuController> m_contextMenus;
+    std::unique_ptr<ShortcutKeys> m_keys; // the keyboard table
     void SelectOnlyRow(int listId, int row) override;
 
     // Deleting, the trash and the marks: controllers of their own, made with the window.

@@ -15,6 +15,8 @@
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/ShortcutKeys.h"
+#include "mainwnd/VirtualKeys.h"
 #include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/EditResult.h"
@@ -22,26 +24,6 @@
 #include "store/ListIds.h"
 
 namespace mainwnd {
-
-namespace {
-
-// The platform's key numbers for the keys whose Qt codes differ.
-int VirtualKeyOf(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Shift:
-        return kKeyShift;
-    case Qt::Key_Control:
-        return kKeyControl;
-    case Qt::Key_Alt:
-        return kKeyAlt;
-    case Qt::Key_Escape:
-        return kKeyEscape;
-    default:
-        return qtKey;
-    }
-}
-
-} // namespace
 
 void CMain::OnCommand(int id) {
     m_commands.Dispatch(id); // a command no area registered does nothing
@@ -102,8 +84,12 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
     case RightClickKind::Swallow:
         return true;
     case RightClickKind::PostMessage:
-        // The favourites' menu comes with the favourites; the web controls' menus open after
-        // the click, at the pointer.
+        // The favourites popup is the favourites button's command; the web controls' menus open
+        // after the click, at the pointer.
+        if (action.message == kMessageFavoritesMenu) {
+            PostCommand(kWebFavorites);
+            return true;
+        }
         if (action.message == kMessageWebMenu)
             QMetaObject::invokeMethod(
                 this,
@@ -142,8 +128,8 @@ bool CMain::RouteKeyPress(const QKeyEvent& event) {
         return true;
     case KeyRoute::PassOn:
         return false;
-    case KeyRoute::Dispatch: // no shortcut key is bound yet
-        return false;
+    case KeyRoute::Dispatch:
+        return m_keys->DispatchShortcutKey(press);
     }
     return false;
 }
@@ -171,8 +157,11 @@ bool CMain::eventFilter(QObject* watched, QEvent* event) {
         // belong to.
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || m_ended)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        return widget->window() == this && RouteKeyPress(*static_cast<QKeyEvent*>(event));
+        // A key the focused control leaves goes on to its parents: only its first receiver (the
+        // focused control, or the window when none has the focus) asks the keyboard table, so no
+        // key runs twice.
+        QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
+        return watched == firstReceiver && RouteKeyPress(*static_cast<QKeyEvent*>(event));
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         if (ComposeLauncher* launcher = m_composeSide->composeLauncher())

@@ -45,6 +45,9 @@ public:
     // Operation 2 saves the web-mail history file.
     virtual void UpdateUrlHistory(MainWindowPort& main, int operation, const std::string& text) = 0;
     virtual void CloseAllViewers(MainWindowPort& main) = 0;
+    // Opens a web address (a favourite link) in the first web-mail tab, which becomes the
+    // selected tab and takes the address as its label.
+    virtual void NavigateFirstWebTab(MainWindowPort& /*main*/, const std::string& /*url*/) {}
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
@@ -73,6 +76,25 @@ public:
     // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
     virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
                                const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
+    // The edit menu on the content view's page: the browser copies its selection to the
+    // clipboard, or selects the whole page, without asking the user.
+    enum class ContentEdit { kCopy, kSelectAll };
+    virtual void EditContentView(MainWindowPort& /*main*/, ContentEdit /*edit*/) {}
+
+    // The web-mail tabs as the window's keys and menus reach them.
+    // Selects tab `tab` (-1: the last); nothing when there is no such tab or it is selected.
+    virtual void SelectWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
+    // The next tab (after the last the first) or the previous one (before the first the last).
+    virtual void SelectAdjacentWebTab(MainWindowPort& /*main*/, bool /*forward*/) {}
+    // Deletes tab `tab` (-1: the selected one) after asking; the first tab stays.
+    virtual void DeleteWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
+    // The selected tab's page becomes the home page.
+    virtual void SetHomePosition(MainWindowPort& /*main*/) {}
+    // The selected tab goes to the address typed into the address combo; false when nothing
+    // took the address here, so the Enter key goes on to the combo itself.
+    virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
+    // The selected tab's browser; null when no tab is selected or its browser was never made.
+    virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
 };
 
 // The compose window.

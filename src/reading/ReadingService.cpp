@@ -1,8 +1,11 @@
 #include "reading/ReadingService.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLayout>
 #include <QTabWidget>
+#include <QWebEngineScript>
 
 #include "common/PathUtil.h"
 #include "mainwnd/logic/RunContext.h"
@@ -64,6 +67,22 @@ void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& 
                                    const std::string& lineStart, bool caseSensitive) {
     if (m_content)
         m_content->MarkOnNextPage(text, lineStart, caseSensitive);
+}
+
+void ReadingService::EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) {
+    if (!m_content)
+        return;
+    // The browser's own editing commands act on its focused frame only, and the menu is used
+    // while the focus is elsewhere: the selection is made by a script of the program's own world
+    // (the page's scripts stay off) and its text copied from the view.
+    MailView* view = m_content->view();
+    if (edit == ContentEdit::kSelectAll) {
+        view->page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.body)"),
+                                    QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    if (view->hasSelection())
+        QApplication::clipboard()->setText(view->selectedText());
 }
 
 void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,

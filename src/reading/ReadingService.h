@@ -37,6 +37,7 @@ public:
     std::string SelectedContentText(mainwnd::MainWindowPort& main) override;
     void MarkFoundText(mainwnd::MainWindowPort& main, const std::string& text, const std::string& lineStart,
                        bool caseSensitive) override;
+    void EditContentView(mainwnd::MainWindowPort& main, ContentEdit edit) override;
     // The properties sheet, run through the run's prompts; it opens on the page the last one
     // closed on.
     void ShowItemProperties(mainwnd::MainWindowPort& main,
