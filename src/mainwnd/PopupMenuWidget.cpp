@@ -70,7 +70,8 @@ void Fill(QMenu& menu, const PopupItems& items) {
         if (item.mark) {
             action->setIcon(MarkIcon(item.mark));
             action->setIconVisibleInMenu(true);
-        } else if (const std::string_view name = PopupIconName(item.id); !name.empty()) {
+        } else if (const std::string_view name = item.icon.empty() ? PopupIconName(item.id) : item.icon;
+                   !name.empty()) {
             action->setIcon(resources::Icon(name));
         }
     }

@@ -50,6 +50,12 @@ PopupBuilder& PopupBuilder::Append(const PopupItems& items) {
     return *this;
 }
 
+PopupBuilder& PopupBuilder::WithIcon(std::string name) {
+    if (!m_items.empty())
+        m_items.back().icon = std::move(name);
+    return *this;
+}
+
 const PopupItem* FindPopupItem(const PopupItems& items, int id) {
     for (const PopupItem& item : items) {
         if (item.id == id && !item.IsSubmenu() && id != 0)

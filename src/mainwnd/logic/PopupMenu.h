@@ -16,6 +16,8 @@ struct PopupItem {
     bool checked = false;
     bool checkable = false;
     int mark = 0; // 1-8: an owner-drawn mark item, painted in that mark's colour
+    // The button image it shows (resources::Icon); empty: the image of its command's button.
+    std::string icon;
     std::vector<PopupItem> submenu;
 
     bool IsSeparator() const { return id == 0 && submenu.empty() && caption.empty(); }
@@ -37,6 +39,8 @@ public:
     // An owner-drawn mark item showing the mark's symbol.
     PopupBuilder& Mark(int id, int mark, std::string symbol);
     PopupBuilder& Append(const PopupItems& items);
+    // The last item shows this button image in place of its command's.
+    PopupBuilder& WithIcon(std::string name);
     bool Empty() const { return m_items.empty(); }
     PopupItems Take() { return std::move(m_items); }
 

@@ -40,11 +40,16 @@ PopupItems WebPopup(int code, int argument, const common::CSignatureSet& signatu
         // The first tab is the home tab: it is neither deleted nor sent elsewhere; a click beside
         // the tabs (no index) offers nothing either.
         if (argument > 0)
-            menu.Item(kFirst, "このタブを削除する").Item(kTabStart, "このタブの初期ページに移動する");
+            menu.Item(kFirst, "このタブを削除する")
+                .WithIcon("delete")
+                .Item(kTabStart, "このタブの初期ページに移動する")
+                .WithIcon("history-back");
         break;
     case kWebMenuContentView:
         menu.Item(kContentCopy, "コピー(&C)")
+            .WithIcon("compose-copy")
             .Item(kContentSelectAll, "全て選択(&A)")
+            .WithIcon("compose-select-all")
             .Separator()
             .Item(kContentProperties, "プロパティ(&Z)");
         break;

@@ -43,10 +43,12 @@ TEST(PopupMenuWidgetTest, ActionsCarryTheItemsCommandsStatesAndImages) {
                                  .Submenu("日付", filters.Take())
                                  .Mark(20012, 3, "★")
                                  .Item(1616, "プロパティ(&Z)")
+                                 .Item(1000, "コピー(&C)")
+                                 .WithIcon("compose-copy")
                                  .Take();
     std::unique_ptr<QMenu> menu = MakePopupMenu(items, nullptr);
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 5);
+    ASSERT_EQ(actions.size(), 6);
     EXPECT_EQ(actions[0]->data().toInt(), 1017);
     EXPECT_EQ(actions[0]->text(), QString::fromUtf8("削除(&D)"));
     EXPECT_FALSE(actions[0]->icon().isNull()) << "the delete button's image";
@@ -59,6 +61,7 @@ TEST(PopupMenuWidgetTest, ActionsCarryTheItemsCommandsStatesAndImages) {
     EXPECT_EQ(actions[3]->data().toInt(), 20012);
     EXPECT_FALSE(actions[3]->icon().isNull()) << "a mark is painted";
     EXPECT_TRUE(actions[4]->icon().isNull()) << "properties has no button";
+    EXPECT_FALSE(actions[5]->icon().isNull()) << "an image named for the item";
 }
 
 class ContextMenusTest : public ::testing::Test {
