@@ -17,6 +17,7 @@
 #include <strings.h>
 
 #include "mainwnd/CSeparator.h"
+#include "mainwnd/ContextMenuController.h"
 
 #include "mainwnd/EditCommandsController.h"
 #include "mainwnd/ListPaneWidgets.h"
@@ -101,6 +102,10 @@ CMain::CMain(StartOptions options, QWidget* parent)
         return m_options.services.reading ? m_options.services.reading->WebTabRows()
                                           : std::vector<store::WebTabRow>();
     };
+    treeSteps.showRowMenu = [this](int id, int level, const std::string& column4, const QPoint& at) {
+        return m_contextMenus->ShowFolderTreeMenu(id, level, column4, at);
+    };
+    treeSteps.showNoRowMenu = [this](const QPoint& at) { m_contextMenus->ShowToolViewMenu(at); };
     m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
                                                            std::move(treeSteps));
     m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
@@ -118,16 +123,26 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_keys = std::make_unique<ShortcutKeys>(m_run, *this, *m_tree);
     m_receive =
         std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
+    ContextMenuController::Steps popupSteps;
+    popupSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    popupSteps.refreshToolView = [this] { RefreshToolView(); };
+    popupSteps.moveFolder = [this](int direction) { m_tree->MoveFolder(direction); };
+    m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(popupSteps));
+    m_contextMenus->RegisterCommands(m_commands);
     m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,
                                   *m_folderDialogs, *m_trash, *m_delete, *m_marks, *m_navigation,
                                   *m_windowLayout, *m_composeSide});
+    m_areas->contextMenus = m_contextMenus.get();
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);
         if (auto* display = dynamic_cast<MailDisplayPort*>(controller.get()))
             m_areas->display = display;
-        if (auto* events = dynamic_cast<AddressListEvents*>(controller.get()))
+        if (auto* events = dynamic_cast<AddressListEvents*>(controller.get())) {
             m_addressListEvents = events;
+            m_contextMenus->SetGroupMemberHandler(
+                [events](int command) { events->OnGroupMemberCommand(command); });
+        }
         m_controllers.push_back(std::move(controller));
     }
     m_closeTimer.setInterval(100);

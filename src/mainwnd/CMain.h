@@ -83,6 +83,7 @@ class ListPaneWidgets;
 class MailHistoryController;
 class MainDeleteHost;
 class MainListEvents;
+class ContextMenuController;
 class NavigationController;
 class ReceiveController;
 class ShortcutKeys;
@@ -254,6 +255,8 @@ public:
     bool CanGoBack() const;
     // A right click on a control of the window; true when it ends there.
     bool OnControlRightClick(int controlId, int webTabIndex = -1, bool aboveFirstWebTabBottom = false);
+    // A right click on a list pane: its menu at the point (ContextMenuController).
+    void ShowListMenu(int listId, const QPoint& globalPos);
     // A key pressed in the window before its control sees it; true when it ends there.
     bool RouteKeyPress(const QKeyEvent& event);
 
@@ -369,6 +372,7 @@ private:
     std::unique_ptr<NavigationController> m_navigation;
     std::unique_ptr<MailHistoryController> m_history;
     std::unique_ptr<WindowCommandsController> m_windowCommands;
+    std::unique_ptr<ContextMenuController> m_contextMenus;
     std::unique_ptr<ShortcutKeys> m_keys; // the keyboard table
     void SelectOnlyRow(int listId, int row) override;
 

@@ -2,6 +2,7 @@
 // read delay (timer 1), the folder-back history, right clicks on its controls, the keys it keeps
 // from its controls, the window's events and the layout steps of the port.
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
 
@@ -10,6 +11,7 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/CMainComposeSide.h"
 #include "mainwnd/ComposeLauncher.h"
+#include "mainwnd/ContextMenuController.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ReceiveController.h"
@@ -82,11 +84,20 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
     case RightClickKind::Swallow:
         return true;
     case RightClickKind::PostMessage:
-        // The favourites popup is the favourites button's command; the web-mail row's: none yet.
-        if (action.message != kMessageFavoritesMenu)
-            return false;
-        PostCommand(kWebFavorites);
-        return true;
+        // The favourites popup is the favourites button's command; the web controls' menus open
+        // after the click, at the pointer.
+        if (action.message == kMessageFavoritesMenu) {
+            PostCommand(kWebFavorites);
+            return true;
+        }
+        if (action.message == kMessageWebMenu)
+            QMetaObject::invokeMethod(
+                this,
+                [this, code = action.code, value = action.value] {
+                    m_contextMenus->OnWebContextMenu(code, value, QCursor::pos());
+                },
+                Qt::QueuedConnection);
+        return false;
     case RightClickKind::PostCommand:
         PostCommand(action.code);
         return true;
@@ -100,6 +111,10 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
     }
     }
     return false;
+}
+
+void CMain::ShowListMenu(int listId, const QPoint& globalPos) {
+    m_contextMenus->ShowListMenu(listId, globalPos);
 }
 
 bool CMain::RouteKeyPress(const QKeyEvent& event) {

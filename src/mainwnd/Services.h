@@ -11,7 +11,8 @@ class QWidget;
 
 namespace addressbook {
 struct CAddressEntry;
-}
+struct GroupMember;
+} // namespace addressbook
 
 namespace transport {
 class TypedPasswords;
@@ -152,6 +153,14 @@ public:
     virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
                                   addressbook::CAddressEntry& /*entry*/, bool /*isNew*/,
                                   const AddressEntryWriter& /*write*/) {
+        return false;
+    }
+    // The entry dialog on member `row` of a group list's `members`; on OK `member` holds the
+    // address and name typed (an address another member has is refused); the caller writes the
+    // group.
+    virtual bool EditGroupMember(RunContext& /*run*/, MainWindowPort& /*port*/,
+                                 const std::vector<addressbook::GroupMember>& /*members*/, int /*row*/,
+                                 addressbook::GroupMember& /*member*/) {
         return false;
     }
     // The group dialog; on OK it has written the group file and set `path` to it.

@@ -77,6 +77,19 @@ bool AddressBookService::EditAddressEntry(mainwnd::RunContext& run, mainwnd::Mai
     return true;
 }
 
+bool AddressBookService::EditGroupMember(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                         const std::vector<GroupMember>& members, int row,
+                                         GroupMember& member) {
+    CMeiboAdd dialog(EntryEditor::ForMember(members, row), run.settings.accounts, run.flags.comboDropped,
+                     *run.prompts, run.settings.colorStyle, port.DialogParent());
+    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    member = members.at(static_cast<size_t>(row));
+    member.address = dialog.editor().stored().address;
+    member.recipientName = dialog.editor().stored().recipientName;
+    return true;
+}
+
 bool AddressBookService::EditGroupList(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
                                        GroupEditRequest& request) {
     CMakeList::Target target;

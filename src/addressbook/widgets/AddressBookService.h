@@ -33,6 +33,8 @@ public:
                        GroupEditRequest& request) override;
     bool EditGroupMembers(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, const std::string& path,
                           bool change) override;
+    bool EditGroupMember(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                         const std::vector<GroupMember>& members, int row, GroupMember& member) override;
     // The address-list window, run modally at the run's remembered rectangle ("MeiboRect"),
     // which it gives back however it ends.
     bool RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,

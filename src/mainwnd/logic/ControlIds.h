@@ -226,6 +226,7 @@ constexpr int kCmdNewGroupList = 60004;
 constexpr int kCmdAddGroupMembers = 60005;
 constexpr int kCmdChangeGroupMembers = 60006;
 constexpr int kCmdClearAddressMarks = 32800;
+constexpr int kCmdFirstAddressMark = 20030; // 20030-20037: address-list marks 1-8
 constexpr int kCmdCopyAddressItems = 32797;
 constexpr int kCmdCopyAddressCell = 32798;
 constexpr int kCmdNewMailToEntries = 1044;

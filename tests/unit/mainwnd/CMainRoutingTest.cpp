@@ -8,7 +8,9 @@
 
 #include "common/MailItem.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ContextMenuController.h"
 #include "mainwnd/VirtualKeys.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ShortcutDispatch.h"
 #include "store/widgets/CColorList.h"
@@ -79,11 +81,17 @@ TEST_F(CMainRoutingTest, APostedReceiveRequestOutsideTheFiftyAccountsIsIgnored) 
 }
 
 TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
-    // The receive button's right click becomes the receive menu command and ends there.
+    // The delete button's right click becomes the delete-all menu's command and ends there.
+    PopupItems shown;
+    main->areas().contextMenus->SetChooser([&](const PopupItems& items, const QPoint&, bool centred) {
+        EXPECT_TRUE(centred) << "the delete-all menu is centred on the pointer";
+        shown = items;
+        return 0;
+    });
+    EXPECT_TRUE(main->OnControlRightClick(kBtnDelete));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, testsupport::kHangTimeoutMs));
+    EXPECT_NE(FindPopupItem(shown, 20340), nullptr);
     int posted = 0;
-    ASSERT_TRUE(main->commands().Add(1047, "test", [&] { posted = 1047; }));
-    EXPECT_TRUE(main->OnControlRightClick(kBtnReceive));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 1047; }, testsupport::kHangTimeoutMs));
     // The favourites button's right click opens its popup as the button itself does.
     ASSERT_TRUE(main->commands().Add(kWebFavorites, "test", [&] { posted = kWebFavorites; }));
     EXPECT_TRUE(main->OnControlRightClick(kWebFavorites));
