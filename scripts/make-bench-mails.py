@@ -11,6 +11,8 @@ forwarded messages, long folded headers; most files end lines with CR LF, some w
 With --real-headers that fraction of the mails (0-1) also gets the header of mail that crossed
 mailing lists and many relays: 20 and more Received lines, DKIM and ARC signatures, a long
 References line, the List-* fields and folded encoded words. Without it the files are as before.
+With --accented-names that fraction of the mails gets a sender whose name holds accented letters
+and emoji (UTF-8 encoded words), as mail from abroad and from phones has it.
 """
 
 import argparse
@@ -478,6 +480,32 @@ def make_mail(rng, number, real_rng=None, real_fraction=0.0):
     return (end.join(lines) + end).encode("latin-1")
 
 
+ACCENTED_NAMES = ["Éloïse Dupré 🌸", "Jürgen Müller", "Zoë Ångström ✈️", "François Lefèvre",
+                  "Søren Kierkegård 📚", "Ana Peña 😀", "Łukasz Żółć", "Chloé 🎉 Béranger"]
+
+
+def with_accented_sender(rng, data):
+    """The mail with its From line (and the lines folded under it) replaced."""
+    end = data.find(b"\n\n")
+    crlf = data.find(b"\r\n\r\n")
+    if crlf >= 0 and (end < 0 or crlf < end):
+        end = crlf
+    lines = data[:end].split(b"\n")
+    sender = ("From: %s <%s%d@%s>" % (b_word("UTF-8", rng.choice(ACCENTED_NAMES)), rng.choice(["eloise", "jm", "ana"]),
+                                      rng.randrange(1000), rng.choice(DOMAINS))).encode("ascii")
+    out, skipping = [], False
+    for line in lines:
+        if line.startswith(b"From: "):
+            out.append(sender + (b"\r" if line.endswith(b"\r") else b""))
+            skipping = True
+        elif skipping and line[:1] in (b" ", b"\t"):
+            continue
+        else:
+            skipping = False
+            out.append(line)
+    return b"\n".join(out) + data[end:]
+
+
 def main():
     parser = argparse.ArgumentParser(description="Writes varied mails for the parser benchmark.")
     parser.add_argument("folder")
@@ -485,14 +513,19 @@ def main():
     parser.add_argument("--seed", type=int, default=20240611)
     parser.add_argument("--real-headers", type=float, default=0.0, metavar="FRACTION",
                         help="this fraction of the mails gets the header of a real list mail")
+    parser.add_argument("--accented-names", type=float, default=0.0, metavar="FRACTION",
+                        help="this fraction of the mails gets a sender named with accents and emoji")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     rng = random.Random(args.seed)
     # Its own generator, so the other mails stay byte for byte what they were without the flag.
     real_rng = random.Random(args.seed + 1) if args.real_headers > 0 else None
+    accent_rng = random.Random(args.seed + 2) if args.accented_names > 0 else None
     total = 0
     for number in range(1, args.count + 1):
         data = make_mail(rng, number, real_rng, args.real_headers)
+        if accent_rng and accent_rng.random() < args.accented_names:
+            data = with_accented_sender(accent_rng, data)
         total += len(data)
         with open(os.path.join(args.folder, "%05d.eml" % number), "wb") as out:
             out.write(data)

@@ -14,6 +14,9 @@ bool SetUpApplication(QApplication& application) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     store::InstallAccessibleControls();
+    // The window speaks Japanese whatever the desktop's language: the calendar's day and month
+    // names follow.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(&application);
     if (!translator->load(QLocale(QLocale::Japanese), "qtbase", "_",
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -8,6 +8,8 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
+#include "mainwnd/FavoritesController.h"
+#include "mainwnd/HelpController.h"
 #include "mainwnd/MailSaveController.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/ShellCommandsController.h"
@@ -18,6 +20,7 @@
 #include "reading/WebTabController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
+#include "store/widgets/MailExportController.h"
 #include "store/widgets/SearchController.h"
 #include "transport/widgets/ForwardController.h"
 #include "transport/widgets/TransportControllers.h"
@@ -79,7 +82,10 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
+    controllers.push_back(store::MailExportController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
+    controllers.push_back(mainwnd::HelpController::Make);
+    controllers.push_back(mainwnd::FavoritesController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<store::SearchController>(run, port);
     });

@@ -17,6 +17,7 @@
 #include "mainwnd/logic/RunSettings.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
+#include "store/MailExport.h"
 #include "store/MailRowBuilder.h"
 #include "store/OtherProgramStore.h"
 #include "store/PaneSettings.h"
@@ -113,6 +114,8 @@ void CMain::LoadMailFolders(int mode) {
         input.showMessage = [this](const std::string& message) {
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
         };
+        // The registered folders are those "Folder.txt" has now: an excluded one is forgotten.
+        m_registeredFolders = {};
         store::RebuildFolderTable(m_run.lists.folders(), m_run.settings.accounts, input, m_registeredFolders);
     }
     if (m_run.view.viewKind == kViewMailFolder) {
@@ -278,12 +281,10 @@ std::string CMain::PrepareDragFile(int listId, int row) {
         return {};
     std::string subject =
         pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
-    std::string target =
-        common::MakeMailFileName(subject, common::GetDragDropTempFolder(m_run.dataFolder), ".eml", "");
-    std::error_code ec;
-    if (!std::filesystem::copy_file(source, target, ec))
-        return {};
-    return target;
+    // A mail stored sealed goes out as the plain mail the user sees.
+    const store::ExportedMail copy = store::CopyMailForExport(
+        source, common::GetDragDropTempFolder(m_run.dataFolder), subject, m_run.secrets);
+    return copy.path.string();
 }
 
 void CMain::ClearDragFiles() {

@@ -1,11 +1,14 @@
 #include "reading/ReadingService.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWebEngineScript>
 #include <cstdio>
 
 #include "common/OptionBits.h"
@@ -137,6 +140,63 @@ void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& 
                                    const std::string& lineStart, bool caseSensitive) {
     if (m_content)
         m_content->MarkOnNextPage(text, lineStart, caseSensitive);
+}
+
+void ReadingService::NavigateFirstWebTab(mainwnd::MainWindowPort&, const std::string& url) {
+    if (!m_webTabs)
+        return;
+    m_webTabs->SelectWebTab(0);
+    m_webTabs->NavigateCurrentTab(url);
+}
+
+void ReadingService::SelectWebTab(mainwnd::MainWindowPort&, int tab) {
+    if (m_webTabs)
+        m_webTabs->SelectWebTab(tab);
+}
+
+void ReadingService::SelectAdjacentWebTab(mainwnd::MainWindowPort&, bool forward) {
+    if (m_webTabs)
+        m_webTabs->SelectAdjacentWebTab(forward);
+}
+
+void ReadingService::DeleteWebTab(mainwnd::MainWindowPort&, int tab) {
+    if (m_webTabs)
+        m_webTabs->DeleteWebTab(tab);
+}
+
+void ReadingService::SetHomePosition(mainwnd::MainWindowPort&) {
+    if (m_webTabs)
+        m_webTabs->SetHomePosition();
+}
+
+bool ReadingService::GoToTypedUrl(mainwnd::MainWindowPort&) {
+    if (!m_webTabs)
+        return false;
+    m_webTabs->GoToTypedUrl();
+    return true;
+}
+
+QWidget* ReadingService::GetCurrentWebBrowser(mainwnd::MainWindowPort&) {
+    if (!m_webTabs || m_webTabs->SelectedTab() < 0)
+        return nullptr;
+    WebTabView* view = m_webTabs->View(m_webTabs->SelectedTab());
+    return view ? view->view() : nullptr;
+}
+
+void ReadingService::EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) {
+    if (!m_content)
+        return;
+    // The browser's own editing commands act on its focused frame only, and the menu is used
+    // while the focus is elsewhere: the selection is made by a script of the program's own world
+    // (the page's scripts stay off) and its text copied from the view.
+    MailView* view = m_content->view();
+    if (edit == ContentEdit::kSelectAll) {
+        view->page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.body)"),
+                                    QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    if (view->hasSelection())
+        QApplication::clipboard()->setText(view->selectedText());
 }
 
 void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,

@@ -34,6 +34,14 @@ public:
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
     std::vector<store::WebTabRow> WebTabRows() const override;
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
+    // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
+    void NavigateFirstWebTab(mainwnd::MainWindowPort& main, const std::string& url) override;
+    void SelectWebTab(mainwnd::MainWindowPort& main, int tab) override;
+    void SelectAdjacentWebTab(mainwnd::MainWindowPort& main, bool forward) override;
+    void DeleteWebTab(mainwnd::MainWindowPort& main, int tab) override;
+    void SetHomePosition(mainwnd::MainWindowPort& main) override;
+    bool GoToTypedUrl(mainwnd::MainWindowPort& main) override;
+    QWidget* GetCurrentWebBrowser(mainwnd::MainWindowPort& main) override;
     // The history editor and the login dialogs of the tabs; null until web mail started.
     WebHistoryController* webHistory() const { return m_webHistory.get(); }
 
@@ -46,6 +54,7 @@ public:
     std::string SelectedContentText(mainwnd::MainWindowPort& main) override;
     void MarkFoundText(mainwnd::MainWindowPort& main, const std::string& text, const std::string& lineStart,
                        bool caseSensitive) override;
+    void EditContentView(mainwnd::MainWindowPort& main, ContentEdit edit) override;
     // The properties sheet, run through the run's prompts; it opens on the page the last one
     // closed on.
     void ShowItemProperties(mainwnd::MainWindowPort& main,

@@ -6,6 +6,13 @@
 
 namespace reading {
 
+namespace {
+
+// The web page's find, as its key and menu item post it.
+constexpr int kFindInWebPage = 60112;
+
+} // namespace
+
 std::unique_ptr<mainwnd::CommandOwner> WebTabController::Make(mainwnd::RunContext&,
                                                               mainwnd::MainWindowPort& port) {
     return std::make_unique<WebTabController>(port);
@@ -28,6 +35,17 @@ void WebTabController::RegisterCommands(mainwnd::CommandTable& table) {
         auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
         if (WebHistoryController* history = service ? service->webHistory() : nullptr)
             history->OnEditUrlHistory();
+    });
+    // The stored login of the selected tab: 1 its ID, 0 its password.
+    for (const auto& [id, kind] : {std::pair{mainwnd::kWebId, 1}, std::pair{mainwnd::kWebPassword, 0}})
+        table.Add(id, "WebTabController", [this, kind = kind] {
+            auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
+            if (WebHistoryController* history = service ? service->webHistory() : nullptr)
+                history->SetWebTabLogin(kind);
+        });
+    table.Add(kFindInWebPage, "WebTabController", [this] {
+        if (WebTabStrip* strip = Strip())
+            strip->FindInWebTab();
     });
     for (const auto& [id, handler] : commands)
         table.Add(id, "WebTabController", [this, handler = handler] {

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QProgressBar>
 
 #include <filesystem>
 #include <memory>
@@ -152,7 +153,15 @@ TEST_F(BroadcastSendDovecotTest, SendMailsTheBoxAndKeepsTheRefusedRow) {
     PickRoster();
     Click(mainwnd::kBcCopyRoster);
     ASSERT_EQ(Box().rows.Count(), 3);
+    auto* bar = qobject_cast<QProgressBar*>(main->Control(mainwnd::kProgressBar));
+    ASSERT_NE(bar, nullptr);
+    int furthest = -1;
+    QObject::connect(bar, &QProgressBar::valueChanged,
+                     [&furthest](int value) { furthest = std::max(furthest, value); });
     const std::string endQuestion = SendAndWait();
+    // The refused mail counts as tried: the bar reaches the end, then goes.
+    EXPECT_EQ(furthest, 100);
+    EXPECT_TRUE(bar->isHidden());
 
     EXPECT_EQ(endQuestion.rfind("送信が終了しました。", 0), 0u) << endQuestion;
     ASSERT_EQ(Box().rows.Count(), 1);

@@ -1,7 +1,7 @@
 // The web-mail tabs against a loopback site: views are made only when a tab is first shown, a
-// loaded page names its tab and entry (cut, without its TAB), an unreachable server renames
-// nothing, a self-signed certificate is refused with a message, and the tab commands keep tabs,
-// browsers and entries in step.
+// loaded page names its tab and entry (cut, without its TAB; a redirected one its tab alone), an
+// unreachable server renames nothing, a self-signed certificate is refused with a message, and
+// the tab commands keep tabs, browsers and entries in step.
 
 #include <gtest/gtest.h>
 
@@ -118,11 +118,13 @@ TEST_F(WebTabsTest, RegisteredTabsMakeNoViewsUntilShownAndLoadedPagesNameThem) {
     AddEntry(0, site.Url("/"), "one");
     AddEntry(1, site.Url("/login"), "plain address", 0);
     AddEntry(2, site.Url("/tab"), "two");
+    AddEntry(3, site.Url("/go"), "three");
+    site.SetPage("/go", WebResponse::Redirect(site.Url("/")));
     Strip().RebuildWebTabs(false);
-    ASSERT_EQ(strip->TabCount(), 3);
+    ASSERT_EQ(strip->TabCount(), 4);
     EXPECT_EQ(Caption(1), "one");
     EXPECT_EQ(Caption(2), "two");
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(strip->Page(i), nullptr) << i;
     EXPECT_TRUE(site.log().requests.empty());
 
@@ -141,6 +143,12 @@ TEST_F(WebTabsTest, RegisteredTabsMakeNoViewsUntilShownAndLoadedPagesNameThem) {
     // Nothing but the page and its icon was asked for.
     for (const testsupport::WebRequest& request : site.log().requests)
         EXPECT_TRUE(request.path == "/tab" || request.path == "/favicon.ico") << request.path.toStdString();
+
+    // A page reached by a redirect names its tab, but not the entry of another address.
+    tabs->setCurrentIndex(3);
+    ASSERT_TRUE(WaitLoaded(3));
+    EXPECT_TRUE(WaitFor([&] { return Caption(3) == "受信箱 - ウェブメール"; })) << Caption(3);
+    EXPECT_EQ(strip->history().names[3], "three");
 }
 
 TEST_F(WebTabsTest, BackAndForwardFollowTheSelectedPageAndTheFirstLoadStartsPreloading) {

@@ -64,58 +64,6 @@ const Command kSaveText{"save-text",
 constexpr const char* kTransferUsage =
     "usage: velm-tool transfer [--replace] [--timing] DATA_DIR FROM_FOLDER TO_FOLDER --copy|--move ROW...\n";
 
-// A path as the folder table keeps it: absolute, without "." or ".." and without a closing "/".
-fs::path Normal(const fs::path& path) {
-    std::error_code ec;
-    fs::path normal = fs::absolute(path, ec).lexically_normal();
-    if (!normal.has_filename() && normal.has_parent_path())
-        normal = normal.parent_path();
-    return normal;
-}
-
-// The list a folder path names: a mail folder, the trash ("Mail/Dust"), the junk list
-// ("Mail/Spam") or the drafts, sent and pending items ("Mail/Ysnd", "Mail/Send", "Mail/Resv").
-store::ListPane* PaneOfFolder(store::ListSet& lists, const fs::path& mailRoot, const fs::path& folder) {
-    const fs::path full = Normal(folder);
-    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
-                       store::kPendingListId}) {
-        const std::string name = listId == store::kTrashListId  ? "Dust"
-                                 : listId == store::kJunkListId ? "Spam"
-                                                                : store::SendItemFolderName(listId);
-        if (full == Normal(mailRoot / name))
-            return lists.FindList(listId);
-    }
-    return lists.folders().FindFolderByPath(full.string());
-}
-
-// The rows `numbers` (from 1) of a mail folder in the order `velm-tool list` prints them,
-// found in the loaded pane by their files; -1 for a number past the end.
-std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTable& accounts,
-                                 const store::ListPane& pane, const std::vector<int>& numbers) {
-    store::ListSet listed;
-    store::ListPane& fresh = listed.folders().Entry(0);
-    fresh.InitForList(store::kFirstFolderListId, common::DisplayItemCatalogue());
-    fresh.inUse = true;
-    fresh.folderKind = store::kFolderUser;
-    fresh.folderPath = pane.folderPath;
-    store::ListFolderMails(pane.folderPath, fresh);
-    std::unordered_map<std::string, int> rowOfFile;
-    for (int row = 0; row < pane.rows.Count(); ++row)
-        rowOfFile.emplace(store::GetListRowFilePath(lists, accounts, pane, row), row);
-    std::vector<int> rows;
-    for (int number : numbers) {
-        int found = -1;
-        if (number <= fresh.rows.Count()) {
-            const auto it = rowOfFile.find(
-                (fs::path(pane.folderPath) / fresh.rows.Cell(number - 1, fresh.columns.fileColumn)).string());
-            if (it != rowOfFile.end())
-                found = it->second;
-        }
-        rows.push_back(found);
-    }
-    return rows;
-}
-
 int RunTransfer(const Arguments& arguments) {
     Arguments args = arguments;
     bool replace = false, timing = false;
@@ -143,7 +91,7 @@ int RunTransfer(const Arguments& arguments) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
         return 2;
     }
-    DataStore data(Normal(args[0]));
+    DataStore data(NormalFolderPath(args[0]));
     store::ListSet lists;
     LoadStartLists(data, lists);
     const fs::path mailRoot = common::MailRoot(data.folder);
@@ -160,7 +108,7 @@ int RunTransfer(const Arguments& arguments) {
                        source->listId == store::kPendingListId;
     if (items)
         store::FillSendItemRows(*source, mailRoot, env);
-    store::ListPane* target = lists.folders().FindFolderByPath(Normal(args[2]).string());
+    store::ListPane* target = lists.folders().FindFolderByPath(NormalFolderPath(args[2]).string());
     if (!target) {
         std::fprintf(stderr, "no mail folder %s\n", args[2].c_str());
         return 2;
@@ -241,7 +189,7 @@ int RunExportEml(const Arguments& arguments) {
         std::fprintf(stderr, "no folder %s or %s\n", args[0].c_str(), args[2].c_str());
         return 2;
     }
-    DataStore data(Normal(args[0]));
+    DataStore data(NormalFolderPath(args[0]));
     store::ListSet lists;
     LoadStartLists(data, lists);
     store::ListPane* source = PaneOfFolder(lists, common::MailRoot(data.folder), args[1]);

@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <unordered_map>
 
 #include "ToolText.h"
 #include "common/DataFolder.h"
+#include "store/FolderListing.h"
 #include "store/FolderTable.h"
 #include "store/ListFileLoad.h"
 #include "store/ListIds.h"
 #include "store/OtherProgramStore.h"
 #include "store/PaneSettings.h"
+#include "store/RowFiles.h"
+#include "store/SendItemList.h"
 #include "store/StartLists.h"
 
 namespace tool {
@@ -42,6 +47,55 @@ void LoadStartLists(DataStore& data, store::ListSet& lists) {
     }
     store::LoadListFile(lists, store::kJunkSenderListId, data.settings.accounts, data.secrets);
     store::FillStartLists(lists, data.settings.accounts);
+}
+
+namespace fs = std::filesystem;
+
+fs::path NormalFolderPath(const fs::path& path) {
+    std::error_code ec;
+    fs::path normal = fs::absolute(path, ec).lexically_normal();
+    if (!normal.has_filename() && normal.has_parent_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
+store::ListPane* PaneOfFolder(store::ListSet& lists, const fs::path& mailRoot, const fs::path& folder) {
+    const fs::path full = NormalFolderPath(folder);
+    for (int listId : {store::kTrashListId, store::kJunkListId, store::kDraftsListId, store::kSentListId,
+                       store::kPendingListId}) {
+        const std::string name = listId == store::kTrashListId  ? "Dust"
+                                 : listId == store::kJunkListId ? "Spam"
+                                                                : store::SendItemFolderName(listId);
+        if (full == NormalFolderPath(mailRoot / name))
+            return lists.FindList(listId);
+    }
+    return lists.folders().FindFolderByPath(full.string());
+}
+
+std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTable& accounts,
+                                 const store::ListPane& pane, const std::vector<int>& numbers) {
+    store::ListSet listed;
+    store::ListPane& fresh = listed.folders().Entry(0);
+    fresh.InitForList(store::kFirstFolderListId, common::DisplayItemCatalogue());
+    fresh.inUse = true;
+    fresh.folderKind = store::kFolderUser;
+    fresh.folderPath = pane.folderPath;
+    store::ListFolderMails(pane.folderPath, fresh);
+    std::unordered_map<std::string, int> rowOfFile;
+    for (int row = 0; row < pane.rows.Count(); ++row)
+        rowOfFile.emplace(store::GetListRowFilePath(lists, accounts, pane, row), row);
+    std::vector<int> rows;
+    for (int number : numbers) {
+        int found = -1;
+        if (number <= fresh.rows.Count()) {
+            const auto it = rowOfFile.find(
+                (fs::path(pane.folderPath) / fresh.rows.Cell(number - 1, fresh.columns.fileColumn)).string());
+            if (it != rowOfFile.end())
+                found = it->second;
+        }
+        rows.push_back(found);
+    }
+    return rows;
 }
 
 } // namespace tool

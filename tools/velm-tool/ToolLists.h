@@ -2,6 +2,9 @@
 // The program's lists as its start prepares them for a data folder: the store's paths, every
 // pane's columns and the folder table (its messages on standard error); no rows yet.
 
+#include <filesystem>
+#include <vector>
+
 #include "DataStore.h"
 #include "store/ListSet.h"
 
@@ -13,5 +16,18 @@ void PrepareLists(DataStore& data, store::ListSet& lists);
 // ("custom.txt": sorting, forwarding), the junk-sender list from its list file, and the rows of
 // every folder, the trash and the junk list read from the mail files.
 void LoadStartLists(DataStore& data, store::ListSet& lists);
+
+// A path as the folder table keeps it: absolute, without "." or ".." and without a closing "/".
+std::filesystem::path NormalFolderPath(const std::filesystem::path& path);
+
+// The list a folder path names: a mail folder, the trash ("Mail/Dust"), the junk list
+// ("Mail/Spam") or the drafts, sent and pending items ("Mail/Ysnd", "Mail/Send", "Mail/Resv").
+store::ListPane* PaneOfFolder(store::ListSet& lists, const std::filesystem::path& mailRoot,
+                              const std::filesystem::path& folder);
+
+// The rows `numbers` (from 1) of a mail folder in the order `velm-tool list` prints them,
+// found in the loaded pane by their files; -1 for a number past the end.
+std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTable& accounts,
+                                 const store::ListPane& pane, const std::vector<int>& numbers);
 
 } // namespace tool

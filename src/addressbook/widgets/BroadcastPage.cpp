@@ -70,7 +70,11 @@ void BroadcastPage::SetSender(BroadcastSender* sender) {
         connect(m_sender, &BroadcastSender::rowDone, this, &BroadcastPage::OnRowDone);
         connect(m_sender, &BroadcastSender::finished, this, &BroadcastPage::OnRunFinished);
         connect(m_sender, &BroadcastSender::progress, this,
-                [this](int, int, const QString& status) { m_port.SetStatusLine(status.toStdString()); });
+                [this](int done, int total, const QString& status) {
+                    m_port.SetStatusLine(status.toStdString());
+                    // Failed mails count too: the bar says how far the run has come.
+                    m_port.ShowReceiveProgress(total > 0 ? 100 * done / total : 0);
+                });
     }
 }
 

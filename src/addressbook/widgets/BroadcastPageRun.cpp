@@ -123,6 +123,7 @@ void BroadcastPage::OnRunFinished(bool stoppedByUser, bool failed, const QString
     m_state = BroadcastRunState::Idle;
     m_run.flags.broadcastBusy = 0;
     m_port.SetStatusLine("");
+    m_port.ShowReceiveProgress(-1);
     // The worker kept the box file; the page shows what it left.
     LoadSendBoxRows();
     UpdateBroadcastControls();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -25,6 +26,10 @@ TEST(ApplicationSetupTest, QtsOwnDialogsSpeakJapanese) {
     const auto* label = chooser.findChild<QLabel*>("fileNameLabel");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QString::fromUtf8("ファイル名(&N):"));
+
+    // Whatever the desktop's language, the calendar names its days in Japanese.
+    QCalendarWidget calendar;
+    EXPECT_EQ(calendar.locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("月"));
 }
 
 } // namespace

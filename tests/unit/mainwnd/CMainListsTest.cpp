@@ -165,6 +165,12 @@ TEST_F(CMainListsTest, ADraggedMailGoesOutAsACopyNamedAfterItsSubject) {
     EXPECT_EQ(testsupport::ReadFile(copy), testsupport::ReadFile(box / "b00_10000000.eml"));
     EXPECT_TRUE(fs::exists(box / "b00_10000000.eml")) << "the mail itself stays";
     EXPECT_EQ(main->PrepareDragFile(store::kDraftsListId, 0), "") << "items need their export first";
+    // A mail stored sealed goes out plain, and a second drag never replaces the first copy.
+    const std::string plain = testsupport::ReadFile(box / "b00_10000000.eml");
+    testsupport::WriteFile(box / "b00_10000000.eml", main->run().secrets.ScrambleText(plain));
+    const std::string second = main->PrepareDragFile(boxPane->listId, row);
+    EXPECT_EQ(fs::path(second).filename(), "second0.eml");
+    EXPECT_EQ(testsupport::ReadFile(second), plain);
     main->ClearDragFiles();
     EXPECT_FALSE(fs::exists(copy));
 }

@@ -1,5 +1,10 @@
 #include "store/MailExport.h"
 
+#include "common/DisplayItems.h"
+#include "store/ListIds.h"
+#include "store/MailRowBuilder.h"
+#include "store/TrashItemRow.h"
+
 #include <gtest/gtest.h>
 
 #include "support/Process.h"
@@ -66,4 +71,106 @@ TEST_F(MailExportTest, FailuresLeaveTheOldTargetAndSayWhy) {
     EXPECT_NE(ExportMailFile(m_dir.path() / "gone.eml", out, m_secrets), "");
     EXPECT_EQ(ReadFile(out), "old");
     EXPECT_NE(ExportMailFile(kFixture, m_dir.path() / "no-such/out.eml", m_secrets), "");
+}
+
+// Rows go out named from their subjects; a name the folder holds already is numbered, never
+// replaced, also for the second of two mails of one subject; a sealed mail goes out plain.
+TEST_F(MailExportTest, RowsGetNamesOfTheirOwnAndNeverReplaceAFile) {
+    const std::string original = ReadFile(kFixture);
+    const fs::path box = m_dir.path() / "Box";
+    WriteFile(box / "p00_00000000.eml", original);
+    WriteFile(box / "s00_00100000.eml", m_secrets.ScrambleText(original));
+    const fs::path out = m_dir.path() / "out";
+    WriteFile(out / "会議.eml", "kept");
+    const std::vector<ExportSource> sources{{(box / "p00_00000000.eml").string(), "会議", false},
+                                            {(box / "s00_00100000.eml").string(), "会議", false},
+                                            {(box / "p00_00000000.eml").string(), "a/b:c", false},
+                                            {(box / "p00_00000000.eml").string(), "", false}};
+
+    const RowExportResult result = ExportRows(sources, out, m_secrets, {});
+
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(result.written, 4);
+    EXPECT_EQ(result.files, (std::vector<fs::path>{out / "会議0.eml", out / "会議1.eml", out / "a_b_c.eml",
+                                                   out / "件名なし.eml"}));
+    EXPECT_EQ(ReadFile(out / "会議.eml"), "kept");
+    for (const fs::path& file : result.files)
+        EXPECT_EQ(ReadFile(file), original) << file;
+}
+
+// Every row that could not be written is told, with the count that was; items go through the
+// caller's export; a cancel stops before the next row.
+TEST_F(MailExportTest, FailuresAreToldWithTheCountWritten) {
+    const fs::path box = m_dir.path() / "Box";
+    WriteFile(box / "p00_00000000.eml", "Subject: p\r\n\r\nbody\r\n");
+    const fs::path out = m_dir.path() / "out";
+    fs::create_directories(out);
+    std::vector<std::string> items;
+    auto exportItem = [&items, &out](const std::string& record) {
+        items.push_back(record);
+        if (record.ends_with("bad.txt"))
+            return ExportedMail{{}, "アイテムを書き出せませんでした"};
+        WriteFile(out / "item.eml", "Subject: item\r\n\r\n");
+        return ExportedMail{out / "item.eml", {}};
+    };
+    const std::vector<ExportSource> sources{{(box / "p00_00000000.eml").string(), "p", false},
+                                            {(box / "gone_00000000.eml").string(), "gone", false},
+                                            {"/items/000001.txt", "", true},
+                                            {"/items/bad.txt", "", true}};
+
+    RowExportResult result = ExportRows(sources, out, m_secrets, exportItem);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.failures.size(), 2u);
+    EXPECT_EQ(items, (std::vector<std::string>{"/items/000001.txt", "/items/bad.txt"}));
+
+    // The folder went away: each write fails and says so.
+    result = ExportRows({sources[0], sources[0]}, m_dir.path() / "gone", m_secrets, {});
+    EXPECT_EQ(result.written, 0);
+    ASSERT_EQ(result.failures.size(), 2u);
+    EXPECT_NE(result.failures[0].find("ファイルを作成できませんでした"), std::string::npos);
+
+    std::atomic<bool> cancel{false};
+    std::vector<int> progress;
+    result = ExportRows({sources[0], sources[0], sources[0]}, out, m_secrets, {}, &cancel, [&](int handled) {
+        progress.push_back(handled);
+        cancel = handled == 2;
+    });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(progress, (std::vector<int>{1, 2}));
+}
+
+// The trash gives its mails with the subjects their rows show and its deleted drafts, pending and
+// sent items as the records they are; deleted address entries and group lists are no mails.
+TEST_F(MailExportTest, TrashRowsGoOutAsMailsOrItemsAndAddressEntriesStay) {
+    ListSet lists;
+    lists.paths().mailRoot = m_dir.path() / "Mail";
+    ListPane& trash = *lists.FindList(kTrashListId);
+    trash.InitForList(kTrashListId, common::DisplayItemCatalogue());
+    const fs::path mail = m_dir.path() / "Mail/Dust/home/m00_00000000.eml";
+    WriteFile(mail, "Subject: deleted\r\n\r\nbody\r\n");
+    common::CMailHeader header;
+    header.subject = "消したメール";
+    header.filePath = mail.string();
+    MailRowContext context;
+    context.mailRoot = lists.paths().mailRoot;
+    AddMailRow(trash, header, false, context);
+    for (int origin : {kSentListId, kAddressListId, kDraftsListId}) {
+        common::SendItemRecord record;
+        record.recordPath =
+            (m_dir.path() / "Mail/Send" / ("R00000" + std::to_string(origin) + ".txt")).string();
+        WriteFile(record.recordPath, "Subject: x\r\n");
+        AddTrashItemRow(trash, record, TrashItemSourceOf(record, origin, 1, lists.paths().mailRoot), false);
+    }
+    ASSERT_EQ(trash.rows.Count(), 4);
+
+    const std::vector<ExportSource> sources = ExportSourcesOfRows(lists, {}, trash, {0, 1, 2, 3, 7});
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0].path, mail.string());
+    EXPECT_EQ(sources[0].subject, "消したメール");
+    EXPECT_FALSE(sources[0].item);
+    EXPECT_TRUE(sources[1].item);
+    EXPECT_TRUE(sources[1].path.ends_with("R000001034.txt")) << sources[1].path;
+    EXPECT_TRUE(sources[2].item);
+    EXPECT_TRUE(sources[2].path.ends_with("R000001033.txt")) << sources[2].path;
 }

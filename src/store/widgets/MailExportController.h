@@ -1,0 +1,69 @@
+#pragma once
+// Mails leaving and entering the program's folders as ".eml" files: the selected rows exported
+// into a folder the user picks, mail files the user picks imported into a folder, and the
+// program's own copy list, which copies the selected mails' paths and pastes those mails into
+// another folder. The file work runs on a background job; rows are added on the window's thread.
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwnd/logic/CommandTable.h"
+#include "platform/BackgroundJob.h"
+#include "store/MailImport.h"
+
+namespace mainwnd {
+class MainWindowPort;
+class ProgressWindow;
+struct RunContext;
+} // namespace mainwnd
+
+namespace store {
+
+inline constexpr int kCmdImportMailFiles = 1626; // "メールファイルをインポートする(&I)..."
+inline constexpr int kCmdExportSelected = 1627; // "このメールをエクスポートする(&E)..." and kin
+inline constexpr int kCmdCopyToCopyList = 1819; // "このメールをクリップボードにコピーする(&C)"
+inline constexpr int kCmdPasteCopyList = 1820; // "クリップボードを貼り付ける(&P)"
+
+inline constexpr const char* kExportFolderCaption = "エクスポートするフォルダを指定する";
+inline constexpr const char* kImportFilesCaption = "メールファイルの選択";
+
+class MailExportController : public QObject, public mainwnd::CommandOwner {
+public:
+    MailExportController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    ~MailExportController() override;
+    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
+                                                       mainwnd::MainWindowPort& window);
+
+    void RegisterCommands(mainwnd::CommandTable& table) override;
+
+    // 1627: the selected rows of the shown list into a folder the user picks.
+    void OnExportSelected();
+    // 1626: mail files the user picks into the folder the last popup was opened for (else the
+    // shown folder).
+    void OnImportMailFiles();
+    // 1819: the selected rows' files into the copy list.
+    void OnCopyToCopyList();
+    // 1820: the copy list's mails into the shown folder.
+    void OnPasteCopyList();
+
+private:
+    // Opens the progress popup of a job (its close box cancels the job) and answers what the work
+    // calls with the count of files handled, out of `count`.
+    std::function<void(int handled)> OpenProgress(const std::string& caption, int count);
+    // The arrived mails' rows into list `listId` (when it is still a folder), in its sort order;
+    // answers the row of the last mail, or -1.
+    int AddArrivedRows(int listId, std::vector<ArrivedMail>& mails);
+    void FinishJob();
+    // The folders pasted mails may come from: the mail root and every folder of the table.
+    std::vector<std::filesystem::path> MailFolders() const;
+
+    mainwnd::RunContext& m_run;
+    mainwnd::MainWindowPort& m_window;
+    std::unique_ptr<mainwnd::ProgressWindow> m_progress;
+    platform::BackgroundJob m_job; // last: stops before the members its work uses go
+};
+
+} // namespace store

@@ -1,0 +1,81 @@
+// Broadcast mail in the real program, on a private X display and through the accessibility bus:
+// the broadcast page opens from the folder tree, a CSV roster of three members is picked and
+// copied into the send box, the preview greets a member by name, and 送信 empties the box into
+// the private submission service's sink, one personal mail per member. The walk itself is
+// broadcast_walk.py beside this file; this test makes the server, the data folder and the display
+// and judges the driver's exit code.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "common/AtomicFile.h"
+#include "platform/Codepage.h"
+#include "support/DataFolderBuilder.h"
+#include "support/DesktopTools.h"
+#include "support/Process.h"
+#include "support/Submission.h"
+#include "support/TempDir.h"
+#include "support/TestCa.h"
+#include "support/XvfbDisplay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWalkTimeoutMs = 15 * 60 * 1000;
+const fs::path kDriver = fs::path(VELM_FIXTURES).parent_path() / "e2e" / "broadcast_walk.py";
+
+} // namespace
+
+TEST(BroadcastWalkTest, ARosterPickedPreviewedAndSentMailsEachMemberOnceByTheBus) {
+    std::string missing = testsupport::MissingAccessibilityBusPrograms();
+    if (!testsupport::Submission::Available())
+        missing += " dovecot with submission and aiosmtpd (and a run as root)";
+    if (!fs::exists("/usr/bin/xdotool"))
+        missing += " xdotool";
+    if (!missing.empty()) {
+        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
+        GTEST_SKIP() << "missing:" << missing;
+    }
+    testsupport::TestCa ca;
+    ASSERT_TRUE(ca.ok());
+    testsupport::Submission server(ca.serverCert(), ca.serverKey());
+    server.AddUser("u1", "pw1");
+    ASSERT_TRUE(server.Start("plain login")) << server.DovecotLog();
+
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data";
+    testsupport::DataFolderBuilder folder(data);
+    common::CMailAccount& account = folder.Account(0, "home");
+    account.senderName = "山田 太郎";
+    account.senderAddress = "taro@example.jp";
+    account.smtpServer = "127.0.0.1";
+    account.smtpPort = server.plainPort();
+    account.options = common::kAccountAuthBeforeSend;
+    account.authKind = 0x1; // SMTP AUTH
+    account.authAccount = "u1";
+    account.smtpPassword = "pw1";
+    folder.settings.broadcastIntervalSeconds = 0;
+    folder.WriteSettings();
+    fs::create_directories(data / "Doho/Text");
+    ASSERT_TRUE(common::WriteFileAtomically(
+        data / "Doho/会員.csv",
+        platform::Utf8ToCp932("一郎,one@example.jp\r\n二郎,two@example.jp\r\n三郎,three@example.jp\r\n")));
+    ASSERT_TRUE(common::WriteFileAtomically(
+        data / "Doho/Text/お知らせ.txt",
+        platform::Utf8ToCp932(
+            "Subject: <NAME>へのお知らせ\r\nText: \r\n<NAME>\r\n\r\n総会のお知らせです。\r\n")));
+
+    testsupport::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.Log();
+    const testsupport::ProcessRun walk =
+        testsupport::RunProcess({"/usr/bin/dbus-run-session", "--", "/usr/bin/python3", kDriver.string(),
+                                 "--program", VELM_PROGRAM, "--data", data.string(), "--logs",
+                                 (dir / "logs").string(), "--sink", (server.root() / "sink").string()},
+                                {.env = {{"DISPLAY", display.display()}}, .timeoutMs = kWalkTimeoutMs});
+    std::cout << walk.out << walk.err << std::flush;
+    EXPECT_EQ(walk.exitCode, 0) << "the walk failed; its output is above";
+}
