@@ -9,6 +9,7 @@
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "mainwnd/PopupMenuWidget.h"
+#include "mainwnd/SecretClipboard.h"
 #include "mainwnd/logic/ButtonPopups.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/FolderTreePopup.h"
@@ -137,7 +138,8 @@ int ContextMenuController::OnWebContextMenu(int code, int argument, const QPoint
     const WebMenuChoice choice = DecideWebMenuChoice(code, argument, command);
     if (choice.action == WebMenuAction::CopySignature) {
         const std::string& text = signatures.texts[static_cast<size_t>(choice.signature)];
-        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        // An explicit copy: marked secret for clipboard managers and cleared after a while.
+        SecretClipboard::Shared().Copy(QString::fromStdString(text));
     } else if (choice.action != WebMenuAction::None && m_web) {
         m_web->OnWebMenuChoice(choice);
     }

@@ -22,6 +22,7 @@
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
+#include "reading/WebTabView.h"
 #include "store/ListIds.h"
 #include "store/widgets/FolderTreeController.h"
 

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+#include "mainwnd/SecretClipboard.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "mainwnd/logic/WebHistoryLogin.h"
-#include "reading/WebPageInputClipboard.h"
 
 namespace reading {
 
@@ -151,7 +151,7 @@ void CopyWebTabLoginToClipboard(IWebTabStrip& strip, int kind) {
         return;
     const auto slot = static_cast<size_t>(entry);
     const common::CUrlHistoryTable& history = strip.history();
-    SecretClipboard::Shared().Copy(
+    mainwnd::SecretClipboard::Shared().Copy(
         QString::fromStdString(kind == 1 ? history.logins[slot] : history.passwords[slot]));
 }
 

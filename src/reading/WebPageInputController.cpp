@@ -108,10 +108,6 @@ void WebPageInputController::TypeWebLoginForPage(int kind) {
     m_typing = TypeLoginIntoSelectedPage(*strip, m_run.prompts, kind, this);
 }
 
-void WebPageInputController::CopySignatureToClipboard(int n) {
-    SecretClipboard::Shared().Copy(PageText(SignatureText(n)));
-}
-
 void WebPageInputController::OnShowAddressWindow() {
     if (m_addressWindow && !m_addressWindow->isVisible())
         delete m_addressWindow.data(); // the picker keeps its rectangle in the run as it ends

@@ -1,8 +1,7 @@
 #pragma once
 // The web-mail view's page-input commands: signatures (1803, 1809, 1810) and a Tab (1804) into the
 // selected tab's page, the address window beside it (1816), a stored ID or password typed into
-// the page (1800, 1801) only when the page is of the login's site, and the explicit copy of a
-// signature, marked secret for clipboard managers.
+// the page (1800, 1801) only when the page is of the login's site.
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +14,6 @@
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "reading/WebPageInput.h"
-#include "reading/WebPageInputClipboard.h"
 #include "reading/WebTabPage.h"
 
 namespace mainwnd {
@@ -49,9 +47,6 @@ public:
     void PasteIntoWebPage(const std::string& text);
     // Text appended to the selected page's focused field, after a "," when the field has text.
     void AppendToWebPageField(const std::string& text);
-    // The explicit copy of a signature's body (a right click on its button).
-    void CopySignatureToClipboard(int n);
-
     bool typing() const { return m_typing && m_typing->running(); }
 
 private:

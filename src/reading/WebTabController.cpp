@@ -36,13 +36,6 @@ void WebTabController::RegisterCommands(mainwnd::CommandTable& table) {
         if (WebHistoryController* history = service ? service->webHistory() : nullptr)
             history->OnEditUrlHistory();
     });
-    // The stored login of the selected tab: 1 its ID, 0 its password.
-    for (const auto& [id, kind] : {std::pair{mainwnd::kWebId, 1}, std::pair{mainwnd::kWebPassword, 0}})
-        table.Add(id, "WebTabController", [this, kind = kind] {
-            auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
-            if (WebHistoryController* history = service ? service->webHistory() : nullptr)
-                history->SetWebTabLogin(kind);
-        });
     table.Add(kFindInWebPage, "WebTabController", [this] {
         if (WebTabStrip* strip = Strip())
             strip->FindInWebTab();

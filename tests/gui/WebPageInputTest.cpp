@@ -17,10 +17,10 @@
 
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
+#include "mainwnd/SecretClipboard.h"
 #include "mainwnd/logic/WebHistoryLogin.h"
 #include "reading/WebIconKeeper.h"
 #include "reading/WebPageInput.h"
-#include "reading/WebPageInputClipboard.h"
 #include "reading/WebPreloader.h"
 #include "reading/WebTabModel.h"
 #include "reading/WebTabView.h"
@@ -176,7 +176,8 @@ TEST_F(WebPageInputTest, ALoginWithTabAndEnterPostsTheFormWithBothFields) {
     // Only the explicit copy puts the login on the clipboard, marked secret.
     CopyWebTabLoginToClipboard(strip, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("id\\tpart\\r"));
-    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(SecretClipboard::kHintFormat), "secret");
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(mainwnd::SecretClipboard::kHintFormat),
+              "secret");
 }
 
 TEST_F(WebPageInputTest, APageThatMovedToAnotherSiteGetsNothing) {

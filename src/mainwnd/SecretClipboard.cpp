@@ -1,11 +1,11 @@
-#include "reading/WebPageInputClipboard.h"
+#include "mainwnd/SecretClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
 
-namespace reading {
+namespace mainwnd {
 
 const QString SecretClipboard::kHintFormat = QStringLiteral("x-kde-passwordManagerHint");
 
@@ -46,4 +46,4 @@ void SecretClipboard::ClearIfUnchanged() {
     m_copied.clear();
 }
 
-} // namespace reading
+} // namespace mainwnd

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTimer>
 
-namespace reading {
+namespace mainwnd {
 
 class SecretClipboard : public QObject {
     Q_OBJECT
@@ -32,4 +32,4 @@ private:
     QString m_copied;
 };
 
-} // namespace reading
+} // namespace mainwnd

@@ -7,14 +7,14 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "reading/WebPageInputClipboard.h"
+#include "mainwnd/SecretClipboard.h"
 #include "support/QtApp.h"
 
 namespace {
 
-using reading::SecretClipboard;
+using mainwnd::SecretClipboard;
 
-TEST(WebPageInputClipboardTest, ASecretCopyIsMarkedAndClearedWhenUnchanged) {
+TEST(SecretClipboardTest, ASecretCopyIsMarkedAndClearedWhenUnchanged) {
     testsupport::EnsureQtApp();
     QClipboard* clipboard = QGuiApplication::clipboard();
     SecretClipboard secret(50);
