@@ -4,20 +4,24 @@
 #include "mainwnd/CProgressWnd.h"
 #include "mainwnd/DialogPrompts.h"
 #include "mainwnd/MessageBox.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/ProgressWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMetaObject>
+#include <QTabBar>
 #include <QUrl>
 
 #include <strings.h>
 
 #include "mainwnd/CSeparator.h"
 #include "mainwnd/ContextMenuController.h"
+#include "mainwnd/logic/WebPopups.h"
 
 #include "mainwnd/EditCommandsController.h"
 #include "mainwnd/ListPaneWidgets.h"
@@ -49,6 +53,17 @@
 #include "transport/ReceiveHost.h"
 
 namespace mainwnd {
+
+namespace {
+
+// The tab of a tab bar under the mouse pointer; -1 over no tab.
+int TabUnderPointer(QWidget* control) {
+    auto* bar = qobject_cast<QTabBar*>(control);
+    return bar ? bar->tabAt(bar->mapFromGlobal(QCursor::pos())) : -1;
+}
+
+} // namespace
+
 MainWindow* FindMainWindow() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (CMain* main = qobject_cast<CMain*>(window))
@@ -110,8 +125,10 @@ CMain::CMain(StartOptions options, QWidget* parent)
                                                            std::move(treeSteps));
     m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
     m_folderDialogs->RegisterCommands(m_commands);
-    m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *m_tree,
-                                                    [this](int id) { OnControlRightClick(id); });
+    m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *m_tree, [this](int id) {
+        const int tab = id == kWebTabs ? TabUnderPointer(Control(id)) : -1;
+        OnControlRightClick(id, tab, tab >= 0);
+    });
     m_buttonBar = std::make_unique<ButtonBar>(m_run, *this, m_viewHistory, *m_windowLayout);
     m_navigation = std::make_unique<NavigationController>(m_run, *this);
     m_history = std::make_unique<MailHistoryController>(m_run, *this);
@@ -133,6 +150,8 @@ CMain::CMain(StartOptions options, QWidget* parent)
                                   *m_folderDialogs, *m_trash, *m_delete, *m_marks, *m_navigation,
                                   *m_windowLayout, *m_composeSide});
     m_areas->contextMenus = m_contextMenus.get();
+    // The reading side carries out what the web controls' and the content view's menus chose.
+    m_contextMenus->SetWebMenuPort(dynamic_cast<WebMenuPort*>(m_options.services.reading));
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWebEngineScript>
@@ -13,6 +14,7 @@
 
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
+#include "mainwnd/ContextMenuController.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/ControlIds.h"
@@ -22,6 +24,8 @@
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
+#include "reading/MailView.h"
+#include "reading/WebPageInput.h"
 #include "reading/WebTabView.h"
 #include "store/ListIds.h"
 #include "store/widgets/FolderTreeController.h"
@@ -29,6 +33,7 @@
 namespace reading {
 
 void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
+    m_main = &main;
     auto* window = dynamic_cast<mainwnd::MainWindow*>(&main);
     if (m_webTabs || !window)
         return;
@@ -90,13 +95,24 @@ IWebTabStrip* FindWebTabStrip(mainwnd::MainWindowPort& main) {
     return service ? service->webTabs() : nullptr;
 }
 
-void ReadingService::AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded loaded) {
+void ReadingService::AttachContentView(mainwnd::MainWindowPort& main, QWidget* place, PageLoaded loaded) {
+    m_main = &main;
     if (m_content || !place)
         return;
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_content = new ContentView(opener, place);
     if (QLayout* layout = place->layout())
         layout->addWidget(m_content);
+    // The page's right click opens the window's own menu (copy, select all, properties), not the
+    // browser's.
+    if (auto* window = dynamic_cast<mainwnd::MainWindow*>(&main)) {
+        MailView* view = m_content->view();
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(view, &QWidget::customContextMenuRequested, view, [window, view](const QPoint& at) {
+            if (mainwnd::ContextMenuController* menus = window->areas().contextMenus)
+                menus->OnWebContextMenu(mainwnd::kWebMenuContentView, 0, view->mapToGlobal(at));
+        });
+    }
     QObject::connect(
         m_content, &ContentView::loadFinished, m_content, [loaded = std::move(loaded)](const QUrl& location) {
             if (loaded)
@@ -141,6 +157,57 @@ void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& 
                                    const std::string& lineStart, bool caseSensitive) {
     if (m_content)
         m_content->MarkOnNextPage(text, lineStart, caseSensitive);
+}
+
+void ReadingService::OnWebMenuChoice(const mainwnd::WebMenuChoice& choice) {
+    using Action = mainwnd::WebMenuAction;
+    switch (choice.action) {
+    case Action::ContentCopy:
+    case Action::ContentSelectAll:
+        if (m_main)
+            EditContentView(*m_main, choice.action == Action::ContentCopy ? ContentEdit::kCopy
+                                                                          : ContentEdit::kSelectAll);
+        return;
+    case Action::ItemProperties:
+        if (m_main)
+            m_main->PostCommand(mainwnd::kCmdItemProperties);
+        return;
+    default:
+        break;
+    }
+    if (!m_webTabs)
+        return;
+    switch (choice.action) {
+    case Action::DeleteSelectedTab:
+        m_webTabs->DeleteWebTab(-1);
+        break;
+    case Action::DeleteTab:
+        m_webTabs->DeleteWebTab(choice.tab);
+        break;
+    case Action::SetLogin:
+        if (m_webHistory)
+            m_webHistory->SetWebTabLogin(choice.login ? 1 : 0);
+        break;
+    case Action::CopyLoginToClipboard:
+        CopyWebTabLoginToClipboard(*m_webTabs, choice.login ? 1 : 0);
+        break;
+    case Action::SetHomePage:
+        m_webTabs->SetHomePosition();
+        break;
+    case Action::GoToTabStart:
+        // The tab goes back to the address it was registered with.
+        m_webTabs->SelectWebTab(choice.tab);
+        if (m_webTabs->SelectedTab() == choice.tab)
+            m_webTabs->NavigateCurrentTab(m_webTabs->TabAddress(choice.tab));
+        break;
+    case Action::FindInTab:
+        m_webTabs->FindInWebTab();
+        if (!choice.text.empty() && m_webTabs->findText())
+            m_webTabs->findText()->setText(QString::fromStdString(choice.text));
+        break;
+    default:
+        break;
+    }
 }
 
 void ReadingService::NavigateFirstWebTab(mainwnd::MainWindowPort&, const std::string& url) {

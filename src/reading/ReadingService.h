@@ -12,6 +12,7 @@
 
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ViewerTable.h"
+#include "mainwnd/logic/WebPopups.h"
 #include "reading/CViewer.h"
 #include "reading/ContentView.h"
 #include "reading/WebIconEvents.h"
@@ -19,7 +20,7 @@
 
 namespace reading {
 
-class ReadingService : public mainwnd::ReadingServices {
+class ReadingService : public mainwnd::ReadingServices, public mainwnd::WebMenuPort {
 public:
     // Links followed in the content view go here; the desktop's browser when not set.
     LinkOpener openLink;
@@ -42,6 +43,8 @@ public:
     void SetHomePosition(mainwnd::MainWindowPort& main) override;
     bool GoToTypedUrl(mainwnd::MainWindowPort& main) override;
     QWidget* GetCurrentWebBrowser(mainwnd::MainWindowPort& main) override;
+    // What the web controls' and the content view's menus chose.
+    void OnWebMenuChoice(const mainwnd::WebMenuChoice& choice) override;
     // The history editor and the login dialogs of the tabs; null until web mail started.
     WebHistoryController* webHistory() const { return m_webHistory.get(); }
 
@@ -79,6 +82,8 @@ public:
     CViewer* viewerWindow(int viewer) const;
 
 private:
+    // The window the web tabs and the content view were made for; the menus' choices act on it.
+    mainwnd::MainWindowPort* m_main = nullptr;
     QPointer<ContentView> m_content;
     // The icons and preloading outlive the strip, which tells them of its pages to its end.
     std::unique_ptr<WebIconEvents> m_webEvents;

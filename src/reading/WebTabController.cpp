@@ -6,13 +6,6 @@
 
 namespace reading {
 
-namespace {
-
-// The web page's find, as its key and menu item post it.
-constexpr int kFindInWebPage = 60112;
-
-} // namespace
-
 std::unique_ptr<mainwnd::CommandOwner> WebTabController::Make(mainwnd::RunContext&,
                                                               mainwnd::MainWindowPort& port) {
     return std::make_unique<WebTabController>(port);
@@ -35,10 +28,6 @@ void WebTabController::RegisterCommands(mainwnd::CommandTable& table) {
         auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
         if (WebHistoryController* history = service ? service->webHistory() : nullptr)
             history->OnEditUrlHistory();
-    });
-    table.Add(kFindInWebPage, "WebTabController", [this] {
-        if (WebTabStrip* strip = Strip())
-            strip->FindInWebTab();
     });
     for (const auto& [id, handler] : commands)
         table.Add(id, "WebTabController", [this, handler = handler] {

@@ -13,8 +13,11 @@
 
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
+#include "mainwnd/ContextMenuController.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/WebPopups.h"
 #include "reading/ReadingService.h"
 #include "reading/WebTabView.h"
 #include "store/FolderTreeRows.h"
@@ -109,6 +112,19 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     const std::string file = ReadAll(data / "whist.txt");
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4) << file;
     EXPECT_NE(file.find(plain + "\t\t\t0\tplain\t\r\n"), std::string::npos) << file;
+
+    // A tab's right-click menu reaches the tabs: its first item deletes that tab.
+    std::vector<int> offered;
+    main->areas().contextMenus->SetChooser([&offered](const mainwnd::PopupItems& items, const QPoint&, bool) {
+        for (const mainwnd::PopupItem& item : items)
+            offered.push_back(item.id);
+        return offered.empty() ? 0 : offered.front();
+    });
+    main->areas().contextMenus->OnWebContextMenu(mainwnd::kWebMenuTab, 2, QPoint());
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(tabs->count(), 3);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        EXPECT_NE(tabs->tabText(tab).toStdString(), "two");
     main.reset();
 }
 
