@@ -1,6 +1,7 @@
 #include "mainwnd/logic/TakeOutMailEnvironment.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -9,8 +10,10 @@
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/SecretBox.h"
+#include "mainwnd/logic/HelpPages.h"
 #include "mainwnd/logic/TakeOutCopy.h"
 #include "mainwnd/logic/WebHistoryFile.h"
+#include "platform/ProgramPath.h"
 #include "store/ListFilePaths.h"
 
 namespace mainwnd {
@@ -143,6 +146,22 @@ struct TakeOutMailEnvironment::RunState {
         return false;
     }
 };
+
+TakeOutOptions TakeOutOptionsOfThisProgram(const fs::path& dataFolder, int parts) {
+    TakeOutOptions options;
+    options.dataFolder = dataFolder;
+    options.parts = parts;
+    // An AppImage names itself here; its mount folder is gone once the program ends.
+    const char* image = std::getenv("APPIMAGE");
+    if (image && *image && IsRealFile(image)) {
+        options.programFile = image;
+        options.programFolder = fs::path(image).parent_path();
+    } else {
+        options.programFolder = platform::GetProgramFolder();
+    }
+    options.helpFolder = GetHelpFolder(platform::GetProgramFolder());
+    return options;
+}
 
 TakeOutMailEnvironment::TakeOutMailEnvironment(TakeOutOptions options, fs::path productFolder)
     : m_options(std::move(options)), m_product(std::move(productFolder)) {}
@@ -295,7 +314,7 @@ bool TakeOutMailEnvironment::CopyHelp(RunState& run) {
     };
     context.progress = [&](int done, int count) { Report("ヘルプファイルコピー中...", done * 100 / count); };
     std::string error;
-    const fs::path help = m_product / "Help";
+    const fs::path help = GetHelpFolder(m_product);
     if (!MakeFolder(help, error) ||
         !CopyFolderFiles(m_options.helpFolder, help, {"htm", "gif", "css"}, true, context, error) ||
         !MakeFolder(help / "Image", error) ||

@@ -54,6 +54,10 @@ struct TakeOutOptions {
     int parts = 0;
 };
 
+// The options for the running program: an AppImage ($APPIMAGE) is copied as the program file, a
+// program of many files is not; its help folder goes with the help part.
+TakeOutOptions TakeOutOptionsOfThisProgram(const std::filesystem::path& dataFolder, int parts);
+
 enum class TakeOutStatus { Done, Failed, Cancelled, Refused };
 
 struct TakeOutResult {
