@@ -153,6 +153,22 @@ bool IsNumberedKey(std::string_view line, std::string_view prefix) {
     return i > prefix.size() && i < line.size() && line[i] == '=';
 }
 
+// A copy an earlier run made that still has the source's size, time and permission bits stays:
+// a take-out onto its own copy then writes only what changed.
+bool SameCopyThere(const fs::path& source, const fs::path& target, CopiedFile& copied) {
+    struct stat from {
+    }, to{};
+    if (::lstat(source.c_str(), &from) != 0 || ::lstat(target.c_str(), &to) != 0 || !S_ISREG(to.st_mode) ||
+        from.st_size != to.st_size || from.st_mtim.tv_sec != to.st_mtim.tv_sec ||
+        from.st_mtim.tv_nsec != to.st_mtim.tv_nsec || (from.st_mode & 07777) != (to.st_mode & 07777))
+        return false;
+    copied.target = target;
+    copied.size = static_cast<uintmax_t>(to.st_size);
+    copied.mtimeNs = static_cast<int64_t>(to.st_mtim.tv_sec) * 1000000000 + to.st_mtim.tv_nsec;
+    copied.sealed = false; // the earlier run took the key along when it copied a sealed mail
+    return true;
+}
+
 } // namespace
 
 bool CopyFileKeepingTimes(const fs::path& source, const fs::path& target, CopiedFile& copied,
@@ -224,14 +240,6 @@ bool CopyFolderFiles(const fs::path& source, const fs::path& target,
                      const std::vector<std::string>& extensions, bool dropStale,
                      const FolderCopyContext& context, std::string& error) {
     std::error_code ec;
-    if (dropStale) {
-        for (const auto& entry : fs::directory_iterator(target, ec)) {
-            if (context.Cancelled())
-                return true;
-            if (IsRegularFile(entry) && ExtensionMatches(entry.path().filename(), extensions))
-                fs::remove(entry.path(), ec);
-        }
-    }
     std::vector<fs::path> files;
     const std::set<std::string> hidden = ReadHiddenNames(source);
     for (const auto& entry : fs::directory_iterator(source, ec)) {
@@ -239,14 +247,25 @@ bool CopyFolderFiles(const fs::path& source, const fs::path& target,
         if (IsRegularFile(entry) && ExtensionMatches(name, extensions) && !hidden.count(name.string()))
             files.push_back(name);
     }
+    if (dropStale) {
+        const std::set<fs::path> kept(files.begin(), files.end());
+        for (const auto& entry : fs::directory_iterator(target, ec)) {
+            if (context.Cancelled())
+                return true;
+            const fs::path name = entry.path().filename();
+            if (IsRegularFile(entry) && ExtensionMatches(name, extensions) && !kept.count(name))
+                fs::remove(entry.path(), ec);
+        }
+    }
     const int count = static_cast<int>(files.size());
     for (int i = 0; i < count; ++i) {
         if (context.Cancelled())
             return true;
+        const fs::path& name = files[static_cast<size_t>(i)];
+        const CopyRewrite rewrite = context.rewriteFor ? context.rewriteFor(name) : nullptr;
         CopiedFile copied;
-        if (!CopyFileKeepingTimes(
-                source / files[static_cast<size_t>(i)], target / files[static_cast<size_t>(i)], copied, error,
-                context.rewriteFor ? context.rewriteFor(files[static_cast<size_t>(i)]) : nullptr))
+        if (!(rewrite == nullptr && SameCopyThere(source / name, target / name, copied)) &&
+            !CopyFileKeepingTimes(source / name, target / name, copied, error, rewrite))
             return false;
         if (context.copied)
             context.copied(copied);

@@ -43,8 +43,10 @@ struct FolderCopyContext {
 // Copies one folder level (no sub-folders) from `source` into the existing folder `target`: the
 // regular files whose extension is one of `extensions` (without the dot, letter case aside; empty:
 // every file) and that the folder's ".hidden" list does not name. With `dropStale` the target's
-// files of those extensions go first, so no copy of a file deleted at the source stays. A missing
-// source copies nothing. Stops at the next file once cancelled. False with `error` on a failure.
+// other files of those extensions go, so no copy of a file deleted at the source stays. A copy
+// already there with the source's size, time and permission bits is kept (a file that gets
+// rewritten is always written). A missing source copies nothing. Stops at the next file once
+// cancelled. False with `error` on a failure.
 bool CopyFolderFiles(const std::filesystem::path& source, const std::filesystem::path& target,
                      const std::vector<std::string>& extensions, bool dropStale,
                      const FolderCopyContext& context, std::string& error);

@@ -465,7 +465,9 @@ TakeOutResult TakeOutMailEnvironment::Run(const std::atomic<bool>* cancel) {
         if (run.Cancelled())
             break;
     }
-    // The sealed mails in the copy open only under the data folder's key.
+    // The sealed mails in the copy open only under the data folder's key. A key that an earlier
+    // run left is kept current, since the mails it copied then are not read again.
+    run.result.keyCopied = run.result.keyCopied || IsRealFile(m_product / common::SecretBox::kKeyFileName);
     if (run.result.keyCopied) {
         Writer writer{run.result, run.manifest, m_product};
         const char* key = common::SecretBox::kKeyFileName;

@@ -160,15 +160,26 @@ TEST(TakeOutMailEnvironmentTest, OnlyChosenPartsAreCopied) {
     EXPECT_EQ(result.mails, 0);
 }
 
-// A second take-out into the same copy leaves no mail there that the data folder no longer has.
-TEST(TakeOutMailEnvironmentTest, RepeatedTakeOutDropsStaleMails) {
+// A second take-out onto the same copy writes what changed, leaves the unchanged copies alone and
+// keeps no mail there that the data folder no longer has.
+TEST(TakeOutMailEnvironmentTest, RepeatedTakeOutWritesOnlyChanges) {
     HomeFixture home;
     const fs::path product = home.dir / kProductFolderName;
     ASSERT_EQ(TakeOutMailEnvironment(home.Options(kTakeOutMail), product).Run().status, TakeOutStatus::Done);
+    const fs::path copyA = product / "Mail/Recv/taro/a_00000001.eml";
+    const fs::path copyC = product / "Mail/Recv/taro/work/c_00000004.eml";
+    struct stat before {};
+    ASSERT_EQ(::stat(copyA.c_str(), &before), 0);
     fs::remove(home.inbox / "b_00000002.eml");
+    WriteFile(home.sub / "c_00000004.eml", "Subject: c, changed\r\n\r\n");
     ASSERT_EQ(TakeOutMailEnvironment(home.Options(kTakeOutMail), product).Run().status, TakeOutStatus::Done);
     EXPECT_EQ(testsupport::MailFileNamesIn(product / "Mail/Recv/taro"),
               std::vector<std::string>{"a_00000001.eml"});
+    struct stat after {};
+    ASSERT_EQ(::stat(copyA.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(ReadFile(copyC), "Subject: c, changed\r\n\r\n");
 }
 
 // Sealed mails open only under the data folder's key: the copy gets the key with them.
