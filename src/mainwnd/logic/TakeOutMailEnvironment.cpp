@@ -250,11 +250,20 @@ bool TakeOutMailEnvironment::CopySettings(RunState& run) {
     } else {
         run.result.programSkipped = true;
     }
+    // Settings the caller gives are written straight into the copy.
+    auto write = [&](const std::optional<std::string>& bytes, const char* name, CopyRewrite rewrite) {
+        if (!bytes)
+            return copy(data / name, m_product / name, rewrite);
+        if (!common::WriteFileAtomically(m_product / name, *bytes))
+            return run.Fail((m_product / name).string());
+        ++run.result.otherFiles;
+        return true;
+    };
     Report("プログラム環境コピー中...", 75);
-    if (!copy(data / "IniFilev.txt", m_product / "IniFilev.txt"))
+    if (!write(m_options.versionFile, "IniFilev.txt", nullptr))
         return false;
     Report("プログラム環境コピー中...", 80);
-    if (!copy(data / "IniFile.txt", m_product / "IniFile.txt", &StripAccountPasswords))
+    if (!write(m_options.settingsFile, "IniFile.txt", &StripAccountPasswords))
         return false;
     Report("プログラム環境コピー中...", 85);
     if (!copy(run.mailRoot / "srchist.txt", run.productMail / "srchist.txt"))

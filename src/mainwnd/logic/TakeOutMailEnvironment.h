@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,10 @@ struct TakeOutOptions {
     // The help files beside the program; empty: none to take.
     std::filesystem::path helpFolder;
     int parts = 0;
+    // The settings files the copy gets, as the running program would save them without the
+    // account passwords; unset: the data folder's files, their password lines left out.
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> versionFile;
 };
 
 // The options for the running program: an AppImage ($APPIMAGE) is copied as the program file, a

@@ -82,7 +82,13 @@ struct HomeFixture {
             fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(48));
     }
 
-    TakeOutOptions Options(int parts) const { return {data, dir / "program", {}, {}, parts}; }
+    TakeOutOptions Options(int parts) const {
+        TakeOutOptions options;
+        options.dataFolder = data;
+        options.programFolder = dir / "program";
+        options.parts = parts;
+        return options;
+    }
 };
 
 constexpr int kAllParts =
