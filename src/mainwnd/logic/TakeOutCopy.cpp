@@ -1,5 +1,6 @@
 #include "mainwnd/logic/TakeOutCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/SecretBox.h"
 #include "platform/FileAttributes.h"
@@ -85,21 +88,22 @@ bool ReadWhole(int fd, std::string& out) {
     }
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+           });
 }
 
-bool ExtensionMatches(const fs::path& name, const std::vector<std::string>& extensions) {
+bool ExtensionMatches(std::string_view name, const std::vector<std::string>& extensions) {
     if (extensions.empty())
         return true;
-    std::string ext = name.extension().string();
-    if (ext.empty())
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
         return false;
-    ext = Lower(ext.substr(1));
+    const std::string_view ext = name.substr(dot + 1);
     return std::any_of(extensions.begin(), extensions.end(),
-                       [&](const std::string& e) { return Lower(e) == ext; });
+                       [&](const std::string& e) { return SameLetters(e, ext); });
 }
 
 std::set<std::string> ReadHiddenNames(const fs::path& folder) {
@@ -113,11 +117,6 @@ std::set<std::string> ReadHiddenNames(const fs::path& folder) {
             names.insert(line);
     }
     return names;
-}
-
-bool IsRegularFile(const fs::directory_entry& entry) {
-    std::error_code ec;
-    return entry.symlink_status(ec).type() == fs::file_type::regular;
 }
 
 // Calls `keep` for each line (without its line end) and keeps the lines it answers true for, with
@@ -155,18 +154,101 @@ bool IsNumberedKey(std::string_view line, std::string_view prefix) {
 
 // A copy an earlier run made that still has the source's size, time and permission bits stays:
 // a take-out onto its own copy then writes only what changed.
-bool SameCopyThere(const fs::path& source, const fs::path& target, CopiedFile& copied) {
-    struct stat from {
-    }, to{};
-    if (::lstat(source.c_str(), &from) != 0 || ::lstat(target.c_str(), &to) != 0 || !S_ISREG(to.st_mode) ||
-        from.st_size != to.st_size || from.st_mtim.tv_sec != to.st_mtim.tv_sec ||
+bool SameCopyThere(const struct stat& from, const struct stat& to, CopiedFile& copied) {
+    if (!S_ISREG(to.st_mode) || from.st_size != to.st_size || from.st_mtim.tv_sec != to.st_mtim.tv_sec ||
         from.st_mtim.tv_nsec != to.st_mtim.tv_nsec || (from.st_mode & 07777) != (to.st_mode & 07777))
         return false;
-    copied.target = target;
     copied.size = static_cast<uintmax_t>(to.st_size);
     copied.mtimeNs = static_cast<int64_t>(to.st_mtim.tv_sec) * 1000000000 + to.st_mtim.tv_nsec;
     copied.sealed = false; // the earlier run took the key along when it copied a sealed mail
     return true;
+}
+
+// Copies the open file `in` (whose status is `st`) into the open file `out`, then gives the copy
+// the source's permission bits and times. errno tells a failure.
+bool CopyOpened(int in, const struct stat& st, FileHandle& out, CopiedFile& copied, CopyRewrite rewrite) {
+    std::string head;
+    uintmax_t written = 0;
+    bool ok = true;
+    const size_t markSize = common::SecretBox::kSealedTextMark.size();
+    if (rewrite) {
+        std::string bytes;
+        ok = ReadWhole(in, bytes);
+        if (ok) {
+            const std::string result = rewrite(bytes);
+            ok = WriteAll(out.get(), result.data(), result.size());
+            written = result.size();
+            head = result.substr(0, markSize);
+        }
+    } else {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (head.size() < markSize)
+                head.append(buffer, std::min<size_t>(static_cast<size_t>(n), markSize - head.size()));
+            if (!WriteAll(out.get(), buffer, static_cast<size_t>(n))) {
+                ok = false;
+                break;
+            }
+            written += static_cast<uintmax_t>(n);
+        }
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!ok || ::fchmod(out.get(), st.st_mode & 07777) != 0 || ::futimens(out.get(), times) != 0 ||
+        !out.close())
+        return false;
+    copied.size = written;
+    copied.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    copied.sealed = head == common::SecretBox::kSealedTextMark;
+    return true;
+}
+
+int OpenTargetAt(int dir, const char* name, mode_t mode) {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::openat(dir, name, flags, mode | S_IWUSR);
+    if (fd < 0) {
+        // A read-only or otherwise stuck copy from an earlier run: replace it.
+        ::unlinkat(dir, name, 0);
+        fd = ::openat(dir, name, flags, mode | S_IWUSR);
+    }
+    return fd;
+}
+
+// The regular files of an open folder with their status, links left out.
+struct FolderFile {
+    std::string name;
+    struct stat st;
+};
+std::vector<FolderFile> ListRegularFiles(int dir) {
+    std::vector<FolderFile> files;
+    const int listing = ::dup(dir);
+    DIR* stream = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!stream) {
+        if (listing >= 0)
+            ::close(listing);
+        return files;
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        FolderFile file{entry->d_name, {}};
+        if (::fstatat(dir, entry->d_name, &file.st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st.st_mode))
+            files.push_back(std::move(file));
+    }
+    ::closedir(stream);
+    return files;
+}
+
+int OpenFolder(const fs::path& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace
@@ -184,89 +266,68 @@ bool CopyFileKeepingTimes(const fs::path& source, const fs::path& target, Copied
         return false;
     }
     FileHandle out(OpenTarget(target, st.st_mode & 0777));
-    if (out.get() < 0) {
-        error = SystemError(target, errno);
-        return false;
-    }
-    std::string head;
-    uintmax_t written = 0;
-    bool ok = true;
-    if (rewrite) {
-        std::string bytes;
-        ok = ReadWhole(in.get(), bytes);
-        if (ok) {
-            const std::string result = rewrite(bytes);
-            ok = WriteAll(out.get(), result.data(), result.size());
-            written = result.size();
-            head = result.substr(0, common::SecretBox::kSealedTextMark.size());
-        }
-    } else {
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            if (head.size() < common::SecretBox::kSealedTextMark.size())
-                head.append(buffer,
-                            std::min<size_t>(static_cast<size_t>(n),
-                                             common::SecretBox::kSealedTextMark.size() - head.size()));
-            if (!WriteAll(out.get(), buffer, static_cast<size_t>(n))) {
-                ok = false;
-                break;
-            }
-            written += static_cast<uintmax_t>(n);
-        }
-    }
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (!ok || ::fchmod(out.get(), st.st_mode & 07777) != 0 || ::futimens(out.get(), times) != 0 ||
-        !out.close()) {
+    if (out.get() < 0 || !CopyOpened(in.get(), st, out, copied, rewrite)) {
         error = SystemError(target, errno);
         return false;
     }
     copied.target = target;
-    copied.size = written;
-    copied.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    copied.sealed = head == common::SecretBox::kSealedTextMark;
     return true;
 }
 
 bool CopyFolderFiles(const fs::path& source, const fs::path& target,
                      const std::vector<std::string>& extensions, bool dropStale,
                      const FolderCopyContext& context, std::string& error) {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    const std::set<std::string> hidden = ReadHiddenNames(source);
-    for (const auto& entry : fs::directory_iterator(source, ec)) {
-        const fs::path name = entry.path().filename();
-        if (IsRegularFile(entry) && ExtensionMatches(name, extensions) && !hidden.count(name.string()))
-            files.push_back(name);
+    FileHandle sourceDir(OpenFolder(source));
+    if (sourceDir.get() < 0)
+        return true; // nothing to copy
+    FileHandle targetDir(OpenFolder(target));
+    if (targetDir.get() < 0) {
+        error = SystemError(target, errno);
+        return false;
     }
+    const std::set<std::string> hidden = ReadHiddenNames(source);
+    std::vector<FolderFile> files = ListRegularFiles(sourceDir.get());
+    std::erase_if(files, [&](const FolderFile& file) {
+        return !ExtensionMatches(file.name, extensions) || hidden.count(file.name);
+    });
+    // What the target holds already, looked up by name: no path is walked per file.
+    std::unordered_map<std::string, struct stat> present;
+    for (FolderFile& old : ListRegularFiles(targetDir.get()))
+        present.emplace(std::move(old.name), old.st);
     if (dropStale) {
-        const std::set<fs::path> kept(files.begin(), files.end());
-        for (const auto& entry : fs::directory_iterator(target, ec)) {
+        std::unordered_set<std::string> kept;
+        for (const FolderFile& file : files)
+            kept.insert(file.name);
+        for (const auto& [name, st] : present) {
             if (context.Cancelled())
                 return true;
-            const fs::path name = entry.path().filename();
-            if (IsRegularFile(entry) && ExtensionMatches(name, extensions) && !kept.count(name))
-                fs::remove(entry.path(), ec);
+            if (ExtensionMatches(name, extensions) && !kept.count(name))
+                ::unlinkat(targetDir.get(), name.c_str(), 0);
         }
     }
     const int count = static_cast<int>(files.size());
     for (int i = 0; i < count; ++i) {
         if (context.Cancelled())
             return true;
-        const fs::path& name = files[static_cast<size_t>(i)];
-        const CopyRewrite rewrite = context.rewriteFor ? context.rewriteFor(name) : nullptr;
+        const FolderFile& file = files[static_cast<size_t>(i)];
+        const char* name = file.name.c_str();
+        const CopyRewrite rewrite = context.rewriteFor ? context.rewriteFor(file.name) : nullptr;
         CopiedFile copied;
-        if (!(rewrite == nullptr && SameCopyThere(source / name, target / name, copied)) &&
-            !CopyFileKeepingTimes(source / name, target / name, copied, error, rewrite))
-            return false;
+        const auto there = present.find(file.name);
+        if (rewrite != nullptr || there == present.end() || !SameCopyThere(file.st, there->second, copied)) {
+            FileHandle in(::openat(sourceDir.get(), name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+            struct stat st {};
+            if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+                error = SystemError(source / file.name, errno);
+                return false;
+            }
+            FileHandle out(OpenTargetAt(targetDir.get(), name, st.st_mode & 0777));
+            if (out.get() < 0 || !CopyOpened(in.get(), st, out, copied, rewrite)) {
+                error = SystemError(target / file.name, errno);
+                return false;
+            }
+        }
+        copied.target = target / file.name;
         if (context.copied)
             context.copied(copied);
         if (context.progress)

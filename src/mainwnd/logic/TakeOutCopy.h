@@ -36,7 +36,7 @@ struct FolderCopyContext {
     std::function<void(const CopiedFile&)> copied;     // each file written
     std::function<void(int done, int count)> progress; // after each file
     // The rewrite a file of this name gets in the copy; unset or null: none.
-    std::function<CopyRewrite(const std::filesystem::path& name)> rewriteFor;
+    std::function<CopyRewrite(std::string_view name)> rewriteFor;
     bool Cancelled() const { return cancel && cancel->load(); }
 };
 

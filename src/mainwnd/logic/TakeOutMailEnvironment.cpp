@@ -39,7 +39,7 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     return first != "..";
 }
 
-CopyRewrite FolderFileRewrite(const fs::path& name) {
+CopyRewrite FolderFileRewrite(std::string_view name) {
     return name == kFolderSettingsName ? &StripFtpPassword : nullptr;
 }
 
@@ -226,7 +226,7 @@ bool CopyTree(Writer& writer, const fs::path& source, const fs::path& target, Ru
     for (const auto& entry : fs::directory_iterator(source, ec)) {
         if (context.Cancelled())
             return true;
-        if (entry.symlink_status(ec).type() == fs::file_type::directory &&
+        if (!entry.is_symlink(ec) && entry.is_directory(ec) &&
             !CopyTree(writer, entry.path(), target / entry.path().filename(), counter, context, error))
             return false;
     }
@@ -384,7 +384,7 @@ bool TakeOutMailEnvironment::CopyReceivedMail(RunState& run) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(recv, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->symlink_status(ec).type() == fs::file_type::directory)
+        if (!it->is_symlink(ec) && it->is_directory(ec))
             folders.push_back(it->path());
     }
     for (const fs::path& folder : folders) {
