@@ -14,6 +14,7 @@
 #include "mainwnd/logic/TakeOutCopy.h"
 #include "mainwnd/logic/WebHistoryFile.h"
 #include "platform/ProgramPath.h"
+#include "store/FolderSettings.h"
 #include "store/ListFilePaths.h"
 
 namespace mainwnd {
@@ -425,6 +426,29 @@ bool TakeOutMailEnvironment::CopyBroadcast(RunState& run) {
         !MakeFolder(target / "log", error) ||
         !CopyFolderFiles(source / "log", target / "log", {"htm"}, true, context, error))
         return run.Fail(error);
+    if (m_options.parts & kTakeOutMail)
+        return true;
+    // Without the mail part, the folders that broadcast rosters come from go along all the same.
+    const common::SecretBox box(m_options.dataFolder);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(run.mailRoot / common::kRecvFolder, ec)) {
+        if (run.Cancelled())
+            return true;
+        store::FolderSettings settings;
+        if (entry.is_symlink(ec) || !entry.is_directory(ec) ||
+            !store::LoadFolderSettings(entry.path(), settings, box) || !settings.broadcastRoster)
+            continue;
+        const fs::path folder = run.productMail / common::kRecvFolder / entry.path().filename();
+        FolderCopyContext mails = context;
+        mails.rewriteFor = &FolderFileRewrite;
+        mails.copied = [&](const CopiedFile& copied) {
+            const bool mail = copied.target.extension() == ".eml";
+            writer.Note(copied, mail ? &TakeOutResult::mails : &TakeOutResult::otherFiles, false);
+        };
+        if (!MakeFolder(folder, error) ||
+            !CopyFolderFiles(entry.path(), folder, {"eml", "txt"}, true, mails, error))
+            return run.Fail(error);
+    }
     return true;
 }
 

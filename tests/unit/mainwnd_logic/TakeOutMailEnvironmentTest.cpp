@@ -188,6 +188,33 @@ TEST(TakeOutMailEnvironmentTest, RepeatedTakeOutWritesOnlyChanges) {
     EXPECT_EQ(ReadFile(copyC), "Subject: c, changed\r\n\r\n");
 }
 
+// Without the mail part, the broadcast part takes the folders whose broadcast switch is on, with
+// their mails and list files only, and the broadcast folder with its bodies and logs.
+TEST(TakeOutMailEnvironmentTest, BroadcastTakesRosterFoldersWithoutTheMailPart) {
+    HomeFixture home;
+    testsupport::DataFolderBuilder builder(home.data);
+    store::FolderSettings roster;
+    roster.broadcastRoster = true;
+    builder.WriteFolderSettings(home.mail / "Recv/club", roster);
+    WriteFile(home.mail / "Recv/club/r_00000001.eml", "Subject: r\r\n\r\n");
+    WriteFile(home.mail / "Recv/club/notes.htm", "<p>");
+    WriteFile(home.data / "Doho/roster.csv", "a,b\r\n");
+    WriteFile(home.data / "Doho/Text/B000001.txt", "Subject: body\r\n");
+    WriteFile(home.data / "Doho/Text/B000001/Mail.txt", "body\r\n");
+    WriteFile(home.data / "Doho/log/0101.htm", "<p>");
+    WriteFile(home.data / "Doho/log/0101.tmp", "x");
+    const fs::path product = home.dir / kProductFolderName;
+    ASSERT_EQ(TakeOutMailEnvironment(home.Options(kTakeOutBroadcast), product).Run().status,
+              TakeOutStatus::Done);
+    EXPECT_EQ(testsupport::FileNamesIn(product / "Mail/Recv/club"),
+              (std::vector<std::string>{"custom.txt", "r_00000001.eml"}));
+    EXPECT_FALSE(fs::exists(product / "Mail/Recv/taro"));
+    EXPECT_TRUE(fs::exists(product / "Doho/roster.csv"));
+    EXPECT_TRUE(fs::exists(product / "Doho/Text/B000001/Mail.txt"));
+    EXPECT_EQ(testsupport::FileNamesIn(product / "Doho/log"), std::vector<std::string>{"0101.htm"});
+    EXPECT_TRUE(fs::exists(product / "Mail/Group/friends.vcf")) << "the broadcast part needs the groups";
+}
+
 // Sealed mails open only under the data folder's key: the copy gets the key with them.
 TEST(TakeOutMailEnvironmentTest, SealedMailBringsTheKey) {
     HomeFixture home;
