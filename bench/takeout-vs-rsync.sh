@@ -39,7 +39,7 @@ for folder in "$data"/Mail/Recv/*/*; do
 done
 printf 'Version=1\r\nSvrPopPass00=x\r\n' >"$data/IniFile.txt"
 printf 'Version=1\r\n' >"$data/IniFilev.txt"
-cat "$data"/Mail/Recv/*/*/*.eml >/dev/null
+find "$data" -name "*.eml" -exec cat {} + >/dev/null
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
