@@ -19,6 +19,7 @@
 #include "reading/WebPageInputController.h"
 #include "reading/WebTabController.h"
 #include "settings/SetupController.h"
+#include "settings/TakeOutController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/MailExportController.h"
 #include "store/widgets/SearchController.h"
@@ -83,6 +84,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(store::MailExportController::Make);
+    controllers.push_back(settings::TakeOutController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back(mainwnd::HelpController::Make);
     controllers.push_back(mainwnd::FavoritesController::Make);

@@ -71,7 +71,8 @@ transport::SendServerHost& ReceiveController::sendServerHost() {
 }
 
 bool ReceiveController::StartReceive(int accountPlusOne) {
-    if (!m_receiveRunner || !transport::ClaimReceive(m_run.flags.receiveBusy))
+    // While the mail environment is copied out, new mails would change the folders being copied.
+    if (!m_receiveRunner || m_run.flags.takeOutBusy || !transport::ClaimReceive(m_run.flags.receiveBusy))
         return false;
     JoinReceiveWorker();
     m_receiveSeams->SetRules(MakeRuleSeams());

@@ -132,7 +132,8 @@ TEST_F(MenuBarWindow, TheNinePopupsListTheirItemsUnderOneLineNames) {
 
     // An item nobody handles yet says so by being greyed; one that is handled is not.
     QMenu* utilities = Open(mainwnd::kMenuUtilities);
-    EXPECT_FALSE(utilities->findChild<QAction*>(QStringLiteral("menu32876"))->isEnabled());
+    EXPECT_FALSE(utilities->findChild<QAction*>(QStringLiteral("menu32958"))->isEnabled());
+    EXPECT_TRUE(utilities->findChild<QAction*>(QStringLiteral("menu32876"))->isEnabled());
     QMenu* help = Open(mainwnd::kMenuHelp);
     EXPECT_TRUE(help->findChild<QAction*>(QStringLiteral("menu32776"))->isEnabled());
     EXPECT_FALSE(help->findChild<QAction*>(QStringLiteral("menu32787"))->isEnabled())

@@ -14,6 +14,7 @@ struct RunFlags {
     std::atomic<int> receiveBusy{0};
     std::atomic<int> broadcastBusy{0};
     std::atomic<int> forwardBusy{0}; // 1 sending queued forwards; 2 stop requested
+    std::atomic<int> takeOutBusy{0}; // 1 while the mail environment is copied out: receiving waits
     std::atomic<int> receiveCancelState{0};
     std::atomic<int> receiveStartedByTimer{0};
     std::atomic<int> startupUnfinished{0}; // while set, nothing is saved at the end
