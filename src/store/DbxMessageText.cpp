@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "store/DbxException.h"
+#include "store/DbxFileHeader.h"
 
 namespace store {
 
@@ -50,6 +51,13 @@ DbxMessageText::DbxMessageText(DbxReader& reader, uint32_t firstBlock) : m_first
 std::string_view DbxMessageText::TextUpToNul() const {
     const std::string_view text = m_text;
     return text.substr(0, text.find('\0'));
+}
+
+std::string TakeOutDbxMessage(std::string_view file, uint32_t firstBlock) {
+    DbxReader reader(file);
+    if (!ReadMessageIndexLocation(reader).Present())
+        throw DbxException("No messages in the file !");
+    return std::string(DbxMessageText(reader, firstBlock).TextUpToNul());
 }
 
 } // namespace store

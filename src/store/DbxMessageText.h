@@ -30,4 +30,9 @@ private:
     std::string m_text;
 };
 
+// The mail file's bytes of the message whose text starts at `firstBlock` in a message file's
+// bytes (DbxMappedFile::Bytes): its text up to the first NUL. Raises DbxException when the file
+// has no message index or the text cannot be read.
+std::string TakeOutDbxMessage(std::string_view file, uint32_t firstBlock);
+
 } // namespace store

@@ -37,12 +37,11 @@ bool ExtractMessages(const store::DbxMappedFile& file, const store::DbxMessageLi
         return false;
     }
     bool all = true;
-    store::DbxReader reader(file.Bytes());
     for (const store::DbxListedMessage& message : listing.messages) {
         const std::string name = std::to_string(message.textOffset) + ".eml";
         try {
-            const store::DbxMessageText text(reader, message.textOffset);
-            if (!common::WriteWorkFile(folder / name, text.TextUpToNul())) {
+            if (!common::WriteWorkFile(folder / name,
+                                       store::TakeOutDbxMessage(file.Bytes(), message.textOffset))) {
                 std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
                 all = false;
             }

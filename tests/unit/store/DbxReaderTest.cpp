@@ -155,14 +155,16 @@ TEST(DbxMessageTextTest, AWrongSecondMarkerIsRefused) {
     EXPECT_EQ(ErrorOf([&] { store::DbxMessageText(reader, first); }), "Wrong object marker !");
 }
 
-TEST(DbxMessageTextTest, TheTextOfAFileStopsAtItsFirstNul) {
-    DbxImage image(false);
-    const uint32_t first = image.AppendText(std::string("ab\0cd", 5));
-    const std::string bytes = image.Finish();
-    store::DbxReader reader(bytes);
-    const store::DbxMessageText text(reader, first);
-    EXPECT_EQ(text.Length(), 5u);
-    EXPECT_EQ(text.TextUpToNul(), "ab");
+TEST(DbxMessageTextTest, AMailFileIsTheTextUpToItsFirstNul) {
+    DbxTestMessage message;
+    message.text = std::string("Subject: a\r\n\r\nab\0cd", 19);
+    const OneMessage file(message);
+    store::DbxReader reader(file.bytes);
+    EXPECT_EQ(store::DbxMessageText(reader, file.text).Length(), 19u);
+    EXPECT_EQ(store::TakeOutDbxMessage(file.bytes, file.text), "Subject: a\r\n\r\nab");
+    const std::string withoutIndex = MakeMessageDbx({message}, true);
+    EXPECT_EQ(ErrorOf([&] { store::TakeOutDbxMessage(withoutIndex, file.text); }),
+              "No messages in the file !");
 }
 
 struct Lie {
