@@ -1,0 +1,108 @@
+// velm-tool dbx: the messages of a ".dbx" folder file as the other-program list shows them, and
+// with --extract each message's text written as "<offset>.eml", as the list takes it out.
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Commands.h"
+#include "ListRowsOutput.h"
+#include "common/AtomicFile.h"
+#include "common/DisplayItems.h"
+#include "store/DbxException.h"
+#include "store/DbxMappedFile.h"
+#include "store/DbxMessageList.h"
+#include "store/DbxMessageText.h"
+#include "store/ListIds.h"
+#include "store/ListPane.h"
+
+namespace tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage = "usage: velm-tool dbx FILE [--extract OUTDIR]\n";
+
+// Writes each listed message's text into `folder`; answers whether every one was written.
+bool ExtractMessages(const store::DbxMappedFile& file, const store::DbxMessageListing& listing,
+                     const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "cannot make %s\n", folder.c_str());
+        return false;
+    }
+    bool all = true;
+    for (const store::DbxListedMessage& message : listing.messages) {
+        const std::string name = std::to_string(message.textOffset) + ".eml";
+        try {
+            if (!common::WriteWorkFile(folder / name,
+                                       store::TakeOutDbxMessage(file.Bytes(), message.textOffset))) {
+                std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
+                all = false;
+            }
+        } catch (const store::DbxException& e) {
+            std::fprintf(stderr, "skipped %s: %s\n", name.c_str(), e.what());
+            all = false;
+        }
+    }
+    return all;
+}
+
+int RunDbx(const Arguments& args) {
+    std::string path;
+    std::optional<fs::path> extractTo;
+    bool understood = true;
+    for (std::size_t i = 0; i < args.size() && understood; ++i) {
+        if (args[i] == "--extract" && i + 1 < args.size() && !extractTo)
+            extractTo = args[++i];
+        else if (!args[i].starts_with("--") && path.empty())
+            path = args[i];
+        else
+            understood = false;
+    }
+    if (!understood || path.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const store::DbxMappedFile file(path);
+    if (!file.IsOpen()) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return 1;
+    }
+    store::DbxMessageListing listing;
+    try {
+        listing = store::ReadDbxMessageList(file.Bytes());
+    } catch (const store::DbxException& e) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
+        return 1;
+    }
+    const common::DisplayItemCatalogue catalogue;
+    store::ListPane pane;
+    pane.InitForList(store::kOtherProgramsListId, catalogue);
+    // A message without date and sender is dated by its store file.
+    std::optional<std::time_t> storeTime;
+    std::error_code error;
+    if (const fs::file_time_type changed = fs::last_write_time(path, error); !error)
+        storeTime = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(changed));
+    store::AddDbxMessageRows(pane, listing, {}, storeTime);
+    const int printed = PrintListRows(pane, false);
+    if (extractTo && !ExtractMessages(file, listing, *extractTo))
+        return 1;
+    return printed;
+}
+
+const Command kDbx{
+    "dbx",
+    "dbx FILE [--extract OUTDIR]   the messages of a \".dbx\" folder file as the other-program "
+    "list shows them, one row a line (shown columns and the message's offset, tab-separated); "
+    "with --extract each message's text is written into OUTDIR as \"<offset>.eml\"",
+    RunDbx};
+
+} // namespace
+
+} // namespace tool
