@@ -1,0 +1,45 @@
+#include "addressbook/CsvAddressImport.h"
+
+#include <cstdio>
+
+#include "addressbook/VCardFile.h"
+#include "common/PersonName.h"
+
+namespace addressbook {
+
+CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std::filesystem::path& bookFolder,
+                              const AddressEntryDefaults& defaults, const CsvImportChoice& choice) {
+    CsvImportCounts counts;
+    VCardNameSequence names(bookFolder);
+    for (const CsvAddressRow& row : rows) {
+        if (!row.ticked)
+            continue;
+        CAddressEntry entry;
+        ResetAddressEntry(entry, defaults);
+        // The name is taken here, so the write needs no look for a free one of its own.
+        entry.state = kEntryStateRewrite;
+        entry.path = names.Next().string();
+        // A quoted field may hold line breaks; every field is one line of the card.
+        entry.displayName = OneLineValue(row.name);
+        const common::PersonName parts = common::SplitPersonName(entry.displayName);
+        entry.familyName = parts.family;
+        entry.givenName = parts.given;
+        entry.recipientName = OneLineValue(row.recipient);
+        entry.address = OneLineValue(row.address);
+        entry.sendAccount = choice.sendAccount;
+        entry.mark = choice.mark;
+        if (WriteVCardItem(entry, bookFolder) == VCardWriteResult::Written)
+            ++counts.inserted;
+        else
+            ++counts.existing;
+    }
+    return counts;
+}
+
+std::string FormatCsvImportCounts(const CsvImportCounts& counts) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d 件挿入、(既存 %d）しました", counts.inserted, counts.existing);
+    return text;
+}
+
+} // namespace addressbook
