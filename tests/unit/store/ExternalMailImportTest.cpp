@@ -1,0 +1,163 @@
+// Mail of the other program's store imported: mirror paths that stay under the mirror root, the
+// clean-up that touches only them, messages taken out of a ".dbx" file, new import folders, a
+// second import of the same mails, and mails made drafts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/DataFolder.h"
+#include "store/DbxMessageList.h"
+#include "store/ExternalMailImport.h"
+#include "store/SendItemRecordFile.h"
+#include "support/DbxWriter.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+TEST(ExternalMailImport, MirrorFoldersStayUnderTheMirrorRoot) {
+    const fs::path root = "/data/Mail/Outlook Express";
+    struct Case {
+        const char* name;
+        const char* relative;
+        const char* folder; // empty: refused
+    };
+    const Case cases[] = {
+        {"plain", "受信トレイ", "受信トレイ"},
+        {"nested_backslash", "Inbox\\Sub", "Inbox/Sub"},
+        {"dots_passed_over", "..\\..\\Recv\\home", "Recv/home"},
+        {"slash_in_name", "a/../../b", "a/b"},
+        {"unsafe_characters", "what?*", "whatEI"},
+        {"drive_letter", "C:\\x", "CG/x"},
+        {"nothing_left", "..\\.\\", ""},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<fs::path> folder = store::SafeMirrorFolder(root, c.relative);
+        if (*c.folder == '\0')
+            EXPECT_FALSE(folder) << c.name;
+        else
+            EXPECT_EQ(folder, root / c.folder) << c.name;
+    }
+}
+
+TEST(ExternalMailImport, ClearingAMirrorFolderTouchesNothingElse) {
+    TempDir dir;
+    const fs::path root = dir / "Mail/Outlook Express";
+    for (const char* file :
+         {"Inbox/a.eml", "Inbox/b.HTM", "Inbox/keep.txt", "Inbox/Sub/c.eml", "../Recv/mail.eml"})
+        WriteFile(root / file, "x");
+    EXPECT_EQ(store::ClearMirrorFolderFiles(root, root / "Inbox"), 2);
+    EXPECT_TRUE(fs::exists(root / "Inbox/keep.txt"));
+    EXPECT_TRUE(fs::exists(root / "Inbox/Sub/c.eml"));
+    EXPECT_EQ(store::ClearMirrorFolderFiles(root, root / "../Recv"), 0);
+    EXPECT_EQ(store::ClearMirrorFolderFiles(root, root), 0);
+    EXPECT_TRUE(fs::exists(dir / "Mail/Recv/mail.eml"));
+}
+
+TEST(ExternalMailImport, DbxMessagesTakenOutIntoTheMirror) {
+    TempDir dir;
+    testsupport::DbxTestMessage message;
+    message.text = std::string(1500, 'x') + "\r\n";
+    message.text = "Subject: long\r\n\r\n" + message.text;
+    WriteFile(dir / "Inbox.dbx", testsupport::MakeMessageDbx({message}));
+    const store::DbxMessageListing listing = store::ReadDbxMessageList(ReadFile(dir / "Inbox.dbx"));
+    ASSERT_EQ(listing.messages.size(), 1u);
+    common::SequenceCounter sequence;
+    const std::optional<std::string> copy =
+        store::ExtractDbxMessage(dir / "Inbox.dbx", listing.messages[0].textOffset, dir / "temp/OE.eml",
+                                 dir / "mirror/Inbox", sequence);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(fs::path(*copy).parent_path(), dir / "mirror/Inbox");
+    EXPECT_EQ(ReadFile(*copy), message.text);
+    // A second take gets a name of its own.
+    const std::optional<std::string> again =
+        store::ExtractDbxMessage(dir / "Inbox.dbx", listing.messages[0].textOffset, dir / "temp/OE.eml",
+                                 dir / "mirror/Inbox", sequence);
+    ASSERT_TRUE(again);
+    EXPECT_NE(*again, *copy);
+    EXPECT_FALSE(
+        store::ExtractDbxMessage(dir / "Inbox.dbx", 3, dir / "temp/OE.eml", dir / "mirror/Inbox", sequence));
+    EXPECT_FALSE(store::ExtractDbxMessage(dir / "missing.dbx", listing.messages[0].textOffset,
+                                          dir / "temp/OE.eml", dir / "mirror/Inbox", sequence));
+}
+
+TEST(ExternalMailImport, NewImportFolders) {
+    TempDir dir;
+    const fs::path root = dir / "Mail";
+    store::ImportFolderResult made = store::CreateImportFolder(root, "旧メール/2009", 3);
+    EXPECT_EQ(made.message, "");
+    EXPECT_EQ(made.folder, root / "Recv/旧メールF2009");
+    EXPECT_TRUE(fs::is_directory(root / "Dust/旧メールF2009"));
+    EXPECT_TRUE(fs::is_directory(root / "Spam/旧メールF2009"));
+    EXPECT_EQ(store::CreateImportFolder(root, "旧メール/2009", 4).message, "このフォルダは既に存在します");
+    EXPECT_EQ(store::CreateImportFolder(root, "..", 4).message, "フォルダの作成に失敗しました");
+    EXPECT_FALSE(fs::exists(root / "Recv/__"));
+    EXPECT_EQ(store::CreateImportFolder(root, "more", 50).message,
+              "フォルダ数の上限(最大50個)に達しています、これ以上メールフォルダを作成することはできません。");
+}
+
+TEST(ExternalMailImport, ASecondImportFindsEachMailThere) {
+    TempDir dir;
+    const std::vector<std::string> sources = {(dir / "store/Message1.eml").string(),
+                                              (dir / "store/Message10.eml").string(),
+                                              (dir / "store/kept_00000100.eml").string()};
+    for (const std::string& source : sources)
+        WriteFile(source, "From: a@example.jp\r\nSubject: " + source + "\r\n\r\nbody\r\n");
+    fs::create_directories(dir / "target");
+    store::ExternalImportResult first = store::ImportExternalMails(
+        {sources[0], (dir / "store/missing.eml").string(), sources[1], sources[2]}, dir / "target", {});
+    ASSERT_EQ(first.mails.size(), 3u);
+    EXPECT_EQ(first.failed, std::vector<std::string>{(dir / "store/missing.eml").string()});
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadFile(first.mails[i].header.filePath), ReadFile(sources[i]));
+    EXPECT_EQ(fs::path(first.mails[2].header.filePath).filename(), "kept0_00000100.eml");
+
+    const store::ExternalImportResult second = store::ImportExternalMails(sources, dir / "target", {});
+    EXPECT_TRUE(second.mails.empty());
+    EXPECT_EQ(second.alreadyThere, sources);
+    EXPECT_EQ(store::AlreadyImportedText("Message1.eml"), "Message1.eml\nは既に存在します。");
+
+    // A copy of "Message10" is no copy of "Message1".
+    EXPECT_FALSE(store::IsAlreadyImported({"Message1001_00000000.eml"}, "Message1.eml"));
+    EXPECT_TRUE(store::IsAlreadyImported({"message1A3_00000000.EML"}, "Message1.eml"));
+    EXPECT_FALSE(store::IsAlreadyImported({"kept_00000100.eml"}, "kept_00000100.eml"));
+}
+
+TEST(ExternalMailImport, MailsBecomeDraftsInTheFirstFreeNumbers) {
+    TempDir dir;
+    const fs::path root = dir / "Mail";
+    const fs::path drafts = root / common::kYsndFolder;
+    WriteFile(drafts / "N000001.txt", "taken");
+    WriteFile(dir / "one.eml",
+              "From: Taro <taro@example.jp>\r\nTo: hanako@example.jp\r\nReply-To: r@example.jp\r\n"
+              "Subject: =?UTF-8?B?5LiL5pu444GN?=\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n"
+              "本文です\r\n");
+    store::SendItemFileEnv env;
+    env.mailRoot = root;
+    env.dataFolder = dir.path();
+    const std::optional<std::string> first =
+        store::ImportMailAsDraft(dir / "one.eml", drafts, dir / "Attf", env);
+    const std::optional<std::string> second =
+        store::ImportMailAsDraft(dir / "one.eml", drafts, dir / "Attf", env);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(fs::path(*first).filename(), "N000000.txt");
+    EXPECT_EQ(fs::path(*second).filename(), "N000002.txt");
+    common::SendItemRecord record;
+    store::ReadSendItemRecord(*first, record, env);
+    EXPECT_EQ(record.subject, "下書き");
+    EXPECT_EQ(record.to, "hanako@example.jp");
+    EXPECT_EQ(record.replyTo, "r@example.jp");
+    EXPECT_NE(record.from.find("taro@example.jp"), std::string::npos);
+    EXPECT_NE(record.body.find("本文です"), std::string::npos);
+    EXPECT_FALSE(store::ImportMailAsDraft(dir / "missing.eml", drafts, dir / "Attf", env));
+}
+
+} // namespace
