@@ -205,22 +205,30 @@ ExternalImportResult ImportExternalMails(const std::vector<std::string>& sources
 }
 
 std::optional<std::string> ImportMailAsDraft(const fs::path& mailFile, const fs::path& draftsFolder,
-                                             const fs::path& attachmentFolder, const SendItemFileEnv& env) {
+                                             const SendItemFileEnv& env) {
     std::error_code ec;
     if (!fs::is_regular_file(mailFile, ec))
         return std::nullopt;
+    fs::create_directories(draftsFolder, ec);
+    const std::string path = MakeSendItemRecordPath(draftsFolder, "N");
+    const fs::path itemFolder = fs::path(path).replace_extension();
     std::string text;
     parser::MailParseRequest request;
     request.mode = parser::LMF_RAWTEXT;
     request.mailPath = mailFile.string();
     request.textOut = &text;
-    fs::create_directories(attachmentFolder, ec);
-    request.attfPath = attachmentFolder.string();
+    fs::create_directories(itemFolder, ec);
+    request.attfPath = itemFolder.string();
     common::CMailHeader header;
     common::CParsedMail parsed;
     parser::LoadMailFile(request, header, parsed);
-    if (header.toLine.empty() && header.subject.empty() && header.fromAddress.empty() && text.empty())
+    // Nothing of the draft stays behind when it is not made.
+    const auto drop = [&]() -> std::optional<std::string> {
+        fs::remove_all(itemFolder, ec);
         return std::nullopt;
+    };
+    if (header.toLine.empty() && header.subject.empty() && header.fromAddress.empty() && text.empty())
+        return drop();
 
     common::SendItemRecord record;
     record.listId = kDraftsListId;
@@ -229,16 +237,9 @@ std::optional<std::string> ImportMailAsDraft(const fs::path& mailFile, const fs:
     record.to = header.toLine.starts_with("To: ") ? header.toLine.substr(4) : header.toLine;
     record.from = common::FormatDisplayAddress(header.fromName, header.fromAddress);
     record.replyTo = header.replyTo;
-    for (const common::SubHeader& part : parsed.parts) {
-        if (part.savedPath.empty() || part.kind == common::SubHeader::kKindText ||
-            part.kind == common::SubHeader::kKindHtml)
-            continue;
-        record.attachments += (record.attachments.empty() ? "" : "|") + part.savedPath;
-    }
-    fs::create_directories(draftsFolder, ec);
-    const std::string path = MakeSendItemRecordPath(draftsFolder, "N");
+    record.attachments = header.attachmentNames; // the saved files, joined by "|"
     if (!WriteSendItemRecord(path, path, record, kDraftsListId, env))
-        return std::nullopt;
+        return drop();
     return path;
 }
 

@@ -73,12 +73,11 @@ ExternalImportResult ImportExternalMails(const std::vector<std::string>& sources
                                          const MailImportOptions& options);
 
 // A mail file made a draft: its decoded text as the body, its subject, To (without "To: "), From
-// and Reply-To, its attachments (saved into `attachmentFolder`) in the first free "N%06d.txt" of
-// `draftsFolder`. The record's path, or nothing when the mail cannot be read or the record not
-// written.
+// and Reply-To, in the first free "N%06d.txt" of `draftsFolder`; its attachments are saved into
+// the draft's item folder, which goes with the draft. The record's path, or nothing when the mail
+// cannot be read or the record not written.
 std::optional<std::string> ImportMailAsDraft(const std::filesystem::path& mailFile,
                                              const std::filesystem::path& draftsFolder,
-                                             const std::filesystem::path& attachmentFolder,
                                              const SendItemFileEnv& env);
 
 } // namespace store

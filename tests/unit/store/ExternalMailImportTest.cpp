@@ -143,10 +143,8 @@ TEST(ExternalMailImport, MailsBecomeDraftsInTheFirstFreeNumbers) {
     store::SendItemFileEnv env;
     env.mailRoot = root;
     env.dataFolder = dir.path();
-    const std::optional<std::string> first =
-        store::ImportMailAsDraft(dir / "one.eml", drafts, dir / "Attf", env);
-    const std::optional<std::string> second =
-        store::ImportMailAsDraft(dir / "one.eml", drafts, dir / "Attf", env);
+    const std::optional<std::string> first = store::ImportMailAsDraft(dir / "one.eml", drafts, env);
+    const std::optional<std::string> second = store::ImportMailAsDraft(dir / "one.eml", drafts, env);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(fs::path(*first).filename(), "N000000.txt");
     EXPECT_EQ(fs::path(*second).filename(), "N000002.txt");
@@ -157,7 +155,24 @@ TEST(ExternalMailImport, MailsBecomeDraftsInTheFirstFreeNumbers) {
     EXPECT_EQ(record.replyTo, "r@example.jp");
     EXPECT_NE(record.from.find("taro@example.jp"), std::string::npos);
     EXPECT_NE(record.body.find("本文です"), std::string::npos);
-    EXPECT_FALSE(store::ImportMailAsDraft(dir / "missing.eml", drafts, dir / "Attf", env));
+    EXPECT_FALSE(store::ImportMailAsDraft(dir / "missing.eml", drafts, env));
+
+    // Attachments go with the draft into its item folder.
+    WriteFile(dir / "att.eml", "From: a@example.jp\r\nSubject: att\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
+                               "Content-Type: text/plain\r\n\r\ntext\r\n--b\r\n"
+                               "Content-Type: application/octet-stream; name=a.bin\r\n"
+                               "Content-Disposition: attachment; filename=a.bin\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\nAAEC\r\n--b--\r\n");
+    const std::optional<std::string> third = store::ImportMailAsDraft(dir / "att.eml", drafts, env);
+    ASSERT_TRUE(third);
+    common::SendItemRecord withFile;
+    store::ReadSendItemRecord(*third, withFile, env);
+    ASSERT_FALSE(withFile.attachments.empty());
+    EXPECT_EQ(withFile.attachments.find('|'), std::string::npos);
+    EXPECT_EQ(fs::path(withFile.attachments).filename(), "a.bin");
+    EXPECT_TRUE(fs::path(withFile.attachments).string().starts_with((drafts / "N000003").string()));
+    EXPECT_EQ(ReadFile(withFile.attachments), std::string("\x00\x01\x02", 3));
 }
 
 } // namespace
