@@ -13,7 +13,6 @@
 #include "store/DbxMessageText.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
-#include "store/MailFileCopy.h"
 
 namespace store {
 
@@ -81,8 +80,7 @@ int ClearMirrorFolderFiles(const fs::path& mirrorRoot, const fs::path& folder) {
 }
 
 std::optional<std::string> ExtractDbxMessage(const fs::path& dbxFile, uint32_t textOffset,
-                                             const fs::path& workFile, const fs::path& mirrorFolder,
-                                             common::SequenceCounter& sequence) {
+                                             const fs::path& mirrorFolder) {
     std::string text;
     try {
         const DbxMappedFile file(dbxFile);
@@ -92,12 +90,14 @@ std::optional<std::string> ExtractDbxMessage(const fs::path& dbxFile, uint32_t t
     } catch (const DbxException&) {
         return std::nullopt;
     }
+    char name[40];
+    std::snprintf(name, sizeof name, "OE%010u_00000000.eml", textOffset);
     std::error_code ec;
     fs::create_directories(mirrorFolder, ec);
-    fs::create_directories(workFile.parent_path(), ec);
-    if (!common::WriteWorkFile(workFile, text))
+    const fs::path path = mirrorFolder / name;
+    if (!common::WriteWorkFile(path, text))
         return std::nullopt;
-    return CopyMailFileUnique(mirrorFolder, workFile, kCopyNewMail, sequence);
+    return path.string();
 }
 
 ImportFolderResult CreateImportFolder(const fs::path& mailRoot, std::string_view name, int foldersInUse) {

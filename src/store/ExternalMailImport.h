@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/SequenceCounter.h"
 #include "store/MailImport.h"
 #include "store/SendItemRecordFile.h"
 
@@ -33,13 +32,12 @@ std::optional<std::filesystem::path> SafeMirrorFolder(const std::filesystem::pat
 // lies under `mirrorRoot`. Answers the files deleted.
 int ClearMirrorFolderFiles(const std::filesystem::path& mirrorRoot, const std::filesystem::path& folder);
 
-// Takes the message whose text starts at `textOffset` out of a ".dbx" file into `mirrorFolder`
-// under a name of its own (through the work file `workFile`); its path, or nothing when the store
-// cannot be read or the copy cannot be made.
+// Takes the message whose text starts at `textOffset` out of a ".dbx" file into `mirrorFolder` as
+// "OE<offset, ten digits>_00000000.eml": the same message always gets the same name, so a mail
+// imported once is found again after the folder was read afresh from its store. Its path, or
+// nothing when the store cannot be read or the file not written.
 std::optional<std::string> ExtractDbxMessage(const std::filesystem::path& dbxFile, uint32_t textOffset,
-                                             const std::filesystem::path& workFile,
-                                             const std::filesystem::path& mirrorFolder,
-                                             common::SequenceCounter& sequence);
+                                             const std::filesystem::path& mirrorFolder);
 
 // A new mail folder for an import ("<mail root>/Recv/<name>", with its "Dust" and "Spam" folders):
 // the folder, or the message that refuses it.

@@ -59,6 +59,11 @@ int RunImportAccounts(const Arguments& args) {
         std::fprintf(stderr, "usage: velm-tool import-accounts [--write] DATA_DIR SOURCE...\n");
         return 2;
     }
+    std::error_code ec;
+    if (!fs::is_directory(plain[0], ec)) {
+        std::fprintf(stderr, "no data folder %s\n", plain[0].c_str());
+        return 2;
+    }
     DataStore store(plain[0]);
     std::vector<store::ForeignAccount> found;
     std::vector<store::ForeignSignature> signatures;
@@ -113,6 +118,7 @@ int RunImportAccounts(const Arguments& args) {
     if (write) {
         if (!store.Save())
             return 1;
+        fs::create_directories(mailRoot, ec);
         if (importSignatures && !common::LoadSaveSignatures(common::SignatureMode::Save, set, mailRoot)) {
             std::fprintf(stderr, "%s\n", common::kSignatureSaveFailedMessage);
             return 1;

@@ -70,23 +70,21 @@ TEST(ExternalMailImport, DbxMessagesTakenOutIntoTheMirror) {
     WriteFile(dir / "Inbox.dbx", testsupport::MakeMessageDbx({message}));
     const store::DbxMessageListing listing = store::ReadDbxMessageList(ReadFile(dir / "Inbox.dbx"));
     ASSERT_EQ(listing.messages.size(), 1u);
-    common::SequenceCounter sequence;
+    const uint32_t offset = listing.messages[0].textOffset;
     const std::optional<std::string> copy =
-        store::ExtractDbxMessage(dir / "Inbox.dbx", listing.messages[0].textOffset, dir / "temp/OE.eml",
-                                 dir / "mirror/Inbox", sequence);
+        store::ExtractDbxMessage(dir / "Inbox.dbx", offset, dir / "mirror/Inbox");
     ASSERT_TRUE(copy);
-    EXPECT_EQ(fs::path(*copy).parent_path(), dir / "mirror/Inbox");
+    char name[40];
+    std::snprintf(name, sizeof name, "OE%010u_00000000.eml", offset);
+    EXPECT_EQ(*copy, (dir / "mirror/Inbox" / name).string());
     EXPECT_EQ(ReadFile(*copy), message.text);
-    // A second take gets a name of its own.
-    const std::optional<std::string> again =
-        store::ExtractDbxMessage(dir / "Inbox.dbx", listing.messages[0].textOffset, dir / "temp/OE.eml",
-                                 dir / "mirror/Inbox", sequence);
-    ASSERT_TRUE(again);
-    EXPECT_NE(*again, *copy);
-    EXPECT_FALSE(
-        store::ExtractDbxMessage(dir / "Inbox.dbx", 3, dir / "temp/OE.eml", dir / "mirror/Inbox", sequence));
-    EXPECT_FALSE(store::ExtractDbxMessage(dir / "missing.dbx", listing.messages[0].textOffset,
-                                          dir / "temp/OE.eml", dir / "mirror/Inbox", sequence));
+    // A second take of the same message gives the same file, which an import then finds again.
+    EXPECT_EQ(store::ExtractDbxMessage(dir / "Inbox.dbx", offset, dir / "mirror/Inbox"), copy);
+    EXPECT_FALSE(store::ExtractDbxMessage(dir / "Inbox.dbx", 3, dir / "mirror/Inbox"));
+    EXPECT_FALSE(store::ExtractDbxMessage(dir / "missing.dbx", offset, dir / "mirror/Inbox"));
+    // A message at offset 12 is not taken for one at offset 120 or 1200.
+    EXPECT_FALSE(store::IsAlreadyImported({"OE00000001200_00000000.eml"}, "OE0000000012_00000000.eml"));
+    EXPECT_TRUE(store::IsAlreadyImported({"OE00000000120_00000000.eml"}, "OE0000000012_00000000.eml"));
 }
 
 TEST(ExternalMailImport, NewImportFolders) {
