@@ -8,7 +8,8 @@
 namespace addressbook {
 
 CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std::filesystem::path& bookFolder,
-                              const AddressEntryDefaults& defaults, const CsvImportChoice& choice) {
+                              const AddressEntryDefaults& defaults, const CsvImportChoice& choice,
+                              const std::function<void(const CAddressEntry&)>& onWritten) {
     CsvImportCounts counts;
     VCardNameSequence names(bookFolder);
     for (const CsvAddressRow& row : rows) {
@@ -28,10 +29,13 @@ CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std:
         entry.address = OneLineValue(row.address);
         entry.sendAccount = choice.sendAccount;
         entry.mark = choice.mark;
-        if (WriteVCardItem(entry, bookFolder) == VCardWriteResult::Written)
-            ++counts.inserted;
-        else
+        if (WriteVCardItem(entry, bookFolder) != VCardWriteResult::Written) {
             ++counts.existing;
+            continue;
+        }
+        ++counts.inserted;
+        if (onWritten)
+            onWritten(entry);
     }
     return counts;
 }

@@ -3,6 +3,7 @@
 // with the send account and mark chosen for the whole import.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ struct CsvImportCounts {
 // row has them, the name split into family and given name). Entries get the first free names in
 // the folder, which is read once for the whole run. Nothing is compared with the entries already
 // there: importing a file twice adds its rows twice.
+// `onWritten`, when given, gets each entry written (its path set), for the address list's rows.
 CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std::filesystem::path& bookFolder,
-                              const AddressEntryDefaults& defaults, const CsvImportChoice& choice);
+                              const AddressEntryDefaults& defaults, const CsvImportChoice& choice,
+                              const std::function<void(const CAddressEntry&)>& onWritten = {});
 
 // The closing message: "%d 件挿入、(既存 %d）しました".
 std::string FormatCsvImportCounts(const CsvImportCounts& counts);

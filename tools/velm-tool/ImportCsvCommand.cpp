@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: velm-tool import-csv [--columns N,A,R] [--keep-first] [--account ID] "
-                               "[--mark SYM] DATA_DIR FILE\n";
+                               "[--mark SYM] [--list-only] DATA_DIR FILE\n";
 
 bool ParseColumns(const std::string& text, addressbook::CsvColumns& columns) {
     int values[3];
@@ -41,6 +41,7 @@ bool ParseColumns(const std::string& text, addressbook::CsvColumns& columns) {
 int RunImportCsv(const Arguments& args) {
     addressbook::CsvColumns columns;
     bool firstRowIsHeading = true;
+    bool listOnly = false; // the rows the dialog lists, nothing imported
     const char* account = nullptr;
     int mark = 0;
     std::vector<std::string> plain;
@@ -52,6 +53,8 @@ int RunImportCsv(const Arguments& args) {
                 std::fprintf(stderr, "columns are three numbers from 1 to 10: %s\n", args[i].c_str());
                 return 2;
             }
+        } else if (arg == "--list-only") {
+            listOnly = true;
         } else if (arg == "--keep-first") {
             firstRowIsHeading = false;
         } else if (arg == "--account" && hasValue) {
@@ -79,6 +82,8 @@ int RunImportCsv(const Arguments& args) {
     for (const addressbook::CsvAddressRow& row : list.rows())
         std::printf("%c\t%s\t%s\t%s\n", row.ticked ? '+' : '-', row.name.c_str(), row.address.c_str(),
                     row.recipient.c_str());
+    if (listOnly)
+        return 0;
     const fs::path book = addressbook::AddressBookFolder(store.folder);
     std::error_code ec;
     fs::create_directories(book, ec);
@@ -96,8 +101,8 @@ int RunImportCsv(const Arguments& args) {
 
 const Command kImportCsv{
     "import-csv",
-    "import-csv [--columns N,A,R] [--keep-first] [--account ID] [--mark SYM] DATA_DIR FILE   "
-    "import a CSV address list into the address book",
+    "import-csv [--columns N,A,R] [--keep-first] [--account ID] [--mark SYM] [--list-only] DATA_DIR FILE   "
+    "import a CSV address list into the address book (--list-only: list its rows, import nothing)",
     RunImportCsv};
 
 } // namespace
