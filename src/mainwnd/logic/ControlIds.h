@@ -221,6 +221,7 @@ constexpr int kCmdShowAddressList = 32941;
 // Importing into the address book.
 constexpr int kCmdImportVCard = 32969;
 constexpr int kCmdImportContactsFolder = 6624;
+constexpr int kCmdImportCsvAddresses = 32912;
 
 // Starting a mail (new mail, reply, reply to all, forward and redirect are buttons above).
 constexpr int kCmdNewMailToSender = 20002;
