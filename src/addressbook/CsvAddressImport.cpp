@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "addressbook/VCardFile.h"
+#include "common/AtomicFile.h"
 #include "common/PersonName.h"
 
 namespace addressbook {
@@ -17,8 +18,6 @@ CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std:
             continue;
         CAddressEntry entry;
         ResetAddressEntry(entry, defaults);
-        // The name is taken here, so the write needs no look for a free one of its own.
-        entry.state = kEntryStateRewrite;
         entry.path = names.Next().string();
         // A quoted field may hold line breaks; every field is one line of the card.
         entry.displayName = OneLineValue(row.name);
@@ -29,7 +28,8 @@ CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std:
         entry.address = OneLineValue(row.address);
         entry.sendAccount = choice.sendAccount;
         entry.mark = choice.mark;
-        if (WriteVCardItem(entry, bookFolder) != VCardWriteResult::Written) {
+        // The names are new: nothing is replaced, and the run is made durable once at its end.
+        if (!common::WriteWorkFile(entry.path, FormatVCardItem(entry))) {
             ++counts.existing;
             continue;
         }
@@ -37,6 +37,8 @@ CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std:
         if (onWritten)
             onWritten(entry);
     }
+    if (counts.inserted > 0)
+        common::SyncFileSystemOf(bookFolder);
     return counts;
 }
 

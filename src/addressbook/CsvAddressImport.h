@@ -24,7 +24,8 @@ struct CsvImportCounts {
 
 // Every ticked row, in list order, becomes a new entry (display name and recipient name as the
 // row has them, the name split into family and given name). Entries get the first free names in
-// the folder, which is read once for the whole run. Nothing is compared with the entries already
+// the folder, which is read once for the whole run; the cards are flushed to disk together at
+// the end, not one by one. Nothing is compared with the entries already
 // there: importing a file twice adds its rows twice.
 // `onWritten`, when given, gets each entry written (its path set), for the address list's rows.
 CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std::filesystem::path& bookFolder,

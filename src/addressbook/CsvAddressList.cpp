@@ -1,5 +1,8 @@
 #include "addressbook/CsvAddressList.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/AddressCheck.h"
 #include "common/AtomicFile.h"
 #include "common/Unicode.h"
@@ -26,6 +29,16 @@ size_t Utf8SequenceLength(unsigned char lead) {
 
 bool IsValidUtf8(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
+        // Most of a list is ASCII: eight bytes at a time while no byte has its high bit.
+        while (pos + 8 <= text.size()) {
+            uint64_t chunk;
+            std::memcpy(&chunk, text.data() + pos, 8);
+            if (chunk & 0x8080808080808080ULL)
+                break;
+            pos += 8;
+        }
+        if (pos >= text.size())
+            break;
         const unsigned char lead = static_cast<unsigned char>(text[pos]);
         if (lead < 0x80) {
             ++pos;
@@ -84,28 +97,38 @@ std::string DecodeCsvText(std::string_view bytes) {
     return platform::Cp932ToUtf8(bytes);
 }
 
-std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text) {
-    std::vector<std::vector<std::string>> records;
+void ForEachCsvRecord(
+    std::string_view text,
+    const std::function<void(const std::vector<std::string>& fields, size_t count)>& onRecord) {
+    std::vector<std::string> fields;
     size_t pos = 0;
-    std::string field;
     while (pos < text.size()) {
         while (pos < text.size() && IsLineEnd(text[pos]))
             ++pos;
         if (pos >= text.size())
             break;
-        std::vector<std::string> record;
+        size_t count = 0;
         for (;;) {
-            if (!ReadField(text, pos, field))
+            if (count == fields.size())
+                fields.emplace_back();
+            if (!ReadField(text, pos, fields[count]))
                 break;
-            record.push_back(field);
+            ++count;
             if (pos < text.size() && text[pos] == ',') {
                 ++pos;
                 continue;
             }
             break;
         }
-        records.push_back(std::move(record));
+        onRecord(fields, count);
     }
+}
+
+std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text) {
+    std::vector<std::vector<std::string>> records;
+    ForEachCsvRecord(text, [&](const std::vector<std::string>& fields, size_t count) {
+        records.emplace_back(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count));
+    });
     return records;
 }
 
@@ -120,19 +143,21 @@ bool CsvAddressList::LoadCsv(const std::filesystem::path& file, const CsvColumns
 
 void CsvAddressList::LoadCsvBytes(std::string_view bytes, const CsvColumns& columns, bool firstRowIsHeading) {
     m_rows.clear();
-    const auto column = [](const std::vector<std::string>& record, int number) -> const std::string& {
-        static const std::string kEmpty;
-        return number >= 1 && static_cast<size_t>(number) <= record.size() ? record[number - 1] : kEmpty;
-    };
-    for (const std::vector<std::string>& record : ParseCsvRecords(DecodeCsvText(bytes))) {
-        CsvAddressRow row{column(record, columns.name), column(record, columns.address),
-                          column(record, columns.recipient)};
-        if (row.name.empty() && row.address.empty() && row.recipient.empty())
-            continue;
+    ForEachCsvRecord(DecodeCsvText(bytes), [&](const std::vector<std::string>& fields, size_t count) {
+        const auto column = [&](int number) -> std::string_view {
+            return number >= 1 && static_cast<size_t>(number) <= count ? std::string_view(fields[number - 1])
+                                                                       : std::string_view();
+        };
+        const std::string_view name = column(columns.name);
+        const std::string_view address = column(columns.address);
+        const std::string_view recipient = column(columns.recipient);
+        if (name.empty() && address.empty() && recipient.empty())
+            return;
+        CsvAddressRow row{std::string(name), std::string(address), std::string(recipient)};
         row.addressValid = common::CheckMailAddress(row.address) == common::kAddressGood;
         row.ticked = row.addressValid && !(firstRowIsHeading && m_rows.empty());
         m_rows.push_back(std::move(row));
-    }
+    });
 }
 
 void CsvAddressList::SetFirstRowIsHeading(bool heading) {

@@ -5,6 +5,7 @@
 // is imported when it is ticked; rows whose address fails the address check start unticked.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ std::string DecodeCsvText(std::string_view bytes);
 // Records end at CR, LF or CR LF; blank lines give no record. A quoted field still open at the end
 // of the text is not taken (the fields before it are).
 std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text);
+// The same record by record: `onRecord` gets the fields of each record (the first `count` of the
+// vector, whose storage is reused from record to record).
+void ForEachCsvRecord(
+    std::string_view text,
+    const std::function<void(const std::vector<std::string>& fields, size_t count)>& onRecord);
 
 // The rows of the import dialog's preview list.
 class CsvAddressList {

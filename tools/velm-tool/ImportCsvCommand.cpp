@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "Commands.h"
@@ -79,9 +80,12 @@ int RunImportCsv(const Arguments& args) {
         std::fprintf(stderr, "cannot read %s\n", plain[1].c_str());
         return 1;
     }
-    for (const addressbook::CsvAddressRow& row : list.rows())
-        std::printf("%c\t%s\t%s\t%s\n", row.ticked ? '+' : '-', row.name.c_str(), row.address.c_str(),
-                    row.recipient.c_str());
+    std::string listed;
+    for (const addressbook::CsvAddressRow& row : list.rows()) {
+        listed += row.ticked ? "+\t" : "-\t";
+        listed += row.name + "\t" + row.address + "\t" + row.recipient + "\n";
+    }
+    std::fwrite(listed.data(), 1, listed.size(), stdout);
     if (listOnly)
         return 0;
     const fs::path book = addressbook::AddressBookFolder(store.folder);
