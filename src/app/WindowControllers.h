@@ -14,6 +14,7 @@
 #include "reading/MailDisplayController.h"
 #include "reading/PrintController.h"
 #include "reading/SmimeController.h"
+#include "settings/ForeignImportController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/MailExportController.h"
@@ -74,6 +75,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(reading::PrintController::Make);
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back(settings::ForeignImportController::Make);
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(store::MailExportController::Make);

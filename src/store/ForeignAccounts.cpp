@@ -187,7 +187,7 @@ AccountImportResult ImportForeignAccounts(common::AccountTable& accounts, const 
     auto fail = [&]() {
         for (int slot : filled)
             accounts[static_cast<size_t>(slot)] = common::CMailAccount{};
-        std::erase_if(result.slots, [&](int slot) {
+        std::erase_if(result.written, [&](int slot) {
             return std::find(filled.begin(), filled.end(), slot) != filled.end();
         });
         result.completed = false;
@@ -235,7 +235,7 @@ AccountImportResult ImportForeignAccounts(common::AccountTable& accounts, const 
         common::CMailAccount record = account.record;
         record.identName = ident;
         CopyImportedFields(record, slot);
-        result.slots.push_back(target);
+        result.written.push_back(target);
     }
     result.completed = true;
     return result;

@@ -43,7 +43,7 @@ inline constexpr const char* kAccountTableFullText = "サーバーの最大数�
 
 struct AccountImportResult {
     bool completed = false;
-    std::vector<int> slots; // the slots written, in the order of the accounts
+    std::vector<int> written; // the slots written, in the order of the accounts
 };
 
 // Imports the accounts in order. Each goes into the first free slot, or, after a Yes to the

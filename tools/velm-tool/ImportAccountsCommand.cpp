@@ -96,7 +96,7 @@ int RunImportAccounts(const Arguments& args) {
         [](const std::string& message) { std::fprintf(stderr, "%s\n", OneLine(message).c_str()); }};
     const store::AccountImportResult result =
         store::ImportForeignAccounts(store.settings.accounts, common::MailRoot(store.folder), found, prompts);
-    for (int slot : result.slots)
+    for (int slot : result.written)
         PrintAccount(slot, store.settings.accounts[static_cast<size_t>(slot)]);
 
     // Rows past the third stay unchecked, as the dialog lists them.

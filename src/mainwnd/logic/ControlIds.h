@@ -223,6 +223,10 @@ constexpr int kCmdImportVCard = 32969;
 constexpr int kCmdImportContactsFolder = 6624;
 constexpr int kCmdImportCsvAddresses = 32912;
 
+// Importing the other mail program's accounts and signatures.
+constexpr int kCmdImportServers = 32943;
+constexpr int kCmdImportSignatures = 32930;
+
 // Starting a mail (new mail, reply, reply to all, forward and redirect are buttons above).
 constexpr int kCmdNewMailToSender = 20002;
 constexpr int kCmdNewMailSignature1 = 60001;

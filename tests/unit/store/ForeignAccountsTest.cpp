@@ -247,7 +247,7 @@ TEST_F(AccountImportTest, AFullTableStopsTheRunAndGivesBackTheSlotItFilled) {
     Fill(49);
     const store::AccountImportResult result = Import({Foreign("a"), Foreign("b")});
     EXPECT_FALSE(result.completed);
-    EXPECT_TRUE(result.slots.empty());
+    EXPECT_TRUE(result.written.empty());
     EXPECT_EQ(messages, std::vector<std::string>{store::kAccountTableFullText});
     EXPECT_FALSE(accounts[49].IsInUse());
     EXPECT_EQ(accounts[48].identName, "acct48");
@@ -261,7 +261,7 @@ TEST_F(AccountImportTest, NoSkipsYesOverwritesCancelGivesBackOnlyThisRunsSlots) 
     store::AccountImportResult result =
         Import({Foreign("ACCT0"), Foreign("acct1", "pop.over"), Foreign("new")});
     EXPECT_TRUE(result.completed);
-    EXPECT_EQ(result.slots, (std::vector<int>{1, 2}));
+    EXPECT_EQ(result.written, (std::vector<int>{1, 2}));
     EXPECT_EQ(questions, (std::vector<std::string>{"同じ名前が存在します、\n上書きしますか？\nACCT0",
                                                    "同じ名前が存在します、\n上書きしますか？\nacct1"}));
     EXPECT_EQ(accounts[0].popServer, "");
@@ -272,7 +272,7 @@ TEST_F(AccountImportTest, NoSkipsYesOverwritesCancelGivesBackOnlyThisRunsSlots) 
     answers = {ImportAnswer::Yes, ImportAnswer::Cancel};
     result = Import({Foreign("fresh"), Foreign("acct0", "pop.yes"), Foreign("later")});
     EXPECT_FALSE(result.completed);
-    EXPECT_EQ(result.slots, std::vector<int>{0});
+    EXPECT_EQ(result.written, std::vector<int>{0});
     EXPECT_FALSE(accounts[4].IsInUse()) << "the slot this run filled is empty again";
     EXPECT_EQ(accounts[0].popServer, "pop.yes") << "an account overwritten after a Yes keeps its values";
     EXPECT_EQ(accounts[3].identName, "later");
@@ -284,7 +284,7 @@ TEST_F(AccountImportTest, NamesBecomeSafeFolderNamesDotsAndClashesRefused) {
     const store::AccountImportResult result =
         Import({Foreign(".."), Foreign("..\\x"), Foreign("aFb"), Foreign("c/d"), Foreign("...")});
     EXPECT_TRUE(result.completed);
-    ASSERT_EQ(result.slots.size(), 2u);
+    ASSERT_EQ(result.written.size(), 2u);
     EXPECT_EQ(accounts[1].identName, "..Ax");
     EXPECT_EQ(accounts[2].identName, "cFd");
     EXPECT_FALSE(accounts[3].IsInUse());
