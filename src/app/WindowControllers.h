@@ -8,12 +8,16 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
+#include "mainwnd/FavoritesController.h"
+#include "mainwnd/HelpController.h"
 #include "mainwnd/MailSaveController.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/ShellCommandsController.h"
 #include "reading/MailDisplayController.h"
 #include "reading/PrintController.h"
 #include "reading/SmimeController.h"
+#include "reading/WebPageInputController.h"
+#include "reading/WebTabController.h"
 #include "settings/ForeignImportController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
@@ -74,12 +78,16 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     });
     controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(reading::PrintController::Make);
+    controllers.push_back(reading::WebTabController::Make);
+    controllers.push_back(reading::WebPageInputController::Make);
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(settings::ForeignImportController::Make);
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(store::MailExportController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
+    controllers.push_back(mainwnd::HelpController::Make);
+    controllers.push_back(mainwnd::FavoritesController::Make);
     controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
         return std::make_unique<store::SearchController>(run, port);
     });

@@ -44,6 +44,10 @@ public:
     // The open compose window takes the boxes (modes 0-3 without text mode); unset, or answering
     // false (no window, or one that is closing), OK just closes.
     std::function<bool(const PickedRecipients& picked)> handToCompose;
+    // Web mail (mode 10): whether the main window shows a web-mail page and how a text goes into
+    // its focused field; unset, the picker says to choose a web-mail tab.
+    std::function<bool()> webMailShown;
+    std::function<void(const std::string& text)> insertIntoWebPage;
 };
 
 // Shows a recipient text as a list and lets the user remove entries.

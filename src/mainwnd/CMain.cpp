@@ -9,20 +9,26 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMetaObject>
+#include <QUrl>
 
 #include <strings.h>
 
 #include "mainwnd/CSeparator.h"
+#include "mainwnd/ContextMenuController.h"
 
+#include "mainwnd/EditCommandsController.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MailHistoryController.h"
 #include "mainwnd/MainControls.h"
 #include "mainwnd/MainDeleteHost.h"
 #include "mainwnd/MainFonts.h"
+#include "mainwnd/MenuBarController.h"
 #include "mainwnd/NavigationController.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/ShortcutKeys.h"
 #include "mainwnd/TrayController.h"
 #include "mainwnd/WindowCommandsController.h"
 #include "mainwnd/WindowLayout.h"
@@ -92,6 +98,14 @@ CMain::CMain(StartOptions options, QWidget* parent)
     store::FolderTreeController::WindowSteps treeSteps;
     treeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
     treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
+    treeSteps.webTabRows = [this] {
+        return m_options.services.reading ? m_options.services.reading->WebTabRows()
+                                          : std::vector<store::WebTabRow>();
+    };
+    treeSteps.showRowMenu = [this](int id, int level, const std::string& column4, const QPoint& at) {
+        return m_contextMenus->ShowFolderTreeMenu(id, level, column4, at);
+    };
+    treeSteps.showNoRowMenu = [this](const QPoint& at) { m_contextMenus->ShowToolViewMenu(at); };
     m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
                                                            std::move(treeSteps));
     m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
@@ -102,21 +116,33 @@ CMain::CMain(StartOptions options, QWidget* parent)
     m_navigation = std::make_unique<NavigationController>(m_run, *this);
     m_history = std::make_unique<MailHistoryController>(m_run, *this);
     m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
-    for (CommandOwner* owner :
-         std::initializer_list<CommandOwner*>{m_navigation.get(), m_history.get(), m_windowCommands.get()})
+    m_controllers.push_back(std::make_unique<EditCommandsController>(m_run, *this));
+    for (CommandOwner* owner : std::initializer_list<CommandOwner*>{
+             m_navigation.get(), m_history.get(), m_windowCommands.get(), m_controllers.back().get()})
         owner->RegisterCommands(m_commands);
+    m_keys = std::make_unique<ShortcutKeys>(m_run, *this, *m_tree);
     m_receive =
         std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
+    ContextMenuController::Steps popupSteps;
+    popupSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    popupSteps.refreshToolView = [this] { RefreshToolView(); };
+    popupSteps.moveFolder = [this](int direction) { m_tree->MoveFolder(direction); };
+    m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(popupSteps));
+    m_contextMenus->RegisterCommands(m_commands);
     m_areas.reset(new WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree, *m_transfer,
                                   *m_folderDialogs, *m_trash, *m_delete, *m_marks, *m_navigation,
                                   *m_windowLayout, *m_composeSide});
+    m_areas->contextMenus = m_contextMenus.get();
     for (const ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<CommandOwner> controller = make(m_run, *this);
         controller->RegisterCommands(m_commands);
         if (auto* display = dynamic_cast<MailDisplayPort*>(controller.get()))
             m_areas->display = display;
-        if (auto* events = dynamic_cast<AddressListEvents*>(controller.get()))
+        if (auto* events = dynamic_cast<AddressListEvents*>(controller.get())) {
             m_addressListEvents = events;
+            m_contextMenus->SetGroupMemberHandler(
+                [events](int command) { events->OnGroupMemberCommand(command); });
+        }
         m_controllers.push_back(std::move(controller));
     }
     m_closeTimer.setInterval(100);
@@ -130,6 +156,11 @@ CMain::CMain(StartOptions options, QWidget* parent)
         });
     m_tray->RegisterCommands(m_commands);
     m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
+    // The menu bar shows the commands of every area, in the states the button bar knows.
+    MenuBarController::WindowSteps menuSteps;
+    menuSteps.buttonState = [this] { return m_buttonBar->CurrentButtonState(); };
+    m_controllers.push_back(
+        std::make_unique<MenuBarController>(m_run, *this, m_commands, std::move(menuSteps)));
 }
 
 CMain::~CMain() {
@@ -163,6 +194,20 @@ void CMain::AddViewHistory(int listId, const std::string& title, const std::stri
 
 void CMain::ClearViewHistory() {
     m_history->ClearViewHistory();
+}
+
+void CMain::CloseViewersOfList(int listId) {
+    if (ReadingServices* reading = services().reading)
+        reading->CloseViewersOfList(*this, listId);
+}
+
+void CMain::FillRosterCombo() {
+    if (AddressBookServices* addressBook = services().addressBook)
+        addressBook->FillRosterCombo(*this);
+}
+
+void CMain::OpenFolderInShell(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 std::string CMain::SelectedContentText() {

@@ -83,8 +83,10 @@ class ListPaneWidgets;
 class MailHistoryController;
 class MainDeleteHost;
 class MainListEvents;
+class ContextMenuController;
 class NavigationController;
 class ReceiveController;
+class ShortcutKeys;
 class TrayController;
 class WindowCommandsController;
 class WindowLayout;
@@ -253,6 +255,8 @@ public:
     bool CanGoBack() const;
     // A right click on a control of the window; true when it ends there.
     bool OnControlRightClick(int controlId, int webTabIndex = -1, bool aboveFirstWebTabBottom = false);
+    // A right click on a list pane: its menu at the point (ContextMenuController).
+    void ShowListMenu(int listId, const QPoint& globalPos);
     // A key pressed in the window before its control sees it; true when it ends there.
     bool RouteKeyPress(const QKeyEvent& event);
 
@@ -271,6 +275,9 @@ public:
     // WindowCommandsController); a mail shown goes into the history.
     void AddViewHistory(int listId, const std::string& title, const std::string& path) override;
     void ClearViewHistory() override;
+    void CloseViewersOfList(int listId) override;
+    void FillRosterCombo() override;
+    void OpenFolderInShell(const std::string& path) override;
     std::string SelectedContentText() override;
     void MarkFoundText(const std::string& text, const std::string& lineStart, bool caseSensitive) override;
     // The panes again after the tool view was shown or hidden.
@@ -365,6 +372,8 @@ private:
     std::unique_ptr<NavigationController> m_navigation;
     std::unique_ptr<MailHistoryController> m_history;
     std::unique_ptr<WindowCommandsController> m_windowCommands;
+    std::unique_ptr<ContextMenuController> m_contextMenus;
+    std::unique_ptr<ShortcutKeys> m_keys; // the keyboard table
     void SelectOnlyRow(int listId, int row) override;
 
     // Deleting, the trash and the marks: controllers of their own, made with the window.

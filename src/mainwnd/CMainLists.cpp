@@ -114,6 +114,8 @@ void CMain::LoadMailFolders(int mode) {
         input.showMessage = [this](const std::string& message) {
             ShowMessageBox(this, QString::fromStdString(message), MessageIcon::Information);
         };
+        // The registered folders are those "Folder.txt" has now: an excluded one is forgotten.
+        m_registeredFolders = {};
         store::RebuildFolderTable(m_run.lists.folders(), m_run.settings.accounts, input, m_registeredFolders);
     }
     if (m_run.view.viewKind == kViewMailFolder) {
@@ -262,6 +264,9 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
     m_windowLayout->ShowPanePage(m_run.view.viewKind);
     m_windowLayout->OnSize();
     UpdateButtonBar();
+    // The web-mail view shows its selected tab, made and loaded on first use.
+    if (m_run.view.viewKind == store::kViewWebMail && m_options.services.reading)
+        m_options.services.reading->ShowCurrentWebTab(*this, true);
     return changed;
 }
 

@@ -2,6 +2,7 @@
 // read delay (timer 1), the folder-back history, right clicks on its controls, the keys it keeps
 // from its controls, the window's events and the layout steps of the port.
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
 
@@ -10,9 +11,12 @@
 #include "mainwnd/CMain.h"
 #include "mainwnd/CMainComposeSide.h"
 #include "mainwnd/ComposeLauncher.h"
+#include "mainwnd/ContextMenuController.h"
 #include "mainwnd/ListPaneWidgets.h"
 #include "mainwnd/MessageBox.h"
 #include "mainwnd/ReceiveController.h"
+#include "mainwnd/ShortcutKeys.h"
+#include "mainwnd/VirtualKeys.h"
 #include "mainwnd/WindowLayout.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/EditResult.h"
@@ -20,26 +24,6 @@
 #include "store/ListIds.h"
 
 namespace mainwnd {
-
-namespace {
-
-// The platform's key numbers for the keys whose Qt codes differ.
-int VirtualKeyOf(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Shift:
-        return kKeyShift;
-    case Qt::Key_Control:
-        return kKeyControl;
-    case Qt::Key_Alt:
-        return kKeyAlt;
-    case Qt::Key_Escape:
-        return kKeyEscape;
-    default:
-        return qtKey;
-    }
-}
-
-} // namespace
 
 void CMain::OnCommand(int id) {
     m_commands.Dispatch(id); // a command no area registered does nothing
@@ -99,7 +83,20 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
         return false;
     case RightClickKind::Swallow:
         return true;
-    case RightClickKind::PostMessage: // the web-mail row's and favourites' menus: none yet
+    case RightClickKind::PostMessage:
+        // The favourites popup is the favourites button's command; the web controls' menus open
+        // after the click, at the pointer.
+        if (action.message == kMessageFavoritesMenu) {
+            PostCommand(kWebFavorites);
+            return true;
+        }
+        if (action.message == kMessageWebMenu)
+            QMetaObject::invokeMethod(
+                this,
+                [this, code = action.code, value = action.value] {
+                    m_contextMenus->OnWebContextMenu(code, value, QCursor::pos());
+                },
+                Qt::QueuedConnection);
         return false;
     case RightClickKind::PostCommand:
         PostCommand(action.code);
@@ -116,6 +113,10 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
     return false;
 }
 
+void CMain::ShowListMenu(int listId, const QPoint& globalPos) {
+    m_contextMenus->ShowListMenu(listId, globalPos);
+}
+
 bool CMain::RouteKeyPress(const QKeyEvent& event) {
     KeyPress press;
     press.key = VirtualKeyOf(event.key());
@@ -127,8 +128,8 @@ bool CMain::RouteKeyPress(const QKeyEvent& event) {
         return true;
     case KeyRoute::PassOn:
         return false;
-    case KeyRoute::Dispatch: // no shortcut key is bound yet
-        return false;
+    case KeyRoute::Dispatch:
+        return m_keys->DispatchShortcutKey(press);
     }
     return false;
 }
@@ -156,8 +157,11 @@ bool CMain::eventFilter(QObject* watched, QEvent* event) {
         // belong to.
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || m_ended)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        return widget->window() == this && RouteKeyPress(*static_cast<QKeyEvent*>(event));
+        // A key the focused control leaves goes on to its parents: only its first receiver (the
+        // focused control, or the window when none has the focus) asks the keyboard table, so no
+        // key runs twice.
+        QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
+        return watched == firstReceiver && RouteKeyPress(*static_cast<QKeyEvent*>(event));
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         if (ComposeLauncher* launcher = m_composeSide->composeLauncher())

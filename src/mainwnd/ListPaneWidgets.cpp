@@ -71,6 +71,14 @@ void MainListEvents::SetSortColumn(int listId, int columnCount, int column, bool
     m_main.SetSortColumn(listId, columnCount, column, ascending);
 }
 
+void MainListEvents::ShowMailListMenu(int listId, const QPoint& globalPos) {
+    m_main.ShowListMenu(listId, globalPos);
+}
+
+void MainListEvents::ShowListMenu(int listId, const QPoint& globalPos) {
+    m_main.ShowListMenu(listId, globalPos);
+}
+
 namespace {
 
 // The names of the side panel's lists, which have no tool tip of their own.

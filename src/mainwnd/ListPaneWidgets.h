@@ -29,6 +29,8 @@ public:
     void OpenSendItem(int listId, int row) override;
     void RunDoubleClickAction(int listId, int row, store::DoubleClickAction action) override;
     void SetSortColumn(int listId, int columnCount, int column, bool ascending) override;
+    void ShowMailListMenu(int listId, const QPoint& globalPos) override;
+    void ShowListMenu(int listId, const QPoint& globalPos) override;
 
 private:
     CMain& m_main;

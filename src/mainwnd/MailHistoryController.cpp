@@ -1,5 +1,6 @@
 #include "mainwnd/MailHistoryController.h"
 
+#include <QCursor>
 #include <QWidget>
 
 #include <utility>
@@ -8,18 +9,51 @@
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/MenuBarTable.h"
+#include "mainwnd/logic/MenuText.h"
 #include "mainwnd/logic/RunContext.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace mainwnd {
 
+namespace {
+constexpr size_t kHistoryTitleBytes = 70;
+constexpr std::string_view kNoSubjectText = "件名なし";
+} // namespace
+
 MailHistoryController::MailHistoryController(RunContext& run, MainWindowPort& window)
     : m_run(run), m_window(window) {}
+
+MailHistoryController::~MailHistoryController() {
+    delete m_menu.data(); // its items call this controller
+}
 
 void MailHistoryController::RegisterCommands(CommandTable& table) {
     table.Add(kBtnHistoryBack, "navigate", [this] { NavigateHistory(true); });
     table.Add(kBtnHistoryForward, "navigate", [this] { NavigateHistory(false); });
+    table.Add(kCmdHistoryMenu, "navigate", [this] { OnHistoryMenu(); });
+}
+
+void MailHistoryController::OnHistoryMenu() {
+    delete m_menu.data();
+    m_menu = new QMenu(m_window.DialogParent());
+    m_menu->setObjectName(QStringLiteral("historyMenu"));
+    m_menu->setAccessibleName(QStringLiteral("履歴"));
+    int n = 0;
+    for (const MailHistoryEntry& entry : m_mailHistory.Newest()) {
+        const std::string title = entry.title.empty() ? std::string(kNoSubjectText)
+                                                      : ShortenMenuText(entry.title, kHistoryTitleBytes);
+        QAction* action = m_menu->addAction(QString::fromStdString(EscapeMenuAmpersands(title)));
+        action->setObjectName(QStringLiteral("menu%1").arg(kCmdFirstHistoryItem + n++));
+        QObject::connect(action, &QAction::triggered, m_menu, [this, entry] {
+            // The entry opens where it is; the back and forward position stays.
+            NavigateToHistoryEntry(entry.listId, entry.path);
+            m_window.UpdateContentViewControls();
+        });
+    }
+    QObject::connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
+    m_menu->popup(QCursor::pos());
 }
 
 void MailHistoryController::AddViewHistory(int listId, const std::string& title, const std::string& path) {

@@ -1,6 +1,11 @@
 #pragma once
 // The viewing history of shown mails: a mail shown is recorded (not while an entry of it is
-// opened); back (1093) and forward (1092) open its entries, passing over those whose file is gone.
+// opened); back (1093) and forward (1092) open its entries, passing over those whose file is gone;
+// the history popup (1607, a right click on back) lists them newest first and opens the one chosen
+// without moving the current position.
+
+#include <QMenu>
+#include <QPointer>
 
 #include <string>
 
@@ -15,6 +20,7 @@ struct RunContext;
 class MailHistoryController : public CommandOwner {
 public:
     MailHistoryController(RunContext& run, MainWindowPort& window);
+    ~MailHistoryController() override;
 
     void RegisterCommands(CommandTable& table) override;
 
@@ -24,9 +30,13 @@ public:
     void RemoveViewHistory(const std::string& path);
     void RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId);
     void NavigateHistory(bool back);
+    // The history popup at the mouse; it closes itself, and a chosen entry opens.
+    void OnHistoryMenu();
     // The back and forward buttons enabled as the history can step.
     void UpdateHistoryButtons();
     const MailHistory& mailHistory() const { return m_mailHistory; }
+    // The popup OnHistoryMenu shows; null when none is open.
+    QMenu* historyMenu() const { return m_menu; }
 
 private:
     // Shows the entry's list and selects and shows its mail; false when either is gone.
@@ -35,6 +45,7 @@ private:
     RunContext& m_run;
     MainWindowPort& m_window;
     MailHistory m_mailHistory;
+    QPointer<QMenu> m_menu;
 };
 
 } // namespace mainwnd

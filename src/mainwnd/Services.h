@@ -11,7 +11,8 @@ class QWidget;
 
 namespace addressbook {
 struct CAddressEntry;
-}
+struct GroupMember;
+} // namespace addressbook
 
 namespace transport {
 class TypedPasswords;
@@ -25,6 +26,7 @@ class TypedPasswords;
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SenderEntry.h"
+#include "store/FolderTreeBuild.h"
 #include "transport/ReceiveHost.h"
 
 namespace mainwnd {
@@ -44,8 +46,13 @@ public:
     // Operation 2 saves the web-mail history file.
     virtual void UpdateUrlHistory(MainWindowPort& main, int operation, const std::string& text) = 0;
     virtual void CloseAllViewers(MainWindowPort& main) = 0;
+    // Opens a web address (a favourite link) in the first web-mail tab, which becomes the
+    // selected tab and takes the address as its label.
+    virtual void NavigateFirstWebTab(MainWindowPort& /*main*/, const std::string& /*url*/) {}
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
+    // The web-mail tabs as the folder tree's rows show them; none before web mail started.
+    virtual std::vector<store::WebTabRow> WebTabRows() const { return {}; }
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
     virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
     }
@@ -72,6 +79,25 @@ public:
     // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
     virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
                                const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
+    // The edit menu on the content view's page: the browser copies its selection to the
+    // clipboard, or selects the whole page, without asking the user.
+    enum class ContentEdit { kCopy, kSelectAll };
+    virtual void EditContentView(MainWindowPort& /*main*/, ContentEdit /*edit*/) {}
+
+    // The web-mail tabs as the window's keys and menus reach them.
+    // Selects tab `tab` (-1: the last); nothing when there is no such tab or it is selected.
+    virtual void SelectWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
+    // The next tab (after the last the first) or the previous one (before the first the last).
+    virtual void SelectAdjacentWebTab(MainWindowPort& /*main*/, bool /*forward*/) {}
+    // Deletes tab `tab` (-1: the selected one) after asking; the first tab stays.
+    virtual void DeleteWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
+    // The selected tab's page becomes the home page.
+    virtual void SetHomePosition(MainWindowPort& /*main*/) {}
+    // The selected tab goes to the address typed into the address combo; false when nothing
+    // took the address here, so the Enter key goes on to the combo itself.
+    virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
+    // The selected tab's browser; null when no tab is selected or its browser was never made.
+    virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
 };
 
 // The compose window.
@@ -117,6 +143,8 @@ public:
     virtual void InitBroadcastPage(MainWindow& main) = 0;
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(MainWindow& main) = 0;
+    // The broadcast page's roster choice filled again (a folder became a roster or stopped).
+    virtual void FillRosterCombo(MainWindow& /*main*/) {}
     // The editors of the address book; each answers true on OK.
     // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
     // Each save of the dialog goes through `write`, the main window's writer of the entry file and
@@ -125,6 +153,14 @@ public:
     virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
                                   addressbook::CAddressEntry& /*entry*/, bool /*isNew*/,
                                   const AddressEntryWriter& /*write*/) {
+        return false;
+    }
+    // The entry dialog on member `row` of a group list's `members`; on OK `member` holds the
+    // address and name typed (an address another member has is refused); the caller writes the
+    // group.
+    virtual bool EditGroupMember(RunContext& /*run*/, MainWindowPort& /*port*/,
+                                 const std::vector<addressbook::GroupMember>& /*members*/, int /*row*/,
+                                 addressbook::GroupMember& /*member*/) {
         return false;
     }
     // The group dialog; on OK it has written the group file and set `path` to it.

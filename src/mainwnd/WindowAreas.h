@@ -17,6 +17,7 @@ class TrashController;
 namespace mainwnd {
 
 class ComposeHost;
+class ContextMenuController;
 class MailDisplayPort;
 class NavigationController;
 class ReceiveController;
@@ -39,6 +40,8 @@ struct WindowAreas {
     ComposeHost& compose;
     // The mail display, a controller above the window; null when the run has none.
     MailDisplayPort* display = nullptr;
+    // The right-click menus; the web side gives it its part, the address book the group's.
+    ContextMenuController* contextMenus = nullptr;
 };
 
 } // namespace mainwnd

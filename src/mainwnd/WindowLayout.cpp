@@ -210,6 +210,9 @@ void WindowLayout::OnSize() {
     m_layout = LayoutMainWindow(input);
     m_controls->ApplyGeometry(m_layout);
     PlaceTabStrips();
+    // The web-mail pages fill the room under their tabs.
+    if (QWidget* pages = m_controls->Control(kWebMailBrowser); pages && m_layout.count(kAreaWebPages))
+        pages->setGeometry(ToQRect(m_layout.at(kAreaWebPages)));
     if (QWidget* tree = m_port.folderTree(); tree && m_layout.count(kFolderTree))
         tree->setGeometry(ToQRect(m_layout.at(kFolderTree)));
     for (int listId : kSideListIds) {

@@ -1,17 +1,94 @@
 #include "reading/ReadingService.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLayout>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWebEngineScript>
+#include <cstdio>
 
+#include "common/OptionBits.h"
 #include "common/PathUtil.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
+#include "mainwnd/logic/WebHistoryFile.h"
 #include "reading/CFullSrcreen.h"
 #include "reading/CPropery.h"
 #include "reading/CSaveAttf.h"
+#include "reading/WebTabView.h"
+#include "store/ListIds.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace reading {
+
+void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
+    auto* window = dynamic_cast<mainwnd::MainWindow*>(&main);
+    if (m_webTabs || !window)
+        return;
+    mainwnd::RunContext& run = window->run();
+    WebTabStripParts parts;
+    parts.tabs = qobject_cast<QTabBar*>(main.Control(mainwnd::kWebTabs));
+    parts.combo = qobject_cast<QComboBox*>(main.Control(mainwnd::kWebAddressCombo));
+    parts.place = main.Control(mainwnd::kWebMailBrowser);
+    parts.back = main.Control(mainwnd::kWebBack);
+    parts.forward = main.Control(mainwnd::kWebForward);
+    parts.busy = main.Control(mainwnd::kWebLoading);
+    parts.showPageAddress = [&main](const std::string& text) { main.SetStatusText(text); };
+    parts.showStatus = [&main](const std::string& text) { main.SetStatusLine(text); };
+    parts.webViewShown = [&run] { return run.view.viewKind == store::kViewWebMail; };
+    parts.inTray = [&run] { return run.flags.inTray != 0; };
+    parts.selectTreeRow = [window](int tab) { window->areas().tree.SelectWebMailTreeRow(tab); };
+    parts.rebuildTree = [&main] {
+        main.LoadMailFolders(2);
+        main.RebuildFolderTree(true);
+    };
+    m_webTabs = std::make_unique<WebTabStrip>(run.settings, run.dataFolder, *run.prompts, std::move(parts));
+    m_webTabs->saveHistory = [this, &run](const common::CUrlHistoryTable& history) {
+        common::CUrlHistoryTable copy = history;
+        return mainwnd::SerializeWebHistory(true, run.dataFolder, run.secrets, copy, m_webHistoryLoaded);
+    };
+    m_webTabs->SetPreloadPending((run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0);
+    mainwnd::SerializeWebHistory(false, run.dataFolder, run.secrets, m_webTabs->history(),
+                                 m_webHistoryLoaded);
+    // The icons and the preloading listen from the first tab on; icon files that no entry names
+    // any more go first.
+    m_webEvents = std::make_unique<WebIconEvents>(*m_webTabs, run.dataFolder);
+    m_webTabs->SetEvents(m_webEvents.get());
+    m_webTabs->FillUrlCombo();
+    m_webTabs->RebuildWebTabs(false);
+    m_webHistory = std::make_unique<WebHistoryController>(*m_webTabs, *run.prompts, run.dataFolder);
+}
+
+void ReadingService::ShowCurrentWebTab(mainwnd::MainWindowPort&, bool navigate) {
+    if (m_webTabs)
+        m_webTabs->ShowCurrentWebTab(navigate);
+}
+
+void ReadingService::UpdateUrlHistory(mainwnd::MainWindowPort&, int operation, const std::string& text) {
+    if (m_webTabs)
+        m_webTabs->UpdateUrlHistory(operation, text);
+}
+
+std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
+    std::vector<store::WebTabRow> rows;
+    if (!m_webTabs)
+        return rows;
+    for (int tab = 0; tab < m_webTabs->TabCount(); ++tab)
+        rows.push_back({m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab)});
+    return rows;
+}
+
+IWebTabStrip* FindWebTabStrip(mainwnd::MainWindowPort& main) {
+    auto* service = dynamic_cast<ReadingService*>(main.services().reading);
+    return service ? service->webTabs() : nullptr;
+}
 
 void ReadingService::AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded loaded) {
     if (m_content || !place)
@@ -64,6 +141,63 @@ void ReadingService::MarkFoundText(mainwnd::MainWindowPort&, const std::string& 
                                    const std::string& lineStart, bool caseSensitive) {
     if (m_content)
         m_content->MarkOnNextPage(text, lineStart, caseSensitive);
+}
+
+void ReadingService::NavigateFirstWebTab(mainwnd::MainWindowPort&, const std::string& url) {
+    if (!m_webTabs)
+        return;
+    m_webTabs->SelectWebTab(0);
+    m_webTabs->NavigateCurrentTab(url);
+}
+
+void ReadingService::SelectWebTab(mainwnd::MainWindowPort&, int tab) {
+    if (m_webTabs)
+        m_webTabs->SelectWebTab(tab);
+}
+
+void ReadingService::SelectAdjacentWebTab(mainwnd::MainWindowPort&, bool forward) {
+    if (m_webTabs)
+        m_webTabs->SelectAdjacentWebTab(forward);
+}
+
+void ReadingService::DeleteWebTab(mainwnd::MainWindowPort&, int tab) {
+    if (m_webTabs)
+        m_webTabs->DeleteWebTab(tab);
+}
+
+void ReadingService::SetHomePosition(mainwnd::MainWindowPort&) {
+    if (m_webTabs)
+        m_webTabs->SetHomePosition();
+}
+
+bool ReadingService::GoToTypedUrl(mainwnd::MainWindowPort&) {
+    if (!m_webTabs)
+        return false;
+    m_webTabs->GoToTypedUrl();
+    return true;
+}
+
+QWidget* ReadingService::GetCurrentWebBrowser(mainwnd::MainWindowPort&) {
+    if (!m_webTabs || m_webTabs->SelectedTab() < 0)
+        return nullptr;
+    WebTabView* view = m_webTabs->View(m_webTabs->SelectedTab());
+    return view ? view->view() : nullptr;
+}
+
+void ReadingService::EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) {
+    if (!m_content)
+        return;
+    // The browser's own editing commands act on its focused frame only, and the menu is used
+    // while the focus is elsewhere: the selection is made by a script of the program's own world
+    // (the page's scripts stay off) and its text copied from the view.
+    MailView* view = m_content->view();
+    if (edit == ContentEdit::kSelectAll) {
+        view->page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.body)"),
+                                    QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    if (view->hasSelection())
+        QApplication::clipboard()->setText(view->selectedText());
 }
 
 void ReadingService::ShowItemProperties(mainwnd::MainWindowPort& main,

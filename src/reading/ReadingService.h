@@ -1,17 +1,21 @@
 #pragma once
 // The reading subsystem's services to the main window: the content view and its full-screen
-// window, the viewer windows; web mail waits for its part.
+// window, the viewer windows and the web-mail tabs.
 
 #include <QPointer>
 #include <QRect>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "mainwnd/Services.h"
 #include "mainwnd/logic/ViewerTable.h"
 #include "reading/CViewer.h"
 #include "reading/ContentView.h"
+#include "reading/WebIconEvents.h"
+#include "reading/WebTabStrip.h"
 
 namespace reading {
 
@@ -22,11 +26,24 @@ public:
     // Shows the full-screen window; the modal window itself when not set (tests replace it).
     std::function<void(const QUrl& address, const QString& note)> showFullScreen;
 
-    // Each waits for the web-mail tabs and does nothing until they exist.
-    void StartWebMail(mainwnd::MainWindowPort&) override {}
-    void ShowCurrentWebTab(mainwnd::MainWindowPort&, bool) override {}
-    void UpdateUrlHistory(mainwnd::MainWindowPort&, int, const std::string&) override {}
-    bool AreWebWorkersRunning() const override { return false; }
+    // The web-mail tabs: made at the start of a run whose tree shows web mail, from the history
+    // file of the data folder, which the end of the run writes again.
+    void StartWebMail(mainwnd::MainWindowPort& main) override;
+    void ShowCurrentWebTab(mainwnd::MainWindowPort& main, bool navigate) override;
+    void UpdateUrlHistory(mainwnd::MainWindowPort& main, int operation, const std::string& text) override;
+    bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
+    std::vector<store::WebTabRow> WebTabRows() const override;
+    WebTabStrip* webTabs() const { return m_webTabs.get(); }
+    // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
+    void NavigateFirstWebTab(mainwnd::MainWindowPort& main, const std::string& url) override;
+    void SelectWebTab(mainwnd::MainWindowPort& main, int tab) override;
+    void SelectAdjacentWebTab(mainwnd::MainWindowPort& main, bool forward) override;
+    void DeleteWebTab(mainwnd::MainWindowPort& main, int tab) override;
+    void SetHomePosition(mainwnd::MainWindowPort& main) override;
+    bool GoToTypedUrl(mainwnd::MainWindowPort& main) override;
+    QWidget* GetCurrentWebBrowser(mainwnd::MainWindowPort& main) override;
+    // The history editor and the login dialogs of the tabs; null until web mail started.
+    WebHistoryController* webHistory() const { return m_webHistory.get(); }
 
     void AttachContentView(mainwnd::MainWindowPort& main, QWidget* place, PageLoaded loaded) override;
     void ShowContentPage(mainwnd::MainWindowPort& main, const std::string& pagePath) override;
@@ -37,6 +54,7 @@ public:
     std::string SelectedContentText(mainwnd::MainWindowPort& main) override;
     void MarkFoundText(mainwnd::MainWindowPort& main, const std::string& text, const std::string& lineStart,
                        bool caseSensitive) override;
+    void EditContentView(mainwnd::MainWindowPort& main, ContentEdit edit) override;
     // The properties sheet, run through the run's prompts; it opens on the page the last one
     // closed on.
     void ShowItemProperties(mainwnd::MainWindowPort& main,
@@ -62,6 +80,11 @@ public:
 
 private:
     QPointer<ContentView> m_content;
+    // The icons and preloading outlive the strip, which tells them of its pages to its end.
+    std::unique_ptr<WebIconEvents> m_webEvents;
+    std::unique_ptr<WebTabStrip> m_webTabs;
+    std::unique_ptr<WebHistoryController> m_webHistory;
+    bool m_webHistoryLoaded = false; // the history file is written only after it was read
     int m_lastPropertyPage = 0;
     mainwnd::ViewerTable m_viewerTable;
     std::map<int, QPointer<CViewer>> m_viewers;

@@ -6,6 +6,7 @@
 #include "common/TextUtil.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/MenuBarTable.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "settings/CInportServer.h"

@@ -57,7 +57,10 @@ std::string TakeOutDbxMessage(std::string_view file, uint32_t firstBlock) {
     DbxReader reader(file);
     if (!ReadMessageIndexLocation(reader).Present())
         throw DbxException("No messages in the file !");
-    return std::string(DbxMessageText(reader, firstBlock).TextUpToNul());
+    std::string text = DbxMessageText(reader, firstBlock).TakeText();
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
+    return text;
 }
 
 } // namespace store

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "store/DbxReader.h"
 
@@ -24,6 +25,8 @@ public:
     const std::string& Text() const { return m_text; }
     // The text up to its first NUL, as a mail file is written from it.
     std::string_view TextUpToNul() const;
+    // The text, moved out; the object holds none after.
+    std::string TakeText() { return std::move(m_text); }
 
 private:
     uint32_t m_firstBlock;

@@ -2,6 +2,7 @@
 // A list pane's settings file ("custom.txt" and its twins): the record and its reader and writer.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 
 #include "common/AccountRecords.h"
@@ -24,6 +25,9 @@ struct FolderColor {
     int blue = 0;
     bool operator==(const FolderColor&) const = default;
 };
+
+// Bit of the forwarding flag word ("ForwardFlag"): the folder's mails are forwarded.
+inline constexpr uint32_t kForwardFlagOn = 0x1;
 
 struct FolderSettings {
     FolderColor backColor{255, 255, 255};               // "BackColor" (also the text background)

@@ -43,6 +43,14 @@ std::optional<uint32_t> DecimalNumber(std::string_view text) {
     return static_cast<uint32_t>(number);
 }
 
+// The name of a folder's message file when it names a file in the store folder itself; empty
+// for a name that would lead elsewhere ("..", a separator), which no store writes.
+std::string PlainFileName(std::string name) {
+    if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return {};
+    return name;
+}
+
 std::string JoinPath(std::initializer_list<const std::string*> parts) {
     std::string path;
     for (const std::string* part : parts) {
@@ -96,7 +104,7 @@ public:
         node->order = node->fixedPlace ? order : static_cast<uint32_t>(position);
         OutlookExpressFolder& folder = node->folder;
         folder.name = platform::Cp932ToUtf8(info.Text(DbxFolderInfo::kName));
-        folder.dbxFileName = platform::Cp932ToUtf8(info.Text(DbxFolderInfo::kDbxFileName));
+        folder.dbxFileName = PlainFileName(platform::Cp932ToUtf8(info.Text(DbxFolderInfo::kDbxFileName)));
         folder.storeFolder = m_storeFolder;
 
         const auto parent = m_byId.find(parentId);

@@ -18,7 +18,7 @@ struct OutlookExpressFolder {
     std::string parentPath;  // the names between the top-level folder and this one, joined by "\"
     std::string topName;     // the top-level folder's name; empty for a top-level folder
     std::string fullPath;    // top-level name, parent path and name joined by "\", empty parts left out
-    std::string dbxFileName; // the folder's message file in the store folder
+    std::string dbxFileName; // the folder's message file in the store folder: a plain name, else empty
     std::string storeFolder;
 };
 

@@ -127,7 +127,11 @@ bool AppendOutsideFolderLine(const std::filesystem::path& dataFolder, int driveN
     return std::fclose(out.release()) == 0 && written;
 }
 
-bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::string_view path) {
+bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::string_view path,
+                             PathMatch match) {
+    auto same = [match](std::string_view a, std::string_view b) {
+        return match == PathMatch::kExact ? a == b : SamePathNoCase(a, b);
+    };
     const std::filesystem::path file = OutsideFolderFile(dataFolder);
     std::optional<std::string> old = common::ReadFileBytes(file);
     if (!old)
@@ -135,7 +139,7 @@ bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::strin
     std::string kept;
     for (const RawLine& raw : SplitLines(*old)) {
         std::optional<OutsideFolderLine> line = ParseLine(raw.text, dataFolder);
-        if (line && (SamePathNoCase(line->storedPath, path) || SamePathNoCase(line->path, path)))
+        if (line && (same(line->storedPath, path) || same(line->path, path)))
             continue;
         kept += raw.bytes;
         // Every line is written back with a line end, the last one too.

@@ -45,11 +45,15 @@ std::optional<std::vector<OutsideFolderLine>> ReadOutsideFolderFile(const std::f
 // (the line would name another folder).
 bool AppendOutsideFolderLine(const std::filesystem::path& dataFolder, int driveNumber, std::string_view path);
 
-// Rewrites the file without the lines whose path equals `path` without regard to case (as
-// written, or as resolved on this system); every other line is kept byte for byte. The file is
-// replaced through a temporary file, so a failure leaves it as it was. False when the file
-// cannot be read or replaced.
-bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::string_view path);
+// How a line's path is matched: without regard to case, or exactly (the folder commands: two
+// directories whose names differ only in case are two folders here).
+enum class PathMatch { kNoCase, kExact };
+
+// Rewrites the file without the lines whose path equals `path` (as written, or as resolved on
+// this system); every other line is kept byte for byte. The file is replaced through a temporary
+// file, so a failure leaves it as it was. False when the file cannot be read or replaced.
+bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::string_view path,
+                             PathMatch match = PathMatch::kNoCase);
 
 // The main window's list of registered outside folders: the start-drive number and the
 // resolved path of each accepted line, those with number 0 first, then the others.

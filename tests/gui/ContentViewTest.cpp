@@ -1,11 +1,12 @@
 // The main window's content view with the real reading service: a selected mail's page is loaded
-// into the safe view in the window's place and its text shows; a hostile HTML mail shown as HTML
-// runs nothing, loads nothing from the net and raises the link-mismatch note; the find bar opens
-// over the page with named controls and closes again; a search hit's word is marked at its place.
+// into the safe view in the window's place and its text shows (and the edit menu copies it); a hostile HTML
+// mail shown as HTML runs nothing, loads nothing from the net and raises the link-mismatch note; the find bar
+// opens over the page with named controls and closes again; a search hit's word is marked at its place.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "common/OptionBits.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/EditCommands.h"
 #include "reading/MailDisplayController.h"
 #include "reading/ReadingService.h"
 #include "store/ListIds.h"
@@ -152,6 +154,16 @@ TEST_F(ContentViewTest, ASelectedMailIsLoadedIntoTheViewInTheWindowsPlace) {
     EXPECT_TRUE(PlainText(view->view()->page()).contains("the plain body line"));
     EXPECT_EQ(fs::path(view->address().toLocalFile().toStdString()).filename(),
               fs::path(display().contentPage()).filename());
+
+    // The edit menu selects the whole page and copies it.
+    QApplication::clipboard()->setText("before");
+    main->OnCommand(mainwnd::kCmdEditCopy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before") << "nothing selected, nothing copied";
+    main->OnCommand(mainwnd::kCmdEditSelectAll);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return view->view()->hasSelection(); }, kLoadTimeoutMs));
+    main->OnCommand(mainwnd::kCmdEditCopy);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("the plain body line"))
+        << QApplication::clipboard()->text().toStdString();
 }
 
 TEST_F(ContentViewTest, AHostileHtmlMailRunsAndLoadsNothingAndItsMismatchIsNoted) {

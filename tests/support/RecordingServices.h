@@ -33,6 +33,10 @@ public:
     void OpenRowInViewer(mainwnd::RunContext&, mainwnd::MainWindowPort&, int listId, int row) override {
         viewerRows.push_back({listId, row});
     }
+    void CloseViewersOfList(mainwnd::MainWindowPort&, int listId) override {
+        closedViewerLists.push_back(listId);
+    }
+    std::vector<int> closedViewerLists; // the lists whose viewers were closed, in order
     void ShowItemProperties(mainwnd::MainWindowPort&, const mainwnd::ItemProperties& shown) override {
         properties.push_back(shown);
     }
@@ -51,9 +55,23 @@ public:
     }
     void FindInContentView(mainwnd::MainWindowPort&) override { ++finds; }
     std::string SelectedContentText(mainwnd::MainWindowPort&) override { return selection; }
+    void NavigateFirstWebTab(mainwnd::MainWindowPort&, const std::string& url) override {
+        webTabAddresses.push_back(url);
+    }
     void MarkFoundText(mainwnd::MainWindowPort&, const std::string& text, const std::string& lineStart,
                        bool caseSensitive) override {
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
+    }
+
+    bool GoToTypedUrl(mainwnd::MainWindowPort&) override {
+        ++typedUrls;
+        return takeTypedUrls;
+    }
+    int typedUrls = 0;          // the typed addresses asked for
+    bool takeTypedUrls = false; // whether the web tabs take them
+
+    void EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) override {
+        contentEdits.push_back(edit);
     }
 
     void ShowSaveAttachments(mainwnd::MainWindowPort&,
@@ -69,12 +87,22 @@ public:
     int finds = 0;
     std::string selection;          // the text selected in the content view
     std::vector<std::string> marks; // each hit's mark asked for: "line start[text]", " case" when so
+    std::vector<std::string> webTabAddresses; // each address opened in the first web tab
+    // Each edit command on the content view's page.
+    std::vector<ContentEdit> contentEdits;
 
     // Compose: the windows opened, each as the record it was opened with.
     void CreateComposeWindow(mainwnd::ComposeHost&, const common::SendItemRecord& record) override {
         opened.push_back(record);
     }
     bool CloseComposeWindow(mainwnd::ComposeHost&) override { return !keepOpen; }
+    // The forwarding dialog: the account address it showed; cancelled.
+    bool EditForwardSettings(mainwnd::ComposeHost&, common::CAutoForwardSettings&,
+                             const std::string& accountAddress) override {
+        forwardDialogAddresses.push_back(accountAddress);
+        return false;
+    }
+    std::vector<std::string> forwardDialogAddresses;
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
 

@@ -193,12 +193,12 @@ TEST_F(AccessibleControlsTest, AFolderTreeRowSelectedThroughTheAccessibilityInte
     EXPECT_EQ(main->run().view.viewKind, store::kViewSent);
     EXPECT_EQ(tree->SelectedRow(), sent);
 
-    // The keys still only move the selection.
+    // The arrow keys move to the row above or below, whose list the window shows.
     tree->setFocus();
     QTest::keyClick(tree, sent > 0 ? Qt::Key_Up : Qt::Key_Down);
     testsupport::WaitForQueuedCalls();
     EXPECT_NE(tree->SelectedRow(), sent);
-    EXPECT_EQ(main->run().view.viewKind, store::kViewSent);
+    EXPECT_EQ(store::FindTreeRow(tree->tree(), main->GetCurrentListId()), tree->SelectedRow());
     main.reset();
     testsupport::TakeQuitRequest();
 }

@@ -11,6 +11,7 @@
 #include "common/Signatures.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MenuBarTable.h"
 #include "platform/Codepage.h"
 #include "settings/CInportServer.h"
 #include "settings/CInportSign.h"

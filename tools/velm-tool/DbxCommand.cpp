@@ -1,16 +1,20 @@
 // velm-tool dbx: the messages of a ".dbx" folder file as the other-program list shows them, and
 // with --extract each message's text written as "<offset>.eml", as the list takes it out.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Commands.h"
 #include "ListRowsOutput.h"
-#include "common/AtomicFile.h"
 #include "common/DisplayItems.h"
 #include "store/DbxException.h"
 #include "store/DbxMappedFile.h"
@@ -27,6 +31,24 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: velm-tool dbx FILE [--extract OUTDIR]\n";
 
+// Writes a file in one go, replacing one of that name: the folder is the caller's own, so no
+// temporary file and rename are needed, and a hundred thousand messages take half the calls.
+bool WriteWhole(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    while (written && !bytes.empty()) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        written = done > 0;
+        if (written)
+            bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return ::close(fd) == 0 && written;
+}
+
 // Writes each listed message's text into `folder`; answers whether every one was written.
 bool ExtractMessages(const store::DbxMappedFile& file, const store::DbxMessageListing& listing,
                      const fs::path& folder) {
@@ -40,8 +62,7 @@ bool ExtractMessages(const store::DbxMappedFile& file, const store::DbxMessageLi
     for (const store::DbxListedMessage& message : listing.messages) {
         const std::string name = std::to_string(message.textOffset) + ".eml";
         try {
-            if (!common::WriteWorkFile(folder / name,
-                                       store::TakeOutDbxMessage(file.Bytes(), message.textOffset))) {
+            if (!WriteWhole(folder / name, store::TakeOutDbxMessage(file.Bytes(), message.textOffset))) {
                 std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
                 all = false;
             }

@@ -81,6 +81,12 @@ void AddressBookController::RegisterCommands(mainwnd::CommandTable& table) {
     Add(table, {kCmdAddGroupMembers, kCmdChangeGroupMembers},
         [this](int id) { OnEditGroupMembers(id == kCmdChangeGroupMembers); });
     Add(table, {kCmdClearAddressMarks}, [this](int) { OnClearAddressMarks(); });
+    CommandRow marks;
+    marks.id = kCmdFirstAddressMark;
+    marks.lastId = kCmdFirstAddressMark + 7;
+    marks.owner = "address book";
+    marks.handler = [this](int id) { OnSetItemMark(id - kCmdFirstAddressMark + 1); };
+    table.Add(std::move(marks));
     Add(table, {kCmdCopyAddressItems}, [this](int) { OnCopyAddressItems(); });
     Add(table, {kCmdCopyAddressCell}, [this](int) { OnCopyAddressCell(); });
     Add(table, {kCmdNewMailToEntries, kCmdNewMailToGroups}, [this](int id) { OnNewMailToAddressItems(id); });
@@ -276,6 +282,48 @@ void AddressBookController::OnClearAddressMarks() {
     }
     if (store::CColorList* control = m_port.ListControl(store::kAddressListId))
         control->setFocus();
+}
+
+void AddressBookController::OnSetItemMark(int mark) {
+    const std::string symbol = store::MarkSymbol(mark).symbol;
+    store::CColorList* members = m_port.ListControl(store::kGroupListId);
+    if (members && members->hasFocus()) {
+        store::ListPane* pane = m_port.FindList(store::kGroupListId);
+        for (int row : m_port.SelectedRows(store::kGroupListId))
+            pane->rows.SetCell(row, kGroupColumnMark, symbol);
+        mainwnd::WriteShownGroupList(m_run, m_port);
+        members->setFocus();
+        return;
+    }
+    store::ListPane* pane = m_port.FindList(store::kAddressListId);
+    if (!pane)
+        return;
+    const int markColumn = pane->columns.ColumnOf(store::address::kMark);
+    for (int row : m_port.SelectedRows(store::kAddressListId)) {
+        const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
+        if (path.empty())
+            continue;
+        if (FileExistsWithTxtExt(path)) {
+            addressbook::CAddressEntry group;
+            group.path = path;
+            if (!addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run)))
+                continue;
+            group.mark = mark - 1; // a group list counts its marks from 0
+            addressbook::UpdateGroupListHeader(group);
+        } else {
+            addressbook::CAddressEntry entry;
+            entry.path = path;
+            if (!addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run)))
+                continue;
+            entry.mark = mark;
+            entry.state = addressbook::kEntryStateFileOnly;
+            if (addressbook::WriteVCardItem(entry, mainwnd::AddressBookPath(m_run)) !=
+                addressbook::VCardWriteResult::Written)
+                continue;
+        }
+        if (markColumn >= 0)
+            pane->rows.SetCell(row, markColumn, symbol);
+    }
 }
 
 void AddressBookController::OnCopyAddressItems() {

@@ -35,6 +35,8 @@ public:
     void RegisterCommands(mainwnd::CommandTable& table) override;
     // Connects the list's column clicks and double click once its controls exist.
     void AddressListLoaded() override;
+    // The group members' menu (GroupMemberCommands.cpp).
+    void OnGroupMemberCommand(int command) override;
 
     void OnAddSenderToAddressList();           // 1048
     void OnAddNewAddressEntry();               // 1027
@@ -42,6 +44,7 @@ public:
     void OnNewGroupList();                     // 60004
     void OnEditGroupMembers(bool change);      // 60005, 60006
     void OnClearAddressMarks();                // 32800
+    void OnSetItemMark(int mark);              // 20030-20037: marks 1-8
     void OnCopyAddressItems();                 // 32797
     void OnCopyAddressCell();                  // 32798
     void OnNewMailToAddressItems(int command); // 1044, 60008
@@ -66,6 +69,10 @@ public:
 private:
     void ShowAddressMessage(const std::string& text);
     bool OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups);
+    void CopyGroupMembers();
+    void DeleteGroupMembers();
+    void ChangeGroupMember();
+    void NewMailToGroupMembers();
 
     mainwnd::RunContext& m_run;
     mainwnd::MainWindowPort& m_port;

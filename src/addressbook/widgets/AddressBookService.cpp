@@ -44,6 +44,11 @@ void AddressBookService::StopBroadcast(mainwnd::MainWindow&) {
         m_page->OnStopBroadcast();
 }
 
+void AddressBookService::FillRosterCombo(mainwnd::MainWindow&) {
+    if (m_page)
+        m_page->FillRosterCombo();
+}
+
 std::vector<CAddressEntry> SelectedAddressEntries(mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
     std::vector<CAddressEntry> entries;
     for (int row : port.SelectedRows(store::kAddressListId)) {
@@ -69,6 +74,19 @@ bool AddressBookService::EditAddressEntry(mainwnd::RunContext& run, mainwnd::Mai
         return false;
     if (isNew)
         entry = dialog.editor().written();
+    return true;
+}
+
+bool AddressBookService::EditGroupMember(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                                         const std::vector<GroupMember>& members, int row,
+                                         GroupMember& member) {
+    CMeiboAdd dialog(EntryEditor::ForMember(members, row), run.settings.accounts, run.flags.comboDropped,
+                     *run.prompts, run.settings.colorStyle, port.DialogParent());
+    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    member = members.at(static_cast<size_t>(row));
+    member.address = dialog.editor().stored().address;
+    member.recipientName = dialog.editor().stored().recipientName;
     return true;
 }
 

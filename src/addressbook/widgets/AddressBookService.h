@@ -21,6 +21,7 @@ public:
     void InitBroadcastPage(mainwnd::MainWindow& main) override;
     // Asks a running broadcast to stop; the window's close retries until it has ended.
     void StopBroadcast(mainwnd::MainWindow& main) override;
+    void FillRosterCombo(mainwnd::MainWindow& main) override;
     // Makes the send worker of a page (owned by `parent`); without one "送信" starts no run.
     using SenderFactory = std::function<BroadcastSender*(mainwnd::RunContext& run, QObject* parent)>;
     void SetSenderFactory(SenderFactory make) { m_makeSender = std::move(make); }
@@ -32,6 +33,8 @@ public:
                        GroupEditRequest& request) override;
     bool EditGroupMembers(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, const std::string& path,
                           bool change) override;
+    bool EditGroupMember(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+                         const std::vector<GroupMember>& members, int row, GroupMember& member) override;
     // The address-list window, run modally at the run's remembered rectangle ("MeiboRect"),
     // which it gives back however it ends.
     bool RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,

@@ -26,6 +26,12 @@ bool AddressBookWindow::EditGroupMembers(const std::string& path, bool change) {
     return book && book->EditGroupMembers(m_run, m_port, path, change);
 }
 
+bool AddressBookWindow::EditGroupMember(const std::vector<GroupMember>& members, int row,
+                                        GroupMember& member) {
+    mainwnd::AddressBookServices* book = m_port.services().addressBook;
+    return book && book->EditGroupMember(m_run, m_port, members, row, member);
+}
+
 bool AddressBookWindow::RunAddressListWindow(mainwnd::AddressBookServices::AddressWindowResult& result) {
     mainwnd::AddressBookServices* book = m_port.services().addressBook;
     return book && book->RunAddressListWindow(m_run, m_port, result);

@@ -3,7 +3,9 @@
 // and its address-list window (the services'), and the sender and header of a stored mail.
 
 #include <string>
+#include <vector>
 
+#include "addressbook/AddressEntry.h"
 #include "mainwnd/Services.h"
 
 namespace common {
@@ -21,6 +23,7 @@ public:
                           const mainwnd::AddressBookServices::AddressEntryWriter& write);
     bool EditGroupList(mainwnd::AddressBookServices::GroupEditRequest& request);
     bool EditGroupMembers(const std::string& path, bool change);
+    bool EditGroupMember(const std::vector<GroupMember>& members, int row, GroupMember& member);
     bool RunAddressListWindow(mainwnd::AddressBookServices::AddressWindowResult& result);
 
     // The header of a stored mail, read as the window reads it.

@@ -10,6 +10,7 @@
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/MenuBarTable.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SideView.h"
 #include "mainwnd/logic/UserPrompts.h"

@@ -55,10 +55,6 @@ public:
     void SetWindowRect(const common::StoredRect& rect);
     const common::StoredRect& windowRect() const { return m_rect; }
 
-    // Web mail: whether the main window shows a web-mail page and how a text goes into its
-    // focused field. Until the web-mail tabs provide them, the picker says to choose a web-mail tab.
-    std::function<bool()> webMailShown;
-    std::function<void(const std::string& text)> insertIntoWebPage;
     // How a message is shown (a message box unless a test answers).
     std::function<void(const QString& text)> showMessage;
 

@@ -313,23 +313,33 @@ void RestoreAddressItem(const RunContext& run, MainWindowPort& port, const std::
 
 void DeleteSelectedGroupMembers(RunContext& run, MainWindowPort& port) {
     store::ListPane* groupPane = port.FindList(store::kGroupListId);
-    const std::string& shown = run.view.shownGroupPath;
-    if (!groupPane || !addressbook::FileExistsWithTxtExt(shown))
+    if (!groupPane || !addressbook::FileExistsWithTxtExt(run.view.shownGroupPath))
         return;
     const std::vector<int> selected = port.SelectedRows(store::kGroupListId);
     if (selected.empty())
         return;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         groupPane->rows.Remove(*it);
+    WriteShownGroupList(run, port);
+}
+
+bool WriteShownGroupList(RunContext& run, MainWindowPort& port) {
+    const store::ListPane* groupPane = port.FindList(store::kGroupListId);
+    const std::string& shown = run.view.shownGroupPath;
+    if (!groupPane || !addressbook::FileExistsWithTxtExt(shown))
+        return false;
     addressbook::CAddressEntry group;
     group.path = shown;
     addressbook::ReadGroupListHeader(group, AddressDefaults(run));
     group.members = addressbook::MembersOfGroupPane(*groupPane);
     for (addressbook::GroupMember& member : group.members)
         member.recipientName = UnquotedName(member.recipientName);
-    addressbook::WriteGroupList(group);
+    // A deleted group list in the trash stays hidden: its name stays in the folder's hidden list.
+    if (!addressbook::WriteGroupList(group))
+        return false;
     if (const int row = FindAddressRowByPath(port, shown); row >= 0)
         SetGroupListRow(port, row, group);
+    return true;
 }
 
 void ConvertLegacyMeibo(RunContext& run, const std::function<void()>& loadAddressList) {

@@ -71,6 +71,9 @@ bool DescribeAddressItem(const RunContext& run, const std::string& path, common:
 void RestoreAddressItem(const RunContext& run, MainWindowPort& port, const std::string& path, bool groupList);
 // The selected members of the group pane deleted from the shown group file.
 void DeleteSelectedGroupMembers(RunContext& run, MainWindowPort& port);
+// The group pane's members written into the shown group file (its header kept) and its
+// address-list row updated; false when nothing was written.
+bool WriteShownGroupList(RunContext& run, MainWindowPort& port);
 // Converts "meibo.txt" of the data folder into entries, then renames it "meibo.sav"; the list is
 // read again through `loadAddressList` (not while the run starts) and the outcome told.
 void ConvertLegacyMeibo(RunContext& run, const std::function<void()>& loadAddressList);

@@ -204,6 +204,21 @@ constexpr int kCmdCustomizeJunkList = 32873;
 // Automatic sorting: the conditions dialog of a folder.
 constexpr int kCmdFolderSortingRules = 1613;
 
+// The folder commands of the folder tree's popup (two ids where the menu shows a switch's two
+// states); sorting, forwarding, the FTP site and properties are above and below.
+constexpr int kCmdBackupTargetOn = 1609;
+constexpr int kCmdBackupTargetOff = 32940;
+constexpr int kCmdBroadcastRosterToggle = 1614;
+constexpr int kCmdCreateSubFolder = 1631;
+constexpr int kCmdRenameFolder = 1611;
+constexpr int kCmdCustomizeFolder = 1612;
+constexpr int kCmdForwardingStart = 1829;
+constexpr int kCmdForwardingStop = 1830;
+constexpr int kCmdDeleteFolder = 1610;
+constexpr int kCmdExcludeOutsideFolder = 1630;
+constexpr int kCmdRegisterOutsideFolder = 1628;           // a folder on a fixed drive
+constexpr int kCmdRegisterOutsideStartDriveFolder = 1629; // a folder on the program's drive
+
 // The address list and the group pane (the address-book button 32905 is above).
 constexpr int kCmdNewAddressEntry = 1027;
 constexpr int kCmdChangeItem = 1070;
@@ -211,6 +226,7 @@ constexpr int kCmdNewGroupList = 60004;
 constexpr int kCmdAddGroupMembers = 60005;
 constexpr int kCmdChangeGroupMembers = 60006;
 constexpr int kCmdClearAddressMarks = 32800;
+constexpr int kCmdFirstAddressMark = 20030; // 20030-20037: address-list marks 1-8
 constexpr int kCmdCopyAddressItems = 32797;
 constexpr int kCmdCopyAddressCell = 32798;
 constexpr int kCmdNewMailToEntries = 1044;
@@ -221,11 +237,6 @@ constexpr int kCmdShowAddressList = 32941;
 // Importing into the address book.
 constexpr int kCmdImportVCard = 32969;
 constexpr int kCmdImportContactsFolder = 6624;
-constexpr int kCmdImportCsvAddresses = 32912;
-
-// Importing the other mail program's accounts and signatures.
-constexpr int kCmdImportServers = 32943;
-constexpr int kCmdImportSignatures = 32930;
 
 // Starting a mail (new mail, reply, reply to all, forward and redirect are buttons above).
 constexpr int kCmdNewMailToSender = 20002;

@@ -38,6 +38,21 @@ MailHistoryEntry MailHistory::Step(bool back) {
     return m_entries[static_cast<size_t>(m_current)];
 }
 
+std::vector<MailHistoryEntry> MailHistory::Newest() const {
+    std::vector<MailHistoryEntry> entries;
+    if (m_next == m_start && m_entries[static_cast<size_t>(Prev(m_next))].path.empty())
+        return entries;
+    int i = m_next;
+    do {
+        i = Prev(i);
+        const MailHistoryEntry& entry = m_entries[static_cast<size_t>(i)];
+        if (entry.path.empty())
+            break;
+        entries.push_back(entry);
+    } while (i != m_start);
+    return entries;
+}
+
 void MailHistory::Remove(const std::string& path) {
     int found = -1;
     for (int i = m_start; i != m_next; i = Next(i)) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace mainwnd {
 
@@ -25,6 +26,8 @@ public:
     // Moves the current position one step and answers that entry; an empty path when the step
     // is not possible.
     MailHistoryEntry Step(bool back);
+    // The entries from the newest back to the oldest, up to the first without a file.
+    std::vector<MailHistoryEntry> Newest() const;
     // Takes the entry of a deleted file out; the entries after it move up.
     void Remove(const std::string& path);
     // The entry of a moved file follows it (listId -1: the entry keeps its list).

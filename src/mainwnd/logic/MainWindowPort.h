@@ -58,7 +58,7 @@ public:
     // The folder table: mode 2 rebuilds it from the accounts, "Recv" and "Folder.txt" and then
     // refreshes; mode 0 only refreshes the shown page and the status caption.
     virtual void LoadMailFolders(int mode) = 0;
-    // The list id of the in-use folder whose path equals `path` without regard to case; 0 when none.
+    // The list id of the in-use folder whose path equals `path`; 0 when none.
     virtual int FindFolderIdByPath(std::string_view path) const = 0;
     // The list control of a list id; null before the panes exist.
     virtual store::CColorList* ListControl(int listId) const = 0;
@@ -181,6 +181,12 @@ public:
     virtual void MarkFoundText(const std::string& text, const std::string& lineStart, bool caseSensitive) = 0;
     // A drafts, sent or pending record shown in the text view (an empty path: none).
     virtual void ShowSendItemPreview(const std::string& recordPath) = 0;
+    // The viewer windows showing mails of a list closed, before the list goes away (a deleted
+    // or excluded folder); the broadcast page's roster choice filled again; a folder opened in
+    // the desktop's file manager. A window without those parts does nothing.
+    virtual void CloseViewersOfList(int /*listId*/) {}
+    virtual void FillRosterCombo() {}
+    virtual void OpenFolderInShell(const std::string& /*path*/) {}
 };
 
 } // namespace mainwnd

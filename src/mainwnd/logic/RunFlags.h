@@ -28,6 +28,7 @@ struct RunFlags {
     std::atomic<int> searchViewHidden{0};
     std::atomic<int> mainButtonsHidden{0};
     std::atomic<int> contentViewHidden{0};
+    std::atomic<int> popupMenuOpen{0}; // a context menu is open: the menu states wait
 
     // Clears the flags that say work is running.
     void ClearBusy() {

@@ -15,6 +15,9 @@ struct ViewState {
     int lastReceiveFolderIndex = 0;
     int lastOtherFolderIndex = 0;
     int menuTargetListId = 0; // the list the last popup menu was opened for
+    // The tree row the last folder-tree menu was opened for: its hidden fifth column and level.
+    std::string menuTargetTreeValue;
+    int menuTargetTreeLevel = 0;
     int viewTabPage = 0;
     int setupStartPage = 0;
     int composeLayoutFlags = 0;

@@ -224,9 +224,13 @@ void CColorList::OnDoubleClicked() {
 }
 
 void CColorList::OnContextMenu(const QPoint& position) {
-    // The other lists' menus are their owners' (they take the signal themselves).
-    if (ReportsToOwner() && IsReceivedMailListId(m_pane.listId))
+    // A dialog's list has its own menu (its dialog takes the signal itself).
+    if (!ReportsToOwner())
+        return;
+    if (IsReceivedMailListId(m_pane.listId))
         m_owner->ShowMailListMenu(m_pane.listId, viewport()->mapToGlobal(position));
+    else
+        m_owner->ShowListMenu(m_pane.listId, viewport()->mapToGlobal(position));
 }
 
 void CColorList::OnColumnClicked(int column) {

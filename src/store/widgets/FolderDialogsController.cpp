@@ -5,18 +5,15 @@
 
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/CurrentFolder.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
 #include "store/CopyTargetRows.h"
-#include "store/FolderMoveRepoint.h"
 #include "store/FolderNameRules.h"
-#include "store/FolderRepoint.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
 #include "store/ListPaintRules.h"
-#include "store/OutsideFolders.h"
 #include "store/PaneSettings.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CCustmize.h"
@@ -75,34 +72,54 @@ void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
     copy.caption = "このメールをメールフォルダに複写または移動する(&J)...";
     copy.handler = [this](int) { OnCopyToFolder(); };
     table.Add(std::move(copy));
+
+    auto add = [&table](int id, const char* caption, std::function<void()> handler) {
+        mainwnd::CommandRow command;
+        command.id = id;
+        command.owner = "folders";
+        command.caption = caption;
+        command.handler = [handler = std::move(handler)](int) { handler(); };
+        table.Add(std::move(command));
+    };
+    using namespace mainwnd;
+    add(kCmdBackupTargetOn, "一斉バックアップの対象にする(&B)",
+        [this] { m_commands.OnToggleBackupTarget(); });
+    add(kCmdBackupTargetOff, "一斉バックアップの対象外にする(&B)",
+        [this] { m_commands.OnToggleBackupTarget(); });
+    add(kCmdBroadcastRosterToggle, "同報メールの名簿フォルダの対象にする(&Y)",
+        [this] { m_commands.OnToggleBroadcastRoster(); });
+    add(kCmdForwardingStart, "自動回送を開始する(現在停止中)(&L)",
+        [this] { m_commands.OnToggleForwarding(); });
+    add(kCmdForwardingStop, "自動回送を停止する(現在運用中)(&L)",
+        [this] { m_commands.OnToggleForwarding(); });
+    add(kCmdCreateSubFolder, "サブフォルダを作成する(&S)...", [this] { OnCreateSubFolder(); });
+    add(kCmdRenameFolder, "フォルダ名を変更する(&H)...",
+        [this] { OnRenameFolder(m_run.view.menuTargetListId); });
+    add(kCmdCustomizeFolder, "フォルダをカスタマイズする(&C)...",
+        [this] { CustomizeFolder(m_run.view.menuTargetListId); });
+    add(kCmdDeleteFolder, "フォルダを削除する(&D)", [this] { m_commands.OnDeleteFolder(); });
+    add(kCmdExcludeOutsideFolder, "フォルダをメールフォルダから除外する(&V)",
+        [this] { m_commands.OnExcludeOutsideFolder(); });
+    add(kCmdRegisterOutsideFolder, "外部フォルダ（固定ﾄﾞﾗｲﾌﾞ）の登録(&F)...",
+        [this] { m_commands.RegisterOutsideFolder(0); });
+    add(kCmdRegisterOutsideStartDriveFolder, "外部フォルダ（起動ﾄﾞﾗｲﾌﾞ）の登録(&R)...",
+        [this] { m_commands.RegisterOutsideFolder(1); });
 }
 
 bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
-    auto show = [this](const std::string& text) {
-        m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
-    };
-    if (!CanCreateMailFolder(m_run.lists.folders(), show))
+    if (!m_commands.CanCreateFolder())
         return false;
     CMakeFol dialog(*m_run.prompts, parentPath, std::string(), false, m_run.settings.colorStyle,
                     m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
     if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
         return false;
-    const std::string path = dialog.name();
-    if (!CreateMailFolderDirectory(common::MailRoot(m_run.dataFolder), path, show))
-        return false;
-    m_window.LoadMailFolders(2);
-    m_run.view.currentFolderIndex = -1;
-    m_window.RebuildFolderTree(true);
-    m_window.RefreshTreeCounts();
-    if (const int listId = m_window.FindFolderIdByPath(path)) {
-        if (ListPane* folder = m_run.lists.folders().FindInUseByListId(listId))
-            LoadPaneSettings(*folder, m_run.lists, m_run.settings.accounts, m_run.secrets);
-        mainwnd::SelectCurrentFolder(m_run, listId);
-        m_window.SelectTreeRowForList(listId);
-    }
-    m_window.SwitchToList(m_run.view.viewKind, true, false);
-    return true;
+    return m_commands.CreateFolder(dialog.name());
+}
+
+bool FolderDialogsController::OnCreateSubFolder() {
+    const ListPane* folder = m_commands.TargetFolder();
+    return folder && CreateMailFolder(folder->folderPath);
 }
 
 bool FolderDialogsController::OnRenameFolder(int listId) {
@@ -116,55 +133,12 @@ bool FolderDialogsController::OnRenameFolder(int listId) {
     TakeWindowFont(dialog, m_window);
     if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
         return false;
-    std::string error;
-    const DirectoryRename renamed =
-        FolderDirectoryRenamer(common::MailRoot(m_run.dataFolder).string())(oldPath, dialog.newPath(), error);
-    if (renamed != DirectoryRename::kRenamed) {
-        m_run.prompts->ShowMessage(error.empty() ? std::string(kFolderRenameFailedText)
-                                                 : std::string(kFolderRenameFailedText) + "\n" + error,
-                                   mainwnd::MessageIcon::Warning);
-        return false;
-    }
-    RenameFolder(listId, dialog.name(), dialog.newPath());
-    return true;
+    return m_commands.RenameFolderTo(listId, dialog.name(), dialog.newPath());
 }
 
 void FolderDialogsController::RenameFolder(int listId, const std::string& newName,
                                            const std::string& newPath) {
-    FolderTable& folders = m_run.lists.folders();
-    ListPane* folder = folders.FindInUseByListId(listId);
-    if (!folder)
-        return;
-    const std::string oldPath = folder->folderPath;
-    folder->displayName = newName;
-    folder->folderPath = newPath;
-    SavePaneSettings(*folder, m_run.lists, m_run.secrets);
-    // The entries below it keep their list ids and rows through the rebuild when their paths follow.
-    for (int i = 0; i < kFolderCount; ++i) {
-        ListPane& entry = folders.Entry(i);
-        if (entry.inUse && &entry != folder)
-            entry.folderPath = RebasePathBelow(entry.folderPath, oldPath, newPath);
-    }
-    // Its rows and the trash and junk rows of mails deleted from it follow it to its new place.
-    RepointItemsAfterFolderMove(m_run.lists, m_run.settings.accounts, *folder, oldPath);
-    // A registered outside folder is registered under its new path, with the same drive kind.
-    if (folder->folderKind == kFolderOutside || folder->folderKind == kFolderOutsideStartDrive) {
-        bool registered = false;
-        if (auto lines = ReadOutsideFolderFile(m_run.dataFolder))
-            for (const OutsideFolderLine& line : *lines)
-                registered = registered || SamePathNoCase(line.path, oldPath);
-        if (registered && RemoveOutsideFolderPath(m_run.dataFolder, oldPath))
-            AppendOutsideFolderLine(m_run.dataFolder, folder->folderKind == kFolderOutside ? 0 : 1, newPath);
-    }
-    m_window.LoadMailFolders(2);
-    // The shown mails of the history, the trash and junk rows and the panes' shown files named
-    // the old path.
-    m_window.ClearViewHistory();
-    RepointItemsAfterFolderMove(m_run.lists, m_run.settings.accounts, oldPath, newPath);
-    m_window.RebuildFolderTree(true);
-    m_window.SelectTreeRowForList(listId);
-    m_window.RefreshTreeCounts();
-    m_window.SwitchToList(m_run.view.viewKind, true, false);
+    m_commands.RenameFolder(listId, newName, newPath);
 }
 
 bool FolderDialogsController::CustomizeFolder(int id, const std::string& shownName) {
@@ -269,6 +243,46 @@ void FolderDialogsController::OnManageFolders() {
     m_window.RefreshTreeCounts();
     if (QWidget* window = m_window.DialogParent())
         window->update();
+}
+
+void FolderDialogsController::ReloadFolderTable() {
+    m_window.LoadMailFolders(2);
+}
+
+void FolderDialogsController::RebuildFolderTree() {
+    m_window.RebuildFolderTree(true);
+}
+
+void FolderDialogsController::RefreshTreeCounts() {
+    m_window.RefreshTreeCounts();
+}
+
+void FolderDialogsController::SelectTreeRowForList(int listId) {
+    m_window.SelectTreeRowForList(listId);
+}
+
+void FolderDialogsController::SetTreeRowCount(int listId, int count) {
+    m_window.SetTreeRowCount(listId, count);
+}
+
+void FolderDialogsController::SwitchToList(int viewKind, bool force) {
+    m_window.SwitchToList(viewKind, force, false);
+}
+
+void FolderDialogsController::ClearViewHistory() {
+    m_window.ClearViewHistory();
+}
+
+void FolderDialogsController::CloseViewersOfList(int listId) {
+    m_window.CloseViewersOfList(listId);
+}
+
+void FolderDialogsController::OpenFolderInShell(const std::string& path) {
+    m_window.OpenFolderInShell(path);
+}
+
+void FolderDialogsController::FillRosterCombo() {
+    m_window.FillRosterCombo();
 }
 
 } // namespace store

@@ -1,11 +1,14 @@
 #pragma once
 // The folder dialogs run for the window: creating and renaming a folder (CMakeFol), customising
 // a folder or list (CCustmize), copying or moving the selected mails into a folder (CFolder) and
-// the switches of all folders (CMultiFol, command 32910). The menus call the others.
+// the switches of all folders (CMultiFol, command 32910); and the rows of the folder commands
+// (switches, delete, outside folders), whose handlers are the window-free FolderCommands.
 
 #include <string>
 
 #include "mainwnd/logic/CommandTable.h"
+#include "mainwnd/logic/FolderCommandHost.h"
+#include "mainwnd/logic/FolderCommands.h"
 
 namespace mainwnd {
 class MainWindowPort;
@@ -22,7 +25,7 @@ inline constexpr int kCmdManageFolders = 32910;
 // "このメールをメールフォルダに複写または移動する(&J)...".
 inline constexpr int kCmdCopyToFolder = 23000;
 
-class FolderDialogsController : public mainwnd::CommandOwner {
+class FolderDialogsController : public mainwnd::CommandOwner, private mainwnd::FolderCommandHost {
 public:
     FolderDialogsController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
                             FolderTreeController& tree, TransferController& transfer);
@@ -41,16 +44,34 @@ public:
     void OnCopyToFolder();
     // The switches of every folder in one table.
     void OnManageFolders();
+    // A sub-folder of the folder the last popup was opened for.
+    bool OnCreateSubFolder();
+
+    // The folder commands on the folder the last popup was opened for.
+    mainwnd::FolderCommands& commands() { return m_commands; }
 
     // A folder's directory got a new name: the table, its sub-folders' paths, "Folder.txt" and the
     // tree follow.
     void RenameFolder(int listId, const std::string& newName, const std::string& newPath);
 
 private:
+    // What the folder commands ask of the window.
+    void ReloadFolderTable() override;
+    void RebuildFolderTree() override;
+    void RefreshTreeCounts() override;
+    void SelectTreeRowForList(int listId) override;
+    void SetTreeRowCount(int listId, int count) override;
+    void SwitchToList(int viewKind, bool force) override;
+    void ClearViewHistory() override;
+    void CloseViewersOfList(int listId) override;
+    void OpenFolderInShell(const std::string& path) override;
+    void FillRosterCombo() override;
+
     mainwnd::RunContext& m_run;
     mainwnd::MainWindowPort& m_window;
     FolderTreeController& m_tree;
     TransferController& m_transfer;
+    mainwnd::FolderCommands m_commands{m_run, *this};
 };
 
 } // namespace store

@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/CurrentFolder.h"
+#include "mainwnd/logic/FolderTreePopup.h"
 #include "mainwnd/logic/MainWindowPort.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/UserPrompts.h"
@@ -54,7 +55,9 @@ void FolderTreeController::CreateFolderTree(QWidget* parent) {
     QObject::connect(m_control, &CTreeListCtrl::rowDoubleClicked, m_control,
                      [this](int row) { OnFolderTreeDblClk(row); });
     QObject::connect(m_control, &CTreeListCtrl::rightClicked, m_control,
-                     [this](int row, int rowBeforePress) { OnFolderTreeRClick(row, rowBeforePress); });
+                     [this](int row, int rowBeforePress, const QPoint& at) {
+                         OnFolderTreeRClick(row, rowBeforePress, at);
+                     });
     QObject::connect(m_control, &CTreeListCtrl::dropOnRow, m_control,
                      [this](int target, int source, bool copy) { OnDropOnFolderTree(target, source, copy); });
 }
@@ -85,6 +88,8 @@ void FolderTreeController::RebuildFolderTree(bool keepState, int listRebuildReas
         AddOtherProgramTree(tree, input);
     };
     // The web-mail tabs come with web mail.
+    if (m_steps.webTabRows)
+        source.webTabs = m_steps.webTabRows();
     store::RebuildFolderTree(*m_control, source, keepState);
     m_control->setFont(font);
     RefreshTreeCounts();
@@ -255,10 +260,27 @@ void FolderTreeController::OnFolderTreeDblClk(int row) {
             m_steps.receiveAccount(*account);
 }
 
-void FolderTreeController::OnFolderTreeRClick(int row, int rowBeforePress) {
-    // The tree's menus come with the menus; until then a right click on a row leaves the row
-    // selected before the press selected.
-    if (row >= 0 && m_control)
+void FolderTreeController::OnFolderTreeRClick(int row, int rowBeforePress, const QPoint& at) {
+    if (!m_control)
+        return;
+    if (row < 0) {
+        if (m_steps.showNoRowMenu)
+            m_steps.showNoRowMenu(at);
+        return;
+    }
+    int command = 0;
+    if (m_steps.showRowMenu) {
+        const TreeItemStore& tree = m_control->tree();
+        command = m_steps.showRowMenu(TreeRowId(tree, row), tree.GetRowLevel(row),
+                                      tree.GetRowText(row, kTreeColumnExtra), at);
+    }
+    const mainwnd::TreeChoice choice = mainwnd::FolderTreeChoice(command);
+    if (choice.openRowFirst && row != rowBeforePress)
+        OnOpenTreeFolder(row);
+    if (command)
+        m_window.OnCommand(command);
+    // A choice that does not show the folder leaves the tree on the row it had.
+    if (!choice.keepRowSelected && m_control)
         m_control->SelectRow(rowBeforePress);
 }
 

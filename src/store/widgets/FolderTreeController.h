@@ -9,8 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "store/FolderTreeBuild.h"
 
 class QFont;
+class QPoint;
 class QWidget;
 
 namespace mainwnd {
@@ -34,6 +38,13 @@ public:
         std::function<void(int account)> receiveAccount;
         // The shown list's total text is dropped before another list opens.
         std::function<void()> forgetListTotal;
+        // The web-mail tabs as their rows show them (none when unset).
+        std::function<std::vector<WebTabRow>()> webTabRows;
+        // The menu of a row (its id, level and hidden fifth column) at a point: the chosen
+        // command, 0 when none; unset: no menu.
+        std::function<int(int id, int level, const std::string& column4, const QPoint& at)> showRowMenu;
+        // The menu of a click on no row.
+        std::function<void(const QPoint& at)> showNoRowMenu;
     };
 
     FolderTreeController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
@@ -79,7 +90,10 @@ public:
     // A row opened (clicked); true when a list was opened.
     bool OnOpenTreeFolder(int row);
     void OnFolderTreeDblClk(int row);
-    void OnFolderTreeRClick(int row, int rowBeforePress);
+    // A right click on `row` (-1: no row) that `rowBeforePress` was selected before: the row's
+    // menu; a command that shows the row's folder opens it first unless it was open, and the
+    // others leave the row selected before.
+    void OnFolderTreeRClick(int row, int rowBeforePress, const QPoint& at);
     // Rows of list `source` dropped on the row of list `target`.
     void OnDropOnFolderTree(int target, int source, bool copy);
     // Moves the account of the folder the context menu was opened for (0 top, 1 bottom, 2 one

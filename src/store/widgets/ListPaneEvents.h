@@ -69,6 +69,9 @@ public:
     virtual void ListClicked(int /*listId*/) {}
     // A right click on a received-mail list: its popup menu at `globalPos`.
     virtual void ShowMailListMenu(int /*listId*/, const QPoint& /*globalPos*/) {}
+    // A right click on any other list of the owner (drafts, sent, pending, address, group,
+    // junk senders): its popup menu at `globalPos`.
+    virtual void ShowListMenu(int /*listId*/, const QPoint& /*globalPos*/) {}
     // A double click on a received-mail list, once for each selected row.
     virtual void RunDoubleClickAction(int /*listId*/, int /*row*/, DoubleClickAction /*action*/) {}
     // A double click on a selected row of the drafts, sent or pending list: the item is opened.

@@ -82,8 +82,11 @@ void ForwardController::OnEditForwardSettings() {
     store::ListPane* pane = m_run.lists.folders().FindInUseByListId(m_run.view.menuTargetListId);
     if (!compose || !pane)
         return;
-    const int slot = store::FindAccountByName(m_run.settings.accounts, pane->settings.replyServer)
-                         .value_or(store::FirstReceivingAccount(m_run.settings.accounts).value_or(0));
+    // The address shown is that of the folder's own account; a folder of none shows its send account's.
+    const int slot = pane->accountIndex < common::kAccountCount
+                         ? pane->accountIndex
+                         : store::FindAccountByName(m_run.settings.accounts, pane->settings.replyServer)
+                               .value_or(store::FirstReceivingAccount(m_run.settings.accounts).value_or(0));
     common::CAutoForwardSettings edited = pane->settings.forwarding;
     if (!compose->EditForwardSettings(m_compose, edited,
                                       m_run.settings.accounts[static_cast<size_t>(slot)].senderAddress))

@@ -16,8 +16,10 @@ void FtpController::RegisterCommands(mainwnd::CommandTable& table) {
 }
 
 void FtpController::OnFtpSite() {
-    const int listId = m_window.GetCurrentListId();
-    if (listId < store::kFirstFolderListId || listId > store::kLastFolderListId)
+    // The folder the popup was opened for; the shown folder when the command came otherwise.
+    const int menuTarget = m_run.view.menuTargetListId;
+    const int listId = store::IsFolderListId(menuTarget) ? menuTarget : m_window.GetCurrentListId();
+    if (!store::IsFolderListId(listId))
         return;
     store::ListPane* pane = m_run.lists.folders().FindInUseByListId(listId);
     if (!pane)

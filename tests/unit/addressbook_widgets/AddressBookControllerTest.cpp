@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -13,11 +15,14 @@
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
+#include "mainwnd/ContextMenuController.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
+#include "store/MailState.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -308,4 +313,63 @@ TEST(AddressListRows, AGroupListIsAnExistingFileWithATxtExtension) {
             testsupport::WriteFile(path, "0 0 -1 0 main\r\n");
         EXPECT_EQ(addressbook::FileExistsWithTxtExt(path.string()), c.group) << c.name;
     }
+}
+
+TEST_F(AddressBookControllerTest, GroupMemberMenuCopiesAndDeletesTheSelectedMembers) {
+    addGroup("Family", {{"", "mother@example.jp", "Mother"},
+                        {"", "father@example.jp", ""},
+                        {"", "sister@example.jp", "Sis"}});
+    start();
+    main->run().view.viewKind = store::kViewAddressList;
+    const int group = rowOf("Family.txt");
+    select(store::kAddressListId, {group});
+    main->UpdateItemView(store::kAddressListId, group);
+    ContextMenuController& menus = *main->areas().contextMenus;
+    int choice = 0;
+    PopupItems shown;
+    menus.SetChooser([&](const PopupItems& items, const QPoint&, bool) {
+        shown = items;
+        return choice;
+    });
+
+    select(store::kGroupListId, {0, 2});
+    choice = 150;
+    menus.ShowListMenu(store::kGroupListId, QPoint());
+    EXPECT_NE(FindPopupItem(shown, 1070), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromUtf8("Mother <mother@example.jp>,Sis <sister@example.jp>"));
+
+    choice = kCmdPurgeSelectedAddresses;
+    menus.ShowListMenu(store::kGroupListId, QPoint());
+    ASSERT_EQ(questions, std::vector<std::string>{"グループリストの選択しているアイテムを削除しますか?"});
+    addressbook::CAddressEntry written;
+    written.path = (book / "Family.txt").string();
+    ASSERT_TRUE(addressbook::ReadGroupList(written, kDefaults));
+    ASSERT_EQ(written.members.size(), 1u) << "the address list's own delete was not run";
+    EXPECT_EQ(written.members[0].address, "father@example.jp");
+    EXPECT_EQ(main->SelectedRows(store::kGroupListId), std::vector<int>{0});
+    EXPECT_EQ(pane->rows.Count(), 1) << "the group list itself stays";
+}
+
+TEST_F(AddressBookControllerTest, AMarkFromTheMenuIsWrittenIntoEntriesAndGroupLists) {
+    addEntry(0, "Yamada", "yamada@example.jp");
+    addGroup("Family", {{"", "mother@example.jp", "Mother"}});
+    start();
+    const int entry = rowOf("V00000000.vcf");
+    const int group = rowOf("Family.txt");
+    select(store::kAddressListId, {entry, group});
+    main->OnCommand(20032); // mark 3
+
+    const std::string symbol = store::MarkSymbol(3).symbol;
+    EXPECT_EQ(pane->rows.Cell(entry, column(store::address::kMark)), symbol);
+    EXPECT_EQ(pane->rows.Cell(group, column(store::address::kMark)), symbol);
+    addressbook::CAddressEntry card;
+    card.path = (book / "V00000000.vcf").string();
+    ASSERT_TRUE(addressbook::ReadVCardItem(card, kDefaults));
+    EXPECT_EQ(card.mark, 3);
+    addressbook::CAddressEntry list;
+    list.path = (book / "Family.txt").string();
+    ASSERT_TRUE(addressbook::ReadGroupList(list, kDefaults));
+    EXPECT_EQ(list.mark, 2) << "a group list counts from 0";
+    EXPECT_EQ(list.members.size(), 1u);
 }

@@ -18,6 +18,7 @@
 #include "addressbook/widgets/CInport.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/MenuBarTable.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"

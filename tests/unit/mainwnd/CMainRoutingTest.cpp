@@ -1,5 +1,5 @@
 // The main window's routing: the folder-back walk, posted receive requests checked before use,
-// right clicks and Escape.
+// right clicks, Escape and the key numbers the keyboard table reads.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,12 @@
 
 #include "common/MailItem.h"
 #include "mainwnd/CMain.h"
+#include "mainwnd/ContextMenuController.h"
+#include "mainwnd/VirtualKeys.h"
+#include "mainwnd/WindowAreas.h"
 #include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/ShortcutDispatch.h"
+#include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -76,11 +81,21 @@ TEST_F(CMainRoutingTest, APostedReceiveRequestOutsideTheFiftyAccountsIsIgnored) 
 }
 
 TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
-    // The receive button's right click becomes the receive menu command and ends there.
+    // The delete button's right click becomes the delete-all menu's command and ends there.
+    PopupItems shown;
+    main->areas().contextMenus->SetChooser([&](const PopupItems& items, const QPoint&, bool centred) {
+        EXPECT_TRUE(centred) << "the delete-all menu is centred on the pointer";
+        shown = items;
+        return 0;
+    });
+    EXPECT_TRUE(main->OnControlRightClick(kBtnDelete));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, testsupport::kHangTimeoutMs));
+    EXPECT_NE(FindPopupItem(shown, 20340), nullptr);
     int posted = 0;
-    ASSERT_TRUE(main->commands().Add(1047, "test", [&] { posted = 1047; }));
-    EXPECT_TRUE(main->OnControlRightClick(kBtnReceive));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 1047; }, testsupport::kHangTimeoutMs));
+    // The favourites button's right click opens its popup as the button itself does.
+    ASSERT_TRUE(main->commands().Add(kWebFavorites, "test", [&] { posted = kWebFavorites; }));
+    EXPECT_TRUE(main->OnControlRightClick(kWebFavorites));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == kWebFavorites; }, testsupport::kHangTimeoutMs));
     // The row-down button selects the last row.
     EXPECT_TRUE(main->OnControlRightClick(kBtnNextItem));
     EXPECT_EQ(boxPane->lastSelectedRow, boxPane->rows.Count() - 1);
@@ -91,6 +106,54 @@ TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
     EXPECT_TRUE(main->RouteKeyPress(escape));
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(main->RouteKeyPress(shift));
+}
+
+TEST(VirtualKeys, QtKeysBecomeTheNumbersOfTheKeyboardTable) {
+    const struct {
+        int qtKey;
+        int key;
+    } cases[] = {
+        {Qt::Key_A, 'A'},
+        {Qt::Key_Z, 'Z'},
+        {Qt::Key_0, '0'},
+        {Qt::Key_9, '9'},
+        {Qt::Key_F1, kKeyF1},
+        {Qt::Key_F7, kKeyF1 + 6},
+        {Qt::Key_Tab, kKeyTab},
+        {Qt::Key_Backtab, kKeyTab},
+        {Qt::Key_Return, kKeyEnter},
+        {Qt::Key_Enter, kKeyEnter},
+        {Qt::Key_Home, kKeyHome},
+        {Qt::Key_Left, kKeyLeft},
+        {Qt::Key_Up, kKeyUp},
+        {Qt::Key_Right, kKeyRight},
+        {Qt::Key_Down, kKeyDown},
+        {Qt::Key_Delete, kKeyDelete},
+        {Qt::Key_Escape, kKeyEscape},
+        {Qt::Key_Shift, kKeyShift},
+        {Qt::Key_Control, kKeyControl},
+        {Qt::Key_Alt, kKeyAlt},
+        // Punctuation whose Qt codes are the numbers of other keys is none of the table's.
+        {Qt::Key_Period, 0},
+        {Qt::Key_Dollar, 0},
+        {Qt::Key_ParenLeft, 0},
+        {Qt::Key_Apostrophe, 0},
+        {Qt::Key_Insert, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VirtualKeyOf(c.qtKey), c.key) << std::hex << c.qtKey;
+}
+
+// "." has the Qt code of the Delete key's number.
+TEST_F(CMainRoutingTest, APeriodTypedInAListIsNoDelete) {
+    main->ListControl(boxPane->listId)->setFocus();
+    static_cast<MainWindowPort&>(*main).SelectOnlyRow(boxPane->listId, 0);
+    QKeyEvent period(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, ".");
+    EXPECT_FALSE(main->RouteKeyPress(period));
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+    EXPECT_EQ(boxPane->rows.Count(), 2);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(main->RouteKeyPress(del));
 }
 
 TEST_F(CMainRoutingTest, TheMailFontGrowsAndShrinksByOneButNeverBelowThree) {

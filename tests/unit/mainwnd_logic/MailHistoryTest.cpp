@@ -60,3 +60,25 @@ TEST(MailHistory, RemovedAndRenamedFilesAreFollowed) {
     EXPECT_EQ(history.count(), 0);
     EXPECT_FALSE(history.CanStep(true));
 }
+
+TEST(MailHistory, TheMenuListsTheLiveEntriesNewestFirst) {
+    MailHistory history;
+    EXPECT_TRUE(history.Newest().empty());
+    for (int n = 1; n <= 3; ++n)
+        history.Add(21000 + n, Path(n), "s" + std::to_string(n));
+    history.Step(true);
+    std::vector<MailHistoryEntry> entries = history.Newest();
+    ASSERT_EQ(entries.size(), 3u) << "stepping back changes nothing the menu lists";
+    EXPECT_EQ(entries.front().path, Path(3));
+    EXPECT_EQ(entries.back().title, "s1");
+    EXPECT_EQ(entries.back().listId, 21001);
+
+    for (int n = 4; n <= 40; ++n)
+        history.Add(21000, Path(n), "s");
+    entries = history.Newest();
+    EXPECT_EQ(entries.front().path, Path(40));
+    std::string oldestStep;
+    for (MailHistoryEntry entry = history.Step(true); !entry.path.empty(); entry = history.Step(true))
+        oldestStep = entry.path;
+    EXPECT_EQ(entries.back().path, oldestStep) << "the menu ends where the way back ends";
+}

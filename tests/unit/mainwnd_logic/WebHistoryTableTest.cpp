@@ -14,7 +14,7 @@ using common::CUrlHistoryTable;
 
 namespace {
 
-// Entries from a compact spec: "url" a plain entry, "url*" a tab, "url@id" a stored ID.
+// Entries written in short: "url" a plain entry, "url*" a tab, "url@id" a stored ID.
 CUrlHistoryTable Table(std::initializer_list<std::string> entries) {
     CUrlHistoryTable t;
     int i = 0;

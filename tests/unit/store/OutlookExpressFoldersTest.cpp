@@ -67,6 +67,18 @@ TEST(OutlookExpressFoldersTest, OnlyLocalFoldersCountAndTheirOrphansMoveToTheTop
                                         "NoParent|||NoParent.dbx"}));
 }
 
+// A parent is only ever a folder read before: records naming each other or themselves make no
+// loop. A file name that leads out of the store folder is dropped.
+TEST(OutlookExpressFoldersTest, ParentsNamedLaterOrThemselvesMakeNoLoop) {
+    const std::vector<DbxTestFolder> records = {
+        {.id = 1, .parentId = 2, .name = "A", .dbxFile = "../../etc/passwd"},
+        {.id = 2, .parentId = 1, .name = "B", .dbxFile = "sub\\B.dbx"},
+        {.id = 3, .parentId = 3, .name = "C", .dbxFile = ".."},
+    };
+    EXPECT_EQ(Describe(store::ReadOutlookExpressFolders(MakeFoldersDbx(records), "")),
+              (std::vector<std::string>{"A|||", "A\\B||A|", "C|||"}));
+}
+
 TEST(OutlookExpressFoldersTest, AnEmptyOrMissingListGivesNoFolders) {
     const std::vector<DbxTestFolder> records = {{.id = 1, .name = "Inbox"}};
     EXPECT_TRUE(store::ReadOutlookExpressFolders(MakeFoldersDbx(records, true), "").empty());

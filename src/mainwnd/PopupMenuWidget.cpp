@@ -1,0 +1,101 @@
+#include "mainwnd/PopupMenuWidget.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+#include "resources/Icons.h"
+#include "store/MailState.h"
+
+namespace mainwnd {
+
+namespace {
+
+constexpr int kMarkIconWidth = 30;
+constexpr int kMarkIconHeight = 20;
+
+QColor FromColorRef(uint32_t colorRef) {
+    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+}
+
+// A mark item: its symbol in the mark's colour, and while the item is highlighted the symbol in
+// white on that colour, framed, so the mark reads the same way as in the lists.
+QIcon MarkIcon(int mark) {
+    const store::Mark& look = store::MarkSymbol(mark);
+    const QColor color = FromColorRef(look.color);
+    const QString symbol = QString::fromUtf8(look.symbol);
+    QPixmap normal(kMarkIconWidth, kMarkIconHeight);
+    normal.fill(Qt::transparent);
+    {
+        QPainter painter(&normal);
+        painter.setPen(color);
+        painter.drawText(normal.rect(), Qt::AlignCenter, symbol);
+    }
+    QPixmap active(kMarkIconWidth, kMarkIconHeight);
+    active.fill(color);
+    {
+        QPainter painter(&active);
+        painter.setPen(Qt::black);
+        painter.drawRect(active.rect().adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::white);
+        painter.drawText(active.rect(), Qt::AlignCenter, symbol);
+    }
+    QIcon icon;
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(active, QIcon::Active);
+    icon.addPixmap(active, QIcon::Selected);
+    return icon;
+}
+
+void Fill(QMenu& menu, const PopupItems& items) {
+    for (const PopupItem& item : items) {
+        if (item.IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        const QString caption = QString::fromStdString(item.caption);
+        if (item.IsSubmenu()) {
+            QMenu* sub = menu.addMenu(caption);
+            sub->setAccessibleName(QString(caption).remove('&'));
+            Fill(*sub, item.submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(caption);
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+        if (item.checkable) {
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+        }
+        if (item.mark) {
+            action->setIcon(MarkIcon(item.mark));
+            action->setIconVisibleInMenu(true);
+        } else if (const std::string_view name = item.icon.empty() ? PopupIconName(item.id) : item.icon;
+                   !name.empty()) {
+            action->setIcon(resources::Icon(name));
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QMenu> MakePopupMenu(const PopupItems& items, QWidget* parent) {
+    auto menu = std::make_unique<QMenu>(parent);
+    menu->setObjectName("contextMenu");
+    menu->setAccessibleName(QStringLiteral("コンテキストメニュー"));
+    Fill(*menu, items);
+    return menu;
+}
+
+int ExecPopupMenu(const PopupItems& items, const QPoint& globalPos, QWidget* parent, bool centreVertically) {
+    if (items.empty())
+        return 0;
+    std::unique_ptr<QMenu> menu = MakePopupMenu(items, parent);
+    QPoint at = globalPos;
+    if (centreVertically)
+        at.ry() -= menu->sizeHint().height() / 2;
+    QAction* chosen = menu->exec(at);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+} // namespace mainwnd

@@ -1,0 +1,68 @@
+#pragma once
+// The window's menu bar as data: its nine popups and, for each, the items in menu order (a
+// command and its caption, a separator, or the items of a submenu). The window makes its menus
+// from this table, and every item runs its command through the command table.
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace mainwnd {
+
+// The popups by position.
+enum MenuBarPopup {
+    kMenuFile = 0,
+    kMenuEdit = 1,
+    kMenuView = 2,
+    kMenuSendReceive = 3,
+    kMenuMailOperations = 4,
+    kMenuTools = 5,
+    kMenuImport = 6,
+    kMenuUtilities = 7,
+    kMenuHelp = 8,
+};
+inline constexpr int kMenuBarPopupCount = 9;
+
+// A separator has command 0 and no caption. A caption keeps "&" before the access key and, after
+// a tab, the key that runs the command.
+struct MenuBarEntry {
+    constexpr MenuBarEntry(int popup, int id, std::string_view caption, std::string_view submenu = {})
+        : popup(popup), id(id), caption(caption), submenu(submenu) {}
+
+    int popup = 0;
+    int id = 0;
+    std::string_view caption;
+    std::string_view submenu; // the caption of the submenu the item stands in; empty: none
+};
+
+// The popups' titles, by position.
+const std::array<std::string_view, kMenuBarPopupCount>& MenuBarTitles();
+// Every item of the bar, popup by popup, in menu order.
+const std::vector<MenuBarEntry>& MenuBarEntries();
+
+// Commands of the bar that no other table names.
+inline constexpr int kCmdShowHelp = 1053;
+inline constexpr int kCmdOnlineHelp = 32787;
+inline constexpr int kCmdShortcutList = 33132;
+inline constexpr int kCmdWebShortcutList = 33134;
+inline constexpr int kCmdHelpFont = 32950;
+inline constexpr int kCmdFolderHelpKey = 57670; // F1: the help page of the shown view (as 1167)
+inline constexpr int kCmdHistoryMenu = 1607;    // a right click on the history-back button
+inline constexpr int kCmdFirstHistoryItem = 60010;
+inline constexpr int kCmdBackupAll = 50000;
+inline constexpr int kCmdCreateMailFolder = 32791;
+inline constexpr int kCmdTakeOut = 32876;
+inline constexpr int kCmdBringBack = 32958;
+inline constexpr int kCmdImportSignatures = 32930;
+inline constexpr int kCmdImportServers = 32943;
+inline constexpr int kCmdImportCsvAddresses = 32912;
+inline constexpr int kCmdEditUndo = 32779;
+inline constexpr int kCmdEditCut = 32780;
+inline constexpr int kCmdEditCopy = 32778;
+inline constexpr int kCmdEditPaste = 32781;
+inline constexpr int kCmdEditClear = 32782;
+inline constexpr int kCmdEditSelectAll = 32783;
+// The greyed label over the folder items of the mail-operations popup.
+inline constexpr int kMenuTransferHeader = 1000;
+
+} // namespace mainwnd

@@ -1,0 +1,115 @@
+// The web-mail view in the whole main window: the history file gives the tabs, their tree rows and
+// the URL rows at the start, no page loads until the view is shown, the selected tab's page then fills the
+// room under the tabs, the window's add-tab button registers it, and the end of the run writes the file.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTabBar>
+#include <QWebEngineView>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/WindowControllers.h"
+#include "common/OptionBits.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "reading/ReadingService.h"
+#include "reading/WebTabView.h"
+#include "store/FolderTreeRows.h"
+#include "store/ListIds.h"
+#include "store/widgets/CTreeListCtrl.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/TempDir.h"
+#include "support/WebTestServer.h"
+
+namespace {
+
+using testsupport::WaitFor;
+using testsupport::WebTestServer;
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelectedOne) {
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
+    testsupport::TempDir dir;
+    WebTestServer site;
+    const std::filesystem::path data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    const std::string one = site.Url("/").toString().toStdString();
+    const std::string plain = site.Url("/tab").toString().toStdString();
+    const std::string two = site.Url("/login").toString().toStdString();
+    std::ofstream(data / "whist.txt", std::ios::binary) << one << "\t\t\t1\tone\t\r\n"
+                                                        << plain << "\t\t\t0\tplain\t\r\n"
+                                                        << two << "\t\t\t1\ttwo\t\r\n";
+
+    reading::ReadingService service;
+    testsupport::RecordingPrompts prompts;
+    mainwnd::StartOptions options;
+    options.dataFolder = data;
+    options.prompts = &prompts;
+    options.offerPresetAccount = false;
+    options.services.reading = &service;
+    options.controllers = app::WindowControllers();
+    std::unique_ptr<mainwnd::MainWindow> main = mainwnd::MakeMainWindow(options);
+    ASSERT_TRUE(main->OnInitDialog());
+    main->widget().resize(1000, 700);
+    main->widget().show();
+
+    auto* tabs = qobject_cast<QTabBar*>(main->Control(mainwnd::kWebTabs));
+    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kWebAddressCombo));
+    ASSERT_TRUE(tabs && combo && service.webTabs());
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "one");
+    EXPECT_EQ(tabs->tabText(2).toStdString(), "two");
+    EXPECT_EQ(combo->count(), 4); // the home URL, then the three addresses
+    EXPECT_EQ(service.webTabs()->Page(0), nullptr);
+    EXPECT_TRUE(site.log().requests.empty());
+    // The folder tree lists the tabs under web mail (collapsed or not).
+    const store::TreeItemStore& tree = main->folderTree()->tree();
+    std::vector<std::string> tabRows;
+    for (int item = 0; item < tree.ItemCount(); ++item)
+        if (tree.GetItemInt(item, store::kTreeColumnId) == store::kTreeWebTabId)
+            tabRows.push_back(tree.GetItemText(item, 0));
+    EXPECT_EQ(tabRows.size(), 3u);
+    EXPECT_EQ(tabRows.back(), "two");
+
+    // Nothing outside loopback: the home tab is not the one shown.
+    main->run().settings.webHomeUrl = site.Url("/home").toString().toStdString();
+    tabs->setCurrentIndex(1);
+    main->SwitchToList(store::kViewWebMail, true, false);
+    reading::WebTabView* view = service.webTabs()->View(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tabs->tabText(1) == QStringLiteral("受信箱 - ウェブメール"); }));
+    EXPECT_TRUE(main->Control(mainwnd::kWebMailBrowser)->isAncestorOf(view->view()));
+    EXPECT_TRUE(view->view()->isVisible());
+    EXPECT_GT(view->view()->height(), 100);
+    EXPECT_EQ(site.Count("/home"), 0);
+
+    // Choosing another tab selects its row of the tree.
+    const store::TreeItemStore& shownTree = main->folderTree()->tree();
+    main->folderTree()->ExpandRow(store::FindTreeRow(shownTree, store::kTreeWebMailId), false);
+    tabs->setCurrentIndex(2);
+    const int selectedRow = main->folderTree()->SelectedRow();
+    ASSERT_GE(selectedRow, 0);
+    EXPECT_EQ(shownTree.GetRowInt(selectedRow, store::kTreeColumnId), store::kTreeWebTabId);
+    EXPECT_EQ(shownTree.GetRowText(selectedRow, 0), "two");
+    main->OnCommand(mainwnd::kWebAddTab);
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->currentIndex(), 3);
+
+    service.UpdateUrlHistory(*main, 2, {});
+    const std::string file = ReadAll(data / "whist.txt");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4) << file;
+    EXPECT_NE(file.find(plain + "\t\t\t0\tplain\t\r\n"), std::string::npos) << file;
+    main.reset();
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The folder commands on a whole window, reached through their rows of the command table as the
+// folder tree's popup reaches them: a sub-folder made, a switch, a folder deleted (its viewers
+// closed first), the forwarding dialog, an outside folder registered twice and excluded.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include <memory>
+#include <string>
+
+#include "app/WindowControllers.h"
+#include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/logic/FolderCommands.h"
+#include "mainwnd/logic/RunContext.h"
+#include "store/ListIds.h"
+#include "store/widgets/CMakeFol.h"
+#include "support/DataFolderBuilder.h"
+#include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
+#include "support/RecordingServices.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace mainwnd;
+
+namespace {
+
+class FolderCommandsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::EnsureQtApp();
+        folder.settings.runCount = 1; // no preset account
+        folder.Account(0, "home").senderAddress = "home@example.jp";
+        folder.Account(1, "work").senderAddress = "work@example.jp";
+        folder.WriteSettings();
+        fs::create_directories(recv() / "home/sub");
+        fs::create_directories(recv() / "Archive");
+        fs::create_directories(box());
+        StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = dir / "data";
+        options.services = services.services();
+        options.controllers = app::WindowControllers();
+        main = MakeMainWindow(options);
+        ASSERT_TRUE(main->OnInitDialog());
+    }
+    void TearDown() override { main.reset(); }
+
+    fs::path recv() const { return dir / "data/Mail/Recv"; }
+    fs::path box() const { return dir / "out/Box"; }
+
+    store::ListPane* folderAt(const fs::path& path) {
+        for (int i = 0; i < store::kFolderCount; ++i) {
+            store::ListPane& entry = main->run().lists.folders().Entry(i);
+            if (entry.inUse && entry.folderPath == path.string())
+                return &entry;
+        }
+        return nullptr;
+    }
+    // The popup was opened on the folder at `path`, and its item chosen.
+    void choose(const fs::path& path, int command) {
+        store::ListPane* target = folderAt(path);
+        ASSERT_NE(target, nullptr) << path;
+        main->run().view.menuTargetListId = target->listId;
+        main->OnCommand(command);
+    }
+
+    testsupport::TempDir dir;
+    testsupport::DataFolderBuilder folder{dir / "data"};
+    testsupport::RecordingPrompts prompts;
+    testsupport::RecordingServices services;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(FolderCommandsWindowTest, EveryCommandHasItsRow) {
+    for (int id :
+         {kCmdBackupTargetOn, kCmdBackupTargetOff, kCmdBroadcastRosterToggle, kCmdCreateSubFolder,
+          kCmdRenameFolder, kCmdCustomizeFolder, kCmdForwardingStart, kCmdForwardingStop, kCmdDeleteFolder,
+          kCmdExcludeOutsideFolder, kCmdRegisterOutsideFolder, kCmdRegisterOutsideStartDriveFolder}) {
+        const CommandRow* row = main->commands().Find(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_FALSE(row->caption.empty()) << id;
+    }
+}
+
+TEST_F(FolderCommandsWindowTest, SubFolderSwitchAndDelete) {
+    prompts.answerDialog = [](QDialog& dialog) {
+        auto* name = qobject_cast<store::CMakeFol*>(&dialog);
+        if (!name)
+            return 0;
+        name->nameEdit()->setText("Sub");
+        name->accept();
+        return name->result();
+    };
+    choose(recv() / "Archive", kCmdCreateSubFolder);
+    const store::ListPane* sub = folderAt(recv() / "Archive/Sub");
+    ASSERT_NE(sub, nullptr);
+    const int subId = sub->listId;
+    EXPECT_EQ(main->GetCurrentListId(), subId) << "the new folder is shown";
+
+    choose(recv() / "Archive/Sub", kCmdBackupTargetOn);
+    EXPECT_EQ(prompts.LastMessage(), kBackupTargetOnText);
+    EXPECT_TRUE(folderAt(recv() / "Archive/Sub")->settings.inBulkBackup);
+
+    choose(recv() / "Archive/Sub", kCmdDeleteFolder);
+    EXPECT_EQ(prompts.LastQuestion(), kDeleteFolderQuestion);
+    EXPECT_FALSE(fs::exists(recv() / "Archive/Sub")) << "its settings file went with it";
+    EXPECT_EQ(folderAt(recv() / "Archive/Sub"), nullptr);
+    EXPECT_EQ(services.closedViewerLists, std::vector<int>{subId});
+}
+
+TEST_F(FolderCommandsWindowTest, TheForwardingDialogShowsTheFolderAccountsAddress) {
+    folderAt(recv() / "home/sub")->settings.replyServer = "work"; // replies go out from another account
+    choose(recv() / "home/sub", kCmdEditForwardSettings);
+    EXPECT_EQ(services.forwardDialogAddresses, std::vector<std::string>{"home@example.jp"});
+}
+
+TEST_F(FolderCommandsWindowTest, RegisterTwiceThenExclude) {
+    prompts.folder = box().string();
+    main->OnCommand(kCmdRegisterOutsideFolder);
+    const store::ListPane* registered = folderAt(box());
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(registered->folderKind, store::kFolderOutside);
+    EXPECT_EQ(main->GetCurrentListId(), registered->listId);
+
+    main->OnCommand(kCmdRegisterOutsideFolder);
+    EXPECT_EQ(prompts.LastMessage(), kFolderRegisteredText);
+
+    choose(box(), kCmdExcludeOutsideFolder);
+    EXPECT_EQ(folderAt(box()), nullptr);
+    EXPECT_TRUE(fs::is_directory(box()));
+}
+
+} // namespace
