@@ -223,15 +223,23 @@ std::string FormatVCardItem(CAddressEntry& entry) {
 }
 
 fs::path NewVCardPath(const fs::path& bookFolder) {
-    std::unordered_set<std::string> taken;
+    return VCardNameSequence(bookFolder).Next();
+}
+
+VCardNameSequence::VCardNameSequence(const fs::path& bookFolder) : m_folder(bookFolder) {
     std::error_code ec;
     for (fs::directory_iterator it(bookFolder, ec), end; !ec && it != end; it.increment(ec))
-        taken.insert(common::LowerCaseDbcs(it->path().filename().string()));
-    for (unsigned number = 0;; ++number) {
+        m_taken.insert(common::LowerCaseDbcs(it->path().filename().string()));
+}
+
+fs::path VCardNameSequence::Next() {
+    for (;; ++m_next) {
         char name[32];
-        std::snprintf(name, sizeof name, "V%08u.vcf", number);
-        if (!taken.contains(common::LowerCaseDbcs(name)))
-            return bookFolder / name;
+        std::snprintf(name, sizeof name, "V%08u.vcf", m_next);
+        if (!m_taken.contains(common::LowerCaseDbcs(name))) {
+            ++m_next;
+            return m_folder / name;
+        }
     }
 }
 

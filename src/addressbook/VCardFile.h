@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "addressbook/AddressEntry.h"
 
@@ -40,6 +41,20 @@ std::string FormatVCardItem(CAddressEntry& entry);
 // The lowest free "V%08d.vcf" in the folder (a number is taken when a file of that name in any
 // letter case exists).
 std::filesystem::path NewVCardPath(const std::filesystem::path& bookFolder);
+
+// New entry names for a run of many entries: the folder is read once and each name goes on from
+// the last one given, so a run of n entries costs one listing, not n.
+class VCardNameSequence {
+public:
+    explicit VCardNameSequence(const std::filesystem::path& bookFolder);
+    // The lowest free "V%08d.vcf" above the last one given (the same rule as NewVCardPath).
+    std::filesystem::path Next();
+
+private:
+    std::filesystem::path m_folder;
+    std::unordered_set<std::string> m_taken; // lower-case names
+    unsigned m_next = 0;
+};
 
 enum class VCardWriteResult {
     Written,

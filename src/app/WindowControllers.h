@@ -18,6 +18,7 @@
 #include "reading/SmimeController.h"
 #include "reading/WebPageInputController.h"
 #include "reading/WebTabController.h"
+#include "settings/ForeignImportController.h"
 #include "settings/SetupController.h"
 #include "settings/TakeOutController.h"
 #include "store/widgets/ListFilterController.h"
@@ -81,6 +82,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(reading::WebTabController::Make);
     controllers.push_back(reading::WebPageInputController::Make);
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back(settings::ForeignImportController::Make);
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(store::MailExportController::Make);

@@ -99,4 +99,13 @@ bool WriteWorkFile(const std::filesystem::path& path, std::string_view bytes) {
     return replaceFile(path, bytes, false);
 }
 
+bool SyncFileSystemOf(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 } // namespace common

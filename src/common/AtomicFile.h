@@ -22,4 +22,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // more than the work itself.
 bool WriteWorkFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Forces everything written on the file system that holds `folder` to disk: one flush after a
+// run of many work-file writes costs far less than one per file. False when it could not.
+bool SyncFileSystemOf(const std::filesystem::path& folder);
+
 } // namespace common

@@ -6,9 +6,11 @@
 #include "addressbook/AddressBookImport.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/widgets/AddressRowSelection.h"
+#include "addressbook/widgets/CInport.h"
 #include "mainwnd/logic/AddressBookPanes.h"
 #include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/MainWindowPort.h"
+#include "mainwnd/logic/MenuBarTable.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/SideView.h"
 #include "mainwnd/logic/UserPrompts.h"
@@ -26,6 +28,8 @@ constexpr const char* kVCardFilter = "all files(*.*)";
 constexpr const char* kContactsDialogTitle = "連絡先ファイルのフォルダーの選択";
 constexpr const char* kNoContactsText = "アドレス帳のアイテムが見つかりませんでした";
 constexpr const char* kNothingToImportText = "インポートできる項目はありません。";
+constexpr const char* kCsvDialogTitle = "CSVﾌｧｲﾙを選択してください";
+constexpr const char* kCsvFilter = "csv file(*.csv);;all files(*.*)";
 constexpr const char* kAlreadyImportedQuestion = "既にインポート済みですが上書きしますか?";
 
 std::string FoundContactsQuestion(size_t count) {
@@ -50,6 +54,7 @@ std::unique_ptr<mainwnd::CommandOwner> AddressImportController::Make(mainwnd::Ru
 void AddressImportController::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(mainwnd::kCmdImportVCard, "address", [this] { OnImportVCard(); });
     table.Add(mainwnd::kCmdImportContactsFolder, "address", [this] { OnImportWindowsContacts(); });
+    table.Add(mainwnd::kCmdImportCsvAddresses, "address", [this] { OnImportCsvAddresses(); });
 }
 
 void AddressImportController::ShowAddressMessage(const std::string& text) {
@@ -140,6 +145,29 @@ void AddressImportController::OnImportWindowsContacts() {
     }
     ShowImportedGroupList(group);
     ShowAddressMessage(ImportedContactsText(group.memberCount));
+}
+
+void AddressImportController::OnImportCsvAddresses() {
+    CInportSetup setup;
+    for (const common::CMailAccount& account : m_run.settings.accounts) {
+        if (account.IsInUse())
+            setup.accounts.push_back(account.identName);
+    }
+    setup.bookFolder = mainwnd::AddressBookPath(m_run);
+    setup.defaults = mainwnd::AddressDefaults(m_run);
+    setup.chooseFile = [this] {
+        const std::vector<std::string> files = m_run.prompts->ChooseFilesToOpen(kCsvDialogTitle, kCsvFilter);
+        return files.empty() ? std::string() : files.front();
+    };
+    // Each new entry gets its row at once, unselected, as the entry editor's new entries do.
+    setup.onWritten = [this](const CAddressEntry& entry) { ShowAddressEntry(m_port, entry, false); };
+    std::error_code ec;
+    fs::create_directories(setup.bookFolder, ec);
+    CInport dialog(std::move(setup), m_port.DialogParent());
+    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+        return;
+    ShowAddressMessage(FormatCsvImportCounts(dialog.Counts()));
+    m_port.UpdateStatusCounts();
 }
 
 } // namespace addressbook

@@ -26,6 +26,7 @@ public:
 
     void OnImportVCard();           // 32969
     void OnImportWindowsContacts(); // 6624
+    void OnImportCsvAddresses();    // 32912
 
 private:
     void ShowImportedGroupList(const addressbook::CAddressEntry& group);
