@@ -12,7 +12,6 @@ Run as: dbus-run-session -- /usr/bin/python3 address_window.py --program P --dat
         --clipboard-text CLIPBOARD_PROGRAM
 """
 
-import argparse
 import os
 import re
 import subprocess
@@ -20,10 +19,9 @@ import sys
 from pathlib import Path
 
 import pyatspi
-from gi.repository import Atspi, GLib
 
-from walk import (CALL_TIMEOUT_MS, ProgramCopy, Progress, WalkFailed, find, is_enabled, press, say, seen,
-                  select_cell, step, table_rows, text_of, wait_find, wait_for)
+from walk import (CALL_TIMEOUT_MS, ProgramCopy, Progress, WalkFailed, find, is_enabled, press,
+                  run_one_copy_walk, seen, select_cell, step, table_rows, text_of, wait_find, wait_for)
 
 WINDOW_CAPTION = "宛先リスト"
 ADDRESS_LIST = "宛先リスト"
@@ -149,31 +147,5 @@ class AddressWindowWalk:
                  or seen("To holds %r" % text_of(field)))
 
 
-def parse_options():
-    parser = argparse.ArgumentParser()
-    for name in ("program", "data", "logs", "clipboard-text"):
-        parser.add_argument("--" + name, required=True)
-    return parser.parse_args()
-
-
-def main():
-    sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
-    options = parse_options()
-    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
-    walk = AddressWindowWalk(options)
-    try:
-        walk.run()
-    except (WalkFailed, GLib.GError) as failure:
-        say("WALK FAILED: %s: %s" % (Progress.step, failure))
-        if walk.copy.process is not None:
-            say("--- what the program shows:\n%s" % walk.copy.screen())
-            say("--- the end of its output (%s):\n%s" % (walk.copy.log, walk.copy.tail()))
-        return 1
-    finally:
-        walk.copy.kill()
-    say("the walk went through")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_one_copy_walk(AddressWindowWalk, ('program', 'data', 'logs', 'clipboard-text')))

@@ -13,7 +13,6 @@ Run as: dbus-run-session -- /usr/bin/python3 broadcast_walk.py --program P --dat
         --sink MAILDIR
 """
 
-import argparse
 import email
 import email.policy
 import subprocess
@@ -21,10 +20,9 @@ import sys
 from pathlib import Path
 
 import pyatspi
-from gi.repository import Atspi, GLib
 
-from walk import (CALL_TIMEOUT_MS, ProgramCopy, Progress, WalkFailed, children, do_action, find_all, press,
-                  readable_text, say, seen, select_cell, step, table_rows, wait_find, wait_for)
+from walk import (ProgramCopy, Progress, WalkFailed, children, do_action, find_all, press, readable_text,
+                  run_one_copy_walk, seen, select_cell, step, table_rows, wait_find, wait_for)
 
 ROSTER = "会員.csv"
 # The roster's members as the CSV file names them: the address and the name each mail greets.
@@ -162,31 +160,5 @@ class BroadcastWalk:
                                                                                    name, text))
 
 
-def parse_options():
-    parser = argparse.ArgumentParser()
-    for name in ("program", "data", "logs", "sink"):
-        parser.add_argument("--" + name, required=True)
-    return parser.parse_args()
-
-
-def main():
-    sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
-    options = parse_options()
-    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
-    walk = BroadcastWalk(options)
-    try:
-        walk.run()
-    except (WalkFailed, GLib.GError) as failure:
-        say("WALK FAILED: %s: %s" % (Progress.step, failure))
-        if walk.copy.process is not None:
-            say("--- what the program shows:\n%s" % walk.copy.screen())
-            say("--- the end of its output (%s):\n%s" % (walk.copy.log, walk.copy.tail()))
-        return 1
-    finally:
-        walk.copy.kill()
-    say("the walk went through")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_one_copy_walk(BroadcastWalk, ('program', 'data', 'logs', 'sink')))

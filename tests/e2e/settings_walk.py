@@ -11,15 +11,13 @@ Run as: dbus-run-session -- /usr/bin/python3 settings_walk.py --program P --data
         --played FILE --logs DIR
 """
 
-import argparse
 import sys
 from pathlib import Path
 
 import pyatspi
-from gi.repository import Atspi, GLib
 
-from walk import (CALL_TIMEOUT_MS, ProgramCopy, Progress, WalkFailed, do_action, expect, press, say, seen,
-                  select_tab, set_checked, step, type_into, wait_find, wait_for, walk_showing)
+from walk import (ProgramCopy, do_action, expect, press, run_one_copy_walk, seen, select_tab, set_checked,
+                  step, type_into, wait_find, wait_for, walk_showing)
 
 PENDING_TEXT = "この設定ページはまだありません"
 RESTART_QUESTION = "再起動が必要です、今終了してもいいですか?"
@@ -108,31 +106,5 @@ class SettingsWalk:
         expect("an orderly end", code == 0, "code %s" % code)
 
 
-def parse_options():
-    parser = argparse.ArgumentParser()
-    for name in ("program", "data", "sound", "played", "logs"):
-        parser.add_argument("--" + name, required=True)
-    return parser.parse_args()
-
-
-def main():
-    sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
-    options = parse_options()
-    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
-    walk = SettingsWalk(options)
-    try:
-        walk.run()
-    except (WalkFailed, GLib.GError) as failure:
-        say("WALK FAILED: %s: %s" % (Progress.step, failure))
-        if walk.copy.process is not None:
-            say("--- what the program shows:\n%s" % walk.copy.screen())
-            say("--- the end of its output (%s):\n%s" % (walk.copy.log, walk.copy.tail()))
-        return 1
-    finally:
-        walk.copy.kill()
-    say("the walk went through")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_one_copy_walk(SettingsWalk, ('program', 'data', 'sound', 'played', 'logs')))

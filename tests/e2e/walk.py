@@ -468,6 +468,31 @@ class ProgramCopy:
             return ""
 
 
+def run_one_copy_walk(make_walk, option_names):
+    """The main of a walk over one program copy (the walk's `copy`): reads the options named,
+    runs the walk and reports where it stopped, with what the program showed and printed; the
+    exit code."""
+    sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
+    parser = argparse.ArgumentParser()
+    for name in option_names:
+        parser.add_argument("--" + name, required=True)
+    options = parser.parse_args()
+    Atspi.set_timeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
+    walk = make_walk(options)
+    try:
+        walk.run()
+    except (WalkFailed, GLib.GError) as failure:
+        say("WALK FAILED: %s: %s" % (Progress.step, failure))
+        if walk.copy.process is not None:
+            say("--- what the program shows:\n%s" % walk.copy.screen())
+            say("--- the end of its output (%s):\n%s" % (walk.copy.log, walk.copy.tail()))
+        return 1
+    finally:
+        walk.copy.kill()
+    say("the walk went through")
+    return 0
+
+
 # --- The steps -------------------------------------------------------------------------------
 
 
