@@ -218,6 +218,12 @@ constexpr int kCmdDeleteFolder = 1610;
 constexpr int kCmdExcludeOutsideFolder = 1630;
 constexpr int kCmdRegisterOutsideFolder = 1628;           // a folder on a fixed drive
 constexpr int kCmdRegisterOutsideStartDriveFolder = 1629; // a folder on the program's drive
+// A new folder directly under the receive folders (the menu bar's and the tree's own item), and
+// the shown folder's customisation (the menu bar).
+constexpr int kCmdNewTopFolder = 1617;
+constexpr int kCmdNewMailFolder = 32791;
+constexpr int kCmdCustomizeShownFolder = 32792;
+constexpr int kCmdCustomizeShownFolderToo = 32794;
 
 // The address list and the group pane (the address-book button 32905 is above).
 constexpr int kCmdNewAddressEntry = 1027;

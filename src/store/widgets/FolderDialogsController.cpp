@@ -104,6 +104,14 @@ void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
         [this] { m_commands.RegisterOutsideFolder(0); });
     add(kCmdRegisterOutsideStartDriveFolder, "外部フォルダ（起動ﾄﾞﾗｲﾌﾞ）の登録(&R)...",
         [this] { m_commands.RegisterOutsideFolder(1); });
+    const auto createTopFolder = [this] {
+        CreateMailFolder((m_run.lists.paths().mailRoot / common::kRecvFolder).string());
+    };
+    add(kCmdNewTopFolder, "新規フォルダの作成(&N)...", createTopFolder);
+    add(kCmdNewMailFolder, "メールフォルダを作成する(&F)...", createTopFolder);
+    for (int id : {kCmdCustomizeShownFolder, kCmdCustomizeShownFolderToo})
+        add(id, "フォルダをカスタマイズする(&C)...",
+            [this] { CustomizeFolder(m_run.view.currentFolderListId); });
 }
 
 bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
