@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "store/BackupTreeScan.h"
 
@@ -15,7 +18,7 @@ namespace store {
 
 namespace {
 
-// Both ends of a file, closed on every path.
+// One open file, closed on every path.
 struct Fd {
     int fd = -1;
     explicit Fd(int f) : fd(f) {}
@@ -27,28 +30,82 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
+// Copies the bytes and the last-write time of `from` into the new file `to`.
 bool CopyWhole(const fs::path& from, const fs::path& to) {
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0)
         return false;
-    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0)
+        return false;
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.fd < 0)
         return false;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
+    off_t copied = 0;
+    // The kernel copies without a trip through this process where it can.
+    while (copied < info.st_size) {
+        const ssize_t got =
+            ::copy_file_range(in.fd, nullptr, out.fd, nullptr, static_cast<size_t>(info.st_size - copied), 0);
+        if (got <= 0)
             break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.fd, buffer + done, static_cast<size_t>(got - done));
-            if (put <= 0)
+        copied += got;
+    }
+    if (copied < info.st_size) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::pread(in.fd, buffer, sizeof buffer, copied);
+            if (got < 0)
                 return false;
-            done += put;
+            if (got == 0)
+                break;
+            if (::pwrite(out.fd, buffer, static_cast<size_t>(got), copied) != got)
+                return false;
+            copied += got;
         }
     }
-    return ::fsync(out.fd) == 0;
+    // A file that grew or shrank meanwhile is not a copy of what was measured.
+    struct stat after {};
+    if (::fstat(out.fd, &after) != 0 || after.st_size != copied || copied != info.st_size)
+        return false;
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::futimens(out.fd, times);
+    return ::close(std::exchange(out.fd, -1)) == 0;
+}
+
+// Gives `from` the name `to` unless a file of that name is there.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace rename: a hard link fails on an existing name too.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool EndsWithEml(const std::string& name) {
+    return name.size() > 4 && LowerAscii(name.substr(name.size() - 4)) == ".eml";
+}
+
+// The mail a file name holds: its title cut at the last "_" (the flag digits and the extension
+// left aside), or the whole title when it has none; without regard to case.
+std::string MailBaseKey(const std::string& fileName) {
+    std::string title = fileName;
+    if (const size_t dot = title.rfind('.'); dot != std::string::npos && dot > 0)
+        title.resize(dot);
+    if (const size_t cut = title.rfind('_'); cut != std::string::npos)
+        title.resize(cut);
+    return LowerAscii(std::move(title));
 }
 
 } // namespace
@@ -73,35 +130,134 @@ long long GetFileAgeBase(const fs::path& path, std::time_t& when) {
     return LocalTimeToMinuteScale(when);
 }
 
-BackupResult BackupMailFile(const fs::path& backupRoot, std::time_t listDate, const fs::path& mailPath) {
+std::time_t BackupFilingDate(std::time_t listDate, const fs::path& mailPath) {
     std::tm local{};
-    if (!localtime_r(&listDate, &local))
-        return BackupResult::kFailed;
-    const fs::path month = BackupMonthPath(backupRoot, local.tm_year + 1900, local.tm_mon + 1);
+    if (localtime_r(&listDate, &local) && local.tm_year + 1900 >= kFirstBackupYear)
+        return listDate;
+    struct statx info {};
+    if (::statx(AT_FDCWD, mailPath.c_str(), 0, STATX_MTIME | STATX_BTIME, &info) != 0)
+        return listDate;
+    if (info.stx_mask & STATX_BTIME)
+        return static_cast<std::time_t>(info.stx_btime.tv_sec);
+    return static_cast<std::time_t>(info.stx_mtime.tv_sec);
+}
+
+bool SameFileBytes(const fs::path& a, const fs::path& b) {
+    Fd first(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd second(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat infoA {
+    }, infoB{};
+    if (first.fd < 0 || second.fd < 0 || ::fstat(first.fd, &infoA) != 0 || ::fstat(second.fd, &infoB) != 0 ||
+        infoA.st_size != infoB.st_size)
+        return false;
+    char bufferA[32768], bufferB[32768];
+    for (;;) {
+        const ssize_t gotA = ::read(first.fd, bufferA, sizeof bufferA);
+        if (gotA < 0)
+            return false;
+        ssize_t gotB = 0;
+        while (gotB < gotA) {
+            const ssize_t more = ::read(second.fd, bufferB + gotB, static_cast<size_t>(gotA - gotB));
+            if (more <= 0)
+                return false;
+            gotB += more;
+        }
+        if (gotA == 0)
+            return ::read(second.fd, bufferB, 1) == 0;
+        if (std::memcmp(bufferA, bufferB, static_cast<size_t>(gotA)) != 0)
+            return false;
+    }
+}
+
+BackupRun::BackupRun(fs::path backupRoot) : m_root(std::move(backupRoot)) {}
+
+BackupRun::MonthIndex& BackupRun::IndexOf(const fs::path& monthFolder) {
+    auto [it, added] = m_months.try_emplace(monthFolder);
+    if (!added)
+        return it->second;
     std::error_code ec;
-    fs::create_directories(month, ec);
+    for (fs::directory_iterator entry(monthFolder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::string name = entry->path().filename().string();
+        if (!EndsWithEml(name) || entry->is_directory(ec))
+            continue;
+        std::string key = MailBaseKey(name);
+        it->second.emplace(std::move(key), IndexedFile{std::move(name), 0, false});
+    }
+    return it->second;
+}
+
+bool BackupRun::BackupCopyExists(const fs::path& monthFolder, const fs::path& mailPath) {
+    MonthIndex& index = IndexOf(monthFolder);
+    auto [first, last] = index.equal_range(MailBaseKey(mailPath.filename().string()));
+    if (first == last)
+        return false;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(mailPath, ec);
     if (ec)
+        return false;
+    for (auto it = first; it != last; ++it) {
+        IndexedFile& file = it->second;
+        if (!file.sizeKnown) {
+            file.size = fs::file_size(monthFolder / file.name, ec);
+            file.sizeKnown = !ec;
+        }
+        // Names alike and sizes alike are not yet the same mail: only equal bytes are.
+        if (file.sizeKnown && file.size == size && SameFileBytes(monthFolder / file.name, mailPath)) {
+            m_lastCopy = monthFolder / file.name;
+            return true;
+        }
+    }
+    return false;
+}
+
+BackupResult BackupRun::BackupMailFile(std::time_t listDate, const fs::path& mailPath) {
+    if (m_root.empty())
         return BackupResult::kFailed;
-    const fs::path target = month / mailPath.filename();
-    const auto size = fs::file_size(mailPath, ec);
-    if (ec)
+    const std::time_t date = BackupFilingDate(listDate, mailPath);
+    std::tm local{};
+    if (!localtime_r(&date, &local))
         return BackupResult::kFailed;
-    if (fs::is_regular_file(target, ec) && fs::file_size(target, ec) == size && !ec)
+    const fs::path month = BackupMonthPath(m_root, local.tm_year + 1900, local.tm_mon + 1);
+    std::error_code ec;
+    if (!m_months.count(month)) {
+        fs::create_directories(month, ec);
+        if (!fs::is_directory(month, ec))
+            return BackupResult::kFailed;
+    }
+    if (BackupCopyExists(month, mailPath))
         return BackupResult::kAlreadyThere;
-    const fs::path temp = month / (".bak-" + mailPath.filename().string());
-    if (!CopyWhole(mailPath, temp)) {
+    const std::string name = mailPath.filename().string();
+    const fs::path target = month / name;
+    // Another mail under this name: never replaced.
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found)
+        return BackupResult::kFailed;
+    // The copy takes the mail's name only when whole, so a name in a month folder is never a
+    // torn copy.
+    const fs::path temp = month / (".bak-" + name);
+    fs::remove(temp, ec);
+    if (!CopyWhole(mailPath, temp) || !RenameNoReplace(temp, target)) {
         fs::remove(temp, ec);
         return BackupResult::kFailed;
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return BackupResult::kFailed;
-    }
-    Fd folder(::open(month.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd < 0 || ::fsync(folder.fd) != 0)
-        return BackupResult::kFailed;
+    fs::remove(month / kBackupIndexFileName, ec);
+    IndexedFile copy{name, fs::file_size(target, ec), false};
+    copy.sizeKnown = !ec;
+    m_months[month].emplace(MailBaseKey(name), std::move(copy));
+    m_lastCopy = target;
     return BackupResult::kCopied;
+}
+
+bool BackupRun::SyncCopies() const {
+    Fd folder(::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.fd >= 0 && ::syncfs(folder.fd) == 0;
+}
+
+BackupResult BackupMailFile(const fs::path& backupRoot, std::time_t listDate, const fs::path& mailPath) {
+    BackupRun run(backupRoot);
+    const BackupResult result = run.BackupMailFile(listDate, mailPath);
+    if (result == BackupResult::kCopied && !run.SyncCopies())
+        return BackupResult::kFailed;
+    return result;
 }
 
 } // namespace store
