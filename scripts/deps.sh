@@ -25,9 +25,9 @@ VELM_RUN_PACKAGES=(fonts-noto-cjk qt6-translations-l10n)
 # What the tests need besides; the compose window's formatting is checked with a Japanese font, the
 # standard buttons' texts with Qt's Japanese translations; the walk through the program runs on a
 # private X server and drives it over the accessibility bus; printed pages are read back with
-# pdftotext.
+# pdftotext; the mail backup is checked against the tree rsync builds.
 VELM_TEST_PACKAGES=(fonts-noto-cjk clang-format googletest libgtest-dev libgmock-dev python3 nkf mpack swaks ripmime openssl dovecot-core
                     dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop pure-ftpd
                     qt6-translations-l10n xvfb dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
                     desktop-file-utils xdg-utils libglib2.0-bin trayer xdotool
-                    poppler-utils)
+                    poppler-utils rsync)
