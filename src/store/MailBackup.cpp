@@ -181,14 +181,14 @@ BackupRun::MonthIndex& BackupRun::IndexOf(const fs::path& monthFolder) {
         if (!EndsWithEml(name) || entry->is_directory(ec))
             continue;
         std::string key = MailBaseKey(name);
-        it->second.emplace(std::move(key), IndexedFile{std::move(name), 0, false});
+        it->second.byBase.emplace(std::move(key), IndexedFile{std::move(name), 0, false});
     }
     return it->second;
 }
 
 bool BackupRun::BackupCopyExists(const fs::path& monthFolder, const fs::path& mailPath) {
     MonthIndex& index = IndexOf(monthFolder);
-    auto [first, last] = index.equal_range(MailBaseKey(mailPath.filename().string()));
+    auto [first, last] = index.byBase.equal_range(MailBaseKey(mailPath.filename().string()));
     if (first == last)
         return false;
     std::error_code ec;
@@ -239,10 +239,10 @@ BackupResult BackupRun::BackupMailFile(std::time_t listDate, const fs::path& mai
         fs::remove(temp, ec);
         return BackupResult::kFailed;
     }
+    // The backup list rebuilds the month's list from its files the next time it is opened (also
+    // when it was opened during this run).
     fs::remove(month / kBackupIndexFileName, ec);
-    IndexedFile copy{name, fs::file_size(target, ec), false};
-    copy.sizeKnown = !ec;
-    m_months[month].emplace(MailBaseKey(name), std::move(copy));
+    m_months[month].byBase.emplace(MailBaseKey(name), IndexedFile{name, 0, false});
     m_lastCopy = target;
     return BackupResult::kCopied;
 }

@@ -62,7 +62,9 @@ private:
         std::uintmax_t size = 0;
         bool sizeKnown = false;
     };
-    using MonthIndex = std::unordered_multimap<std::string, IndexedFile>;
+    struct MonthIndex {
+        std::unordered_multimap<std::string, IndexedFile> byBase;
+    };
     MonthIndex& IndexOf(const std::filesystem::path& monthFolder);
 
     std::filesystem::path m_root;

@@ -11,6 +11,8 @@
 
 #include "integration/VelmToolRun.h"
 #include "store/FolderSettings.h"
+#include "store/ListColumns.h"
+#include "store/ListIds.h"
 #include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
@@ -48,8 +50,12 @@ protected:
         builder.settings.backupFolder = backup().string();
         builder.WriteSettings();
         ASSERT_EQ(RunVelmTool({"mkstore", data().string()}).exitCode, 0);
+        // Chosen for the backup, sorted by date: an undated row takes the date of the row above it,
+        // so the order decides where it goes.
         store::FolderSettings chosen;
         chosen.inBulkBackup = true;
+        chosen.sortColumn = store::ColumnLayoutFor(store::kFirstFolderListId, builder.settings.displayItems)
+                                .initialSortColumn;
         for (const fs::path& folder : folders())
             builder.WriteFolderSettings(folder, chosen);
     }
@@ -83,7 +89,7 @@ TEST_F(VelmToolBackup, BuildsTheSortedTreeOnceAndDeletesOnlyWhatHasACopy) {
     EXPECT_NE(first.out.find("copied 502\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("marked 502\n"), std::string::npos) << first.out;
     const testsupport::ProcessRun diff =
-        RunProcess({"diff", "-r", (dir / "expected").string(), backup().string()});
+        RunProcess({"/usr/bin/diff", "-r", (dir / "expected").string(), backup().string()});
     EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
 
     // The mails now carry the backed-up mark in their names: still the same mails.

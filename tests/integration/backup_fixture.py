@@ -5,6 +5,7 @@ Usage:
   backup_fixture.py make COUNT FOLDER...   write COUNT mails over 24 months spread over the folders
   backup_fixture.py expect TARGET FOLDER...  sort the folders' mails by date into TARGET/<year>年/<mm>月
                                             with rsync -a --files-from, one run a month
+  backup_fixture.py lists OUT FOLDER...    only the file lists of `expect`, one a month, and OUT/index.tsv
   backup_fixture.py sums FOLDER...          the sha256 of every mail file below the folders
 
 The mails carry a Date header from January 2023 to December 2024, except one dated 2005 (filed by
@@ -72,7 +73,8 @@ def list_date(path):
     return email.utils.parsedate_to_datetime(msg["Date"]).astimezone().replace(second=0, microsecond=0)
 
 
-def expect(target, folders):
+def month_files(folders):
+    """(folder, "<year>年/<mm>月") -> the names the backup files there, as the program files them."""
     months = {}
     for folder in folders:
         rows = []
@@ -90,7 +92,22 @@ def expect(target, folders):
                 when = datetime.fromtimestamp(creation_time(os.path.join(folder, name)))
             key = (folder, f"{when.year}年/{when.month:02d}月")
             months.setdefault(key, []).append(name)
-    for (folder, month), names in sorted(months.items()):
+    return months
+
+
+def write_lists(folder_out, folders):
+    """One file list a month and folder, and "index.tsv": folder, month, list file a line."""
+    os.makedirs(folder_out, exist_ok=True)
+    with open(os.path.join(folder_out, "index.tsv"), "w") as index:
+        for n, ((folder, month), names) in enumerate(sorted(month_files(folders).items())):
+            listing = os.path.join(folder_out, f"{n}.list")
+            with open(listing, "w") as out:
+                out.write("\n".join(names) + "\n")
+            index.write(f"{folder}\t{month}\t{listing}\n")
+
+
+def expect(target, folders):
+    for (folder, month), names in sorted(month_files(folders).items()):
         os.makedirs(os.path.join(target, month), exist_ok=True)
         with tempfile.NamedTemporaryFile("w", delete=False) as listing:
             listing.write("\n".join(names) + "\n")
@@ -113,6 +130,8 @@ def main():
         make(int(sys.argv[2]), sys.argv[3:])
     elif len(sys.argv) >= 4 and sys.argv[1] == "expect":
         expect(sys.argv[2], sys.argv[3:])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "lists":
+        write_lists(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) >= 3 and sys.argv[1] == "sums":
         sums(sys.argv[2:])
     else:

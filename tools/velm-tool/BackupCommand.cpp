@@ -4,6 +4,7 @@
 // The list files of the lists it changed are written.
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -27,15 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "usage: velm-tool backup [--delete] [--list ID] DATA_DIR\n";
+constexpr const char* kUsage = "usage: velm-tool backup [--delete] [--list ID] [--timing] DATA_DIR\n";
 
 int RunBackup(const Arguments& args) {
     bool deleteAfter = false;
+    bool timing = false;
     std::optional<int> listId;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--delete") {
             deleteAfter = true;
+        } else if (args[i] == "--timing") {
+            timing = true;
         } else if (args[i] == "--list" && i + 1 < args.size()) {
             const std::string& text = args[++i];
             int id = 0;
@@ -84,7 +88,11 @@ int RunBackup(const Arguments& args) {
         sources.push_back(store::SnapshotBackupList(lists, data.settings.accounts, id));
     store::BackupOptions options;
     options.deleteAfterBackup = deleteAfter;
+    const auto start = std::chrono::steady_clock::now();
     const store::BackupOutcome outcome = store::BackupLists(root, sources, options);
+    if (timing)
+        std::fprintf(stderr, "backup %.3f s\n",
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
     store::MailFlagsContext context;
     const int unmarked = store::ApplyBackupOutcome(lists, data.settings.accounts, outcome, context);
@@ -104,8 +112,9 @@ int RunBackup(const Arguments& args) {
 }
 
 const Command kBackup{"backup",
-                      "backup [--delete] [--list ID] DATA_DIR   back up the folders whose backup switch is "
-                      "on (or list ID) into the backup folder; print the counts",
+                      "backup [--delete] [--list ID] [--timing] DATA_DIR   back up the folders whose backup "
+                      "switch is on (or list ID) into the backup folder; print the counts; --timing prints "
+                      "the seconds of the backup itself (lists loaded) on standard error",
                       RunBackup};
 
 } // namespace
