@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 #include "common/MailDate.h"
 #include "common/MailItem.h"
@@ -9,6 +10,7 @@
 #include "store/ListFilterApply.h"
 #include "store/ListIds.h"
 #include "store/MailBackup.h"
+#include "store/PaneSettings.h"
 #include "store/RowFiles.h"
 
 namespace fs = std::filesystem;
@@ -106,7 +108,8 @@ BackupOutcome BackupLists(const fs::path& backupRoot, const std::vector<BackupLi
     int done = 0;
     for (size_t l = 0; l < lists.size() && !outcome.stopped && !outcome.cancelled; ++l) {
         const BackupListSource& list = lists[l];
-        outcome.lists.push_back({list.listId, {}, {}});
+        outcome.lists.emplace_back();
+        outcome.lists.back().listId = list.listId;
         std::time_t date = 0;
         for (size_t row = 0; row < list.rows.size(); ++row) {
             if (Cancelled(options.cancel)) {
@@ -140,10 +143,96 @@ BackupOutcome BackupLists(const fs::path& backupRoot, const std::vector<BackupLi
         if (!deletePending())
             outcome.stopped = true;
     }
-    for (BackupListOutcome& list : outcome.lists)
+    for (size_t l = 0; l < outcome.lists.size(); ++l) {
+        BackupListOutcome& list = outcome.lists[l];
         std::sort(list.deletedRows.begin(), list.deletedRows.end());
+        for (const int row : list.markRows)
+            list.markPaths.push_back(lists[l].rows[static_cast<size_t>(row)].path);
+        for (const int row : list.deletedRows)
+            list.deletedPaths.push_back(lists[l].rows[static_cast<size_t>(row)].path);
+    }
     return outcome;
 }
+
+std::vector<BackupChoice> BackupChoices(const ListSet& lists) {
+    std::vector<BackupChoice> choices;
+    auto add = [&](const ListPane& pane) {
+        choices.push_back(
+            {pane.listId,
+             std::string(static_cast<size_t>(std::max(0, pane.nestingLevel)), ' ') + pane.displayName,
+             pane.folderPath, pane.settings.inBulkBackup});
+    };
+    const FolderTable& folders = lists.folders();
+    for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
+        const ListPane* pane = folders.FindFolderByOrdinal(ordinal);
+        if (!pane)
+            continue;
+        if (pane->folderKind != kFolderAccountReceive)
+            break;
+        add(*pane);
+    }
+    for (const int special : {kTrashListId, kJunkListId}) {
+        if (const ListPane* pane = lists.FindList(special)) {
+            choices.push_back({special, special == kTrashListId ? "ごみ箱" : "迷惑ﾒｰﾙ", pane->folderPath,
+                               pane->settings.inBulkBackup});
+        }
+    }
+    for (int ordinal = folders.CountServerFolders(); ordinal < kFolderCount; ++ordinal) {
+        const ListPane* pane = folders.FindFolderByOrdinal(ordinal);
+        if (!pane)
+            continue;
+        if (pane->displayName.empty())
+            break;
+        add(*pane);
+    }
+    return choices;
+}
+
+int SaveBackupSwitches(ListSet& lists, const common::SecretBox& box,
+                       const std::vector<BackupChoice>& choices) {
+    int failed = 0;
+    for (const BackupChoice& choice : choices) {
+        ListPane* pane = lists.FindList(choice.listId);
+        if (!pane || pane->listId != choice.listId)
+            continue;
+        pane->settings.inBulkBackup = choice.on;
+        failed += SavePaneSettings(*pane, lists, box) ? 0 : 1;
+    }
+    return failed;
+}
+
+namespace {
+
+// The rows of a pane found again by their files: the row of the snapshot while it still shows the
+// file, else the row that shows it now (an index of the rows made once, at the first miss).
+class RowFinder {
+public:
+    RowFinder(const ListSet& lists, const common::AccountTable& accounts, const ListPane& pane)
+        : m_lists(lists), m_accounts(accounts), m_pane(pane) {}
+    int Find(int hint, const std::string& path) {
+        if (path.empty())
+            return hint;
+        if (hint >= 0 && hint < m_pane.rows.Count() && PathOf(hint) == path)
+            return hint;
+        if (!m_indexed) {
+            for (int row = 0; row < m_pane.rows.Count(); ++row)
+                m_rows.emplace(PathOf(row), row);
+            m_indexed = true;
+        }
+        const auto it = m_rows.find(path);
+        return it == m_rows.end() ? -1 : it->second;
+    }
+
+private:
+    std::string PathOf(int row) const { return GetListRowFilePath(m_lists, m_accounts, m_pane, row); }
+    const ListSet& m_lists;
+    const common::AccountTable& m_accounts;
+    const ListPane& m_pane;
+    std::unordered_map<std::string, int> m_rows;
+    bool m_indexed = false;
+};
+
+} // namespace
 
 int ApplyBackupOutcome(ListSet& lists, const common::AccountTable& accounts, const BackupOutcome& outcome,
                        const MailFlagsContext& context) {
@@ -152,9 +241,13 @@ int ApplyBackupOutcome(ListSet& lists, const common::AccountTable& accounts, con
         ListPane* pane = lists.FindList(list.listId);
         if (!pane || pane->listId != list.listId)
             continue;
-        for (const int row : list.markRows) {
-            if (row >= pane->rows.Count())
+        RowFinder finder(lists, accounts, *pane);
+        for (size_t i = 0; i < list.markRows.size(); ++i) {
+            const int row = finder.Find(list.markRows[i], i < list.markPaths.size() ? list.markPaths[i] : "");
+            if (row < 0 || row >= pane->rows.Count()) {
+                ++unmarked;
                 continue;
+            }
             const uint32_t flags = GetRowFlags(lists, list.listId, row);
             if (flags & common::kMailFlagBackedUp)
                 continue;
@@ -165,7 +258,16 @@ int ApplyBackupOutcome(ListSet& lists, const common::AccountTable& accounts, con
             RenameMailFileFlags(header, pane, row, common::kDigitBackedUp, context, &failed);
             unmarked += failed ? 1 : 0;
         }
-        for (auto it = list.deletedRows.rbegin(); it != list.deletedRows.rend(); ++it)
+        std::vector<int> gone;
+        for (size_t i = 0; i < list.deletedRows.size(); ++i) {
+            const int row =
+                finder.Find(list.deletedRows[i], i < list.deletedPaths.size() ? list.deletedPaths[i] : "");
+            if (row >= 0 && row < pane->rows.Count())
+                gone.push_back(row);
+        }
+        std::sort(gone.begin(), gone.end());
+        gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it)
             pane->rows.Remove(*it);
     }
     return unmarked;

@@ -30,6 +30,23 @@ struct BackupListSource {
 // date, the other date column of the list where that one is hidden; "" without either.
 std::string BackupRowDate(const ListPane& pane, int row);
 
+// A row of the backup dialog's choice list: a folder, the trash or the junk list.
+struct BackupChoice {
+    int listId = 0;
+    std::string name; // the folder's indent in blanks, then its display name
+    std::string folderPath;
+    bool on = false; // its backup switch
+};
+
+// The choice list: the receive folders by ordinal up to the first folder that is not one, the
+// trash and the junk list, then the user folders up to the first without a name.
+std::vector<BackupChoice> BackupChoices(const ListSet& lists);
+
+// Writes each choice's switch into its list's settings and saves that list's settings file.
+// Answers the number of settings files that could not be written.
+int SaveBackupSwitches(ListSet& lists, const common::SecretBox& box,
+                       const std::vector<BackupChoice>& choices);
+
 // The rows of list `listId` as the backup walks them; no rows for a list that does not exist.
 BackupListSource SnapshotBackupList(const ListSet& lists, const common::AccountTable& accounts, int listId);
 
@@ -43,6 +60,9 @@ struct BackupListOutcome {
     int listId = 0;
     std::vector<int> markRows;    // backed up and kept: they get the backed-up mark
     std::vector<int> deletedRows; // their files are gone, ascending
+    // The files of those rows as the snapshot had them, so the rows are found again when the
+    // list changed while the backup ran.
+    std::vector<std::string> markPaths, deletedPaths;
 };
 
 struct BackupOutcome {
@@ -72,7 +92,8 @@ BackupOutcome BackupLists(const std::filesystem::path& backupRoot, const std::ve
                           const BackupOptions& options);
 
 // Puts an outcome on the panes: the marked rows' files renamed with the backed-up digit, the
-// deleted rows removed. Answers the number of rows that could not be marked.
+// deleted rows removed; a row that no longer shows its snapshot's file is looked up by the file.
+// Answers the number of rows that could not be marked.
 int ApplyBackupOutcome(ListSet& lists, const common::AccountTable& accounts, const BackupOutcome& outcome,
                        const MailFlagsContext& context);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/MailItem.h"
+#include "store/FolderSettings.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"
 #include "store/ListIds.h"
@@ -149,6 +150,50 @@ TEST_F(BackupListsTest, BackUpAllTakesChosenListsInOrderAndClearsReceiveFilterOn
     EXPECT_EQ(inbox.rows.Count(), 2);
     EXPECT_EQ(work.settings.viewMode, store::kFilterUnread);
     EXPECT_EQ(work.rows.Count(), 1);
+}
+
+TEST_F(BackupListsTest, TheOutcomeFindsRowsThatMovedWhileTheBackupRan) {
+    store::ListPane& inbox = Pane(21000);
+    AddMail(inbox, "a_00000000.eml", "10:00 03/05/2024", "A");
+    AddMail(inbox, "b_00000000.eml", "10:00 03/06/2024", "B");
+    const store::BackupOutcome outcome = Run({21000}, false);
+    // Meanwhile a new row came in at the top.
+    AddMail(inbox, "new_00000000.eml", "10:00 03/07/2024", "N");
+    inbox.rows.Reorder({2, 0, 1});
+    EXPECT_EQ(store::ApplyBackupOutcome(m_lists, m_accounts, outcome, {}), 0);
+    EXPECT_EQ(RowFiles(inbox),
+              (std::vector<std::string>{"new_00000000.eml", "a_00001000.eml", "b_00001000.eml"}));
+}
+
+TEST_F(BackupListsTest, TheChoiceListAndItsSwitchesGoIntoTheSettingsFiles) {
+    store::ListPane& inbox = Pane(21000);
+    inbox.folderKind = store::kFolderAccountReceive;
+    inbox.displayName = "home";
+    store::ListPane& sub = Folder(2, root() / "Recv/home/sub");
+    sub.folderKind = store::kFolderAccountReceive;
+    sub.displayName = "sub";
+    sub.nestingLevel = 2;
+    store::ListPane& work = Pane(21001);
+    work.displayName = "work";
+    // Ordinals: receive folders first, then user folders.
+    work.ordinal = 2;
+    sub.ordinal = 1;
+    std::vector<store::BackupChoice> choices = store::BackupChoices(m_lists);
+    std::vector<std::string> names;
+    for (const store::BackupChoice& choice : choices)
+        names.push_back(choice.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"home", "  sub", "ごみ箱", "迷惑ﾒｰﾙ", "work"}));
+
+    fs::create_directories(root() / "Dust");
+    fs::create_directories(root() / "Spam");
+    choices[4].on = true;
+    EXPECT_EQ(store::SaveBackupSwitches(m_lists, m_box, choices), 0);
+    store::FolderSettings saved;
+    ASSERT_TRUE(store::LoadFolderSettings(work.folderPath, saved, m_box));
+    EXPECT_TRUE(saved.inBulkBackup);
+    EXPECT_TRUE(work.settings.inBulkBackup);
+    ASSERT_TRUE(store::LoadFolderSettings(inbox.folderPath, saved, m_box));
+    EXPECT_FALSE(saved.inBulkBackup);
 }
 
 } // namespace
