@@ -16,6 +16,7 @@
 #include "reading/MailDisplayController.h"
 #include "reading/PrintController.h"
 #include "reading/SmimeController.h"
+#include "settings/BackupController.h"
 #include "settings/SetupController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/MailExportController.h"
@@ -76,6 +77,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(reading::PrintController::Make);
     controllers.push_back(SetupControllerFactory());
+    controllers.push_back(settings::BackupController::Make);
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(store::MailExportController::Make);

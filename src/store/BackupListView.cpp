@@ -20,14 +20,16 @@ BackupViewOpen OpenBackupFolder(ListSet& lists, const common::AccountTable& acco
     std::error_code ec;
     // The shown month's rows go back into its list file, unless a backup dropped that file
     // meanwhile: the rows shown then lack the new copies, and the next opening rebuilds them.
-    if (!pane.backupSubfolder.empty() && fs::path(pane.backupSubfolder) != folder &&
+    const bool otherFolder = fs::path(pane.backupSubfolder) != folder;
+    if (!pane.backupSubfolder.empty() && otherFolder &&
         fs::is_regular_file(fs::path(pane.backupSubfolder) / kListFileName, ec))
         SaveListFile(lists, kBackupListId, {}, box);
     pane.backupSubfolder = folder.string();
     const fs::path listFile = folder / kListFileName;
     BackupViewOpen done = BackupViewOpen::kKept;
     if (fs::is_regular_file(listFile, ec)) {
-        if (listFile != state.lastLoadedListFile) {
+        // Another part (the search) may have shown another month meanwhile.
+        if (listFile != state.lastLoadedListFile || otherFolder) {
             pane.rows.Clear();
             LoadListFile(lists, kBackupListId, accounts, box);
             done = BackupViewOpen::kLoaded;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "store/BackupListView.h"
+
 class QFont;
 class QWidget;
 
@@ -97,6 +99,7 @@ private:
     WindowSteps m_steps;
     QPointer<CTreeListCtrl> m_control; // a child of the window's client area
     std::unique_ptr<TreeRowContext> m_rowContext;
+    BackupViewState m_backupView; // the backup month's list file last loaded
 };
 
 } // namespace store
