@@ -47,8 +47,19 @@ std::unique_ptr<mainwnd::CommandOwner> BackupController::Make(mainwnd::RunContex
 void BackupController::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(mainwnd::kCmdBackupAll, "backup", [this] { OnBackupAll(); });
     table.Add(kCmdBackupCurrentList, "backup", [this] { OnBackupCurrentList(); });
-    table.Add(kCmdBackupOtherList, "backup", [this] { OnBackupOtherList(); });
-    table.Add(kCmdOpenBackupFolder, "backup", [this] { OnOpenBackupFolder(); });
+    // The folder tree's context menu offers these two; the rows carry its captions.
+    mainwnd::CommandRow other;
+    other.id = kCmdBackupOtherList;
+    other.owner = "backup";
+    other.caption = "フォルダをバックアップする(&V)...";
+    other.handler = [this](int) { OnBackupOtherList(); };
+    table.Add(std::move(other));
+    mainwnd::CommandRow open;
+    open.id = kCmdOpenBackupFolder;
+    open.owner = "backup";
+    open.caption = "バックアップフォルダをエクスプローラ表示する(&E)...";
+    open.handler = [this](int) { OnOpenBackupFolder(); };
+    table.Add(std::move(open));
 }
 
 fs::path BackupController::BackupRoot() const {

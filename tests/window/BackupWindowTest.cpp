@@ -22,6 +22,7 @@
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "support/AccessibilityCheck.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -142,4 +143,24 @@ TEST_F(BackupWindowTest, OneListWithRemovalDeletesTheRowsItCopied) {
     EXPECT_EQ(pane->rows.Count(), 0) << prompts.LastMessage();
     EXPECT_FALSE(fs::exists(home() / "a2_00000000.eml"));
     EXPECT_EQ(ReadFile(june() / "a2_00000000.eml"), Mail("二", 4));
+}
+
+TEST_F(BackupWindowTest, BothDialogsNameEveryControlAndStartFromTheChosenFolder) {
+    Start();
+    settings::CBackupDlg dialog(main->run().lists, main->run().secrets, pane->folderPath, true);
+    dialog.show();
+    EXPECT_TRUE(testsupport::AccessibilityFindings(&dialog).isEmpty())
+        << testsupport::AccessibilityFindings(&dialog).join("\n").toStdString();
+    QTreeWidget* list = dialog.findChild<QTreeWidget*>("folderList");
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->data(0, Qt::UserRole).toInt(), pane->listId);
+    EXPECT_TRUE(dialog.findChild<QCheckBox*>("deleteAfterBackup")->isChecked());
+    dialog.reject();
+
+    settings::CBackupOpt option(backup().string());
+    option.show();
+    EXPECT_TRUE(testsupport::AccessibilityFindings(&option).isEmpty())
+        << testsupport::AccessibilityFindings(&option).join("\n").toStdString();
+    EXPECT_FALSE(option.findChild<QCheckBox*>("removeAfterBackup")->isChecked());
+    option.reject();
 }
