@@ -79,10 +79,18 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // File systems without the no-replace rename: a hard link fails on an existing name too.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
         return false;
-    ::unlink(from.c_str());
-    return true;
+    // Nor hard links (FAT): the name is checked just before the rename; the run is the only
+    // writer of its month folders.
+    struct stat there {};
+    if (::lstat(to.c_str(), &there) == 0 || errno != ENOENT)
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string LowerAscii(std::string text) {
