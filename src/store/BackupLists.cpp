@@ -143,6 +143,7 @@ BackupOutcome BackupLists(const fs::path& backupRoot, const std::vector<BackupLi
         if (!deletePending())
             outcome.stopped = true;
     }
+    run.DropMonthLists();
     for (size_t l = 0; l < outcome.lists.size(); ++l) {
         BackupListOutcome& list = outcome.lists[l];
         std::sort(list.deletedRows.begin(), list.deletedRows.end());

@@ -63,9 +63,8 @@ bool CopyWhole(const fs::path& from, const fs::path& to) {
             copied += got;
         }
     }
-    // A file that grew or shrank meanwhile is not a copy of what was measured.
-    struct stat after {};
-    if (::fstat(out.fd, &after) != 0 || after.st_size != copied || copied != info.st_size)
+    // A file that shrank meanwhile is not a copy of what was measured.
+    if (copied != info.st_size)
         return false;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     ::futimens(out.fd, times);
@@ -150,31 +149,62 @@ std::time_t BackupFilingDate(std::time_t listDate, const fs::path& mailPath) {
     return static_cast<std::time_t>(info.stx_mtime.tv_sec);
 }
 
-bool SameFileBytes(const fs::path& a, const fs::path& b) {
-    Fd first(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
-    Fd second(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat infoA {
-    }, infoB{};
-    if (first.fd < 0 || second.fd < 0 || ::fstat(first.fd, &infoA) != 0 || ::fstat(second.fd, &infoB) != 0 ||
-        infoA.st_size != infoB.st_size)
+namespace {
+
+// The whole file into `buffer` when it holds exactly `size` bytes; one read for a small mail.
+bool ReadExactly(const fs::path& path, std::uintmax_t size, std::string& buffer) {
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
         return false;
-    char bufferA[32768], bufferB[32768];
+    buffer.resize(static_cast<size_t>(size) + 1);
+    size_t got = 0;
     for (;;) {
-        const ssize_t gotA = ::read(first.fd, bufferA, sizeof bufferA);
-        if (gotA < 0)
+        const ssize_t more = ::read(in.fd, buffer.data() + got, buffer.size() - got);
+        if (more < 0)
             return false;
-        ssize_t gotB = 0;
-        while (gotB < gotA) {
-            const ssize_t more = ::read(second.fd, bufferB + gotB, static_cast<size_t>(gotA - gotB));
-            if (more <= 0)
-                return false;
-            gotB += more;
-        }
-        if (gotA == 0)
-            return ::read(second.fd, bufferB, 1) == 0;
-        if (std::memcmp(bufferA, bufferB, static_cast<size_t>(gotA)) != 0)
-            return false;
+        if (more == 0)
+            break;
+        got += static_cast<size_t>(more);
+        if (got == buffer.size())
+            return false; // longer than measured
     }
+    buffer.resize(got);
+    return got == size;
+}
+
+bool SameBytesOfSize(const fs::path& a, const fs::path& b, std::uintmax_t size) {
+    // Mails are small; a large one is compared in pieces.
+    if (size > (1u << 20)) {
+        Fd first(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
+        Fd second(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
+        if (first.fd < 0 || second.fd < 0)
+            return false;
+        std::string bufferA(1 << 16, '\0'), bufferB(1 << 16, '\0');
+        for (std::uintmax_t done = 0;;) {
+            const ssize_t gotA = ::pread(first.fd, bufferA.data(), bufferA.size(), static_cast<off_t>(done));
+            const ssize_t gotB = ::pread(second.fd, bufferB.data(), bufferB.size(), static_cast<off_t>(done));
+            if (gotA < 0 || gotA != gotB)
+                return false;
+            if (gotA == 0)
+                return done == size;
+            if (std::memcmp(bufferA.data(), bufferB.data(), static_cast<size_t>(gotA)) != 0)
+                return false;
+            done += static_cast<std::uintmax_t>(gotA);
+        }
+    }
+    thread_local std::string bufferA, bufferB;
+    return ReadExactly(a, size, bufferA) && ReadExactly(b, size, bufferB) && bufferA == bufferB;
+}
+
+} // namespace
+
+bool SameFileBytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(a, ec);
+    if (ec)
+        return false;
+    const std::uintmax_t other = fs::file_size(b, ec);
+    return !ec && other == size && SameBytesOfSize(a, b, size);
 }
 
 BackupRun::BackupRun(fs::path backupRoot) : m_root(std::move(backupRoot)) {}
@@ -210,7 +240,7 @@ bool BackupRun::BackupCopyExists(const fs::path& monthFolder, const fs::path& ma
             file.sizeKnown = !ec;
         }
         // Names alike and sizes alike are not yet the same mail: only equal bytes are.
-        if (file.sizeKnown && file.size == size && SameFileBytes(monthFolder / file.name, mailPath)) {
+        if (file.sizeKnown && file.size == size && SameBytesOfSize(monthFolder / file.name, mailPath, size)) {
             m_lastCopy = monthFolder / file.name;
             return true;
         }
@@ -236,23 +266,36 @@ BackupResult BackupRun::BackupMailFile(std::time_t listDate, const fs::path& mai
         return BackupResult::kAlreadyThere;
     const std::string name = mailPath.filename().string();
     const fs::path target = month / name;
-    // Another mail under this name: never replaced.
-    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found)
-        return BackupResult::kFailed;
     // The copy takes the mail's name only when whole, so a name in a month folder is never a
-    // torn copy.
+    // torn copy; the no-replace rename never puts it over another mail of that name.
     const fs::path temp = month / (".bak-" + name);
-    fs::remove(temp, ec);
-    if (!CopyWhole(mailPath, temp) || !RenameNoReplace(temp, target)) {
+    bool copied = CopyWhole(mailPath, temp);
+    if (!copied && errno == EEXIST) { // left by a run that was cut off
+        fs::remove(temp, ec);
+        copied = CopyWhole(mailPath, temp);
+    }
+    if (!copied || !RenameNoReplace(temp, target)) {
         fs::remove(temp, ec);
         return BackupResult::kFailed;
     }
-    // The backup list rebuilds the month's list from its files the next time it is opened (also
-    // when it was opened during this run).
-    fs::remove(month / kBackupIndexFileName, ec);
-    m_months[month].byBase.emplace(MailBaseKey(name), IndexedFile{name, 0, false});
+    // The backup list rebuilds the month's list from its files the next time it is opened;
+    // DropMonthLists drops it again at the end, in case the month was opened meanwhile.
+    MonthIndex& index = m_months[month];
+    if (!index.listDropped) {
+        fs::remove(month / kBackupIndexFileName, ec);
+        index.listDropped = true;
+    }
+    index.byBase.emplace(MailBaseKey(name), IndexedFile{name, 0, false});
     m_lastCopy = target;
     return BackupResult::kCopied;
+}
+
+void BackupRun::DropMonthLists() const {
+    std::error_code ec;
+    for (const auto& [month, index] : m_months) {
+        if (index.listDropped)
+            fs::remove(month / kBackupIndexFileName, ec);
+    }
 }
 
 bool BackupRun::SyncCopies() const {
@@ -263,6 +306,7 @@ bool BackupRun::SyncCopies() const {
 BackupResult BackupMailFile(const fs::path& backupRoot, std::time_t listDate, const fs::path& mailPath) {
     BackupRun run(backupRoot);
     const BackupResult result = run.BackupMailFile(listDate, mailPath);
+    run.DropMonthLists();
     if (result == BackupResult::kCopied && !run.SyncCopies())
         return BackupResult::kFailed;
     return result;

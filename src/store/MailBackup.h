@@ -51,6 +51,10 @@ public:
     // The copy that the last kCopied or kAlreadyThere of BackupMailFile names.
     const std::filesystem::path& LastCopy() const { return m_lastCopy; }
 
+    // Deletes the "list.txt" of every month folder a copy went into, again: the backup list may
+    // have rebuilt one while the run went on. The end of a run calls it.
+    void DropMonthLists() const;
+
     // Forces everything written under the backup root to disk; false when that fails.
     bool SyncCopies() const;
 
@@ -64,6 +68,7 @@ private:
     };
     struct MonthIndex {
         std::unordered_multimap<std::string, IndexedFile> byBase;
+        bool listDropped = false; // a copy went in and its "list.txt" was deleted
     };
     MonthIndex& IndexOf(const std::filesystem::path& monthFolder);
 

@@ -115,6 +115,7 @@ CleanupOutcome AutoDeleteTrashAndJunk(const CleanupSettings& settings, const Cle
         store::BackupRun run(settings.backupRoot);
         for (const CleanupList& list : backupLists)
             AutoBackupOldMails(settings, list, actions, outcome, cancel, &run);
+        run.DropMonthLists();
     }
     return outcome;
 }
