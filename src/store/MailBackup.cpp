@@ -30,6 +30,38 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
+// Copies the bytes and the last-write time of the open file `in` into `out`.
+bool CopyOpen(int in, const struct stat& info, int out) {
+    off_t copied = 0;
+    // The kernel copies without a trip through this process where it can.
+    while (copied < info.st_size) {
+        const ssize_t got =
+            ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(info.st_size - copied), 0);
+        if (got <= 0)
+            break;
+        copied += got;
+    }
+    if (copied < info.st_size) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::pread(in, buffer, sizeof buffer, copied);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            if (::pwrite(out, buffer, static_cast<size_t>(got), copied) != got)
+                return false;
+            copied += got;
+        }
+    }
+    // A file that shrank meanwhile is not a copy of what was measured.
+    if (copied != info.st_size)
+        return false;
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::futimens(out, times);
+    return true;
+}
+
 // Copies the bytes and the last-write time of `from` into the new file `to`.
 bool CopyWhole(const fs::path& from, const fs::path& to) {
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
@@ -39,36 +71,29 @@ bool CopyWhole(const fs::path& from, const fs::path& to) {
     if (::fstat(in.fd, &info) != 0)
         return false;
     Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (out.fd < 0)
+    if (out.fd < 0 || !CopyOpen(in.fd, info, out.fd))
         return false;
-    off_t copied = 0;
-    // The kernel copies without a trip through this process where it can.
-    while (copied < info.st_size) {
-        const ssize_t got =
-            ::copy_file_range(in.fd, nullptr, out.fd, nullptr, static_cast<size_t>(info.st_size - copied), 0);
-        if (got <= 0)
-            break;
-        copied += got;
-    }
-    if (copied < info.st_size) {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::pread(in.fd, buffer, sizeof buffer, copied);
-            if (got < 0)
-                return false;
-            if (got == 0)
-                break;
-            if (::pwrite(out.fd, buffer, static_cast<size_t>(got), copied) != got)
-                return false;
-            copied += got;
-        }
-    }
-    // A file that shrank meanwhile is not a copy of what was measured.
-    if (copied != info.st_size)
-        return false;
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    ::futimens(out.fd, times);
     return ::close(std::exchange(out.fd, -1)) == 0;
+}
+
+enum class UnnamedCopy { kDone, kFailed, kUnsupported };
+
+// Copies `from` into a file of `folder` that has no name until it is whole, then gives it the
+// name `target`; linking never replaces a file of that name. kUnsupported where the file system
+// makes no unnamed files.
+UnnamedCopy CopyUnnamed(const fs::path& from, const fs::path& folder, const fs::path& target) {
+    Fd out(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? UnnamedCopy::kUnsupported
+                                                                         : UnnamedCopy::kFailed;
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (in.fd < 0 || ::fstat(in.fd, &info) != 0 || !CopyOpen(in.fd, info, out.fd))
+        return UnnamedCopy::kFailed;
+    const std::string self = "/proc/self/fd/" + std::to_string(out.fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return UnnamedCopy::kDone;
+    return errno == ENOENT && !fs::exists("/proc/self/fd") ? UnnamedCopy::kUnsupported : UnnamedCopy::kFailed;
 }
 
 // Gives `from` the name `to` unless a file of that name is there.
@@ -207,6 +232,26 @@ bool SameFileBytes(const fs::path& a, const fs::path& b) {
     return !ec && other == size && SameBytesOfSize(a, b, size);
 }
 
+namespace {
+
+// The copy through a temporary name, for file systems without unnamed files.
+bool CopyNamed(const fs::path& mailPath, const fs::path& month, const fs::path& target) {
+    std::error_code ec;
+    const fs::path temp = month / (".bak-" + target.filename().string());
+    bool copied = CopyWhole(mailPath, temp);
+    if (!copied && errno == EEXIST) { // left by a run that was cut off
+        fs::remove(temp, ec);
+        copied = CopyWhole(mailPath, temp);
+    }
+    if (!copied || !RenameNoReplace(temp, target)) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 BackupRun::BackupRun(fs::path backupRoot) : m_root(std::move(backupRoot)) {}
 
 BackupRun::MonthIndex& BackupRun::IndexOf(const fs::path& monthFolder) {
@@ -267,17 +312,12 @@ BackupResult BackupRun::BackupMailFile(std::time_t listDate, const fs::path& mai
     const std::string name = mailPath.filename().string();
     const fs::path target = month / name;
     // The copy takes the mail's name only when whole, so a name in a month folder is never a
-    // torn copy; the no-replace rename never puts it over another mail of that name.
-    const fs::path temp = month / (".bak-" + name);
-    bool copied = CopyWhole(mailPath, temp);
-    if (!copied && errno == EEXIST) { // left by a run that was cut off
-        fs::remove(temp, ec);
-        copied = CopyWhole(mailPath, temp);
-    }
-    if (!copied || !RenameNoReplace(temp, target)) {
-        fs::remove(temp, ec);
+    // torn copy; neither the link nor the no-replace rename puts it over another mail.
+    const UnnamedCopy unnamed = CopyUnnamed(mailPath, month, target);
+    if (unnamed == UnnamedCopy::kFailed)
         return BackupResult::kFailed;
-    }
+    if (unnamed == UnnamedCopy::kUnsupported && !CopyNamed(mailPath, month, target))
+        return BackupResult::kFailed;
     // The backup list rebuilds the month's list from its files the next time it is opened;
     // DropMonthLists drops it again at the end, in case the month was opened meanwhile.
     MonthIndex& index = m_months[month];
