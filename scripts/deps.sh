@@ -26,9 +26,9 @@ VELM_RUN_PACKAGES=(fonts-noto-cjk qt6-translations-l10n)
 # standard buttons' texts with Qt's Japanese translations; the walk through the program runs on a
 # private X server and drives it over the accessibility bus; printed pages are read back with
 # pdftotext; ".dbx" extraction is compared with undbx's; imported mail folders and CSV address lists
-# are made with mblaze and miller.
+# are made with mblaze and miller; the mail backup is checked against the tree rsync builds.
 VELM_TEST_PACKAGES=(fonts-noto-cjk clang-format googletest libgtest-dev libgmock-dev python3 nkf mpack swaks ripmime openssl dovecot-core
                     dovecot-pop3d dovecot-submissiond python3-aiosmtpd abook khard python3-vobject maildrop pure-ftpd
                     qt6-translations-l10n xvfb dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
                     desktop-file-utils xdg-utils libglib2.0-bin trayer xdotool
-                    poppler-utils undbx mblaze miller)
+                    poppler-utils undbx mblaze miller rsync)

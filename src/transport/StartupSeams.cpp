@@ -1,8 +1,11 @@
 #include "transport/StartupSeams.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/MailDate.h"
 #include "store/MailState.h"
@@ -42,14 +45,21 @@ bool OlderThan(const CleanupSettings& settings, const CleanupActions& actions, c
 
 void AutoBackupOldMails(const CleanupSettings& settings, const CleanupList& list,
                         const CleanupActions& actions, CleanupOutcome& outcome,
-                        const std::atomic<bool>* cancel) {
-    if (!settings.backupShown || !list.backupSwitch)
+                        const std::atomic<bool>* cancel, store::BackupRun* run) {
+    // An empty backup folder would put the year folders wherever the program was started.
+    if (!settings.backupShown || !list.backupSwitch || settings.backupRoot.empty())
         return;
+    std::optional<store::BackupRun> ownRun;
+    if (!run)
+        run = &ownRun.emplace(settings.backupRoot);
     std::set<std::string> gone;
     for (const CleanupOutcome::Row& row : outcome.removed) {
         if (row.listId == list.listId)
             gone.insert(row.path);
     }
+    // Mails to delete once their copies are on disk: the mail and its copy (empty when the copy
+    // was made by an injected action, which answers for it).
+    std::vector<std::pair<std::string, fs::path>> pending;
     for (auto it = list.rows.rbegin(); it != list.rows.rend() && !Cancelled(cancel); ++it) {
         if (it->path.empty() || gone.count(it->path) ||
             !OlderThan(settings, actions, it->path, settings.backupDays))
@@ -61,13 +71,22 @@ void AutoBackupOldMails(const CleanupSettings& settings, const CleanupList& list
         const std::time_t date = common::ParseListDate(it->dateText);
         const store::BackupResult result = actions.backup
                                                ? actions.backup(settings.backupRoot, date, it->path)
-                                               : store::BackupMailFile(settings.backupRoot, date, it->path);
+                                               : run->BackupMailFile(date, it->path);
         if (result == store::BackupResult::kFailed)
-            return;
+            break;
         if (!settings.deleteAfterBackup)
             outcome.backedUp.push_back({list.listId, it->path});
-        else if (RemoveFile(actions, it->path))
-            outcome.removed.push_back({list.listId, it->path});
+        else
+            pending.emplace_back(it->path, actions.backup ? fs::path() : run->LastCopy());
+    }
+    if (pending.empty())
+        return;
+    // One forced write for the list's copies; a mail goes only when its copy reads back equal.
+    if (!(actions.syncCopies ? actions.syncCopies() : run->SyncCopies()))
+        return;
+    for (const auto& [path, copy] : pending) {
+        if ((copy.empty() || store::SameFileBytes(path, copy)) && RemoveFile(actions, path))
+            outcome.removed.push_back({list.listId, path});
     }
 }
 
@@ -92,9 +111,11 @@ CleanupOutcome AutoDeleteTrashAndJunk(const CleanupSettings& settings, const Cle
                 outcome.removed.push_back({junk.listId, it->path});
         }
     }
-    if (settings.backupDays != 0 && settings.backupShown) {
+    if (settings.backupDays != 0 && settings.backupShown && !settings.backupRoot.empty()) {
+        store::BackupRun run(settings.backupRoot);
         for (const CleanupList& list : backupLists)
-            AutoBackupOldMails(settings, list, actions, outcome, cancel);
+            AutoBackupOldMails(settings, list, actions, outcome, cancel, &run);
+        run.DropMonthLists();
     }
     return outcome;
 }

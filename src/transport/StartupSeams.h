@@ -51,6 +51,8 @@ struct CleanupActions {
     std::function<store::BackupResult(const std::filesystem::path& root, std::time_t listDate,
                                       const std::string& path)>
         backup;
+    // Forces the copies to disk before any backed-up mail is deleted; empty: the run's own sync.
+    std::function<bool()> syncCopies;
 };
 
 struct CleanupOutcome {
@@ -72,10 +74,12 @@ CleanupOutcome AutoDeleteTrashAndJunk(const CleanupSettings& settings, const Cle
                                       const std::atomic<bool>* cancel = nullptr);
 
 // The backup of one list: rows older than backupDays with a date are copied into their month
-// folder; a failed copy ends the list. A row whose copy is not on disk is never deleted.
+// folder (through `run`, or a run of its own); a failed copy ends the list; an empty backup root
+// backs up nothing. With deletion, the list's copies are forced to disk once and a mail is
+// deleted only when its copy holds its bytes.
 void AutoBackupOldMails(const CleanupSettings& settings, const CleanupList& list,
                         const CleanupActions& actions, CleanupOutcome& outcome,
-                        const std::atomic<bool>* cancel = nullptr);
+                        const std::atomic<bool>* cancel = nullptr, store::BackupRun* run = nullptr);
 
 // Releases the TLS library's global state at the end of a run. Does nothing: OpenSSL 1.1 and
 // later release theirs at exit.

@@ -241,7 +241,13 @@ bool FolderTreeController::OnOpenTreeFolder(int row) {
         m_steps.forgetListTotal();
     if (decision.selectFolder)
         mainwnd::SelectCurrentFolder(m_run, decision.listId);
-    // A backup subfolder and the other program's folders open with their own parts.
+    // A backup month shows its list file, rebuilt from its mails when a backup dropped it.
+    if (!decision.backupSubfolder.empty()) {
+        OpenBackupSubfolder(m_run.lists, m_run.settings.accounts, m_run.secrets, decision.backupSubfolder,
+                            m_backupView);
+        m_window.SetTreeRowCount(kBackupListId, m_run.lists.FindList(kBackupListId)->rows.Count());
+    }
+    // The other program's folders open with their own parts.
     if (decision.webTab >= 0)
         if (QWidget* tabs = m_window.Control(mainwnd::kWebTabs))
             tabs->setProperty("currentIndex", decision.webTab);

@@ -13,6 +13,8 @@
 
 #include "store/FolderTreeBuild.h"
 
+#include "store/BackupListView.h"
+
 class QFont;
 class QPoint;
 class QWidget;
@@ -111,6 +113,7 @@ private:
     WindowSteps m_steps;
     QPointer<CTreeListCtrl> m_control; // a child of the window's client area
     std::unique_ptr<TreeRowContext> m_rowContext;
+    BackupViewState m_backupView; // the backup month's list file last loaded
 };
 
 } // namespace store

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "store/MailBackup.h"
 #include "support/TempDir.h"
@@ -49,22 +54,113 @@ TEST(FileAgeTest, TakesTheEarlierTimeAndZeroForAMissingFile) {
     EXPECT_EQ(store::GetFileAgeBase(dir / "none.eml", when), 0);
 }
 
-TEST(BackupMailFileTest, CopiesIntoYearAndMonthFolderOnce) {
-    TempDir dir;
-    const fs::path mail = dir / "Mail" / "abc_00_00000000.eml";
-    testsupport::WriteFile(mail, "Subject: x\r\n\r\nbody\r\n");
-    const fs::path root = dir / "Backup";
-    const std::time_t date = Local(2023, 3, 15, 10, 0);
-    EXPECT_EQ(store::BackupMailFile(root, date, mail), store::BackupResult::kCopied);
-    const fs::path copy = root / "2023年" / "03月" / mail.filename();
-    EXPECT_EQ(testsupport::ReadFile(copy), "Subject: x\r\n\r\nbody\r\n");
-    EXPECT_EQ(store::BackupMailFile(root, date, mail), store::BackupResult::kAlreadyThere);
-    EXPECT_EQ(store::BackupMailFile(root, date, dir / "missing.eml"), store::BackupResult::kFailed);
-    // Nothing but the copy is left in the month folder.
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(copy.parent_path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+fs::path Month(const fs::path& root, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char name[32];
+    std::snprintf(name, sizeof name, "%d年/%02d月", local.tm_year + 1900, local.tm_mon + 1);
+    return root / name;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BackupRunTest : public ::testing::Test {
+protected:
+    fs::path Mail(const std::string& name, const std::string& bytes) {
+        const fs::path path = m_dir / "Mail" / name;
+        testsupport::WriteFile(path, bytes);
+        return path;
+    }
+    fs::path root() const { return m_dir / "Backup"; }
+    const std::time_t m_march = Local(2023, 3, 15, 10, 0);
+    TempDir m_dir;
+};
+
+TEST_F(BackupRunTest, CopiesOnceDropsTheMonthListAndKnowsItsCopiesInALaterRun) {
+    const fs::path mail = Mail("abc12_00000000.eml", "Subject: x\r\n\r\nbody\r\n");
+    const fs::path month = root() / "2023年" / "03月";
+    testsupport::WriteFile(month / "list.txt", "stale");
+    store::BackupRun run(root());
+    EXPECT_EQ(run.BackupMailFile(m_march, mail), store::BackupResult::kCopied);
+    EXPECT_EQ(testsupport::ReadFile(month / mail.filename()), "Subject: x\r\n\r\nbody\r\n");
+    EXPECT_EQ(Names(month), std::vector<std::string>{"abc12_00000000.eml"});
+    EXPECT_EQ(run.BackupMailFile(m_march, mail), store::BackupResult::kAlreadyThere);
+
+    // A new run reads the month folder: the same mail under other flag digits and another letter
+    // case is the copy already there.
+    const fs::path renamed = Mail("ABC12_10000000.eml", "Subject: x\r\n\r\nbody\r\n");
+    store::BackupRun later(root());
+    EXPECT_EQ(later.BackupMailFile(m_march, renamed), store::BackupResult::kAlreadyThere);
+    EXPECT_EQ(later.LastCopy(), month / "abc12_00000000.eml");
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, m_dir / "missing.eml"),
+              store::BackupResult::kFailed);
+}
+
+TEST_F(BackupRunTest, SameNameAndSizeIsNotEnoughAndNothingIsReplaced) {
+    const fs::path month = root() / "2023年" / "03月";
+    testsupport::WriteFile(month / "abc_00000000.eml", "AAAA");
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* bytes;
+        store::BackupResult result;
+    } cases[] = {
+        // Another mail of that base and size: copied beside it under its own name.
+        {"other flag digits", "abc_01000000.eml", "BBBB", store::BackupResult::kCopied},
+        // The very name of another mail: a failure, the backup there untouched.
+        {"same name, same size", "abc_00000000.eml", "CCCC", store::BackupResult::kFailed},
+        {"same name, other size", "abc_00000000.eml", "CCCCCC", store::BackupResult::kFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store::BackupRun run(root());
+        EXPECT_EQ(run.BackupMailFile(m_march, Mail(c.file, c.bytes)), c.result);
+        EXPECT_EQ(testsupport::ReadFile(month / "abc_00000000.eml"), "AAAA");
+    }
+    EXPECT_EQ(testsupport::ReadFile(month / "abc_01000000.eml"), "BBBB");
+    EXPECT_EQ(Names(month), (std::vector<std::string>{"abc_00000000.eml", "abc_01000000.eml"}));
+}
+
+TEST_F(BackupRunTest, ANameWithoutFlagDigitsIsFoundAgain) {
+    const fs::path mail = Mail("plain.eml", "x");
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, mail), store::BackupResult::kCopied);
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, mail), store::BackupResult::kAlreadyThere);
+}
+
+TEST_F(BackupRunTest, AnEmptyBackupRootIsRefused) {
+    const fs::path mail = Mail("abc_00000000.eml", "x");
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir.path());
+    EXPECT_EQ(store::BackupRun("").BackupMailFile(m_march, mail), store::BackupResult::kFailed);
+    EXPECT_EQ(store::BackupMailFile("", m_march, mail), store::BackupResult::kFailed);
+    fs::current_path(before);
+    EXPECT_EQ(Names(m_dir.path()), std::vector<std::string>{"Mail"});
+}
+
+TEST_F(BackupRunTest, DatesBeforeTheFirstBackupYearTakeTheFileTime) {
+    const fs::path mail = Mail("old_00000000.eml", "x");
+    const std::time_t written = Local(2021, 7, 4, 12, 0);
+    const utimbuf times{written, written};
+    ASSERT_EQ(::utime(mail.c_str(), &times), 0);
+    struct statx info {};
+    ASSERT_EQ(::statx(AT_FDCWD, mail.c_str(), 0, STATX_BTIME | STATX_MTIME, &info), 0);
+    // The creation time where the file system keeps one, else the last write.
+    const std::time_t fileTime = (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : written;
+    for (const std::time_t listDate : {Local(2005, 12, 31, 23, 0), std::time_t{0}}) {
+        EXPECT_EQ(store::BackupFilingDate(listDate, mail), fileTime);
+    }
+    EXPECT_EQ(store::BackupFilingDate(m_march, mail), m_march);
+    store::BackupRun run(root());
+    EXPECT_EQ(run.BackupMailFile(Local(2005, 12, 31, 23, 0), mail), store::BackupResult::kCopied);
+    EXPECT_TRUE(fs::exists(Month(root(), fileTime) / mail.filename()));
+    EXPECT_FALSE(fs::exists(root() / "2005年"));
 }
 
 } // namespace

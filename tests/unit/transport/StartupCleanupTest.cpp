@@ -20,6 +20,7 @@ struct Fake {
     std::map<std::string, long long> ageDays; // missing: unreadable
     std::set<std::string> failingCopies;
     std::vector<std::string> held, deleted, copied;
+    bool syncFails = false;
 
     transport::CleanupActions Actions() {
         transport::CleanupActions a;
@@ -41,6 +42,7 @@ struct Fake {
             copied.push_back(p);
             return store::BackupResult::kCopied;
         };
+        a.syncCopies = [this] { return !syncFails; };
         return a;
     }
 };
@@ -106,6 +108,7 @@ TEST(StartupCleanupTest, BackupDeletesOnlyMailsWhoseCopyExists) {
     settings.now = kNow;
     settings.backupDays = 30;
     settings.backupShown = true;
+    settings.backupRoot = "/backup";
     settings.deleteAfterBackup = true;
     auto switchedOff = List(2, {{"off", 0, kDate}});
     switchedOff.backupSwitch = false;
@@ -130,6 +133,7 @@ TEST(StartupCleanupTest, BackupMarksInsteadOfDeletingAndSkipsDeletedItems) {
     settings.now = kNow;
     settings.backupDays = 30;
     settings.backupShown = true;
+    settings.backupRoot = "/backup";
     const auto out = transport::AutoDeleteTrashAndJunk(
         settings, {}, {},
         {List(1, {{"m", 0, kDate}}), List(1030, {{"t-mail", 0, kDate}, {"t-sent", 0x400000, kDate}}, true)},
@@ -140,3 +144,24 @@ TEST(StartupCleanupTest, BackupMarksInsteadOfDeletingAndSkipsDeletedItems) {
 }
 
 } // namespace
+
+TEST(StartupCleanupTest, NoBackupWithoutABackupFolderAndNoDeletionWithoutASync) {
+    Fake fake;
+    fake.ageDays = {{"m", 40}};
+    transport::CleanupSettings settings;
+    settings.now = kNow;
+    settings.backupDays = 30;
+    settings.backupShown = true;
+    settings.deleteAfterBackup = true;
+    auto out =
+        transport::AutoDeleteTrashAndJunk(settings, {}, {}, {List(1, {{"m", 0, kDate}})}, fake.Actions());
+    EXPECT_TRUE(fake.copied.empty());
+    EXPECT_TRUE(out.removed.empty());
+
+    settings.backupRoot = "/backup";
+    fake.syncFails = true;
+    out = transport::AutoDeleteTrashAndJunk(settings, {}, {}, {List(1, {{"m", 0, kDate}})}, fake.Actions());
+    EXPECT_EQ(fake.copied, std::vector<std::string>{"m"});
+    EXPECT_TRUE(fake.deleted.empty());
+    EXPECT_TRUE(out.removed.empty());
+}
