@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QItemSelectionModel>
 
 #include <regex>
 
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
+#include "mainwnd/CProgressWnd.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/RunContext.h"
@@ -33,6 +35,14 @@ std::string Mail(const std::string& subject) {
 }
 
 // The mail files of a folder (its list and settings files aside).
+// An export or import runs while its progress window shows; the command is refused meanwhile.
+bool ProgressWindowShown() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<mainwnd::CProgressWnd*>(window) && window->isVisible())
+            return true;
+    return false;
+}
+
 std::size_t FileCount(const fs::path& folder) {
     std::error_code ec;
     std::size_t count = 0;
@@ -140,7 +150,7 @@ TEST_F(MailExportWindowTest, ExportWritesTheSelectionAndTellsFailures) {
     prompts.folder = out.string();
     main->OnCommand(store::kCmdExportSelected);
     EXPECT_EQ(prompts.LastQuestion(), store::kExportFolderCaption);
-    ASSERT_TRUE(WaitFor([&] { return FileCount(out) == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return FileCount(out) == 2 && !ProgressWindowShown(); }));
     EXPECT_EQ(ReadFile(out / "会議.eml"), Mail("会議"));
     EXPECT_EQ(ReadFile(out / "予定 😀.eml"), Mail("予定 😀"));
 
