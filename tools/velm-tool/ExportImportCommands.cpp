@@ -52,16 +52,10 @@ int RunExport(const Arguments& arguments) {
         std::fputs(kExportUsage, stderr);
         return 2;
     }
-    std::vector<int> numbers;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-        char* end = nullptr;
-        const long number = std::strtol(args[i].c_str(), &end, 10);
-        if (args[i].empty() || *end != '\0' || number < 1 || number > 10000000) {
-            std::fprintf(stderr, "not a row number: %s\n", args[i].c_str());
-            return 2;
-        }
-        numbers.push_back(static_cast<int>(number));
-    }
+    const std::optional<std::vector<int>> parsed = ParseRowNumbers(args, 3);
+    if (!parsed)
+        return 2;
+    const std::vector<int>& numbers = *parsed;
     std::error_code ec;
     if (!fs::is_directory(args[0], ec) || !fs::is_directory(args[2], ec)) {
         std::fprintf(stderr, "no folder %s or %s\n", args[0].c_str(), args[2].c_str());

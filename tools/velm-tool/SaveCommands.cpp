@@ -76,16 +76,10 @@ int RunTransfer(const Arguments& arguments) {
         return 2;
     }
     const bool copy = args[3] == "--copy";
-    std::vector<int> numbers;
-    for (std::size_t i = 4; i < args.size(); ++i) {
-        char* end = nullptr;
-        const long number = std::strtol(args[i].c_str(), &end, 10);
-        if (args[i].empty() || *end != '\0' || number < 1 || number > 10000000) {
-            std::fprintf(stderr, "not a row number: %s\n", args[i].c_str());
-            return 2;
-        }
-        numbers.push_back(static_cast<int>(number));
-    }
+    const std::optional<std::vector<int>> parsed = ParseRowNumbers(args, 4);
+    if (!parsed)
+        return 2;
+    const std::vector<int>& numbers = *parsed;
     std::error_code ec;
     if (!fs::is_directory(args[0], ec)) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());

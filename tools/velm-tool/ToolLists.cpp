@@ -1,5 +1,7 @@
 #include "ToolLists.h"
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -50,6 +52,20 @@ void LoadStartLists(DataStore& data, store::ListSet& lists) {
 }
 
 namespace fs = std::filesystem;
+
+std::optional<std::vector<int>> ParseRowNumbers(const std::vector<std::string>& args, std::size_t first) {
+    std::vector<int> numbers;
+    for (std::size_t i = first; i < args.size(); ++i) {
+        char* end = nullptr;
+        const long number = std::strtol(args[i].c_str(), &end, 10);
+        if (args[i].empty() || *end != '\0' || number < 1 || number > 10000000) {
+            std::fprintf(stderr, "not a row number: %s\n", args[i].c_str());
+            return std::nullopt;
+        }
+        numbers.push_back(static_cast<int>(number));
+    }
+    return numbers;
+}
 
 fs::path NormalFolderPath(const fs::path& path) {
     std::error_code ec;

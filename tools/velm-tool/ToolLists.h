@@ -3,6 +3,8 @@
 // pane's columns and the folder table (its messages on standard error); no rows yet.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "DataStore.h"
@@ -29,5 +31,9 @@ store::ListPane* PaneOfFolder(store::ListSet& lists, const std::filesystem::path
 // found in the loaded pane by their files; -1 for a number past the end.
 std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTable& accounts,
                                  const store::ListPane& pane, const std::vector<int>& numbers);
+
+// Row numbers (from 1) given from `args[first]` on; nothing, after saying which on standard error,
+// when one is not a number of a row.
+std::optional<std::vector<int>> ParseRowNumbers(const std::vector<std::string>& args, std::size_t first);
 
 } // namespace tool
