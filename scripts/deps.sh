@@ -18,7 +18,7 @@ velm_install_packages() {
 
 # What the program itself needs to build.
 VELM_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libssl-dev
-                     libcurl4-openssl-dev qt6-webengine-dev libfontconfig-dev)
+                     libcurl4-openssl-dev qt6-webengine-dev libfontconfig-dev lld)
 # What a run on a desktop needs besides: a font with Japanese characters, and Qt's own Japanese
 # texts for its standard dialogs and buttons.
 VELM_RUN_PACKAGES=(fonts-noto-cjk qt6-translations-l10n)
