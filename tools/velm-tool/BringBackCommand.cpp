@@ -2,6 +2,7 @@
 // into a data folder as the bring-back command brings them, with the counts printed.
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 int Usage(const char* problem) {
     std::fprintf(stderr,
-                 "%s\nusage: velm-tool bring-back [--parts HEX] DATA_DIR SOURCE\n"
+                 "%s\nusage: velm-tool bring-back [--timing] [--parts HEX] DATA_DIR SOURCE\n"
                  "       (SOURCE is the copy's product folder or the folder the take-out was given)\n",
                  problem);
     return 2;
@@ -54,7 +55,11 @@ void RebuildFolders(DataStore& data, store::ListSet& lists) {
     store::RebuildFolderTable(lists.folders(), data.settings.accounts, input, registered);
 }
 
-int RunBringBack(const Arguments& args) {
+int RunBringBack(const Arguments& given) {
+    Arguments args = given;
+    const bool timing = !args.empty() && args[0] == "--timing";
+    if (timing)
+        args.erase(args.begin());
     int parts = mainwnd::kBringBackEveryPart;
     size_t first = 0;
     if (args.size() == 4 && args[0] == "--parts") {
@@ -77,6 +82,7 @@ int RunBringBack(const Arguments& args) {
     }
     store::ListSet lists;
     LoadStartLists(data, lists);
+    const auto start = std::chrono::steady_clock::now();
     mainwnd::BringBackOptions options;
     options.dataFolder = data.folder;
     options.source = source;
@@ -98,8 +104,12 @@ int RunBringBack(const Arguments& args) {
             }
         }
     }
+    const std::vector<int> changed = mainwnd::AddBroughtRows(lists, data.settings.accounts, result, env);
+    if (timing)
+        std::fprintf(stderr, "bring-back %.3f s\n",
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     bool saved = true;
-    for (int listId : mainwnd::AddBroughtRows(lists, data.settings.accounts, result, env)) {
+    for (int listId : changed) {
         store::ListPane* pane = lists.FindList(listId);
         saved = pane && store::SavePaneListFile(lists, *pane, {}, data.secrets).ok() && saved;
     }
@@ -123,7 +133,10 @@ int RunBringBack(const Arguments& args) {
 }
 
 const Command kBringBack{
-    "bring-back", "bring-back [--parts HEX] DATA_DIR SOURCE   bring new mail home from a taken-out copy",
+    "bring-back",
+    "bring-back [--timing] [--parts HEX] DATA_DIR SOURCE   bring new mail home from a taken-out copy "
+    "and print the counts; --timing prints the seconds of the bring-back itself (lists "
+    "loaded) on standard error",
     RunBringBack};
 
 } // namespace
