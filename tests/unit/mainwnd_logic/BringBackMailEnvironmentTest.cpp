@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "common/DataFolder.h"
@@ -317,4 +318,30 @@ TEST(BringBackMailEnvironmentTest, RefusesOverlapsAndForeignKeysAndFollowsNoLink
     EXPECT_EQ(result.mails, 1);
     EXPECT_FALSE(fs::exists(home.mail / "Recv/linked"));
     EXPECT_FALSE(fs::exists(home.inbox / "x1_00000000.eml"));
+}
+
+// A cancel stops the run at its next file: what came home before stays and is summed up.
+TEST(BringBackMailEnvironmentTest, CancelKeepsWhatCameHome) {
+    Home home;
+    const fs::path source = home.dir / "copy";
+    WriteFile(source / "Mail/Recv/taro/a/mail0001aa_00000000.eml", Mail("a"));
+    WriteFile(source / "Mail/Recv/taro/b/mail0002aa_00000000.eml", Mail("b"));
+    WriteFile(source / "Mail/Ysnd/A000009.txt", "Date: 2026/12/16 10:00:00\r\nSubject: later\r\n");
+    std::atomic<bool> cancel{false};
+    BringBackOptions options;
+    options.dataFolder = home.data;
+    options.source = source;
+    BringBackMailEnvironment bringBack(std::move(options));
+    bringBack.SetProgress([&](const std::string& text, int) {
+        if (text.ends_with("/b"))
+            cancel = true;
+    });
+    const BringBackResult result = bringBack.Run(&cancel);
+    EXPECT_EQ(result.status, BringBackStatus::Cancelled);
+    EXPECT_EQ(result.mails, 1);
+    EXPECT_EQ(result.folders.size(), 1u);
+    EXPECT_TRUE(fs::exists(home.inbox / "a/mail0001aa_00000000.eml"));
+    EXPECT_FALSE(fs::exists(home.inbox / "b/mail0002aa_00000000.eml"));
+    EXPECT_FALSE(fs::exists(home.mail / "Ysnd/A000009.txt"));
+    EXPECT_EQ(BringBackSummary(result), "キャンセルしました。\n受信メール　　　　1件\n持ち帰りました。");
 }
