@@ -12,6 +12,8 @@
 #include "mainwnd/logic/MenuBarTable.h"
 #include "mainwnd/logic/RunContext.h"
 #include "mainwnd/logic/TakeOutMailEnvironment.h"
+#include "store/ListFilter.h"
+#include "store/ListFilterApply.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -108,4 +110,30 @@ TEST_F(BringBackWindowTest, DataFolderAsSourceIsRefused) {
     EXPECT_EQ(prompts.LastMessage(), data + "\nからの持ち帰るフォルダが不正です");
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_EQ(HomeRows(), 1);
+}
+
+// A filtered folder shows only part of its rows: its filter is taken off first, so a mail it hid
+// is known as home and not brought a second time under another name.
+TEST_F(BringBackWindowTest, FilteredFolderHidesNoMail) {
+    WriteFile(dir / "data/Mail/Recv/home/mail0003aa_10000000.eml", kMailB);
+    WriteFile(product / "Mail/Recv/home/mail0003bb_00000000.eml", kMailB);
+    main.reset();
+    SetUp();
+    store::ListPane* pane = main->run().lists.folders().FindReceiveFolderByAccount(0);
+    ASSERT_TRUE(store::ApplyFilterToList(main->run().lists, pane->listId, store::kFilterUnread,
+                                         store::LocalTimeNow(), {}, main->run().secrets)
+                    .applied);
+    ASSERT_EQ(HomeRows(), 1) << "the read mail is hidden";
+    prompts.answerDialog = [&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>()->setText(QString::fromStdString(product.string()));
+        dialog.accept();
+        return dialog.result();
+    };
+    main->run().settings.bringBackFlags = mainwnd::kBringBackMail;
+    main->OnCommand(mainwnd::kCmdBringBack);
+    ASSERT_TRUE(WaitFor([&] { return !prompts.messages.empty(); }));
+    EXPECT_EQ(prompts.LastMessage(), "正常終了しました。\n受信メール　　　　1件\n持ち帰りました。");
+    EXPECT_FALSE(fs::exists(dir / "data/Mail/Recv/home/mail0003bb_00000000.eml"));
+    EXPECT_EQ(pane->settings.viewMode, store::kFilterNone);
+    EXPECT_EQ(HomeRows(), 3);
 }
