@@ -14,6 +14,7 @@
 #include "mainwnd/logic/TakeOutMailEnvironment.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"
+#include "support/AccessibilityCheck.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -96,11 +97,20 @@ TEST_F(BringBackWindowTest, BringsNewMailWithItsRow) {
     EXPECT_EQ(main->run().flags.takeOutBusy, 0);
 }
 
-// The data folder as the source is refused before anything is asked or copied.
+// The dialog names every control and starts from the last run's parts and folder; the data folder
+// as the source is refused before anything is asked or copied.
 TEST_F(BringBackWindowTest, DataFolderAsSourceIsRefused) {
     const std::string data = (dir / "data").string();
+    main->run().settings.bringBackFolder = "/media/stick";
     prompts.answerDialog = [&](QDialog& dialog) {
-        dialog.findChild<QLineEdit*>()->setText(QString::fromStdString(data));
+        dialog.show();
+        EXPECT_TRUE(testsupport::AccessibilityFindings(&dialog).isEmpty())
+            << testsupport::AccessibilityFindings(&dialog).join("\n").toStdString();
+        auto* edit = dialog.findChild<QLineEdit*>();
+        EXPECT_EQ(edit->text(), QStringLiteral("/media/stick"));
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+        edit->setText(QString::fromStdString(data));
         dialog.accept();
         return dialog.result();
     };
