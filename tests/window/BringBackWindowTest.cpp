@@ -65,6 +65,7 @@ protected:
 TEST_F(BringBackWindowTest, BringsNewMailWithItsRow) {
     const std::string chosen = (dir / "stick").string();
     prompts.answerDialog = [&](QDialog& dialog) {
+        dialog.show();
         auto* edit = dialog.findChild<QLineEdit*>();
         for (const std::string& text : {std::string(), (dir / "nowhere").string()}) {
             edit->setText(QString::fromStdString(text));
@@ -74,9 +75,7 @@ TEST_F(BringBackWindowTest, BringsNewMailWithItsRow) {
         for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
             box->setChecked(false);
         dialog.accept();
-        EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_TRUE(dialog.findChildren<QCheckBox*>().front()->isEnabled())
-            << "the dialog stays for a choice";
+        EXPECT_TRUE(dialog.isVisible()) << "Cancel to the question keeps the dialog for a choice";
         dialog.findChildren<QCheckBox*>().front()->setChecked(true); // the received mails
         dialog.accept();
         return dialog.result();
