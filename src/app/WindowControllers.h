@@ -19,6 +19,7 @@
 #include "reading/WebPageInputController.h"
 #include "reading/WebTabController.h"
 #include "settings/BackupController.h"
+#include "settings/BringBackController.h"
 #include "settings/ForeignImportController.h"
 #include "settings/SetupController.h"
 #include "settings/TakeOutController.h"
@@ -89,6 +90,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(store::ListFilterController::Make);
     controllers.push_back(store::MailExportController::Make);
     controllers.push_back(settings::TakeOutController::Make);
+    controllers.push_back(settings::BringBackController::Make);
     controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back(mainwnd::HelpController::Make);
     controllers.push_back(mainwnd::FavoritesController::Make);

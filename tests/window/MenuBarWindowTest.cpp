@@ -130,9 +130,9 @@ TEST_F(MenuBarWindow, TheNinePopupsListTheirItemsUnderOneLineNames) {
     EXPECT_EQ(item->text(QAccessible::Accelerator), QStringLiteral("Alt+R"));
     sendReceive->hide();
 
-    // An item nobody handles yet says so by being greyed; one that is handled is not.
+    // A handled item is not greyed; one the build cannot offer is.
     QMenu* utilities = Open(mainwnd::kMenuUtilities);
-    EXPECT_FALSE(utilities->findChild<QAction*>(QStringLiteral("menu32958"))->isEnabled());
+    EXPECT_TRUE(utilities->findChild<QAction*>(QStringLiteral("menu32958"))->isEnabled());
     EXPECT_TRUE(utilities->findChild<QAction*>(QStringLiteral("menu32876"))->isEnabled());
     QMenu* help = Open(mainwnd::kMenuHelp);
     EXPECT_TRUE(help->findChild<QAction*>(QStringLiteral("menu32776"))->isEnabled());
