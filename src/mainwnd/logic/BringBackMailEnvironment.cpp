@@ -53,6 +53,23 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// True when some file below the copy's mail folder holds a text sealed by a secret box. A copy
+// whose program made a key of its own (a password typed there) but sealed nothing can still come
+// home; sealed texts under another key could never be opened here.
+bool HoldsSealedText(const fs::path& sourceMail) {
+    const std::string_view mark = common::SecretBox::kSealedTextMark;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(sourceMail, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec))
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::string head(mark.size(), '\0');
+        if (in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == mark)
+            return true;
+    }
+    return false;
+}
+
 std::unordered_set<std::string> HiddenNames(const fs::path& folder) {
     std::unordered_set<std::string> names;
     std::ifstream in(folder / platform::kHiddenListName, std::ios::binary);
@@ -441,7 +458,8 @@ BringBackResult BringBackMailEnvironment::Run(const std::atomic<bool>* cancel) {
     run.mailRoot = common::MailRoot(m_options.dataFolder);
     // Sealed mails of the copy open only under the key they were sealed with.
     if (const std::optional<std::string> key = ReadWhole(run.source / common::SecretBox::kKeyFileName);
-        key && key != ReadWhole(m_options.dataFolder / common::SecretBox::kKeyFileName)) {
+        key && key != ReadWhole(m_options.dataFolder / common::SecretBox::kKeyFileName) &&
+        HoldsSealedText(run.sourceMail)) {
         run.result.status = BringBackStatus::KeyDiffers;
         return run.result;
     }

@@ -308,11 +308,14 @@ TEST(BringBackMailEnvironmentTest, RefusesOverlapsAndForeignKeysAndFollowsNoLink
     fs::create_symlink(home.dir / "elsewhere/x1_00000000.eml", source / "Mail/Recv/taro/x1_00000000.eml");
     WriteFile(home.data / common::SecretBox::kKeyFileName, "home key");
     WriteFile(source / common::SecretBox::kKeyFileName, "other key");
+    WriteFile(source / "Mail/Recv/taro/sealed1_00000000.eml",
+              std::string(common::SecretBox::kSealedTextMark) + "bytes");
     const BringBackResult foreign = home.BringBack(source);
     EXPECT_EQ(foreign.status, BringBackStatus::KeyDiffers);
     EXPECT_FALSE(fs::exists(home.inbox / "new1_00000000.eml"));
 
-    WriteFile(source / common::SecretBox::kKeyFileName, "home key");
+    // A key of the copy's own that sealed nothing does not keep the mails away.
+    fs::remove(source / "Mail/Recv/taro/sealed1_00000000.eml");
     const BringBackResult result = home.BringBack(source);
     ASSERT_EQ(result.status, BringBackStatus::Done) << result.error;
     EXPECT_EQ(result.mails, 1);
