@@ -86,6 +86,9 @@ int ImportDrafts(DataStore& data, const std::vector<std::string>& files) {
     store::SendItemFileEnv env;
     env.mailRoot = common::MailRoot(data.folder);
     env.dataFolder = data.folder;
+    // The drafts' rows are read whole first, so the list file written at the end keeps them all.
+    if (drafts)
+        store::FillSendItemRows(*drafts, env.mailRoot, env);
     int count = 0;
     for (const std::string& file : files) {
         const std::optional<std::string> record =

@@ -148,12 +148,17 @@ TEST(VelmToolImport, MailOfADbxStoreIntoAFolderAndTheDrafts) {
     EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\n'), 2) << second.out;
     EXPECT_NE(second.out.find("は既に存在します。"), std::string::npos);
 
+    // A draft already there keeps its row in the drafts' list file.
+    WriteFile(dir / "data/Mail/Ysnd/N000005.txt", "Date: 2026/12/16 10:00:00\r\nSubject: earlier\r\n");
     const ProcessRun drafts =
         Tool({"import-mail", (dir / "data").string(), (dir / "store/..Inbox.dbx").string(), "--drafts"});
     ASSERT_EQ(drafts.exitCode, 0) << drafts.err;
     EXPECT_TRUE(fs::exists(dir / "data/Mail/Ysnd/N000000.txt"));
     EXPECT_TRUE(fs::exists(dir / "data/Mail/Ysnd/N000001.txt"));
     EXPECT_NE(ReadFile(dir / "data/Mail/Ysnd/N000001.txt").find("Subject: m2"), std::string::npos);
+    const std::string draftList = ReadFile(dir / "data/Mail/Ysnd/list.txt");
+    for (const char* subject : {"\tm0\t", "\tm2\t", "\tearlier\t"})
+        EXPECT_NE(draftList.find(subject), std::string::npos) << subject << " in " << draftList;
 
     EXPECT_EQ(
         Tool({"import-mail", (dir / "data").string(), (dir / "store/..Inbox.dbx").string(), ".."}).exitCode,
