@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
+#include "parser/MailHeaderRead.h"
 #include "store/DbxException.h"
 #include "store/DbxMappedFile.h"
 #include "store/DbxMessageList.h"
@@ -16,6 +18,7 @@
 #include "store/ListFilePaths.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
+#include "store/MailFlagsUpdate.h"
 #include "store/OtherProgramStore.h"
 #include "store/RowFiles.h"
 
@@ -150,11 +153,26 @@ std::string ExtractDbxRowMessage(ListSet& lists, const std::string& folderPath,
     const std::optional<std::string> path = ExtractDbxMessage(dbx, static_cast<uint32_t>(offset), *mirror);
     if (!path)
         return {};
-    if (row >= 0) {
-        pane.rows.SetCell(row, column, fs::path(*path).filename().string());
-        pane.rows.modified = true;
-    }
-    return *path;
+    if (row < 0)
+        return *path;
+    pane.rows.SetCell(row, column, fs::path(*path).filename().string());
+    pane.rows.modified = true;
+    // What only the whole mail tells, its HTML part and attachments, goes into the copy's name
+    // and its row, as for a mail received.
+    const std::optional<std::string> text = common::ReadWholeFile(*path);
+    common::CMailHeader header;
+    header.filePath = *path;
+    if (text)
+        parser::ReadReceivedMail(*path, *text, header);
+    const uint32_t content = header.flags & (common::kHeaderHasHtml | common::kHeaderHasAttachment);
+    if (content == 0 || pane.columns.flagColumn < 0)
+        return *path;
+    header.flags = static_cast<uint32_t>(
+                       std::strtoul(pane.rows.Cell(row, pane.columns.flagColumn).c_str(), nullptr, 10)) |
+                   content;
+    bool failed = false;
+    RenameMailFileFlags(header, &pane, row, common::kDigitHtml | common::kDigitAttachment, {}, &failed);
+    return failed ? *path : header.filePath;
 }
 
 } // namespace store

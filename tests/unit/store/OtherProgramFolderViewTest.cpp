@@ -169,6 +169,23 @@ TEST_F(OtherProgramFolderViewTest, ARowsMessageIsTakenOutWhenItsFileIsNeeded) {
     EXPECT_EQ(ExtractDbxRowMessage(m_lists, folder("受信トレイ"), "12"), "");
     EXPECT_EQ(ExtractDbxRowMessage(m_lists, folder("受信トレイ/仕事"), offset), "");
     EXPECT_EQ(ExtractDbxRowMessage(m_lists, (m_dir / "elsewhere").string(), offset), "");
+
+    // A mail with an attachment says so in its name and row once it is taken out.
+    WriteFile(m_store / "Inbox.dbx", testsupport::MakeMessageDbx({[] {
+                  DbxTestMessage message;
+                  message.text = "Subject: att\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; "
+                                 "boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\ntext\r\n--b\r\n"
+                                 "Content-Type: application/pdf\r\nContent-Disposition: attachment; "
+                                 "filename=a.pdf\r\n\r\nJVBERi0=\r\n--b--\r\n";
+                  return message;
+              }()}));
+    Open("受信トレイ/仕事");
+    fs::remove(mirror() / "受信トレイ" / kListFileName);
+    Open("受信トレイ");
+    const std::string withAttachment = GetRowFilePath(m_lists, m_accounts, kOtherProgramsListId, 0, extract);
+    ASSERT_TRUE(fs::is_regular_file(withAttachment)) << withAttachment;
+    EXPECT_FALSE(withAttachment.ends_with("_00000000.eml")) << withAttachment;
+    EXPECT_NE(GetRowFlags(m_lists, kOtherProgramsListId, 0) & common::kHeaderHasAttachment, 0u);
 }
 
 TEST(OtherProgramFolderView, AFolderOfMailFilesListsItsMails) {
