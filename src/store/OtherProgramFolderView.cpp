@@ -156,6 +156,9 @@ std::string ExtractDbxRowMessage(ListSet& lists, const std::string& folderPath,
     if (row < 0)
         return *path;
     pane.rows.SetCell(row, column, fs::path(*path).filename().string());
+    std::error_code ec;
+    if (const int sizeColumn = pane.columns.ColumnOf(received::kSize); sizeColumn >= 0)
+        pane.rows.SetCell(row, sizeColumn, std::to_string(fs::file_size(*path, ec)));
     pane.rows.modified = true;
     // What only the whole mail tells, its HTML part and attachments, goes into the copy's name
     // and its row, as for a mail received.

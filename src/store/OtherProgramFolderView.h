@@ -63,7 +63,7 @@ OtherFolderOpen OpenOtherProgramFolder(ListSet& lists, const common::AccountTabl
 
 // The mail file of the row of list 42000 whose file column holds `offsetText` (a ".dbx" message
 // not yet taken out) while the list shows `folderPath`: the message written into the folder's
-// mirror, the row's file column then naming it; an HTML part or an attachment found in it goes
+// mirror, the row's file and size columns then telling it; an HTML part or an attachment found in it goes
 // into the copy's name and the row's flags. Empty when the store or the row cannot be read.
 std::string ExtractDbxRowMessage(ListSet& lists, const std::string& folderPath,
                                  const std::string& offsetText);

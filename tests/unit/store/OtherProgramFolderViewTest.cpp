@@ -164,6 +164,8 @@ TEST_F(OtherProgramFolderViewTest, ARowsMessageIsTakenOutWhenItsFileIsNeeded) {
     // The row names the file now, found again without taking it out.
     EXPECT_NE(other().rows.Cell(1, other().columns.fileColumn), offset);
     EXPECT_EQ(GetRowFilePath(m_lists, m_accounts, kOtherProgramsListId, 1), path);
+    EXPECT_EQ(other().rows.Cell(1, other().columns.ColumnOf(received::kSize)),
+              std::to_string(fs::file_size(path)));
 
     // Not a message of the store: nothing is written.
     EXPECT_EQ(ExtractDbxRowMessage(m_lists, folder("受信トレイ"), "12"), "");
