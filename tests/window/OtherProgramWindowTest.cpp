@@ -91,10 +91,15 @@ std::vector<std::string> MailFiles(const fs::path& folder) {
 class OtherProgramWindowTest : public ::testing::Test {
 protected:
     void Start(int mails) {
-        testsupport::EnsureQtApp();
         WriteStore(store(), mails);
+        Launch(store());
+    }
+
+    // The window over a data folder whose other-program store is `storeFolder`.
+    void Launch(const fs::path& storeFolder) {
+        testsupport::EnsureQtApp();
         folder.settings.runCount = 1;
-        folder.settings.otherMailStoreDir = store().string();
+        folder.settings.otherMailStoreDir = storeFolder.string();
         folder.Account(0, "home");
         folder.WriteSettings();
         fs::create_directories(recv() / "Archive");
@@ -272,6 +277,38 @@ TEST_F(OtherProgramWindowTest, OnlyAnImportOfMoreThanFiftyMailsShowsItsProgress)
         EXPECT_EQ(progress.shown, rows == 50 ? 0 : 1) << rows;
     }
     EXPECT_EQ(MailFiles(recv() / "Archive").size(), 51u);
+}
+
+// A store of ".eml" folders: a folder's mails listed from its files and imported byte for byte.
+TEST_F(OtherProgramWindowTest, AFolderOfMailFilesListsAndImportsItsFiles) {
+    const fs::path plain = dir / "plain";
+    for (int n = 0; n < 2; ++n)
+        WriteFile(plain / "Inbox" / ("m" + std::to_string(n) + ".eml"), MailText(n));
+    WriteFile(plain / "Inbox/notes.txt", "no mail");
+    Launch(plain);
+
+    store::TreeItemStore& items = tree().control()->tree();
+    int row = -1;
+    for (int item = 0; item < items.ItemCount() && row < 0; ++item)
+        if (items.GetItemText(item, store::kTreeColumnExtra) == (plain / "Inbox").string()) {
+            items.ExpandItem(items.ParentItem(item), false);
+            row = items.RowOfItem(item);
+        }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(items.GetRowText(row, 0), "受信トレイ");
+    tree().control()->SelectRow(row);
+    tree().OnOpenTreeFolder(row);
+    ASSERT_EQ(other().rows.Count(), 2);
+    main->ListControl(kOtherList)->selectAll();
+    AnswerImportDialog("Archive");
+    main->OnCommand(kImportOtherItem);
+    ASSERT_TRUE(WaitFor([&] { return Said("2 件インポートしました。"); }));
+    std::vector<std::string> texts;
+    for (const std::string& name : MailFiles(recv() / "Archive"))
+        texts.push_back(ReadFile(recv() / "Archive" / name));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{MailText(0), MailText(1)}));
+    EXPECT_EQ(ReadFile(plain / "Inbox/m0.eml"), MailText(0)); // the store is only read
 }
 
 // The dialog on its own: every control named, the folder limit refuses a new folder and leaves
