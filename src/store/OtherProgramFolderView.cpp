@@ -73,14 +73,13 @@ std::optional<fs::path> OtherProgramMirrorOf(const StorePaths& paths, const std:
     return SafeMirrorFolder(paths.otherMirrorRoot, *relative);
 }
 
-bool LoadDbxFolderList(ListSet& lists, const common::AccountTable& accounts, const std::string& folderPath,
+bool LoadDbxFolderList(const ListSet& lists, const common::AccountTable& accounts, ListPane& pane,
                        const OtherFolderProgress& progress) {
-    ListPane& pane = *lists.FindList(kOtherProgramsListId);
     pane.rows.Clear();
     const StorePaths& paths = lists.paths();
-    if (const std::optional<fs::path> mirror = OtherProgramMirrorOf(paths, folderPath))
+    if (const std::optional<fs::path> mirror = OtherProgramMirrorOf(paths, pane.outsideFolder))
         ClearMirrorFolderFiles(paths.otherMirrorRoot, *mirror);
-    const fs::path dbx = DbxFileOfFolder(paths.otherStoreFolder, folderPath);
+    const fs::path dbx = DbxFileOfFolder(paths.otherStoreFolder, pane.outsideFolder);
     if (dbx.empty())
         return false;
     DbxMessageListing listing;
@@ -94,6 +93,19 @@ bool LoadDbxFolderList(ListSet& lists, const common::AccountTable& accounts, con
         return true;
     }
     AddDbxMessageRows(pane, listing, MakeMailRowContext(lists, accounts), LastWriteSeconds(dbx));
+    return true;
+}
+
+bool ReadOtherProgramFolder(const ListSet& lists, const common::AccountTable& accounts, ListPane& pane,
+                            const OtherFolderProgress& progress) {
+    if (pane.outsideFolder.empty() || lists.paths().otherStoreFolder.empty())
+        return false;
+    if (!lists.paths().otherStoreIsPlainFolders)
+        return LoadDbxFolderList(lists, accounts, pane, progress);
+    pane.rows.Clear();
+    FolderListingOptions options;
+    options.row = MakeMailRowContext(lists, accounts);
+    ListFolderMails(pane.outsideFolder, pane, options);
     return true;
 }
 
@@ -116,13 +128,7 @@ OtherFolderOpen OpenOtherProgramFolder(ListSet& lists, const common::AccountTabl
         return OtherFolderOpen::kLoaded;
     }
     pane.rows.Clear();
-    if (lists.paths().otherStoreIsPlainFolders) {
-        FolderListingOptions options;
-        options.row = MakeMailRowContext(lists, accounts);
-        ListFolderMails(folderPath, pane, options);
-    } else {
-        LoadDbxFolderList(lists, accounts, folderPath, progress);
-    }
+    ReadOtherProgramFolder(lists, accounts, pane, progress);
     pane.rows.loaded = true;
     pane.rows.modified = true;
     // The rows are written into the list file when another folder is shown; it exists from now

@@ -37,11 +37,17 @@ std::optional<std::filesystem::path> OtherProgramMirrorOf(const StorePaths& path
 // Called with (messages done, messages in all) while a ".dbx" folder is read; false stops it.
 using OtherFolderProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
-// Fills list 42000 from the folder's ".dbx" file: the mirror's "*.eml" and "*.htm" files deleted
-// first (the rows name offsets again), then a row per message the store marks present. A store
-// that cannot be mapped or read leaves the list empty; answers whether the file was read.
-bool LoadDbxFolderList(ListSet& lists, const common::AccountTable& accounts, const std::string& folderPath,
+// Fills `pane` (list 42000 or a fresh copy of it) from the ".dbx" file of the folder it shows
+// (`outsideFolder`): the mirror's "*.eml" and "*.htm" files deleted first (the rows name offsets
+// again), then a row per message the store marks present. A store that cannot be mapped or read
+// leaves the list empty; answers whether the file was read.
+bool LoadDbxFolderList(const ListSet& lists, const common::AccountTable& accounts, ListPane& pane,
                        const OtherFolderProgress& progress = {});
+
+// Fills `pane` from the store folder it shows, whatever the store's kind; false when it shows
+// none. The rows are not marked as loaded.
+bool ReadOtherProgramFolder(const ListSet& lists, const common::AccountTable& accounts, ListPane& pane,
+                            const OtherFolderProgress& progress = {});
 
 struct OtherProgramViewState {
     std::filesystem::path lastLoadedListFile; // the list file last loaded into list 42000

@@ -179,6 +179,13 @@ TEST_F(OtherProgramWindowTest, TheTreeShowsTheStoreAndAFolderOpensInTheList) {
     const std::string path = main->GetRowFilePath(kOtherList, 1);
     EXPECT_EQ(fs::path(path).parent_path(), dir / "data/Mail/Outlook Express/受信トレイ");
     EXPECT_EQ(ReadFile(path).substr(0, 5), "From:");
+
+    // Read again on request, the folder shows the store as it is now.
+    WriteFile(store() / "Inbox.dbx", testsupport::MakeMessageDbx({testsupport::DbxTestMessage{}}));
+    main->run().view.menuTargetListId = kOtherList;
+    main->OnCommand(kRebuildList);
+    ASSERT_TRUE(WaitFor([&] { return other().rows.Count() == 1 && main->run().flags.listBusy == 0; }));
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(OtherProgramWindowTest, SelectedRowsImportIntoAChosenFolderOnce) {
