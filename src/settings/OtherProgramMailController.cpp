@@ -72,8 +72,13 @@ void OtherProgramMailController::RegisterCommands(mainwnd::CommandTable& table) 
 
 void OtherProgramMailController::OpenExternalFolder(const std::string& folder) {
     const int savedBusy = m_run.flags.listBusy.exchange(1);
-    const store::OtherFolderProgress progress = [this](std::size_t done, std::size_t total) {
-        m_port.ShowReceiveProgress(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+    // The bar moves only when the percentage does: a store of many messages reads them by the
+    // hundred thousand.
+    int shown = -1;
+    const store::OtherFolderProgress progress = [this, &shown](std::size_t done, std::size_t total) {
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
+        if (percent != shown)
+            m_port.ShowReceiveProgress(shown = percent);
         return true;
     };
     store::OpenOtherProgramFolder(m_run.lists, m_run.settings.accounts, m_run.secrets, folder, m_view,

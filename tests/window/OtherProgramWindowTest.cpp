@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "app/WindowControllers.h"
+#include "common/MailItem.h"
+#include "common/OptionBits.h"
 #include "mainwnd/CProgressWnd.h"
 #include "mainwnd/MainWindow.h"
 #include "mainwnd/WindowAreas.h"
@@ -261,9 +263,20 @@ TEST_F(OtherProgramWindowTest, RowsBecomeDraftsAndDropOnAFolder) {
     tree().OnDropOnFolderTree(store::kTrashListId, kOtherList, false);
     EXPECT_EQ(main->run().lists.FindList(store::kTrashListId)->rows.Count(), trash);
     EXPECT_EQ(other().rows.Count(), 2);
+    // With mail files stored sealed, the copies are sealed and say so in their names.
+    main->run().settings.optionsWord |= common::kOptionScrambleMailFiles;
     tree().OnDropOnFolderTree(archive->listId, kOtherList, false);
     ASSERT_TRUE(WaitFor([&] { return archive->rows.Count() == 2; }));
-    EXPECT_EQ(MailFiles(recv() / "Archive").size(), 2u);
+    const std::vector<std::string> files = MailFiles(recv() / "Archive");
+    ASSERT_EQ(files.size(), 2u);
+    for (const std::string& name : files) {
+        int replyState = 0;
+        int mark = 0;
+        EXPECT_NE(common::DecodeMailFileNameFlags(name, 0, replyState, mark, false) & common::kDigitScrambled,
+                  0u)
+            << name;
+        EXPECT_EQ(ReadFile(recv() / "Archive" / name).find("Subject: note"), std::string::npos) << name;
+    }
 }
 
 TEST_F(OtherProgramWindowTest, OnlyAnImportOfMoreThanFiftyMailsShowsItsProgress) {
