@@ -32,6 +32,8 @@ namespace {
 constexpr int kOtherList = store::kOtherProgramsListId;
 constexpr const char* kFoldersOffText = "メールフォルダが無効になっているためインポートできません。";
 constexpr const char* kProgressCaption = "メールのインポート";
+// The share of an import's progress bar that taking the rows' mails out of the store fills.
+constexpr int kTakeOutShare = 50;
 
 } // namespace
 
@@ -98,10 +100,18 @@ bool OtherProgramMailController::MailFoldersShown() const {
 std::vector<std::string> OtherProgramMailController::SourcesOf(const std::vector<int>& rows) {
     std::vector<std::string> sources;
     sources.reserve(rows.size());
-    for (int row : rows) {
-        std::string path = m_port.GetRowFilePath(kOtherList, row);
+    int shown = -1;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        std::string path = m_port.GetRowFilePath(kOtherList, rows[k]);
         if (!path.empty())
             sources.push_back(std::move(path));
+        // Taking messages out of a store is the first half of an import's way; it runs here, on
+        // the window's thread, which paints the bar itself.
+        const int percent = static_cast<int>((k + 1) * kTakeOutShare / rows.size());
+        if (m_progress && percent != shown) {
+            m_progress->SetPercent(shown = percent);
+            m_progress->PaintNow();
+        }
     }
     return sources;
 }
@@ -159,13 +169,12 @@ void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>
     const int target = m_port.FindFolderIdByPath(dialog.target());
     if (target == 0)
         return;
-    std::vector<std::string> sources = SourcesOf(rows);
     if (rows.size() > static_cast<std::size_t>(store::kImportProgressWindowThreshold)) {
         m_progress = m_port.OpenProgressWindow(kProgressCaption, [this] { m_job.Cancel(); });
         m_progress->SetText(m_port.GetSelectedTreeName() + " をインポート中...");
         m_progress->SetPercent(0);
     }
-    StartImport(std::move(sources), target, true, false);
+    StartImport(SourcesOf(rows), target, true, false);
 }
 
 void OtherProgramMailController::ImportExternalMailsToFolder(int targetListId) {
@@ -199,7 +208,7 @@ void OtherProgramMailController::StartImport(std::vector<std::string> sources, i
         auto shown = std::make_shared<int>(-1);
         const int count = static_cast<int>(sources.size());
         options.onProgress = [this, count, shown](int handled) {
-            const int percent = handled * 100 / count;
+            const int percent = kTakeOutShare + handled * (100 - kTakeOutShare) / count;
             if (percent == *shown)
                 return;
             *shown = percent;
