@@ -1,12 +1,15 @@
 // The other mail program's ".dbx" store on a real X display: the program's window in a process
 // of this test, on a private Xvfb. The tree shows the store's folders; a real click on a folder's
-// row shows its messages, a click and a shift-click select them, and the import command copies
-// the selected rows into the folder chosen in its dialog.
+// row shows its messages, a click and a shift-click select them, and the import item of the
+// list's right-click menu copies the selected rows into the folder chosen in its dialog.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,7 +92,7 @@ protected:
     std::unique_ptr<mainwnd::MainWindow> main;
 };
 
-TEST_F(OtherProgramXvfbTest, TheTreeShowsTheStoreAndTheImportCopiesTheSelectedRows) {
+TEST_F(OtherProgramXvfbTest, TheTreeShowsTheStoreAndTheListMenuImportsTheSelectedRows) {
     const fs::path store = dir / "store";
     std::vector<testsupport::DbxTestMessage> messages(4);
     for (int n = 0; n < 4; ++n)
@@ -158,7 +161,29 @@ TEST_F(OtherProgramXvfbTest, TheTreeShowsTheStoreAndTheImportCopiesTheSelectedRo
         dialog.accept();
         return dialog.result();
     };
-    main->OnCommand(mainwnd::popupcmd::kImportOtherItem);
+    // A right click on a selected row opens the list's menu; its import item is clicked as soon as
+    // the menu shows (the menu runs until then, so a timer looks for it).
+    QTimer chooser;
+    bool chosen = false;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(window);
+            if (chosen || !menu || !menu->isVisible())
+                continue;
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == mainwnd::popupcmd::kImportOtherItem) {
+                    chosen = true;
+                    std::vector<std::string> pick =
+                        Move(menu->mapToGlobal(menu->actionGeometry(action).center()));
+                    pick.insert(pick.end(), {"click", "1"});
+                    Pointer(pick);
+                }
+        }
+    });
+    chooser.start(50);
+    std::vector<std::string> menuClick = Move(At(list, 1));
+    menuClick.insert(menuClick.end(), {"click", "3"});
+    Pointer(menuClick);
     ASSERT_TRUE(WaitFor([&] { return prompts.LastMessage() == "3 件インポートしました。"; }))
         << prompts.LastMessage();
     std::vector<std::string> texts;
