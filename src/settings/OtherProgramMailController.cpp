@@ -155,9 +155,10 @@ void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>
         if (entry.inUse)
             choices.push_back({entry.displayName, entry.folderPath});
     }
-    CWinMail dialog(*m_run.prompts, m_port.GetSelectedTreeName(), std::move(choices),
-                    m_run.lists.paths().mailRoot, table.CountFolders(), m_run.settings.colorStyle,
-                    m_port.DialogParent());
+    // The tree may be built again for a new folder: the source's name is taken first.
+    const std::string sourceName = m_port.GetSelectedTreeName();
+    CWinMail dialog(*m_run.prompts, sourceName, std::move(choices), m_run.lists.paths().mailRoot,
+                    table.CountFolders(), m_run.settings.colorStyle, m_port.DialogParent());
     if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
         return;
     if (dialog.newFolder()) {
@@ -171,7 +172,7 @@ void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>
         return;
     if (rows.size() > static_cast<std::size_t>(store::kImportProgressWindowThreshold)) {
         m_progress = m_port.OpenProgressWindow(kProgressCaption, [this] { m_job.Cancel(); });
-        m_progress->SetText(m_port.GetSelectedTreeName() + " をインポート中...");
+        m_progress->SetText(sourceName + " をインポート中...");
         m_progress->SetPercent(0);
     }
     StartImport(SourcesOf(rows), target, true, false);
