@@ -47,8 +47,6 @@ public:
     // The selected rows dropped on the tree row of a folder.
     void ImportExternalMailsToFolder(int targetListId);
 
-    bool IsImporting() const { return m_job.IsRunning(); }
-
 private:
     bool MailFoldersShown() const;
     void ImportRowsToChosenFolder(const std::vector<int>& rows);
