@@ -21,6 +21,7 @@
 #include "settings/BackupController.h"
 #include "settings/BringBackController.h"
 #include "settings/ForeignImportController.h"
+#include "settings/OtherProgramMailController.h"
 #include "settings/SetupController.h"
 #include "settings/TakeOutController.h"
 #include "store/widgets/ListFilterController.h"
@@ -85,6 +86,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(reading::WebPageInputController::Make);
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(settings::ForeignImportController::Make);
+    controllers.push_back(settings::OtherProgramMailController::Make);
     controllers.push_back(settings::BackupController::Make);
     controllers.push_back(mainwnd::MailSaveController::Make);
     controllers.push_back(store::ListFilterController::Make);

@@ -183,7 +183,8 @@ std::string CMain::SetFileFlagsByPath(int listId, const std::string& path, int s
 }
 
 std::string CMain::GetRowFilePath(int listId, int row) const {
-    return store::GetRowFilePath(m_run.lists, m_run.settings.accounts, listId, row);
+    return store::GetRowFilePath(m_run.lists, m_run.settings.accounts, listId, row,
+                                 m_run.extractStoreMessage);
 }
 
 void CMain::SetRowFilePath(int row, int listId, const std::string& path) {

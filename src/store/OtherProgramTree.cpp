@@ -7,10 +7,13 @@
 
 #include "common/TextUtil.h"
 #include "store/BackupTreeScan.h"
+#include "store/DbxException.h"
 #include "store/FolderSettings.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListFilePaths.h"
 #include "store/ListIds.h"
+#include "store/OtherProgramFolderView.h"
+#include "store/OutlookExpressFolders.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -79,10 +82,37 @@ public:
                 AddTopFolder(name, name, kTreeImageFolder);
     }
 
-    void AddDbxNode() {
-        // The folders of a ".dbx" store come from its folder list, which the import reads.
-        Add("Outlook Express", kNodeImageDbx, 1, false, kTreeKindOtherNode, -1, kTreeOtherProgramsId,
-            m_store.folder.string());
+    // The folders of a ".dbx" store come from its folder list, in the order the list gives; a
+    // list that cannot be read leaves the node alone. A folder's row stands for it by a path of
+    // safe names below the store, which its mirror follows.
+    void AddDbxFolders() {
+        std::vector<OutlookExpressFolder> folders;
+        try {
+            folders = ReadOutlookExpressFolders(m_store.folder);
+        } catch (const DbxException&) {
+        }
+        Add("Outlook Express", kNodeImageDbx, 1, !folders.empty(), kTreeKindOtherNode, -1,
+            kTreeOtherProgramsId, m_store.folder.string());
+        struct Row {
+            const OutlookExpressFolder* folder;
+            std::string relative;
+            int level;
+        };
+        std::vector<Row> rows;
+        for (const OutlookExpressFolder& folder : folders) {
+            std::optional<std::string> relative = DbxFolderRelativePath(folder);
+            if (!relative)
+                continue;
+            const int level = 2 + static_cast<int>(std::count(relative->begin(), relative->end(), '/'));
+            rows.push_back({&folder, std::move(*relative), level});
+        }
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            // A row has children when the next one lies deeper.
+            const bool hasChildren = k + 1 < rows.size() && rows[k + 1].level > rows[k].level;
+            Add(rows[k].folder->name, kTreeImageFolder, rows[k].level, hasChildren, kTreeKindPlain, -1,
+                kOtherProgramsListId, (m_store.folder / rows[k].relative).string());
+            CheckDbxMirror(rows[k].relative, m_store.folder / rows[k].folder->dbxFileName);
+        }
     }
 
     void Finish() {
@@ -148,6 +178,23 @@ private:
         return true;
     }
 
+    // A ".dbx" folder's list no longer shows the store once its message file changed after it
+    // was made.
+    void CheckDbxMirror(const std::string& relative, const fs::path& dbxFile) {
+        const fs::path mirror = m_store.mirrorRoot / relative;
+        std::error_code error;
+        if (!fs::is_directory(mirror, error)) {
+            fs::create_directories(mirror, error);
+            return;
+        }
+        const fs::path list = mirror / kListFileName;
+        if (!fs::exists(list, error))
+            return;
+        const fs::file_time_type written = fs::last_write_time(dbxFile, error);
+        if (m_changed || IsIndexStale(list, error ? std::nullopt : std::optional(written)))
+            Drop(list);
+    }
+
     void Drop(const fs::path& file) {
         std::error_code error;
         if (fs::remove(file, error))
@@ -175,7 +222,7 @@ OtherProgramTreeResult AddOtherProgramTree(TreeItemStore& tree, const OtherProgr
     if (store.type == OtherStoreType::kMailFolders)
         builder.AddMailFolders(input.nodeName);
     else
-        builder.AddDbxNode();
+        builder.AddDbxFolders();
     builder.Finish();
     return std::move(builder.result());
 }

@@ -75,4 +75,12 @@ private:
     std::string m_display;
 };
 
+// The display of the one application a test program makes: started at the first call and kept for
+// the whole process. Every test of a program that shows its windows on X takes this one, since the
+// application cannot move to another display.
+inline XvfbDisplay& ApplicationDisplay() {
+    static XvfbDisplay display;
+    return display;
+}
+
 } // namespace testsupport

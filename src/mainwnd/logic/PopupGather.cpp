@@ -105,8 +105,12 @@ PopupContext GatherTreePopup(const PopupSources& sources, int id, int level, con
     PopupContext context = BaseContext(sources, id);
     context.treeLevel = level;
     if (id == store::kOtherProgramsListId) {
-        // A row of the other program's store is a folder of it (its path in the fifth column).
-        context.options.treeRowHasIndex = IsDirectory(column4);
+        // A row of the other program's store is a folder of it (its path in the fifth column): a
+        // directory, or in a ".dbx" store a path below the store that its folder list names.
+        const store::StorePaths& paths = sources.lists.paths();
+        const bool dbxFolder = !paths.otherStoreIsPlainFolders && !paths.otherStoreFolder.empty() &&
+                               column4.starts_with(paths.otherStoreFolder + "/");
+        context.options.treeRowHasIndex = dbxFolder || IsDirectory(column4);
         context.options.externalDraftsFolder =
             IsExternalDraftsFolder(sources.lists.paths().otherStoreFolder, column4);
     }

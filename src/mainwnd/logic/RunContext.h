@@ -13,6 +13,7 @@
 #include "mainwnd/logic/RunFlags.h"
 #include "mainwnd/logic/ViewState.h"
 #include "store/ListSet.h"
+#include "store/RowFiles.h"
 
 namespace platform {
 class Profile;
@@ -46,6 +47,9 @@ struct RunContext {
     std::atomic<int> workPageCounter{0};
     // The S/MIME keys and private work files (RunSmime makes it); its files go with the run.
     std::shared_ptr<SmimeSession> smime;
+    // How a message of the other program's store is taken out when its row's file is needed;
+    // unset while no part of the window reads that store.
+    store::ExtractStoreMessageFn extractStoreMessage;
 };
 
 } // namespace mainwnd

@@ -247,7 +247,8 @@ bool FolderTreeController::OnOpenTreeFolder(int row) {
                             m_backupView);
         m_window.SetTreeRowCount(kBackupListId, m_run.lists.FindList(kBackupListId)->rows.Count());
     }
-    // The other program's folders open with their own parts.
+    if (!decision.otherProgramFolder.empty() && m_otherProgram.openFolder)
+        m_otherProgram.openFolder(decision.otherProgramFolder);
     if (decision.webTab >= 0)
         if (QWidget* tabs = m_window.Control(mainwnd::kWebTabs))
             tabs->setProperty("currentIndex", decision.webTab);
@@ -293,7 +294,14 @@ void FolderTreeController::OnFolderTreeRClick(int row, int rowBeforePress, const
 void FolderTreeController::OnDropOnFolderTree(int target, int source, bool copy) {
     if (target == source)
         return;
-    if (IsReceivedMailListId(source)) {
+    // The other program's store is only read: its mails go into a folder as copies and into no
+    // other list; their senders still go to the junk and address lists.
+    const bool readOnlySource = source == kOtherProgramsListId && target != kJunkListId &&
+                                target != kJunkSenderListId && target != kAddressListId;
+    if (readOnlySource) {
+        if (IsFolderListId(target) && m_otherProgram.importInto)
+            m_otherProgram.importInto(target);
+    } else if (IsReceivedMailListId(source)) {
         if (target == kTrashListId) {
             if (source == kJunkListId &&
                 !m_run.prompts->AskOkCancel("ごみ箱への移動でなく、完全に削除します", common::kProductName))
@@ -303,8 +311,6 @@ void FolderTreeController::OnDropOnFolderTree(int target, int source, bool copy)
             m_window.OnCommand(mainwnd::kCmdAddSenderToJunkList);
         } else if (target == kAddressListId) {
             m_window.OnCommand(mainwnd::kCmdAddSenderToAddressList); // the address book's command
-        } else if (source == kOtherProgramsListId) {
-            // Importing the other program's mails into a folder comes with the imports.
         } else if (const ListPane* folder = m_run.lists.FindFolderList(target)) {
             m_transfer.TransferSelectedItems(source, target, folder->folderPath, copy);
         }

@@ -49,6 +49,14 @@ public:
         std::function<void(const QPoint& at)> showNoRowMenu;
     };
 
+    // What the rows of the other mail program's store ask of the part that reads it.
+    struct OtherProgramSteps {
+        // A folder of the store (its path) is shown in list 42000.
+        std::function<void(const std::string& folder)> openFolder;
+        // The selected rows of list 42000 were dropped on the row of a list.
+        std::function<void(int targetListId)> importInto;
+    };
+
     FolderTreeController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
                          DeleteController& deleting, SendItemsController& sendItems,
                          TransferController& transfer, WindowSteps steps);
@@ -56,6 +64,9 @@ public:
 
     // Makes the control on `parent` once; the window's layout places it.
     void CreateFolderTree(QWidget* parent);
+    // Set by the part that reads the other program's store; empty steps: its rows open an empty
+    // list and take no drop.
+    void SetOtherProgramSteps(OtherProgramSteps steps) { m_otherProgram = std::move(steps); }
     // The control; null before it is made and after its parent is gone.
     CTreeListCtrl* control() const;
     void FitFolderTreeColumns();
@@ -111,6 +122,7 @@ private:
     SendItemsController& m_sendItems;
     TransferController& m_transfer;
     WindowSteps m_steps;
+    OtherProgramSteps m_otherProgram;
     QPointer<CTreeListCtrl> m_control; // a child of the window's client area
     std::unique_ptr<TreeRowContext> m_rowContext;
     BackupViewState m_backupView; // the backup month's list file last loaded

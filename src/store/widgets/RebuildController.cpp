@@ -12,6 +12,7 @@
 #include "store/ListRebuildColumns.h"
 #include "store/ListRebuildScope.h"
 #include "store/ListRebuildTexts.h"
+#include "store/OtherProgramFolderView.h"
 #include "store/PaneSettings.h"
 #include "store/RowFiles.h"
 #include "store/SendItemRebuild.h"
@@ -193,6 +194,11 @@ RebuildHooks RebuildController::MakeRebuildHooks(std::function<void(std::functio
                                                   std::unique_ptr<ListPane> rebuilt) {
         std::shared_ptr<ListPane> rows(std::move(rebuilt));
         toWindow([this, month, rows] { AdoptRebuiltBackupMonth(month, *rows); });
+    };
+    // The shown folder of the other program's store is read from the store again.
+    hooks.loadOtherProgram = [this](ListPane& fresh, const ItemHandledFn&,
+                                    const std::function<void(const std::string&)>&) {
+        return ReadOtherProgramFolder(m_run.lists, m_run.settings.accounts, fresh);
     };
     AddSendItemHooks(hooks, m_sendItems.SendItemEnv());
     if (m_addressList.addHooks)

@@ -35,8 +35,7 @@ constexpr const char* kPointer = "/usr/bin/xdotool";
 
 // The display of this program's application, made before it and kept for the whole process.
 testsupport::XvfbDisplay& Display() {
-    static testsupport::XvfbDisplay display;
-    return display;
+    return testsupport::ApplicationDisplay();
 }
 
 class TrayHostTest : public testsupport::DovecotFixture {

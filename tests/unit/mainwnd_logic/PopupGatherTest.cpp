@@ -97,6 +97,24 @@ TEST_F(PopupGatherTest, DraftsAndAddressRowsAreToldApartByTheirFiles) {
     EXPECT_FALSE(GatherListPopup(Sources(), store::kAddressListId, {1}).selection.isGroupList);
 }
 
+// A row of the other program's store offers its imports for a folder of it: a directory of a
+// store of mail folders, any path below a ".dbx" store (its folders are no directories).
+TEST_F(PopupGatherTest, AnOtherProgramRowHasItsFolderInEitherKindOfStore) {
+    const std::string store = (m_dir / "store").string();
+    fs::create_directories(m_dir / "store/Inbox");
+    m_lists.paths().otherStoreFolder = store;
+    const auto hasIndex = [&](const std::string& column4) {
+        return GatherTreePopup(Sources(), store::kOtherProgramsListId, 2, column4).options.treeRowHasIndex;
+    };
+    EXPECT_TRUE(hasIndex(store + "/Inbox"));
+    EXPECT_FALSE(hasIndex(store + "/受信トレイ"));
+    m_lists.paths().otherStoreIsPlainFolders = false;
+    EXPECT_TRUE(hasIndex(store + "/受信トレイ"));
+    EXPECT_FALSE(hasIndex((m_dir / "elsewhere").string()));
+    EXPECT_TRUE(GatherTreePopup(Sources(), store::kOtherProgramsListId, 2, store + "/下書き")
+                    .options.externalDraftsFolder);
+}
+
 TEST(PopupGatherRulesTest, ExternalDraftsFolderIsJudgedBelowTheStore) {
     EXPECT_TRUE(IsExternalDraftsFolder("/st", "/st/下書き"));
     EXPECT_TRUE(IsExternalDraftsFolder("/st", "/st/Drafts/sub"));
