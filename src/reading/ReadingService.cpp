@@ -87,6 +87,11 @@ void ReadingService::UpdateUrlHistory(mainwnd::MainWindowPort&, int operation, c
         m_webTabs->UpdateUrlHistory(operation, text);
 }
 
+void ReadingService::StopWebWorkers() {
+    if (m_webTabs)
+        m_webTabs->tabs().closing = 1;
+}
+
 std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
     std::vector<store::WebTabRow> rows;
     if (!m_webTabs)
