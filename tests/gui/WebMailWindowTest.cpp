@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSet>
 #include <QTabBar>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <fstream>
 #include <sstream>
@@ -160,6 +166,22 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     EXPECT_EQ(tabs->count(), 3);
     for (int tab = 0; tab < tabs->count(); ++tab)
         EXPECT_NE(tabs->tabText(tab).toStdString(), "two");
+
+    // The browser's inner scene windows are no widgets and get keys and clicks of their own (a
+    // Tab as a focused page's view hides on a move to another site, the page's clicks): the
+    // window's key and mouse handling lets them pass without looking into them.
+    QSet<QWindow*> widgetWindows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widgetWindows.insert(widget->windowHandle());
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (widgetWindows.contains(window))
+            continue;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &key);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+    }
     main.reset();
 }
 
