@@ -29,7 +29,7 @@ from urllib.parse import urlsplit
 import pyatspi
 from gi.repository import Atspi
 
-from walk import (ProgramCopy, Progress, WalkFailed, children, do_action, folder_tree,
+from walk import (ProgramCopy, Progress, WalkFailed, children, do_action, find_all, folder_tree,
                   run_one_copy_walk, seen, select_cell, set_text, states, step, tab_states,
                   table_rows, wait_find, wait_for)
 
@@ -113,6 +113,11 @@ class WebMailWalk:
                 or seen("the tree's rows %s" % names)
 
         wait_for("the tree's web rows %s" % wanted, rows)
+
+    def status_texts(self, main):
+        """What the status labels show: their name says which status each is, their description
+        what it shows."""
+        return [node.description for node in find_all(main, pyatspi.ROLE_LABEL, "ステータス")]
 
     def requests(self):
         try:
@@ -199,6 +204,9 @@ class WebMailWalk:
         """After a redirect to another address the ID button types nothing and says why"""
         self.type_url(main, self.options.site + "away")
         self.wait_tabs(main, [NEW_PAGE] + REGISTERED[:-1] + [LOOK_ALIKE], LOOK_ALIKE)
+        # The status bar names the page the tab ended on.
+        wait_for("the other address in the status bar", lambda: self.options.foreign in self.status_texts(main)
+                 or seen("the status texts %s" % self.status_texts(main)))
         do_action(wait_find(main, pyatspi.ROLE_PUSH_BUTTON, TYPE_ID), "Press")
         self.answer(OTHER_SITE, "OK")
         posts = [request for request in self.requests() if request[0] == "POST" and request[1] == str(

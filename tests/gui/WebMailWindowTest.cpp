@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -108,6 +109,10 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     auto* pageLabel = qobject_cast<QLabel*>(main->Control(mainwnd::kStatusRight));
     ASSERT_NE(pageLabel, nullptr);
     EXPECT_EQ(pageLabel->text().toStdString(), one);
+    // A screen reader reads it too: the label's name says which status it is.
+    QAccessibleInterface* readerView = QAccessible::queryAccessibleInterface(pageLabel);
+    ASSERT_NE(readerView, nullptr);
+    EXPECT_EQ(readerView->text(QAccessible::Description).toStdString(), one);
 
     // The loaded tab's row shows its loaded mark in the box place, the others none; a tab that
     // loads anew loses the mark until its page is in.
