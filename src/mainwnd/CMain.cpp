@@ -322,9 +322,12 @@ void CMain::SetControlText(int id, const std::string& text) {
     QWidget* control = Control(id);
     if (auto* separator = qobject_cast<CSeparator*>(control))
         separator->SetText(QString::fromStdString(text));
-    else if (auto* label = qobject_cast<QLabel*>(control))
-        label->setText(QString::fromStdString(text));
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    else if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (id == kStatusLeft || id == kStatusMiddle || id == kStatusRight)
+            ShowStatusLabelText(*label, text);
+        else
+            label->setText(QString::fromStdString(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(QString::fromStdString(text));
 }
 

@@ -22,7 +22,6 @@
 #include "addressbook/AddressEntry.h"
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
-#include "common/WebTables.h"
 #include "mainwnd/AddressListEvents.h"
 #include "mainwnd/ComposeHost.h"
 #include "mainwnd/MailDisplayPort.h"
@@ -351,8 +350,6 @@ private:
     std::unique_ptr<WindowAreas> m_areas;
     std::string m_statusTotalText;
     std::string m_statusCountText;
-    common::CUrlHistoryTable m_urlHistory;
-    common::CWebTabTable m_webTabs;
 
     int m_listRebuildReason = 1;
     bool m_previousRunAbnormal = false;

@@ -52,7 +52,8 @@ void CMain::OnCancel() {
         return;
     }
     m_run.flags.closing = 1;
-    m_webTabs.closing = 1;
+    if (reading)
+        reading->StopWebWorkers();
     m_run.settings.optionsWord2 &= ~common::kOption2ReallyEnd;
     if (!m_endRequested && !m_sendItems->ConfirmDiscardDraftEdit())
         return;

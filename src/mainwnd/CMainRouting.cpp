@@ -2,6 +2,7 @@
 // read delay (timer 1), the folder-back history, right clicks on its controls, the keys it keeps
 // from its controls, the window's events and the layout steps of the port.
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
@@ -24,6 +25,20 @@
 #include "store/ListIds.h"
 
 namespace mainwnd {
+
+namespace {
+
+// The widget an event goes to; null for a window that is no widget. The browser's inner scene
+// windows are of classes this library cannot look into: the receiver is only compared with the
+// widgets, never called.
+QWidget* KnownWidget(const QObject* receiver) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (static_cast<const QObject*>(widget) == receiver)
+            return widget;
+    return nullptr;
+}
+
+} // namespace
 
 void CMain::OnCommand(int id) {
     m_commands.Dispatch(id); // a command no area registered does nothing
@@ -152,25 +167,25 @@ bool CMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        // Keys also pass through windows that are no widgets (the browser's inner scene window),
-        // whose classes this library cannot look into: only widgets are asked which window they
-        // belong to.
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || m_ended)
+        if (event->type() != QEvent::KeyPress || m_ended)
             return false;
         // A key the focused control leaves goes on to its parents: only its first receiver (the
         // focused control, or the window when none has the focus) asks the keyboard table, so no
-        // key runs twice.
-        QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
+        // key runs twice. Keys also pass through windows that are no widgets (the browser's inner
+        // scene window, which gets a Tab of its own as its view hides), whose classes this
+        // library cannot look into: the receiver is only compared, never called.
+        const QObject* firstReceiver = focusWidget() ? focusWidget() : this;
         return watched == firstReceiver && RouteKeyPress(*static_cast<QKeyEvent*>(event));
     }
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    QWidget* widget = KnownWidget(watched);
+    if (!widget)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress)
         if (ComposeLauncher* launcher = m_composeSide->composeLauncher())
-            launcher->NoteMousePress(static_cast<QWidget*>(watched));
-    }
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
-        watched->isWidgetType())
-        return m_windowLayout->splitters().OnSplitterEvent(static_cast<QWidget*>(watched), event);
-    return false;
+            launcher->NoteMousePress(widget);
+    return m_windowLayout->splitters().OnSplitterEvent(widget, event);
 }
 
 void CMain::OnSize() {

@@ -51,6 +51,8 @@ public:
     virtual void NavigateFirstWebTab(MainWindowPort& /*main*/, const std::string& /*url*/) {}
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
+    // The window closes: the web-mail workers stop at their next step and start nothing more.
+    virtual void StopWebWorkers() = 0;
     // The web-mail tabs as the folder tree's rows show them; none before web mail started.
     virtual std::vector<store::WebTabRow> WebTabRows() const { return {}; }
     // Opens a row's mail in a viewer window of its own (the content view is hidden).

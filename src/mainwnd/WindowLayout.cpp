@@ -43,6 +43,11 @@ QRect ToQRect(const LayoutRect& r) {
 
 } // namespace
 
+void ShowStatusLabelText(QLabel& label, const std::string& text) {
+    label.setText(QString::fromStdString(text));
+    label.setAccessibleDescription(label.text());
+}
+
 WindowLayout::WindowLayout(RunContext& run, MainWindowPort& port, QMainWindow& window,
                            store::FolderTreeController& tree, std::function<void(int controlId)> rightClicked)
     : m_run(run), m_port(port), m_window(window), m_tree(tree), m_rightClicked(std::move(rightClicked)),
@@ -371,7 +376,7 @@ void WindowLayout::RefreshToolView() {
 void WindowLayout::SetStatusLine(const std::string& text) {
     m_statusLine = text;
     if (auto* label = m_controls ? m_controls->ControlAs<QLabel>(kStatusMiddle) : nullptr)
-        label->setText(QString::fromStdString(text));
+        ShowStatusLabelText(*label, text);
 }
 
 void WindowLayout::ShowReceiveProgress(int percent) {
@@ -389,9 +394,9 @@ void WindowLayout::ShowStatusCounts(const std::string& total, const std::string&
     if (!m_controls)
         return;
     if (auto* left = m_controls->ControlAs<QLabel>(kStatusLeft))
-        left->setText(QString::fromStdString(total));
+        ShowStatusLabelText(*left, total);
     if (auto* right = m_controls->ControlAs<QLabel>(kStatusRight))
-        right->setText(QString::fromStdString(count));
+        ShowStatusLabelText(*right, count);
     if (auto* separator = m_controls->ControlAs<CSeparator>(kSideSplitBar))
         separator->SetText(QString::fromStdString(caption));
 }

@@ -14,6 +14,7 @@
 #include "mainwnd/logic/MainLayout.h"
 #include "mainwnd/logic/SideView.h"
 
+class QLabel;
 class QMainWindow;
 class QObject;
 class QStackedWidget;
@@ -37,6 +38,10 @@ struct RunContext;
 constexpr int kPosListBottom = 4;
 constexpr int kPosSideSplit = 5;
 constexpr int kPosSideWidth = 6;
+
+// Shows a text in a status label. The label's accessible name says which status it is; what it
+// shows reaches a screen reader as its description.
+void ShowStatusLabelText(QLabel& label, const std::string& text);
 
 class WindowLayout {
 public:

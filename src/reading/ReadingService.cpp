@@ -45,11 +45,17 @@ void ReadingService::StartWebMail(mainwnd::MainWindowPort& main) {
     parts.back = main.Control(mainwnd::kWebBack);
     parts.forward = main.Control(mainwnd::kWebForward);
     parts.busy = main.Control(mainwnd::kWebLoading);
-    parts.showPageAddress = [&main](const std::string& text) { main.SetStatusText(text); };
+    // The loaded page's address goes where the list's count stands in the other views.
+    parts.showPageAddress = [&main](const std::string& text) {
+        main.SetControlText(mainwnd::kStatusRight, text);
+    };
     parts.showStatus = [&main](const std::string& text) { main.SetStatusLine(text); };
     parts.webViewShown = [&run] { return run.view.viewKind == store::kViewWebMail; };
     parts.inTray = [&run] { return run.flags.inTray != 0; };
     parts.selectTreeRow = [window](int tab) { window->areas().tree.SelectWebMailTreeRow(tab); };
+    parts.setTreeRowState = [window](int tab, store::TreeRowState state) {
+        window->areas().tree.SetWebTabRowState(tab, state);
+    };
     parts.rebuildTree = [&main] {
         main.LoadMailFolders(2);
         main.RebuildFolderTree(true);
@@ -81,12 +87,18 @@ void ReadingService::UpdateUrlHistory(mainwnd::MainWindowPort&, int operation, c
         m_webTabs->UpdateUrlHistory(operation, text);
 }
 
+void ReadingService::StopWebWorkers() {
+    if (m_webTabs)
+        m_webTabs->tabs().closing = 1;
+}
+
 std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
     std::vector<store::WebTabRow> rows;
     if (!m_webTabs)
         return rows;
     for (int tab = 0; tab < m_webTabs->TabCount(); ++tab)
-        rows.push_back({m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab)});
+        rows.push_back(
+            {m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab), m_webTabs->TabPagesLoaded(tab)});
     return rows;
 }
 

@@ -33,6 +33,7 @@ public:
     void ShowCurrentWebTab(mainwnd::MainWindowPort& main, bool navigate) override;
     void UpdateUrlHistory(mainwnd::MainWindowPort& main, int operation, const std::string& text) override;
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
+    void StopWebWorkers() override;
     std::vector<store::WebTabRow> WebTabRows() const override;
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
     // The tabs as the keys, menus and favourites reach them; nothing before web mail started.

@@ -24,10 +24,6 @@ using mainwnd::MessageIcon;
 
 namespace {
 
-// Tree rows: loading, and loaded with a title.
-constexpr int kTreeStateLoading = 3;
-constexpr int kTreeStateLoaded = 6;
-
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -284,7 +280,7 @@ void WebTabStrip::MarkWebTabLoading(int n) {
     m_tabs.loading[n] = 1;
     UpdateBusyPicture();
     if (m_parts.setTreeRowState)
-        m_parts.setTreeRowState(n, kTreeStateLoading);
+        m_parts.setTreeRowState(n, store::TreeRowState::kPlain);
 }
 
 void WebTabStrip::UpdateWebTabAfterLoad(int n, bool completed) {
@@ -323,7 +319,7 @@ void WebTabStrip::UpdateWebTabAfterLoad(int n, bool completed) {
         }
         if (completed) {
             if (m_parts.setTreeRowState)
-                m_parts.setTreeRowState(n, kTreeStateLoaded);
+                m_parts.setTreeRowState(n, store::TreeRowState::kPageLoaded);
             if (m_events)
                 m_events->TabLoaded(*this, n);
             if (m_preloadPending) {
@@ -602,6 +598,10 @@ std::filesystem::path WebTabStrip::TabIconFile(int position) const {
                               : entry >= 0  ? m_history.iconFiles[entry]
                                             : std::string();
     return mainwnd::WebIconPath(m_dataFolder, name);
+}
+
+bool WebTabStrip::TabPagesLoaded(int position) const {
+    return position >= 0 && position < kMaxWebTabs && m_tabs.pagesLoaded[position] > 0;
 }
 
 std::string WebTabStrip::SelectedUrlRowText() const {

@@ -17,6 +17,7 @@
 #include "mainwnd/logic/WebHistoryTable.h"
 #include "reading/WebHistoryController.h"
 #include "reading/WebTabPage.h"
+#include "store/TreeItemStore.h"
 
 class QComboBox;
 class QLabel;
@@ -45,7 +46,7 @@ struct WebTabStripParts {
     std::function<void(const std::string&)> showStatus;      // the status label
     std::function<bool()> webViewShown;                      // the window shows the web-mail view
     std::function<bool()> inTray;                            // the window is hidden in the tray
-    std::function<void(int tab, int stateImage)> setTreeRowState;
+    std::function<void(int tab, store::TreeRowState state)> setTreeRowState;
     std::function<void(int tab)> selectTreeRow;
     std::function<void()> rebuildTree; // the folder table and tree, after tabs came or went
 };
@@ -130,6 +131,8 @@ public:
     // entry's for the others; empty when none is kept).
     std::string TabCaption(int position) const;
     std::filesystem::path TabIconFile(int position) const;
+    // Whether a page of the tab has loaded since the tab's browser was made.
+    bool TabPagesLoaded(int position) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -55,6 +55,7 @@ const std::vector<std::string_view>& IconNames() {
         "tree-outside-start-unread",
         "tree-expand",
         "tree-collapse",
+        "tree-webtab-loaded",
         // Small buttons of the panes, 16 x 16.
         "quick-search",
         "panel-hide",

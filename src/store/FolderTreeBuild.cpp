@@ -112,8 +112,10 @@ private:
                 std::filesystem::is_regular_file(tabs[tab].iconFile, error) &&
                 m_source.loadFavicon(tabs[tab].iconFile))
                 image = kTreeImageFirstFavicon + m_built.faviconCount++;
-            Add(common::CopyCharsDbcs(tabs[tab].caption, kTabCaptionBytes + 1), image, 2, false,
-                kTreeKindPlain, -1, kTreeWebTabId, std::to_string(tab));
+            const int item = Add(common::CopyCharsDbcs(tabs[tab].caption, kTabCaptionBytes + 1), image, 2,
+                                 false, kTreeKindPlain, -1, kTreeWebTabId, std::to_string(tab));
+            if (tabs[tab].loaded)
+                m_tree.SetItemState(item, TreeRowState::kPageLoaded);
         }
     }
 

@@ -14,11 +14,13 @@
 
 namespace store {
 
-// A web-mail tab as its row shows it: the tab's caption and its favicon file (tab 0: the home
-// page's icon file; tab n: the icon file of web-mail entry n). The file may be missing.
+// A web-mail tab as its row shows it: the tab's caption, its favicon file (tab 0: the home
+// page's icon file; tab n: the icon file of web-mail entry n; the file may be missing) and
+// whether a page of the tab has loaded in this run.
 struct WebTabRow {
     std::string caption;
     std::filesystem::path iconFile;
+    bool loaded = false;
 };
 
 // listRebuildReason 2: a new program version runs for the first time.

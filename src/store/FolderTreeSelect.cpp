@@ -65,6 +65,14 @@ int FindWebMailTabRow(const TreeItemStore& tree, int tab) {
     return webRow;
 }
 
+int FindWebMailTabItem(const TreeItemStore& tree, int tab) {
+    for (int item = 0; item < tree.ItemCount(); ++item)
+        if (tree.GetItemInt(item, kTreeColumnId) == kTreeWebTabId &&
+            tree.GetItemInt(item, kTreeColumnExtra) == tab)
+            return item;
+    return -1;
+}
+
 int FindBackupMonthRow(const TreeItemStore& tree, int value) {
     for (int row = 0; row < tree.RowCount(); ++row)
         if (TreeRowId(tree, row) == kBackupListId && tree.GetRowLevel(row) == 3 &&

@@ -17,6 +17,8 @@ int SelectTreeRowForList(TreeItemStore& tree, const FolderTable& folders, int li
 
 // The row of web tab number `tab` below the web-mail row, else the web-mail row itself.
 int FindWebMailTabRow(const TreeItemStore& tree, int tab);
+// The item of web tab number `tab`, shown or not; -1 when none.
+int FindWebMailTabItem(const TreeItemStore& tree, int tab);
 
 // The first backup month row (id 41000, level 3, no heading) whose cell 4 holds `value`.
 int FindBackupMonthRow(const TreeItemStore& tree, int value);

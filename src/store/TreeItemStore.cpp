@@ -98,6 +98,13 @@ void TreeItemStore::SetItemImage(int item, int image) {
     RowChanged(item);
 }
 
+void TreeItemStore::SetItemState(int item, TreeRowState state) {
+    if (item < 0 || item >= ItemCount() || m_items[static_cast<size_t>(item)].state == state)
+        return;
+    m_items[static_cast<size_t>(item)].state = state;
+    RowChanged(item);
+}
+
 void TreeItemStore::RowChanged(int item) {
     const int row = RowOfItem(item);
     if (row >= 0 && m_observer)

@@ -26,9 +26,14 @@ inline constexpr int kTreeCellCount = 7;
 inline constexpr int kTreeIndentWidth = 16;
 inline constexpr int kTreeBoxWidth = 16;
 
+// The picture in the box place of a row without children: none, or the mark of a web-mail tab
+// whose page has loaded (taken away again while the tab loads another page).
+enum class TreeRowState { kPlain, kPageLoaded };
+
 struct TreeItem {
     int level = 0;
     int image = 0;
+    TreeRowState state = TreeRowState::kPlain;
     std::array<std::string, kTreeCellCount> cells;
     bool collapsed = true;
     bool hasChildren = false;
@@ -89,6 +94,7 @@ public:
     void SetItemText(int item, int cell, const std::string& text);
     void StoreItemInt(int item, int cell, int value) { SetItemText(item, cell, std::to_string(value)); }
     void SetItemImage(int item, int image);
+    void SetItemState(int item, TreeRowState state);
 
     void SetObserver(TreeItemStoreObserver* observer) { m_observer = observer; }
 

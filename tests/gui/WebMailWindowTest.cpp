@@ -1,12 +1,21 @@
 // The web-mail view in the whole main window: the history file gives the tabs, their tree rows and
 // the URL rows at the start, no page loads until the view is shown, the selected tab's page then fills the
-// room under the tabs, the window's add-tab button registers it, and the end of the run writes the file.
+// room under the tabs and its tree row shows it loaded, the window's add-tab button registers it, and
+// the end of the run writes the file.
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSet>
 #include <QTabBar>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <fstream>
 #include <sstream>
@@ -21,6 +30,7 @@
 #include "reading/ReadingService.h"
 #include "reading/WebTabView.h"
 #include "store/FolderTreeRows.h"
+#include "store/FolderTreeSelect.h"
 #include "store/ListIds.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/QtApp.h"
@@ -95,10 +105,44 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     EXPECT_TRUE(view->view()->isVisible());
     EXPECT_GT(view->view()->height(), 100);
     EXPECT_EQ(site.Count("/home"), 0);
+    // The status bar's right label names the loaded page.
+    auto* pageLabel = qobject_cast<QLabel*>(main->Control(mainwnd::kStatusRight));
+    ASSERT_NE(pageLabel, nullptr);
+    EXPECT_EQ(pageLabel->text().toStdString(), one);
+    // A screen reader reads it too: the label's name says which status it is.
+    QAccessibleInterface* readerView = QAccessible::queryAccessibleInterface(pageLabel);
+    ASSERT_NE(readerView, nullptr);
+    EXPECT_EQ(readerView->text(QAccessible::Description).toStdString(), one);
+
+    // The loaded tab's row shows its loaded mark in the box place, the others none; a tab that
+    // loads anew loses the mark until its page is in.
+    store::CTreeListCtrl& treeControl = *main->folderTree();
+    const store::TreeItemStore& shownTree = treeControl.tree();
+    treeControl.ExpandRow(store::FindTreeRow(shownTree, store::kTreeWebMailId), false);
+    auto rowState = [&](int tab) { return shownTree.Item(store::FindWebMailTabItem(shownTree, tab)).state; };
+    using store::TreeRowState;
+    ASSERT_TRUE(WaitFor([&] { return rowState(1) == TreeRowState::kPageLoaded; }));
+    EXPECT_EQ(rowState(2), TreeRowState::kPlain);
+    auto boxPixels = [&](int tab) {
+        const int row = store::FindWebMailTabRow(shownTree, tab);
+        const QRect cell = treeControl.visualRect(treeControl.model()->index(row, 0));
+        const QRect box(cell.left() + 2 * store::kTreeIndentWidth, cell.top(), store::kTreeBoxWidth,
+                        cell.height());
+        return treeControl.viewport()->grab(box).toImage();
+    };
+    const QImage loadedBox = boxPixels(1);
+    TreeRowState stateAtStart = TreeRowState::kPageLoaded;
+    QImage loadingBox;
+    QObject::connect(view, &reading::WebTabView::loadStarted, view, [&] {
+        stateAtStart = rowState(1);
+        loadingBox = boxPixels(1);
+    });
+    service.webTabs()->OnReloadWebTab();
+    ASSERT_TRUE(WaitFor([&] { return !loadingBox.isNull() && rowState(1) == TreeRowState::kPageLoaded; }));
+    EXPECT_EQ(stateAtStart, TreeRowState::kPlain);
+    EXPECT_NE(loadedBox, loadingBox) << "the loaded mark is not drawn";
 
     // Choosing another tab selects its row of the tree.
-    const store::TreeItemStore& shownTree = main->folderTree()->tree();
-    main->folderTree()->ExpandRow(store::FindTreeRow(shownTree, store::kTreeWebMailId), false);
     tabs->setCurrentIndex(2);
     const int selectedRow = main->folderTree()->SelectedRow();
     ASSERT_GE(selectedRow, 0);
@@ -107,6 +151,8 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     main->OnCommand(mainwnd::kWebAddTab);
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->currentIndex(), 3);
+    // The tree made again for the new tab keeps the loaded tab's mark.
+    EXPECT_EQ(rowState(1), TreeRowState::kPageLoaded);
 
     service.UpdateUrlHistory(*main, 2, {});
     const std::string file = ReadAll(data / "whist.txt");
@@ -125,6 +171,22 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     EXPECT_EQ(tabs->count(), 3);
     for (int tab = 0; tab < tabs->count(); ++tab)
         EXPECT_NE(tabs->tabText(tab).toStdString(), "two");
+
+    // The browser's inner scene windows are no widgets and get keys and clicks of their own (a
+    // Tab as a focused page's view hides on a move to another site, the page's clicks): the
+    // window's key and mouse handling lets them pass without looking into them.
+    QSet<QWindow*> widgetWindows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widgetWindows.insert(widget->windowHandle());
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (widgetWindows.contains(window))
+            continue;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &key);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+    }
     main.reset();
 }
 

@@ -39,6 +39,13 @@ public:
         return *this;
     }
 
+    // Writes "IniFilev.txt" (fonts, window places, the web-mail home page ...) as the program saves it.
+    const DataFolderBuilder& WriteViewSettings() const {
+        WriteFile(common::GetSettingsFilePath(1, m_data),
+                  platform::Utf8ToCp932(common::FormatIniFilev(settings)));
+        return *this;
+    }
+
     // Writes the settings file of the list folder `folder` as the program saves it.
     const DataFolderBuilder& WriteFolderSettings(const std::filesystem::path& folder,
                                                  const store::FolderSettings& folderSettings) const {

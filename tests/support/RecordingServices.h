@@ -29,7 +29,9 @@ public:
     void ShowCurrentWebTab(mainwnd::MainWindowPort&, bool) override {}
     void UpdateUrlHistory(mainwnd::MainWindowPort&, int, const std::string&) override {}
     void CloseAllViewers(mainwnd::MainWindowPort&) override {}
-    bool AreWebWorkersRunning() const override { return false; }
+    bool AreWebWorkersRunning() const override { return webWorkersRunning; }
+    void StopWebWorkers() override { webWorkersRunning = false; }
+    bool webWorkersRunning = false; // until the window tells them to stop
     void OpenRowInViewer(mainwnd::RunContext&, mainwnd::MainWindowPort&, int listId, int row) override {
         viewerRows.push_back({listId, row});
     }

@@ -181,6 +181,11 @@ void FolderTreeController::SelectWebMailTreeRow(int tab) {
         m_control->SelectRow(row);
 }
 
+void FolderTreeController::SetWebTabRowState(int tab, TreeRowState state) {
+    if (m_control)
+        m_control->tree().SetItemState(FindWebMailTabItem(m_control->tree(), tab), state);
+}
+
 void FolderTreeController::SelectBackupTreeRow(int value) {
     if (!m_control)
         return;

@@ -96,6 +96,8 @@ public:
     // month by its year x 65536 + month; one row up or down, opened as a click opens it.
     void SelectFolderTreeRow(const std::string& name);
     void SelectWebMailTreeRow(int tab);
+    // The state picture of web tab number `tab`'s row, shown or not, as the tab's page loads.
+    void SetWebTabRowState(int tab, TreeRowState state);
     void SelectBackupTreeRow(int value);
     void SelectPrevFolder();
     void SelectNextFolder();

@@ -16,7 +16,8 @@ constexpr int kTextGap = 3;
 
 TreeRowDelegate::TreeRowDelegate(CTreeListCtrl* view)
     : QStyledItemDelegate(view), m_view(view), m_expandBox(resources::Icon(kTreeExpandImage)),
-      m_collapseBox(resources::Icon(kTreeCollapseImage)) {}
+      m_collapseBox(resources::Icon(kTreeCollapseImage)),
+      m_pageLoaded(resources::Icon(kTreePageLoadedImage)) {}
 
 void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
@@ -32,9 +33,11 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const TreeItem& item = tree.Item(tree.ItemOfRow(row));
         const int top = option.rect.top() + (option.rect.height() - kImageSide) / 2;
         int x = option.rect.left() + item.level * kTreeIndentWidth;
-        if (item.hasChildren)
-            (item.collapsed ? m_expandBox : m_collapseBox)
-                .paint(painter, QRect(x, top, kImageSide, kImageSide));
+        const QIcon* box = item.hasChildren ? (item.collapsed ? &m_expandBox : &m_collapseBox)
+                           : item.state == TreeRowState::kPageLoaded ? &m_pageLoaded
+                                                                     : nullptr;
+        if (box)
+            box->paint(painter, QRect(x, top, kImageSide, kImageSide));
         x += kTreeBoxWidth;
         m_view->images().Icon(item.image).paint(painter, QRect(x, top, kImageSide, kImageSide));
         textRect.setLeft(x + kImageSide + kTextGap);

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the cells of the folder tree control: the indent, the plus or minus box and the row
-// image before the name, the count right-aligned, both in the colours the control gives the row.
+// Draws the cells of the folder tree control: the indent, the plus or minus box (or a loaded web
+// tab's mark) and the row image before the name, the count right-aligned, both in the colours
+// the control gives the row.
 
 #include <QStyledItemDelegate>
 
@@ -21,6 +22,7 @@ private:
     CTreeListCtrl* m_view;
     QIcon m_expandBox;
     QIcon m_collapseBox;
+    QIcon m_pageLoaded;
 };
 
 } // namespace store

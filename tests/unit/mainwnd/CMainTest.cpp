@@ -38,6 +38,7 @@ protected:
         fs::create_directories(options.dataFolder);
         options.commandLine = commandLine;
         options.services.compose = &m_services;
+        options.services.reading = m_reading;
         options.profile = &m_profile;
         // The start-up password dialog runs as it does with a screen; the test's answer comes
         // once it shows.
@@ -61,8 +62,9 @@ protected:
     platform::Profile m_profile{(m_dir / "profile.ini").string()};
     testsupport::RecordingServices m_services;
     testsupport::RecordingPrompts m_prompts;
-    std::function<void(CLogin&)> m_answerLogin; // answers the start-up password dialog
-    bool m_started = false;                     // what the start answered
+    std::function<void(CLogin&)> m_answerLogin;    // answers the start-up password dialog
+    bool m_started = false;                        // what the start answered
+    mainwnd::ReadingServices* m_reading = nullptr; // none unless a test hands the recording one
 };
 
 } // namespace
@@ -164,6 +166,18 @@ TEST_F(CMainTest, AnEndRequestedFromOutsideWaitsForTheReceiveToStop) {
     main->run().flags.receiveBusy = 0;
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(data() / "EndConfirm"); }));
     EXPECT_TRUE(fs::exists(data() / "IniFile.txt"));
+}
+
+TEST_F(CMainTest, AClosingStopsTheWebWorkersAndEndsOnceTheyHave) {
+    // The web workers stop only when the window tells them; a close that waits for them without
+    // telling them never ends.
+    m_reading = &m_services;
+    auto main = start();
+    m_services.webWorkersRunning = true;
+    main->OnCancel();
+    EXPECT_FALSE(m_services.webWorkersRunning);
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(data() / "EndConfirm"); }));
+    testsupport::TakeQuitRequest();
 }
 
 TEST_F(CMainTest, SessionEndSavesAndRemovesTheMarker) {
