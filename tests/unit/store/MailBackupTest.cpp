@@ -117,6 +117,9 @@ TEST_F(BackupRunTest, SameNameAndSizeIsNotEnoughAndNothingIsReplaced) {
         // The very name of another mail: a failure, the backup there untouched.
         {"same name, same size", "abc_00000000.eml", "CCCC", store::BackupResult::kFailed},
         {"same name, other size", "abc_00000000.eml", "CCCCCC", store::BackupResult::kFailed},
+        // The copy there begins with the mail, or the mail with the copy: not the same bytes.
+        {"a shorter mail", "abc_02000000.eml", "AAA", store::BackupResult::kCopied},
+        {"a longer mail", "abc_03000000.eml", "AAAAA", store::BackupResult::kCopied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +128,23 @@ TEST_F(BackupRunTest, SameNameAndSizeIsNotEnoughAndNothingIsReplaced) {
         EXPECT_EQ(testsupport::ReadFile(month / "abc_00000000.eml"), "AAAA");
     }
     EXPECT_EQ(testsupport::ReadFile(month / "abc_01000000.eml"), "BBBB");
-    EXPECT_EQ(Names(month), (std::vector<std::string>{"abc_00000000.eml", "abc_01000000.eml"}));
+    EXPECT_EQ(Names(month), (std::vector<std::string>{"abc_00000000.eml", "abc_01000000.eml",
+                                                      "abc_02000000.eml", "abc_03000000.eml"}));
+}
+
+TEST_F(BackupRunTest, ALargeMailIsComparedToItsLastByte) {
+    // Larger than what is compared in memory: read in pieces.
+    std::string bytes(9u << 20, 'x');
+    const fs::path mail = Mail("big_00000000.eml", bytes);
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, mail), store::BackupResult::kCopied);
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, Mail("big_10000000.eml", bytes)),
+              store::BackupResult::kAlreadyThere);
+    bytes.back() = 'y';
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, Mail("big_20000000.eml", bytes)),
+              store::BackupResult::kCopied);
+    bytes.pop_back();
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, Mail("big_30000000.eml", bytes)),
+              store::BackupResult::kCopied);
 }
 
 TEST_F(BackupRunTest, ANameWithoutFlagDigitsIsFoundAgain) {
