@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -133,7 +134,8 @@ TEST_F(BackupWindowTest, WithoutABackupFolderTheSettingsOpenOnTheBackupPage) {
 
 TEST_F(BackupWindowTest, TheBarButtonBacksUpTheShownListAndRemovesTheRowsItCopied) {
     Start();
-    main->resize(1300, 700); // wide enough for the bar's last button
+    main->widget().resize(1300, 700); // wide enough for the bar's last button
+    main->widget().show();
     QCoreApplication::processEvents();
     mainwnd::SelectCurrentFolder(main->run(), pane->listId);
     main->SwitchToList(store::kViewMailFolder, true, false);
