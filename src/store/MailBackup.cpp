@@ -263,16 +263,38 @@ bool CopyNamed(const fs::path& mailPath, const fs::path& month, const fs::path& 
 BackupRun::BackupRun(fs::path backupRoot) : m_root(std::move(backupRoot)) {}
 
 BackupRun::~BackupRun() {
-    for (auto& [key, month] : m_months)
-        ::close(month.fd);
+    for (auto& [key, month] : m_months) {
+        if (month.fd >= 0)
+            ::close(month.fd);
+    }
     if (m_sourceFolder >= 0)
         ::close(m_sourceFolder);
 }
 
+void BackupRun::KeepOpenMonthsWithinLimit(const MonthIndex& keep) {
+    if (++m_openMonths <= kOpenMonthLimit)
+        return;
+    for (auto& [key, index] : m_months) {
+        if (index.fd >= 0 && &index != &keep) {
+            ::close(std::exchange(index.fd, -1));
+            --m_openMonths;
+            return;
+        }
+    }
+}
+
 BackupRun::MonthIndex* BackupRun::OpenMonth(int year, int month) {
     const int key = year * 12 + month;
-    if (const auto it = m_months.find(key); it != m_months.end())
-        return &it->second;
+    if (const auto it = m_months.find(key); it != m_months.end()) {
+        MonthIndex& index = it->second;
+        if (index.fd < 0) { // closed to keep within the limit
+            index.fd = ::open(index.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (index.fd < 0)
+                return nullptr;
+            KeepOpenMonthsWithinLimit(index);
+        }
+        return &index;
+    }
     fs::path folder = BackupMonthPath(m_root, year, month);
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -282,6 +304,7 @@ BackupRun::MonthIndex* BackupRun::OpenMonth(int year, int month) {
     MonthIndex& index = m_months[key];
     index.folder = std::move(folder);
     index.fd = fd;
+    KeepOpenMonthsWithinLimit(index);
     const int listing = ::dup(fd);
     DIR* stream = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!stream) {
@@ -451,8 +474,10 @@ BackupResult BackupRun::BackupMailFileInMonth(int year, int month, const fs::pat
 
 void BackupRun::DropMonthLists() const {
     for (const auto& [key, index] : m_months) {
-        if (index.listDropped)
+        if (index.listDropped && index.fd >= 0)
             ::unlinkat(index.fd, kBackupIndexFileName, 0);
+        else if (index.listDropped)
+            ::unlink((index.folder / kBackupIndexFileName).c_str());
     }
 }
 

@@ -71,6 +71,10 @@ private:
         bool listDropped = false; // a copy went in and its "list.txt" was deleted
     };
     MonthIndex* OpenMonth(int year, int month);
+    // A run over many years keeps only so many month folders open: past the limit another month's
+    // folder is closed (and opened again when a mail goes there).
+    static constexpr int kOpenMonthLimit = 64;
+    void KeepOpenMonthsWithinLimit(const MonthIndex& keep);
     // The mail's folder, open (the last one stays open for the next mail); -1 when it cannot be.
     int SourceFolder(const std::string& folder);
     // True when `month` holds a mail file of `base` with the bytes of the open file `mail`.
@@ -78,6 +82,7 @@ private:
 
     std::filesystem::path m_root;
     std::unordered_map<int, MonthIndex> m_months; // by year * 12 + month
+    int m_openMonths = 0;
     std::string m_sourceFolderPath;
     int m_sourceFolder = -1;
     std::string m_mail, m_copy, m_base; // buffers kept from mail to mail
