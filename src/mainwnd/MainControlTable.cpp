@@ -16,11 +16,12 @@ std::vector<ControlDef> MakeTable() {
     // The holiday link and the status line's progress bar are made with the list panes, first.
     t.push_back({kHolidayLink, F::Link, G::Always, 0, "祝日について"});
     t.push_back({kProgressBar, F::Progress, G::Always, kVisible});
-    for (int id : {kBtnNextItem,    kBtnPrevItem,   kBtnSettings,    kBtnHelp,           kBtnHtml,
-                   kBtnReceive,     kBtnNextUnread, kBtnHistoryBack, kBtnHistoryForward, kBtnNewMail,
-                   kBtnReply,       kBtnReplyAll,   kBtnForward,     kBtnRedirect,       kBtnSend,
-                   kBtnAddressBook, kBtnServer,     kBtnFullScreen,  kBtnDelete,         kBtnMark,
-                   kBtnRead,        kBtnUnread,     kBtnPrint,       kBtnSearch,         kBtnFolderBack})
+    for (int id :
+         {kBtnNextItem,   kBtnPrevItem,    kBtnSettings,       kBtnHelp,        kBtnHtml,   kBtnReceive,
+          kBtnNextUnread, kBtnHistoryBack, kBtnHistoryForward, kBtnNewMail,     kBtnReply,  kBtnReplyAll,
+          kBtnForward,    kBtnRedirect,    kBtnSend,           kBtnAddressBook, kBtnServer, kBtnFullScreen,
+          kBtnDelete,     kBtnMark,        kBtnRead,           kBtnUnread,      kBtnPrint,  kBtnSearch,
+          kBtnFolderBack, kBtnBackupList})
         t.push_back({id, F::LargeButton, G::Always, kVisible});
     t.push_back({kWebMailBrowser, F::BrowserPlace, G::Always, kVisible});
     t.push_back({kNoGroupNote, F::Static, G::Always, kEdge,

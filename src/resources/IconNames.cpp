@@ -28,6 +28,7 @@ const std::vector<std::string_view>& IconNames() {
         "unread",
         "print",
         "search",
+        "backup",
         "help",
         "settings",
         // The folder tree, 16 x 16.

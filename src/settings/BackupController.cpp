@@ -164,6 +164,15 @@ void BackupController::FinishBackup(const store::BackupOutcome& outcome) {
     store::MailFlagsContext context;
     context.otherVersionWrote = m_run.upgradeRun;
     store::ApplyBackupOutcome(m_run.lists, m_run.settings.accounts, outcome, context);
+    // Rows of the shown list went: show the row where the walk ended (the last one), or the empty
+    // page, rather than a mail whose file is gone.
+    const int current = m_port.GetCurrentListId();
+    for (const store::BackupListOutcome& list : outcome.lists) {
+        if (list.listId == current && !list.deletedRows.empty()) {
+            if (const store::ListPane* pane = m_port.FindList(current))
+                m_port.SelectRow(current, pane->rows.Count());
+        }
+    }
     m_port.ShowReceiveProgress(-1);
     m_port.UpdateStatusCounts();
     if (outcome.stopped) {

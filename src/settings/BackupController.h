@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mainwnd/logic/CommandTable.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "platform/BackgroundJob.h"
 #include "store/BackupLists.h"
 
@@ -22,8 +23,9 @@ struct RunContext;
 
 namespace settings {
 
-inline constexpr int kCmdBackupCurrentList = 32893; // the button bar's backup of the shown list
-inline constexpr int kCmdBackupOtherList = 32895;   // "フォルダをバックアップする(&V)..."
+inline constexpr int kCmdBackupCurrentList =
+    mainwnd::kBtnBackupList;                      // the button bar's backup of the shown list
+inline constexpr int kCmdBackupOtherList = 32895; // "フォルダをバックアップする(&V)..."
 inline constexpr int kCmdOpenBackupFolder = 60000; // "バックアップフォルダをエクスプローラ表示する(&E)..."
 
 inline constexpr const char* kBackupDisabledText =

@@ -1,11 +1,14 @@
 #include "store/BackupLists.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
 #include "common/MailDate.h"
 #include "common/MailItem.h"
+#include "store/BackupTreeScan.h"
 #include "store/ListColumns.h"
 #include "store/ListFilterApply.h"
 #include "store/ListIds.h"
@@ -30,6 +33,37 @@ struct PendingDeletion {
     fs::path mail;
     fs::path copy;
 };
+
+// The month a row is filed under, straight from its list date where that is plainly a day of
+// 2006 or later; else the time value, which BackupMailFile files (the early and undated rows by
+// their files' times).
+struct FilingDate {
+    int year = 0; // 0: by `time`
+    int month = 0;
+    std::time_t time = 0;
+};
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+FilingDate ReadFilingDate(std::string_view text) {
+    FilingDate date;
+    const std::optional<common::ListDateParts> parts = common::ReadListDateParts(text);
+    // The first and last hour of a month are left to the time zone's rules (a clock change there
+    // can move a local time into the next or the last month), as is a day the month does not have.
+    if (parts && parts->year >= kFirstBackupYear && parts->day <= DaysInMonth(parts->year, parts->month) &&
+        !(parts->day == 1 && parts->hour == 0) &&
+        !(parts->day == DaysInMonth(parts->year, parts->month) && parts->hour == 23)) {
+        date.year = parts->year;
+        date.month = parts->month;
+        return date;
+    }
+    date.time = common::ParseListDate(text);
+    return date;
+}
 
 } // namespace
 
@@ -110,7 +144,7 @@ BackupOutcome BackupLists(const fs::path& backupRoot, const std::vector<BackupLi
         const BackupListSource& list = lists[l];
         outcome.lists.emplace_back();
         outcome.lists.back().listId = list.listId;
-        std::time_t date = 0;
+        FilingDate date;
         for (size_t row = 0; row < list.rows.size(); ++row) {
             if (Cancelled(options.cancel)) {
                 outcome.cancelled = true;
@@ -118,9 +152,11 @@ BackupOutcome BackupLists(const fs::path& backupRoot, const std::vector<BackupLi
             }
             const BackupRowSource& source = list.rows[row];
             if (!source.dateText.empty())
-                date = common::ParseListDate(source.dateText);
-            const BackupResult result =
-                source.path.empty() ? BackupResult::kFailed : run.BackupMailFile(date, source.path);
+                date = ReadFilingDate(source.dateText);
+            const BackupResult result = source.path.empty() ? BackupResult::kFailed
+                                        : date.year != 0
+                                            ? run.BackupMailFileInMonth(date.year, date.month, source.path)
+                                            : run.BackupMailFile(date.time, source.path);
             if (result == BackupResult::kFailed) {
                 outcome.stopped = true;
                 break;

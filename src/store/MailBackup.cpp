@@ -1,12 +1,15 @@
 #include "store/MailBackup.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -35,8 +38,9 @@ bool CopyOpen(int in, const struct stat& info, int out) {
     off_t copied = 0;
     // The kernel copies without a trip through this process where it can.
     while (copied < info.st_size) {
+        loff_t from = copied, to = copied;
         const ssize_t got =
-            ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(info.st_size - copied), 0);
+            ::copy_file_range(in, &from, out, &to, static_cast<size_t>(info.st_size - copied), 0);
         if (got <= 0)
             break;
         copied += got;
@@ -78,20 +82,20 @@ bool CopyWhole(const fs::path& from, const fs::path& to) {
 
 enum class UnnamedCopy { kDone, kFailed, kUnsupported };
 
-// Copies `from` into a file of `folder` that has no name until it is whole, then gives it the
-// name `target`; linking never replaces a file of that name. kUnsupported where the file system
-// makes no unnamed files.
-UnnamedCopy CopyUnnamed(const fs::path& from, const fs::path& folder, const fs::path& target) {
-    Fd out(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+// Copies the open file `in` into a file of the open folder `folder` that has no name until it is
+// whole, then gives it the name `name`; linking never replaces a file of that name. kUnsupported
+// where the file system makes no unnamed files.
+UnnamedCopy CopyUnnamed(int in, int folder, const char* name) {
+    Fd out(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (out.fd < 0)
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? UnnamedCopy::kUnsupported
                                                                          : UnnamedCopy::kFailed;
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (in.fd < 0 || ::fstat(in.fd, &info) != 0 || !CopyOpen(in.fd, info, out.fd))
+    if (::fstat(in, &info) != 0 || !CopyOpen(in, info, out.fd))
         return UnnamedCopy::kFailed;
-    const std::string self = "/proc/self/fd/" + std::to_string(out.fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", out.fd);
+    if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0)
         return UnnamedCopy::kDone;
     return errno == ENOENT && !fs::exists("/proc/self/fd") ? UnnamedCopy::kUnsupported : UnnamedCopy::kFailed;
 }
@@ -117,27 +121,31 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
+// The mail a file name holds: its title cut at the last "_" (the flag digits and the extension
+// left aside), or the whole title when it has none; without regard to case. Into `key`, whose
+// storage is kept from name to name.
+void MailBaseKey(std::string_view fileName, std::string& key) {
+    std::string_view title = fileName;
+    if (const size_t dot = title.rfind('.'); dot != std::string_view::npos && dot > 0)
+        title = title.substr(0, dot);
+    if (const size_t cut = title.rfind('_'); cut != std::string_view::npos)
+        title = title.substr(0, cut);
+    key.assign(title);
+    for (char& c : key) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    return text;
 }
 
-bool EndsWithEml(const std::string& name) {
-    return name.size() > 4 && LowerAscii(name.substr(name.size() - 4)) == ".eml";
-}
-
-// The mail a file name holds: its title cut at the last "_" (the flag digits and the extension
-// left aside), or the whole title when it has none; without regard to case.
-std::string MailBaseKey(const std::string& fileName) {
-    std::string title = fileName;
-    if (const size_t dot = title.rfind('.'); dot != std::string::npos && dot > 0)
-        title.resize(dot);
-    if (const size_t cut = title.rfind('_'); cut != std::string::npos)
-        title.resize(cut);
-    return LowerAscii(std::move(title));
+bool EndsWithEml(std::string_view name) {
+    if (name.size() <= 4)
+        return false;
+    std::string tail(name.substr(name.size() - 4));
+    for (char& c : tail) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return tail == ".eml";
 }
 
 } // namespace
@@ -254,43 +262,163 @@ bool CopyNamed(const fs::path& mailPath, const fs::path& month, const fs::path& 
 
 BackupRun::BackupRun(fs::path backupRoot) : m_root(std::move(backupRoot)) {}
 
-BackupRun::MonthIndex& BackupRun::IndexOf(const fs::path& monthFolder) {
-    auto [it, added] = m_months.try_emplace(monthFolder);
-    if (!added)
-        return it->second;
-    std::error_code ec;
-    for (fs::directory_iterator entry(monthFolder, ec), end; !ec && entry != end; entry.increment(ec)) {
-        std::string name = entry->path().filename().string();
-        if (!EndsWithEml(name) || entry->is_directory(ec))
-            continue;
-        std::string key = MailBaseKey(name);
-        it->second.byBase.emplace(std::move(key), IndexedFile{std::move(name), 0, false});
+BackupRun::~BackupRun() {
+    for (auto& [key, month] : m_months) {
+        if (month.fd >= 0)
+            ::close(month.fd);
     }
-    return it->second;
+    if (m_sourceFolder >= 0)
+        ::close(m_sourceFolder);
 }
 
-bool BackupRun::BackupCopyExists(const fs::path& monthFolder, const fs::path& mailPath) {
-    MonthIndex& index = IndexOf(monthFolder);
-    auto [first, last] = index.byBase.equal_range(MailBaseKey(mailPath.filename().string()));
+void BackupRun::KeepOpenMonthsWithinLimit(const MonthIndex& keep) {
+    if (++m_openMonths <= kOpenMonthLimit)
+        return;
+    for (auto& [key, index] : m_months) {
+        if (index.fd >= 0 && &index != &keep) {
+            ::close(std::exchange(index.fd, -1));
+            --m_openMonths;
+            return;
+        }
+    }
+}
+
+BackupRun::MonthIndex* BackupRun::OpenMonth(int year, int month) {
+    const int key = year * 12 + month;
+    if (const auto it = m_months.find(key); it != m_months.end()) {
+        MonthIndex& index = it->second;
+        if (index.fd < 0) { // closed to keep within the limit
+            index.fd = ::open(index.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (index.fd < 0)
+                return nullptr;
+            KeepOpenMonthsWithinLimit(index);
+        }
+        return &index;
+    }
+    fs::path folder = BackupMonthPath(m_root, year, month);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    MonthIndex& index = m_months[key];
+    index.folder = std::move(folder);
+    index.fd = fd;
+    KeepOpenMonthsWithinLimit(index);
+    const int listing = ::dup(fd);
+    DIR* stream = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!stream) {
+        if (listing >= 0)
+            ::close(listing);
+        return &index;
+    }
+    std::string base;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (!EndsWithEml(name) || entry->d_type == DT_DIR)
+            continue;
+        struct stat info {};
+        if (entry->d_type == DT_UNKNOWN &&
+            (::fstatat(fd, entry->d_name, &info, 0) != 0 || S_ISDIR(info.st_mode)))
+            continue;
+        MailBaseKey(name, base);
+        index.byBase.emplace(base, std::string(name));
+    }
+    ::closedir(stream);
+    return &index;
+}
+
+int BackupRun::SourceFolder(const std::string& folder) {
+    if (m_sourceFolder >= 0 && folder == m_sourceFolderPath)
+        return m_sourceFolder;
+    if (m_sourceFolder >= 0)
+        ::close(std::exchange(m_sourceFolder, -1));
+    m_sourceFolder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_sourceFolderPath = folder;
+    return m_sourceFolder;
+}
+
+namespace {
+
+// Mails up to this size are compared in memory; a larger one piece by piece.
+constexpr size_t kWholeCompareLimit = 8u << 20;
+
+// Reads the open file from its start into `buffer`: false on a read error or when it holds more
+// than `limit` bytes (then `tooLong`).
+bool ReadUpTo(int fd, size_t limit, std::string& buffer, bool& tooLong) {
+    tooLong = false;
+    size_t got = 0;
+    buffer.resize(std::min(limit + 1, std::max<size_t>(buffer.capacity(), 1u << 14)));
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got > limit) {
+                tooLong = true;
+                return false;
+            }
+            buffer.resize(std::min(limit + 1, buffer.size() * 2));
+        }
+        const ssize_t more = ::pread(fd, buffer.data() + got, buffer.size() - got, static_cast<off_t>(got));
+        if (more < 0 && errno == EINTR)
+            continue;
+        if (more < 0)
+            return false;
+        if (more == 0)
+            break;
+        got += static_cast<size_t>(more);
+    }
+    buffer.resize(got);
+    return true;
+}
+
+// True when both open files hold the same bytes, read in pieces from their starts.
+bool SameOpenFiles(int a, int b) {
+    std::string bufferA(1 << 16, '\0'), bufferB(1 << 16, '\0');
+    for (off_t done = 0;;) {
+        const ssize_t gotA = ::pread(a, bufferA.data(), bufferA.size(), done);
+        const ssize_t gotB = ::pread(b, bufferB.data(), bufferB.size(), done);
+        if (gotA < 0 || gotA != gotB)
+            return false;
+        if (gotA == 0)
+            return true;
+        if (std::memcmp(bufferA.data(), bufferB.data(), static_cast<size_t>(gotA)) != 0)
+            return false;
+        done += gotA;
+    }
+}
+
+} // namespace
+
+bool BackupRun::CopyExists(MonthIndex& month, int mail, const std::string& base) {
+    auto [first, last] = month.byBase.equal_range(base);
     if (first == last)
         return false;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(mailPath, ec);
-    if (ec)
+    // Names alike are not yet the same mail, nor sizes alike: only equal bytes are.
+    bool large = false;
+    if (!ReadUpTo(mail, kWholeCompareLimit, m_mail, large) && !large)
         return false;
     for (auto it = first; it != last; ++it) {
-        IndexedFile& file = it->second;
-        if (!file.sizeKnown) {
-            file.size = fs::file_size(monthFolder / file.name, ec);
-            file.sizeKnown = !ec;
-        }
-        // Names alike and sizes alike are not yet the same mail: only equal bytes are.
-        if (file.sizeKnown && file.size == size && SameBytesOfSize(monthFolder / file.name, mailPath, size)) {
-            m_lastCopy = monthFolder / file.name;
+        Fd copy(::openat(month.fd, it->second.c_str(), O_RDONLY | O_CLOEXEC));
+        if (copy.fd < 0)
+            continue;
+        bool longer = false;
+        const bool same = large ? SameOpenFiles(mail, copy.fd)
+                                : ReadUpTo(copy.fd, m_mail.size(), m_copy, longer) && m_copy == m_mail;
+        if (same) {
+            m_lastMonth = &month;
+            m_lastName = it->second;
+            m_lastCopyMade = false;
             return true;
         }
     }
     return false;
+}
+
+const fs::path& BackupRun::LastCopy() const {
+    if (!m_lastCopyMade) {
+        m_lastCopy = m_lastMonth ? m_lastMonth->folder / m_lastName : fs::path();
+        m_lastCopyMade = true;
+    }
+    return m_lastCopy;
 }
 
 BackupResult BackupRun::BackupMailFile(std::time_t listDate, const fs::path& mailPath) {
@@ -300,41 +428,56 @@ BackupResult BackupRun::BackupMailFile(std::time_t listDate, const fs::path& mai
     std::tm local{};
     if (!localtime_r(&date, &local))
         return BackupResult::kFailed;
-    const fs::path month = BackupMonthPath(m_root, local.tm_year + 1900, local.tm_mon + 1);
-    std::error_code ec;
-    if (!m_months.count(month)) {
-        fs::create_directories(month, ec);
-        if (!fs::is_directory(month, ec))
-            return BackupResult::kFailed;
-    }
-    if (BackupCopyExists(month, mailPath))
+    return BackupMailFileInMonth(local.tm_year + 1900, local.tm_mon + 1, mailPath);
+}
+
+BackupResult BackupRun::BackupMailFileInMonth(int year, int month, const fs::path& mailPath) {
+    // An empty root would put the year folders wherever the program was started.
+    if (m_root.empty())
+        return BackupResult::kFailed;
+    MonthIndex* index = OpenMonth(year, month);
+    if (!index)
+        return BackupResult::kFailed;
+    const std::string& path = mailPath.native();
+    const size_t slash = path.rfind('/');
+    const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
+    const int folder = slash == std::string::npos
+                           ? AT_FDCWD
+                           : SourceFolder(slash == 0 ? std::string("/") : path.substr(0, slash));
+    if (folder == -1)
+        return BackupResult::kFailed;
+    Fd mail(::openat(folder, name, O_RDONLY | O_CLOEXEC));
+    if (mail.fd < 0)
+        return BackupResult::kFailed;
+    MailBaseKey(name, m_base);
+    if (CopyExists(*index, mail.fd, m_base))
         return BackupResult::kAlreadyThere;
-    const std::string name = mailPath.filename().string();
-    const fs::path target = month / name;
     // The copy takes the mail's name only when whole, so a name in a month folder is never a
     // torn copy; neither the link nor the no-replace rename puts it over another mail.
-    const UnnamedCopy unnamed = CopyUnnamed(mailPath, month, target);
+    const UnnamedCopy unnamed = CopyUnnamed(mail.fd, index->fd, name);
     if (unnamed == UnnamedCopy::kFailed)
         return BackupResult::kFailed;
-    if (unnamed == UnnamedCopy::kUnsupported && !CopyNamed(mailPath, month, target))
+    if (unnamed == UnnamedCopy::kUnsupported && !CopyNamed(mailPath, index->folder, index->folder / name))
         return BackupResult::kFailed;
     // The backup list rebuilds the month's list from its files the next time it is opened;
     // DropMonthLists drops it again at the end, in case the month was opened meanwhile.
-    MonthIndex& index = m_months[month];
-    if (!index.listDropped) {
-        fs::remove(month / kBackupIndexFileName, ec);
-        index.listDropped = true;
+    if (!index->listDropped) {
+        ::unlinkat(index->fd, kBackupIndexFileName, 0);
+        index->listDropped = true;
     }
-    index.byBase.emplace(MailBaseKey(name), IndexedFile{name, 0, false});
-    m_lastCopy = target;
+    index->byBase.emplace(m_base, name);
+    m_lastMonth = index;
+    m_lastName = name;
+    m_lastCopyMade = false;
     return BackupResult::kCopied;
 }
 
 void BackupRun::DropMonthLists() const {
-    std::error_code ec;
-    for (const auto& [month, index] : m_months) {
-        if (index.listDropped)
-            fs::remove(month / kBackupIndexFileName, ec);
+    for (const auto& [key, index] : m_months) {
+        if (index.listDropped && index.fd >= 0)
+            ::unlinkat(index.fd, kBackupIndexFileName, 0);
+        else if (index.listDropped)
+            ::unlink((index.folder / kBackupIndexFileName).c_str());
     }
 }
 

@@ -1,10 +1,13 @@
 // The window's mail backup: "back up all" through its dialog (the switches it saves, the copies,
-// the backed-up marks), its refusal without a backup folder, the one-list backup with deletion,
-// and a backup month opened in the folder tree after a backup dropped its list file.
+// the backed-up marks), its refusal without a backup folder, the button bar's one-list backup
+// with deletion, and a backup month opened in the folder tree after a backup dropped its list file.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -12,6 +15,7 @@
 
 #include "app/WindowControllers.h"
 #include "mainwnd/MainWindow.h"
+#include "mainwnd/logic/ControlIds.h"
 #include "mainwnd/logic/CurrentFolder.h"
 #include "mainwnd/logic/MenuBarTable.h"
 #include "mainwnd/logic/RunContext.h"
@@ -128,21 +132,34 @@ TEST_F(BackupWindowTest, WithoutABackupFolderTheSettingsOpenOnTheBackupPage) {
     EXPECT_FALSE(fs::exists(backup()));
 }
 
-TEST_F(BackupWindowTest, OneListWithRemovalDeletesTheRowsItCopied) {
+TEST_F(BackupWindowTest, TheBarButtonBacksUpTheShownListAndRemovesTheRowsItCopied) {
     Start();
+    main->widget().resize(1300, 700); // wide enough for the bar's last button
+    main->widget().show();
+    QCoreApplication::processEvents();
     mainwnd::SelectCurrentFolder(main->run(), pane->listId);
     main->SwitchToList(store::kViewMailFolder, true, false);
+    auto* button = qobject_cast<QAbstractButton*>(main->Control(mainwnd::kBtnBackupList));
+    ASSERT_NE(button, nullptr);
+    EXPECT_GT(button->width(), 0);
+    ASSERT_TRUE(button->isEnabled());
     prompts.answerDialog = [&](QDialog& dialog) {
         auto& option = dynamic_cast<settings::CBackupOpt&>(dialog);
         option.findChild<QCheckBox*>("removeAfterBackup")->setChecked(true);
         option.findChild<QPushButton*>("okButton")->click();
         return option.result();
     };
-    main->OnCommand(settings::kCmdBackupCurrentList);
+    button->click();
     ASSERT_TRUE(Told("バックアップが終了しました。")) << prompts.LastMessage();
+    EXPECT_EQ(prompts.dialogs, std::vector<std::string>{"settings::CBackupOpt"});
     EXPECT_EQ(pane->rows.Count(), 0) << prompts.LastMessage();
     EXPECT_FALSE(fs::exists(home() / "a2_00000000.eml"));
     EXPECT_EQ(ReadFile(june() / "a2_00000000.eml"), Mail("二", 4));
+    // An empty list has nothing to back up: the button greys.
+    EXPECT_FALSE(button->isEnabled());
+    // The send items are no mail folder.
+    main->SwitchToList(store::kViewDrafts, true, false);
+    EXPECT_FALSE(button->isEnabled());
 }
 
 TEST_F(BackupWindowTest, BothDialogsNameEveryControlAndStartFromTheChosenFolder) {

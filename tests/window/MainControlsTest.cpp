@@ -146,6 +146,7 @@ const std::vector<Expected>& ExpectedControls() {
         {1037, K::Large, "印刷&P"},
         {1022, K::Large, "検索&S"},
         {1818, K::Large, "前ﾌｫﾙﾀﾞ"},
+        {32893, K::Large, "ﾊﾞｯｸｱｯﾌﾟ"},
         {1632, K::Place},
         {10000, K::Place},
         {1150, K::Label, "\n\n表示する項目がありません。\n\nグループリストのアイテムが表示されます。"},

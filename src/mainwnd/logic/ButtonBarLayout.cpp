@@ -4,6 +4,7 @@
 #include "mainwnd/logic/ControlIds.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace mainwnd {
@@ -16,9 +17,9 @@ struct BarGroup {
 };
 
 // Each group starts 2 pixels further right than the slots alone would put it: the separator
-// before it is 2 wide.
-const std::array<BarGroup, 5>& BarGroups() {
-    static const std::array<BarGroup, 5> groups = {{
+// before it is 2 wide. A separator shows only when a button of a later group follows it.
+const std::array<BarGroup, 6>& BarGroups() {
+    static const std::array<BarGroup, 6> groups = {{
         {{kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem,
           kBtnPrevItem},
          kBarSeparator1},
@@ -26,7 +27,8 @@ const std::array<BarGroup, 5>& BarGroups() {
          kBarSeparator2},
         {{kBtnServer, kBtnFullScreen, kBtnHtml}, kBarSeparator3},
         {{kBtnDelete, kBtnMark, kBtnRead, kBtnUnread}, kBarSeparator4},
-        {{kBtnPrint, kBtnSearch}, 0},
+        {{kBtnPrint, kBtnSearch}, kBarSeparator5},
+        {{kBtnBackupList}, 0},
     }};
     return groups;
 }
@@ -57,16 +59,21 @@ void LayoutButtonBar(int clientWidth, bool hidden, std::map<int, LayoutRect>& ou
     const int slots = ButtonBarSlots(clientWidth);
     int placed = 0;
     int offset = kFirstGroupOffset;
+    std::vector<std::pair<int, LayoutRect>> separators; // waiting for a button after them
     for (const BarGroup& group : BarGroups()) {
         for (int command : group.buttons) {
             if (slots < FindButton(command)->rank)
                 continue;
+            for (const auto& [id, rect] : separators)
+                out[id] = rect;
+            separators.clear();
             out[command] = {placed * kBarButtonWidth + offset, kBarButtonTop, kBarButtonWidth,
                             kBarButtonHeight};
             ++placed;
         }
         if (group.separator)
-            out[group.separator] = {placed * kBarButtonWidth + offset, kBarButtonTop, 2, kBarButtonHeight};
+            separators.push_back(
+                {group.separator, {placed * kBarButtonWidth + offset, kBarButtonTop, 2, kBarButtonHeight}});
         offset += kGroupStep;
     }
     out[kBtnHelp] = {clientWidth - 95, kBarButtonTop, kBarButtonWidth, kBarButtonHeight};

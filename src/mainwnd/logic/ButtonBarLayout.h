@@ -15,7 +15,7 @@ constexpr int kBarButtonTop = 3;
 // The number of 45-pixel slots a client width offers.
 int ButtonBarSlots(int clientWidth);
 
-// Adds the rectangles of the 25 buttons, the separators 1143-1147 and the frame 1088; a button
+// Adds the rectangles of the 26 buttons, the separators 1143-1147 and the frame 1088; a button
 // that does not fit, and everything when the bar is hidden, gets a zero size.
 void LayoutButtonBar(int clientWidth, bool hidden, std::map<int, LayoutRect>& out);
 

@@ -64,6 +64,8 @@ constexpr std::array<BarButton, kButtonCount> kButtons = {{
      "選択しているアイテムを印刷します"},
     {kBtnSearch, "検索&S", "search", Kinds({0, 1, 2, 3, 4, 5, 6, 9, 10}), false, false, 1,
      "全フォルダの検索を行います。右クリックでこのメール内の検索を行います"},
+    {kBtnBackupList, "ﾊﾞｯｸｱｯﾌﾟ", "backup", Kinds({0, 1, 6}), true, false, 26,
+     "表示しているフォルダのメールをバックアップします"},
     {kBtnHelp, "ﾍﾙﾌﾟ", "help", kAllKinds, false, false, 1, "現在のフォルダのヘルプファイルを表示します"},
     {kBtnSettings, "設定&U", "settings", kAllKinds, false, false, 1, "設定ダイアログを表示します"},
 }};

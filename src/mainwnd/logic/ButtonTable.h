@@ -18,9 +18,9 @@ struct BarButton {
     const char* toolTip;
 };
 
-constexpr int kButtonCount = 25;
+constexpr int kButtonCount = 26;
 
-// The 25 buttons in the order of the bar's table.
+// The 26 buttons in the order of the bar's table.
 const std::array<BarButton, kButtonCount>& ButtonTable();
 // The row of a command; null for a command that has no button.
 const BarButton* FindButton(int command);

@@ -30,6 +30,7 @@ constexpr int kBtnPrint = 1037;
 constexpr int kBtnSearch = 1022;
 constexpr int kBtnHelp = 1167;
 constexpr int kBtnSettings = 1025;
+constexpr int kBtnBackupList = 32893; // backs up the shown list
 
 // The bar's frame line and its group separators.
 constexpr int kBarFrame = 1088;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -285,24 +286,31 @@ bool CopyFolderFiles(const fs::path& source, const fs::path& target,
         error = SystemError(target, errno);
         return false;
     }
+    // What the target holds already is read while the source is: the two listings, a status
+    // of every file each, are most of a repeated take-out.
+    std::future<std::vector<FolderFile>> targetListing =
+        std::async(std::launch::async, [fd = targetDir.get()] { return ListRegularFiles(fd); });
     const std::set<std::string> hidden = ReadHiddenNames(source);
     std::vector<FolderFile> files = ListRegularFiles(sourceDir.get());
+    const std::vector<FolderFile> old = targetListing.get();
     std::erase_if(files, [&](const FolderFile& file) {
         return !ExtensionMatches(file.name, extensions) || hidden.count(file.name);
     });
-    // What the target holds already, looked up by name: no path is walked per file.
-    std::unordered_map<std::string, struct stat> present;
-    for (FolderFile& old : ListRegularFiles(targetDir.get()))
-        present.emplace(std::move(old.name), old.st);
+    // Looked up by name: no path is walked per file.
+    std::unordered_map<std::string_view, const struct stat*> present;
+    present.reserve(old.size());
+    for (const FolderFile& file : old)
+        present.emplace(file.name, &file.st);
     if (dropStale) {
-        std::unordered_set<std::string> kept;
+        std::unordered_set<std::string_view> kept;
+        kept.reserve(files.size());
         for (const FolderFile& file : files)
             kept.insert(file.name);
-        for (const auto& [name, st] : present) {
+        for (const FolderFile& file : old) {
             if (context.Cancelled())
                 return true;
-            if (ExtensionMatches(name, extensions) && !kept.count(name))
-                ::unlinkat(targetDir.get(), name.c_str(), 0);
+            if (ExtensionMatches(file.name, extensions) && !kept.count(file.name))
+                ::unlinkat(targetDir.get(), file.name.c_str(), 0);
         }
     }
     const int count = static_cast<int>(files.size());
@@ -314,7 +322,7 @@ bool CopyFolderFiles(const fs::path& source, const fs::path& target,
         const CopyRewrite rewrite = context.rewriteFor ? context.rewriteFor(file.name) : nullptr;
         CopiedFile copied;
         const auto there = present.find(file.name);
-        if (rewrite != nullptr || there == present.end() || !SameCopyThere(file.st, there->second, copied)) {
+        if (rewrite != nullptr || there == present.end() || !SameCopyThere(file.st, *there->second, copied)) {
             FileHandle in(::openat(sourceDir.get(), name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
             struct stat st {};
             if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {

@@ -47,7 +47,10 @@ TEST(ButtonBarLayout, WidthDecidesTheButtons) {
         {10 + 45 * 11, With(kRankOne, {kBtnServer})},
         {10 + 45 * 22 - 1, upToRank21},
         {10 + 45 * 22, With(upToRank21, {kBtnFolderBack})},
-        {10 + 45 * 25, With(upToRank21, {kBtnFolderBack, kBtnHistoryForward, kBtnNextItem, kBtnPrevItem})},
+        {10 + 45 * 26 - 1,
+         With(upToRank21, {kBtnFolderBack, kBtnHistoryForward, kBtnNextItem, kBtnPrevItem})},
+        {10 + 45 * 26,
+         With(upToRank21, {kBtnFolderBack, kBtnHistoryForward, kBtnNextItem, kBtnPrevItem, kBtnBackupList})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlacedButtons(Bar(c.width)), c.placed) << c.width;
@@ -68,6 +71,15 @@ TEST(ButtonBarLayout, GroupsAndSeparators) {
     };
     for (const auto& [id, rect] : expected)
         EXPECT_EQ(bar.at(id), rect) << id;
+}
+
+TEST(ButtonBarLayout, TheLastSeparatorStandsOnlyBeforeTheBackupButton) {
+    EXPECT_EQ(Bar(10 + 45 * 26 - 1).at(kBarSeparator5), LayoutRect{});
+    const auto bar = Bar(10 + 45 * 26);
+    // 23 buttons and five separators before it.
+    EXPECT_EQ(bar.at(kBarSeparator5), (LayoutRect{23 * 45 + 12, 3, 2, 47}));
+    EXPECT_EQ(bar.at(kBtnBackupList), (LayoutRect{23 * 45 + 14, 3, 45, 47}));
+    EXPECT_EQ(bar.at(kBtnSearch).x + 45, bar.at(kBarSeparator5).x);
 }
 
 TEST(ButtonBarLayout, HiddenBarHasNoSize) {

@@ -100,8 +100,9 @@ TEST(ButtonEnabling, ViewKindRowsAndSelection) {
          Ready(8),
          {kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward, kBtnServer,
           kBtnHelp, kBtnSettings}},
-        {"sent items: no HTML switch", sent,
-         AllBut({kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnHtml, kBtnRead, kBtnUnread})},
+        {"sent items: no HTML switch, no backup of send items", sent,
+         AllBut({kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnHtml, kBtnRead, kBtnUnread,
+                 kBtnBackupList})},
         {"address list",
          Ready(5),
          {kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem,
@@ -169,15 +170,16 @@ TEST(ButtonEnabling, MenuItemsGreyed) {
     EXPECT_EQ(GreyedMenuCommands(two), (std::set<int>{kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect,
                                                       kBtnFullScreen, kBtnHtml, kBtnPrint}));
     EXPECT_EQ(EnabledButtons(two), AllBut({}));
-    EXPECT_EQ(
-        GreyedMenuCommands(empty),
-        (std::set<int>{kBtnNextItem, kBtnPrevItem, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect,
-                       kBtnFullScreen, kBtnHtml, kBtnDelete, kBtnMark, kBtnRead, kBtnUnread, kBtnPrint}));
+    EXPECT_EQ(GreyedMenuCommands(empty),
+              (std::set<int>{kBtnNextItem, kBtnPrevItem, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect,
+                             kBtnFullScreen, kBtnHtml, kBtnDelete, kBtnMark, kBtnRead, kBtnUnread, kBtnPrint,
+                             kBtnBackupList}));
     EXPECT_EQ(GreyedMenuCommands(nothingMet), std::set<int>{});
-    EXPECT_EQ(GreyedMenuCommands(Ready(9)),
-              (std::set<int>{kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem, kBtnPrevItem, kBtnReply,
-                             kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnAddressBook, kBtnFullScreen,
-                             kBtnHtml, kBtnDelete, kBtnMark, kBtnRead, kBtnUnread, kBtnPrint}));
+    EXPECT_EQ(
+        GreyedMenuCommands(Ready(9)),
+        (std::set<int>{kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem, kBtnPrevItem, kBtnReply,
+                       kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnAddressBook, kBtnFullScreen, kBtnHtml,
+                       kBtnDelete, kBtnMark, kBtnRead, kBtnUnread, kBtnPrint, kBtnBackupList}));
     EXPECT_FALSE(IsButtonCommandDisabled(4242, two));
 }
 

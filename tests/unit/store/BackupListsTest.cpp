@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/MailDate.h"
 #include "common/MailItem.h"
 #include "store/FolderSettings.h"
 #include "store/ListFilter.h"
@@ -81,6 +83,31 @@ TEST_F(BackupListsTest, UndatedRowsFollowTheRowAboveAndMarksFollowTheCopies) {
     const store::BackupOutcome again = Run({21000}, false);
     EXPECT_EQ(again.copies, 0);
     EXPECT_EQ(again.alreadyThere, 3);
+}
+
+TEST_F(BackupListsTest, RowsAreFiledInTheLocalMonthOfTheirListDate) {
+    // The month the list date's time value falls in, here, is where a row goes: month ends, leap
+    // days, a day the month lacks and an early year filed by the file's time alike.
+    const char* const dates[] = {
+        "10:00 03/05/2024", "00:00 03/01/2024", "00:59 03/01/2024", "23:00 03/31/2024", "23:59 04/30/2024",
+        "10:00 02/29/2024", "10:00 02/29/2023", "10:00 04/31/2024", "12:00 12/31/2005", "00:00 01/01/2006"};
+    store::ListPane& inbox = Pane(21000);
+    std::vector<fs::path> expected;
+    for (size_t i = 0; i < std::size(dates); ++i) {
+        const std::string name = "m" + std::to_string(i) + "_00000000.eml";
+        AddMail(inbox, name, dates[i], "mail " + std::to_string(i));
+        const std::time_t when =
+            store::BackupFilingDate(common::ParseListDate(dates[i]), fs::path(inbox.folderPath) / name);
+        std::tm local{};
+        localtime_r(&when, &local);
+        char month[32];
+        std::snprintf(month, sizeof month, "%d年/%02d月", local.tm_year + 1900, local.tm_mon + 1);
+        expected.push_back(backup() / month / name);
+    }
+    const store::BackupOutcome outcome = Run({21000}, false);
+    EXPECT_EQ(outcome.copies, static_cast<int>(std::size(dates)));
+    for (size_t i = 0; i < std::size(dates); ++i)
+        EXPECT_EQ(ReadFile(expected[i]), "mail " + std::to_string(i)) << dates[i];
 }
 
 TEST_F(BackupListsTest, DeletesOnlyMailsWithAnEqualCopy) {

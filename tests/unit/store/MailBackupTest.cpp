@@ -117,6 +117,9 @@ TEST_F(BackupRunTest, SameNameAndSizeIsNotEnoughAndNothingIsReplaced) {
         // The very name of another mail: a failure, the backup there untouched.
         {"same name, same size", "abc_00000000.eml", "CCCC", store::BackupResult::kFailed},
         {"same name, other size", "abc_00000000.eml", "CCCCCC", store::BackupResult::kFailed},
+        // The copy there begins with the mail, or the mail with the copy: not the same bytes.
+        {"a shorter mail", "abc_02000000.eml", "AAA", store::BackupResult::kCopied},
+        {"a longer mail", "abc_03000000.eml", "AAAAA", store::BackupResult::kCopied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +128,50 @@ TEST_F(BackupRunTest, SameNameAndSizeIsNotEnoughAndNothingIsReplaced) {
         EXPECT_EQ(testsupport::ReadFile(month / "abc_00000000.eml"), "AAAA");
     }
     EXPECT_EQ(testsupport::ReadFile(month / "abc_01000000.eml"), "BBBB");
-    EXPECT_EQ(Names(month), (std::vector<std::string>{"abc_00000000.eml", "abc_01000000.eml"}));
+    EXPECT_EQ(Names(month), (std::vector<std::string>{"abc_00000000.eml", "abc_01000000.eml",
+                                                      "abc_02000000.eml", "abc_03000000.eml"}));
+}
+
+TEST_F(BackupRunTest, ARunOverMoreMonthsThanItKeepsOpenFindsAndDropsThemAll) {
+    // Seven years of months, twice through in one run: the folders closed on the way are opened
+    // again, their copies known and their lists dropped.
+    const int months = 7 * 12;
+    std::vector<fs::path> mails;
+    for (int i = 0; i < months; ++i) {
+        mails.push_back(Mail("m" + std::to_string(i) + "_00000000.eml", "mail " + std::to_string(i)));
+        testsupport::WriteFile(Month(root(), Local(2010 + i / 12, i % 12 + 1, 15, 12, 0)) / "list.txt",
+                               "old");
+    }
+    store::BackupRun run(root());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < months; ++i) {
+            SCOPED_TRACE(i);
+            const std::time_t date = Local(2010 + i / 12, i % 12 + 1, 15, 12, 0);
+            EXPECT_EQ(run.BackupMailFile(date, mails[static_cast<size_t>(i)]),
+                      pass == 0 ? store::BackupResult::kCopied : store::BackupResult::kAlreadyThere);
+            testsupport::WriteFile(Month(root(), date) / "list.txt", "rebuilt meanwhile");
+        }
+    }
+    run.DropMonthLists();
+    for (int i = 0; i < months; ++i) {
+        const fs::path month = Month(root(), Local(2010 + i / 12, i % 12 + 1, 15, 12, 0));
+        EXPECT_EQ(Names(month), std::vector<std::string>{"m" + std::to_string(i) + "_00000000.eml"}) << i;
+    }
+}
+
+TEST_F(BackupRunTest, ALargeMailIsComparedToItsLastByte) {
+    // Larger than what is compared in memory: read in pieces.
+    std::string bytes(9u << 20, 'x');
+    const fs::path mail = Mail("big_00000000.eml", bytes);
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, mail), store::BackupResult::kCopied);
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, Mail("big_10000000.eml", bytes)),
+              store::BackupResult::kAlreadyThere);
+    bytes.back() = 'y';
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, Mail("big_20000000.eml", bytes)),
+              store::BackupResult::kCopied);
+    bytes.pop_back();
+    EXPECT_EQ(store::BackupRun(root()).BackupMailFile(m_march, Mail("big_30000000.eml", bytes)),
+              store::BackupResult::kCopied);
 }
 
 TEST_F(BackupRunTest, ANameWithoutFlagDigitsIsFoundAgain) {
