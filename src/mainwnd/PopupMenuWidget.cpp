@@ -1,5 +1,6 @@
 #include "mainwnd/PopupMenuWidget.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -60,7 +61,14 @@ void Fill(QMenu& menu, const PopupItems& items) {
             Fill(*sub, item.submenu);
             continue;
         }
-        QAction* action = menu.addAction(caption);
+        // The key after the tab is shown beside the item, not read as part of its name; it acts
+        // only while the menu is open.
+        const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
+        QAction* action = menu.addAction(tab < 0 ? caption : caption.left(tab));
+        if (tab >= 0) {
+            action->setShortcut(QKeySequence(caption.mid(tab + 1)));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         action->setData(item.id);
         action->setEnabled(item.enabled);
         if (item.checkable) {

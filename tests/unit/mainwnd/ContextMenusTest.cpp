@@ -45,10 +45,11 @@ TEST(PopupMenuWidgetTest, ActionsCarryTheItemsCommandsStatesAndImages) {
                                  .Item(1616, "プロパティ(&Z)")
                                  .Item(1000, "コピー(&C)")
                                  .WithIcon("compose-copy")
+                                 .Item(1021, "受信する(&R)...\tAlt+R")
                                  .Take();
     std::unique_ptr<QMenu> menu = MakePopupMenu(items, nullptr);
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 6);
+    ASSERT_EQ(actions.size(), 7);
     EXPECT_EQ(actions[0]->data().toInt(), 1017);
     EXPECT_EQ(actions[0]->text(), QString::fromUtf8("削除(&D)"));
     EXPECT_FALSE(actions[0]->icon().isNull()) << "the delete button's image";
@@ -62,6 +63,8 @@ TEST(PopupMenuWidgetTest, ActionsCarryTheItemsCommandsStatesAndImages) {
     EXPECT_FALSE(actions[3]->icon().isNull()) << "a mark is painted";
     EXPECT_TRUE(actions[4]->icon().isNull()) << "properties has no button";
     EXPECT_FALSE(actions[5]->icon().isNull()) << "an image named for the item";
+    EXPECT_EQ(actions[6]->text(), QString::fromUtf8("受信する(&R)...")) << "a name without the key";
+    EXPECT_EQ(actions[6]->shortcut(), QKeySequence(QStringLiteral("Alt+R"))) << "the key shown beside it";
 }
 
 class ContextMenusTest : public ::testing::Test {
