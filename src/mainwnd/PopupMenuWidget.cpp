@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <vector>
+
 #include "resources/Icons.h"
 #include "store/MailState.h"
 
@@ -102,7 +104,21 @@ int ExecPopupMenu(const PopupItems& items, const QPoint& globalPos, QWidget* par
     QPoint at = globalPos;
     if (centreVertically)
         at.ry() -= menu->sizeHint().height() / 2;
+    // A screen reader chooses an item by triggering its action, which neither closes the menu nor
+    // reaches exec()'s answer: the menu and its submenus take such an item as chosen and close.
+    QAction* triggered = nullptr;
+    QMenu* top = menu.get();
+    std::vector<QMenu*> menus{top};
+    for (QMenu* sub : top->findChildren<QMenu*>())
+        menus.push_back(sub);
+    for (QMenu* each : menus)
+        QObject::connect(each, &QMenu::triggered, top, [top, &triggered](QAction* action) {
+            triggered = action;
+            top->close();
+        });
     QAction* chosen = menu->exec(at);
+    if (!chosen)
+        chosen = triggered;
     return chosen ? chosen->data().toInt() : 0;
 }
 

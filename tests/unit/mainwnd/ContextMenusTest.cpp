@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 #include "common/Signatures.h"
 #include "mainwnd/CMain.h"
@@ -65,6 +67,29 @@ TEST(PopupMenuWidgetTest, ActionsCarryTheItemsCommandsStatesAndImages) {
     EXPECT_FALSE(actions[5]->icon().isNull()) << "an image named for the item";
     EXPECT_EQ(actions[6]->text(), QString::fromUtf8("受信する(&R)...")) << "a name without the key";
     EXPECT_EQ(actions[6]->shortcut(), QKeySequence(QStringLiteral("Alt+R"))) << "the key shown beside it";
+}
+
+TEST(PopupMenuWidgetTest, AnItemTriggeredAsAScreenReaderDoesIsTheChoice) {
+    testsupport::EnsureQtApp();
+    PopupBuilder dates;
+    dates.Check(9008, "今日", false);
+    const PopupItems items = PopupBuilder().Item(1017, "削除(&D)").Submenu("日付", dates.Take()).Take();
+    for (const int wanted : {1017, 9008}) {
+        QTimer::singleShot(0, [wanted] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->findChildren<QAction*>())
+                if (action->data().toInt() == wanted)
+                    action->trigger();
+        });
+        // Should the trigger be lost the menu still closes, and the answer shows it.
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        EXPECT_EQ(ExecPopupMenu(items, QPoint(10, 10), nullptr), wanted);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 class ContextMenusTest : public ::testing::Test {
