@@ -255,8 +255,6 @@ class MenuWalk:
 
     def choose_directory(self, title, path):
         dialog = self.copy.wait_top(pyatspi.ROLE_DIALOG, title)
-        say("   chooser: %s" % [(node.getRoleName(), node.name) for node in walk_showing(dialog)
-                                if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON)])
         fields = [node for node in walk_showing(dialog) if node.getRole() == pyatspi.ROLE_TEXT
                   and node.getState().contains(pyatspi.STATE_EDITABLE)]
         field = fields[-1]
@@ -407,12 +405,12 @@ class MenuWalk:
     def sorting_rules(self):
         """The sorting rules dialog's OK writes the folder's custom.txt"""
         settings = self.recv / "Current/custom.txt"
-        expect("no settings file yet", not settings.exists(), settings)
+        before = settings.stat().st_mtime_ns if settings.exists() else None
         self.tree_menu("Current", "振り分け条件を設定する(O)...")
         dialog = self.copy.wait_top(pyatspi.ROLE_DIALOG, "自動振り分け条件")
         do_action(wait_find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
         self.copy.wait_gone(pyatspi.ROLE_DIALOG, "自動振り分け条件")
-        wait_for("custom.txt written", settings.is_file)
+        wait_for("custom.txt written", lambda: settings.is_file() and settings.stat().st_mtime_ns != before)
 
     @step
     def forwarding(self):
