@@ -24,8 +24,8 @@ from pathlib import Path
 import pyatspi
 from gi.repository import Atspi, GLib
 
-from walk import (ProgramCopy, Progress, WalkFailed, children, do_action, is_showing, run_one_copy_walk, say,
-                  seen, select_cell, step, table_rows, text_of, wait_find, wait_for, walk_showing)
+from walk import (ProgramCopy, Progress, WalkFailed, children, column_names, do_action, is_showing,
+                  run_one_copy_walk, say, seen, step, table_rows, text_of, wait_find, wait_for, walk_showing)
 
 TREE = "リストの表示を切り替えます"
 MAIL_LIST = "受信メールのリストです"
@@ -142,6 +142,10 @@ class MenuWalk:
         self.register_and_exclude()
         self.sorting_rules()
         self.forwarding()
+        self.export_mails()
+        self.import_mails()
+        self.paste_twice()
+        self.keys()
 
     # --- Helpers -------------------------------------------------------------------------------
 
@@ -283,6 +287,35 @@ class MenuWalk:
         self.close_menu(menu)
         return ticked or seen("%r not ticked in %s" % (name, names))
 
+    def choose_files(self, title, folder, names):
+        """Opens `names` of `folder` in the file chooser `title`, typed as quoted full paths."""
+        dialog = self.copy.wait_top(pyatspi.ROLE_DIALOG, title)
+        field = wait_find(dialog, pyatspi.ROLE_TEXT, lambda name: name.startswith("ファイル名"))
+        open_button = wait_find(dialog, pyatspi.ROLE_PUSH_BUTTON, lambda name: name.startswith("開く"), enabled=False)
+        text = " ".join('"%s"' % (folder / name) for name in names)
+        field.queryEditableText().setTextContents(text)
+        wait_for("the text typed", lambda: text_of(field) == text)
+        wait_for("開く enabled", lambda: open_button.getState().contains(pyatspi.STATE_ENABLED))
+        do_action(open_button, "Press")
+        self.copy.wait_gone(pyatspi.ROLE_DIALOG, title)
+
+    def list_menu(self, subject, choice):
+        """Right-clicks the mail list's row of `subject` (it stays selected) and chooses `choice`."""
+        cell = wait_find(self.mail_list(), pyatspi.ROLE_TABLE_CELL, subject)
+        self.reveal(self.mail_list(), cell)
+        self.choose(self.right_click(cell), choice)
+
+    def rows(self):
+        """The subjects of the mail list's rows."""
+        table = self.mail_list()
+        column = column_names(table).index("件名")
+        return [row[column] for row in table_rows(table)]
+
+    def show_folder(self, name, count):
+        self.click_tree_row(name)
+        wait_for("%d rows in %r" % (count, name), lambda: len(table_rows(self.mail_list())) == count
+                 or seen("%d rows" % len(table_rows(self.mail_list()))))
+
     def files(self, folder):
         return sorted(path.name for path in folder.iterdir() if path.suffix == ".eml") if folder.is_dir() else []
 
@@ -423,8 +456,110 @@ class MenuWalk:
         self.answer("への自動回送メールを開始しました")
 
 
+    @step
+    def export_mails(self):
+        """The ten mails of home exported: python's email reads each as its original"""
+        target = self.work / "export"
+        target.mkdir()
+        self.show_folder("home", HOME_MAILS)
+        self.click_row("Report 100")
+        self.key("ctrl+a")
+        table = self.mail_list()
+        wait_for("every row selected", lambda: table.queryTable().nSelectedRows == HOME_MAILS
+                 or seen("%d selected" % table.queryTable().nSelectedRows))
+        self.list_menu("Report 104", "このメールをエクスポートする(E)")
+        self.choose_directory("エクスポートするフォルダを指定する", target)
+        wait_for("ten files exported", lambda: len(self.files(target)) == HOME_MAILS
+                 or seen("%s" % self.files(target)))
+
+        def read(path):
+            return email.message_from_bytes(path.read_bytes(), policy=email.policy.default)
+
+        originals = {str(mail["Message-ID"]): mail for mail in map(read, (self.recv / "home").glob("*.eml"))}
+        for path in sorted(target.glob("*.eml")):
+            mail = read(path)
+            original = originals.pop(str(mail["Message-ID"]), None)
+            expect("%s one of home's mails" % path.name, original is not None, mail["Message-ID"])
+            for header in ("From", "To", "Subject", "Date"):
+                expect("%s's %s" % (path.name, header), str(mail[header]) == str(original[header]), str(mail[header]))
+            expect("%s's body" % path.name, mail.get_body(("plain",)).get_content()
+                   == original.get_body(("plain",)).get_content(), mail.get_body(("plain",)).get_content())
+        expect("every mail exported once", not originals, list(originals))
+
+    @step
+    def import_mails(self):
+        """Twenty mails made by mpack imported into Keep show as its rows"""
+        source = self.work / "import"
+        source.mkdir()
+        names = []
+        for number in range(1, IMPORTED_MAILS + 1):
+            text = source / ("note%02d.txt" % number)
+            text.write_text("取り込むメモ %d\n" % number, encoding="utf-8")
+            names.append("mail%02d.eml" % number)
+            subprocess.run(["mpack", "-s", "Imported %02d" % number, "-o", str(source / names[-1]), str(text)],
+                           check=True, timeout=30)
+        before = self.files(self.recv / "Keep")
+        self.tree_menu("Keep", "メールファイルをインポートする(I)...")
+        self.choose_files("メールファイルの選択", source, names)
+        wait_for("twenty more files in Keep", lambda: len(self.files(self.recv / "Keep")) == len(before) + IMPORTED_MAILS
+                 or seen("%d files" % len(self.files(self.recv / "Keep"))))
+        imported = sorted(set(self.files(self.recv / "Keep")) - set(before))
+        say("   imported as %s" % imported[:3])
+        expect("names of mail files", all(re.fullmatch(r"[0-9A-Za-z]+_[0-9A-Za-z]{8}\.eml", name) for name in imported),
+               imported)
+        self.show_folder("Keep", len(before) + IMPORTED_MAILS)
+        expect("the subjects in the rows", all(("Imported %02d" % n) in self.rows() for n in range(1, 21)),
+               self.rows())
+
+    @step
+    def paste_twice(self):
+        """A mail copied to the clipboard pastes into no folder that has it: one message each time"""
+        self.show_folder("home", HOME_MAILS)
+        self.list_menu("Report 100", "このメールをクリップボードにコピーする(C)")
+        wait_for("the copy list", lambda: (self.data / "copyf.txt").is_file() or any(self.data.rglob("copyf.txt")))
+        keep = len(self.files(self.recv / "Keep"))
+        for folder, count in (("Keep", keep), ("home", HOME_MAILS)):
+            self.show_folder(folder, count)
+            self.list_menu(self.rows()[0], "クリップボードを貼り付ける")
+            self.answer("同名のファイルが存在します。")
+            expect("nothing added to %s" % folder, len(self.files(self.recv / folder)) == count,
+                   self.files(self.recv / folder))
+
+    @step
+    def keys(self):
+        """Keys: Tab between tree and list, Ctrl+Shift+X back, Delete to the trash, Ctrl+N compose, Ctrl+M receive"""
+        self.show_folder("home", HOME_MAILS)
+        tree, table = self.tree(), self.mail_list()
+        focused = lambda node: node.getState().contains(pyatspi.STATE_FOCUSED)
+        self.click_tree_row("home")
+        wait_for("the tree focused", lambda: focused(tree))
+        self.key("Tab")
+        wait_for("the list focused after Tab", lambda: focused(table))
+        self.key("Tab")
+        wait_for("the tree focused after Tab", lambda: focused(tree))
+
+        # Ctrl+Shift+X goes back to the view shown before: from the trash to home.
+        self.click_tree_row("ごみ箱")
+        wait_find(self.main, pyatspi.ROLE_TREE, "削除されたメールの一覧リストです")
+        self.key("ctrl+shift+x")
+        wait_for("home shown again", lambda: len(self.rows()) == HOME_MAILS and "Report 101" in self.rows()
+                 or seen("the rows %s" % self.rows()))
+
+        self.click_row("Report 105")
+        self.key("Delete")
+        wait_for("nine mails in home", lambda: len(self.files(self.recv / "home")) == HOME_MAILS - 1)
+        wait_for("the mail in the trash", lambda: any(path.name.startswith("m105_")
+                                                      for path in (self.data / "Mail/Dust").rglob("*.eml")))
+
+        self.key("ctrl+n")
+        compose = self.copy.wait_top(pyatspi.ROLE_FRAME, "新規作成")
+        do_action(compose, "Close")
+        self.copy.wait_gone(pyatspi.ROLE_FRAME, "新規作成")
+
+        self.key("ctrl+m")
+        wait_for("the server's mails received", lambda: len(self.files(self.recv / "home")) == HOME_MAILS - 1 + SERVER_MAILS
+                 or seen("%d files" % len(self.files(self.recv / "home"))))
+
+
 if __name__ == "__main__":
-    import walk, os
-    if os.environ.get("WALK_DEV"):
-        walk.wait_for.__defaults__ = (20,)
     sys.exit(run_one_copy_walk(MenuWalk, ('program', 'data', 'logs', 'work')))
