@@ -93,11 +93,22 @@ TEST(MenuWalkTest, MenusFolderCommandsExportImportAndKeysThroughTheBus) {
     WriteFile(data / "Mail/Spam/home/j500_00000000.eml", Mail("junk@example.jp", "Junk", "junk", "junk500"));
     fs::create_directories(dir / "outside/Box");
 
+    // A second data folder at the limit of 50 folders: the account "home" with one mail and 49
+    // user folders.
+    testsupport::DataFolderBuilder full(dir / "full");
+    full.settings.runCount = 1;
+    full.Account(0, "home").senderAddress = "home@example.jp";
+    full.WriteSettings();
+    WriteFile(dir / "full/Mail/Recv/home/m100_00000000.eml", Mail("a@example.jp", "Only", "only", "only100"));
+    for (int n = 1; n < 50; ++n)
+        fs::create_directories(dir / "full/Mail/Recv" / ((n < 10 ? "F0" : "F") + std::to_string(n)));
+
     testsupport::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.Log();
     const testsupport::ProcessRun walk = testsupport::RunProcess(
         {"/usr/bin/dbus-run-session", "--", "/usr/bin/python3", kDriver.string(), "--program", VELM_PROGRAM,
-         "--data", data.string(), "--logs", (dir / "logs").string(), "--work", dir.path().string()},
+         "--data", data.string(), "--logs", (dir / "logs").string(), "--work", dir.path().string(), "--full",
+         (dir / "full").string()},
         {.env = {{"DISPLAY", display.display()}}, .timeoutMs = kWalkTimeoutMs});
     std::cout << walk.out << walk.err << std::flush;
     EXPECT_EQ(walk.exitCode, 0) << "the walk failed; its output is above";

@@ -146,6 +146,7 @@ class MenuWalk:
         self.import_mails()
         self.paste_twice()
         self.keys()
+        self.fifty_folders()
 
     # --- Helpers -------------------------------------------------------------------------------
 
@@ -561,5 +562,25 @@ class MenuWalk:
                  or seen("%d files" % len(self.files(self.recv / "home"))))
 
 
+    @step
+    def fifty_folders(self):
+        """With 50 folders no popup offers another; popup 4 lists the 49 user folders once"""
+        self.copy.kill()
+        self.copy = ProgramCopy("full", self.options.program, Path(self.options.full), Path(self.options.logs))
+        self.copy.start()
+        self.main = self.copy.main_window()
+        for row in ("home", "F49"):
+            names = self.tree_menu(row)
+            expect("no sub-folder item for %r" % row, "サブフォルダを作成する(S)..." not in names
+                   and "フォルダをカスタマイズする(C)..." in names, names)
+        self.click_row("Only")
+        menu = self.bar_popup(MENU_BAR[4][0])
+        names = item_names(menu)
+        folders = ["\u3000F%02d" % n for n in range(1, 50)]
+        expect("the 49 folders once, in order", [name for name in names if name.startswith("\u3000")] == folders,
+               names)
+        self.close_menu(menu)
+
+
 if __name__ == "__main__":
-    sys.exit(run_one_copy_walk(MenuWalk, ('program', 'data', 'logs', 'work')))
+    sys.exit(run_one_copy_walk(MenuWalk, ('program', 'data', 'logs', 'work', 'full')))
