@@ -74,21 +74,28 @@ TEST(PopupMenuWidgetTest, AnItemTriggeredAsAScreenReaderDoesIsTheChoice) {
     PopupBuilder dates;
     dates.Check(9008, "今日", false);
     const PopupItems items = PopupBuilder().Item(1017, "削除(&D)").Submenu("日付", dates.Take()).Take();
+    // The menu on the screen: a popup another test left open may be the active one.
+    auto shownMenu = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("contextMenu") && widget->isVisible())
+                return qobject_cast<QMenu*>(widget);
+        return static_cast<QMenu*>(nullptr);
+    };
     for (const int wanted : {1017, 9008}) {
-        QTimer::singleShot(0, [wanted] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QTimer::singleShot(0, [wanted, shownMenu] {
+            QMenu* menu = shownMenu();
             ASSERT_NE(menu, nullptr);
             for (QAction* action : menu->findChildren<QAction*>())
                 if (action->data().toInt() == wanted)
                     action->trigger();
         });
         // Should the trigger be lost the menu still closes, and the answer shows it.
-        QTimer::singleShot(0, [] {
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
+        QTimer::singleShot(0, [shownMenu] {
+            if (QMenu* menu = shownMenu())
+                menu->close();
         });
         EXPECT_EQ(ExecPopupMenu(items, QPoint(10, 10), nullptr), wanted);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(shownMenu(), nullptr);
     }
 }
 
