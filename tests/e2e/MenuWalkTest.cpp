@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/SecretBox.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DesktopTools.h"
 #include "support/Process.h"
@@ -76,11 +77,15 @@ TEST(MenuWalkTest, MenusFolderCommandsExportImportAndKeysThroughTheBus) {
     home.popPassword = "pw-home";
     folder.Account(1, "work").senderAddress = "work@example.jp";
     folder.WriteSettings();
+    // The last two of home's mails are stored sealed, as the option to scramble mail files keeps them.
+    const common::SecretBox secrets(data);
     for (int n = 0; n < kHomeMails; ++n) {
         const std::string number = std::to_string(100 + n);
-        WriteFile(recv / "home" / ("m" + number + "_00000000.eml"),
-                  Mail("Sender " + number + " <s" + number + "@example.jp>", "Report " + number,
-                       "本文 " + number + " です。", "home" + number));
+        const std::string text = Mail("Sender " + number + " <s" + number + "@example.jp>",
+                                      "Report " + number, "本文 " + number + " です。", "home" + number);
+        const bool sealed = n >= kHomeMails - 2;
+        WriteFile(recv / "home" / ("m" + number + (sealed ? "_00100000.eml" : "_00000000.eml")),
+                  sealed ? secrets.ScrambleText(text) : text);
     }
     fs::create_directories(recv / "home/sub");
     fs::create_directories(recv / "work");

@@ -459,7 +459,7 @@ class MenuWalk:
 
     @step
     def export_mails(self):
-        """The ten mails of home exported: python's email reads each as its original"""
+        """The ten mails of home, two of them sealed, exported: python's email reads each as it was written"""
         target = self.work / "export"
         target.mkdir()
         self.show_folder("home", HOME_MAILS)
@@ -473,19 +473,22 @@ class MenuWalk:
         wait_for("ten files exported", lambda: len(self.files(target)) == HOME_MAILS
                  or seen("%s" % self.files(target)))
 
-        def read(path):
-            return email.message_from_bytes(path.read_bytes(), policy=email.policy.default)
-
-        originals = {str(mail["Message-ID"]): mail for mail in map(read, (self.recv / "home").glob("*.eml"))}
+        sealed = [path.name for path in (self.recv / "home").glob("*.eml") if path.read_bytes().startswith(b"VELMSEAL1")]
+        expect("two of home's mails stored sealed", len(sealed) == 2, sealed)
+        # Each mail of the fixture is known by its number: its headers and body follow from it.
+        wanted = set(range(100, 100 + HOME_MAILS))
         for path in sorted(target.glob("*.eml")):
-            mail = read(path)
-            original = originals.pop(str(mail["Message-ID"]), None)
-            expect("%s one of home's mails" % path.name, original is not None, mail["Message-ID"])
-            for header in ("From", "To", "Subject", "Date"):
-                expect("%s's %s" % (path.name, header), str(mail[header]) == str(original[header]), str(mail[header]))
-            expect("%s's body" % path.name, mail.get_body(("plain",)).get_content()
-                   == original.get_body(("plain",)).get_content(), mail.get_body(("plain",)).get_content())
-        expect("every mail exported once", not originals, list(originals))
+            mail = email.message_from_bytes(path.read_bytes(), policy=email.policy.default)
+            found = re.fullmatch(r"<home(\d+)@example.jp>", str(mail["Message-ID"]))
+            number = int(found.group(1)) if found else None
+            expect("%s one of home's mails, once" % path.name, number in wanted, mail["Message-ID"])
+            wanted.discard(number)
+            for header, value in (("From", "Sender %d <s%d@example.jp>" % (number, number)),
+                                  ("To", "home@example.jp"), ("Subject", "Report %d" % number),
+                                  ("Date", "Mon, 14 Dec 2026 10:00:00 +0900")):
+                expect("%s's %s" % (path.name, header), str(mail[header]) == value, str(mail[header]))
+            body = mail.get_body(("plain",)).get_content().replace("\r\n", "\n")
+            expect("%s's body" % path.name, body == "本文 %d です。\n" % number, body)
 
     @step
     def import_mails(self):
