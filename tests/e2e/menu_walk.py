@@ -6,12 +6,13 @@ user folders "Archive" (a nested folder with a mail that has a row in the trash)
 forwarding address), and rows in the trash and the junk folder. It opens the nine popups of the
 menu bar, copies a mail through the mail-operations popup with Ctrl held, right-clicks the folder
 tree (xdotool at the extents the bus gives) and works the folder commands through their dialogs,
-exports, imports and pastes mails, and presses the window's keys. A context menu is no child of
-any node: the walk finds it by the event it sends as it shows. The helpers of walk.py beside this
-file find controls by role and name and poll every condition.
+exports (two of the mails stored sealed), imports and pastes mails, and presses the window's keys;
+last it starts the program on a second data folder at the limit of 50 folders. A context menu is no
+child of any node: the walk finds it by the event it sends as it shows. The helpers of walk.py
+beside this file find controls by role and name and poll every condition.
 
 Run as: dbus-run-session -- /usr/bin/python3 menu_walk.py --program P --data D --logs DIR
-        --work DIR
+        --work DIR --full FULL_DATA
 """
 
 import email
