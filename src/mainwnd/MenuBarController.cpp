@@ -84,6 +84,10 @@ MenuBarContext MenuBarController::CurrentContext(const ButtonState& state) {
 }
 
 void MenuBarController::OnInitMenuPopup(int position) {
+    // While a context menu is tracked the bar's items stay as they are: the folder commands of
+    // that menu read the target and transfer mode a refresh would overwrite.
+    if (m_run.flags.popupMenuOpen != 0)
+        return;
     QMenu* menu = popup(position);
     const ButtonState state = m_steps.buttonState ? m_steps.buttonState() : ButtonState{};
     const MenuBarPopupState popupState = BuildMenuBarPopup(position, CurrentContext(state));

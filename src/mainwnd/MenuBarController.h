@@ -38,7 +38,7 @@ public:
 
     QMenuBar* bar() const { return m_bar; }
     QMenu* popup(int position) const { return m_menus.at(static_cast<size_t>(position)); }
-    // Fills the popup at `position` for the window as it is now.
+    // Fills the popup at `position` for the window as it is now; nothing while a context menu is open.
     void OnInitMenuPopup(int position);
 
 private:

@@ -1,8 +1,11 @@
 #include "mainwnd/PopupMenuWidget.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+
+#include <vector>
 
 #include "resources/Icons.h"
 #include "store/MailState.h"
@@ -60,7 +63,14 @@ void Fill(QMenu& menu, const PopupItems& items) {
             Fill(*sub, item.submenu);
             continue;
         }
-        QAction* action = menu.addAction(caption);
+        // The key after the tab is shown beside the item, not read as part of its name; it acts
+        // only while the menu is open.
+        const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
+        QAction* action = menu.addAction(tab < 0 ? caption : caption.left(tab));
+        if (tab >= 0) {
+            action->setShortcut(QKeySequence(caption.mid(tab + 1)));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         action->setData(item.id);
         action->setEnabled(item.enabled);
         if (item.checkable) {
@@ -94,7 +104,21 @@ int ExecPopupMenu(const PopupItems& items, const QPoint& globalPos, QWidget* par
     QPoint at = globalPos;
     if (centreVertically)
         at.ry() -= menu->sizeHint().height() / 2;
+    // A screen reader chooses an item by triggering its action, which neither closes the menu nor
+    // reaches exec()'s answer: the menu and its submenus take such an item as chosen and close.
+    QAction* triggered = nullptr;
+    QMenu* top = menu.get();
+    std::vector<QMenu*> menus{top};
+    for (QMenu* sub : top->findChildren<QMenu*>())
+        menus.push_back(sub);
+    for (QMenu* each : menus)
+        QObject::connect(each, &QMenu::triggered, top, [top, &triggered](QAction* action) {
+            triggered = action;
+            top->close();
+        });
     QAction* chosen = menu->exec(at);
+    if (!chosen)
+        chosen = triggered;
     return chosen ? chosen->data().toInt() : 0;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/TransferController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/MainWindowStart.h"
 #include "support/QtApp.h"
@@ -165,6 +166,25 @@ TEST_F(MenuBarWindow, TheMailOperationsPopupListsTheFoldersOnceAndCopiesWhileCtr
     menu->hide();
     ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(keep() / "a00_00000000.eml"); }));
     EXPECT_TRUE(fs::exists(home() / "a00_00000000.eml")) << "a copy leaves the mail where it was";
+}
+
+TEST_F(MenuBarWindow, APopupOpeningWhileAContextMenuIsTrackedKeepsItsItems) {
+    ShowHomeWithFirstRowSelected();
+    QMenu* menu = Open(mainwnd::kMenuMailOperations);
+    menu->hide();
+    main->run().flags.popupMenuOpen = 1;
+    main->run().view.menuTargetListId = 0;
+    main->areas().transfer.transferCopies = true;
+    Open(mainwnd::kMenuTools)->hide();
+    menu = Open(mainwnd::kMenuMailOperations);
+    EXPECT_EQ(main->run().view.menuTargetListId, 0) << "the context menu's target stays";
+    EXPECT_TRUE(main->areas().transfer.transferCopies) << "so does its transfer mode";
+    EXPECT_EQ(Actions(menu, QStringLiteral("menu630")).size(), 2u) << "the last opening's items, once";
+    menu->hide();
+
+    main->run().flags.popupMenuOpen = 0;
+    Open(mainwnd::kMenuTools)->hide();
+    EXPECT_EQ(main->run().view.menuTargetListId, homeId());
 }
 
 TEST_F(MenuBarWindow, AHistoryEntryChosenOpensWithoutMovingTheWayBack) {

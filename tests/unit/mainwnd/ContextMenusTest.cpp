@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 #include "common/Signatures.h"
 #include "mainwnd/CMain.h"
@@ -45,10 +47,11 @@ TEST(PopupMenuWidgetTest, ActionsCarryTheItemsCommandsStatesAndImages) {
                                  .Item(1616, "プロパティ(&Z)")
                                  .Item(1000, "コピー(&C)")
                                  .WithIcon("compose-copy")
+                                 .Item(1021, "受信する(&R)...\tAlt+R")
                                  .Take();
     std::unique_ptr<QMenu> menu = MakePopupMenu(items, nullptr);
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 6);
+    ASSERT_EQ(actions.size(), 7);
     EXPECT_EQ(actions[0]->data().toInt(), 1017);
     EXPECT_EQ(actions[0]->text(), QString::fromUtf8("削除(&D)"));
     EXPECT_FALSE(actions[0]->icon().isNull()) << "the delete button's image";
@@ -62,6 +65,38 @@ TEST(PopupMenuWidgetTest, ActionsCarryTheItemsCommandsStatesAndImages) {
     EXPECT_FALSE(actions[3]->icon().isNull()) << "a mark is painted";
     EXPECT_TRUE(actions[4]->icon().isNull()) << "properties has no button";
     EXPECT_FALSE(actions[5]->icon().isNull()) << "an image named for the item";
+    EXPECT_EQ(actions[6]->text(), QString::fromUtf8("受信する(&R)...")) << "a name without the key";
+    EXPECT_EQ(actions[6]->shortcut(), QKeySequence(QStringLiteral("Alt+R"))) << "the key shown beside it";
+}
+
+TEST(PopupMenuWidgetTest, AnItemTriggeredAsAScreenReaderDoesIsTheChoice) {
+    testsupport::EnsureQtApp();
+    PopupBuilder dates;
+    dates.Check(9008, "今日", false);
+    const PopupItems items = PopupBuilder().Item(1017, "削除(&D)").Submenu("日付", dates.Take()).Take();
+    // The menu on the screen: a popup another test left open may be the active one.
+    auto shownMenu = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("contextMenu") && widget->isVisible())
+                return qobject_cast<QMenu*>(widget);
+        return static_cast<QMenu*>(nullptr);
+    };
+    for (const int wanted : {1017, 9008}) {
+        QTimer::singleShot(0, [wanted, shownMenu] {
+            QMenu* menu = shownMenu();
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->findChildren<QAction*>())
+                if (action->data().toInt() == wanted)
+                    action->trigger();
+        });
+        // Should the trigger be lost the menu still closes, and the answer shows it.
+        QTimer::singleShot(0, [shownMenu] {
+            if (QMenu* menu = shownMenu())
+                menu->close();
+        });
+        EXPECT_EQ(ExecPopupMenu(items, QPoint(10, 10), nullptr), wanted);
+        EXPECT_EQ(shownMenu(), nullptr);
+    }
 }
 
 class ContextMenusTest : public ::testing::Test {
