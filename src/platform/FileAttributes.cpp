@@ -112,6 +112,10 @@ bool SetFileHidden(const fs::path& path, bool show) {
     return written;
 }
 
+std::vector<std::string> HiddenNamesIn(const fs::path& folder) {
+    return ReadHiddenList(folder / kHiddenListName);
+}
+
 bool IsFileHidden(const fs::path& path) {
     const std::string name = path.filename().string();
     if (name.empty())

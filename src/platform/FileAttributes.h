@@ -3,6 +3,8 @@
 // file's folder (read by the desktop's file managers) and the file's write permission bits.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +17,8 @@ inline constexpr const char* kHiddenListName = ".hidden";
 bool SetFileHidden(const std::filesystem::path& path, bool show);
 // True when the file's name is in its folder's ".hidden" list.
 bool IsFileHidden(const std::filesystem::path& path);
+// The names a folder's ".hidden" list holds, for a walk that asks of every file of the folder.
+std::vector<std::string> HiddenNamesIn(const std::filesystem::path& folder);
 
 // While one lives, this thread reads each folder's ".hidden" list once and answers IsFileHidden
 // from that copy; SetFileHidden keeps the copy current. For a walk that renames thousands of

@@ -70,19 +70,6 @@ bool HoldsSealedText(const fs::path& sourceMail) {
     return false;
 }
 
-std::unordered_set<std::string> HiddenNames(const fs::path& folder) {
-    std::unordered_set<std::string> names;
-    std::ifstream in(folder / platform::kHiddenListName, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            names.insert(line);
-    }
-    return names;
-}
-
 bool HasExtension(const std::string& name, std::string_view extension) {
     return name.size() > extension.size() && Lower(name.substr(name.size() - extension.size())) == extension;
 }
@@ -91,7 +78,8 @@ bool HasExtension(const std::string& name, std::string_view extension) {
 // order; links and sub-folders left out.
 std::vector<std::string> FolderFiles(const fs::path& folder, std::string_view extension) {
     std::vector<std::string> names;
-    const std::unordered_set<std::string> hidden = HiddenNames(folder);
+    const std::vector<std::string> hiddenList = platform::HiddenNamesIn(folder);
+    const std::unordered_set<std::string> hidden(hiddenList.begin(), hiddenList.end());
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <set>
 #include <system_error>
@@ -105,19 +104,6 @@ bool ExtensionMatches(std::string_view name, const std::vector<std::string>& ext
     const std::string_view ext = name.substr(dot + 1);
     return std::any_of(extensions.begin(), extensions.end(),
                        [&](const std::string& e) { return SameLetters(e, ext); });
-}
-
-std::set<std::string> ReadHiddenNames(const fs::path& folder) {
-    std::set<std::string> names;
-    std::ifstream in(folder / platform::kHiddenListName, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            names.insert(line);
-    }
-    return names;
 }
 
 // Calls `keep` for each line (without its line end) and keeps the lines it answers true for, with
@@ -290,7 +276,8 @@ bool CopyFolderFiles(const fs::path& source, const fs::path& target,
     // of every file each, are most of a repeated take-out.
     std::future<std::vector<FolderFile>> targetListing =
         std::async(std::launch::async, [fd = targetDir.get()] { return ListRegularFiles(fd); });
-    const std::set<std::string> hidden = ReadHiddenNames(source);
+    const std::vector<std::string> hiddenList = platform::HiddenNamesIn(source);
+    const std::set<std::string> hidden(hiddenList.begin(), hiddenList.end());
     std::vector<FolderFile> files = ListRegularFiles(sourceDir.get());
     const std::vector<FolderFile> old = targetListing.get();
     std::erase_if(files, [&](const FolderFile& file) {
