@@ -2,8 +2,12 @@
 // loaded in 30 tab pages of the web-mail profile at once; the icons come from the engine and the
 // keeper writes them into the icon folder. Peer: one `curl` fetching the same 30 icon URLs.
 // Reported (medians of 9 runs, in ms): the load with icons until every icon file is written, the
-// same load with the engine asking for no icons, their difference (what the icons cost), the time
-// from the last page loaded to the last icon written, and curl's time; the ratios to curl.
+// same load with the engine asking for no icons (no keeper), their difference (what the icons cost),
+// the time from the last page loaded to the last icon written, and curl's time; the ratios to curl.
+// Also what the servers received: icon requests per site in a load with icons (1 is the rule) and
+// in all the loads without.
+// Each load has a data folder (so a web-mail profile) of its own: a profile keeps the icons it has
+// seen and would give them again without a request.
 // Goal: the icons' cost within 1.5 times curl's.
 
 #include <benchmark/benchmark.h>
@@ -89,6 +93,9 @@ QByteArray IcoBytes() {
 // One site: "/" a page, "/favicon.ico" its icon; one answer per connection.
 class Site {
 public:
+    // Icon requests received by all sites.
+    static inline int iconRequests = 0;
+
     Site() {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
@@ -112,6 +119,7 @@ private:
         m_pending.erase(socket);
         static const QByteArray ico = IcoBytes();
         const bool icon = path == "/favicon.ico";
+        iconRequests += icon ? 1 : 0;
         const QByteArray body = icon ? ico : QByteArray("<!DOCTYPE html><title>site</title><p>mail</p>");
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: " +
                       QByteArray(icon ? "image/x-icon" : "text/html; charset=utf-8") +
@@ -200,8 +208,10 @@ LoadTimes LoadSites(const std::vector<std::unique_ptr<Site>>& sites, bool icons)
         QElapsedTimer clock;
         for (int tab = 0; tab < kSites; ++tab) {
             IWebTabPage& page = *strip.MakePage(tab);
-            keeper.AttachPage(page);
-            if (!icons)
+            // Without icons no keeper watches the page: it would ask again for the icons missing.
+            if (icons)
+                keeper.AttachPage(page);
+            else
                 WebIconKeeper::SetIconsWanted(page, false);
             QObject::connect(&page, &IWebTabPage::loadFinished, &keeper, [&, tab] {
                 ++loaded;
@@ -254,16 +264,22 @@ void BM_WebIcons(benchmark::State& state) {
         sites.push_back(std::make_unique<Site>());
     LoadSites(sites, true); // the engine's processes start once
     std::vector<double> withIcons, lastPageToLastIcon, withoutIcons, curl;
+    int iconRequestsWith = 0;
+    int iconRequestsWithout = 0;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
+            Site::iconRequests = 0;
             const LoadTimes on = LoadSites(sites, true);
+            iconRequestsWith += Site::iconRequests;
             if (on.iconsMs < 0) {
                 state.SkipWithError("a site's icon was missed");
                 return;
             }
             withIcons.push_back(on.iconsMs);
             lastPageToLastIcon.push_back(on.iconsMs - on.pagesMs);
+            Site::iconRequests = 0;
             withoutIcons.push_back(LoadSites(sites, false).pagesMs);
+            iconRequestsWithout += Site::iconRequests;
             curl.push_back(CurlMs(sites));
         }
     }
@@ -275,6 +291,8 @@ void BM_WebIcons(benchmark::State& state) {
     state.counters["curl_ms"] = Median(curl);
     state.counters["cost_to_curl"] = iconsCost / Median(curl);
     state.counters["after_last_page_to_curl"] = Median(lastPageToLastIcon) / Median(curl);
+    state.counters["icon_requests_per_site"] = double(iconRequestsWith) / (kRuns * kSites);
+    state.counters["icon_requests_without"] = iconRequestsWithout;
 }
 BENCHMARK(BM_WebIcons)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -65,8 +65,14 @@ bool WebIconKeeper::WriteIconFile(const QIcon& icon, const std::filesystem::path
 }
 
 void WebIconKeeper::SetIconsWanted(IWebTabPage& page, bool wanted) {
-    if (QWebEngineView* view = EngineView(page))
-        view->page()->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, wanted);
+    QWebEngineView* view = EngineView(page);
+    if (!view)
+        return;
+    // Every setting the page is given, changed or not, sends all its settings to the renderer that
+    // the loading pages share; most calls here repeat the value the page has.
+    QWebEngineSettings* settings = view->page()->settings();
+    if (settings->testAttribute(QWebEngineSettings::AutoLoadIconsForPage) != wanted)
+        settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, wanted);
 }
 
 IconFacts WebIconKeeper::FactsFor(int position, const std::string& url, const std::string& title) const {
