@@ -4,11 +4,11 @@
 // Reported (medians of 9 runs, in ms): the load with icons until every icon file is written, the
 // same load with the engine asking for no icons (no keeper), their difference (what the icons cost),
 // the time from the last page loaded to the last icon written, and curl's time; the ratios to curl.
-// Also what the servers received: icon requests per site in a load with icons (1 is the rule) and
-// in all the loads without.
-// Each load has a data folder (so a web-mail profile) of its own: a profile keeps the icons it has
-// seen and would give them again without a request.
-// Goal: the icons' cost within 1.5 times curl's.
+// The keeper's own share: the time spent in its handling of the pages' icons and loads (a part of
+// the icons' cost that does not wait on the engine). Also what the servers received: icon requests per site
+// in a load with icons (1 is the rule) and in all the loads without. Each load has a data folder (so a
+// web-mail profile) of its own: a profile keeps the icons it has seen and would give them again without a
+// request. Goal: the icons' cost within 1.5 times curl's.
 
 #include <benchmark/benchmark.h>
 
@@ -194,8 +194,9 @@ private:
 };
 
 struct LoadTimes {
-    double pagesMs = 0; // the last page loaded
-    double iconsMs = 0; // the last icon file written (0 without icons)
+    double pagesMs = 0;  // the last page loaded
+    double iconsMs = 0;  // the last icon file written (0 without icons)
+    double keeperMs = 0; // in the keeper's handlers of icons and loads
 };
 
 LoadTimes LoadSites(const std::vector<std::unique_ptr<Site>>& sites, bool icons) {
@@ -206,17 +207,27 @@ LoadTimes LoadSites(const std::vector<std::unique_ptr<Site>>& sites, bool icons)
         WebIconKeeper keeper(strip, common::GetIconTempFolder(data));
         int loaded = 0;
         QElapsedTimer clock;
+        QElapsedTimer inKeeper;
+        qint64 keeperNs = 0;
         for (int tab = 0; tab < kSites; ++tab) {
             IWebTabPage& page = *strip.MakePage(tab);
             // Without icons no keeper watches the page: it would ask again for the icons missing.
-            if (icons)
+            if (icons) {
+                // Slots run in the order they were connected: these two enclose the keeper's.
+                QObject::connect(&page, &IWebTabPage::iconChanged, [&] { inKeeper.start(); });
                 keeper.AttachPage(page);
-            else
+                QObject::connect(&page, &IWebTabPage::iconChanged,
+                                 [&] { keeperNs += inKeeper.nsecsElapsed(); });
+            } else {
                 WebIconKeeper::SetIconsWanted(page, false);
+            }
             QObject::connect(&page, &IWebTabPage::loadFinished, &keeper, [&, tab] {
                 ++loaded;
-                if (icons)
+                if (icons) {
+                    inKeeper.start();
                     keeper.RequestIcon(tab);
+                    keeperNs += inKeeper.nsecsElapsed();
+                }
             });
         }
         clock.start();
@@ -229,6 +240,7 @@ LoadTimes LoadSites(const std::vector<std::unique_ptr<Site>>& sites, bool icons)
             times.iconsMs = clock.nsecsElapsed() / 1e6;
             if (strip.AnyMissed())
                 times.iconsMs = -1; // a site's icon was missed: the run does not count
+            times.keeperMs = keeperNs / 1e6;
         }
     }
     std::error_code error;
@@ -263,7 +275,7 @@ void BM_WebIcons(benchmark::State& state) {
     for (int i = 0; i < kSites; ++i)
         sites.push_back(std::make_unique<Site>());
     LoadSites(sites, true); // the engine's processes start once
-    std::vector<double> withIcons, lastPageToLastIcon, withoutIcons, curl;
+    std::vector<double> withIcons, lastPageToLastIcon, withoutIcons, curl, keeper;
     int iconRequestsWith = 0;
     int iconRequestsWithout = 0;
     for (auto _ : state) {
@@ -277,6 +289,7 @@ void BM_WebIcons(benchmark::State& state) {
             }
             withIcons.push_back(on.iconsMs);
             lastPageToLastIcon.push_back(on.iconsMs - on.pagesMs);
+            keeper.push_back(on.keeperMs);
             Site::iconRequests = 0;
             withoutIcons.push_back(LoadSites(sites, false).pagesMs);
             iconRequestsWithout += Site::iconRequests;
@@ -291,6 +304,8 @@ void BM_WebIcons(benchmark::State& state) {
     state.counters["curl_ms"] = Median(curl);
     state.counters["cost_to_curl"] = iconsCost / Median(curl);
     state.counters["after_last_page_to_curl"] = Median(lastPageToLastIcon) / Median(curl);
+    state.counters["keeper_ms"] = Median(keeper);
+    state.counters["keeper_to_curl"] = Median(keeper) / Median(curl);
     state.counters["icon_requests_per_site"] = double(iconRequestsWith) / (kRuns * kSites);
     state.counters["icon_requests_without"] = iconRequestsWithout;
 }
