@@ -23,7 +23,7 @@ using namespace testsupport;
 
 namespace {
 
-SubmissionEnvironment* const g_environment = AddSubmissionEnvironment("plain login");
+SubmissionEnvironment* const g_broadcastEnvironment = AddSubmissionEnvironment("plain login");
 
 // A data folder with one account sending to `port`, the sample body and a roster file "会員.csv".
 fs::path MakeDataFolder(const fs::path& data, int port, const std::string& rosterUtf8) {
@@ -79,7 +79,7 @@ TEST(BroadcastToolTest, DryRunWritesEachPersonalMailAndEmptiesTheBox) {
 
 class BroadcastToolDovecotTest : public SubmissionFixture {
 protected:
-    BroadcastToolDovecotTest() : SubmissionFixture(g_environment) {}
+    BroadcastToolDovecotTest() : SubmissionFixture(g_broadcastEnvironment) {}
 };
 
 TEST_F(BroadcastToolDovecotTest, ARefusedRowIsReportedAndStaysInTheBox) {

@@ -27,7 +27,7 @@ using namespace testsupport;
 namespace {
 
 // Every suite below shares one dovecot and its sink.
-SubmissionEnvironment* const g_environment = AddSubmissionEnvironment("plain login");
+SubmissionEnvironment* const g_forwardEnvironment = AddSubmissionEnvironment("plain login");
 
 struct NoPrompt : transport::SendServerHost {
     transport::PasswordAnswer AskPassword(const std::string&) override { return {}; }
@@ -45,7 +45,7 @@ std::string Lines(int count) {
 
 class ForwardDovecotTest : public SubmissionFixture {
 protected:
-    ForwardDovecotTest() : SubmissionFixture(g_environment) {}
+    ForwardDovecotTest() : SubmissionFixture(g_forwardEnvironment) {}
 
     void SetUp() override {
         SubmissionFixture::SetUp();

@@ -19,7 +19,7 @@ using testsupport::TempDir;
 namespace {
 
 // Generous bounds for a start or an end on a busy machine.
-constexpr int kWaitMs = testsupport::kHangTimeoutMs;
+constexpr int kListWaitMs = testsupport::kHangTimeoutMs;
 constexpr int kSkipExit = 77; // the fixture script's answer when a mail tool is missing
 
 const char* const kListFiles[] = {
@@ -121,7 +121,7 @@ protected:
     // A run that shows its window and ends in order.
     void RunToItsEnd(const std::string& logName) {
         auto process = start(logName, true);
-        ASSERT_EQ(process->WaitExit(kWaitMs), 0) << log(logName);
+        ASSERT_EQ(process->WaitExit(kListWaitMs), 0) << log(logName);
         ASSERT_NE(log(logName).find("window shown after"), std::string::npos) << log(logName);
         EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
     }
@@ -130,17 +130,18 @@ protected:
     void RunAndKill(const std::string& logName) {
         auto process = start(logName, false);
         // The marker comes after the copy has taken the session's lock: the probe then hands over.
-        ASSERT_TRUE(Eventually([&] { return fs::exists(data() / "EndConfirm"); }, kWaitMs)) << log(logName);
+        ASSERT_TRUE(Eventually([&] { return fs::exists(data() / "EndConfirm"); }, kListWaitMs))
+            << log(logName);
         auto probe = start("probe.log", false, {"mailto:probe@example.com"});
-        ASSERT_EQ(probe->WaitExit(kWaitMs), 0) << log("probe.log");
+        ASSERT_EQ(probe->WaitExit(kListWaitMs), 0) << log("probe.log");
         // The running copy writes the handed address into its hand-off file before it opens the
         // new mail.
         ASSERT_TRUE(Eventually(
             [&] { return ReadFile(data() / "Temp.cmd").find("probe@example.com") != std::string::npos; },
-            kWaitMs))
+            kListWaitMs))
             << log(logName);
         process->Kill();
-        ASSERT_EQ(process->WaitExit(kWaitMs), -SIGKILL);
+        ASSERT_EQ(process->WaitExit(kListWaitMs), -SIGKILL);
         ASSERT_TRUE(fs::exists(data() / "EndConfirm"));
     }
 

@@ -34,8 +34,8 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kReceive = 0x1;
-constexpr int kDeleteAfterReceiving = 0x2;
+constexpr int kReceiveFlag = 0x1;
+constexpr int kDeleteAfterReceivingFlag = 0x2;
 constexpr int kKeepDays = 0x8;
 
 fs::path ReceiveFolder(const fs::path& data, const std::string& account) {
@@ -82,7 +82,7 @@ protected:
     }
     fs::path data() const { return m_dir / "data"; }
     fs::path inbox() const { return ReceiveFolder(data(), "main"); }
-    ToolAccount MainAccount(int flags = kReceive) const {
+    ToolAccount MainAccount(int flags = kReceiveFlag) const {
         return {"main", "127.0.0.1", m_server->plainPort(), "u1", "pw1", flags, 0};
     }
     ProcessRun Receive(const std::vector<std::string>& options = {}, const std::string& input = "") {
@@ -161,7 +161,7 @@ TEST_P(ReceiveMailboxTest, StoresEveryMailByteForByteOnceAndDeletesWhenTold) {
     EXPECT_EQ(m_server->CountMails("u1"), static_cast<int>(mails.size()));
 
     // "Delete after receiving" also deletes the mails received before.
-    account.flags = kReceive | kDeleteAfterReceiving;
+    account.flags = kReceiveFlag | kDeleteAfterReceivingFlag;
     WriteAccounts(data(), {account});
     const ProcessRun third = Receive(options);
     ASSERT_EQ(third.exitCode, 0) << third.err;
@@ -184,7 +184,7 @@ TEST_F(DovecotTest, DeleteAfterDaysRemovesOnlyMailsOlderThanTheLimitOnALaterRun)
     m_server->AddMail("u1", old);
     m_server->AddMail("u1", recent);
     StartServer();
-    ToolAccount account = MainAccount(kReceive | kKeepDays);
+    ToolAccount account = MainAccount(kReceiveFlag | kKeepDays);
     account.deleteDays = 3;
     WriteAccounts(data(), {account});
 
@@ -298,7 +298,7 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
     const std::string mail = SmallMail("for " + goodUser);
     s_server->AddMail(goodUser, mail);
 
-    ToolAccount bad{"bad", "127.0.0.1", s_server->plainPort(), "u1", "pw1", kReceive, 0};
+    ToolAccount bad{"bad", "127.0.0.1", s_server->plainPort(), "u1", "pw1", kReceiveFlag, 0};
     // Not too short: after a refused password dovecot holds back every login from the address a while.
     std::vector<std::string> options = {"--timeout-ms", "10000"};
     std::string trusted = s_ca->caCert().string();
@@ -344,7 +344,7 @@ TEST_P(ReceiveFailureTest, EndsTheFailingAccountWithItsReasonAndGoesOn) {
         options = {"--timeout-ms", "500"};
         break;
     }
-    ToolAccount good{"good", "127.0.0.1", s_server->plainPort(), goodUser, "pw-good", kReceive, 0};
+    ToolAccount good{"good", "127.0.0.1", s_server->plainPort(), goodUser, "pw-good", kReceiveFlag, 0};
     WriteAccounts(dir / "data", {bad, good});
 
     const ProcessRun run = RunReceiveTool(options, dir / "data", {{"SSL_CERT_FILE", trusted}});

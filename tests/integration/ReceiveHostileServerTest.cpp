@@ -17,7 +17,7 @@
 
 namespace fs = std::filesystem;
 using namespace testsupport;
-using Fault = HostilePop3Server::Fault;
+using Pop3Fault = HostilePop3Server::Fault;
 
 namespace {
 
@@ -30,7 +30,7 @@ class ReceiveHostileServerTest : public ::testing::Test {
 protected:
     // Runs a receive of one account that deletes what it stored, against a server with `fault`
     // and the mails "a" and "b".
-    ProcessRun Receive(Fault fault,
+    ProcessRun Receive(Pop3Fault fault,
                        std::vector<HostilePop3Server::Mail> mails = {{"a", kFirst}, {"b", kSecond}}) {
         m_server = std::make_unique<HostilePop3Server>(fault, std::move(mails));
         ToolAccount account{.name = "main", .port = m_server->port(), .user = "u1", .password = "pw1"};
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(ReceiveHostileServerTest, AWellBehavedServerIsReceivedAndDeleted) {
-    const ProcessRun run = Receive(Fault::kNone);
+    const ProcessRun run = Receive(Pop3Fault::kNone);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(Stored().size(), 2u);
     EXPECT_EQ(m_server->Deleted(), (std::vector<std::string>{"a", "b"}));
@@ -64,15 +64,15 @@ TEST_F(ReceiveHostileServerTest, AWellBehavedServerIsReceivedAndDeleted) {
 
 TEST_F(ReceiveHostileServerTest, SlowAndEndlessRepliesEndTheAccountByTheirBounds) {
     struct Case {
-        Fault fault;
+        Pop3Fault fault;
         const char* text;
         std::size_t stored; // the mails before the broken one
     };
     const Case cases[] = {
-        {Fault::kDripGreeting, "サーバーの応答が制限時間を超えました", 0},
-        {Fault::kEndlessGreeting, "サーバーの応答行が長すぎます", 0},
-        {Fault::kDripMail, "サーバーの応答が制限時間を超えました", 1},
-        {Fault::kEndlessMail, "メールがサーバーの示したサイズを大きく超えました", 1},
+        {Pop3Fault::kDripGreeting, "サーバーの応答が制限時間を超えました", 0},
+        {Pop3Fault::kEndlessGreeting, "サーバーの応答行が長すぎます", 0},
+        {Pop3Fault::kDripMail, "サーバーの応答が制限時間を超えました", 1},
+        {Pop3Fault::kEndlessMail, "メールがサーバーの示したサイズを大きく超えました", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -89,7 +89,7 @@ TEST_F(ReceiveHostileServerTest, SlowAndEndlessRepliesEndTheAccountByTheirBounds
 
 TEST_F(ReceiveHostileServerTest, RepliesNobodyAskedForDeleteNothing) {
     // A LIST reply and a mail more after the first mail: never stored under the second's id.
-    ProcessRun run = Receive(Fault::kExtraAfterMail);
+    ProcessRun run = Receive(Pop3Fault::kExtraAfterMail);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     for (const auto& [name, mail] : Stored())
         EXPECT_TRUE(mail == kFirst) << name;
@@ -100,7 +100,7 @@ TEST_F(ReceiveHostileServerTest, RepliesNobodyAskedForDeleteNothing) {
 TEST_F(ReceiveHostileServerTest, AMailCutAtAnUnstuffedDotIsNeitherStoredNorDeleted) {
     const std::string dotted = "From: a@example.jp\r\nSubject: dotted\r\n\r\nabove\r\n.\r\n" +
                                std::string(300, 'x') + "\r\nbelow\r\n";
-    const ProcessRun run = Receive(Fault::kNoDotStuffing, {{"a", dotted}, {"b", kSecond}});
+    const ProcessRun run = Receive(Pop3Fault::kNoDotStuffing, {{"a", dotted}, {"b", kSecond}});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("メールがサーバーの示したサイズより短く終わりました"), std::string::npos)
         << run.out;
@@ -110,7 +110,7 @@ TEST_F(ReceiveHostileServerTest, AMailCutAtAnUnstuffedDotIsNeitherStoredNorDelet
 }
 
 TEST_F(ReceiveHostileServerTest, ARefusedUidlFailsTheAccountWithTheServersText) {
-    const ProcessRun run = Receive(Fault::kUidlRefused);
+    const ProcessRun run = Receive(Pop3Fault::kUidlRefused);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("-ERR command not supported"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("新しく到着したメールはありません"), std::string::npos) << run.out;

@@ -41,7 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::WriteFile;
 
-std::string Mail(const std::string& subject) {
+std::string MenuMail(const std::string& subject) {
     return "From: a@example.jp\r\nSubject: " + subject + "\r\n\r\nbody\r\n";
 }
 
@@ -53,8 +53,8 @@ protected:
         testsupport::DataFolderBuilder folder(data());
         folder.Account(0, "home").senderAddress = "me@example.jp";
         folder.WriteSettings();
-        WriteFile(home() / "a00_00000000.eml", Mail("first"));
-        WriteFile(home() / "b00_00000000.eml", Mail("second"));
+        WriteFile(home() / "a00_00000000.eml", MenuMail("first"));
+        WriteFile(home() / "b00_00000000.eml", MenuMail("second"));
         fs::create_directories(home() / "clubs");
         fs::create_directories(keep());
         testsupport::StartMainWindow(main, data(), prompts, recording.services());

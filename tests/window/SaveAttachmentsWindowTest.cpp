@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kMail =
+constexpr const char* kAttachmentMail =
     "From: Taro <taro@example.jp>\r\nTo: hanako@example.jp\r\nSubject: cards\r\n"
     "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
     "--b\r\nContent-Type: text/plain\r\n\r\nbody line\r\n"
@@ -71,7 +71,7 @@ struct Window {
         testsupport::DataFolderBuilder folder(data);
         folder.Account(0, "home");
         folder.WriteSettings();
-        testsupport::WriteFile(data / "Mail/Recv/home/m_00000000.eml", kMail);
+        testsupport::WriteFile(data / "Mail/Recv/home/m_00000000.eml", kAttachmentMail);
         reading.openAttachment = [this](const std::string& file) { opened.push_back(file); };
         mainwnd::StartOptions options;
         options.prompts = &prompts;

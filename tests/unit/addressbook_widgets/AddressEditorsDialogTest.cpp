@@ -36,7 +36,7 @@ using addressbook::CAddressEntry;
 
 namespace {
 
-const addressbook::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
+const addressbook::AddressEntryDefaults kEditorDefaults{"main", "10:00 01/02/2024"};
 
 class AddressEditorsDialogTest : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ protected:
 
     void addEntry(int number, const std::string& name, const std::string& address) {
         CAddressEntry entry;
-        addressbook::ResetAddressEntry(entry, kDefaults);
+        addressbook::ResetAddressEntry(entry, kEditorDefaults);
         char file[32];
         std::snprintf(file, sizeof file, "V%08d.vcf", number);
         entry.path = (book / file).string();
@@ -118,14 +118,14 @@ protected:
 CAddressEntry ReadCard(const fs::path& path) {
     CAddressEntry entry;
     entry.path = path.string();
-    EXPECT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
+    EXPECT_TRUE(addressbook::ReadVCardItem(entry, kEditorDefaults));
     return entry;
 }
 
 CAddressEntry ReadGroup(const fs::path& path) {
     CAddressEntry group;
     group.path = path.string();
-    EXPECT_TRUE(addressbook::ReadGroupList(group, kDefaults));
+    EXPECT_TRUE(addressbook::ReadGroupList(group, kEditorDefaults));
     return group;
 }
 
@@ -241,7 +241,7 @@ TEST_F(AddressEditorsDialogTest, ANewGroupListTakesTheSelectedEntriesAndIsRename
 TEST_F(AddressEditorsDialogTest, TheMembersDialogAddsMovesAndWritesOnOk) {
     {
         CAddressEntry group;
-        addressbook::ResetAddressEntry(group, kDefaults);
+        addressbook::ResetAddressEntry(group, kEditorDefaults);
         group.path = (book / "Team.txt").string();
         group.mark = -1;
         group.members = {{"", "a@example.jp", "A"}, {"", "b@example.jp", "B"}, {"", "c@example.jp", "C"}};

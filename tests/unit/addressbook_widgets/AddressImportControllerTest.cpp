@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const addressbook::AddressEntryDefaults kDefaults{"main", "10:00 01/02/2024"};
+const addressbook::AddressEntryDefaults kImportDefaults{"main", "10:00 01/02/2024"};
 
 const char* kTwoAddressCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Sato;Hanako\r\nEMAIL;TYPE=INTERNET:hanako@example.jp\r\n"
@@ -91,7 +91,7 @@ protected:
     addressbook::CAddressEntry readGroup(const fs::path& path) {
         addressbook::CAddressEntry group;
         group.path = path.string();
-        EXPECT_TRUE(addressbook::ReadGroupList(group, kDefaults));
+        EXPECT_TRUE(addressbook::ReadGroupList(group, kImportDefaults));
         return group;
     }
 
@@ -139,7 +139,7 @@ TEST_F(AddressImportControllerTest, ACardWithOneAddressBecomesAnEntryAndAnUnread
     EXPECT_EQ(pane->rows.Cell(row, pane->columns.ColumnOf(store::address::kMailAddress)), "ken@example.jp");
     addressbook::CAddressEntry entry;
     entry.path = (book / pane->rows.Cell(row, pane->columns.fileColumn)).string();
-    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kImportDefaults));
     EXPECT_FALSE(entry.foreign); // written as one of ours, so it can be changed later
     EXPECT_EQ(entry.address, "ken@example.jp");
 }

@@ -41,7 +41,7 @@ using addressbook::CToumeiMeibo;
 
 namespace {
 
-const addressbook::AddressEntryDefaults kDefaults{"home", "10:00 01/02/2024"};
+const addressbook::AddressEntryDefaults kWindowDefaults{"home", "10:00 01/02/2024"};
 const std::string kGroupAddresses = "\"Yamada, Taro\" <taro@example.jp>,b@example.jp,千葉 <c@example.jp>";
 
 class AddressListWindowTest : public ::testing::Test {
@@ -56,7 +56,7 @@ protected:
         AddEntry(1, "Aoki", "青木", "aoki@example.jp", "");
         AddEntry(2, "Yamada", "山田 花子", "yamada@example.jp", "work");
         addressbook::CAddressEntry group;
-        addressbook::ResetAddressEntry(group, kDefaults);
+        addressbook::ResetAddressEntry(group, kWindowDefaults);
         group.path = (book / "三人.txt").string();
         group.members = {
             {"", "taro@example.jp", "Yamada, Taro"}, {"", "b@example.jp", ""}, {"", "c@example.jp", "千葉"}};
@@ -74,7 +74,7 @@ protected:
     void AddEntry(int number, const std::string& family, const std::string& name, const std::string& address,
                   const std::string& account) {
         addressbook::CAddressEntry entry;
-        addressbook::ResetAddressEntry(entry, kDefaults);
+        addressbook::ResetAddressEntry(entry, kWindowDefaults);
         char file[32];
         std::snprintf(file, sizeof file, "V%08d.vcf", number);
         entry.path = (book / file).string();

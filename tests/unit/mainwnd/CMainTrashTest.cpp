@@ -28,7 +28,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-std::string Mail(const std::string& subject) {
+std::string TrashMail(const std::string& subject) {
     return "From: a@example.jp\r\nSubject: " + subject +
            "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0900\r\n\r\nbody\r\n";
 }
@@ -105,8 +105,8 @@ protected:
 } // namespace
 
 TEST_F(CMainTrashTest, MailOfASubFolderGoesToItsMirrorAndComesBackBesideANewFile) {
-    WriteFile(sub / MailName(1), Mail("one"));
-    WriteFile(sub / MailName(2), Mail("two"));
+    WriteFile(sub / MailName(1), TrashMail("one"));
+    WriteFile(sub / MailName(2), TrashMail("two"));
     start();
     const int subId = listOf(sub);
     show(kViewMailFolder, subId);
@@ -120,13 +120,13 @@ TEST_F(CMainTrashTest, MailOfASubFolderGoesToItsMirrorAndComesBackBesideANewFile
     EXPECT_EQ(rowFiles(store::kTrashListId), std::vector<std::string>{MailName(1)});
 
     // A mail of that name arrived meanwhile: the restore takes a free name and replaces nothing.
-    WriteFile(sub / MailName(1), Mail("newcomer"));
+    WriteFile(sub / MailName(1), TrashMail("newcomer"));
     show(kViewTrash);
     select();
     main->OnCommand(kCmdRestoreFromTrash);
     EXPECT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 0);
-    EXPECT_EQ(ReadFile(sub / MailName(1)), Mail("newcomer"));
-    EXPECT_EQ(ReadFile(sub / "m00101_10000000.eml"), Mail("one"));
+    EXPECT_EQ(ReadFile(sub / MailName(1)), TrashMail("newcomer"));
+    EXPECT_EQ(ReadFile(sub / "m00101_10000000.eml"), TrashMail("one"));
     EXPECT_EQ(rowFiles(subId), (std::vector<std::string>{"m00101_10000000.eml", MailName(2)}));
 }
 
@@ -156,8 +156,8 @@ TEST_F(CMainTrashTest, QuestionsByViewShiftAndOption) {
             const fs::path place = c.view == kViewTrash  ? mail / "Dust/Box"
                                    : c.view == kViewJunk ? mail / "Spam/Box"
                                                          : box;
-            WriteFile(place / MailName(1), Mail("one"));
-            WriteFile(place / MailName(2), Mail("two"));
+            WriteFile(place / MailName(1), TrashMail("one"));
+            WriteFile(place / MailName(2), TrashMail("two"));
             questions.clear();
             answer = ok;
             shift = c.shift;
@@ -191,7 +191,7 @@ TEST_F(CMainTrashTest, ElevenRowsShowTheProgressBarTenDoNot) {
         SCOPED_TRACE(rows);
         fs::remove_all(mail);
         for (int n = 0; n < rows + 1; ++n)
-            WriteFile(box / MailName(n), Mail("m"));
+            WriteFile(box / MailName(n), TrashMail("m"));
         start();
         const int boxId = listOf(box);
         show(kViewMailFolder, boxId);
@@ -215,7 +215,7 @@ TEST_F(CMainTrashTest, ElevenRowsShowTheProgressBarTenDoNot) {
 
 TEST_F(CMainTrashTest, SelectionAfterDeletingFollowsTheRemovedRows) {
     for (int n = 0; n < 4; ++n)
-        WriteFile(box / MailName(n), Mail("m"));
+        WriteFile(box / MailName(n), TrashMail("m"));
     start();
     const int boxId = listOf(box);
     show(kViewMailFolder, boxId);
@@ -248,9 +248,9 @@ TEST_F(CMainTrashTest, SelectionAfterDeletingFollowsTheRemovedRows) {
 
 TEST_F(CMainTrashTest, EmptyingTheTrashKeepsItsSettingsAndTheRowsOfFilesThatStayed) {
     WriteFile(mail / "Dust/custom.txt", "settings");
-    WriteFile(mail / "Dust/Box" / MailName(1), Mail("one"));
-    WriteFile(mail / "Dust/Box" / MailName(2), Mail("two"));
-    WriteFile(mail / "Dust" / MailName(3), Mail("loose"));
+    WriteFile(mail / "Dust/Box" / MailName(1), TrashMail("one"));
+    WriteFile(mail / "Dust/Box" / MailName(2), TrashMail("two"));
+    WriteFile(mail / "Dust" / MailName(3), TrashMail("loose"));
     start();
     show(kViewTrash);
     ASSERT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 3);
@@ -263,7 +263,7 @@ TEST_F(CMainTrashTest, EmptyingTheTrashKeepsItsSettingsAndTheRowsOfFilesThatStay
     EXPECT_EQ(rowFiles(store::kTrashListId), std::vector<std::string>{MailName(1)});
     EXPECT_FALSE(fs::exists(mail / "Dust/Box" / MailName(2)));
     fs::remove_all(mail / "Dust/Box" / MailName(1));
-    WriteFile(mail / "Dust/Box" / MailName(1), Mail("one"));
+    WriteFile(mail / "Dust/Box" / MailName(1), TrashMail("one"));
 
     questions.clear();
     main->OnCommand(kCmdDeleteAllToTrash);

@@ -22,7 +22,7 @@ PopupContext List(int id, int rows, int selected) {
     return context;
 }
 
-template <typename Change> PopupContext With(PopupContext context, Change change) {
+template <typename Change> PopupContext WithChange(PopupContext context, Change change) {
     change(context);
     return context;
 }
@@ -48,49 +48,50 @@ TEST(ListPopupsTest, ReceivedMailListsBySelection) {
     const ListCase cases[] = {
         {"nothing selected", List(kFolder, 3, 0), "32894"},
         {"nothing selected with a copy list waiting",
-         With(List(kFolder, 3, 0), [](auto& c) { c.options.copyListPending = true; }), "1820 - 32894"},
-        {"empty user folder may be deleted", With(List(kFolder, 0, 0), [&](auto& c) { c.folder = user; }),
-         "1610 32894"},
+         WithChange(List(kFolder, 3, 0), [](auto& c) { c.options.copyListPending = true; }), "1820 - 32894"},
+        {"empty user folder may be deleted",
+         WithChange(List(kFolder, 0, 0), [&](auto& c) { c.folder = user; }), "1610 32894"},
         {"an account's own empty receive folder may not",
-         With(List(kFolder, 0, 0), [&](auto& c) { c.folder = receive; }), "32894"},
+         WithChange(List(kFolder, 0, 0), [&](auto& c) { c.folder = receive; }), "32894"},
         {"the trash takes no paste",
-         With(List(store::kTrashListId, 3, 0), [](auto& c) { c.options.copyListPending = true; }), "32894"},
+         WithChange(List(store::kTrashListId, 3, 0), [](auto& c) { c.options.copyListPending = true; }),
+         "32894"},
         {"several in a folder", List(kFolder, 3, 2),
          "1017 1018 1028 " MARKS " 1042 - 1819 1627 1043 23000 - 1048 32801"},
         {"several in the trash", List(store::kTrashListId, 3, 2),
          "1017 1040 1018 1028 " MARKS " 1042 - 1819 1627 1043 23000 - 1048 32801"},
         {"several deleted items in the trash",
-         With(List(store::kTrashListId, 3, 2), [](auto& c) { c.selection.flags = kDeletedAddress; }),
+         WithChange(List(store::kTrashListId, 3, 2), [](auto& c) { c.selection.flags = kDeletedAddress; }),
          "1017 1040 - " MARKS " 1042"},
         {"one unread mail in a folder", List(kFolder, 3, 1),
          "1017 " REPLIES " 1018 " MARKS " - 1819 1627 1043 23000 - 1048 1812 32801 - 1079"},
         {"one read, marked mail with a copy list waiting",
-         With(List(kFolder, 3, 1),
-              [](auto& c) {
-                  c.selection.read = true;
-                  c.selection.hasMark = true;
-                  c.options.copyListPending = true;
-              }),
+         WithChange(List(kFolder, 3, 1),
+                    [](auto& c) {
+                        c.selection.read = true;
+                        c.selection.hasMark = true;
+                        c.options.copyListPending = true;
+                    }),
          "1017 " REPLIES " 1028 " MARKS " 1042 - 1819 1820 1627 1043 23000 - 1048 1812 32801 - 1079"},
         {"one mail in the trash: no copy list",
-         With(List(store::kTrashListId, 3, 1), [](auto& c) { c.options.copyListPending = true; }),
+         WithChange(List(store::kTrashListId, 3, 1), [](auto& c) { c.options.copyListPending = true; }),
          "1017 1040 " REPLIES " 1018 " MARKS " - 1627 1043 23000 - 1048 1812 32801 - 1079"},
         {"one mail in the junk list with the junk item hidden",
-         With(List(store::kJunkListId, 3, 1), [](auto& c) { c.shown.junk = false; }),
+         WithChange(List(store::kJunkListId, 3, 1), [](auto& c) { c.shown.junk = false; }),
          "1017 1040 " REPLIES " 1018 " MARKS " - 1819 1627 1043 23000 - 1048 1812 - 1079"},
         {"one deleted draft in the trash, marked",
-         With(List(store::kTrashListId, 3, 1),
-              [](auto& c) {
-                  c.selection.flags = kDeletedDraft;
-                  c.selection.hasMark = true;
-              }),
+         WithChange(List(store::kTrashListId, 3, 1),
+                    [](auto& c) {
+                        c.selection.flags = kDeletedDraft;
+                        c.selection.hasMark = true;
+                    }),
          "1017 1040 " MARKS " 1042 1627 - 1079"},
         {"one deleted address entry in the trash",
-         With(List(store::kTrashListId, 3, 1), [](auto& c) { c.selection.flags = kDeletedAddress; }),
+         WithChange(List(store::kTrashListId, 3, 1), [](auto& c) { c.selection.flags = kDeletedAddress; }),
          "1017 1040 " MARKS " - 1079"},
         {"one item of the other program's drafts",
-         With(List(store::kOtherProgramsListId, 3, 1),
-              [](auto& c) { c.options.externalDraftsFolder = true; }),
+         WithChange(List(store::kOtherProgramsListId, 3, 1),
+                    [](auto& c) { c.options.externalDraftsFolder = true; }),
          "43102 43101 - 1079"},
         {"several items of the other program", List(store::kOtherProgramsListId, 3, 2), "43102"},
         {"backup month, one mail", List(store::kBackupListId, 3, 1),
@@ -121,7 +122,7 @@ TEST(ListPopupsTest, SendItemListsBySelection) {
         {"drafts, nothing selected", List(store::kDraftsListId, 2, 0), "32808 32809 - 32894"},
         {"drafts, a draft", List(store::kDraftsListId, 2, 1), "1050 - 1051 32808 20431 1627 - 1079"},
         {"drafts, a template",
-         With(List(store::kDraftsListId, 2, 1), [](auto& c) { c.selection.isTemplate = true; }),
+         WithChange(List(store::kDraftsListId, 2, 1), [](auto& c) { c.selection.isTemplate = true; }),
          "1050 - 1051 32809 20431 1627 - 1079"},
         {"drafts, several", List(store::kDraftsListId, 2, 2), "1051 20431 1627"},
     };
@@ -140,16 +141,16 @@ TEST(ListPopupsTest, AddressJunkAndBroadcastLists) {
         {"addresses, several", List(store::kAddressListId, 3, 2),
          "1044 - 1058 32797 " ADDRESS_MARKS " 32800 - 60004"},
         {"addresses, a marked group list",
-         With(List(store::kAddressListId, 3, 1),
-              [](auto& c) {
-                  c.selection.isGroupList = true;
-                  c.selection.hasMark = true;
-              }),
+         WithChange(List(store::kAddressListId, 3, 1),
+                    [](auto& c) {
+                        c.selection.isGroupList = true;
+                        c.selection.hasMark = true;
+                    }),
          "60008 - 60006 60005 - 1070 1058 32797 " ADDRESS_MARKS " 32800 - 1027 60004 - 9004"},
         {"addresses, an entry", List(store::kAddressListId, 3, 1),
          "1044 - 1070 1058 32797 " ADDRESS_MARKS " - 1027 60004 - 9004"},
         {"addresses shown, nothing selected",
-         With(List(store::kAddressListId, 3, 0), [](auto& c) { c.viewKind = store::kViewAddressList; }),
+         WithChange(List(store::kAddressListId, 3, 0), [](auto& c) { c.viewKind = store::kViewAddressList; }),
          "1027 60004 - 32894"},
         {"addresses beside another view, nothing selected", List(store::kAddressListId, 3, 0), "1027 60004"},
         {"group members", List(store::kGroupListId, 3, 1), "1044 - 1070 1058 150"},

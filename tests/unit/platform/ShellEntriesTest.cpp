@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::LauncherPlace;
-using testsupport::ReadFile;
 using testsupport::RunProcess;
 
 std::string MissingTools() {
@@ -94,7 +93,7 @@ protected:
     std::optional<std::string> StartedWith() {
         if (!testsupport::Eventually([&] { return fs::exists(Arguments()); }))
             return std::nullopt;
-        std::string text = ReadFile(Arguments());
+        std::string text = testsupport::ReadFile(Arguments());
         fs::remove(Arguments());
         return text;
     }
@@ -218,7 +217,7 @@ TEST_F(ShellEntriesTest, TheDefaultJoinsTheUsersOwnList) {
         dir / "home/config/mimeapps.list",
         "[Default Applications]\ntext/html=web.desktop\nx-scheme-handler/mailto=other.desktop\n");
     ASSERT_TRUE(platform::RegisterMailtoHandler(Places()).ok);
-    EXPECT_EQ(ReadFile(dir / "home/config/mimeapps.list"),
+    EXPECT_EQ(testsupport::ReadFile(dir / "home/config/mimeapps.list"),
               "[Default "
               "Applications]\ntext/html=web.desktop\nx-scheme-handler/mailto=velmarquist-mailto.desktop\n");
 }
@@ -231,13 +230,14 @@ TEST_F(ShellEntriesTest, AListKeptElsewhereStaysLinkedAndKeepsItsMode) {
     fs::create_symlink(kept, dir / "home/config/mimeapps.list");
     ASSERT_TRUE(platform::RegisterMailtoHandler(Places()).ok);
     EXPECT_TRUE(fs::is_symlink(dir / "home/config/mimeapps.list"));
-    EXPECT_NE(ReadFile(kept).find("x-scheme-handler/mailto=velmarquist-mailto.desktop"), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(kept).find("x-scheme-handler/mailto=velmarquist-mailto.desktop"),
+              std::string::npos);
     EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
     ASSERT_TRUE(platform::RemoveOutsideFiles(Places(), platform::FindOutsideFiles(Places())).empty());
     EXPECT_TRUE(fs::is_symlink(dir / "home/config/mimeapps.list"));
-    EXPECT_EQ(ReadFile(kept), "[Default Applications]\ntext/html=web.desktop\n");
+    EXPECT_EQ(testsupport::ReadFile(kept), "[Default Applications]\ntext/html=web.desktop\n");
 }
 
 TEST(XdgFoldersTest, TheDesktopIsTheOneTheUsersFolderListNames) {
@@ -321,7 +321,7 @@ TEST_F(ShellEntriesTest, ALauncherIsReplacedByRenameAndAMissingFolderIsNamed) {
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
-    EXPECT_EQ(ReadFile(file), platform::LauncherText(LauncherPlace::kApplications, Places()));
+    EXPECT_EQ(testsupport::ReadFile(file), platform::LauncherText(LauncherPlace::kApplications, Places()));
     EXPECT_EQ(testsupport::FileNamesIn(file.parent_path()), std::vector<std::string>{"velmarquist.desktop"});
 
     // A program whose path no entry can hold gives no file.
@@ -357,7 +357,8 @@ TEST_F(ShellEntriesTest, TheFarewellFindsAndRemovesOnlyWhatTheProgramWrote) {
 
     EXPECT_TRUE(platform::RemoveOutsideFiles(Places(), found).empty());
     EXPECT_TRUE(platform::FindOutsideFiles(Places()).empty());
-    EXPECT_EQ(ReadFile(dir / "home/config/mimeapps.list"), "[Default Applications]\ntext/html=web.desktop\n");
+    EXPECT_EQ(testsupport::ReadFile(dir / "home/config/mimeapps.list"),
+              "[Default Applications]\ntext/html=web.desktop\n");
     EXPECT_TRUE(fs::exists(dir / "home/config/autostart/velmarquist へのショートカット.desktop"));
     EXPECT_EQ(RunProcess({"/usr/bin/xdg-mime", "query", "default", "x-scheme-handler/mailto"}).out, "");
 }
