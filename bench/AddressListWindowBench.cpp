@@ -18,7 +18,7 @@
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
-#include "mainwnd/MainWindow.h"
+#include "frame/widgets/MainWindow.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
@@ -76,16 +76,16 @@ double SecondsOf(const std::string& command) {
 }
 
 // The main window of the data folder, once per run.
-mainwnd::MainWindow& Main() {
+frame::MainWindow& Main() {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
-    static std::unique_ptr<mainwnd::MainWindow> main = [] {
-        mainwnd::StartOptions options;
+    static std::unique_ptr<frame::MainWindow> main = [] {
+        frame::StartOptions options;
         options.dataFolder = DataFolder();
-        auto made = mainwnd::MakeMainWindow(options);
+        auto made = frame::MakeMainWindow(options);
         made->OnInitDialog(); // reads the address list from the book
         return made;
     }();
@@ -93,7 +93,7 @@ mainwnd::MainWindow& Main() {
 }
 
 void BM_OpenAddressListWindow(benchmark::State& state) {
-    mainwnd::MainWindow& main = Main();
+    frame::MainWindow& main = Main();
     const int rows = main.FindList(store::kAddressListId)->rows.Count();
     if (rows != kBookEntries + kBookGroups) {
         state.SkipWithError("the address list does not hold the whole book");
@@ -122,7 +122,7 @@ BENCHMARK(BM_OpenAddressListWindow)->Unit(benchmark::kMillisecond)->Iterations(5
 
 // One key of a burst (the keys before it typed first), until the narrowed list is painted.
 void BM_TypeAheadKey(benchmark::State& state) {
-    mainwnd::MainWindow& main = Main();
+    frame::MainWindow& main = Main();
     addressbook::CToumeiMeibo window(main.run(), main);
     window.show();
     const std::string typed = kKeys[state.range(0)];

@@ -29,8 +29,8 @@
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/CMain.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
 #include "platform/Codepage.h"
@@ -165,7 +165,7 @@ struct ReplySetup {
                ("m00000001_" + common::EncodeMailFileNameFlags(common::kMailFlagRead, 0, 0) + ".eml");
         WriteFile(mail, LargeListMail());
 
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = data;
         options.services.compose = &compose;
         options.controllers = app::WindowControllers();

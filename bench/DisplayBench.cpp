@@ -16,9 +16,9 @@
 
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
-#include "mainwnd/CMain.h"
-#include "reading/MailDisplayController.h"
-#include "reading/ReadingService.h"
+#include "mainwnd/widgets/CMain.h"
+#include "reading/widgets/MailDisplayController.h"
+#include "reading/widgets/ReadingService.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +69,7 @@ struct Setup {
             for (std::size_t written = 0; written < kMailBytes; written += line.size() + 2)
                 out << line << "\r\n";
         }
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = root / "data";
         options.services.reading = &service;
         options.controllers = app::WindowControllers();

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "mainwnd/CMain.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/ShortcutDispatch.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/ShortcutDispatch.h"
+#include "mainwnd/widgets/CMain.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
@@ -65,7 +65,7 @@ void BM_KeyThroughTheWindow(benchmark::State& state) {
     (void)app;
 
     QTemporaryDir data;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = data.path().toStdString();
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();

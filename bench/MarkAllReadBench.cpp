@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "mainwnd/CMain.h"
-#include "mainwnd/NavigationController.h"
-#include "mainwnd/logic/CurrentFolder.h"
+#include "mainwnd/CurrentFolder.h"
+#include "mainwnd/widgets/CMain.h"
+#include "mainwnd/widgets/NavigationController.h"
 #include "store/ListIds.h"
 #include "store/widgets/MarksController.h"
 
@@ -72,7 +72,7 @@ void BM_MarkAllRead(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     const fs::path root = MakeFolders();
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = root / "data";
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();

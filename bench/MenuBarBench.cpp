@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "common/PathUtil.h"
-#include "mainwnd/logic/MenuBarStates.h"
-#include "mainwnd/logic/MenuBarTable.h"
+#include "mainwnd/MenuBarStates.h"
+#include "mainwnd/MenuBarTable.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
 

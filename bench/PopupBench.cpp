@@ -19,11 +19,11 @@
 
 #include <unistd.h>
 
-#include "mainwnd/PopupMenuWidget.h"
-#include "mainwnd/logic/ButtonPopups.h"
-#include "mainwnd/logic/FolderTreePopup.h"
-#include "mainwnd/logic/ListPopups.h"
-#include "mainwnd/logic/PopupGather.h"
+#include "mainwnd/ButtonPopups.h"
+#include "mainwnd/FolderTreePopup.h"
+#include "mainwnd/ListPopups.h"
+#include "mainwnd/PopupGather.h"
+#include "mainwnd/widgets/PopupMenuWidget.h"
 #include "store/ListIds.h"
 
 namespace {

@@ -44,8 +44,8 @@
 #include "compose/SendService.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/CMain.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/CMain.h"
 #include "platform/Codepage.h"
 #include "store/SendItemRecordFile.h"
 
@@ -350,7 +350,7 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
     App();
     BenchData bench(kLargeAttachment);
     compose::ComposeService service;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = bench.data;
     options.services.compose = &service;
     options.controllers = app::WindowControllers();

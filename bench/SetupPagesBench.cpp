@@ -11,14 +11,14 @@
 #include <memory>
 
 #include "common/AppSettings.h"
-#include "settings/CAutoDel.h"
-#include "settings/CBasic.h"
-#include "settings/CBasic3.h"
-#include "settings/CMailDet.h"
-#include "settings/CSecurity.h"
-#include "settings/CSetBackup.h"
-#include "settings/CSetEditor.h"
-#include "settings/CSetWebMail.h"
+#include "settings/widgets/CAutoDel.h"
+#include "settings/widgets/CBasic.h"
+#include "settings/widgets/CBasic3.h"
+#include "settings/widgets/CMailDet.h"
+#include "settings/widgets/CSecurity.h"
+#include "settings/widgets/CSetBackup.h"
+#include "settings/widgets/CSetEditor.h"
+#include "settings/widgets/CSetWebMail.h"
 
 namespace {
 

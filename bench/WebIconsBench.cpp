@@ -33,9 +33,9 @@
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
 #include "common/WebTables.h"
-#include "reading/WebIconKeeper.h"
 #include "reading/WebTabModel.h"
-#include "reading/WebTabView.h"
+#include "reading/widgets/WebIconKeeper.h"
+#include "reading/widgets/WebTabView.h"
 
 namespace fs = std::filesystem;
 using namespace reading;
@@ -161,7 +161,7 @@ public:
                 return true;
         return false;
     }
-    int TabCount() const override { return mainwnd::CountWebHistoryEntries(historyValue) + 1; }
+    int TabCount() const override { return reading::CountWebHistoryEntries(historyValue) + 1; }
     int SelectedTab() const override { return 0; }
     IWebTabPage* Page(int position) const override {
         const auto view = m_views.find(position);

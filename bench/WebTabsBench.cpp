@@ -22,11 +22,11 @@
 #include <unistd.h>
 
 #include "app/WindowControllers.h"
-#include "mainwnd/CMain.h"
-#include "mainwnd/logic/UserPrompts.h"
-#include "reading/ReadingService.h"
-#include "reading/WebTabStrip.h"
-#include "reading/WebTabView.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/widgets/CMain.h"
+#include "reading/widgets/ReadingService.h"
+#include "reading/widgets/WebTabStrip.h"
+#include "reading/widgets/WebTabView.h"
 
 #include "ProcessMemory.h"
 
@@ -73,7 +73,7 @@ fs::path MakeDataFolder(int tabs) {
 // Starts a window on the folder and answers the time the start took, in seconds.
 double TimeStart(const fs::path& data) {
     reading::ReadingService service;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = data;
     options.offerPresetAccount = false;
     options.services.reading = &service;
@@ -121,8 +121,8 @@ void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
 }
 BENCHMARK(BM_StartWithThirtyTabsAgainstNone)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
-struct NoPrompts : mainwnd::UserPrompts {
-    void ShowMessage(const std::string&, mainwnd::MessageIcon, const std::string&) override {}
+struct NoPrompts : frame::UserPrompts {
+    void ShowMessage(const std::string&, frame::MessageIcon, const std::string&) override {}
     bool AskOkCancel(const std::string&, const std::string&) override { return true; }
     bool AskYesNo(const std::string&, const std::string&) override { return true; }
     std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&) override { return {}; }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwnd/CMain.h"
+#include "mainwnd/widgets/CMain.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -47,7 +47,7 @@ void BM_SwitchBetweenTwoLargeFolders(benchmark::State& state) {
         state.SkipWithError("the data folder could not be made");
         return;
     }
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = data;
     auto main = std::make_unique<mainwnd::CMain>(options);
     main->OnInitDialog();

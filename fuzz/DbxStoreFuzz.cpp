@@ -6,39 +6,40 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "store/DbxException.h"
-#include "store/DbxMessageList.h"
-#include "store/DbxMessageText.h"
-#include "store/OutlookExpressFolders.h"
+#include "settings/DbxException.h"
+#include "settings/DbxMessageList.h"
+#include "settings/DbxMessageText.h"
+#include "settings/OutlookExpressFolders.h"
 
 namespace {
 
 void ReadMessages(std::string_view file) {
     try {
-        const store::DbxMessageListing listing = store::ReadDbxMessageList(file);
-        store::DbxReader reader(file);
-        for (const store::DbxListedMessage& message : listing.messages) {
+        const settings::DbxMessageListing listing = settings::ReadDbxMessageList(file);
+        settings::DbxReader reader(file);
+        for (const settings::DbxListedMessage& message : listing.messages) {
             fuzzcheck::RequireValidUtf8(message.subject, "subject");
             fuzzcheck::RequireValidUtf8(message.senderName, "sender name");
-            (void)store::MakeDbxMailHeader(message);
+            (void)settings::MakeDbxMailHeader(message);
             try {
-                const store::DbxMessageText text(reader, message.textOffset);
+                const settings::DbxMessageText text(reader, message.textOffset);
                 if (text.Length() > file.size())
                     std::abort();
-            } catch (const store::DbxException&) {
+            } catch (const settings::DbxException&) {
             }
         }
-    } catch (const store::DbxException&) {
+    } catch (const settings::DbxException&) {
     }
 }
 
 void ReadFolders(std::string_view file) {
     try {
-        for (const store::OutlookExpressFolder& folder : store::ReadOutlookExpressFolders(file, "store")) {
+        for (const settings::OutlookExpressFolder& folder :
+             settings::ReadOutlookExpressFolders(file, "store")) {
             fuzzcheck::RequireValidUtf8(folder.fullPath, "folder path");
             fuzzcheck::RequireValidUtf8(folder.dbxFileName, "dbx file name");
         }
-    } catch (const store::DbxException&) {
+    } catch (const settings::DbxException&) {
     }
 }
 

@@ -26,12 +26,12 @@ CLEAN = {
     "src/common/CMakeLists.txt": library_cmake("velm_common", "velm_platform"),
     "src/common/Text.h": '#pragma once\n#include "platform/File.h"\n#include <QString>\n',
     "src/common/Text.cpp": '#include "Text.h"\n#include <common/Text.h>\n',
-    "src/store/CMakeLists.txt": "# velm_mainwnd in a comment is no dependency\n"
+    "src/store/CMakeLists.txt": "# velm_mainwnd_widgets in a comment is no dependency\n"
                                 + library_cmake("velm_store", "velm_common\n    velm_platform"),
     "src/store/Folder.h": '#pragma once\n#include "../common/Text.h"\n',
     "src/store/Folder.cpp": '#include "store/Folder.h"\n#include <vector>\n',
-    "src/mainwnd/logic/CMakeLists.txt": library_cmake("velm_mainwnd_logic", "velm_store"),
-    "src/mainwnd/logic/Table.h": '#pragma once\n#include "store/Folder.h"\n',
+    "src/mainwnd/CMakeLists.txt": library_cmake("velm_mainwnd", "velm_store"),
+    "src/mainwnd/Table.h": '#pragma once\n#include "store/Folder.h"\n',
     "src/resources/CMakeLists.txt": library_cmake("velm_resources", "Qt6::Gui"),
     "src/resources/Icons.h": "#pragma once\n",
     "src/resources/icons/mail.svg": "<svg/>\n",
@@ -39,38 +39,38 @@ CLEAN = {
                                                       "velm_store velm_resources Qt6::Widgets")
                                         + "velm_widget_pch(velm_store_widgets <store/Folder.h> <QWidget>)\n",
     "src/store/widgets/ListView.h": '#pragma once\n#include "store/Folder.h"\n#include "resources/Icons.h"\n',
-    "src/mainwnd/CMakeLists.txt": library_cmake("velm_mainwnd", "velm_mainwnd_logic velm_store_widgets")
-                                  + "target_link_libraries(velm_mainwnd PUBLIC Qt6::WebEngineWidgets)\n"
-                                  + "velm_widget_pch(velm_mainwnd <mainwnd/CMain.h>)\n",
-    "src/mainwnd/CMain.h": '#pragma once\n#include "mainwnd/logic/Table.h"\n'
+    "src/mainwnd/widgets/CMakeLists.txt": library_cmake("velm_mainwnd_widgets", "velm_mainwnd velm_store_widgets")
+                                  + "target_link_libraries(velm_mainwnd_widgets PUBLIC Qt6::WebEngineWidgets)\n"
+                                  + "velm_widget_pch(velm_mainwnd_widgets <mainwnd/widgets/CMain.h>)\n",
+    "src/mainwnd/widgets/CMain.h": '#pragma once\n#include "mainwnd/Table.h"\n'
                            '#include "store/widgets/ListView.h"\n',
     "src/app/CMakeLists.txt": "add_library(velm_app STATIC App.cpp)\n"
-                              "target_link_libraries(velm_app PUBLIC velm_mainwnd)\n"
+                              "target_link_libraries(velm_app PUBLIC velm_mainwnd_widgets)\n"
                               "add_executable(velmarquist main.cpp)\n"
                               "target_link_libraries(velmarquist PRIVATE velm_app)\n",
-    "src/app/main.cpp": '#include "mainwnd/CMain.h"\n',
+    "src/app/main.cpp": '#include "mainwnd/widgets/CMain.h"\n',
     "tools/velm-tool/CMakeLists.txt": "add_executable(velm-tool Main.cpp)\n"
                                       "target_link_libraries(velm-tool PRIVATE velm_common\n"
-                                      "    velm_mainwnd_logic)\n",
-    "tools/velm-tool/Main.cpp": '#include "Options.h"\n#include "mainwnd/logic/Table.h"\n',
+                                      "    velm_mainwnd)\n",
+    "tools/velm-tool/Main.cpp": '#include "Options.h"\n#include "mainwnd/Table.h"\n',
     "tools/velm-tool/Options.h": "#pragma once\n",
-    "tests/unit/AnyTest.cpp": '#include "mainwnd/CMain.h"\n',
+    "tests/unit/AnyTest.cpp": '#include "mainwnd/widgets/CMain.h"\n',
 }
 
 # Each case: the files it changes or adds, and the fault lines it must produce (their start).
 CASES = {
     "angle include upward": (
-        {"src/store/Folder.cpp": "#include <mainwnd/logic/Table.h>\n"},
-        ["src/store/Folder.cpp: upward: store includes mainwnd/logic/Table.h of mainwnd/logic"]),
+        {"src/store/Folder.cpp": "#include <mainwnd/Table.h>\n"},
+        ["src/store/Folder.cpp: upward: store includes mainwnd/Table.h of mainwnd"]),
     "angle include of a widget library": (
-        {"src/store/Folder.cpp": "#include <mainwnd/CMain.h>\n"},
-        ["src/store/Folder.cpp: logic uses widgets: logic library store includes mainwnd/CMain.h"]),
+        {"src/store/Folder.cpp": "#include <mainwnd/widgets/CMain.h>\n"},
+        ["src/store/Folder.cpp: logic uses widgets: logic library store includes mainwnd/widgets/CMain.h"]),
     "relative include upward": (
         {"src/common/Text.cpp": '#include "../store/Folder.h"\n'},
         ["src/common/Text.cpp: upward: common includes store/Folder.h of store"]),
     "relative include of a header not written yet": (
-        {"src/store/Folder.cpp": '#include "../mainwnd/logic/Later.h"\n'},
-        ["src/store/Folder.cpp: upward: store includes mainwnd/logic/Later.h of mainwnd/logic"]),
+        {"src/store/Folder.cpp": '#include "../mainwnd/Later.h"\n'},
+        ["src/store/Folder.cpp: upward: store includes mainwnd/Later.h of mainwnd"]),
     "quoted include found beside the file": (
         {"src/store/Folder.cpp": '#include "widgets/ListView.h"\n'},
         ["src/store/Folder.cpp: logic uses widgets: logic library store includes store/widgets/ListView.h"]),
@@ -104,8 +104,8 @@ CASES = {
          "src/common/Text.cpp: unknown library: common includes common/widgets/Box.h"]),
     "upward CMake dependency": (
         {"src/store/CMakeLists.txt": library_cmake("velm_store", "velm_common")
-                                     + "target_link_libraries(velm_store PRIVATE velm_mainwnd_logic)\n"},
-        ["src/store/CMakeLists.txt: upward: store depends on velm_mainwnd_logic of mainwnd/logic"]),
+                                     + "target_link_libraries(velm_store PRIVATE velm_mainwnd)\n"},
+        ["src/store/CMakeLists.txt: upward: store depends on velm_mainwnd of mainwnd"]),
     "CMake dependency cycle": (
         {"src/common/CMakeLists.txt": library_cmake("velm_common", "velm_platform velm_store")},
         ["src/common/CMakeLists.txt: upward: common depends on velm_store of store"]),
@@ -117,8 +117,8 @@ CASES = {
         ["src/store/CMakeLists.txt: logic uses widgets: store links Qt6::Widgets"]),
     "precompiled header of a library above": (
         {"src/store/widgets/CMakeLists.txt": library_cmake("velm_store_widgets", "velm_store")
-                                             + "velm_widget_pch(velm_store_widgets <mainwnd/CMain.h>)\n"},
-        ["src/store/widgets/CMakeLists.txt: upward: store/widgets precompiles mainwnd/CMain.h of mainwnd"]),
+                                             + "velm_widget_pch(velm_store_widgets <mainwnd/widgets/CMain.h>)\n"},
+        ["src/store/widgets/CMakeLists.txt: upward: store/widgets precompiles mainwnd/widgets/CMain.h of mainwnd/widgets"]),
     "precompiled header in a logic library": (
         {"src/common/CMakeLists.txt": library_cmake("velm_common", "velm_platform")
                                       + "target_precompile_headers(velm_common PRIVATE <string>"
@@ -128,8 +128,8 @@ CASES = {
         {"tools/velm-tool/Main.cpp": "#include <store/widgets/ListView.h>\n"},
         ["tools/velm-tool/Main.cpp: tool uses widgets: velm-tool includes store/widgets/ListView.h"]),
     "tool linking a widget library": (
-        {"tools/velm-tool/CMakeLists.txt": "target_link_libraries(velm-tool PRIVATE velm_mainwnd)\n"},
-        ["tools/velm-tool/CMakeLists.txt: tool uses widgets: velm-tool depends on velm_mainwnd"]),
+        {"tools/velm-tool/CMakeLists.txt": "target_link_libraries(velm-tool PRIVATE velm_mainwnd_widgets)\n"},
+        ["tools/velm-tool/CMakeLists.txt: tool uses widgets: velm-tool depends on velm_mainwnd_widgets"]),
 }
 
 
@@ -163,15 +163,15 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_the_address_books_logic_uses_no_window(self):
         tree = {**CLEAN,
-                "src/addressbook/CMakeLists.txt": library_cmake("velm_addressbook", "velm_mainwnd"),
-                "src/addressbook/Book.h": '#pragma once\n#include "mainwnd/CMain.h"\n'}
+                "src/addressbook/CMakeLists.txt": library_cmake("velm_addressbook", "velm_mainwnd_widgets"),
+                "src/addressbook/Book.h": '#pragma once\n#include "mainwnd/widgets/CMain.h"\n'}
         status, lines = self.run_check(tree)
         self.assertEqual(status, 1)
         self.assertEqual(lines, [
-            "src/addressbook/Book.h: logic uses widgets: logic library addressbook includes mainwnd/CMain.h"
-            " of widget library mainwnd",
+            "src/addressbook/Book.h: logic uses widgets: logic library addressbook includes mainwnd/widgets/CMain.h"
+            " of widget library mainwnd/widgets",
             "src/addressbook/CMakeLists.txt: logic uses widgets: logic library addressbook depends on"
-            " velm_mainwnd of widget library mainwnd"])
+            " velm_mainwnd_widgets of widget library mainwnd/widgets"])
 
     def test_the_order_keeps_widgets_above_their_logic(self):
         order, logic = check_layers.ORDER, check_layers.LOGIC

@@ -16,13 +16,8 @@ import pathlib
 import re
 import sys
 
-# Folders that do not exist yet may stand here: the address book's logic gets a library of its own
-# below the store.
-ORDER = ["platform", "common", "mime", "parser", "store", "addressbook", "transport", "mainwnd/logic",
-         "compose", "resources", "store/widgets", "mainwnd", "reading", "transport/widgets",
-         "compose/widgets", "addressbook/widgets", "settings", "app"]
-LOGIC = {"platform", "common", "mime", "parser", "store", "addressbook", "transport", "mainwnd/logic",
-         "compose"}
+ORDER = ["platform", "common", "mime", "parser", "store", "addressbook", "transport", "compose", "frame", "reading", "settings", "mainwnd", "resources", "frame/widgets", "store/widgets", "reading/widgets", "transport/widgets", "compose/widgets", "addressbook/widgets", "settings/widgets", "mainwnd/widgets", "app"]
+LOGIC = {"platform", "common", "mime", "parser", "store", "addressbook", "transport", "compose", "frame", "reading", "settings", "mainwnd"}
 
 TOOL = "velm-tool"
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl", ".ipp"}

@@ -24,15 +24,15 @@
 #include "common/SettingsFile.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
-#include "reading/ReadingService.h"
-#include "settings/SettingsService.h"
+#include "reading/widgets/ReadingService.h"
+#include "settings/widgets/SettingsService.h"
 #include "transport/widgets/TransportService.h"
 
 namespace app {
@@ -66,10 +66,10 @@ bool prepareDataFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, ec);
     if (std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0)
         return true;
-    mainwnd::ShowMessageBox(
+    frame::ShowMessageBox(
         nullptr,
         QStringLiteral("データフォルダに書き込めません。\n%1").arg(QString::fromStdString(folder.string())),
-        mainwnd::MessageIcon::Critical);
+        frame::MessageIcon::Critical);
     return false;
 }
 
@@ -117,8 +117,8 @@ int CVelmarquistApp::InitInstance() {
     if (!start.logMessage.empty())
         std::fprintf(stderr, "%s\n", start.logMessage.c_str());
     if (!start.userMessage.empty())
-        mainwnd::ShowMessageBox(nullptr, QString::fromStdString(start.userMessage),
-                                mainwnd::MessageIcon::Critical);
+        frame::ShowMessageBox(nullptr, QString::fromStdString(start.userMessage),
+                              frame::MessageIcon::Critical);
     if (!start.run)
         return start.exitCode;
 
@@ -126,9 +126,9 @@ int CVelmarquistApp::InitInstance() {
     compose::ComposeService composeService;
     addressbook::AddressBookService addressBookService;
     // "送信" on the broadcast page mails through the send worker, asking passwords as sending does.
-    addressBookService.SetSenderFactory([](mainwnd::RunContext& run,
+    addressBookService.SetSenderFactory([](frame::RunContext& run,
                                            QObject* parent) -> addressbook::BroadcastSender* {
-        mainwnd::MainWindow* main = mainwnd::FindMainWindow();
+        frame::MainWindow* main = frame::FindMainWindow();
         if (!main)
             return nullptr;
         return new addressbook::BroadcastWorkerSender(run, main->areas().compose.sendServerHost(), parent);
@@ -142,7 +142,7 @@ int CVelmarquistApp::InitInstance() {
     };
     settings::SettingsService settingsService;
     transport::TransportService transportService;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = dataFolder;
     options.commandLine = commandLine;
     options.services = {&readingService, &composeService, &addressBookService, &settingsService,
@@ -151,8 +151,8 @@ int CVelmarquistApp::InitInstance() {
     options.profile = &profile;
     options.controllers = WindowControllers();
 
-    std::unique_ptr<mainwnd::MainWindow> window = mainwnd::MakeMainWindow(options);
-    mainwnd::MainWindow& main = *window;
+    std::unique_ptr<frame::MainWindow> window = frame::MakeMainWindow(options);
+    frame::MainWindow& main = *window;
     QMainWindow& widget = main.widget();
     main.run().settings.colorStyle = colorStyle;
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &widget,

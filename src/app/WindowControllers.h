@@ -8,22 +8,22 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
-#include "mainwnd/FavoritesController.h"
-#include "mainwnd/HelpController.h"
-#include "mainwnd/MailSaveController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/ShellCommandsController.h"
-#include "reading/MailDisplayController.h"
-#include "reading/PrintController.h"
-#include "reading/SmimeController.h"
-#include "reading/WebPageInputController.h"
-#include "reading/WebTabController.h"
-#include "settings/BackupController.h"
-#include "settings/BringBackController.h"
-#include "settings/ForeignImportController.h"
-#include "settings/OtherProgramMailController.h"
-#include "settings/SetupController.h"
-#include "settings/TakeOutController.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/widgets/FavoritesController.h"
+#include "mainwnd/widgets/HelpController.h"
+#include "mainwnd/widgets/MailSaveController.h"
+#include "mainwnd/widgets/ShellCommandsController.h"
+#include "reading/widgets/MailDisplayController.h"
+#include "reading/widgets/PrintController.h"
+#include "reading/widgets/SmimeController.h"
+#include "reading/widgets/WebPageInputController.h"
+#include "reading/widgets/WebTabController.h"
+#include "settings/widgets/BackupController.h"
+#include "settings/widgets/BringBackController.h"
+#include "settings/widgets/ForeignImportController.h"
+#include "settings/widgets/OtherProgramMailController.h"
+#include "settings/widgets/SetupController.h"
+#include "settings/widgets/TakeOutController.h"
 #include "store/widgets/ListFilterController.h"
 #include "store/widgets/MailExportController.h"
 #include "store/widgets/SearchController.h"
@@ -34,50 +34,47 @@ namespace app {
 
 // The compose launcher reads the window through the port and, for what only the window knows
 // (the address book's rows, the shown mail), through the window's compose side.
-inline mainwnd::ControllerFactory ComposeLaunchControllerFactory() {
-    return [](mainwnd::RunContext& run,
-              mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
-        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::MainWindow&>(port).areas().compose;
+inline frame::ControllerFactory ComposeLaunchControllerFactory() {
+    return [](frame::RunContext& run, frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
+        frame::ComposeHost& host = dynamic_cast<frame::MainWindow&>(port).areas().compose;
         return std::make_unique<compose::ComposeLaunchController>(run, port, host);
     };
 }
 
 // Held mail and forwarding send through the compose side the window gives.
-inline mainwnd::ControllerFactory ForwardControllerFactory() {
-    return [](mainwnd::RunContext& run,
-              mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
-        mainwnd::ComposeHost& host = dynamic_cast<mainwnd::MainWindow&>(port).areas().compose;
+inline frame::ControllerFactory ForwardControllerFactory() {
+    return [](frame::RunContext& run, frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
+        frame::ComposeHost& host = dynamic_cast<frame::MainWindow&>(port).areas().compose;
         return std::make_unique<transport::ForwardController>(run, port, host);
     };
 }
 
 // The settings run rebuilds the lists whose columns changed through the window's rebuild.
-inline mainwnd::ControllerFactory SetupControllerFactory() {
-    return [](mainwnd::RunContext& run,
-              mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
-        store::RebuildController& rebuild = dynamic_cast<mainwnd::MainWindow&>(port).areas().rebuild;
+inline frame::ControllerFactory SetupControllerFactory() {
+    return [](frame::RunContext& run, frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
+        store::RebuildController& rebuild = dynamic_cast<frame::MainWindow&>(port).areas().rebuild;
         return std::make_unique<settings::SetupController>(run, port, rebuild);
     };
 }
 
 // The address book's picker and recipients confirmation, for the window and the libraries below
 // the address book; the tests that open them take the same.
-inline void AddAddressDialogs(mainwnd::Services& services) {
+inline void AddAddressDialogs(frame::Services& services) {
     services.newAddressPicker = addressbook::CMeibo::Make;
     services.newRecipientsConfirm = addressbook::CToConfirm::Make;
 }
 
 // The controllers of the subsystems above the window that the window makes at its start; the
 // tests that start a whole window take the same list.
-inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
-    std::vector<mainwnd::ControllerFactory> controllers;
+inline std::vector<frame::ControllerFactory> WindowControllers() {
+    std::vector<frame::ControllerFactory> controllers;
     controllers.push_back(addressbook::AddressBookController::Make);
     controllers.push_back(addressbook::AddressImportController::Make);
     for (transport::ControllerFactory& factory : transport::TransportControllers())
         controllers.push_back(std::move(factory));
     controllers.push_back(ForwardControllerFactory());
     controllers.push_back(ComposeLaunchControllerFactory());
-    controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+    controllers.push_back([](frame::RunContext& run, frame::MainWindowPort& port) {
         return std::make_unique<reading::MailDisplayController>(run, port);
     });
     controllers.push_back(reading::SmimeController::Make);
@@ -96,7 +93,7 @@ inline std::vector<mainwnd::ControllerFactory> WindowControllers() {
     controllers.push_back(mainwnd::ShellCommandsController::Make);
     controllers.push_back(mainwnd::HelpController::Make);
     controllers.push_back(mainwnd::FavoritesController::Make);
-    controllers.push_back([](mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+    controllers.push_back([](frame::RunContext& run, frame::MainWindowPort& port) {
         return std::make_unique<store::SearchController>(run, port);
     });
     return controllers;

@@ -74,6 +74,10 @@ fs::path MailRoot(const fs::path& dataFolder) {
     return dataFolder / kMailRootName;
 }
 
+fs::path GetHelpFolder(const fs::path& programFolder) {
+    return programFolder / "help";
+}
+
 std::string AccountFolderName(std::string_view identName) {
     std::string name = CopyCharsDbcs(MakeSafeFileName(identName), kMaxFolderNameBytes + 1);
     // "." and ".." (and any name of dots only) would name the folder itself or its parent.

@@ -31,6 +31,9 @@ inline constexpr const char* kCertsFolder = "Certs";
 
 std::filesystem::path MailRoot(const std::filesystem::path& dataFolder);
 
+// The help pages beside the program: "<program folder>/help".
+std::filesystem::path GetHelpFolder(const std::filesystem::path& programFolder);
+
 // The name of an account's folder under "Recv", "Spam" and "Dust": the account name with the
 // characters a file name cannot hold replaced, and never ".", ".." or empty, so that no account
 // name can reach outside its parent folder.

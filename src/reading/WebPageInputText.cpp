@@ -1,26 +1,26 @@
 #include "reading/WebPageInputText.h"
 
 #include "common/TextUtil.h"
-#include "mainwnd/logic/WebHistoryLogin.h"
+#include "reading/WebHistoryLogin.h"
 
 namespace reading {
 
 std::vector<LoginStep> SplitLoginText(std::string_view stored) {
     std::vector<LoginStep> steps;
-    for (mainwnd::WebLoginStep& step : mainwnd::SplitWebLogin(stored)) {
+    for (reading::WebLoginStep& step : reading::SplitWebLogin(stored)) {
         if (!step.text.empty())
             steps.push_back({LoginStep::kText, std::move(step.text)});
         switch (step.key) {
-        case mainwnd::WebLoginStep::Tab:
+        case reading::WebLoginStep::Tab:
             steps.push_back({LoginStep::kTab, {}});
             break;
-        case mainwnd::WebLoginStep::Return:
+        case reading::WebLoginStep::Return:
             steps.push_back({LoginStep::kReturn, {}});
             break;
-        case mainwnd::WebLoginStep::Pause:
+        case reading::WebLoginStep::Pause:
             steps.push_back({LoginStep::kPause, {}});
             break;
-        case mainwnd::WebLoginStep::None:
+        case reading::WebLoginStep::None:
             break;
         }
     }

@@ -11,7 +11,7 @@ std::string WebEntryCaption(const common::CUrlHistoryTable& table, int entry) {
 int WebEntryImage(const common::CUrlHistoryTable& table, int entry) {
     if (table.iconFiles[entry] != "None")
         return kTabImagePending;
-    return mainwnd::HasStoredLogin(table, entry) ? kTabImageLogin : kTabImagePlain;
+    return reading::HasStoredLogin(table, entry) ? kTabImageLogin : kTabImagePlain;
 }
 
 std::string WebTabTip(const std::string& url, const std::string& title) {
@@ -21,14 +21,14 @@ std::string WebTabTip(const std::string& url, const std::string& title) {
 }
 
 ComboChoice ChooseComboRow(const common::CUrlHistoryTable& table, int row, const std::string& rowText) {
-    const int entry = mainwnd::FindEntryOfComboRow(table, row);
+    const int entry = reading::FindEntryOfComboRow(table, row);
     if (entry < 0)
         return {0, rowText, kTabImageHome};
     ComboChoice choice;
     choice.tab = std::max(table.tabKeys[entry], 0);
     choice.caption = WebEntryCaption(table, entry);
     if (choice.tab > 0)
-        choice.image = mainwnd::HasStoredLogin(table, entry) ? kTabImageLogin : kTabImagePlain;
+        choice.image = reading::HasStoredLogin(table, entry) ? kTabImageLogin : kTabImagePlain;
     return choice;
 }
 

@@ -1,28 +1,28 @@
 #pragma once
 // What the web-mail tab strip shows of the history table: captions, pictures and tips, the tab a
 // URL combo row opens, and the order of tabs. Which entries are tabs, their keys, adding and
-// deleting entries are the history table's rules (mainwnd/logic/WebHistoryTable.h); the strip's
+// deleting entries are the history table's rules (reading/WebHistoryTable.h); the strip's
 // widgets only show what these functions decide.
 
 #include <string>
 #include <string_view>
 
 #include "common/WebTables.h"
-#include "mainwnd/logic/WebHistoryTable.h"
+#include "reading/WebHistoryTable.h"
 
 namespace reading {
 
 // Tab positions: the home tab and the registered tabs.
 constexpr int kMaxWebTabs = common::kWebSlotCount;
-static_assert(kMaxWebTabs == mainwnd::kMaxRegisteredWebTabs + 1);
+static_assert(kMaxWebTabs == reading::kMaxRegisteredWebTabs + 1);
 // The title of the page the engine shows for a server it could not reach; it never renames a
 // tab or an entry and asks for no icon.
-inline constexpr std::string_view kServerNotFoundTitle = mainwnd::kWebServerNotFoundTitle;
+inline constexpr std::string_view kServerNotFoundTitle = reading::kWebServerNotFoundTitle;
 
-using mainwnd::AssignWebTabKeys;
-using mainwnd::FindWebTabIndex;
-using mainwnd::GetWebTabText;
-using mainwnd::IsWebTabEntry;
+using reading::AssignWebTabKeys;
+using reading::FindWebTabIndex;
+using reading::GetWebTabText;
+using reading::IsWebTabEntry;
 
 // The tab pictures before the site icons.
 enum WebTabImage { kTabImageLogin = 0, kTabImageHome = 1, kTabImagePending = 2, kTabImagePlain = 3 };

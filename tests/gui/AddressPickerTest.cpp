@@ -20,9 +20,9 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "settings/CSetSpam2.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "settings/widgets/CSetSpam2.h"
 #include "store/ListColumns.h"
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
@@ -49,12 +49,12 @@ protected:
         three.members = {
             {"", "a@example.net", "青木"}, {"", "b@example.net", ""}, {"", "c@example.net", "千葉"}};
         ASSERT_TRUE(addressbook::WriteGroupList(three));
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = fixture.data;
         options.controllers = app::WindowControllers();
         options.services.compose = &service;
         app::AddAddressDialogs(options.services);
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->LoadAddressList();
     }
@@ -97,7 +97,7 @@ protected:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(AddressPickerTest, EachFieldCommandFillsOnlyItsFieldAndAGroupGivesEveryMember) {

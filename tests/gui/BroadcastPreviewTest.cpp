@@ -14,7 +14,7 @@
 
 #include "addressbook/widgets/CPreview.h"
 #include "common/AtomicFile.h"
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 #include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"

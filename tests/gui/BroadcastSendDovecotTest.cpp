@@ -20,8 +20,8 @@
 #include "addressbook/widgets/BroadcastWorkerSender.h"
 #include "common/AtomicFile.h"
 #include "common/OptionBits.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -76,16 +76,16 @@ protected:
             platform::Utf8ToCp932("一郎,one@example.jp\r\n二郎,refused@example.jp\r\n"
                                   "三郎,three@example.jp\r\n")));
 
-        service.SetSenderFactory([this](mainwnd::RunContext& run, QObject* parent) {
+        service.SetSenderFactory([this](frame::RunContext& run, QObject* parent) {
             return static_cast<addressbook::BroadcastSender*>(
                 new addressbook::BroadcastWorkerSender(run, host, parent));
         });
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = data();
         options.services.addressBook = &service;
         options.services.reading = &reading;
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->SwitchToList(store::kViewBroadcast, true, true);
         ASSERT_TRUE(WaitForQueuedCalls());
@@ -145,7 +145,7 @@ protected:
     RecordingPrompts prompts;
     addressbook::AddressBookService service;
     RecordingServices reading;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     addressbook::BroadcastPage* page = nullptr;
 };
 

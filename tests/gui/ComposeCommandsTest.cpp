@@ -36,8 +36,8 @@
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/ProgramPath.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -106,7 +106,7 @@ public:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     QStringList questions;
     std::deque<bool> answers; // OK for each entry, Cancel when empty
     std::vector<Message> messages;

@@ -29,7 +29,7 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
+#include "frame/widgets/MainWindow.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "support/CountingHttpServer.h"
@@ -47,10 +47,10 @@ class ComposeHtmlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->run().settings.accounts[0].identName = "main";
         service.prepareWindow = [this](CMReply& window) {
             window.askSave = [](const QString&) { return QMessageBox::No; };
@@ -145,7 +145,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     compose::ComposeService service;
     QStringList questions;
     int answer = QMessageBox::Cancel;

@@ -22,8 +22,8 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
@@ -59,7 +59,7 @@ protected:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     std::vector<std::string> questions;
     bool answerOk = true;
 };

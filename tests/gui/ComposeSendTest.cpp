@@ -28,10 +28,10 @@
 #include "compose/widgets/CKeitai.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/ComposeLauncher.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/ComposeLauncher.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
@@ -157,7 +157,7 @@ protected:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     QStringList questions;
     std::vector<Message> messages;
 };

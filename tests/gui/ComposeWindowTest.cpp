@@ -23,9 +23,9 @@
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
+#include "frame/widgets/MainWindow.h"
 #include "parser/MailParser.h"
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -43,11 +43,11 @@ class ComposeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
         app::AddAddressDialogs(options.services);
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         common::AccountTable& accounts = main->run().settings.accounts;
         accounts[0].identName = "main";
         accounts[0].replyAddress = "reply@example.jp";
@@ -85,7 +85,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     compose::ComposeService service;
     QStringList replaceQuestions;
     bool replaceAnswer = true;

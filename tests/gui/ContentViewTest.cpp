@@ -20,11 +20,11 @@
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/EditCommands.h"
-#include "reading/MailDisplayController.h"
-#include "reading/ReadingService.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/EditCommands.h"
+#include "reading/widgets/MailDisplayController.h"
+#include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
 #include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
@@ -77,11 +77,11 @@ protected:
                       "<a href=\"http://evil.example/\">http://bank.example/</a>"
                       "</body></html>\r\n");
         service.openLink = [this](const QUrl& url) { opened << url; };
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = dir / "data";
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->widget().resize(1000, 700);
         main->widget().show();
@@ -127,7 +127,7 @@ protected:
     reading::ReadingService service;
     QList<QUrl> opened;
     fs::path box;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* pane = nullptr;
 };
 

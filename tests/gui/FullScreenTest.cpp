@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "reading/CFullSrcreen.h"
+#include "reading/widgets/CFullSrcreen.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 

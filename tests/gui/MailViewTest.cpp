@@ -21,7 +21,7 @@
 
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 #include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"

@@ -7,11 +7,11 @@
 #include <QPrinter>
 
 #include "common/MailItem.h"
-#include "mainwnd/MailDisplayPort.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "reading/HtmlPrinter.h"
-#include "reading/PrintController.h"
+#include "frame/widgets/MailDisplayPort.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "reading/widgets/HtmlPrinter.h"
+#include "reading/widgets/PrintController.h"
 #include "store/ListIds.h"
 #include "store/SendItemInlineImages.h"
 #include "store/SendItemRecordFile.h"
@@ -23,12 +23,13 @@
 #include "support/TempDir.h"
 
 using namespace mainwnd;
+using namespace frame;
 namespace fs = std::filesystem;
 
 namespace {
 
 // The content view shows the HTML part.
-struct HtmlShownDisplay : MailDisplayPort {
+struct HtmlShownDisplay : frame::MailDisplayPort {
     bool ShowSelectedRow(int, int) override { return false; }
     bool IsMailDisplayBusy() const override { return false; }
     void StopMailDisplay() override {}
@@ -75,11 +76,11 @@ protected:
         env.mailRoot = m_dir / "data/Mail";
         ASSERT_TRUE(
             store::WriteSendItemRecord(record.string(), record.string(), item, store::kDraftsListId, env));
-        StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services.reading = &reading;
-        options.controllers.push_back([this](RunContext& run, MainWindowPort& port) {
+        options.controllers.push_back([this](frame::RunContext& run, frame::MainWindowPort& port) {
             auto made = std::make_unique<reading::PrintController>(run, port, &display);
             made->preparePrinter = [this](QPrinter& printer) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
@@ -88,7 +89,7 @@ protected:
             made->htmlPrintDone = [this](bool ok) { results.push_back(ok); };
             return made;
         });
-        main = MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerDialog = [](QDialog&) { return QDialog::Accepted; };
     }
@@ -123,7 +124,7 @@ protected:
     HtmlShownDisplay display;
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices reading;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     std::vector<fs::path> pdfs;
     std::vector<bool> results;
 };

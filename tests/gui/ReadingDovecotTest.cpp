@@ -21,12 +21,12 @@
 #include "common/AccountRecords.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
-#include "reading/ContentView.h"
-#include "reading/MailDisplayController.h"
-#include "reading/ReadingService.h"
+#include "reading/widgets/ContentView.h"
+#include "reading/widgets/MailDisplayController.h"
+#include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/TrashController.h"
@@ -42,6 +42,7 @@
 
 namespace fs = std::filesystem;
 using namespace mainwnd;
+using namespace frame;
 using testsupport::ReadFile;
 using testsupport::WaitFor;
 using testsupport::WriteFile;
@@ -165,12 +166,12 @@ protected:
     // The window on the data folder with the settings of `folder`.
     void Start() {
         folder.WriteSettings();
-        StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
@@ -249,7 +250,7 @@ protected:
     testsupport::Dovecot* server = nullptr;
     reading::ReadingService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 } // namespace

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 #include "store/HoldMarkers.h"
 #include "support/CountingHttpServer.h"
 #include "support/DovecotFixture.h"

@@ -26,13 +26,13 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "settings/CSetupDlg.h"
-#include "settings/CSetupServerPage.h"
-#include "settings/MailServerSetupPage.h"
-#include "settings/SettingsService.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "settings/SetupPageTable.h"
+#include "settings/widgets/CSetupDlg.h"
+#include "settings/widgets/CSetupServerPage.h"
+#include "settings/widgets/MailServerSetupPage.h"
+#include "settings/widgets/SettingsService.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -145,7 +145,7 @@ protected:
     void Start() {
         compose.DestroyComposeWindow();
         main.reset();
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = data;
         options.offerPresetAccount = false;
@@ -153,7 +153,7 @@ protected:
         options.controllers = app::WindowControllers();
         options.services.compose = &compose;
         options.services.settings = &settingsService;
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
@@ -273,7 +273,7 @@ protected:
     compose::ComposeService compose;
     settings::SettingsService settingsService;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     QStringList messages;
 };
 

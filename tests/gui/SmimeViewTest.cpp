@@ -13,12 +13,12 @@
 
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/SmimeSession.h"
-#include "reading/CViewer.h"
-#include "reading/MailDisplayController.h"
-#include "reading/ReadingService.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "reading/SmimeSession.h"
+#include "reading/widgets/CViewer.h"
+#include "reading/widgets/MailDisplayController.h"
+#include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -59,12 +59,12 @@ protected:
             WriteFile(box / (std::string(name) + "_" + common::EncodeMailFileNameFlags(0, 0, 0) + ".eml"),
                       ReadFile(SmimeMails::Get() / (std::string(name) + ".eml")));
         prompts.passwords = {SmimeMails::kPassword};
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = dir / "data";
         options.prompts = &prompts;
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->widget().resize(1000, 700);
         main->widget().show();
@@ -95,7 +95,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::RecordingPrompts prompts;
     reading::ReadingService service;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* pane = nullptr;
 };
 

@@ -20,12 +20,12 @@
 #include "common/DataFolder.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "reading/CViewer.h"
-#include "reading/HtmlPrinter.h"
-#include "reading/MailDisplayController.h"
-#include "reading/ReadingService.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "reading/widgets/CViewer.h"
+#include "reading/widgets/HtmlPrinter.h"
+#include "reading/widgets/MailDisplayController.h"
+#include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
 #include "support/PdfText.h"
 #include "support/QtApp.h"
@@ -61,12 +61,12 @@ protected:
         WriteFile(box / ("b00_" + read + ".eml"),
                   "From: b@example.jp\r\nSubject: second\r\n\r\nsecond body\r\n");
         service.openLink = [this](const QUrl& url) { opened << url; };
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = dir / "data";
         options.prompts = &prompts;
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->widget().resize(1000, 700);
         main->widget().show();
@@ -107,7 +107,7 @@ protected:
     reading::ReadingService service;
     QList<QUrl> opened;
     fs::path box;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* pane = nullptr;
 };
 

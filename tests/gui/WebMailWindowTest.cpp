@@ -22,13 +22,13 @@
 
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
-#include "mainwnd/ContextMenuController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/WindowAreas.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/WebPopups.h"
-#include "reading/ReadingService.h"
-#include "reading/WebTabView.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/WindowAreas.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/ContextMenuController.h"
+#include "reading/WebPopups.h"
+#include "reading/widgets/ReadingService.h"
+#include "reading/widgets/WebTabView.h"
 #include "store/FolderTreeRows.h"
 #include "store/FolderTreeSelect.h"
 #include "store/ListIds.h"
@@ -65,13 +65,13 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
 
     reading::ReadingService service;
     testsupport::RecordingPrompts prompts;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = data;
     options.prompts = &prompts;
     options.offerPresetAccount = false;
     options.services.reading = &service;
     options.controllers = app::WindowControllers();
-    std::unique_ptr<mainwnd::MainWindow> main = mainwnd::MakeMainWindow(options);
+    std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
     ASSERT_TRUE(main->OnInitDialog());
     main->widget().resize(1000, 700);
     main->widget().show();
@@ -161,12 +161,12 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
 
     // A tab's right-click menu reaches the tabs: its first item deletes that tab.
     std::vector<int> offered;
-    main->areas().contextMenus->SetChooser([&offered](const mainwnd::PopupItems& items, const QPoint&, bool) {
-        for (const mainwnd::PopupItem& item : items)
+    main->areas().contextMenus->SetChooser([&offered](const frame::PopupItems& items, const QPoint&, bool) {
+        for (const frame::PopupItem& item : items)
             offered.push_back(item.id);
         return offered.empty() ? 0 : offered.front();
     });
-    main->areas().contextMenus->OnWebContextMenu(mainwnd::kWebMenuTab, 2, QPoint());
+    main->areas().contextMenus->OnWebContextMenu(reading::kWebMenuTab, 2, QPoint());
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(tabs->count(), 3);
     for (int tab = 0; tab < tabs->count(); ++tab)

@@ -17,13 +17,13 @@
 
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
-#include "mainwnd/SecretClipboard.h"
-#include "mainwnd/logic/WebHistoryLogin.h"
-#include "reading/WebIconKeeper.h"
-#include "reading/WebPageInput.h"
-#include "reading/WebPreloader.h"
+#include "frame/widgets/SecretClipboard.h"
+#include "reading/WebHistoryLogin.h"
 #include "reading/WebTabModel.h"
-#include "reading/WebTabView.h"
+#include "reading/widgets/WebIconKeeper.h"
+#include "reading/widgets/WebPageInput.h"
+#include "reading/widgets/WebPreloader.h"
+#include "reading/widgets/WebTabView.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -48,13 +48,13 @@ public:
 
     // Entry i becomes tab i + 1.
     void AddTab(const QUrl& url, const std::string& id = {}) {
-        const int entry = mainwnd::CountWebHistoryEntries(historyValue);
+        const int entry = reading::CountWebHistoryEntries(historyValue);
         historyValue.urls[entry] = url.toString().toStdString();
         historyValue.logins[entry] = id;
         historyValue.tabFlags[entry] = 1;
         AssignWebTabKeys(historyValue);
     }
-    int TabCount() const override { return mainwnd::CountWebHistoryEntries(historyValue) + 1; }
+    int TabCount() const override { return reading::CountWebHistoryEntries(historyValue) + 1; }
     int SelectedTab() const override { return selected; }
     IWebTabPage* Page(int position) const override {
         const auto view = m_views.find(position);
@@ -176,8 +176,7 @@ TEST_F(WebPageInputTest, ALoginWithTabAndEnterPostsTheFormWithBothFields) {
     // Only the explicit copy puts the login on the clipboard, marked secret.
     CopyWebTabLoginToClipboard(strip, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("id\\tpart\\r"));
-    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(mainwnd::SecretClipboard::kHintFormat),
-              "secret");
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(frame::SecretClipboard::kHintFormat), "secret");
 }
 
 TEST_F(WebPageInputTest, APageThatMovedToAnotherSiteGetsNothing) {
@@ -198,7 +197,7 @@ TEST_F(WebPageInputTest, APageThatMovedToAnotherSiteGetsNothing) {
         prompts.messages.clear();
         EXPECT_EQ(TypeLoginIntoSelectedPage(strip, &prompts, kind, &owner), nullptr);
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.LastMessage(), mainwnd::kWebLoginOtherSiteMessage);
+        EXPECT_EQ(prompts.LastMessage(), reading::kWebLoginOtherSiteMessage);
     }
     // The page's own script check holds too, should the page move after typing began.
     EXPECT_EQ(Wait([&](FieldDone done) {

@@ -14,11 +14,11 @@
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
-#include "mainwnd/AddressDialogs.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "reading/ReadingService.h"
-#include "reading/WebTabView.h"
+#include "frame/widgets/AddressDialogs.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "reading/widgets/ReadingService.h"
+#include "reading/widgets/WebTabView.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -42,9 +42,9 @@ QVariant Evaluate(reading::IWebTabPage& page, const QString& script) {
     return value;
 }
 
-mainwnd::AddressPicker* OpenAddressWindow() {
+frame::AddressPicker* OpenAddressWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* picker = dynamic_cast<mainwnd::AddressPicker*>(widget); picker && picker->isVisible())
+        if (auto* picker = dynamic_cast<frame::AddressPicker*>(widget); picker && picker->isVisible())
             return picker;
     return nullptr;
 }
@@ -67,14 +67,14 @@ TEST(WebPageInputWindowTest, SignaturesTabAndTheAddressWindowFillTheSelectedPage
 
     reading::ReadingService service;
     testsupport::RecordingPrompts prompts;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = data;
     options.prompts = &prompts;
     options.offerPresetAccount = false;
     options.services.reading = &service;
     options.controllers = app::WindowControllers();
     app::AddAddressDialogs(options.services);
-    std::unique_ptr<mainwnd::MainWindow> main = mainwnd::MakeMainWindow(options);
+    std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
     ASSERT_TRUE(main->OnInitDialog());
     main->run().settings.webHomeUrl = site.Url("/home").toString().toStdString();
     main->widget().resize(1000, 700);
@@ -104,7 +104,7 @@ TEST(WebPageInputWindowTest, SignaturesTabAndTheAddressWindowFillTheSelectedPage
     // addresses.
     Evaluate(*view, QStringLiteral("document.getElementById('to').focus(); true"));
     main->OnCommand(mainwnd::kWebAddressList);
-    mainwnd::AddressPicker* picker = OpenAddressWindow();
+    frame::AddressPicker* picker = OpenAddressWindow();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->parentWidget(), nullptr); // a window of its own beside the page
     ASSERT_TRUE(picker->webMailShown && picker->webMailShown() && picker->insertIntoWebPage);

@@ -18,10 +18,10 @@
 #include <memory>
 
 #include "common/AppSettings.h"
-#include "reading/WebHistoryController.h"
 #include "reading/WebTabModel.h"
-#include "reading/WebTabStrip.h"
-#include "reading/WebTabView.h"
+#include "reading/widgets/WebHistoryController.h"
+#include "reading/widgets/WebTabStrip.h"
+#include "reading/widgets/WebTabView.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"

@@ -11,7 +11,7 @@
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
+#include "frame/widgets/MainWindow.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -185,22 +185,22 @@ ComposeFixture::ComposeFixture(const fs::path& dataFolder)
     addressbook::WriteGroupList(team);
 }
 
-std::unique_ptr<mainwnd::MainWindow> StartComposeMain(const std::filesystem::path& dataFolder,
-                                                      compose::ComposeService& service,
-                                                      mainwnd::UserPrompts* prompts) {
+std::unique_ptr<frame::MainWindow> StartComposeMain(const std::filesystem::path& dataFolder,
+                                                    compose::ComposeService& service,
+                                                    frame::UserPrompts* prompts) {
     EnsureQtApp(QtAppKind::WithWebEngine);
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = dataFolder;
     options.prompts = prompts;
     options.services.compose = &service;
     app::AddAddressDialogs(options.services);
     options.controllers = app::WindowControllers();
-    auto main = mainwnd::MakeMainWindow(options);
+    auto main = frame::MakeMainWindow(options);
     main->OnInitDialog();
     return main;
 }
 
-void SelectMailInList(mainwnd::MainWindow& main, const std::filesystem::path& mail) {
+void SelectMailInList(frame::MainWindow& main, const std::filesystem::path& mail) {
     store::ListPane* pane = main.run().lists.folders().FindFolderByPath(mail.parent_path().string());
     ASSERT_NE(pane, nullptr) << mail;
     main.run().view.currentFolderListId = pane->listId;

@@ -11,10 +11,10 @@
 namespace compose {
 class ComposeService;
 }
-namespace mainwnd {
+namespace frame {
 class MainWindow;
 class UserPrompts;
-} // namespace mainwnd
+} // namespace frame
 
 namespace testsupport {
 
@@ -47,12 +47,12 @@ struct ComposeFixture {
 
 // A main window over `dataFolder` whose compose windows come from `service`, started as the
 // program starts it (the application made first); `prompts` answers its questions (none: dialogs).
-std::unique_ptr<mainwnd::MainWindow> StartComposeMain(const std::filesystem::path& dataFolder,
-                                                      compose::ComposeService& service,
-                                                      mainwnd::UserPrompts* prompts = nullptr);
+std::unique_ptr<frame::MainWindow> StartComposeMain(const std::filesystem::path& dataFolder,
+                                                    compose::ComposeService& service,
+                                                    frame::UserPrompts* prompts = nullptr);
 
 // Shows the folder of `mail` in the main window's list and selects the mail's row, as a click does
 // (a test failure when the mail is not listed).
-void SelectMailInList(mainwnd::MainWindow& main, const std::filesystem::path& mail);
+void SelectMailInList(frame::MainWindow& main, const std::filesystem::path& mail);
 
 } // namespace testsupport

@@ -8,21 +8,20 @@
 #include <memory>
 
 #include "app/WindowControllers.h"
-#include "mainwnd/MainWindow.h"
+#include "frame/widgets/MainWindow.h"
 
 namespace testsupport {
 
 // Fails the calling test when the window's start-up fails; `main` then holds that window.
 // `services` stand in for the subsystems above the window (none when empty).
-inline void StartMainWindow(std::unique_ptr<mainwnd::MainWindow>& main,
-                            const std::filesystem::path& dataFolder, mainwnd::UserPrompts& prompts,
-                            const mainwnd::Services& services = {}) {
-    mainwnd::StartOptions options;
+inline void StartMainWindow(std::unique_ptr<frame::MainWindow>& main, const std::filesystem::path& dataFolder,
+                            frame::UserPrompts& prompts, const frame::Services& services = {}) {
+    frame::StartOptions options;
     options.prompts = &prompts;
     options.services = services;
     options.dataFolder = dataFolder;
     options.controllers = app::WindowControllers();
-    main = mainwnd::MakeMainWindow(options);
+    main = frame::MakeMainWindow(options);
     ASSERT_TRUE(main->OnInitDialog());
     main->widget().resize(1000, 700);
     main->widget().show();

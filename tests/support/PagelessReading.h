@@ -6,14 +6,14 @@
 #include <system_error>
 
 #include "addressbook/AddressBookFolder.h"
-#include "reading/ReadingService.h"
+#include "reading/widgets/ReadingService.h"
 
 namespace testsupport {
 
 class PagelessReading : public reading::ReadingService {
 public:
-    void AttachContentView(mainwnd::MainWindowPort&, QWidget*, PageLoaded) override {}
-    void ShowContentPage(mainwnd::MainWindowPort&, const std::string&) override {}
+    void AttachContentView(frame::MainWindowPort&, QWidget*, PageLoaded) override {}
+    void ShowContentPage(frame::MainWindowPort&, const std::string&) override {}
 };
 
 inline int VCardCount(const std::filesystem::path& data) {

@@ -4,9 +4,13 @@
 
 #include <string>
 
-#include "mainwnd/logic/PopupMenu.h"
+#include "frame/PopupMenu.h"
 
 namespace mainwnd::test {
+
+using frame::FindPopupItem;
+using frame::PopupItem;
+using frame::PopupItems;
 
 inline std::string Shape(const PopupItems& items) {
     std::string out;

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
 
 namespace testsupport {
 
-class RecordingPrompts : public mainwnd::UserPrompts {
+class RecordingPrompts : public frame::UserPrompts {
 public:
     struct Message {
         std::string text;
-        mainwnd::MessageIcon icon;
+        frame::MessageIcon icon;
         std::string caption;
     };
 
@@ -48,7 +48,7 @@ public:
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }
     std::string LastQuestion() const { return questions.empty() ? std::string() : questions.back(); }
 
-    void ShowMessage(const std::string& text, mainwnd::MessageIcon icon,
+    void ShowMessage(const std::string& text, frame::MessageIcon icon,
                      const std::string& caption = {}) override {
         messages.push_back({text, icon, caption});
     }

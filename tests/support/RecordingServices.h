@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "common/MailRecords.h"
-#include "mainwnd/Services.h"
+#include "frame/widgets/Services.h"
 
 namespace testsupport {
 
-class RecordingServices : public mainwnd::ReadingServices,
-                          public mainwnd::ComposeServices,
-                          public mainwnd::AddressBookServices,
-                          public mainwnd::SettingsServices {
+class RecordingServices : public frame::ReadingServices,
+                          public frame::ComposeServices,
+                          public frame::AddressBookServices,
+                          public frame::SettingsServices {
 public:
     struct ListRowRef {
         int listId = 0, row = 0;
@@ -22,67 +22,63 @@ public:
     std::vector<ListRowRef> viewerRows; // the rows opened in a viewer window
 
     // Every role filled by this object.
-    mainwnd::Services services() { return {this, this, this, this}; }
+    frame::Services services() { return {this, this, this, this}; }
 
     // Reading: the content view and the property sheets asked for.
-    void StartWebMail(mainwnd::MainWindowPort&) override {}
-    void ShowCurrentWebTab(mainwnd::MainWindowPort&, bool) override {}
-    void UpdateUrlHistory(mainwnd::MainWindowPort&, int, const std::string&) override {}
-    void CloseAllViewers(mainwnd::MainWindowPort&) override {}
+    void StartWebMail(frame::MainWindowPort&) override {}
+    void ShowCurrentWebTab(frame::MainWindowPort&, bool) override {}
+    void UpdateUrlHistory(frame::MainWindowPort&, int, const std::string&) override {}
+    void CloseAllViewers(frame::MainWindowPort&) override {}
     bool AreWebWorkersRunning() const override { return webWorkersRunning; }
     void StopWebWorkers() override { webWorkersRunning = false; }
     bool webWorkersRunning = false; // until the window tells them to stop
-    void OpenRowInViewer(mainwnd::RunContext&, mainwnd::MainWindowPort&, int listId, int row) override {
+    void OpenRowInViewer(frame::RunContext&, frame::MainWindowPort&, int listId, int row) override {
         viewerRows.push_back({listId, row});
     }
-    void CloseViewersOfList(mainwnd::MainWindowPort&, int listId) override {
+    void CloseViewersOfList(frame::MainWindowPort&, int listId) override {
         closedViewerLists.push_back(listId);
     }
     std::vector<int> closedViewerLists; // the lists whose viewers were closed, in order
-    void ShowItemProperties(mainwnd::MainWindowPort&, const mainwnd::ItemProperties& shown) override {
+    void ShowItemProperties(frame::MainWindowPort&, const reading::ItemProperties& shown) override {
         properties.push_back(shown);
     }
-    void AttachContentView(mainwnd::MainWindowPort&, QWidget* place, PageLoaded) override {
+    void AttachContentView(frame::MainWindowPort&, QWidget* place, PageLoaded) override {
         attachedPlace = place;
     }
-    void ShowContentPage(mainwnd::MainWindowPort&, const std::string& page) override {
-        pages.push_back(page);
-    }
-    std::string ContentViewAddress(mainwnd::MainWindowPort&) override {
+    void ShowContentPage(frame::MainWindowPort&, const std::string& page) override { pages.push_back(page); }
+    std::string ContentViewAddress(frame::MainWindowPort&) override {
         return pages.empty() ? "" : "file://" + pages.back();
     }
-    void ShowFullScreen(mainwnd::MainWindowPort&, const std::string& address,
+    void ShowFullScreen(frame::MainWindowPort&, const std::string& address,
                         const std::string& note) override {
         fullScreens.push_back(address + "|" + note);
     }
-    void FindInContentView(mainwnd::MainWindowPort&) override { ++finds; }
-    std::string SelectedContentText(mainwnd::MainWindowPort&) override { return selection; }
-    void NavigateFirstWebTab(mainwnd::MainWindowPort&, const std::string& url) override {
+    void FindInContentView(frame::MainWindowPort&) override { ++finds; }
+    std::string SelectedContentText(frame::MainWindowPort&) override { return selection; }
+    void NavigateFirstWebTab(frame::MainWindowPort&, const std::string& url) override {
         webTabAddresses.push_back(url);
     }
-    void MarkFoundText(mainwnd::MainWindowPort&, const std::string& text, const std::string& lineStart,
+    void MarkFoundText(frame::MainWindowPort&, const std::string& text, const std::string& lineStart,
                        bool caseSensitive) override {
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
     }
 
-    bool GoToTypedUrl(mainwnd::MainWindowPort&) override {
+    bool GoToTypedUrl(frame::MainWindowPort&) override {
         ++typedUrls;
         return takeTypedUrls;
     }
     int typedUrls = 0;          // the typed addresses asked for
     bool takeTypedUrls = false; // whether the web tabs take them
 
-    void EditContentView(mainwnd::MainWindowPort&, ContentEdit edit) override {
-        contentEdits.push_back(edit);
-    }
+    void EditContentView(frame::MainWindowPort&, ContentEdit edit) override { contentEdits.push_back(edit); }
 
-    void ShowSaveAttachments(mainwnd::MainWindowPort&,
-                             const mainwnd::SaveAttachmentsRequest& request) override {
+    void ShowSaveAttachments(frame::MainWindowPort&,
+                             const reading::SaveAttachmentsRequest& request) override {
         attachmentDialogs.push_back(request);
     }
 
-    std::vector<mainwnd::ItemProperties> properties;
-    std::vector<mainwnd::SaveAttachmentsRequest> attachmentDialogs; // each attachments dialog asked for
+    std::vector<reading::ItemProperties> properties;
+    std::vector<reading::SaveAttachmentsRequest> attachmentDialogs; // each attachments dialog asked for
     QWidget* attachedPlace = nullptr;
     std::vector<std::string> pages;       // every page shown, in order
     std::vector<std::string> fullScreens; // "address|note" of each full-screen view
@@ -94,12 +90,12 @@ public:
     std::vector<ContentEdit> contentEdits;
 
     // Compose: the windows opened, each as the record it was opened with.
-    void CreateComposeWindow(mainwnd::ComposeHost&, const common::SendItemRecord& record) override {
+    void CreateComposeWindow(frame::ComposeHost&, const common::SendItemRecord& record) override {
         opened.push_back(record);
     }
-    bool CloseComposeWindow(mainwnd::ComposeHost&) override { return !keepOpen; }
+    bool CloseComposeWindow(frame::ComposeHost&) override { return !keepOpen; }
     // The forwarding dialog: the account address it showed; cancelled.
-    bool EditForwardSettings(mainwnd::ComposeHost&, common::CAutoForwardSettings&,
+    bool EditForwardSettings(frame::ComposeHost&, common::CAutoForwardSettings&,
                              const std::string& accountAddress) override {
         forwardDialogAddresses.push_back(accountAddress);
         return false;
@@ -112,10 +108,9 @@ public:
     bool keepOpen = false; // the user keeps an open compose window when asked to close it
 
     // Address book: the address-list window answers with `addressWindowResult`.
-    void InitBroadcastPage(mainwnd::MainWindow&) override {}
-    void StopBroadcast(mainwnd::MainWindow&) override {}
-    bool RunAddressListWindow(mainwnd::RunContext&, mainwnd::MainWindowPort&,
-                              AddressWindowResult& out) override {
+    void InitBroadcastPage(frame::MainWindow&) override {}
+    void StopBroadcast(frame::MainWindow&) override {}
+    bool RunAddressListWindow(frame::RunContext&, frame::MainWindowPort&, AddressWindowResult& out) override {
         out = addressWindowResult;
         return true;
     }
@@ -123,7 +118,7 @@ public:
     AddressWindowResult addressWindowResult;
 
     // Settings: the junk-mail pages are counted and answer `junkSettingsConfirmed`.
-    bool OpenJunkSettings(mainwnd::RunContext&, mainwnd::MainWindowPort&) override {
+    bool OpenJunkSettings(frame::RunContext&, frame::MainWindowPort&) override {
         ++junkSettingsOpened;
         return junkSettingsConfirmed;
     }

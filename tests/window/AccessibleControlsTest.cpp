@@ -22,14 +22,14 @@
 
 #include "app/WindowControllers.h"
 #include "common/AccountRecords.h"
-#include "mainwnd/MainWindow.h"
-#include "settings/CSetupDlg.h"
-#include "settings/CSetupServerPage.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/MainWindow.h"
 #include "settings/SetupPageTable.h"
+#include "settings/widgets/CSetupDlg.h"
+#include "settings/widgets/CSetupServerPage.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/widgets/AccessibleControls.h"
-#include "store/widgets/AccessibleNames.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/AccessibilityCheck.h"
 #include "support/DataFolderBuilder.h"
@@ -163,11 +163,11 @@ TEST_F(AccessibleControlsTest, AFolderTreeRowSelectedThroughTheAccessibilityInte
     folder.Account(0, "home");
     folder.WriteSettings();
     testsupport::RecordingPrompts prompts;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = dir / "data";
     options.controllers = app::WindowControllers();
-    std::unique_ptr<mainwnd::MainWindow> main = mainwnd::MakeMainWindow(options);
+    std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
     ASSERT_TRUE(main->OnInitDialog());
     main->widget().show();
     store::CTreeListCtrl* tree = main->folderTree();
@@ -219,14 +219,14 @@ TEST(AccessibleNames, CaptionsAndLabelsReadOnOneLine) {
         {"Latin beside Japanese", "TO\nに含まれれば", "TOに含まれれば"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(store::AccessibleCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.spoken))
+        EXPECT_EQ(frame::AccessibleCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.spoken))
             << c.name;
 
     QWidget window;
     auto* field = new QLineEdit(&window);
     auto* caption = new QLabel(QStringLiteral("外部フォルダを指定した場合は\n対象外(&O)"), &window);
     caption->setBuddy(field);
-    store::NameAfterLabel(caption);
+    frame::NameAfterLabel(caption);
     EXPECT_EQ(Face(caption)->text(QAccessible::Name), QStringLiteral("外部フォルダを指定した場合は対象外"));
     EXPECT_EQ(Face(field)->text(QAccessible::Name), QStringLiteral("外部フォルダを指定した場合は対象外"));
 }

@@ -14,14 +14,14 @@
 #include <algorithm>
 
 #include "app/WindowControllers.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/CurrentFolder.h"
-#include "mainwnd/logic/MenuBarTable.h"
-#include "mainwnd/logic/RunContext.h"
-#include "settings/BackupController.h"
-#include "settings/CBackupDlg.h"
-#include "settings/CBackupOpt.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/CurrentFolder.h"
+#include "mainwnd/MenuBarTable.h"
+#include "settings/widgets/BackupController.h"
+#include "settings/widgets/CBackupDlg.h"
+#include "settings/widgets/CBackupOpt.h"
 #include "store/FolderSettings.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
@@ -54,11 +54,11 @@ protected:
         folder.WriteSettings();
         WriteFile(home() / "a1_00000000.eml", Mail("一", 3));
         WriteFile(home() / "a2_00000000.eml", Mail("二", 4));
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         pane = main->run().lists.folders().FindReceiveFolderByAccount(0);
         ASSERT_TRUE(pane);
@@ -76,7 +76,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* pane = nullptr;
 };
 

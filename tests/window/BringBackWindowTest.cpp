@@ -7,11 +7,11 @@
 #include <QLineEdit>
 
 #include "app/WindowControllers.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/BringBackMailEnvironment.h"
-#include "mainwnd/logic/MenuBarTable.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/TakeOutMailEnvironment.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/MenuBarTable.h"
+#include "settings/BringBackMailEnvironment.h"
+#include "settings/TakeOutMailEnvironment.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"
 #include "support/AccessibilityCheck.h"
@@ -40,11 +40,11 @@ protected:
         WriteFile(dir / "data/Mail/Recv/home/mail0001aa_00000000.eml", kMailA);
         WriteFile(product / "Mail/Recv/home/mail0001aa_00000000.eml", kMailA);
         WriteFile(product / "Mail/Recv/home/mail0002aa_00000000.eml", kMailB);
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
     }
     void TearDown() override { main.reset(); }
@@ -52,10 +52,10 @@ protected:
     int HomeRows() { return main->run().lists.folders().FindReceiveFolderByAccount(0)->rows.Count(); }
 
     testsupport::TempDir dir;
-    fs::path product = dir / "stick" / mainwnd::kProductFolderName;
+    fs::path product = dir / "stick" / settings::kProductFolderName;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 } // namespace
@@ -92,7 +92,7 @@ TEST_F(BringBackWindowTest, BringsNewMailWithItsRow) {
     EXPECT_EQ(ReadFile(dir / "data/Mail/Recv/home/mail0002aa_00000000.eml"), kMailB);
     EXPECT_EQ(HomeRows(), 2);
     EXPECT_EQ(main->run().settings.bringBackFolder, chosen);
-    EXPECT_EQ(main->run().settings.bringBackFlags, static_cast<uint32_t>(mainwnd::kBringBackMail));
+    EXPECT_EQ(main->run().settings.bringBackFlags, static_cast<uint32_t>(settings::kBringBackMail));
     EXPECT_EQ(main->run().flags.takeOutBusy, 0);
 }
 
@@ -113,7 +113,7 @@ TEST_F(BringBackWindowTest, DataFolderAsSourceIsRefused) {
         dialog.accept();
         return dialog.result();
     };
-    main->run().settings.bringBackFlags = mainwnd::kBringBackEveryPart;
+    main->run().settings.bringBackFlags = settings::kBringBackEveryPart;
     main->OnCommand(mainwnd::kCmdBringBack);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.LastMessage(), data + "\nからの持ち帰るフォルダが不正です");
@@ -138,7 +138,7 @@ TEST_F(BringBackWindowTest, FilteredFolderHidesNoMail) {
         dialog.accept();
         return dialog.result();
     };
-    main->run().settings.bringBackFlags = mainwnd::kBringBackMail;
+    main->run().settings.bringBackFlags = settings::kBringBackMail;
     main->OnCommand(mainwnd::kCmdBringBack);
     ASSERT_TRUE(WaitFor([&] { return !prompts.messages.empty(); }));
     EXPECT_EQ(prompts.LastMessage(), "正常終了しました。\n受信メール　　　　1件\n持ち帰りました。");

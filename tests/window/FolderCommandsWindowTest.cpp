@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/WindowControllers.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/FolderCommands.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/FolderCommands.h"
 #include "store/ListIds.h"
 #include "store/widgets/CMakeFol.h"
 #include "support/DataFolderBuilder.h"
@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using namespace mainwnd;
+using namespace frame;
 
 namespace {
 
@@ -38,12 +39,12 @@ protected:
         fs::create_directories(recv() / "home/sub");
         fs::create_directories(recv() / "Archive");
         fs::create_directories(box());
-        StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.services = services.services();
         options.controllers = app::WindowControllers();
-        main = MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
     }
     void TearDown() override { main.reset(); }
@@ -71,7 +72,7 @@ protected:
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices services;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(FolderCommandsWindowTest, EveryCommandHasItsRow) {
@@ -79,7 +80,7 @@ TEST_F(FolderCommandsWindowTest, EveryCommandHasItsRow) {
          {kCmdBackupTargetOn, kCmdBackupTargetOff, kCmdBroadcastRosterToggle, kCmdCreateSubFolder,
           kCmdRenameFolder, kCmdCustomizeFolder, kCmdForwardingStart, kCmdForwardingStop, kCmdDeleteFolder,
           kCmdExcludeOutsideFolder, kCmdRegisterOutsideFolder, kCmdRegisterOutsideStartDriveFolder}) {
-        const CommandRow* row = main->commands().Find(id);
+        const frame::CommandRow* row = main->commands().Find(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_FALSE(row->caption.empty()) << id;
     }

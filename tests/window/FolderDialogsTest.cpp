@@ -21,9 +21,9 @@
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/CurrentFolder.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/CurrentFolder.h"
 #include "store/FolderFileSizes.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
@@ -74,11 +74,11 @@ protected:
         fs::create_directories(recv() / "work");
         fs::create_directories(recv() / "Archive");
         fs::create_directories(recv() / "Projects");
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
     }
 
@@ -110,7 +110,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(FolderDialogsTest, CopyToFolderOffersTheRightTargetsAndCopies) {

@@ -9,24 +9,24 @@
 
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MenuBarTable.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/MenuBarTable.h"
 #include "platform/Codepage.h"
-#include "settings/CInportServer.h"
-#include "settings/CInportSign.h"
-#include "settings/ForeignImportController.h"
+#include "settings/widgets/CInportServer.h"
+#include "settings/widgets/CInportSign.h"
+#include "settings/widgets/ForeignImportController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
-using store::ImportAnswer;
+using settings::ImportAnswer;
 
 namespace {
 
-store::ForeignAccount Account(const std::string& name) {
-    store::ForeignAccount account;
+settings::ForeignAccount Account(const std::string& name) {
+    settings::ForeignAccount account;
     account.name = name;
     account.record.identName = name;
     account.record.popServer = "pop." + name;
@@ -90,12 +90,12 @@ TEST_F(ForeignImportDialogsTest, CheckedRowsImportAndNoSkipsAnAccountOfTheSameNa
     EXPECT_EQ(prompts.LastMessage(), "インポートするアイテムがありません");
 }
 
-std::vector<store::ForeignSignature> Signatures(int count) {
-    std::vector<store::ForeignSignature> rows(static_cast<size_t>(count));
+std::vector<settings::ForeignSignature> Signatures(int count) {
+    std::vector<settings::ForeignSignature> rows(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         rows[static_cast<size_t>(i)].name = "sig" + std::to_string(i);
         rows[static_cast<size_t>(i)].text = "text " + std::to_string(i);
-        rows[static_cast<size_t>(i)].type = store::kSignatureTypeText;
+        rows[static_cast<size_t>(i)].type = settings::kSignatureTypeText;
         rows[static_cast<size_t>(i)].checked = i < 3;
         rows[static_cast<size_t>(i)].slot = i < 3 ? i : -1;
     }
@@ -139,11 +139,11 @@ TEST_F(ForeignImportDialogsTest, TheServerCommandMakesTheNewAccountsFolders) {
         "<?xml version=\"1.0\"?>\r\n<MessageAccount>\r\n<Account_Name>旧アカウント</Account_Name>\r\n"
         "<POP3_Port>000003e3</POP3_Port>\r\n</MessageAccount>\r\n";
     testsupport::WriteFile(m_dir / "src/a.oeaccount", "\xFF\xFE" + platform::FromUtf8(xml, "UTF-16LE"));
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = m_dir / "data";
     options.controllers = {settings::ForeignImportController::Make};
-    auto main = mainwnd::MakeMainWindow(options);
+    auto main = frame::MakeMainWindow(options);
     main->OnInitDialog();
     prompts.filesToOpen = {(m_dir / "src/a.oeaccount").string()};
     prompts.answerDialog = [](QDialog& dialog) {

@@ -16,8 +16,8 @@
 #include "common/MailItem.h"
 #include "compose/ForwardQueue.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "support/DataFolderBuilder.h"
@@ -150,11 +150,11 @@ protected:
         const fs::path accountFolder = common::MailRoot(dir.path()) / "Recv" / user;
         fs::create_directories(accountFolder);
         WriteForwarding(user, accountFolder);
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir.path();
         options.services.compose = &service;
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
@@ -206,7 +206,7 @@ protected:
     testsupport::DataFolderBuilder data{dir.path()};
     compose::ComposeService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     fs::path folder;
     int mails = 0;
 };

@@ -14,8 +14,8 @@
 #include "compose/ForwardMail.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/ReceiveController.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/widgets/ReceiveController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
@@ -143,7 +143,7 @@ protected:
     testsupport::ComposeFixture fixture{dir.path()};
     compose::ComposeService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     std::unique_ptr<transport::ForwardController> forward;
     QStringList questions, messages;
 };
@@ -180,7 +180,7 @@ TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
 TEST_F(ForwardWalkTest, TheReceiveBuilderReadsTheFoldersSettingsWhenTheMailArrives) {
     const store::ListPane* home = main->run().lists.folders().FindFolderByPath(fixture.homeFolder.string());
     ASSERT_TRUE(home);
-    const mainwnd::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(main->areas().compose);
+    const frame::ComposeServices::ForwardBuilder build = service.MakeForwardBuilder(main->areas().compose);
     ASSERT_TRUE(build);
     common::CMailHeader header;
     header.subject = "会議の件について";

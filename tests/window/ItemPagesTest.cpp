@@ -18,12 +18,12 @@
 
 #include "app/WindowControllers.h"
 #include "common/DisplayItemRows.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "settings/CSetList.h"
-#include "settings/CSetTree.h"
-#include "settings/CSetupDlg.h"
-#include "settings/SettingsService.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "settings/widgets/CSetList.h"
+#include "settings/widgets/CSetTree.h"
+#include "settings/widgets/CSetupDlg.h"
+#include "settings/widgets/SettingsService.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 #include "support/AccessibilityCheck.h"
@@ -75,7 +75,7 @@ protected:
     void SetUp() override { testsupport::EnsureQtApp(); }
 
     settings::PromptsSource promptsSource() {
-        return [this]() -> mainwnd::UserPrompts& { return prompts; };
+        return [this]() -> frame::UserPrompts& { return prompts; };
     }
 
     common::AppSettings settings;
@@ -240,13 +240,13 @@ protected:
     }
 
     void start() {
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = fixture.data;
         options.services.settings = &service;
         options.controllers = app::WindowControllers();
         main.reset();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
     }
 
@@ -266,7 +266,7 @@ protected:
     testsupport::ComposeFixture fixture{dir / "data"};
     settings::SettingsService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(ItemPagesRunTest, TheListPageRemembersItsTabAndItsResetIsUndoneByCancel) {

@@ -14,9 +14,9 @@
 
 #include "common/SecretBox.h"
 #include "common/SettingsFile.h"
-#include "settings/CSetSpam2.h"
-#include "settings/CSpamDef.h"
-#include "settings/JunkSettingsDialog.h"
+#include "settings/widgets/CSetSpam2.h"
+#include "settings/widgets/CSpamDef.h"
+#include "settings/widgets/JunkSettingsDialog.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -59,7 +59,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     const store::ListPane* pane = nullptr;
 };
 
@@ -118,15 +118,15 @@ TEST_F(ListFilterWindowTest, AFilteredFolderComesBackAfterARestartAndClearingKee
 
 TEST_F(ListFilterWindowTest, TheCommandsCarryTheirMenuTextsAndKeys) {
     Start();
-    const mainwnd::CommandRow* all = main->commands().Find(store::kCmdShowAllItems);
+    const frame::CommandRow* all = main->commands().Find(store::kCmdShowAllItems);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->caption, "全てのメールを表示する(&M)");
     EXPECT_EQ(all->shortcut, "Alt+F1");
-    const mainwnd::CommandRow* month = main->commands().Find(store::kCmdShowSentWithinMonth);
+    const frame::CommandRow* month = main->commands().Find(store::kCmdShowSentWithinMonth);
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->shortcut, "Alt+F7");
     // A folder takes every filter; the trash none.
-    const mainwnd::ButtonState state;
+    const frame::ButtonState state;
     EXPECT_FALSE(main->commands().IsDisabled(store::kCmdShowUnreadOnly, state));
     EXPECT_FALSE(main->commands().IsDisabled(store::kCmdShowSentToday, state));
     main->SwitchToList(store::kViewTrash, true, false);

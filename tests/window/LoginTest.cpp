@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "common/SecretBox.h"
-#include "mainwnd/CLogin.h"
-#include "mainwnd/ThemedButton.h"
+#include "frame/widgets/ThemedButton.h"
+#include "mainwnd/widgets/CLogin.h"
 #include "support/QtApp.h"
 
 using mainwnd::CLogin;
@@ -58,7 +58,7 @@ TEST(Login, ShowsItsCaptionsAndAnEmptyResultAndHidesWhatIsTyped) {
     Controls c = ControlsOf(login);
     EXPECT_EQ(login.windowTitle(), QStringLiteral("起動時の認証"));
     EXPECT_EQ(c.ok->text(), QStringLiteral("認証(&R)"));
-    EXPECT_NE(qobject_cast<mainwnd::ThemedButton*>(c.ok), nullptr);
+    EXPECT_NE(qobject_cast<frame::ThemedButton*>(c.ok), nullptr);
     EXPECT_EQ(login.findChild<QLabel*>("prompt")->text(),
               QStringLiteral("このソフトを起動するための\nパスワードを入力してください"));
     EXPECT_TRUE(c.result->text().isEmpty());

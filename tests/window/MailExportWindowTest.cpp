@@ -10,10 +10,10 @@
 
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
-#include "mainwnd/CProgressWnd.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/CurrentFolder.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/CProgressWnd.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/MailExportController.h"
@@ -38,7 +38,7 @@ std::string Mail(const std::string& subject) {
 // An export or import runs while its progress window shows; the command is refused meanwhile.
 bool ProgressWindowShown() {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (qobject_cast<mainwnd::CProgressWnd*>(window) && window->isVisible())
+        if (qobject_cast<frame::CProgressWnd*>(window) && window->isVisible())
             return true;
     return false;
 }
@@ -61,11 +61,11 @@ protected:
         WriteFile(recv() / "home/a1_00000000.eml", Mail("会議"));
         WriteFile(recv() / "home/a2_00010000.eml", Mail("予定 😀"));
         fs::create_directories(recv() / "Archive");
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         home = main->run().lists.folders().FindReceiveFolderByAccount(0);
         archive = main->run().lists.folders().FindFolderByPath((recv() / "Archive").string());
@@ -84,7 +84,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* home = nullptr;
     store::ListPane* archive = nullptr;
 };
@@ -158,5 +158,5 @@ TEST_F(MailExportWindowTest, ExportWritesTheSelectionAndTellsFailures) {
     main->OnCommand(store::kCmdExportSelected);
     ASSERT_TRUE(WaitFor([&] { return !prompts.messages.empty(); }));
     EXPECT_TRUE(prompts.LastMessage().starts_with("0 件")) << prompts.LastMessage();
-    EXPECT_EQ(prompts.messages.back().icon, mainwnd::MessageIcon::Warning);
+    EXPECT_EQ(prompts.messages.back().icon, frame::MessageIcon::Warning);
 }

@@ -12,9 +12,9 @@
 #include "app/WindowControllers.h"
 #include "common/Base64.h"
 #include "common/SecretBox.h"
-#include "mainwnd/MailSaveController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/MailSaveController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
@@ -69,12 +69,12 @@ protected:
     fs::path inbox() const { return dir / "data/Mail/Recv/home"; }
 
     void Start() {
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
         options.services.reading = &reading;
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         pane = main->run().lists.folders().FindReceiveFolderByAccount(0);
         ASSERT_NE(pane, nullptr);
@@ -97,7 +97,7 @@ protected:
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices reading;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     const store::ListPane* pane = nullptr;
 };
 

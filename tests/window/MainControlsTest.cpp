@@ -20,18 +20,19 @@
 
 #include <set>
 
-#include "mainwnd/CSeparator.h"
-#include "mainwnd/GradientCaption.h"
-#include "mainwnd/ImageButtons.h"
-#include "mainwnd/MainControls.h"
-#include "mainwnd/SideTabBar.h"
-#include "mainwnd/SpinButtons.h"
-#include "mainwnd/ThemedButtonLook.h"
-#include "mainwnd/logic/MainLayout.h"
-#include "mainwnd/logic/ToolTips.h"
+#include "frame/widgets/CSeparator.h"
+#include "frame/widgets/SpinButtons.h"
+#include "frame/widgets/ThemedButtonLook.h"
+#include "mainwnd/MainLayout.h"
+#include "mainwnd/ToolTips.h"
+#include "mainwnd/widgets/GradientCaption.h"
+#include "mainwnd/widgets/ImageButtons.h"
+#include "mainwnd/widgets/MainControls.h"
+#include "mainwnd/widgets/SideTabBar.h"
 #include "support/QtApp.h"
 
 using namespace mainwnd;
+using namespace frame;
 
 namespace {
 
@@ -84,7 +85,7 @@ bool IsKind(QWidget* w, Kind kind) {
     case Kind::Tabs:
         return qobject_cast<QTabBar*>(w);
     case Kind::Separator:
-        return qobject_cast<CSeparator*>(w);
+        return qobject_cast<frame::CSeparator*>(w);
     case Kind::Caption:
         return qobject_cast<GradientCaption*>(w);
     case Kind::List:
@@ -96,7 +97,7 @@ bool IsKind(QWidget* w, Kind kind) {
     case Kind::Place:
         return w->metaObject() == &QWidget::staticMetaObject && w->layout();
     case Kind::Spin:
-        return qobject_cast<SpinButtons*>(w);
+        return qobject_cast<frame::SpinButtons*>(w);
     case Kind::Link:
         return label && label->textFormat() == Qt::RichText && label->openExternalLinks();
     }
@@ -290,7 +291,7 @@ TEST_F(MainControlsTest, EveryControlExistsWithItsKindAndCaption) {
     EXPECT_TRUE(controls.ControlAs<QPlainTextEdit>(1600)->isReadOnly());
     EXPECT_EQ(controls.ControlAs<QTreeWidget>(1166)->columnCount(), 3);
     EXPECT_EQ(controls.ControlAs<QTreeWidget>(1808)->columnCount(), 11);
-    EXPECT_EQ(controls.ControlAs<SpinButtons>(1227)->buddy(), controls.Control(1216));
+    EXPECT_EQ(controls.ControlAs<frame::SpinButtons>(1227)->buddy(), controls.Control(1216));
 }
 
 TEST_F(MainControlsTest, EveryControlAUserCanReachHasANameAndTheTipsComeFromTheTables) {
@@ -391,7 +392,7 @@ TEST_F(MainControlsTest, RefreshKeepsTheControlsAndGivesThemTheNewFontsAndColour
     for (const Case& c : fonts)
         EXPECT_EQ(controls.Control(c.id)->font().pixelSize(), c.pixelSize) << c.id;
     for (int id : {1021, 1165, 1803, 1186})
-        EXPECT_EQ(controls.ControlAs<ThemedButton>(id)->restingColor(), DialogBackColor(2)) << id;
+        EXPECT_EQ(controls.ControlAs<frame::ThemedButton>(id)->restingColor(), DialogBackColor(2)) << id;
     EXPECT_EQ(controls.ControlAs<GradientCaption>(1202)->startColor(), DialogBackColor(2));
     EXPECT_EQ(controls.Control(1015)->palette().color(QPalette::Highlight), QColor(0xA3, 0xC2, 0xF5));
 
@@ -436,7 +437,7 @@ TEST_F(MainControlsTest, ClicksAndRightClicksComeOutWithTheControlsId) {
 
     // The interval arrows step their buddy within the range, also by the arrow keys.
     QSignalSpy values(&controls, &MainControls::valueChanged);
-    auto* spin = controls.ControlAs<SpinButtons>(1227);
+    auto* spin = controls.ControlAs<frame::SpinButtons>(1227);
     spin->SetRange(0, 2);
     auto* interval = controls.ControlAs<QLineEdit>(1216);
     interval->setText("1");

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/FavoritesController.h"
-#include "mainwnd/HelpController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MenuBarTable.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/MenuBarTable.h"
+#include "mainwnd/widgets/FavoritesController.h"
+#include "mainwnd/widgets/HelpController.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -95,7 +95,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices recording;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     bool ctrlDown = false;
 };
 
@@ -245,7 +245,7 @@ struct HelpWindow : MenuBarWindow {
     std::string online;
     std::vector<QUrl> opened;
     std::unique_ptr<mainwnd::HelpController> help;
-    mainwnd::CommandTable commands;
+    frame::CommandTable commands;
 };
 
 } // namespace
@@ -306,7 +306,7 @@ TEST_F(HelpWindow, TheHelpFontIsChosenInTheFontDialogAndWrittenIntoTheStyleSheet
 
 TEST_F(HelpWindow, TheOnlineHelpOpensTheBuildsAddress) {
     online = "https://help.example.org/velm";
-    mainwnd::CommandTable table;
+    frame::CommandTable table;
     mainwnd::HelpController withAddress(main->run(), *main, helpFolder(), online, [this](const QUrl& url) {
         opened.push_back(url);
         return true;

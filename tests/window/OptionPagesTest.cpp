@@ -25,17 +25,17 @@
 #include "app/WindowControllers.h"
 #include "common/SecretBox.h"
 #include "common/SetupPageFields.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/ReceiveController.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/ReceiveController.h"
 #include "platform/SoundPlayer.h"
-#include "settings/CBasic.h"
-#include "settings/CBasic3.h"
-#include "settings/CSecurity.h"
-#include "settings/CSetBackup.h"
-#include "settings/CSetupDlg.h"
-#include "settings/OptionSetupPage.h"
-#include "settings/SettingsService.h"
+#include "settings/widgets/CBasic.h"
+#include "settings/widgets/CBasic3.h"
+#include "settings/widgets/CSecurity.h"
+#include "settings/widgets/CSetBackup.h"
+#include "settings/widgets/CSetupDlg.h"
+#include "settings/widgets/OptionSetupPage.h"
+#include "settings/widgets/SettingsService.h"
 #include "support/AccessibilityCheck.h"
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
@@ -89,12 +89,12 @@ class OptionPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureQtApp();
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = fixture.data;
         options.services.settings = &service;
         options.controllers = {app::SetupControllerFactory()};
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [](const std::string&) { return false; };
         // Sealed passwords differ from save to save: without them the files compare as bytes.
@@ -138,7 +138,7 @@ protected:
     testsupport::ComposeFixture fixture{dir / "data"};
     settings::SettingsService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 constexpr int kOptionPages[] = {settings::kPageReceive,   settings::kPageDisplay,     settings::kPageEditor,

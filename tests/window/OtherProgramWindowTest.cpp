@@ -14,13 +14,13 @@
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "mainwnd/CProgressWnd.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/WindowAreas.h"
-#include "mainwnd/logic/PopupCommands.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/CProgressWnd.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/WindowAreas.h"
+#include "mainwnd/PopupCommands.h"
 #include "platform/Codepage.h"
-#include "settings/CWinMail.h"
+#include "settings/widgets/CWinMail.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -74,7 +74,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<mainwnd::CProgressWnd*>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<frame::CProgressWnd*>(watched))
             ++shown;
         return false;
     }
@@ -105,11 +105,11 @@ protected:
         folder.Account(0, "home");
         folder.WriteSettings();
         fs::create_directories(recv() / "Archive");
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         archive = main->run().lists.folders().FindFolderByPath((recv() / "Archive").string());
         ASSERT_TRUE(archive);
@@ -162,7 +162,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* archive = nullptr;
 };
 

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "common/ShiftJis.h"
-#include "mainwnd/CProgressWnd.h"
+#include "frame/widgets/CProgressWnd.h"
 #include "platform/Profile.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
-using mainwnd::CProgressWnd;
+using frame::CProgressWnd;
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "addressbook/AddressBookFolder.h"
 #include "app/WindowControllers.h"
 #include "common/SecretBox.h"
-#include "mainwnd/CMain.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/CurrentFolder.h"
-#include "reading/CPropery.h"
-#include "reading/ReadingService.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/CurrentFolder.h"
+#include "mainwnd/widgets/CMain.h"
+#include "reading/widgets/CPropery.h"
+#include "reading/widgets/ReadingService.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -80,7 +80,7 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
         if (::stat(url.toLocalFile().toLocal8Bit().constData(), &st) == 0)
             openedMode = st.st_mode & 0777;
     };
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = data;
     options.services.reading = &reading;
@@ -164,7 +164,7 @@ TEST(PropertySheetTest, AFolderRowShowsItsFolderPageAlone) {
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices recording;
     SheetReading reading;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = data;
     options.services.reading = &reading;

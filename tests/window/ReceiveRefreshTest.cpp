@@ -10,8 +10,8 @@
 
 #include "common/AccountRecords.h"
 #include "common/OptionBits.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -85,7 +85,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(ReceiveRefreshTest, TheTreeTheListAndTheStatusFollowAtOnce) {

@@ -16,13 +16,13 @@
 
 #include "addressbook/AddressBookFolder.h"
 #include "app/WindowControllers.h"
-#include "mainwnd/CMain.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/CurrentFolder.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/CurrentFolder.h"
+#include "mainwnd/widgets/CMain.h"
 #include "parser/MailParser.h"
-#include "reading/CPropery.h"
-#include "reading/CSaveAttf.h"
-#include "reading/ReadingService.h"
+#include "reading/widgets/CPropery.h"
+#include "reading/widgets/CSaveAttf.h"
+#include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
@@ -73,7 +73,7 @@ struct Window {
         folder.WriteSettings();
         testsupport::WriteFile(data / "Mail/Recv/home/m_00000000.eml", kAttachmentMail);
         reading.openAttachment = [this](const std::string& file) { opened.push_back(file); };
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = data;
         options.services.reading = &reading;

@@ -28,9 +28,9 @@
 #include <sys/stat.h>
 
 #include "common/SecretBox.h"
-#include "mainwnd/CSeparator.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/CSeparator.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CFind.h"
 #include "store/widgets/SearchController.h"
@@ -70,7 +70,7 @@ protected:
             testsupport::WriteFile(dir / "data/Mail/Recv/Fruits" / name,
                                    Mail(n, "a kiwi " + std::to_string(n)));
         }
-        mainwnd::Services shown;
+        frame::Services shown;
         shown.reading = &services;
         testsupport::StartMainWindow(main, dir / "data", prompts, shown);
     }
@@ -105,14 +105,14 @@ protected:
     }
 
     QString Note() {
-        return static_cast<mainwnd::CSeparator*>(main->Control(mainwnd::kContentSplitBar))->text();
+        return static_cast<frame::CSeparator*>(main->Control(mainwnd::kContentSplitBar))->text();
     }
 
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices services; // the content view: its selection and the marks asked
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(SearchWindowTest, EnterSearchesAndAClickShowsTheHit) {

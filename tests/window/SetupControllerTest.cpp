@@ -5,22 +5,23 @@
 
 #include <memory>
 
-#include "mainwnd/MainWindow.h"
-#include "settings/SetupController.h"
+#include "frame/widgets/MainWindow.h"
+#include "settings/widgets/SetupController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "transport/JunkRules.h"
 
 using namespace mainwnd;
+using namespace frame;
 using testsupport::ReadFile;
 
 namespace {
 
 // Settings pages that change a rule and answer as the user did.
-class FakeSettingsPages : public SettingsServices {
+class FakeSettingsPages : public frame::SettingsServices {
 public:
-    bool OpenJunkSettings(RunContext& run, MainWindowPort&) override {
+    bool OpenJunkSettings(frame::RunContext& run, frame::MainWindowPort&) override {
         run.settings.spamRules.keywords[0] = "from the page";
         run.settings.spamRules.flags[0] = transport::kJunkRuleAnywhere;
         return confirm;
@@ -32,21 +33,21 @@ class SetupControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::EnsureQtApp(); }
 
-    void start(Services services = {}) {
+    void start(frame::Services services = {}) {
         setup.reset();
         main.reset();
-        StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services = services;
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         setup = std::make_unique<settings::SetupController>(main->run(), *main, main->areas().rebuild);
     }
 
     testsupport::TempDir m_dir;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     std::unique_ptr<settings::SetupController> setup;
 };
 
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(SetupControllerTest, ConfirmedJunkSettingsAreSavedAtOnce) {
     FakeSettingsPages pages;
-    Services services;
+    frame::Services services;
     services.settings = &pages;
     start(services);
     EXPECT_FALSE(setup->OpenJunkSettings());

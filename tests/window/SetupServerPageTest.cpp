@@ -20,7 +20,7 @@
 #include "common/AppSettings.h"
 #include "common/SecretBox.h"
 #include "common/SettingsFile.h"
-#include "settings/CSetupServerPage.h"
+#include "settings/widgets/CSetupServerPage.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 

@@ -21,15 +21,15 @@
 #include "common/DataFolder.h"
 #include "common/PresetAccount.h"
 #include "common/Signatures.h"
-#include "mainwnd/CIconListBox.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/ReceiveController.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/CIconListBox.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
-#include "settings/CFormat.h"
-#include "settings/CSetupDlg.h"
-#include "settings/SettingsService.h"
-#include "settings/SetupPage.h"
+#include "settings/widgets/CFormat.h"
+#include "settings/widgets/CSetupDlg.h"
+#include "settings/widgets/SettingsService.h"
+#include "settings/widgets/SetupPage.h"
 #include "store/ListIds.h"
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
@@ -59,13 +59,13 @@ protected:
     }
 
     void start() {
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = fixture.data;
         options.services.settings = &service;
         options.controllers = {app::SetupControllerFactory()};
         main.reset();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string&) { return restartNow; };
     }
@@ -84,7 +84,7 @@ protected:
     testsupport::ComposeFixture fixture{dir / "data"};
     settings::SettingsService service;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     bool restartNow = false;
 };
 
@@ -341,9 +341,9 @@ TEST_F(SetupSheetTest, AChangedColourStyleAsksAndAHiddenTreeItemEndsTheRun) {
 TEST(SetupFirstRun, TheFirstRunOffersThePresetAccount) {
     testsupport::EnsureQtApp();
     testsupport::TempDir dir;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.dataFolder = dir / "data";
-    auto main = mainwnd::MakeMainWindow(options);
+    auto main = frame::MakeMainWindow(options);
     main->OnInitDialog();
     const common::CMailAccount& account = main->run().settings.accounts[0];
     EXPECT_EQ(account.identName, "GMail");

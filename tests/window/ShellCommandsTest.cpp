@@ -14,13 +14,13 @@
 
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
-#include "mainwnd/CBye.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/ShellCommandsController.h"
-#include "mainwnd/logic/ButtonEnabling.h"
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ButtonEnabling.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/CBye.h"
+#include "mainwnd/widgets/ShellCommandsController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -40,11 +40,11 @@ struct ShellWindow {
         account.senderName = "太郎";
         account.senderAddress = "taro@example.jp";
         folder.WriteSettings();
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.services.compose = &recording;
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         EXPECT_TRUE(main->OnInitDialog());
         places.program = dir / "drive/velm/velmarquist";
         places.driveRoot = dir / "drive";
@@ -60,10 +60,10 @@ struct ShellWindow {
     testsupport::TempDir dir;
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices recording;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     platform::ShellPlaces places;
     std::unique_ptr<mainwnd::ShellCommandsController> controller;
-    mainwnd::CommandTable commands;
+    frame::CommandTable commands;
 };
 
 TEST(ShellCommandsTest, ALauncherIsReplacedOnlyAfterOkAndAMissingDesktopIsNamed) {
@@ -165,7 +165,7 @@ TEST(ShellCommandsTest, TheAboutBoxLinksTheMakersPageAndAddress) {
 
 TEST(ShellCommandsTest, WithoutTheMakersAddressNoMailIsOffered) {
     ShellWindow window("");
-    EXPECT_TRUE(window.commands.IsDisabled(mainwnd::kCmdBugReportMail, mainwnd::ButtonState{}));
+    EXPECT_TRUE(window.commands.IsDisabled(mainwnd::kCmdBugReportMail, frame::ButtonState{}));
     bool opinionEnabled = true;
     window.prompts.answerDialog = [&](QDialog& dialog) {
         dialog.show();
@@ -222,11 +222,11 @@ TEST(ShellCommandsTest, EveryStartRegistersTheHandlerWhenTheOptionIsOn) {
             folder.settings.optionsWord |= common::kOptionMailtoLinks;
         folder.WriteSettings();
         testsupport::RecordingPrompts prompts;
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        std::unique_ptr<mainwnd::MainWindow> main = mainwnd::MakeMainWindow(options);
+        std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         const fs::path entry = dir / "home/data/applications/velmarquist-mailto.desktop";
         EXPECT_EQ(fs::exists(entry), on);

@@ -14,15 +14,16 @@
 
 #include <functional>
 
-#include "mainwnd/CClrButton.h"
-#include "mainwnd/CConfirm.h"
-#include "mainwnd/CIconListBox.h"
-#include "mainwnd/CSeparator.h"
-#include "mainwnd/ThemedButton.h"
-#include "mainwnd/ThemedButtonLook.h"
+#include "frame/widgets/CClrButton.h"
+#include "frame/widgets/CConfirm.h"
+#include "frame/widgets/CIconListBox.h"
+#include "frame/widgets/CSeparator.h"
+#include "frame/widgets/ThemedButton.h"
+#include "frame/widgets/ThemedButtonLook.h"
 #include "support/QtApp.h"
 
 using namespace mainwnd;
+using namespace frame;
 
 namespace {
 
@@ -45,16 +46,16 @@ QImage Grab(QWidget& widget) {
 }
 
 // Runs CConfirm::Ask with `act` applied to the dialog once it is shown.
-bool AskWith(int& checkState, const std::function<void(CConfirm&)>& act) {
+bool AskWith(int& checkState, const std::function<void(frame::CConfirm&)>& act) {
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<CConfirm*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<frame::CConfirm*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         act(*dialog);
     });
-    return CConfirm::Ask(nullptr, QStringLiteral("サーバーのメールを削除しますか？"), checkState);
+    return frame::CConfirm::Ask(nullptr, QStringLiteral("サーバーのメールを削除しますか？"), checkState);
 }
 
-void Click(CConfirm& dialog, const char* button) {
+void Click(frame::CConfirm& dialog, const char* button) {
     dialog.findChild<QPushButton*>(button)->click();
 }
 
@@ -80,7 +81,7 @@ TEST(Confirm, OnlyYesStoresTheCheckBoxIntoTheCallersAnswer) {
     for (const Case& c : cases) {
         int state = c.preset;
         bool shownPreset = false;
-        const bool result = AskWith(state, [&](CConfirm& dialog) {
+        const bool result = AskWith(state, [&](frame::CConfirm& dialog) {
             auto* box = dialog.findChild<QCheckBox*>("dontAskAgain");
             shownPreset = box->isChecked() == (c.preset != 0);
             if (c.toggle)
@@ -95,7 +96,7 @@ TEST(Confirm, OnlyYesStoresTheCheckBoxIntoTheCallersAnswer) {
 
 TEST(Confirm, AnswerBeforeYesIsTheInitialStateNotATick) {
     testsupport::EnsureQtApp();
-    CConfirm dialog;
+    frame::CConfirm dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("確認"));
     dialog.SetInitialCheck(false);
     dialog.show();
@@ -105,7 +106,7 @@ TEST(Confirm, AnswerBeforeYesIsTheInitialStateNotATick) {
 
 TEST(ClrButton, DisabledTextIsEmbossedInWhiteAndGrey) {
     testsupport::EnsureQtApp();
-    CClrButton button(QStringLiteral("WWW"));
+    frame::CClrButton button(QStringLiteral("WWW"));
     QFont font = button.font();
     font.setPixelSize(24);
     font.setBold(true);
@@ -131,14 +132,14 @@ TEST(ClrButton, DisabledTextIsEmbossedInWhiteAndGrey) {
 
 TEST(IconListBox, AnEmptyListDrawsOnlyTheFocusRectangleAndOnlyWithTheFocus) {
     testsupport::EnsureQtApp();
-    CIconListBox list;
+    frame::CIconListBox list;
     list.resize(120, 80);
     list.show();
     QWidget* viewport = list.viewport();
     const QColor base = viewport->palette().color(QPalette::Base);
     const QRect all = viewport->rect();
-    const QRect firstItem(0, 0, all.width(), CIconListBox::kItemHeight);
-    const QRect belowFirst = all.adjusted(0, CIconListBox::kItemHeight, 0, 0);
+    const QRect firstItem(0, 0, all.width(), frame::CIconListBox::kItemHeight);
+    const QRect belowFirst = all.adjusted(0, frame::CIconListBox::kItemHeight, 0, 0);
 
     QImage unfocused = Grab(*viewport);
     EXPECT_EQ(CountColour(unfocused, all, base), all.width() * all.height());
@@ -157,17 +158,17 @@ TEST(IconListBox, ItemsShowTheirImageAndDataZeroIsIndented) {
     QPixmap red(16, 16), blue(16, 16);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    CIconListBox list;
+    frame::CIconListBox list;
     list.resize(160, 80);
     list.SetImageList({red, blue});
     EXPECT_EQ(list.InsertItem(0, QStringLiteral("メール"), 1), 0);
     EXPECT_EQ(list.InsertItem(-1, QStringLiteral("受信"), 0), 1);
-    EXPECT_EQ(list.InsertItem(99, QStringLiteral("なし"), CIconListBox::kNoImage), 2);
+    EXPECT_EQ(list.InsertItem(99, QStringLiteral("なし"), frame::CIconListBox::kNoImage), 2);
     EXPECT_EQ(list.ItemData(1), 0);
-    EXPECT_EQ(list.ItemData(7), CIconListBox::kNoImage);
+    EXPECT_EQ(list.ItemData(7), frame::CIconListBox::kNoImage);
     list.show();
     QImage image = Grab(*list.viewport());
-    const int height = CIconListBox::kItemHeight;
+    const int height = frame::CIconListBox::kItemHeight;
     EXPECT_EQ(list.visualItemRect(list.item(1)).height(), height);
 
     EXPECT_EQ(image.pixelColor(2, 8), QColor(Qt::blue)) << "image 2 pixels from the left";
@@ -190,7 +191,7 @@ TEST(Separator, SquareAndWideDrawTheHorizontalLineTallTheVertical) {
         {"tall", {10, 40}, true},
     };
     for (const Case& c : cases) {
-        CSeparator separator;
+        frame::CSeparator separator;
         separator.resize(c.size);
         QImage image = Grab(separator);
         const QRgb shadow = separator.palette().color(QPalette::Dark).rgb();
@@ -226,7 +227,7 @@ TEST(Separator, CaptionCoversTheLineOnItsSideWithTwoBlanks) {
         {Qt::AlignRight, "  送信", true, false},
     };
     for (const Case& c : cases) {
-        CSeparator separator(QStringLiteral("送信"));
+        frame::CSeparator separator(QStringLiteral("送信"));
         separator.SetTextAlignment(c.alignment);
         EXPECT_EQ(separator.PaddedText(), QString::fromUtf8(c.padded));
         separator.resize(300, 20);
@@ -244,7 +245,7 @@ TEST(ThemedButtonLook, FillAndOutlineFollowTheButtonsState) {
     const QColor in(1, 2, 3), out(4, 5, 6), focus(7, 8, 9);
     struct Case {
         const char* name;
-        ThemedButtonState state;
+        frame::ThemedButtonState state;
         QColor fill;
         QColor edge; // the middle of the top edge
     } cases[] = {
@@ -268,7 +269,7 @@ TEST(ThemedButtonLook, FillAndOutlineFollowTheButtonsState) {
         QImage image(40, 20, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        DrawThemedButtonBackground(painter, image.rect(), c.state);
+        frame::DrawThemedButtonBackground(painter, image.rect(), c.state);
         painter.end();
         EXPECT_EQ(image.pixelColor(20, 10), c.fill) << c.name;
         EXPECT_EQ(image.pixelColor(20, 0), c.edge) << c.name;
@@ -277,7 +278,7 @@ TEST(ThemedButtonLook, FillAndOutlineFollowTheButtonsState) {
 
 TEST(ThemedButton, RestsOnTheDialogColourOfItsColourStyle) {
     testsupport::EnsureQtApp();
-    ThemedButton button(QStringLiteral("OK"));
+    frame::ThemedButton button(QStringLiteral("OK"));
     button.resize(80, 24);
     struct Case {
         int style;

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 
 #include "app/WindowControllers.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/MenuBarTable.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/TakeOutMailEnvironment.h"
-#include "settings/CGo.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/MenuBarTable.h"
+#include "settings/TakeOutMailEnvironment.h"
+#include "settings/widgets/CGo.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -31,11 +31,11 @@ protected:
         folder.Account(0, "home").popPassword = "pop-secret";
         folder.WriteSettings();
         WriteFile(dir / "data/Mail/Recv/home/a1_00000000.eml", "Subject: a\r\n\r\nbody\r\n");
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
     }
     void TearDown() override { main.reset(); }
@@ -57,7 +57,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 } // namespace
@@ -68,14 +68,14 @@ TEST_F(TakeOutWindowTest, TakesOutIntoANewFolder) {
     const fs::path chosen = dir / "stick" / "new";
     fs::create_directories(dir / "stick");
     AnswerDialogWith({"", (dir / "nowhere" / "new").string(), chosen.string()});
-    main->run().settings.takeOutFlags = mainwnd::kTakeOutMail; // the dialog starts from these
+    main->run().settings.takeOutFlags = settings::kTakeOutMail; // the dialog starts from these
     main->OnCommand(mainwnd::kCmdTakeOut);
     ASSERT_TRUE(WaitFor([&] { return prompts.messages.size() == 3; }));
     EXPECT_EQ(prompts.messages[0].text, "持ち出し先フォルダを指定してください");
     EXPECT_EQ(prompts.messages[1].text, "持ち出し先フォルダの指定が正しくありません");
-    EXPECT_EQ(prompts.messages[2].text, std::string(mainwnd::kTakeOutDoneMessage) + "\n" +
-                                            std::string(mainwnd::kTakeOutProgramSkippedMessage));
-    const fs::path product = chosen / mainwnd::kProductFolderName;
+    EXPECT_EQ(prompts.messages[2].text, std::string(settings::kTakeOutDoneMessage) + "\n" +
+                                            std::string(settings::kTakeOutProgramSkippedMessage));
+    const fs::path product = chosen / settings::kProductFolderName;
     EXPECT_EQ(prompts.LastQuestion(), product.string() + "\nにメール環境を作成しますか？");
     EXPECT_EQ(ReadFile(product / "Mail/Recv/home/a1_00000000.eml"), "Subject: a\r\n\r\nbody\r\n");
     const std::string settings = ReadFile(product / "IniFile.txt");
@@ -83,7 +83,7 @@ TEST_F(TakeOutWindowTest, TakesOutIntoANewFolder) {
     EXPECT_EQ(settings.find("SvrPopPass"), std::string::npos);
     EXPECT_NE(ReadFile(dir / "data/IniFile.txt").find("SvrPopPass"), std::string::npos);
     EXPECT_EQ(main->run().settings.takeOutFolder, product.string());
-    EXPECT_EQ(main->run().settings.takeOutFlags, static_cast<uint32_t>(mainwnd::kTakeOutMail));
+    EXPECT_EQ(main->run().settings.takeOutFlags, static_cast<uint32_t>(settings::kTakeOutMail));
     EXPECT_EQ(main->run().flags.takeOutBusy, 0);
 }
 
@@ -92,6 +92,6 @@ TEST_F(TakeOutWindowTest, DataFolderAsTargetIsRefused) {
     AnswerDialogWith({(dir / "data").string()});
     main->OnCommand(mainwnd::kCmdTakeOut);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.LastMessage(), mainwnd::kTakeOutOverlapMessage);
-    EXPECT_FALSE(fs::exists(dir / "data" / mainwnd::kProductFolderName));
+    EXPECT_EQ(prompts.LastMessage(), settings::kTakeOutOverlapMessage);
+    EXPECT_FALSE(fs::exists(dir / "data" / settings::kProductFolderName));
 }

@@ -13,9 +13,9 @@
 #include "app/WindowControllers.h"
 #include "common/AccountRecords.h"
 #include "common/OptionBits.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/TrayIcon.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/TrayIcon.h"
+#include "mainwnd/ControlIds.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DovecotFixture.h"
 #include "support/QtApp.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-using mainwnd::TrayLook;
+using frame::TrayLook;
 using testsupport::WaitFor;
 
-struct RecordingTray : mainwnd::TrayIcon {
+struct RecordingTray : frame::TrayIcon {
     bool available = true;
     bool shown = false;
     TrayLook look = TrayLook::kProgram;
@@ -53,7 +53,7 @@ struct TrayWindow {
     }
 
     void Open(bool trayHost) {
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
@@ -63,7 +63,7 @@ struct TrayWindow {
             tray = made.get();
             return made;
         };
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         started = main->OnInitDialog();
         main->widget().resize(900, 600);
         main->widget().show();
@@ -72,7 +72,7 @@ struct TrayWindow {
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     RecordingTray* tray = nullptr;
     bool started = false;
 };

@@ -14,10 +14,10 @@
 #include <functional>
 #include <map>
 
-#include "mainwnd/logic/WebHistoryTable.h"
-#include "reading/CIdPass.h"
-#include "reading/CTHist.h"
-#include "reading/WebHistoryController.h"
+#include "reading/WebHistoryTable.h"
+#include "reading/widgets/CIdPass.h"
+#include "reading/widgets/CTHist.h"
+#include "reading/widgets/WebHistoryController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
@@ -84,7 +84,7 @@ TEST(WebHistoryDialogs, EditorDeletesMovesAndSetsLogins) {
         table.urls[i] = urls[i];
     table.tabFlags[0] = 1;
     table.passwords[2] = "pw";
-    mainwnd::AssignWebTabKeys(table);
+    reading::AssignWebTabKeys(table);
     testsupport::RecordingPrompts prompts;
     CTHist editor(table, "http://home/", "Home", dir.path(), prompts);
     editor.show();
@@ -170,7 +170,7 @@ TEST(WebHistoryDialogs, SettingALoginForTheSelectedTab) {
     host.table.urls[0] = "http://a/";
     host.table.tabFlags[0] = 1;
     host.table.urls[1] = "http://b/";
-    mainwnd::AssignWebTabKeys(host.table);
+    reading::AssignWebTabKeys(host.table);
     host.addresses = {{0, "http://page/"}, {1, "http://a/inbox"}};
     reading::WebHistoryController controller(host, prompts, dir.path());
 
@@ -209,9 +209,9 @@ TEST(WebHistoryDialogs, EditingTheHistoryUpdatesTheTabs) {
     testsupport::RecordingPrompts prompts;
     RecordingHost host;
     for (const char* url : {"http://a/", "http://b/", "http://c/"})
-        host.table.urls[static_cast<size_t>(mainwnd::CountWebHistoryEntries(host.table))] = url;
+        host.table.urls[static_cast<size_t>(reading::CountWebHistoryEntries(host.table))] = url;
     host.table.tabFlags[2] = 1;
-    mainwnd::AssignWebTabKeys(host.table);
+    reading::AssignWebTabKeys(host.table);
     reading::WebHistoryController controller(host, prompts, dir.path());
 
     prompts.answerDialog = [](QDialog& dialog) {

@@ -16,7 +16,7 @@
 #include "DataStore.h"
 #include "ToolLists.h"
 #include "common/AppSettings.h"
-#include "store/BackupLists.h"
+#include "settings/BackupLists.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
@@ -81,23 +81,23 @@ int RunBackup(const Arguments& args) {
         }
         ids.push_back(*listId);
     } else {
-        ids = store::PrepareBackupAll(lists, data.secrets);
+        ids = settings::PrepareBackupAll(lists, data.secrets);
     }
-    std::vector<store::BackupListSource> sources;
+    std::vector<settings::BackupListSource> sources;
     for (const int id : ids)
-        sources.push_back(store::SnapshotBackupList(lists, data.settings.accounts, id));
-    store::BackupOptions options;
+        sources.push_back(settings::SnapshotBackupList(lists, data.settings.accounts, id));
+    settings::BackupOptions options;
     options.deleteAfterBackup = deleteAfter;
     const auto start = std::chrono::steady_clock::now();
-    const store::BackupOutcome outcome = store::BackupLists(root, sources, options);
+    const settings::BackupOutcome outcome = settings::BackupLists(root, sources, options);
     if (timing)
         std::fprintf(stderr, "backup %.3f s\n",
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
     store::MailFlagsContext context;
-    const int unmarked = store::ApplyBackupOutcome(lists, data.settings.accounts, outcome, context);
+    const int unmarked = settings::ApplyBackupOutcome(lists, data.settings.accounts, outcome, context);
     int marked = 0, deleted = 0;
-    for (const store::BackupListOutcome& list : outcome.lists) {
+    for (const settings::BackupListOutcome& list : outcome.lists) {
         marked += static_cast<int>(list.markRows.size());
         deleted += static_cast<int>(list.deletedRows.size());
         store::SaveListFile(lists, list.listId, {}, data.secrets);

@@ -12,7 +12,7 @@
 #include "ToolLists.h"
 #include "ToolText.h"
 #include "common/DataFolder.h"
-#include "mainwnd/logic/BringBackMailEnvironment.h"
+#include "settings/BringBackMailEnvironment.h"
 #include "store/FolderTable.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
@@ -36,7 +36,7 @@ std::optional<int> ParseParts(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
-        (value & ~mainwnd::kBringBackEveryPart) != 0)
+        (value & ~settings::kBringBackEveryPart) != 0)
         return std::nullopt;
     return value;
 }
@@ -60,7 +60,7 @@ int RunBringBack(const Arguments& given) {
     const bool timing = !args.empty() && args[0] == "--timing";
     if (timing)
         args.erase(args.begin());
-    int parts = mainwnd::kBringBackEveryPart;
+    int parts = settings::kBringBackEveryPart;
     size_t first = 0;
     if (args.size() == 4 && args[0] == "--parts") {
         const std::optional<int> value = ParseParts(args[1]);
@@ -75,20 +75,20 @@ int RunBringBack(const Arguments& given) {
     if (!fs::is_directory(args[first], ec))
         return Usage("DATA_DIR is no folder");
     DataStore data(NormalFolderPath(args[first]));
-    const fs::path source = mainwnd::BringBackSourceFolder(args[first + 1]);
-    if (mainwnd::BringBackSourceRefused(source, data.folder)) {
-        std::fprintf(stderr, "%s\n", OneLine(mainwnd::BringBackRefusedText(source.string())).c_str());
+    const fs::path source = settings::BringBackSourceFolder(args[first + 1]);
+    if (settings::BringBackSourceRefused(source, data.folder)) {
+        std::fprintf(stderr, "%s\n", OneLine(settings::BringBackRefusedText(source.string())).c_str());
         return 1;
     }
     store::ListSet lists;
     LoadStartLists(data, lists);
     const auto start = std::chrono::steady_clock::now();
-    mainwnd::BringBackOptions options;
+    settings::BringBackOptions options;
     options.dataFolder = data.folder;
     options.source = source;
     options.parts = parts;
-    options.home = mainwnd::IndexHomeLists(lists, data.settings.accounts);
-    mainwnd::BringBackResult result = mainwnd::BringBackMailEnvironment(std::move(options)).Run();
+    options.home = settings::IndexHomeLists(lists, data.settings.accounts);
+    settings::BringBackResult result = settings::BringBackMailEnvironment(std::move(options)).Run();
 
     if (result.foldersCreated)
         RebuildFolders(data, lists);
@@ -97,14 +97,14 @@ int RunBringBack(const Arguments& given) {
     env.dataFolder = data.folder;
     // The send lists are read whole once, so their list files keep every item.
     for (int listId : {store::kSentListId, store::kDraftsListId, store::kPendingListId}) {
-        for (const mainwnd::BroughtItem& item : result.items) {
+        for (const settings::BroughtItem& item : result.items) {
             if (item.listId == listId) {
                 store::FillSendItemRows(*lists.FindList(listId), env.mailRoot, env);
                 break;
             }
         }
     }
-    const std::vector<int> changed = mainwnd::AddBroughtRows(lists, data.settings.accounts, result, env);
+    const std::vector<int> changed = settings::AddBroughtRows(lists, data.settings.accounts, result, env);
     if (timing)
         std::fprintf(stderr, "bring-back %.3f s\n",
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -119,8 +119,8 @@ int RunBringBack(const Arguments& given) {
         std::printf("outside its item folder\t%s\n", file.c_str());
     std::printf("mails\t%d\ndrafts\t%d\npending\t%d\nsent\t%d\naddresses\t%d\n", result.mails, result.drafts,
                 result.pending, result.sent, result.addresses);
-    if (result.status != mainwnd::BringBackStatus::Done) {
-        std::fprintf(stderr, "%s\n", mainwnd::BringBackSummary(result).c_str());
+    if (result.status != settings::BringBackStatus::Done) {
+        std::fprintf(stderr, "%s\n", settings::BringBackSummary(result).c_str());
         if (!result.error.empty())
             std::fprintf(stderr, "%s\n", result.error.c_str());
         return 1;

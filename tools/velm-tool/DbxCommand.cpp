@@ -16,10 +16,10 @@
 #include "Commands.h"
 #include "ListRowsOutput.h"
 #include "common/DisplayItems.h"
-#include "store/DbxException.h"
-#include "store/DbxMappedFile.h"
-#include "store/DbxMessageList.h"
-#include "store/DbxMessageText.h"
+#include "settings/DbxException.h"
+#include "settings/DbxMappedFile.h"
+#include "settings/DbxMessageList.h"
+#include "settings/DbxMessageText.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 
@@ -50,7 +50,7 @@ bool WriteWhole(const fs::path& path, std::string_view bytes) {
 }
 
 // Writes each listed message's text into `folder`; answers whether every one was written.
-bool ExtractMessages(const store::DbxMappedFile& file, const store::DbxMessageListing& listing,
+bool ExtractMessages(const settings::DbxMappedFile& file, const settings::DbxMessageListing& listing,
                      const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -59,14 +59,14 @@ bool ExtractMessages(const store::DbxMappedFile& file, const store::DbxMessageLi
         return false;
     }
     bool all = true;
-    for (const store::DbxListedMessage& message : listing.messages) {
+    for (const settings::DbxListedMessage& message : listing.messages) {
         const std::string name = std::to_string(message.textOffset) + ".eml";
         try {
-            if (!WriteWhole(folder / name, store::TakeOutDbxMessage(file.Bytes(), message.textOffset))) {
+            if (!WriteWhole(folder / name, settings::TakeOutDbxMessage(file.Bytes(), message.textOffset))) {
                 std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
                 all = false;
             }
-        } catch (const store::DbxException& e) {
+        } catch (const settings::DbxException& e) {
             std::fprintf(stderr, "skipped %s: %s\n", name.c_str(), e.what());
             all = false;
         }
@@ -90,15 +90,15 @@ int RunDbx(const Arguments& args) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const store::DbxMappedFile file(path);
+    const settings::DbxMappedFile file(path);
     if (!file.IsOpen()) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 1;
     }
-    store::DbxMessageListing listing;
+    settings::DbxMessageListing listing;
     try {
-        listing = store::ReadDbxMessageList(file.Bytes());
-    } catch (const store::DbxException& e) {
+        listing = settings::ReadDbxMessageList(file.Bytes());
+    } catch (const settings::DbxException& e) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
         return 1;
     }
@@ -110,7 +110,7 @@ int RunDbx(const Arguments& args) {
     std::error_code error;
     if (const fs::file_time_type changed = fs::last_write_time(path, error); !error)
         storeTime = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(changed));
-    store::AddDbxMessageRows(pane, listing, {}, storeTime);
+    settings::AddDbxMessageRows(pane, listing, {}, storeTime);
     const int printed = PrintListRows(pane, false);
     if (extractTo && !ExtractMessages(file, listing, *extractTo))
         return 1;

@@ -12,9 +12,9 @@
 #include "ToolLists.h"
 #include "ToolText.h"
 #include "common/DataFolder.h"
-#include "mainwnd/logic/FolderCommands.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/FolderCommands.h"
 #include "store/FolderNameRules.h"
 #include "store/FolderTable.h"
 #include "store/ListFileSave.h"
@@ -32,12 +32,12 @@ constexpr const char* kUsage =
 
 // Every message on a line of standard output; questions answered OK unless told to cancel, the
 // folder chooser with the directory given.
-class FlagPrompts : public mainwnd::UserPrompts {
+class FlagPrompts : public frame::UserPrompts {
 public:
     bool agree = true;
     std::string folder;
 
-    void ShowMessage(const std::string& text, mainwnd::MessageIcon, const std::string&) override {
+    void ShowMessage(const std::string& text, frame::MessageIcon, const std::string&) override {
         std::printf("message: %s\n", OneLine(text).c_str());
     }
     bool AskOkCancel(const std::string& text, const std::string&) override {
@@ -60,7 +60,7 @@ public:
 // No window: the table is rebuilt as the window rebuilds it; nothing is shown.
 class ToolFolderHost : public mainwnd::FolderCommandHost {
 public:
-    explicit ToolFolderHost(mainwnd::RunContext& run) : m_run(run) {}
+    explicit ToolFolderHost(frame::RunContext& run) : m_run(run) {}
     void ReloadFolderTable() override {
         store::FolderRebuildInput input;
         input.dataFolder = m_run.dataFolder;
@@ -83,7 +83,7 @@ public:
     void FillRosterCombo() override {}
 
 private:
-    mainwnd::RunContext& m_run;
+    frame::RunContext& m_run;
 };
 
 // A path as the folder table keeps it: absolute, without "." or ".." and without a closing "/".
@@ -145,7 +145,7 @@ int RunFolder(const Arguments& given) {
     }
 
     DataStore data(fs::absolute(args[0], ec));
-    mainwnd::RunContext run(data.folder, data.folder, "");
+    frame::RunContext run(data.folder, data.folder, "");
     run.settings = data.settings;
     LoadStartLists(data, run.lists);
     FlagPrompts prompts;

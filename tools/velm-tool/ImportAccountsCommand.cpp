@@ -10,9 +10,9 @@
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "common/TextUtil.h"
-#include "store/ForeignAccounts.h"
-#include "store/ForeignSignatures.h"
-#include "store/RegistryExport.h"
+#include "settings/ForeignAccounts.h"
+#include "settings/ForeignSignatures.h"
+#include "settings/RegistryExport.h"
 
 namespace tool {
 
@@ -65,8 +65,8 @@ int RunImportAccounts(const Arguments& args) {
         return 2;
     }
     DataStore store(plain[0]);
-    std::vector<store::ForeignAccount> found;
-    std::vector<store::ForeignSignature> signatures;
+    std::vector<settings::ForeignAccount> found;
+    std::vector<settings::ForeignSignature> signatures;
     std::vector<fs::path> accountFiles;
     for (size_t i = 1; i < plain.size(); ++i) {
         const fs::path source = fs::absolute(plain[i]);
@@ -74,28 +74,28 @@ int RunImportAccounts(const Arguments& args) {
             accountFiles.push_back(source);
             continue;
         }
-        const std::optional<store::RegistryExport> exported = store::RegistryExport::Load(source);
+        const std::optional<settings::RegistryExport> exported = settings::RegistryExport::Load(source);
         if (!exported) {
             std::fprintf(stderr, "not a registry export: %s\n", plain[i].c_str());
             return 1;
         }
-        for (store::ForeignAccount& account : store::ListRegistryAccounts(*exported))
+        for (settings::ForeignAccount& account : settings::ListRegistryAccounts(*exported))
             found.push_back(std::move(account));
-        for (store::ForeignSignature& signature :
-             store::ListRegistrySignatures(*exported, source.parent_path()))
+        for (settings::ForeignSignature& signature :
+             settings::ListRegistrySignatures(*exported, source.parent_path()))
             signatures.push_back(std::move(signature));
     }
-    for (store::ForeignAccount& account : store::ListOeAccountFiles(accountFiles))
+    for (settings::ForeignAccount& account : settings::ListOeAccountFiles(accountFiles))
         found.push_back(std::move(account));
 
-    const store::AccountImportPrompts prompts{
+    const settings::AccountImportPrompts prompts{
         [](const std::string& question) {
             std::fprintf(stderr, "%s: skipped\n", OneLine(question).c_str());
-            return store::ImportAnswer::No;
+            return settings::ImportAnswer::No;
         },
         [](const std::string& message) { std::fprintf(stderr, "%s\n", OneLine(message).c_str()); }};
-    const store::AccountImportResult result =
-        store::ImportForeignAccounts(store.settings.accounts, common::MailRoot(store.folder), found, prompts);
+    const settings::AccountImportResult result = settings::ImportForeignAccounts(
+        store.settings.accounts, common::MailRoot(store.folder), found, prompts);
     for (int slot : result.written)
         PrintAccount(slot, store.settings.accounts[static_cast<size_t>(slot)]);
 
@@ -103,10 +103,11 @@ int RunImportAccounts(const Arguments& args) {
     common::CSignatureSet set;
     const fs::path mailRoot = common::MailRoot(store.folder);
     common::LoadSaveSignatures(common::SignatureMode::Load, set, mailRoot);
-    const bool importSignatures = store::CheckSignatureImport(signatures) == store::SignatureImportCheck::Ok;
+    const bool importSignatures =
+        settings::CheckSignatureImport(signatures) == settings::SignatureImportCheck::Ok;
     if (importSignatures) {
-        store::ApplySignatureImport(signatures, set);
-        for (const store::ForeignSignature& row : signatures) {
+        settings::ApplySignatureImport(signatures, set);
+        for (const settings::ForeignSignature& row : signatures) {
             if (row.checked)
                 std::printf("signature\t%d\t%s\t%s\n", row.slot,
                             set.names[static_cast<size_t>(row.slot)].c_str(),

@@ -16,10 +16,10 @@
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
-#include "store/DbxException.h"
-#include "store/DbxMappedFile.h"
-#include "store/DbxMessageList.h"
-#include "store/ExternalMailImport.h"
+#include "settings/DbxException.h"
+#include "settings/DbxMappedFile.h"
+#include "settings/DbxMessageList.h"
+#include "settings/ExternalMailImport.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/RowFiles.h"
@@ -56,22 +56,22 @@ std::vector<std::string> FolderMails(const fs::path& source) {
 // first, as reading the folder from its store does.
 bool DbxMails(DataStore& data, const fs::path& dbx, std::vector<std::string>& files) {
     const fs::path mirrorRoot = common::MailRoot(data.folder) / "Outlook Express";
-    const std::optional<fs::path> mirror = store::SafeMirrorFolder(mirrorRoot, dbx.stem().string());
+    const std::optional<fs::path> mirror = settings::SafeMirrorFolder(mirrorRoot, dbx.stem().string());
     if (!mirror)
         return false;
-    store::ClearMirrorFolderFiles(mirrorRoot, *mirror);
-    store::DbxMessageListing listing;
+    settings::ClearMirrorFolderFiles(mirrorRoot, *mirror);
+    settings::DbxMessageListing listing;
     try {
-        const store::DbxMappedFile file(dbx);
+        const settings::DbxMappedFile file(dbx);
         if (!file.IsOpen())
             return false;
-        listing = store::ReadDbxMessageList(file.Bytes());
-    } catch (const store::DbxException& e) {
+        listing = settings::ReadDbxMessageList(file.Bytes());
+    } catch (const settings::DbxException& e) {
         std::fprintf(stderr, "%s: %s\n", dbx.c_str(), e.what());
         return false;
     }
-    for (const store::DbxListedMessage& message : listing.messages) {
-        if (std::optional<std::string> copy = store::ExtractDbxMessage(dbx, message.textOffset, *mirror))
+    for (const settings::DbxListedMessage& message : listing.messages) {
+        if (std::optional<std::string> copy = settings::ExtractDbxMessage(dbx, message.textOffset, *mirror))
             files.push_back(*copy);
         else
             std::fprintf(stderr, "cannot take out the message at %u\n", message.textOffset);
@@ -92,7 +92,7 @@ int ImportDrafts(DataStore& data, const std::vector<std::string>& files) {
     int count = 0;
     for (const std::string& file : files) {
         const std::optional<std::string> record =
-            store::ImportMailAsDraft(file, env.mailRoot / common::kYsndFolder, env);
+            settings::ImportMailAsDraft(file, env.mailRoot / common::kYsndFolder, env);
         if (!record) {
             std::fprintf(stderr, "cannot make a draft of %s\n", file.c_str());
             continue;
@@ -108,7 +108,7 @@ int ImportDrafts(DataStore& data, const std::vector<std::string>& files) {
     if (drafts && count > 0)
         store::SavePaneListFile(lists, *drafts, {}, data.secrets);
     if (count > 0)
-        std::printf("%s\n", store::ImportedCountText(count).c_str());
+        std::printf("%s\n", settings::ImportedCountText(count).c_str());
     return count == static_cast<int>(files.size()) ? 0 : 1;
 }
 
@@ -119,8 +119,8 @@ bool EnsureImportFolder(DataStore& data, const fs::path& folder, const std::stri
     std::error_code ec;
     if (lists.folders().FindFolderByPath(folder.string()) && fs::is_directory(folder, ec))
         return true;
-    const store::ImportFolderResult made =
-        store::CreateImportFolder(common::MailRoot(data.folder), name, lists.folders().CountFolders());
+    const settings::ImportFolderResult made =
+        settings::CreateImportFolder(common::MailRoot(data.folder), name, lists.folders().CountFolders());
     if (made.message.empty())
         return true;
     std::fprintf(stderr, "%s\n", made.message.c_str());
@@ -146,7 +146,7 @@ int ImportIntoFolder(DataStore& data, const std::vector<std::string>& files, con
     options.sequence = &data.settings.sequenceNumber;
     if (data.settings.optionsWord & common::kOptionScrambleMailFiles)
         options.sealWith = &data.secrets;
-    store::ExternalImportResult result = store::ImportExternalMails(files, target->folderPath, options);
+    settings::ExternalImportResult result = settings::ImportExternalMails(files, target->folderPath, options);
     std::string written;
     for (const store::ArrivedMail& mail : result.mails)
         written += "imported\t" + mail.header.filePath + "\n";
@@ -160,14 +160,14 @@ int ImportIntoFolder(DataStore& data, const std::vector<std::string>& files, con
                                                 .count()));
     std::fputs(written.c_str(), stdout);
     for (const std::string& source : result.alreadyThere) {
-        std::string text = store::AlreadyImportedText(fs::path(source).filename().string());
+        std::string text = settings::AlreadyImportedText(fs::path(source).filename().string());
         std::replace(text.begin(), text.end(), '\n', '\t');
         std::printf("exists\t%s\n", text.c_str());
     }
     for (const std::string& source : result.failed)
         std::fprintf(stderr, "cannot import %s\n", source.c_str());
     if (count > 0)
-        std::printf("%s\n", store::ImportedCountText(count).c_str());
+        std::printf("%s\n", settings::ImportedCountText(count).c_str());
     return result.failed.empty() ? 0 : 1;
 }
 

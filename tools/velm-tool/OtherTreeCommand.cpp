@@ -8,9 +8,9 @@
 #include "DataStore.h"
 #include "common/DataFolder.h"
 #include "platform/ProgramPath.h"
+#include "settings/OtherProgramTree.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
-#include "store/OtherProgramTree.h"
 #include "store/TreeItemStore.h"
 
 namespace tool {
@@ -33,14 +33,14 @@ int RunOtherTree(const Arguments& args) {
         return 2;
     }
     DataStore data(args[0]);
-    store::OtherProgramTreeInput input;
+    settings::OtherProgramTreeInput input;
     input.storeFolder = data.settings.otherMailStoreDir;
     input.mailRoot = common::MailRoot(data.folder);
     input.nodeName = OtherProgramItemName(data.settings.displayItems);
     input.savedComputer = data.settings.computerName;
     input.currentComputer = platform::GetComputerName();
     store::TreeItemStore tree;
-    const store::OtherProgramTreeResult result = store::AddOtherProgramTree(tree, input);
+    const settings::OtherProgramTreeResult result = settings::AddOtherProgramTree(tree, input);
     for (int item = 0; item < tree.ItemCount(); ++item) {
         const std::string& count = tree.GetItemText(item, store::kTreeColumnCount);
         std::printf("%d\t%s\t%s\t%s\n", tree.GetItemLevel(item), tree.GetItemText(item, 0).c_str(),

@@ -10,16 +10,16 @@
 #include "DataStore.h"
 #include "ToolLists.h"
 #include "common/Signatures.h"
-#include "mainwnd/logic/ButtonPopups.h"
-#include "mainwnd/logic/FolderTreePopup.h"
-#include "mainwnd/logic/ListPopups.h"
-#include "mainwnd/logic/PopupGather.h"
-#include "mainwnd/logic/WebPopups.h"
+#include "mainwnd/ButtonPopups.h"
+#include "mainwnd/FolderTreePopup.h"
+#include "mainwnd/ListPopups.h"
+#include "mainwnd/PopupGather.h"
 #include "platform/ProgramPath.h"
+#include "reading/WebPopups.h"
+#include "settings/OtherProgramTree.h"
 #include "store/FolderTreeBuild.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
-#include "store/OtherProgramTree.h"
 #include "store/SendItemList.h"
 #include "store/TreeItemStore.h"
 
@@ -80,13 +80,13 @@ int PrintTreePopup(DataStore& data, store::ListSet& lists, const mainwnd::PopupS
     store::TreeItemStore tree;
     store::FolderTreeSource source(data.settings.displayItems, lists, data.settings.accounts);
     source.addOtherProgramTree = [&](store::TreeItemStore& into, const std::string& name) {
-        store::OtherProgramTreeInput input;
+        settings::OtherProgramTreeInput input;
         input.storeFolder = data.settings.otherMailStoreDir;
         input.mailRoot = lists.paths().mailRoot;
         input.nodeName = name;
         input.savedComputer = data.settings.computerName;
         input.currentComputer = platform::GetComputerName();
-        store::AddOtherProgramTree(into, input);
+        settings::AddOtherProgramTree(into, input);
     };
     store::BuildFolderTree(tree, source);
     if (row < 0 || row >= tree.RowCount()) {
@@ -96,7 +96,7 @@ int PrintTreePopup(DataStore& data, store::ListSet& lists, const mainwnd::PopupS
     const int id = store::TreeRowId(tree, row);
     const mainwnd::PopupContext context = mainwnd::GatherTreePopup(
         sources, id, tree.GetRowLevel(row), tree.GetRowText(row, store::kTreeColumnExtra));
-    std::fputs(mainwnd::FormatPopup(mainwnd::FolderTreePopup(context)).c_str(), stdout);
+    std::fputs(frame::FormatPopup(mainwnd::FolderTreePopup(context)).c_str(), stdout);
     return 0;
 }
 
@@ -114,7 +114,7 @@ int RunPopup(const Arguments& args) {
     common::CSignatureSet signatures;
     common::LoadSaveSignatures(common::SignatureMode::Load, signatures, lists.paths().mailRoot);
 
-    mainwnd::PopupItems items;
+    frame::PopupItems items;
     if (a.kind == "tree")
         return PrintTreePopup(data, lists, sources, a.treeRow);
     if (a.kind == "tool-view")
@@ -133,12 +133,12 @@ int RunPopup(const Arguments& args) {
     else if (a.kind == "read-all")
         items = mainwnd::MarkAllReadPopup();
     else if (a.kind == "web")
-        items = mainwnd::WebPopup(a.code, a.argument, signatures);
+        items = reading::WebPopup(a.code, a.argument, signatures);
     else {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::fputs(mainwnd::FormatPopup(items).c_str(), stdout);
+    std::fputs(frame::FormatPopup(items).c_str(), stdout);
     return 0;
 }
 

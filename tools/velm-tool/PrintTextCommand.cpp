@@ -13,9 +13,9 @@
 #include "Commands.h"
 #include "common/AppSettings.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/TextPrintRun.h"
 #include "platform/JapaneseMonospaceFont.h"
 #include "platform/QtPrintSurface.h"
+#include "reading/TextPrintRun.h"
 #include "store/SendItemRecordFile.h"
 
 namespace tool {
@@ -72,16 +72,16 @@ int RunPrintText(const Arguments& args) {
         std::fprintf(stderr, "print-text: cannot write %s\n", pdf.c_str());
         return 1;
     }
-    mainwnd::TextPrintJob job;
+    reading::TextPrintJob job;
     job.text = store::DecodeSendItemText(*bytes);
     job.header.draftTitle = true;
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &job.header.now);
     job.header.fileName = input;
     const std::string family = platform::JapaneseMonospaceFamily();
-    job.headerFont = mainwnd::PrintHeaderFont(family);
-    job.bodyFont = mainwnd::PrintBodyFont(family, common::AppSettings().windowFont);
-    const int pages = mainwnd::PrintTextPages(surface, job);
+    job.headerFont = reading::PrintHeaderFont(family);
+    job.bodyFont = reading::PrintBodyFont(family, common::AppSettings().windowFont);
+    const int pages = reading::PrintTextPages(surface, job);
     if (!surface.End()) {
         std::fprintf(stderr, "print-text: cannot write %s\n", pdf.c_str());
         return 1;

@@ -12,10 +12,10 @@
 #include "common/DataFolder.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/ItemProperties.h"
-#include "mainwnd/logic/MailParseSetup.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
+#include "reading/ItemProperties.h"
+#include "reading/MailParseSetup.h"
 #include "store/ListIds.h"
 #include "store/PropertyFolderFacts.h"
 #include "store/PropertyPages.h"
@@ -78,15 +78,15 @@ int RunProperties(const Arguments& args) {
         return 1;
     }
     const int listId = ListOfMail(lists, mail);
-    const mainwnd::MailParseContext context{lists.folders(), data.settings.optionsWord, &data.secrets};
-    const common::CMailHeader header = mainwnd::ParseMailForProperties(mail.string(), context);
+    const reading::MailParseContext context{lists.folders(), data.settings.optionsWord, &data.secrets};
+    const common::CMailHeader header = reading::ParseMailForProperties(mail.string(), context);
     store::ItemPropertyInput input;
     input.filePath = mail.string();
     input.listId = listId;
     input.mail = &header;
     input.flags = common::DecodeMailFileNameFlags(mail.filename().string(), header.flags, input.replyState,
                                                   input.mark, false);
-    input.title = mainwnd::ItemKindText(listId, input.flags, mail.filename().string());
+    input.title = reading::ItemKindText(listId, input.flags, mail.filename().string());
     const store::PropertyLookups lookups{data.settings.accounts, lists.folders(), data.secrets};
     const store::ItemPropertyPages pages = store::BuildItemPropertyPages(input, lookups);
 

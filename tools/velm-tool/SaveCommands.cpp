@@ -15,13 +15,13 @@
 #include "common/DataFolder.h"
 #include "common/DisplayItems.h"
 #include "compose/ItemExport.h"
-#include "mainwnd/logic/MailExportRun.h"
-#include "mainwnd/logic/MailTextSave.h"
 #include "parser/MailParser.h"
+#include "reading/MailTextSave.h"
 #include "store/FolderListing.h"
 #include "store/ListColumns.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
+#include "store/MailExportRun.h"
 #include "store/RowFiles.h"
 #include "store/RowTransfer.h"
 #include "store/SendItemList.h"
@@ -47,8 +47,8 @@ int RunSaveText(const Arguments& args) {
     DataStore data(fs::absolute(args[0], ec));
     store::ListSet lists;
     PrepareLists(data, lists);
-    const mainwnd::MailParseContext context{lists.folders(), data.settings.optionsWord, &data.secrets};
-    const std::string error = mainwnd::SaveMailAsText(fs::absolute(args[1], ec).string(), args[2],
+    const reading::MailParseContext context{lists.folders(), data.settings.optionsWord, &data.secrets};
+    const std::string error = reading::SaveMailAsText(fs::absolute(args[1], ec).string(), args[2],
                                                       parser::GetAttfFolderPath(data.folder), context);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -199,8 +199,7 @@ int RunExportEml(const Arguments& arguments) {
         paths.push_back(store::GetListRowFilePath(lists, data.settings.accounts, *source, row));
         subjects.push_back(subjectColumn >= 0 ? source->rows.Cell(row, subjectColumn) : std::string());
     }
-    const mainwnd::MailExportRun run =
-        mainwnd::ExportMailsToFolder(paths, subjects, args[2], data.secrets, {});
+    const store::MailExportRun run = store::ExportMailsToFolder(paths, subjects, args[2], data.secrets, {});
     if (timing)
         std::fprintf(
             stderr, "export-ms\t%.1f\n",

@@ -13,9 +13,9 @@
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/Signatures.h"
-#include "mainwnd/logic/ComposeLaunch.h"
-#include "mainwnd/logic/MailParseSetup.h"
+#include "compose/ComposeLaunch.h"
 #include "parser/LoadMailMode.h"
+#include "reading/MailParseSetup.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
 #include "store/PaneSettings.h"
@@ -62,7 +62,7 @@ void PrintRecord(const common::SendItemRecord& r, const common::AccountTable& ac
 // The list and view that show the file: the drafts, sent, trash or junk list by its folder,
 // else the mail folder that holds it.
 void PlaceInView(const std::string& mailFile, const store::ListSet& lists, const fs::path& mailRoot,
-                 mainwnd::ComposeLaunchInput& input) {
+                 compose::ComposeLaunchInput& input) {
     const fs::path folder = fs::path(mailFile).parent_path();
     const fs::path below = fs::relative(folder, mailRoot);
     const std::string top = below.empty() ? std::string() : below.begin()->string();
@@ -93,18 +93,18 @@ void PlaceInView(const std::string& mailFile, const store::ListSet& lists, const
 }
 
 int RunStartMail(const Arguments& args) {
-    int mode = mainwnd::kComposeNew;
+    int mode = compose::kComposeNew;
     std::string account;
     size_t i = 0;
     for (; i < args.size() && args[i].starts_with("--"); ++i) {
         if (args[i] == "--reply")
-            mode = mainwnd::kComposeReply;
+            mode = compose::kComposeReply;
         else if (args[i] == "--reply-all")
-            mode = mainwnd::kComposeReplyAll;
+            mode = compose::kComposeReplyAll;
         else if (args[i] == "--forward")
-            mode = mainwnd::kComposeForward;
+            mode = compose::kComposeForward;
         else if (args[i] == "--redirect")
-            mode = mainwnd::kComposeRedirect;
+            mode = compose::kComposeRedirect;
         else if (args[i] == "--account" && i + 1 < args.size())
             account = args[++i];
         else {
@@ -133,35 +133,35 @@ int RunStartMail(const Arguments& args) {
     const fs::path mailRoot = common::MailRoot(data.folder);
     common::CSignatureSet signatures;
     common::LoadSaveSignatures(common::SignatureMode::Load, signatures, mailRoot);
-    const mainwnd::ComposeEnvironment env{data.settings.accounts, lists.folders(), signatures,
+    const compose::ComposeEnvironment env{data.settings.accounts, lists.folders(), signatures,
                                           data.settings.signatureDefault};
-    const mainwnd::MailParseContext parse{lists.folders(), data.settings.optionsWord, &data.secrets};
+    const reading::MailParseContext parse{lists.folders(), data.settings.optionsWord, &data.secrets};
 
-    mainwnd::ComposeLaunchInput input;
+    compose::ComposeLaunchInput input;
     input.mode = mode;
     input.accountName = account;
     input.rowSelected = true;
     input.rowFile = mailFile;
     PlaceInView(mailFile, lists, mailRoot, input);
 
-    if (mode == mainwnd::kComposeRedirect) {
+    if (mode == compose::kComposeRedirect) {
         if (!store::IsReceivedMailView(input.viewKind)) {
             std::fputs("only a received mail is redirected\n", stderr);
             return 1;
         }
-        mainwnd::ParsedForCompose parsed =
-            mainwnd::ParseMailForCompose(parser::LMF_RAWTEXT, mailFile, data.folder, parse);
+        reading::ParsedForCompose parsed =
+            reading::ParseMailForCompose(parser::LMF_RAWTEXT, mailFile, data.folder, parse);
         if (parsed.text.empty() && parsed.header.attachmentNames.empty()) {
             std::fputs("the mail has neither text nor attachments\n", stderr);
             return 1;
         }
-        mainwnd::RedirectInput redirect;
+        compose::RedirectInput redirect;
         redirect.accountName = account;
         redirect.mailFile = mailFile;
         redirect.mail.header = std::move(parsed.header);
         redirect.mail.text = std::move(parsed.text);
         redirect.listId = input.listId;
-        common::SendItemRecord record = mainwnd::BuildRedirectRecord(redirect, env);
+        common::SendItemRecord record = compose::BuildRedirectRecord(redirect, env);
         record.forward = store::CopyToPendingFolder(mailFile, mailRoot);
         if (record.forward.empty()) {
             std::fputs("メール送信の前処理が失敗しました\n", stderr);
@@ -172,7 +172,7 @@ int RunStartMail(const Arguments& args) {
     }
 
     if (input.viewKind == store::kViewDrafts || input.viewKind == store::kViewSent) {
-        if (mode != mainwnd::kComposeNew) {
+        if (mode != compose::kComposeNew) {
             store::SendItemFileEnv itemEnv;
             itemEnv.mailRoot = mailRoot;
             itemEnv.dataFolder = data.folder;
@@ -181,11 +181,11 @@ int RunStartMail(const Arguments& args) {
             input.storedItem = item;
         }
     } else {
-        mainwnd::ParsedForCompose parsed = mainwnd::ParseMailForCompose(
+        reading::ParsedForCompose parsed = reading::ParseMailForCompose(
             parser::LMF_FIRSTLINES | parser::LMF_RAWTEXT, mailFile, data.folder, parse);
-        input.mail = mainwnd::ReceivedMail{std::move(parsed.header), std::move(parsed.text), {}};
+        input.mail = compose::ReceivedMail{std::move(parsed.header), std::move(parsed.text), {}};
     }
-    PrintRecord(mainwnd::BuildComposeRecord(input, env), data.settings.accounts);
+    PrintRecord(compose::BuildComposeRecord(input, env), data.settings.accounts);
     return 0;
 }
 

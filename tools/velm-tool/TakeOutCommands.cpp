@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Commands.h"
-#include "mainwnd/logic/TakeOutMailEnvironment.h"
+#include "settings/TakeOutMailEnvironment.h"
 
 namespace tool {
 
@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEveryPart = mainwnd::kTakeOutMail | mainwnd::kTakeOutHelp | mainwnd::kTakeOutAddressList |
-                           mainwnd::kTakeOutDrafts | mainwnd::kTakeOutSent | mainwnd::kTakeOutBroadcast;
+constexpr int kEveryPart = settings::kTakeOutMail | settings::kTakeOutHelp | settings::kTakeOutAddressList |
+                           settings::kTakeOutDrafts | settings::kTakeOutSent | settings::kTakeOutBroadcast;
 
 int Usage(const char* problem) {
     std::fprintf(stderr,
@@ -50,11 +50,11 @@ int RunTakeOut(const Arguments& args) {
     const fs::path data = args[first];
     if (!fs::is_directory(data))
         return Usage("DATA_DIR is no folder");
-    const fs::path product = mainwnd::TakeOutProductFolder(args[first + 1]);
-    const mainwnd::TakeOutResult result =
-        mainwnd::TakeOutMailEnvironment(mainwnd::TakeOutOptionsOfThisProgram(data, parts), product).Run();
-    if (result.status != mainwnd::TakeOutStatus::Done) {
-        std::fprintf(stderr, "%s\n", mainwnd::TakeOutSummary(result).c_str());
+    const fs::path product = settings::TakeOutProductFolder(args[first + 1]);
+    const settings::TakeOutResult result =
+        settings::TakeOutMailEnvironment(settings::TakeOutOptionsOfThisProgram(data, parts), product).Run();
+    if (result.status != settings::TakeOutStatus::Done) {
+        std::fprintf(stderr, "%s\n", settings::TakeOutSummary(result).c_str());
         if (!result.error.empty())
             std::fprintf(stderr, "%s\n", result.error.c_str());
         return 1;

@@ -9,11 +9,11 @@
 
 #include "ToolText.h"
 #include "common/DataFolder.h"
+#include "settings/OtherProgramStore.h"
 #include "store/FolderListing.h"
 #include "store/FolderTable.h"
 #include "store/ListFileLoad.h"
 #include "store/ListIds.h"
-#include "store/OtherProgramStore.h"
 #include "store/PaneSettings.h"
 #include "store/RowFiles.h"
 #include "store/SendItemList.h"
@@ -27,7 +27,7 @@ void PrepareLists(DataStore& data, store::ListSet& lists) {
     paths.dataFolder = data.folder;
     paths.mailRoot = common::MailRoot(data.folder);
     paths.backupFolder = common::ResolveBackupFolder(settings.backupFolder, data.folder).string();
-    store::FillOtherProgramPaths(paths, settings.otherMailStoreDir);
+    settings::FillOtherProgramPaths(paths, settings.otherMailStoreDir);
     store::InitListPanes(lists, settings.displayItems);
     store::FolderRebuildInput input;
     input.dataFolder = data.folder;

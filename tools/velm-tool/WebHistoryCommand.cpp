@@ -10,8 +10,8 @@
 #include "Commands.h"
 #include "common/SecretBox.h"
 #include "common/WebTables.h"
-#include "mainwnd/logic/WebHistoryFile.h"
-#include "mainwnd/logic/WebHistoryTable.h"
+#include "reading/WebHistoryFile.h"
+#include "reading/WebHistoryTable.h"
 
 namespace tool {
 
@@ -33,7 +33,7 @@ std::optional<int> EntryOf(const std::string& text, const common::CUrlHistoryTab
     int n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error != std::errc() || end != text.data() + text.size() || n < 1 ||
-        n > mainwnd::CountWebHistoryEntries(table))
+        n > reading::CountWebHistoryEntries(table))
         return std::nullopt;
     return n - 1;
 }
@@ -41,7 +41,7 @@ std::optional<int> EntryOf(const std::string& text, const common::CUrlHistoryTab
 // One line an entry: N, tab position ("-" for none), tab flag, URL, ID, "***" for a stored
 // password, name, icon file. The password itself is never printed.
 void List(const common::CUrlHistoryTable& table) {
-    for (int i = 0; i < mainwnd::CountWebHistoryEntries(table); ++i) {
+    for (int i = 0; i < reading::CountWebHistoryEntries(table); ++i) {
         const std::string tab = table.tabKeys[i] > 0 ? std::to_string(table.tabKeys[i]) : "-";
         std::printf("%d\t%s\t%d\t%s\t%s\t%s\t%s\t%s\n", i + 1, tab.c_str(), table.tabFlags[i],
                     table.urls[i].c_str(), table.logins[i].c_str(), table.passwords[i].empty() ? "" : "***",
@@ -52,15 +52,15 @@ void List(const common::CUrlHistoryTable& table) {
 int SetLogin(common::CUrlHistoryTable& table, int entry, const std::string& kind, const std::string& text) {
     if (kind != "id" && kind != "password")
         return Usage("set-login takes id or password");
-    if (kind == "id" && !mainwnd::IsStorableWebLoginId(text)) {
+    if (kind == "id" && !reading::IsStorableWebLoginId(text)) {
         std::fprintf(stderr, "an ID holds no TAB, CR or LF: write \\t and \\r\n");
         return 1;
     }
     const bool wasTab = table.tabKeys[entry] > 0;
     (kind == "id" ? table.logins[entry] : table.passwords[entry]) = text;
-    mainwnd::AssignWebTabKeys(table);
-    if (!wasTab && mainwnd::IsWebTabEntry(table, entry) && table.tabKeys[entry] < 1) {
-        std::fprintf(stderr, "%s\n", std::string(mainwnd::kWebTabsFullMessage).c_str());
+    reading::AssignWebTabKeys(table);
+    if (!wasTab && reading::IsWebTabEntry(table, entry) && table.tabKeys[entry] < 1) {
+        std::fprintf(stderr, "%s\n", std::string(reading::kWebTabsFullMessage).c_str());
         return 1;
     }
     return 0;
@@ -78,7 +78,7 @@ int RunWebHistory(const Arguments& args) {
     const common::SecretBox secrets(folder);
     common::CUrlHistoryTable table;
     bool loaded = false;
-    mainwnd::SerializeWebHistory(false, folder, secrets, table, loaded);
+    reading::SerializeWebHistory(false, folder, secrets, table, loaded);
 
     const std::string& command = args[1];
     if (command == "list") {
@@ -90,9 +90,9 @@ int RunWebHistory(const Arguments& args) {
     if (command == "add") {
         if (args.size() != 3 || args[2].empty())
             return Usage("add takes a URL");
-        const mainwnd::WebTabAddition added = mainwnd::AddWebTabEntry(table, args[2], "");
+        const reading::WebTabAddition added = reading::AddWebTabEntry(table, args[2], "");
         if (added.refused) {
-            std::fprintf(stderr, "%s\n", std::string(mainwnd::kWebTabsFullMessage).c_str());
+            std::fprintf(stderr, "%s\n", std::string(reading::kWebTabsFullMessage).c_str());
             return 1;
         }
         std::printf("%d\t%d\n", added.entry + 1, added.tabKey);
@@ -102,8 +102,8 @@ int RunWebHistory(const Arguments& args) {
         const std::optional<int> entry = EntryOf(args[2], table);
         if (!entry)
             return Usage("no such entry");
-        const mainwnd::WebEntryRemoval removal = mainwnd::DeleteWebHistoryEntry(table, *entry);
-        if (const fs::path icon = mainwnd::WebIconPath(folder, removal.iconFile); !icon.empty())
+        const reading::WebEntryRemoval removal = reading::DeleteWebHistoryEntry(table, *entry);
+        if (const fs::path icon = reading::WebIconPath(folder, removal.iconFile); !icon.empty())
             fs::remove(icon, error);
     } else if (command == "set-login") {
         if (args.size() != 5)
@@ -116,8 +116,8 @@ int RunWebHistory(const Arguments& args) {
     } else {
         return Usage("unknown command");
     }
-    if (!mainwnd::SerializeWebHistory(true, folder, secrets, table, loaded)) {
-        std::fprintf(stderr, "%s\n", std::string(mainwnd::kWebHistorySaveFailedMessage).c_str());
+    if (!reading::SerializeWebHistory(true, folder, secrets, table, loaded)) {
+        std::fprintf(stderr, "%s\n", std::string(reading::kWebHistorySaveFailedMessage).c_str());
         return 1;
     }
     return 0;

@@ -13,18 +13,18 @@
 #include "addressbook/AddressListRows.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/AddressRowSelection.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "common/TextUtil.h"
-#include "mainwnd/logic/AccountSlot.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
+#include "store/AccountSlot.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
@@ -35,7 +35,7 @@
 namespace addressbook {
 
 using addressbook::FileExistsWithTxtExt;
-using mainwnd::AddressBookServices;
+using frame::AddressBookServices;
 
 namespace {
 
@@ -49,10 +49,10 @@ constexpr int kForwardMode = 3;
 constexpr int kRedirectMode = 9;
 
 // One row for each of `ids`, all with the same handler.
-void Add(mainwnd::CommandTable& table, std::initializer_list<int> ids,
+void Add(frame::CommandTable& table, std::initializer_list<int> ids,
          const std::function<void(int)>& handler) {
     for (int id : ids) {
-        mainwnd::CommandRow row;
+        frame::CommandRow row;
         row.id = id;
         row.owner = "address";
         row.handler = handler;
@@ -62,18 +62,19 @@ void Add(mainwnd::CommandTable& table, std::initializer_list<int> ids,
 
 } // namespace
 
-AddressBookController::AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+AddressBookController::AddressBookController(frame::RunContext& run, frame::MainWindowPort& port)
     : m_run(run), m_port(port), m_window(run, port) {}
 
 AddressBookController::~AddressBookController() = default;
 
-std::unique_ptr<mainwnd::CommandOwner> AddressBookController::Make(mainwnd::RunContext& run,
-                                                                   mainwnd::MainWindowPort& port) {
+std::unique_ptr<frame::CommandOwner> AddressBookController::Make(frame::RunContext& run,
+                                                                 frame::MainWindowPort& port) {
     return std::make_unique<AddressBookController>(run, port);
 }
 
-void AddressBookController::RegisterCommands(mainwnd::CommandTable& table) {
+void AddressBookController::RegisterCommands(frame::CommandTable& table) {
     using namespace mainwnd;
+    using namespace frame;
     Add(table, {kCmdAddSenderToAddressList}, [this](int) { OnAddSenderToAddressList(); });
     Add(table, {kCmdNewAddressEntry}, [this](int) { OnAddNewAddressEntry(); });
     Add(table, {kCmdChangeItem}, [this](int) { OnChangeItem(); });
@@ -111,17 +112,17 @@ void AddressBookController::AddressListLoaded() {
 }
 
 void AddressBookController::ShowAddressMessage(const std::string& text) {
-    m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
+    m_run.prompts->ShowMessage(text, frame::MessageIcon::Information);
 }
 
 bool AddressBookController::WriteAddressEntry(addressbook::CAddressEntry& entry, bool report) {
-    const std::filesystem::path book = mainwnd::AddressBookPath(m_run);
+    const std::filesystem::path book = addressbook::AddressBookPath(m_run);
     if (addressbook::WriteVCardItem(entry, book) != addressbook::VCardWriteResult::Written) {
         if (!report)
             return false;
         // A card that could not be written is not in the book: the user hears of it.
         const std::string target = entry.path.empty() ? book.string() : entry.path;
-        m_run.prompts->ShowMessage(target + " の書き込みに失敗しました", mainwnd::MessageIcon::Warning);
+        m_run.prompts->ShowMessage(target + " の書き込みに失敗しました", frame::MessageIcon::Warning);
         return false;
     }
     if (entry.state >= 0)
@@ -129,9 +130,9 @@ bool AddressBookController::WriteAddressEntry(addressbook::CAddressEntry& entry,
     return true;
 }
 
-void AddressBookController::AddAddressEntry(const mainwnd::NewAddressEntry& fields) {
+void AddressBookController::AddAddressEntry(const addressbook::NewAddressEntry& fields) {
     addressbook::CAddressEntry entry;
-    addressbook::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
+    addressbook::ResetAddressEntry(entry, addressbook::AddressDefaults(m_run));
     entry.state = addressbook::kEntryStateNew;
     entry.address = fields.address;
     entry.recipientName = fields.recipientName;
@@ -158,16 +159,16 @@ void AddressBookController::OnAddSenderToAddressList() {
             pane->accountIndex != store::kNoAccount)
             slot = pane->accountIndex;
         else
-            slot =
-                mainwnd::AccountSlotOfMailFile(m_run.settings.accounts, m_port.GetRowFilePath(listId, row));
+            slot = addressbook::AccountSlotOfMailFile(m_run.settings.accounts,
+                                                      m_port.GetRowFilePath(listId, row));
         const std::string& account = m_run.settings.accounts[static_cast<size_t>(slot)].identName;
-        AddAddressEntry(mainwnd::BuildSenderEntry(name, address, account));
+        AddAddressEntry(addressbook::BuildSenderEntry(name, address, account));
     }
 }
 
 void AddressBookController::OnAddNewAddressEntry() {
     addressbook::CAddressEntry entry;
-    addressbook::ResetAddressEntry(entry, mainwnd::AddressDefaults(m_run));
+    addressbook::ResetAddressEntry(entry, addressbook::AddressDefaults(m_run));
     entry.state = addressbook::kEntryStateNew;
     // The dialog writes each entry it saves through the window's writer; its own message tells
     // of a failed write.
@@ -194,15 +195,15 @@ void AddressBookController::OnChangeItem() {
             return;
         addressbook::CAddressEntry group;
         group.path = request.path;
-        addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+        addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run));
         m_port.SetRowFilePath(row, store::kAddressListId, request.path);
-        mainwnd::SetGroupListRow(m_port, row, group);
+        addressbook::SetGroupListRow(m_port, row, group);
         m_port.UpdateButtonBar();
         return;
     }
     addressbook::CAddressEntry entry;
     entry.path = path;
-    addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run));
+    addressbook::ReadVCardItem(entry, addressbook::AddressDefaults(m_run));
     if (entry.foreign) {
         if (m_run.prompts->AskOkCancel(kForeignCardText, ""))
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
@@ -221,13 +222,13 @@ void AddressBookController::OnNewGroupList() {
     request.severalSelected = m_port.SelectedRows(store::kAddressListId).size() > 1;
     if (!m_window.EditGroupList(request))
         return;
-    mainwnd::LoadGroupListFile(m_run, m_port, request.path, true);
+    addressbook::LoadGroupListFile(m_run, m_port, request.path, true);
     addressbook::CAddressEntry group;
     group.path = request.path;
-    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
-    const int row = mainwnd::AppendGroupListRow(m_port);
+    addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run));
+    const int row = addressbook::AppendGroupListRow(m_port);
     m_port.SetRowFilePath(row, store::kAddressListId, request.path);
-    mainwnd::SetGroupListRow(m_port, row, group);
+    addressbook::SetGroupListRow(m_port, row, group);
     SelectAddressRowAlone(m_port, row);
     m_port.SwitchView(store::kViewAddressList);
     m_port.UpdateButtonBar();
@@ -241,11 +242,11 @@ void AddressBookController::OnEditGroupMembers(bool change) {
     const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
     if (!FileExistsWithTxtExt(path) || !m_window.EditGroupMembers(path, change))
         return;
-    mainwnd::LoadGroupListFile(m_run, m_port, path, true);
+    addressbook::LoadGroupListFile(m_run, m_port, path, true);
     addressbook::CAddressEntry group;
     group.path = path;
-    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
-    mainwnd::SetGroupListRow(m_port, row, group);
+    addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run));
+    addressbook::SetGroupListRow(m_port, row, group);
     SelectAddressRowAlone(m_port, row);
     m_port.SwitchView(store::kViewAddressList);
 }
@@ -262,7 +263,7 @@ void AddressBookController::OnClearAddressMarks() {
         if (FileExistsWithTxtExt(path)) {
             addressbook::CAddressEntry group;
             group.path = path;
-            if (addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run))) {
+            if (addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run))) {
                 group.mark = -1;
                 addressbook::UpdateGroupListHeader(group);
             }
@@ -270,10 +271,10 @@ void AddressBookController::OnClearAddressMarks() {
         } else if (!path.empty()) {
             addressbook::CAddressEntry entry;
             entry.path = path;
-            if (addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run))) {
+            if (addressbook::ReadVCardItem(entry, addressbook::AddressDefaults(m_run))) {
                 entry.mark = 0;
                 entry.state = addressbook::kEntryStateFileOnly;
-                addressbook::WriteVCardItem(entry, mainwnd::AddressBookPath(m_run));
+                addressbook::WriteVCardItem(entry, addressbook::AddressBookPath(m_run));
             }
             pane->rows.SetCell(row, markColumn, "");
         } else if (pane->rows.Row(row).image == addressbook::kGroupMemberRowImage) {
@@ -291,7 +292,7 @@ void AddressBookController::OnSetItemMark(int mark) {
         store::ListPane* pane = m_port.FindList(store::kGroupListId);
         for (int row : m_port.SelectedRows(store::kGroupListId))
             pane->rows.SetCell(row, kGroupColumnMark, symbol);
-        mainwnd::WriteShownGroupList(m_run, m_port);
+        addressbook::WriteShownGroupList(m_run, m_port);
         members->setFocus();
         return;
     }
@@ -306,18 +307,18 @@ void AddressBookController::OnSetItemMark(int mark) {
         if (FileExistsWithTxtExt(path)) {
             addressbook::CAddressEntry group;
             group.path = path;
-            if (!addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run)))
+            if (!addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run)))
                 continue;
             group.mark = mark - 1; // a group list counts its marks from 0
             addressbook::UpdateGroupListHeader(group);
         } else {
             addressbook::CAddressEntry entry;
             entry.path = path;
-            if (!addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run)))
+            if (!addressbook::ReadVCardItem(entry, addressbook::AddressDefaults(m_run)))
                 continue;
             entry.mark = mark;
             entry.state = addressbook::kEntryStateFileOnly;
-            if (addressbook::WriteVCardItem(entry, mainwnd::AddressBookPath(m_run)) !=
+            if (addressbook::WriteVCardItem(entry, addressbook::AddressBookPath(m_run)) !=
                 addressbook::VCardWriteResult::Written)
                 continue;
         }
@@ -329,7 +330,7 @@ void AddressBookController::OnSetItemMark(int mark) {
 void AddressBookController::OnCopyAddressItems() {
     std::string text;
     for (int row : m_port.SelectedRows(store::kAddressListId)) {
-        const std::string form = mainwnd::AddressRowDisplayForm(m_run, m_port, row);
+        const std::string form = addressbook::AddressRowDisplayForm(m_run, m_port, row);
         if (form.empty())
             continue;
         if (!text.empty())
@@ -364,7 +365,7 @@ bool AddressBookController::OpenNewMailFromAddressRows(const std::vector<int>& r
     std::string account;
     std::vector<std::string> files;
     for (int row : rows) {
-        const std::string form = mainwnd::AddressRowDisplayForm(m_run, m_port, row);
+        const std::string form = addressbook::AddressRowDisplayForm(m_run, m_port, row);
         if (!form.empty()) {
             if (!record.to.empty())
                 record.to += ',';
@@ -378,7 +379,7 @@ bool AddressBookController::OpenNewMailFromAddressRows(const std::vector<int>& r
     if (!groups)
         for (size_t i = 1; i < files.size(); ++i)
             record.groupList += "|" + files[i];
-    record.accountIndex = mainwnd::AccountSlotOf(m_run.settings, account, false);
+    record.accountIndex = store::AccountSlotOf(m_run.settings, account, false);
     const common::CMailAccount& slot = m_run.settings.accounts[static_cast<size_t>(record.accountIndex)];
     record.server = slot.identName;
     record.from = common::FormatDisplayAddress(slot.senderName, slot.senderAddress);
@@ -432,13 +433,13 @@ void AddressBookController::OnMakeGroupFromMail() {
     request.suggestedName = common::MakeMailFileName(subject, {}, "", "");
     if (!m_window.EditGroupList(request))
         return;
-    mainwnd::LoadGroupListFile(m_run, m_port, request.path, true);
+    addressbook::LoadGroupListFile(m_run, m_port, request.path, true);
     addressbook::CAddressEntry group;
     group.path = request.path;
-    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
-    const int added = mainwnd::AppendGroupListRow(m_port);
+    addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run));
+    const int added = addressbook::AppendGroupListRow(m_port);
     m_port.SetRowFilePath(added, store::kAddressListId, request.path);
-    mainwnd::SetGroupListRow(m_port, added, group);
+    addressbook::SetGroupListRow(m_port, added, group);
     SelectAddressRowAlone(m_port, added);
     m_port.SwitchView(m_run.view.viewKind);
     m_port.UpdateStatusCounts();
@@ -493,8 +494,8 @@ void AddressBookController::RegisterSentItemRecipients(const std::string& mailPa
     common::SendItemRecord record;
     record.to = common::FormatDisplayAddress(header.fromName, header.fromAddress);
     for (addressbook::CAddressEntry& entry : addressbook::AddRecipientsToAddressBook(
-             m_run.lists, m_run.settings.accounts, record, false, mainwnd::AddressBookPath(m_run),
-             mainwnd::AddressDefaults(m_run)))
+             m_run.lists, m_run.settings.accounts, record, false, addressbook::AddressBookPath(m_run),
+             addressbook::AddressDefaults(m_run)))
         ShowAddressEntry(m_port, entry, true);
 }
 
@@ -503,7 +504,7 @@ void AddressBookController::AddToGroupList(int groupRow, int source) {
     store::ListPane* groupPane = m_port.FindList(store::kGroupListId);
     if (!FileExistsWithTxtExt(groupPath) || !groupPane)
         return;
-    mainwnd::LoadGroupListFile(m_run, m_port, groupPath, true);
+    addressbook::LoadGroupListFile(m_run, m_port, groupPath, true);
     const int membersBefore = groupPane->rows.Count();
     const int sourceListId = source == 0 ? store::kAddressListId : m_port.GetCurrentListId();
     const std::vector<int> selected = m_port.SelectedRows(sourceListId);
@@ -524,7 +525,7 @@ void AddressBookController::AddToGroupList(int groupRow, int source) {
                 continue;
             addressbook::CAddressEntry entry;
             entry.path = path;
-            if (!addressbook::ReadVCardItem(entry, mainwnd::AddressDefaults(m_run)))
+            if (!addressbook::ReadVCardItem(entry, addressbook::AddressDefaults(m_run)))
                 continue;
             address = entry.address;
             name = entry.recipientName;
@@ -567,12 +568,12 @@ void AddressBookController::AddToGroupList(int groupRow, int source) {
         return;
     addressbook::CAddressEntry group;
     group.path = groupPath;
-    addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+    addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run));
     group.members = addressbook::MembersOfGroupPane(*groupPane);
     for (addressbook::GroupMember& member : group.members)
-        member.recipientName = mainwnd::UnquotedName(member.recipientName);
+        member.recipientName = addressbook::UnquotedName(member.recipientName);
     addressbook::WriteGroupList(group);
-    mainwnd::SetGroupListRow(m_port, groupRow, group);
+    addressbook::SetGroupListRow(m_port, groupRow, group);
     if (source == 0)
         SelectAddressRowAlone(m_port, groupRow);
     ShowAddressMessage(groupPane->rows.Count() > membersBefore ? std::to_string(handled) + " 件追加しました"

@@ -10,29 +10,28 @@
 #include <QObject>
 
 #include "addressbook/AddressEntry.h"
+#include "addressbook/SenderEntry.h"
 #include "addressbook/widgets/AddressBookWindow.h"
 #include "common/MailRecords.h"
-#include "mainwnd/AddressListEvents.h"
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/SenderEntry.h"
+#include "frame/CommandTable.h"
+#include "frame/widgets/AddressListEvents.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace addressbook {
 
-class AddressBookController : public QObject,
-                              public mainwnd::CommandOwner,
-                              public mainwnd::AddressListEvents {
+class AddressBookController : public QObject, public frame::CommandOwner, public frame::AddressListEvents {
 public:
-    AddressBookController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    AddressBookController(frame::RunContext& run, frame::MainWindowPort& port);
     ~AddressBookController() override;
-    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
-                                                       mainwnd::MainWindowPort& port);
+    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
     // Connects the list's column clicks and double click once its controls exist.
     void AddressListLoaded() override;
     // The group members' menu (GroupMemberCommands.cpp).
@@ -60,7 +59,7 @@ public:
     // The sender of a mail file registered in the address book (a mail dropped on the list).
     void RegisterSentItemRecipients(const std::string& mailPath);
     // A new entry written and listed (the sender commands).
-    void AddAddressEntry(const mainwnd::NewAddressEntry& fields);
+    void AddAddressEntry(const addressbook::NewAddressEntry& fields);
     // Writes an entry file (new state: under a new name) and, unless the state is negative,
     // shows its row. False when nothing was written (a foreign card, a file that cannot be made);
     // with `report` the user is told so.
@@ -74,8 +73,8 @@ private:
     void ChangeGroupMember();
     void NewMailToGroupMembers();
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
     AddressBookWindow m_window;
     bool m_panesConnected = false;
 };

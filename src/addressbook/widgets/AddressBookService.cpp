@@ -7,25 +7,25 @@
 #include "addressbook/GroupListFile.h"
 #include "addressbook/GroupMembersEditor.h"
 #include "addressbook/VCardFile.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "addressbook/widgets/BroadcastSender.h"
 #include "addressbook/widgets/CMailing.h"
 #include "addressbook/widgets/CMakeList.h"
 #include "addressbook/widgets/CMeiboAdd.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/WindowAreas.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/WindowAreas.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 #include "store/widgets/DeleteController.h"
 
 namespace addressbook {
 
-void AddressBookService::InitBroadcastPage(mainwnd::MainWindow& main) {
+void AddressBookService::InitBroadcastPage(frame::MainWindow& main) {
     if (m_page)
         return;
     // The page goes with the window, whose run and controls it works on.
@@ -39,17 +39,17 @@ void AddressBookService::InitBroadcastPage(mainwnd::MainWindow& main) {
     m_page->InitBroadcastPage();
 }
 
-void AddressBookService::StopBroadcast(mainwnd::MainWindow&) {
+void AddressBookService::StopBroadcast(frame::MainWindow&) {
     if (m_page)
         m_page->OnStopBroadcast();
 }
 
-void AddressBookService::FillRosterCombo(mainwnd::MainWindow&) {
+void AddressBookService::FillRosterCombo(frame::MainWindow&) {
     if (m_page)
         m_page->FillRosterCombo();
 }
 
-std::vector<CAddressEntry> SelectedAddressEntries(mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+std::vector<CAddressEntry> SelectedAddressEntries(frame::RunContext& run, frame::MainWindowPort& port) {
     std::vector<CAddressEntry> entries;
     for (int row : port.SelectedRows(store::kAddressListId)) {
         const std::string path = port.GetRowFilePath(store::kAddressListId, row);
@@ -57,15 +57,15 @@ std::vector<CAddressEntry> SelectedAddressEntries(mainwnd::RunContext& run, main
             continue;
         CAddressEntry entry;
         entry.path = path;
-        if (ReadVCardItem(entry, mainwnd::AddressDefaults(run)))
+        if (ReadVCardItem(entry, addressbook::AddressDefaults(run)))
             entries.push_back(std::move(entry));
     }
     return entries;
 }
 
-bool AddressBookService::EditAddressEntry(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+bool AddressBookService::EditAddressEntry(frame::RunContext& run, frame::MainWindowPort& port,
                                           CAddressEntry& entry, bool isNew, const AddressEntryWriter& write) {
-    EntryEditor editor = isNew ? EntryEditor::ForNewEntry(mainwnd::AddressDefaults(run), write)
+    EntryEditor editor = isNew ? EntryEditor::ForNewEntry(addressbook::AddressDefaults(run), write)
                                : EntryEditor::ForEntry(entry, write);
     CMeiboAdd dialog(std::move(editor), run.settings.accounts, run.flags.comboDropped, *run.prompts,
                      run.settings.colorStyle, port.DialogParent());
@@ -77,7 +77,7 @@ bool AddressBookService::EditAddressEntry(mainwnd::RunContext& run, mainwnd::Mai
     return true;
 }
 
-bool AddressBookService::EditGroupMember(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+bool AddressBookService::EditGroupMember(frame::RunContext& run, frame::MainWindowPort& port,
                                          const std::vector<GroupMember>& members, int row,
                                          GroupMember& member) {
     CMeiboAdd dialog(EntryEditor::ForMember(members, row), run.settings.accounts, run.flags.comboDropped,
@@ -90,11 +90,11 @@ bool AddressBookService::EditGroupMember(mainwnd::RunContext& run, mainwnd::Main
     return true;
 }
 
-bool AddressBookService::EditGroupList(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+bool AddressBookService::EditGroupList(frame::RunContext& run, frame::MainWindowPort& port,
                                        GroupEditRequest& request) {
     CMakeList::Target target;
-    target.bookFolder = mainwnd::AddressBookPath(run);
-    target.defaults = mainwnd::AddressDefaults(run);
+    target.bookFolder = addressbook::AddressBookPath(run);
+    target.defaults = addressbook::AddressDefaults(run);
     switch (request.mode) {
     case GroupEditMode::kRename:
         target.mode = CMakeList::Mode::kChange;
@@ -120,12 +120,12 @@ bool AddressBookService::EditGroupList(mainwnd::RunContext& run, mainwnd::MainWi
     return true;
 }
 
-bool AddressBookService::EditGroupMembers(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+bool AddressBookService::EditGroupMembers(frame::RunContext& run, frame::MainWindowPort& port,
                                           const std::string& path, bool change) {
     CAddressEntry group;
     group.path = path;
-    if (!ReadGroupList(group, mainwnd::AddressDefaults(run))) {
-        run.prompts->ShowMessage(path + " を読み込めませんでした", mainwnd::MessageIcon::Warning);
+    if (!ReadGroupList(group, addressbook::AddressDefaults(run))) {
+        run.prompts->ShowMessage(path + " を読み込めませんでした", frame::MessageIcon::Warning);
         return false;
     }
     // The member selected in the group pane, when it shows this list, is the one to change.
@@ -144,7 +144,7 @@ bool AddressBookService::EditGroupMembers(mainwnd::RunContext& run, mainwnd::Mai
     return true;
 }
 
-bool AddressBookService::RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+bool AddressBookService::RunAddressListWindow(frame::RunContext& run, frame::MainWindowPort& port,
                                               AddressWindowResult& result) {
     CToumeiMeibo window(run, port, port.DialogParent());
     window.SetWindowRect(run.settings.pickerRect);

@@ -9,35 +9,35 @@
 #include <vector>
 
 #include "addressbook/widgets/BroadcastPage.h"
-#include "mainwnd/Services.h"
+#include "frame/widgets/Services.h"
 
 namespace addressbook {
 
 class BroadcastSender;
 
-class AddressBookService : public mainwnd::AddressBookServices {
+class AddressBookService : public frame::AddressBookServices {
 public:
     // The broadcast page over the window's page-8 controls; it lives as long as the window.
-    void InitBroadcastPage(mainwnd::MainWindow& main) override;
+    void InitBroadcastPage(frame::MainWindow& main) override;
     // Asks a running broadcast to stop; the window's close retries until it has ended.
-    void StopBroadcast(mainwnd::MainWindow& main) override;
-    void FillRosterCombo(mainwnd::MainWindow& main) override;
+    void StopBroadcast(frame::MainWindow& main) override;
+    void FillRosterCombo(frame::MainWindow& main) override;
     // Makes the send worker of a page (owned by `parent`); without one "送信" starts no run.
-    using SenderFactory = std::function<BroadcastSender*(mainwnd::RunContext& run, QObject* parent)>;
+    using SenderFactory = std::function<BroadcastSender*(frame::RunContext& run, QObject* parent)>;
     void SetSenderFactory(SenderFactory make) { m_makeSender = std::move(make); }
     BroadcastPage* broadcastPage() const { return m_page; }
 
-    bool EditAddressEntry(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, CAddressEntry& entry,
+    bool EditAddressEntry(frame::RunContext& run, frame::MainWindowPort& port, CAddressEntry& entry,
                           bool isNew, const AddressEntryWriter& write) override;
-    bool EditGroupList(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+    bool EditGroupList(frame::RunContext& run, frame::MainWindowPort& port,
                        GroupEditRequest& request) override;
-    bool EditGroupMembers(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, const std::string& path,
+    bool EditGroupMembers(frame::RunContext& run, frame::MainWindowPort& port, const std::string& path,
                           bool change) override;
-    bool EditGroupMember(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+    bool EditGroupMember(frame::RunContext& run, frame::MainWindowPort& port,
                          const std::vector<GroupMember>& members, int row, GroupMember& member) override;
     // The address-list window, run modally at the run's remembered rectangle ("MeiboRect"),
     // which it gives back however it ends.
-    bool RunAddressListWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+    bool RunAddressListWindow(frame::RunContext& run, frame::MainWindowPort& port,
                               AddressWindowResult& result) override;
 
 private:
@@ -47,6 +47,6 @@ private:
 
 // The entries of the selected address-list rows, in row order, read from their cards; group
 // lists and rows without a card left out.
-std::vector<CAddressEntry> SelectedAddressEntries(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+std::vector<CAddressEntry> SelectedAddressEntries(frame::RunContext& run, frame::MainWindowPort& port);
 
 } // namespace addressbook

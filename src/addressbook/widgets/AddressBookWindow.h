@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "addressbook/AddressEntry.h"
-#include "mainwnd/Services.h"
+#include "frame/widgets/Services.h"
 
 namespace common {
 struct CMailHeader;
@@ -16,15 +16,15 @@ namespace addressbook {
 
 class AddressBookWindow {
 public:
-    AddressBookWindow(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    AddressBookWindow(frame::RunContext& run, frame::MainWindowPort& port);
 
     // The editors and the address-list window of the address-book services; false when none.
     bool EditAddressEntry(addressbook::CAddressEntry& entry, bool isNew,
-                          const mainwnd::AddressBookServices::AddressEntryWriter& write);
-    bool EditGroupList(mainwnd::AddressBookServices::GroupEditRequest& request);
+                          const frame::AddressBookServices::AddressEntryWriter& write);
+    bool EditGroupList(frame::AddressBookServices::GroupEditRequest& request);
     bool EditGroupMembers(const std::string& path, bool change);
     bool EditGroupMember(const std::vector<GroupMember>& members, int row, GroupMember& member);
-    bool RunAddressListWindow(mainwnd::AddressBookServices::AddressWindowResult& result);
+    bool RunAddressListWindow(frame::AddressBookServices::AddressWindowResult& result);
 
     // The header of a stored mail, read as the window reads it.
     void LoadMailHeader(const std::string& mailPath, common::CMailHeader& header);
@@ -32,8 +32,8 @@ public:
     void RowSender(int listId, int row, std::string& name, std::string& address);
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
 };
 
 } // namespace addressbook

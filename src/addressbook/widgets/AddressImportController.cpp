@@ -5,15 +5,15 @@
 #include "addressbook/AddressBookContacts.h"
 #include "addressbook/AddressBookImport.h"
 #include "addressbook/GroupListFile.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/AddressRowSelection.h"
 #include "addressbook/widgets/CInport.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/MenuBarTable.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/SideView.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/MenuBarTable.h"
+#include "mainwnd/SideView.h"
 #include "platform/FileAttributes.h"
 #include "store/ListIds.h"
 
@@ -43,32 +43,32 @@ std::string ImportedContactsText(int count) {
 
 } // namespace
 
-AddressImportController::AddressImportController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+AddressImportController::AddressImportController(frame::RunContext& run, frame::MainWindowPort& port)
     : m_run(run), m_port(port) {}
 
-std::unique_ptr<mainwnd::CommandOwner> AddressImportController::Make(mainwnd::RunContext& run,
-                                                                     mainwnd::MainWindowPort& port) {
+std::unique_ptr<frame::CommandOwner> AddressImportController::Make(frame::RunContext& run,
+                                                                   frame::MainWindowPort& port) {
     return std::make_unique<AddressImportController>(run, port);
 }
 
-void AddressImportController::RegisterCommands(mainwnd::CommandTable& table) {
+void AddressImportController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdImportVCard, "address", [this] { OnImportVCard(); });
     table.Add(mainwnd::kCmdImportContactsFolder, "address", [this] { OnImportWindowsContacts(); });
     table.Add(mainwnd::kCmdImportCsvAddresses, "address", [this] { OnImportCsvAddresses(); });
 }
 
 void AddressImportController::ShowAddressMessage(const std::string& text) {
-    m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
+    m_run.prompts->ShowMessage(text, frame::MessageIcon::Information);
 }
 
 void AddressImportController::ShowImportedGroupList(const addressbook::CAddressEntry& group) {
-    mainwnd::LoadGroupListFile(m_run, m_port, group.path, true);
-    int row = mainwnd::FindAddressRowByPath(m_port, group.path);
+    addressbook::LoadGroupListFile(m_run, m_port, group.path, true);
+    int row = addressbook::FindAddressRowByPath(m_port, group.path);
     if (row < 0) {
-        row = mainwnd::AppendGroupListRow(m_port);
+        row = addressbook::AppendGroupListRow(m_port);
         m_port.SetRowFilePath(row, store::kAddressListId, group.path);
     }
-    mainwnd::SetGroupListRow(m_port, row, group);
+    addressbook::SetGroupListRow(m_port, row, group);
     SelectAddressRowAlone(m_port, row);
     m_port.SwitchView(mainwnd::kSwitchCurrentView);
     m_port.UpdateButtonBar();
@@ -76,11 +76,11 @@ void AddressImportController::ShowImportedGroupList(const addressbook::CAddressE
 
 void AddressImportController::OnImportVCard() {
     const std::vector<std::string> files = m_run.prompts->ChooseFilesToOpen(kVCardDialogTitle, kVCardFilter);
-    const fs::path book = mainwnd::AddressBookPath(m_run);
+    const fs::path book = addressbook::AddressBookPath(m_run);
     const std::string groupAccount = m_run.settings.accounts[0].smtpServer;
     for (const std::string& file : files) {
         addressbook::VCardImportResult result =
-            addressbook::ImportVCardFile(book, file, mainwnd::AddressDefaults(m_run), groupAccount);
+            addressbook::ImportVCardFile(book, file, addressbook::AddressDefaults(m_run), groupAccount);
         if (!result.ok)
             continue;
         if (result.isGroup)
@@ -111,10 +111,10 @@ void AddressImportController::OnImportWindowsContacts() {
         return;
     }
 
-    const fs::path book = mainwnd::AddressBookPath(m_run);
+    const fs::path book = addressbook::AddressBookPath(m_run);
     const fs::path target = addressbook::ContactsGroupPath(book);
     addressbook::CAddressEntry group;
-    addressbook::ResetAddressEntry(group, mainwnd::AddressDefaults(m_run));
+    addressbook::ResetAddressEntry(group, addressbook::AddressDefaults(m_run));
     group.mark = -1;
     group.sendAccount = m_run.settings.accounts[0].smtpServer;
     std::error_code ec;
@@ -135,7 +135,7 @@ void AddressImportController::OnImportWindowsContacts() {
                 return;
             }
             group.path = target.string();
-            addressbook::ReadGroupListHeader(group, mainwnd::AddressDefaults(m_run));
+            addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run));
         }
     }
     // The header counts the members written, not those of the list it replaces.
@@ -153,8 +153,8 @@ void AddressImportController::OnImportCsvAddresses() {
         if (account.IsInUse())
             setup.accounts.push_back(account.identName);
     }
-    setup.bookFolder = mainwnd::AddressBookPath(m_run);
-    setup.defaults = mainwnd::AddressDefaults(m_run);
+    setup.bookFolder = addressbook::AddressBookPath(m_run);
+    setup.defaults = addressbook::AddressDefaults(m_run);
     setup.chooseFile = [this] {
         const std::vector<std::string> files = m_run.prompts->ChooseFilesToOpen(kCsvDialogTitle, kCsvFilter);
         return files.empty() ? std::string() : files.front();

@@ -7,22 +7,23 @@
 #include <memory>
 
 #include "addressbook/AddressEntry.h"
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace addressbook {
 
-class AddressImportController : public mainwnd::CommandOwner {
+class AddressImportController : public frame::CommandOwner {
 public:
-    AddressImportController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
-    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
-                                                       mainwnd::MainWindowPort& port);
+    AddressImportController(frame::RunContext& run, frame::MainWindowPort& port);
+    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     void OnImportVCard();           // 32969
     void OnImportWindowsContacts(); // 6624
@@ -32,8 +33,8 @@ private:
     void ShowImportedGroupList(const addressbook::CAddressEntry& group);
     void ShowAddressMessage(const std::string& text);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
 };
 
 } // namespace addressbook

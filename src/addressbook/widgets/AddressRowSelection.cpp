@@ -3,15 +3,15 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/MainWindowPort.h"
+#include "addressbook/widgets/AddressBookPanes.h"
+#include "frame/MainWindowPort.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
 
-void SelectListRowAlone(mainwnd::MainWindowPort& port, int listId, int row) {
+void SelectListRowAlone(frame::MainWindowPort& port, int listId, int row) {
     store::CColorList* control = port.ListControl(listId);
     if (!port.FindList(listId) || !control)
         return;
@@ -25,13 +25,13 @@ void SelectListRowAlone(mainwnd::MainWindowPort& port, int listId, int row) {
     control->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
-void SelectAddressRowAlone(mainwnd::MainWindowPort& port, int row) {
+void SelectAddressRowAlone(frame::MainWindowPort& port, int row) {
     SelectListRowAlone(port, store::kAddressListId, row);
 }
 
-bool ShowAddressEntry(mainwnd::MainWindowPort& port, const addressbook::CAddressEntry& entry, bool select) {
+bool ShowAddressEntry(frame::MainWindowPort& port, const addressbook::CAddressEntry& entry, bool select) {
     bool added = false;
-    const int row = mainwnd::ShowAddressEntry(port, entry, &added);
+    const int row = addressbook::ShowAddressEntry(port, entry, &added);
     if (row < 0)
         return false;
     if (select) {

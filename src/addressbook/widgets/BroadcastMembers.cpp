@@ -14,10 +14,10 @@
 #include "addressbook/widgets/CDohoUpd.h"
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
-#include "mainwnd/Services.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/Services.h"
 #include "parser/LoadMailMode.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
@@ -110,7 +110,7 @@ void BroadcastPage::OnAddFolderRosterItem() {
 void BroadcastPage::OnPreviewRosterItem() {
     const store::ListPane* roster = Roster();
     const std::vector<int> rows = Selected(store::kBroadcastRosterListId);
-    mainwnd::ReadingServices* reading = m_port.services().reading;
+    frame::ReadingServices* reading = m_port.services().reading;
     if (!roster || rows.empty() || !IsFolderRoster() || !reading)
         return;
     const std::string mailPath = roster->rows.Cell(rows.front(), 2);

@@ -15,16 +15,16 @@
 #include <algorithm>
 
 #include "addressbook/AddressListRows.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/BroadcastSender.h"
 #include "addressbook/widgets/BroadcastWorkerSender.h"
 #include "common/OptionBits.h"
-#include "mainwnd/SpinButtons.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/ButtonTable.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/SpinButtons.h"
+#include "mainwnd/ButtonTable.h"
+#include "mainwnd/ControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -52,7 +52,7 @@ store::ListRow RosterListRow(const RosterMember& member) {
 
 } // namespace
 
-BroadcastPage::BroadcastPage(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+BroadcastPage::BroadcastPage(frame::RunContext& run, frame::MainWindowPort& port)
     : m_run(run), m_port(port), m_openLog([](const std::filesystem::path& log) {
           QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
       }) {}
@@ -78,7 +78,7 @@ void BroadcastPage::SetSender(BroadcastSender* sender) {
     }
 }
 
-void BroadcastPage::RegisterCommands(mainwnd::CommandTable& table) {
+void BroadcastPage::RegisterCommands(frame::CommandTable& table) {
     const std::string owner = "BroadcastPage";
     table.Add(mainwnd::kBcUnique, owner, [this] { OnUniqueCheck(); });
     table.Add(mainwnd::kBcHonorific, owner, [this] { OnHonorificCheck(); });
@@ -201,8 +201,8 @@ void BroadcastPage::ConnectControls() {
             ShowBody();
             UpdateBroadcastControls();
         });
-    if (auto* spin = qobject_cast<mainwnd::SpinButtons*>(m_port.Control(mainwnd::kBcIntervalSpin)))
-        connect(spin, &mainwnd::SpinButtons::valueChanged, this, &BroadcastPage::OnIntervalChanged);
+    if (auto* spin = qobject_cast<frame::SpinButtons*>(m_port.Control(mainwnd::kBcIntervalSpin)))
+        connect(spin, &frame::SpinButtons::valueChanged, this, &BroadcastPage::OnIntervalChanged);
     for (int listId : {store::kBroadcastRosterListId, store::kBroadcastBoxListId}) {
         store::CColorList* list = listId == store::kBroadcastBoxListId ? m_boxList : m_rosterList;
         if (!list || !list->selectionModel())
@@ -221,7 +221,7 @@ void BroadcastPage::InitBroadcastPage() {
         return;
     const common::AppSettings& settings = m_run.settings;
     const int interval = std::clamp(settings.broadcastIntervalSeconds, 0, kMaxBroadcastInterval);
-    if (auto* spin = qobject_cast<mainwnd::SpinButtons*>(m_port.Control(mainwnd::kBcIntervalSpin))) {
+    if (auto* spin = qobject_cast<frame::SpinButtons*>(m_port.Control(mainwnd::kBcIntervalSpin))) {
         spin->SetRange(0, kMaxBroadcastInterval);
         spin->SetValue(interval);
     }
@@ -318,10 +318,10 @@ void BroadcastPage::LoadRoster(bool keepDuplicates) {
     case RosterChoice::Kind::AddressList:
         if (const store::ListPane* book = m_port.FindList(store::kAddressListId);
             book && !choice.name.empty())
-            members = LoadAddressListRoster(*book, mainwnd::AddressBookPath(m_run));
+            members = LoadAddressListRoster(*book, addressbook::AddressBookPath(m_run));
         break;
     case RosterChoice::Kind::GroupList:
-        members = LoadGroupRoster(mainwnd::AddressBookPath(m_run) / (choice.name + ".txt"));
+        members = LoadGroupRoster(addressbook::AddressBookPath(m_run) / (choice.name + ".txt"));
         break;
     case RosterChoice::Kind::File:
         for (BroadcastRow& row : LoadRosterText(BroadcastFolder(m_run.dataFolder) / choice.name,

@@ -16,13 +16,15 @@
 
 #include "addressbook/BroadcastPageRules.h"
 #include "addressbook/BroadcastRosterFiles.h"
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 #include "store/ListPane.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 class CColorList;
@@ -32,17 +34,17 @@ namespace addressbook {
 
 class BroadcastSender;
 
-class BroadcastPage : public QObject, public mainwnd::CommandOwner {
+class BroadcastPage : public QObject, public frame::CommandOwner {
     Q_OBJECT
 public:
-    BroadcastPage(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    BroadcastPage(frame::RunContext& run, frame::MainWindowPort& port);
     // A run still going is stopped and waited for: the worker never outlives the window.
     ~BroadcastPage() override;
     // The worker runs go through (best a child of this page); without one "送信" tells that no run
     // can be started.
     void SetSender(BroadcastSender* sender);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
     // Fills the page from the settings and the files; nothing when the page is off.
     void InitBroadcastPage();
 
@@ -137,8 +139,8 @@ private:
     void OnRowDone(quint64 id, bool sent);
     void OnRunFinished(bool stoppedByUser, bool failed, const QString& message, const QString& logPath);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
     BroadcastSender* m_sender = nullptr;
     BroadcastRunState m_state = BroadcastRunState::Idle;
     // The roster and the send box: panes of the page, which the window's lists reach by their ids.

@@ -8,9 +8,9 @@
 
 #include "addressbook/BroadcastBody.h"
 #include "addressbook/widgets/BroadcastPage.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "mainwnd/ControlIds.h"
 
 namespace addressbook {
 

@@ -11,11 +11,11 @@
 
 #include "addressbook/BroadcastBody.h"
 #include "addressbook/widgets/BroadcastPage.h"
-#include "mainwnd/logic/ComposeLaunch.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "compose/ComposeLaunch.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +33,7 @@ QString Q(const std::string& text) {
 // The file copied into `folder`, asking before a file of its name there is replaced; nothing when
 // the user keeps that file.
 std::optional<ImportResult> ImportAsking(const fs::path& source, const fs::path& folder,
-                                         mainwnd::UserPrompts& prompts) {
+                                         frame::UserPrompts& prompts) {
     ImportResult result = ImportBroadcastFile(source, folder, false);
     if (result.kind == ImportResult::Kind::TargetExists) {
         if (!prompts.AskOkCancel("このファイルは同報フォルダに既に存在します、上書きコピーしますか?"))
@@ -43,8 +43,8 @@ std::optional<ImportResult> ImportAsking(const fs::path& source, const fs::path&
     return result;
 }
 
-void TellCopied(mainwnd::UserPrompts& prompts) {
-    prompts.ShowMessage("同報メールフォルダにコピーしました", mainwnd::MessageIcon::Information);
+void TellCopied(frame::UserPrompts& prompts) {
+    prompts.ShowMessage("同報メールフォルダにコピーしました", frame::MessageIcon::Information);
 }
 
 } // namespace
@@ -104,10 +104,10 @@ void BroadcastPage::OnExportRosterCsv() {
         rows.push_back({roster->rows.Cell(row, 0), roster->rows.Cell(row, 1)});
     if (!ExportRosterCsv(path, rows)) {
         m_run.prompts->ShowMessage("書き込みモードでオープンできません\n" + path,
-                                   mainwnd::MessageIcon::Information);
+                                   frame::MessageIcon::Information);
         return;
     }
-    m_run.prompts->ShowMessage("変換が終了しました", mainwnd::MessageIcon::Information);
+    m_run.prompts->ShowMessage("変換が終了しました", frame::MessageIcon::Information);
 }
 
 void BroadcastPage::OnRemoveRosterFile() {
@@ -193,7 +193,7 @@ void BroadcastPage::OnImportBodyFile() {
 
 void BroadcastPage::OnNewBroadcastMail() {
     // Saving the new body writes it into the body folder.
-    m_port.OpenComposeWindow(mainwnd::kComposeBroadcast, mainwnd::kSignaturePlain, "", "");
+    m_port.OpenComposeWindow(compose::kComposeBroadcast, compose::kSignaturePlain, "", "");
 }
 
 void BroadcastPage::OnEditBroadcastMail() {
@@ -246,7 +246,7 @@ void BroadcastPage::OnOpenBroadcastLog() {
     const fs::path folder = BroadcastLogFolder(m_run.dataFolder);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        m_run.prompts->ShowMessage("同報メールログファイルがありません", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("同報メールログファイルがありません", frame::MessageIcon::Information);
         return;
     }
     if (m_openLog)
@@ -263,7 +263,7 @@ void BroadcastPage::OnDblclkBroadcastAttachment() {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         m_run.prompts->ShowMessage("現在この添付ファイルは有効でないか、関連付けされていません",
-                                   mainwnd::MessageIcon::Warning);
+                                   frame::MessageIcon::Warning);
         return;
     }
     if (m_openLog)

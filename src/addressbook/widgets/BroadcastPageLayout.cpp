@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "addressbook/widgets/BroadcastPage.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
+#include "frame/MainWindowPort.h"
+#include "mainwnd/ControlIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
@@ -33,6 +33,7 @@ void BroadcastPage::LayoutBroadcastPage() {
             control->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
     };
     using namespace mainwnd;
+    using namespace frame;
 
     // Roster half.
     const int upper = height / 2;

@@ -11,10 +11,10 @@
 #include "addressbook/widgets/CPreview.h"
 #include "common/TextUtil.h"
 #include "compose/BroadcastPersonalMail.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 #include "store/widgets/CColorList.h"
@@ -56,7 +56,7 @@ void BroadcastPage::OnPreviewBroadcast() {
         bodyPath.empty() ? std::nullopt : compose::LoadBroadcastTemplate(bodyPath, m_run.dataFolder);
     if (!body) {
         m_run.prompts->ShowMessage("同報メールの本文ファイルを読み込めませんでした",
-                                   mainwnd::MessageIcon::Warning);
+                                   frame::MessageIcon::Warning);
         return;
     }
     const compose::OutgoingMailSettings mail =
@@ -74,13 +74,13 @@ void BroadcastPage::OnSendBroadcast() {
     if (!box || m_state != BroadcastRunState::Idle)
         return;
     if (box->rows.Count() == 0) {
-        m_run.prompts->ShowMessage("送信BOXに送信アイテムがありません", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("送信BOXに送信アイテムがありません", frame::MessageIcon::Information);
         return;
     }
     if (!m_run.prompts->AskOkCancel(std::to_string(box->rows.Count()) + " 件のメールを送信します"))
         return;
     if (!m_sender) {
-        m_run.prompts->ShowMessage("同報メールを送信できません", mainwnd::MessageIcon::Warning);
+        m_run.prompts->ShowMessage("同報メールを送信できません", frame::MessageIcon::Warning);
         return;
     }
     BroadcastRunRequest request;
@@ -134,8 +134,8 @@ void BroadcastPage::OnRunFinished(bool stoppedByUser, bool failed, const QString
                : failed      ? "エラーのため送信を中止しました。"
                              : "送信が終了しました。";
     if (logPath.isEmpty()) {
-        m_run.prompts->ShowMessage(text, failed ? mainwnd::MessageIcon::Warning
-                                                : mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage(text,
+                                   failed ? frame::MessageIcon::Warning : frame::MessageIcon::Information);
         return;
     }
     if (!text.ends_with(kShowLogQuestion))

@@ -3,8 +3,8 @@
 #include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/widgets/BroadcastWindowLink.h"
 #include "compose/BroadcastRunPlan.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
 #include "transport/SendServerHost.h"
 
 namespace addressbook {
@@ -36,7 +36,7 @@ std::string BoxValue(std::string value) {
 
 } // namespace
 
-BroadcastUnsureQuestion AskAboutUnsureRows(mainwnd::UserPrompts& prompts) {
+BroadcastUnsureQuestion AskAboutUnsureRows(frame::UserPrompts& prompts) {
     return [&prompts](const std::vector<BroadcastSendRow>& rows) {
         return prompts.AskYesNo("前回の送信でサーバーの応答がなく、届いたかどうか不明なアイテムが " +
                                 std::to_string(rows.size()) + " 件あります。\nもう一度送信しますか?");
@@ -56,7 +56,7 @@ struct BroadcastWorkerSender::Run {
     ~Run() { worker.reset(); }
 };
 
-BroadcastWorkerSender::BroadcastWorkerSender(mainwnd::RunContext& run, transport::SendServerHost& host,
+BroadcastWorkerSender::BroadcastWorkerSender(frame::RunContext& run, transport::SendServerHost& host,
                                              QObject* parent)
     : BroadcastSender(parent), m_context(run), m_host(host) {}
 
@@ -68,9 +68,9 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
     if (m_current && !m_current->ended)
         return false;
     m_current.reset();
-    mainwnd::UserPrompts& prompts = *m_context.prompts;
+    frame::UserPrompts& prompts = *m_context.prompts;
     if (BroadcastState().load() != kBroadcastIdle) {
-        prompts.ShowMessage("同報メールを送信中です", mainwnd::MessageIcon::Warning);
+        prompts.ShowMessage("同報メールを送信中です", frame::MessageIcon::Warning);
         return false;
     }
     // What an earlier run did to the box since the page read it: the page shows it again first.
@@ -78,7 +78,7 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
     if (!earlier.ok || !earlier.sent.empty() || (!earlier.unsure.empty() && !earlier.unsureResent)) {
         prompts.ShowMessage(earlier.ok ? "送信BOXが変更されたため読み込み直しました。もう一度送信してください"
                                        : "送信BOXを読み書きできません",
-                            mainwnd::MessageIcon::Warning);
+                            frame::MessageIcon::Warning);
         return false;
     }
 
@@ -96,7 +96,7 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
     std::string errorText;
     std::optional<compose::BroadcastRunPlan> plan = compose::PlanBroadcastRun(input, errorText);
     if (!plan) {
-        prompts.ShowMessage(errorText, mainwnd::MessageIcon::Warning);
+        prompts.ShowMessage(errorText, frame::MessageIcon::Warning);
         return false;
     }
     // Asked once, before the session opens, never for each mail.
@@ -114,7 +114,7 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
     for (const BroadcastRunRow& row : request.rows)
         rows.push_back(row.row);
     if (!SaveSendBox(request.sendBoxPath, rows)) {
-        prompts.ShowMessage("送信BOXを保存できませんでした", mainwnd::MessageIcon::Warning);
+        prompts.ShowMessage("送信BOXを保存できませんでした", frame::MessageIcon::Warning);
         return false;
     }
     const BroadcastResume box = ResumeBroadcastBox(request.sendBoxPath);
@@ -151,7 +151,7 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
                 OnFinished(end, text, logPath);
             });
     if (!run->worker->Start()) {
-        prompts.ShowMessage("同報メールを送信中です", mainwnd::MessageIcon::Warning);
+        prompts.ShowMessage("同報メールを送信中です", frame::MessageIcon::Warning);
         return false;
     }
     m_current = std::move(run);

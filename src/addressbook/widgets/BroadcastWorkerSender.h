@@ -15,10 +15,12 @@
 #include "addressbook/BroadcastJournal.h"
 #include "addressbook/widgets/BroadcastSender.h"
 
-namespace mainwnd {
+namespace frame {
 struct RunContext;
+} // namespace frame
+namespace frame {
 class UserPrompts;
-} // namespace mainwnd
+} // namespace frame
 
 namespace transport {
 class SendServerHost;
@@ -27,13 +29,13 @@ class SendServerHost;
 namespace addressbook {
 
 // The question put when an earlier run left rows whose "." went unanswered: yes sends them again.
-BroadcastUnsureQuestion AskAboutUnsureRows(mainwnd::UserPrompts& prompts);
+BroadcastUnsureQuestion AskAboutUnsureRows(frame::UserPrompts& prompts);
 
 class BroadcastWorkerSender : public BroadcastSender {
     Q_OBJECT
 public:
     // `host` answers the send server's password prompt; `parent` lives on the page's thread.
-    BroadcastWorkerSender(mainwnd::RunContext& run, transport::SendServerHost& host, QObject* parent);
+    BroadcastWorkerSender(frame::RunContext& run, transport::SendServerHost& host, QObject* parent);
     // A run still going ends at once and is waited for.
     ~BroadcastWorkerSender() override;
 
@@ -56,7 +58,7 @@ private:
     void OnRowDone(int id, int result);
     void OnFinished(int end, const QString& text, const QString& logPath);
 
-    mainwnd::RunContext& m_context;
+    frame::RunContext& m_context;
     transport::SendServerHost& m_host;
     int m_tlsPort = 465;
     std::chrono::milliseconds m_timeout{0};

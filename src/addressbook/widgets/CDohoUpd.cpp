@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
 
 namespace addressbook {
 
@@ -22,7 +22,7 @@ QLineEdit* Field(const QString& name, QWidget* parent) {
 
 } // namespace
 
-CDohoUpd::CDohoUpd(RosterMemberFields& fields, bool addMode, mainwnd::UserPrompts& prompts, QWidget* parent)
+CDohoUpd::CDohoUpd(RosterMemberFields& fields, bool addMode, frame::UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), m_fields(fields), m_addMode(addMode), m_prompts(prompts) {
     setWindowTitle(addMode ? QStringLiteral("送信名簿項目の変更/追加")
                            : QStringLiteral("送信名簿項目の変更"));
@@ -74,7 +74,7 @@ void CDohoUpd::accept() {
         return;
     }
     if (m_address->text().trimmed().isEmpty()) {
-        m_prompts.ShowMessage("メールアドレスは省略できません", mainwnd::MessageIcon::Warning);
+        m_prompts.ShowMessage("メールアドレスは省略できません", frame::MessageIcon::Warning);
         return;
     }
     if (nameChanged || m_addMode)

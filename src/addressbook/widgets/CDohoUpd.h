@@ -11,9 +11,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace addressbook {
 
@@ -27,7 +27,7 @@ class CDohoUpd : public QDialog {
 public:
     // `addMode` false: change the member `fields` show; true: a new member (subject and text
     // editable, with texts of their own to start with).
-    CDohoUpd(RosterMemberFields& fields, bool addMode, mainwnd::UserPrompts& prompts,
+    CDohoUpd(RosterMemberFields& fields, bool addMode, frame::UserPrompts& prompts,
              QWidget* parent = nullptr);
 
     // OK: nothing changed when changing closes as cancelled; an empty address is refused and the
@@ -43,7 +43,7 @@ public:
 private:
     RosterMemberFields& m_fields;
     bool m_addMode;
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     QLineEdit* m_address;
     QLineEdit* m_name;
     QLineEdit* m_subject;

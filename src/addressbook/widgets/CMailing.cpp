@@ -13,9 +13,9 @@
 #include "addressbook/AddressEntryNames.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/widgets/CMeiboAdd.h"
-#include "mainwnd/logic/UserPrompts.h"
-#include "store/widgets/AccessibleNames.h"
-#include "store/widgets/DialogLook.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/DialogLook.h"
 
 namespace addressbook {
 
@@ -36,12 +36,12 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
 
 const QString CMailing::kCaption = QStringLiteral("グループリストアイテム追加、変更");
 
-CMailing::CMailing(GroupMembersEditor editor, mainwnd::UserPrompts& prompts, int colorStyle, QWidget* parent)
+CMailing::CMailing(GroupMembersEditor editor, frame::UserPrompts& prompts, int colorStyle, QWidget* parent)
     : QDialog(parent), m_editor(std::move(editor)), m_prompts(prompts) {
     setObjectName(QStringLiteral("groupMembersDialog"));
     setWindowTitle(kCaption);
     setSizeGripEnabled(true);
-    store::ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
 
     auto* name = new QLineEdit(Text(GroupListName(m_editor.group().path)), this);
     name->setReadOnly(true);
@@ -50,10 +50,10 @@ CMailing::CMailing(GroupMembersEditor editor, mainwnd::UserPrompts& prompts, int
     m_recipient = new QLineEdit(this);
     auto* addressLabel = new QLabel(QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽ"), this);
     addressLabel->setBuddy(m_address);
-    store::NameAfterLabel(addressLabel);
+    frame::NameAfterLabel(addressLabel);
     auto* recipientLabel = new QLabel(QStringLiteral("宛先名（ﾒｰﾙの宛先に入る相手の名前)"), this);
     recipientLabel->setBuddy(m_recipient);
-    store::NameAfterLabel(recipientLabel);
+    frame::NameAfterLabel(recipientLabel);
 
     m_list = new QTreeWidget(this);
     m_list->setAccessibleName(QStringLiteral("現在のｱｲﾃﾑ"));
@@ -139,7 +139,7 @@ void CMailing::TakeFields() {
 
 void CMailing::Tell(const std::string& message) {
     if (!message.empty())
-        m_prompts.ShowMessage(message, mainwnd::MessageIcon::Information);
+        m_prompts.ShowMessage(message, frame::MessageIcon::Information);
 }
 
 void CMailing::OnSelectionChanged() {
@@ -192,7 +192,7 @@ void CMailing::accept() {
     const std::string message = m_editor.Ok();
     Show();
     if (!message.empty()) {
-        m_prompts.ShowMessage(message, mainwnd::MessageIcon::Warning);
+        m_prompts.ShowMessage(message, frame::MessageIcon::Warning);
         return;
     }
     QDialog::accept();

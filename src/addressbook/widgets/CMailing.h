@@ -11,9 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace addressbook {
 
@@ -22,7 +22,7 @@ class CMailing : public QDialog {
 public:
     static const QString kCaption;
 
-    CMailing(GroupMembersEditor editor, mainwnd::UserPrompts& prompts, int colorStyle,
+    CMailing(GroupMembersEditor editor, frame::UserPrompts& prompts, int colorStyle,
              QWidget* parent = nullptr);
 
     const GroupMembersEditor& editor() const { return m_editor; }
@@ -50,7 +50,7 @@ private:
     void OnSelectionChanged();
 
     GroupMembersEditor m_editor;
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     bool m_showing = false;
     QLineEdit* m_address;
     QLineEdit* m_recipient;

@@ -14,19 +14,19 @@
 #include "addressbook/GroupListMaker.h"
 #include "addressbook/widgets/AccountCombo.h"
 #include "addressbook/widgets/CMeiboAdd.h"
-#include "mainwnd/logic/UserPrompts.h"
-#include "store/widgets/AccessibleNames.h"
-#include "store/widgets/DialogLook.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/DialogLook.h"
 
 namespace addressbook {
 
 CMakeList::CMakeList(Target target, const common::AccountTable& accounts, std::atomic<int>& comboDropped,
-                     mainwnd::UserPrompts& prompts, int colorStyle, QWidget* parent)
+                     frame::UserPrompts& prompts, int colorStyle, QWidget* parent)
     : QDialog(parent), m_target(std::move(target)), m_prompts(prompts) {
     setObjectName(QStringLiteral("groupListDialog"));
     const bool change = m_target.mode == Mode::kChange;
     setWindowTitle(change ? QStringLiteral("グループリストの変更") : QStringLiteral("グループリストの追加"));
-    store::ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
 
     CAddressEntry old;
     if (change) {
@@ -36,13 +36,13 @@ CMakeList::CMakeList(Target target, const common::AccountTable& accounts, std::a
     m_name = new QLineEdit(QString::fromStdString(m_target.name), this);
     auto* nameLabel = new QLabel(QStringLiteral("グループリスト名"), this);
     nameLabel->setBuddy(m_name);
-    store::NameAfterLabel(nameLabel);
+    frame::NameAfterLabel(nameLabel);
     m_account = new AccountCombo(accounts, change ? old.sendAccount : std::string(), comboDropped, this);
     m_account->setAccessibleName(QStringLiteral("送信時に使用するSMTPサーバー"));
     auto* accountGroup = new QGroupBox(QStringLiteral("送信時に使用するSMTPサーバー"), this);
     (new QVBoxLayout(accountGroup))->addWidget(m_account);
     m_addSelected = new QCheckBox(QStringLiteral("宛先リストの選択中のアイテムを追加する(&A)"), this);
-    m_addSelected->setAccessibleName(store::AccessibleCaption(m_addSelected->text()));
+    m_addSelected->setAccessibleName(frame::AccessibleCaption(m_addSelected->text()));
     m_addSelected->setChecked(true);
     m_addSelected->setVisible(m_target.mode == Mode::kNew);
     auto* noteGroup = new QGroupBox(QStringLiteral("送信時に使用する下書き"), this);
@@ -85,7 +85,7 @@ void CMakeList::accept() {
     }
     switch (answer.outcome) {
     case GroupListAnswer::kStay:
-        m_prompts.ShowMessage(answer.message, mainwnd::MessageIcon::Warning);
+        m_prompts.ShowMessage(answer.message, frame::MessageIcon::Warning);
         m_name->setFocus();
         return;
     case GroupListAnswer::kCancelled:

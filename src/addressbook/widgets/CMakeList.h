@@ -18,9 +18,9 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace addressbook {
 
@@ -43,7 +43,7 @@ public:
     };
 
     CMakeList(Target target, const common::AccountTable& accounts, std::atomic<int>& comboDropped,
-              mainwnd::UserPrompts& prompts, int colorStyle, QWidget* parent = nullptr);
+              frame::UserPrompts& prompts, int colorStyle, QWidget* parent = nullptr);
 
     // After OK: the group list's file.
     const std::filesystem::path& path() const { return m_path; }
@@ -57,7 +57,7 @@ public:
 
 private:
     Target m_target;
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     std::filesystem::path m_path;
     QLineEdit* m_name;
     AccountCombo* m_account;

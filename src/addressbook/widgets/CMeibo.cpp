@@ -10,10 +10,10 @@
 
 #include <algorithm>
 
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "addressbook/widgets/AddressBookPanes.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MessageBox.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
@@ -37,8 +37,7 @@ const QString CMeibo::kCaption = QStringLiteral(
 const QString CMeibo::kNothingChosenText = QStringLiteral("有効なアイテムを選択してください");
 const QString CMeibo::kNoWebMailText = QStringLiteral("Webメールタブを選択してください");
 
-CMeibo::CMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode, bool textMode,
-               QWidget* parent)
+CMeibo::CMeibo(frame::RunContext& run, frame::MainWindowPort& port, int mode, bool textMode, QWidget* parent)
     : AddressPicker(parent), m_run(run), m_port(port), m_mode(mode), m_textMode(textMode) {
     setObjectName(QStringLiteral("addressPicker"));
     setSizeGripEnabled(true);
@@ -104,8 +103,8 @@ CMeibo::CMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode
     m_initialised = true;
 }
 
-mainwnd::AddressPicker* CMeibo::Make(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode,
-                                     bool textMode, QWidget* parent) {
+frame::AddressPicker* CMeibo::Make(frame::RunContext& run, frame::MainWindowPort& port, int mode,
+                                   bool textMode, QWidget* parent) {
     return new CMeibo(run, port, mode, textMode, parent);
 }
 
@@ -136,8 +135,8 @@ std::vector<std::string> CMeibo::SelectedLines() const {
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> lines;
-    const std::filesystem::path book = mainwnd::AddressBookPath(m_run);
-    const AddressEntryDefaults defaults = mainwnd::AddressDefaults(m_run);
+    const std::filesystem::path book = addressbook::AddressBookPath(m_run);
+    const AddressEntryDefaults defaults = addressbook::AddressDefaults(m_run);
     for (int row : rows)
         for (std::string& line : PickerRowRecipients(m_pane, row, book, defaults))
             lines.push_back(std::move(line));
@@ -172,7 +171,7 @@ void CMeibo::accept() {
                 all.push_back(std::move(line));
         m_resultText = JoinRecipientLines(all);
     } else if (handToCompose) {
-        handToCompose(mainwnd::PickedRecipients{BoxLines(kBoxTo), BoxLines(kBoxCc), BoxLines(kBoxBcc)});
+        handToCompose(frame::PickedRecipients{BoxLines(kBoxTo), BoxLines(kBoxCc), BoxLines(kBoxBcc)});
     }
     QDialog::accept();
 }
@@ -206,7 +205,7 @@ void CMeibo::Message(const QString& text) {
     if (showMessage)
         showMessage(text);
     else
-        mainwnd::ShowMessageBox(this, text, mainwnd::MessageIcon::Information);
+        frame::ShowMessageBox(this, text, frame::MessageIcon::Information);
 }
 
 bool CMeibo::OnTypedKey(QKeyEvent* key) {
@@ -266,7 +265,7 @@ void CMeibo::moveEvent(QMoveEvent* event) {
     StoreRect();
 }
 
-std::optional<QString> PickAddressText(mainwnd::RunContext& runContext, mainwnd::MainWindowPort& port,
+std::optional<QString> PickAddressText(frame::RunContext& runContext, frame::MainWindowPort& port,
                                        QWidget* parent, const std::function<int(CMeibo&)>& run) {
     CMeibo picker(runContext, port, CMeibo::kModeTo, true, parent);
     const int result = run ? run(picker) : picker.exec();

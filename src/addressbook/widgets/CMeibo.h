@@ -15,7 +15,7 @@
 
 #include "addressbook/AddressPickerRows.h"
 #include "common/AppSettings.h"
-#include "mainwnd/AddressDialogs.h"
+#include "frame/widgets/AddressDialogs.h"
 #include "store/ListPane.h"
 
 class QLabel;
@@ -26,14 +26,16 @@ namespace store {
 class CColorList;
 }
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace addressbook {
 
-class CMeibo : public mainwnd::AddressPicker {
+class CMeibo : public frame::AddressPicker {
     Q_OBJECT
 public:
     enum Box { kBoxTo = 0, kBoxCc = 1, kBoxBcc = 2 };
@@ -44,12 +46,12 @@ public:
 
     // `textMode`: OK collects the boxes as one text (resultText) instead of handing them on. The
     // window takes the run's remembered picker rectangle and gives it back when it ends.
-    CMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode, bool textMode,
+    CMeibo(frame::RunContext& run, frame::MainWindowPort& port, int mode, bool textMode,
            QWidget* parent = nullptr);
     ~CMeibo() override;
     // The maker the application puts into the window's services.
-    static mainwnd::AddressPicker* Make(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, int mode,
-                                        bool textMode, QWidget* parent);
+    static frame::AddressPicker* Make(frame::RunContext& run, frame::MainWindowPort& port, int mode,
+                                      bool textMode, QWidget* parent);
 
     // Where the window goes (left, top, right, bottom); ignored without a positive size.
     void SetWindowRect(const common::StoredRect& rect);
@@ -95,8 +97,8 @@ private:
     std::vector<std::string> SelectedLines() const;
     void Message(const QString& text);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
     int m_mode;
     bool m_textMode;
     bool m_initialised = false;
@@ -118,7 +120,7 @@ private:
 
 // The picker in text mode for the To box, as the settings pages use it: the chosen addresses
 // joined by "," after OK, none after Cancel. `run` runs the dialog (modally when empty).
-std::optional<QString> PickAddressText(mainwnd::RunContext& runContext, mainwnd::MainWindowPort& port,
+std::optional<QString> PickAddressText(frame::RunContext& runContext, frame::MainWindowPort& port,
                                        QWidget* parent, const std::function<int(CMeibo& picker)>& run = {});
 
 } // namespace addressbook

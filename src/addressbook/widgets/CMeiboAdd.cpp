@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "addressbook/widgets/AccountCombo.h"
-#include "mainwnd/logic/UserPrompts.h"
-#include "store/widgets/AccessibleNames.h"
-#include "store/widgets/DialogLook.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/DialogLook.h"
 
 namespace addressbook {
 
@@ -26,7 +26,7 @@ QString Text(const std::string& text) {
 QLabel* FieldLabel(const QString& caption, QWidget* field, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(field);
-    store::NameAfterLabel(label);
+    frame::NameAfterLabel(label);
     return label;
 }
 
@@ -56,11 +56,11 @@ std::string NoteFromEdit(const QString& text) {
 }
 
 CMeiboAdd::CMeiboAdd(EntryEditor editor, const common::AccountTable& accounts, std::atomic<int>& comboDropped,
-                     mainwnd::UserPrompts& prompts, int colorStyle, QWidget* parent)
+                     frame::UserPrompts& prompts, int colorStyle, QWidget* parent)
     : QDialog(parent), m_editor(std::move(editor)), m_prompts(prompts) {
     setObjectName(QStringLiteral("entryDialog"));
     setWindowTitle(kCaption);
-    store::ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
     const EntryEditMode mode = m_editor.mode();
     const EntryFields& stored = m_editor.stored();
 
@@ -135,8 +135,8 @@ bool CMeiboAdd::Save() {
     const EntrySaveResult result = m_editor.SaveEntry(TypedFields());
     if (!result.ok()) {
         m_prompts.ShowMessage(result.message, result.kind == EntrySaveResult::kRefused
-                                                  ? mainwnd::MessageIcon::Information
-                                                  : mainwnd::MessageIcon::Warning);
+                                                  ? frame::MessageIcon::Information
+                                                  : frame::MessageIcon::Warning);
         m_address->setFocus();
         return false;
     }

@@ -19,9 +19,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace addressbook {
 
@@ -33,7 +33,7 @@ public:
     static const QString kCaption;
 
     CMeiboAdd(EntryEditor editor, const common::AccountTable& accounts, std::atomic<int>& comboDropped,
-              mainwnd::UserPrompts& prompts, int colorStyle, QWidget* parent = nullptr);
+              frame::UserPrompts& prompts, int colorStyle, QWidget* parent = nullptr);
 
     // Called after each save that wrote something (the main window refreshes its status line).
     std::function<void()> onSaved;
@@ -60,7 +60,7 @@ private:
     void OnChangeAddressOrName();
 
     EntryEditor m_editor;
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     QLabel* m_title;
     QLineEdit* m_displayName;
     QLineEdit* m_address;

@@ -14,7 +14,7 @@
 #include "common/AtomicFile.h"
 #include "common/ShiftJis.h"
 #include "compose/HtmlText.h"
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 
 namespace addressbook {
 

@@ -13,7 +13,7 @@
 
 #include "common/AddressSplit.h"
 #include "common/TextUtil.h"
-#include "mainwnd/ThemedButtonLook.h"
+#include "frame/widgets/ThemedButtonLook.h"
 
 namespace addressbook {
 
@@ -40,7 +40,7 @@ CToConfirm::CToConfirm(QWidget* parent)
       m_removeAction(new QAction(QStringLiteral("選択中のメールアドレスを削除する(&D)"), this)) {
     setObjectName("addressConfirmDialog");
     setWindowTitle(QStringLiteral("メールアドレスの確認"));
-    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
+    frame::ApplyDialogColors(this, frame::CurrentColorStyle());
 
     m_caption->setObjectName("captionText");
     m_caption->setTextFormat(Qt::PlainText);
@@ -86,7 +86,7 @@ CToConfirm::CToConfirm(QWidget* parent)
     SetAddressText({});
 }
 
-std::unique_ptr<mainwnd::RecipientsConfirm> CToConfirm::Make(QWidget* parent) {
+std::unique_ptr<frame::RecipientsConfirm> CToConfirm::Make(QWidget* parent) {
     return std::make_unique<CToConfirm>(parent);
 }
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "mainwnd/AddressDialogs.h"
+#include "frame/widgets/AddressDialogs.h"
 
 class QAction;
 class QLabel;
@@ -16,12 +16,12 @@ class QTreeWidget;
 
 namespace addressbook {
 
-class CToConfirm : public mainwnd::RecipientsConfirm {
+class CToConfirm : public frame::RecipientsConfirm {
     Q_OBJECT
 public:
     explicit CToConfirm(QWidget* parent = nullptr);
     // The maker the application puts into the window's services.
-    static std::unique_ptr<mainwnd::RecipientsConfirm> Make(QWidget* parent);
+    static std::unique_ptr<frame::RecipientsConfirm> Make(QWidget* parent);
 
     // The text shown above the list.
     void SetCaptionText(const QString& caption) override;

@@ -18,12 +18,12 @@
 #include "addressbook/AddressListRows.h"
 #include "addressbook/AddressWindowRecipients.h"
 #include "addressbook/GroupListFile.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "common/DisplayItems.h"
 #include "common/OptionBits.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/ListRebuildColumns.h"
@@ -49,7 +49,7 @@ QPushButton* MakeButton(const QString& caption, const QString& accessibleName, Q
 
 // A pane for the window's list: the main window's pane of that list id when it has one (columns,
 // widths, colours, sort state), else the list id's own columns.
-void PreparePane(mainwnd::MainWindowPort& port, int listId, const char* emptyText, store::ListPane& pane) {
+void PreparePane(frame::MainWindowPort& port, int listId, const char* emptyText, store::ListPane& pane) {
     if (const store::ListPane* shown = port.FindList(listId))
         PreparePickerPane(*shown, pane);
     else {
@@ -85,7 +85,7 @@ const QString CToumeiMeibo::kCaption = QStringLiteral(
     "宛先リスト　　文字入力でアイテムを絞れます(BackSpaceで再読み込み、1秒以内の連続押しで絞込み)");
 const char* const CToumeiMeibo::kNoRecipientText = "宛先が選択されていません";
 
-bool HasSelectedMailItem(const mainwnd::RunContext& run, mainwnd::MainWindowPort& port) {
+bool HasSelectedMailItem(const frame::RunContext& run, frame::MainWindowPort& port) {
     if (!store::IsReceivedMailView(run.view.viewKind))
         return false;
     const int listId = port.GetCurrentListId();
@@ -93,7 +93,7 @@ bool HasSelectedMailItem(const mainwnd::RunContext& run, mainwnd::MainWindowPort
     return pane && pane->rows.Count() > 0 && !port.SelectedRows(listId).empty();
 }
 
-CToumeiMeibo::CToumeiMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, QWidget* parent)
+CToumeiMeibo::CToumeiMeibo(frame::RunContext& run, frame::MainWindowPort& port, QWidget* parent)
     : QDialog(parent), m_run(run), m_port(port) {
     setObjectName(QStringLiteral("addressListWindow"));
     setSizeGripEnabled(true);
@@ -223,7 +223,8 @@ void CToumeiMeibo::OnClickGroupList() {
     if (!rows.empty()) {
         const std::string& fileName = m_addressPane.rows.Cell(rows.front(), m_addressPane.columns.fileColumn);
         if (!fileName.empty())
-            path = (mainwnd::AddressBookPath(m_run) / std::filesystem::path(fileName).filename()).string();
+            path =
+                (addressbook::AddressBookPath(m_run) / std::filesystem::path(fileName).filename()).string();
     }
     if (path.empty() || !FileExistsWithTxtExt(path)) {
         m_filling = true;
@@ -238,7 +239,7 @@ void CToumeiMeibo::OnClickGroupList() {
         return; // more rows chosen after the group: its members stay as the user left them
     CAddressEntry group;
     group.path = path;
-    ReadGroupList(group, mainwnd::AddressDefaults(m_run));
+    ReadGroupList(group, addressbook::AddressDefaults(m_run));
     m_filling = true;
     FillGroupPane(m_memberPane, group.members);
     m_filling = false;
@@ -260,11 +261,12 @@ void CToumeiMeibo::ComposeToSelection(int mode) {
     // Forward and redirect act on the main window's chosen mail: without one they do nothing.
     if ((mode == kModeForward || mode == kModeRedirect) && !HasSelectedMailItem(m_run, m_port))
         return;
-    const AddressWindowRecipients chosen = RecipientsOfRows(
-        m_targetList == kMemberList ? m_memberPane : m_addressPane, ChosenRows(m_targetList),
-        m_targetList == kMemberList, mainwnd::AddressBookPath(m_run), mainwnd::AddressDefaults(m_run));
+    const AddressWindowRecipients chosen =
+        RecipientsOfRows(m_targetList == kMemberList ? m_memberPane : m_addressPane, ChosenRows(m_targetList),
+                         m_targetList == kMemberList, addressbook::AddressBookPath(m_run),
+                         addressbook::AddressDefaults(m_run));
     if (chosen.to.empty()) {
-        m_run.prompts->ShowMessage(kNoRecipientText, mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage(kNoRecipientText, frame::MessageIcon::Information);
         return;
     }
     m_composeMode = mode;
@@ -274,9 +276,10 @@ void CToumeiMeibo::ComposeToSelection(int mode) {
 }
 
 void CToumeiMeibo::OnCopyAddresses() {
-    const AddressWindowRecipients chosen = RecipientsOfRows(
-        m_targetList == kMemberList ? m_memberPane : m_addressPane, ChosenRows(m_targetList),
-        m_targetList == kMemberList, mainwnd::AddressBookPath(m_run), mainwnd::AddressDefaults(m_run));
+    const AddressWindowRecipients chosen =
+        RecipientsOfRows(m_targetList == kMemberList ? m_memberPane : m_addressPane, ChosenRows(m_targetList),
+                         m_targetList == kMemberList, addressbook::AddressBookPath(m_run),
+                         addressbook::AddressDefaults(m_run));
     if (!chosen.to.empty())
         QApplication::clipboard()->setText(QString::fromStdString(chosen.to));
 }

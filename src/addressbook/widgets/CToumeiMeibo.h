@@ -26,10 +26,12 @@ namespace store {
 class CColorList;
 }
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace addressbook {
 
@@ -44,7 +46,7 @@ public:
     static const QString kCaption;
     static const char* const kNoRecipientText;
 
-    CToumeiMeibo(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, QWidget* parent = nullptr);
+    CToumeiMeibo(frame::RunContext& run, frame::MainWindowPort& port, QWidget* parent = nullptr);
     ~CToumeiMeibo() override;
 
     // Where the window goes (left, top, right, bottom); without a positive size it keeps its own
@@ -111,8 +113,8 @@ private:
     std::vector<int> ChosenRows(int listControl) const;
     store::CColorList* ListOf(int listControl) const;
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
     bool m_initialised = false;
     bool m_filling = false; // the lists change by the window's own hand
     common::StoredRect m_rect{};
@@ -142,6 +144,6 @@ private:
 
 // True when the main window shows received mail with a mail chosen: only then may a forward or a
 // redirect be asked for.
-bool HasSelectedMailItem(const mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+bool HasSelectedMailItem(const frame::RunContext& run, frame::MainWindowPort& port);
 
 } // namespace addressbook

@@ -8,14 +8,14 @@
 
 #include "addressbook/AddressListRows.h"
 #include "addressbook/widgets/AddressBookController.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "common/TextUtil.h"
-#include "mainwnd/logic/AccountSlot.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/SideView.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/SideView.h"
+#include "store/AccountSlot.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
@@ -51,7 +51,7 @@ void AddressBookController::OnGroupMemberCommand(int command) {
 namespace {
 
 // The selected members' display addresses in row order, joined with ",".
-std::string SelectedMemberAddresses(mainwnd::MainWindowPort& port) {
+std::string SelectedMemberAddresses(frame::MainWindowPort& port) {
     const store::ListPane* pane = port.FindList(store::kGroupListId);
     std::string joined;
     if (!pane)
@@ -79,7 +79,7 @@ void AddressBookController::DeleteGroupMembers() {
     if (selected.empty() ||
         !m_run.prompts->AskOkCancel("グループリストの選択しているアイテムを削除しますか?"))
         return;
-    mainwnd::DeleteSelectedGroupMembers(m_run, m_port);
+    addressbook::DeleteSelectedGroupMembers(m_run, m_port);
     // The row that took the place of the first one deleted is selected.
     const store::ListPane* pane = m_port.FindList(store::kGroupListId);
     if (pane && pane->rows.Count() > 0)
@@ -97,9 +97,9 @@ void AddressBookController::ChangeGroupMember() {
         return;
     pane->rows.SetCell(row, kGroupColumnRecipient, member.recipientName);
     pane->rows.SetCell(row, kGroupColumnAddress, member.address);
-    if (!mainwnd::WriteShownGroupList(m_run, m_port))
+    if (!addressbook::WriteShownGroupList(m_run, m_port))
         m_run.prompts->ShowMessage(m_run.view.shownGroupPath + " の書き込みに失敗しました",
-                                   mainwnd::MessageIcon::Warning);
+                                   frame::MessageIcon::Warning);
     m_port.SelectOnlyRow(store::kGroupListId, row);
     if (store::CColorList* list = m_port.ListControl(store::kGroupListId))
         list->scrollTo(list->model()->index(row, 0));
@@ -115,7 +115,7 @@ void AddressBookController::NewMailToGroupMembers() {
     record.replyKind = kNewMailKind;
     record.listId = m_port.GetCurrentListId();
     record.to = to;
-    record.accountIndex = mainwnd::AccountSlotOf(m_run.settings, {}, false);
+    record.accountIndex = store::AccountSlotOf(m_run.settings, {}, false);
     const common::CMailAccount& slot = m_run.settings.accounts[static_cast<size_t>(record.accountIndex)];
     record.server = slot.identName;
     record.from = common::FormatDisplayAddress(slot.senderName, slot.senderAddress);

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "compose/AttachmentRules.h"
-#include "mainwnd/MessageBox.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/MessageBox.h"
 #include "resources/Icons.h"
-#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -27,7 +27,7 @@ constexpr const char* kCaption = "Velmarquist";
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
-    button->setAccessibleName(store::AccessibleCaption(caption));
+    button->setAccessibleName(frame::AccessibleCaption(caption));
     button->setAutoDefault(false);
     return button;
 }
@@ -37,7 +37,7 @@ bool AskOkCancel(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaption), question,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
-    store::NameMessageText(box);
+    frame::NameMessageText(box);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -142,10 +142,10 @@ void CAttachDlg::Tell(const QString& text) {
         showMessage(text);
         return;
     }
-    if (mainwnd::IsHeadless())
+    if (frame::IsHeadless())
         return;
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaption), text, QMessageBox::Ok, this);
-    store::NameMessageText(box);
+    frame::NameMessageText(box);
     box.exec();
 }
 
@@ -177,7 +177,7 @@ void CAttachDlg::OpenSelected() {
     if (IsRunnableAttachment(path.toStdString())) {
         const QString question = QString::fromUtf8(kRunnableAttachmentQuestion).arg(path);
         const bool yes =
-            askOkCancel ? askOkCancel(question) : !mainwnd::IsHeadless() && AskOkCancel(this, question);
+            askOkCancel ? askOkCancel(question) : !frame::IsHeadless() && AskOkCancel(this, question);
         if (!yes)
             return;
     }

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "compose/ForwardMail.h"
-#include "mainwnd/MessageBox.h"
+#include "frame/widgets/MessageBox.h"
 #include "platform/ProgramPath.h"
 
 namespace compose {
@@ -195,7 +195,7 @@ void CForwardDlg::OnPickAddresses() {
 void CForwardDlg::OnConfirmAddresses() {
     if (!newConfirm)
         return;
-    std::unique_ptr<mainwnd::RecipientsConfirm> confirm = newConfirm(this);
+    std::unique_ptr<frame::RecipientsConfirm> confirm = newConfirm(this);
     confirm->setWindowTitle(QStringLiteral("回送先"));
     confirm->SetAddressText(m_to->text());
     if (confirm->exec() == QDialog::Accepted && confirm->changed())
@@ -205,8 +205,8 @@ void CForwardDlg::OnConfirmAddresses() {
 void CForwardDlg::OnHelp() {
     const QString file = QString::fromStdString((platform::GetProgramFolder() / "fnc_atrans.htm").string());
     if (!QFile::exists(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        mainwnd::ShowMessageBox(this, QStringLiteral("ヘルプファイル(%1)が見つかりませんでした").arg(file),
-                                mainwnd::MessageIcon::Warning);
+        frame::ShowMessageBox(this, QStringLiteral("ヘルプファイル(%1)が見つかりませんでした").arg(file),
+                              frame::MessageIcon::Warning);
 }
 
 void CForwardDlg::accept() {
@@ -215,7 +215,7 @@ void CForwardDlg::accept() {
         if (warn)
             warn(text);
         else
-            mainwnd::ShowMessageBox(this, text, mainwnd::MessageIcon::Warning);
+            frame::ShowMessageBox(this, text, frame::MessageIcon::Warning);
         return;
     }
     uint32_t bits = m_settings.options &

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "common/AccountRecords.h"
-#include "mainwnd/AddressDialogs.h"
+#include "frame/widgets/AddressDialogs.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -29,7 +29,7 @@ public:
     // The address list picker (empty: its button is off): the chosen addresses, empty when none.
     std::function<QString()> pickAddresses;
     // The address book's confirmation of the To list (empty: its button does nothing).
-    mainwnd::RecipientsConfirmMaker newConfirm;
+    frame::RecipientsConfirmMaker newConfirm;
     // The FTP settings of the web copy (empty: its button is off); true on OK.
     std::function<bool(common::CFtpSettings&)> editFtp;
     // The warning of a refused OK; a box unless a test answers.

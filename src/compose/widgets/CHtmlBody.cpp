@@ -15,8 +15,8 @@
 #include <fstream>
 
 #include "compose/widgets/CHtmlEditCtrl2.h"
+#include "frame/widgets/AccessibleNames.h"
 #include "store/SendItemInlineImages.h"
-#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -36,13 +36,13 @@ int LeadingNumber(const QString& text) {
 QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
-    buddy->setAccessibleName(store::AccessibleCaption(text));
+    buddy->setAccessibleName(frame::AccessibleCaption(text));
     return label;
 }
 
 QPushButton* Button(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
-    button->setAccessibleName(store::AccessibleCaption(caption));
+    button->setAccessibleName(frame::AccessibleCaption(caption));
     button->setAutoDefault(false);
     return button;
 }

@@ -12,7 +12,7 @@
 #include "common/AccountRecords.h"
 #include "common/Signatures.h"
 #include "compose/LinkAddress.h"
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 
 #include <algorithm>
 

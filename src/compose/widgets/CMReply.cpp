@@ -30,14 +30,14 @@
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CompletionField.h"
 #include "compose/widgets/SendWorker.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/MainFonts.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MailParseSetup.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainFonts.h"
+#include "mainwnd/ControlIds.h"
 #include "parser/MailParser.h"
-#include "reading/MailView.h"
+#include "reading/MailParseSetup.h"
+#include "reading/widgets/MailView.h"
 #include "resources/Icons.h"
 
 namespace compose {
@@ -54,7 +54,7 @@ QString ToField(const std::string& text) {
 
 } // namespace
 
-CMReply::CMReply(mainwnd::ComposeHost& host, ComposeWindowState& state, const common::SendItemRecord& record,
+CMReply::CMReply(frame::ComposeHost& host, ComposeWindowState& state, const common::SendItemRecord& record,
                  bool feedback)
     : QMainWindow(nullptr), m_mainWindow(host.port().DialogParent()), m_host(&host), m_run(&host.run()),
       m_state(&state), m_feedback(feedback) {
@@ -96,7 +96,7 @@ CMReply::CMReply(mainwnd::ComposeHost& host, ComposeWindowState& state, const co
     // 7. Caption and the mail font.
     if (!record.caption.empty())
         setWindowTitle(QString::fromStdString(record.caption));
-    const QFont mailFont = mainwnd::ToQFont(mainwnd::ChoiceOf(m_run->settings.mailFont));
+    const QFont mailFont = frame::ToQFont(frame::ChoiceOf(m_run->settings.mailFont));
     m_body->setFont(mailFont);
     m_phoneBody->setFont(mailFont);
     // 8. The header fields.
@@ -258,7 +258,7 @@ void CMReply::ShowRedirectPage() {
     request.partsFolder = m_ownFolder / "page";
     request.pageCounter = m_host->TakePageCounter();
     request.context = m_host->ComposePageContext(m_listId);
-    request.isScrambled = mainwnd::IsMailFileScrambled;
+    request.isScrambled = reading::IsMailFileScrambled;
     request.secrets = &m_run->secrets;
     m_redirectPage = RenderRedirectPage(request);
     m_redirectView = new reading::MailView([](const QUrl& url) { QDesktopServices::openUrl(url); });
@@ -299,7 +299,7 @@ void CMReply::PrepareFields() {
         return;
     // The completions ask the main window while it lives.
     QPointer<QWidget> alive = m_mainWindow;
-    mainwnd::ComposeHost* main = m_host;
+    frame::ComposeHost* main = m_host;
     CompletionSource source;
     source.candidates = [alive, main](const std::string& typed) {
         std::vector<CompletionCandidate> found;

@@ -38,10 +38,12 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 
-namespace mainwnd {
+namespace frame {
 class ComposeHost;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace reading {
 class MailView;
@@ -62,7 +64,7 @@ public:
     // Builds and fills the window from `record` (read only here); the caller shows it.
     // `feedback`: the window sends to a fixed address and shows no tool bar.
     // `state` (kept by the compose service) outlives the window.
-    CMReply(mainwnd::ComposeHost& host, ComposeWindowState& state, const common::SendItemRecord& record,
+    CMReply(frame::ComposeHost& host, ComposeWindowState& state, const common::SendItemRecord& record,
             bool feedback = false);
     ~CMReply() override;
 
@@ -305,8 +307,8 @@ private:
     // The main window's side: the pointers hold only while that window lives.
     bool MainAlive() const { return !m_mainWindow.isNull(); }
     QPointer<QWidget> m_mainWindow;
-    mainwnd::ComposeHost* m_host = nullptr;
-    mainwnd::RunContext* m_run = nullptr;
+    frame::ComposeHost* m_host = nullptr;
+    frame::RunContext* m_run = nullptr;
     ComposeWindowState* m_state = nullptr;
     bool m_feedback = false;
     int m_mode = 0;

@@ -23,14 +23,14 @@
 #include "compose/widgets/CAttachDlg.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/AddressDialogs.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/MainFonts.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/Services.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AddressDialogs.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainFonts.h"
+#include "frame/widgets/MessageBox.h"
+#include "frame/widgets/Services.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 
 namespace compose {
@@ -157,7 +157,7 @@ void CMReply::OnControlCommand(int id) {
 int CMReply::RunModal(QDialog& dialog) {
     if (runModal)
         return runModal(dialog);
-    if (mainwnd::IsHeadless())
+    if (frame::IsHeadless())
         return QDialog::Rejected;
     return dialog.exec();
 }
@@ -316,7 +316,7 @@ void CMReply::EditRecipientList(int id) {
     // The list is the address book's dialog, which the window lends while it lives.
     if (!MainAlive() || !m_host->port().services().newRecipientsConfirm)
         return;
-    std::unique_ptr<mainwnd::RecipientsConfirm> editor = m_host->port().services().newRecipientsConfirm(this);
+    std::unique_ptr<frame::RecipientsConfirm> editor = m_host->port().services().newRecipientsConfirm(this);
     editor->SetCaptionText(QString::fromUtf8(target.second));
     editor->SetAddressText(target.first->toPlainText());
     if (RunModal(*editor) != QDialog::Accepted || !editor->changed())
@@ -391,7 +391,7 @@ void CMReply::ChangeMailFont(bool larger) {
         m_host->OnCommand(mainwnd::kMailFontLarger);
     else
         m_host->OnCommand(mainwnd::kMailFontSmaller);
-    const QFont font = mainwnd::ToQFont(mainwnd::ChoiceOf(m_run->settings.mailFont));
+    const QFont font = frame::ToQFont(frame::ChoiceOf(m_run->settings.mailFont));
     m_body->setFont(font);
     m_phoneBody->setFont(font);
 }

@@ -23,12 +23,12 @@
 #include "compose/EditCommands.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/ComposeHost.h"
+#include "mainwnd/ControlIds.h"
 #include "resources/Icons.h"
-#include "store/widgets/AccessibleNames.h"
 
 namespace compose {
 
@@ -91,7 +91,7 @@ CEditEdit* CMReply::AddEdit(int id, const QString& name, const QString& tip, boo
 
 QPushButton* CMReply::AddButton(int id, const QString& caption, const QString& tip) {
     auto* button = new QPushButton(caption);
-    const QString name = store::AccessibleCaption(caption);
+    const QString name = frame::AccessibleCaption(caption);
     button->setAccessibleName(name.isEmpty() ? tip : name);
     button->setToolTip(tip);
     button->setAutoDefault(false);
@@ -119,7 +119,7 @@ void CMReply::CreateToolBar() {
                                    common::MailRoot(m_run->dataFolder));
     for (const ToolCommand& command : kToolCommands) {
         const QString caption = QString::fromUtf8(command.caption);
-        QString tip = *command.tip ? QString::fromUtf8(command.tip) : store::AccessibleCaption(caption);
+        QString tip = *command.tip ? QString::fromUtf8(command.tip) : frame::AccessibleCaption(caption);
         const int signature = command.id - kPasteSignature1;
         if (signature >= 0 && signature < 3) {
             const std::string& name = signatures.names[static_cast<size_t>(signature)];

@@ -31,13 +31,13 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeHtmlDrawing.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/MainFonts.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "store/widgets/AccessibleNames.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainFonts.h"
+#include "frame/widgets/MessageBox.h"
+#include "mainwnd/ControlIds.h"
 
 namespace compose {
 
@@ -248,10 +248,10 @@ void CMReply::SwitchHtmlText() {
     int answer = QMessageBox::Cancel;
     if (askHtmlToText) {
         answer = askHtmlToText(question);
-    } else if (!mainwnd::IsHeadless()) {
+    } else if (!frame::IsHeadless()) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Velmarquist"), question,
                         QMessageBox::Ok | QMessageBox::Cancel, this);
-        store::NameMessageText(box);
+        frame::NameMessageText(box);
         answer = box.exec();
     }
     if (answer != QMessageBox::Ok)
@@ -434,7 +434,7 @@ void CMReply::OnHtmlColorPopup() {
     QMenu popup(this);
     popup.setAccessibleName(QStringLiteral("色"));
     const QFont font =
-        MainAlive() ? mainwnd::ToQFont(mainwnd::ChoiceOf(m_run->settings.windowFont)) : popup.font();
+        MainAlive() ? frame::ToQFont(frame::ChoiceOf(m_run->settings.windowFont)) : popup.font();
     int command = 0;
     const auto addTable = [&](const QString& title, std::span<const HtmlColorRow> table, int first,
                               bool text) {
@@ -492,12 +492,12 @@ void CMReply::ApplyHtmlDefaults(const std::string& html) {
         const QString refusal = QString::fromUtf8(kDefaultsRefusal);
         if (showHtmlRefusal) {
             showHtmlRefusal(refusal);
-        } else if (mainwnd::IsHeadless()) {
-            mainwnd::ShowMessageBox(this, refusal, mainwnd::MessageIcon::Warning);
+        } else if (frame::IsHeadless()) {
+            frame::ShowMessageBox(this, refusal, frame::MessageIcon::Warning);
         } else {
             QMessageBox box(QMessageBox::Question, QStringLiteral("Velmarquist"), refusal, QMessageBox::Ok,
                             this);
-            store::NameMessageText(box);
+            frame::NameMessageText(box);
             box.exec();
         }
         return;
@@ -520,7 +520,7 @@ void CMReply::ApplyHtmlDefaults(const std::string& html) {
 }
 
 std::optional<std::string> CMReply::RunHtmlDefaultsDialog(const std::string& html) {
-    if (!MainAlive() || mainwnd::IsHeadless())
+    if (!MainAlive() || frame::IsHeadless())
         return std::nullopt;
     const common::FontSetting& mailFont = m_run->settings.mailFont;
     QStringList fonts;

@@ -12,24 +12,24 @@
 #include "compose/ComposeWindowRules.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "reading/MailView.h"
-#include "store/widgets/AccessibleNames.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MessageBox.h"
+#include "mainwnd/ControlIds.h"
+#include "reading/widgets/MailView.h"
 
 namespace compose {
 
 namespace {
 
 int AskSaveWithBox(QWidget* parent, const QString& text) {
-    if (mainwnd::IsHeadless())
+    if (frame::IsHeadless())
         return QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Velmarquist"), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
-    store::NameMessageText(box);
+    frame::NameMessageText(box);
     return box.exec();
 }
 

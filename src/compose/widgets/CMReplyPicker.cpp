@@ -7,44 +7,44 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/AddressDialogs.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/Services.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AddressDialogs.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/Services.h"
+#include "mainwnd/ControlIds.h"
 
 namespace compose {
 
 void CMReply::OnAddressPicker(int command) {
     if (!MainAlive())
         return;
-    int mode = mainwnd::AddressPicker::kModeBoxes;
+    int mode = frame::AddressPicker::kModeBoxes;
     int field = 0;
     switch (command) {
     case kCtlToButton:
-        mode = mainwnd::AddressPicker::kModeTo;
+        mode = frame::AddressPicker::kModeTo;
         field = kCtlTo;
         break;
     case kCtlCcButton:
-        mode = mainwnd::AddressPicker::kModeCc;
+        mode = frame::AddressPicker::kModeCc;
         field = kCtlCc;
         break;
     case kCtlBccButton:
-        mode = mainwnd::AddressPicker::kModeBcc;
+        mode = frame::AddressPicker::kModeBcc;
         field = kCtlBcc;
         break;
     default:
         break;
     }
-    const mainwnd::AddressPickerMaker& make = m_host->port().services().newAddressPicker;
+    const frame::AddressPickerMaker& make = m_host->port().services().newAddressPicker;
     if (!make)
         return;
     // On the heap: the window (its parent) may be destroyed while the picker's loop runs, and a
     // dialog on the stack would then be deleted twice.
-    QPointer<mainwnd::AddressPicker> picker = make(*m_run, m_host->port(), mode, false, this);
+    QPointer<frame::AddressPicker> picker = make(*m_run, m_host->port(), mode, false, this);
     QPointer<CMReply> self(this);
-    picker->handToCompose = [self](const mainwnd::PickedRecipients& picked) {
+    picker->handToCompose = [self](const frame::PickedRecipients& picked) {
         if (!self || self->IsClosed())
             return false;
         for (const std::string& line : picked.to)

@@ -28,15 +28,15 @@
 #include "compose/widgets/CKeitai.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/SendWorker.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MessageBox.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/SendRecordNames.h"
-#include "store/widgets/AccessibleNames.h"
 
 namespace fs = std::filesystem;
 
@@ -93,11 +93,11 @@ bool CMReply::IsSending() const {
 bool CMReply::Confirm(const QString& text) {
     if (askOkCancel)
         return askOkCancel(text);
-    if (mainwnd::IsHeadless())
+    if (frame::IsHeadless())
         return false;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmarquist"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    store::NameMessageText(box);
+    frame::NameMessageText(box);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -106,11 +106,11 @@ void CMReply::Tell(const QString& text, int icon, const QString& caption) {
         showMessage(text, icon, caption);
         return;
     }
-    if (mainwnd::IsHeadless())
+    if (frame::IsHeadless())
         return;
     QMessageBox box(static_cast<QMessageBox::Icon>(icon),
                     caption.isEmpty() ? QStringLiteral("Velmarquist") : caption, text, QMessageBox::Ok, this);
-    store::NameMessageText(box);
+    frame::NameMessageText(box);
     box.exec();
 }
 
@@ -200,7 +200,7 @@ void CMReply::OnSendNow() {
         const fs::path log = env.logFolder.empty() ? fs::path() : env.logFolder / common::kCommLogFileName;
         connect(m_sendWorker.get(), &SendWorker::finished, this,
                 [this, record, log](bool success, const QString& error) {
-                    if (!log.empty() && !mainwnd::IsHeadless())
+                    if (!log.empty() && !frame::IsHeadless())
                         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
                     OnSendFinished(record, success, error);
                 });
@@ -267,7 +267,7 @@ void CMReply::RemoveSentItem() {
 }
 
 void CMReply::CountAddressBookUse(const common::SendItemRecord& record) {
-    mainwnd::ComposeHost* main = m_host;
+    frame::ComposeHost* main = m_host;
     AddressBookUseHooks hooks;
     hooks.groupListCounted = [main](const addressbook::CAddressEntry& group, int row) {
         const int shown = row >= 0 ? row : main->FindAddressRowByPath(group.path);
@@ -417,7 +417,7 @@ void CMReply::OnPhonePreview() {
                     this);
     if (runPhonePreview)
         runPhonePreview(preview);
-    else if (!mainwnd::IsHeadless())
+    else if (!frame::IsHeadless())
         preview.exec();
 }
 

@@ -21,10 +21,10 @@
 #include "compose/ExternalEditor.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/ComposeHost.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/ProgramPath.h"
 
 namespace fs = std::filesystem;

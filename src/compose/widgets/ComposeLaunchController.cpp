@@ -8,14 +8,14 @@
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/logic/ComposeLaunch.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MailParseSetup.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "compose/ComposeLaunch.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/ComposeHost.h"
+#include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
+#include "reading/MailParseSetup.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
 #include "store/PendingCopy.h"
@@ -25,6 +25,7 @@
 namespace compose {
 
 using namespace mainwnd;
+using namespace frame;
 
 namespace {
 
@@ -130,9 +131,9 @@ void ComposeLaunchController::OpenComposeWindow(int mode, int signature, const s
                 return;
             ReceivedMail mail;
             mail.selectedText = m_host.SelectedContentText();
-            ParsedForCompose parsed = ParseMailForCompose(
+            reading::ParsedForCompose parsed = reading::ParseMailForCompose(
                 kReplyParseMode, input.rowFile, m_run.dataFolder,
-                MailParseContext{m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
+                reading::MailParseContext{m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
             mail.header = std::move(parsed.header);
             mail.text = std::move(parsed.text);
             input.mail = std::move(mail);
@@ -160,9 +161,9 @@ void ComposeLaunchController::RedirectMail(const std::string& to, const std::str
     input.mailFile = m_port.GetRowFilePath(listId, rows.front());
     if (!Exists(input.mailFile))
         return;
-    ParsedForCompose parsed = ParseMailForCompose(
+    reading::ParsedForCompose parsed = reading::ParseMailForCompose(
         kRedirectParseMode, input.mailFile, m_run.dataFolder,
-        MailParseContext{m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
+        reading::MailParseContext{m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
     if (parsed.text.empty() && parsed.header.attachmentNames.empty())
         return;
     input.mail.header = std::move(parsed.header);

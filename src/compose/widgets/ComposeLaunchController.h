@@ -6,29 +6,30 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/ComposeLauncher.h"
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
+#include "frame/widgets/ComposeLauncher.h"
 
-namespace mainwnd {
+namespace frame {
 class ComposeHost;
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace compose {
 
-class ComposeLaunchController : public mainwnd::CommandOwner, public mainwnd::ComposeLauncher {
+class ComposeLaunchController : public frame::CommandOwner, public frame::ComposeLauncher {
 public:
-    ComposeLaunchController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
-                            mainwnd::ComposeHost& host);
+    ComposeLaunchController(frame::RunContext& run, frame::MainWindowPort& port, frame::ComposeHost& host);
     ~ComposeLaunchController() override;
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // It gathers what the window shows (the selected mail parsed, a stored item, the address-list
     // selection) and hands it to the record builder, whose record opens the compose window.
     void OpenComposeWindow(int mode, int signature, const std::string& to, const std::string& accountName,
-                           const std::optional<mainwnd::MailtoFields>& mailto = std::nullopt) override;
+                           const std::optional<compose::MailtoFields>& mailto = std::nullopt) override;
     void ComposeInMode(int mode, int signature) { OpenComposeWindow(mode, signature, {}, {}); }
     void RedirectMail(const std::string& to, const std::string& accountName) override;
     void OnRedirectMail() { RedirectMail({}, {}); } // 1608
@@ -45,9 +46,9 @@ public:
 private:
     std::string AddressRowsAsRecipients(const std::vector<int>& rows, std::string& lastFile);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
-    mainwnd::ComposeHost& m_host;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
+    frame::ComposeHost& m_host;
     bool m_lastClickInAddressList = false;
 };
 

@@ -10,14 +10,14 @@
 #include "compose/ForwardReceive.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/Services.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MessageBox.h"
+#include "frame/widgets/Services.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
-#include "store/widgets/AccessibleNames.h"
 #include "transport/SendServerHost.h"
 #include "transport/widgets/CFtpDlg.h"
 
@@ -31,11 +31,11 @@ Q_LOGGING_CATEGORY(composeLog, "velmarquist.compose", QtWarningMsg)
 constexpr const char* kReplaceQuestion = "現在の編集を中止して、新しい編集を開始しますか?";
 
 bool AskReplaceWithBox(QWidget* window, const QString& text) {
-    if (mainwnd::IsHeadless())
+    if (frame::IsHeadless())
         return false;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Velmarquist"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, window);
-    store::NameMessageText(box);
+    frame::NameMessageText(box);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -48,7 +48,7 @@ ComposeService::~ComposeService() {
     m_walk.Stop();
 }
 
-void ComposeService::CreateComposeWindow(mainwnd::ComposeHost& host, const common::SendItemRecord& record) {
+void ComposeService::CreateComposeWindow(frame::ComposeHost& host, const common::SendItemRecord& record) {
     // The caller asked CloseComposeWindow first; a window still here is replaced.
     m_window.reset();
     m_window = std::make_unique<CMReply>(host, m_state, record);
@@ -73,7 +73,7 @@ void ComposeService::CreateComposeWindow(mainwnd::ComposeHost& host, const commo
            record.attachments.c_str(), body.c_str());
 }
 
-bool ComposeService::CloseComposeWindow(mainwnd::ComposeHost&) {
+bool ComposeService::CloseComposeWindow(frame::ComposeHost&) {
     if (!m_window)
         return true;
     if (!m_window->IsClosed()) {
@@ -98,7 +98,7 @@ void ComposeService::DestroyComposeWindow() {
     m_window.reset();
 }
 
-void ComposeService::AddAddresses(mainwnd::ComposeHost&, const std::string& addresses) {
+void ComposeService::AddAddresses(frame::ComposeHost&, const std::string& addresses) {
     if (m_window && !m_window->IsClosed())
         m_window->AddAddresses(kCtlTo, addresses);
 }
@@ -120,8 +120,8 @@ QString FirstLine(const std::string& text) {
 
 } // namespace
 
-ComposeService::ForwardBuilder ComposeService::MakeForwardBuilder(mainwnd::ComposeHost& host) {
-    mainwnd::RunContext& run = host.run();
+ComposeService::ForwardBuilder ComposeService::MakeForwardBuilder(frame::ComposeHost& host) {
+    frame::RunContext& run = host.run();
     ForwardEnvironment env;
     env.dataFolder = run.dataFolder;
     env.accounts = run.settings.accounts;
@@ -132,8 +132,8 @@ ComposeService::ForwardBuilder ComposeService::MakeForwardBuilder(mainwnd::Compo
     });
 }
 
-QueueEnvironment ComposeService::MakeQueueEnvironment(mainwnd::ComposeHost& host) {
-    mainwnd::RunContext& run = host.run();
+QueueEnvironment ComposeService::MakeQueueEnvironment(frame::ComposeHost& host) {
+    frame::RunContext& run = host.run();
     QueueEnvironment env;
     env.dataFolder = run.dataFolder;
     env.accounts = run.settings.accounts;
@@ -145,10 +145,10 @@ QueueEnvironment ComposeService::MakeQueueEnvironment(mainwnd::ComposeHost& host
     return env;
 }
 
-void ComposeService::StartWalk(mainwnd::ComposeHost& host, std::function<QueueRunResult()> walk, bool held,
+void ComposeService::StartWalk(frame::ComposeHost& host, std::function<QueueRunResult()> walk, bool held,
                                std::vector<std::string> items) {
     host.run().flags.forwardBusy = 1;
-    mainwnd::ComposeHost* window = &host;
+    frame::ComposeHost* window = &host;
     // The window receives the end: a walk that outlives it reports to nothing.
     m_walk.Start(
         *host.port().DialogParent(),
@@ -158,7 +158,7 @@ void ComposeService::StartWalk(mainwnd::ComposeHost& host, std::function<QueueRu
         });
 }
 
-void ComposeService::SendQueuedForwardMails(mainwnd::ComposeHost& host) {
+void ComposeService::SendQueuedForwardMails(frame::ComposeHost& host) {
     // The queue goes whether or not the unsent folder is shown in the tree.
     if (m_walk.IsRunning() || host.run().flags.forwardBusy != 0)
         return;
@@ -170,7 +170,7 @@ void ComposeService::SendQueuedForwardMails(mainwnd::ComposeHost& host) {
               false, {});
 }
 
-void ComposeService::SendHeldMails(mainwnd::ComposeHost& host, const std::vector<std::string>& items) {
+void ComposeService::SendHeldMails(frame::ComposeHost& host, const std::vector<std::string>& items) {
     if (m_walk.IsRunning() || host.run().flags.forwardBusy != 0 || items.empty())
         return;
     std::vector<std::filesystem::path> paths(items.begin(), items.end());
@@ -186,10 +186,10 @@ void ComposeService::SendHeldMails(mainwnd::ComposeHost& host, const std::vector
         true, items);
 }
 
-void ComposeService::FinishWalk(mainwnd::ComposeHost& host, const QueueRunResult& run, bool held,
+void ComposeService::FinishWalk(frame::ComposeHost& host, const QueueRunResult& run, bool held,
                                 const std::vector<std::string>& items) {
-    mainwnd::MainWindowPort& main = host.port();
-    mainwnd::RunFlags& flags = host.run().flags;
+    frame::MainWindowPort& main = host.port();
+    frame::RunFlags& flags = host.run().flags;
     for (const std::string& mail : run.forwardedMails)
         host.SetFileFlagsByPath(0, mail, kForwardedSendKind);
     const bool stopAsked = flags.forwardBusy == 2;
@@ -229,16 +229,16 @@ void ComposeService::FinishWalk(mainwnd::ComposeHost& host, const QueueRunResult
         Tell(QString::fromUtf8(kSentCount).arg(m_heldSent));
 }
 
-bool ComposeService::EditForwardSettings(mainwnd::ComposeHost& host, common::CAutoForwardSettings& settings,
+bool ComposeService::EditForwardSettings(frame::ComposeHost& host, common::CAutoForwardSettings& settings,
                                          const std::string& accountAddress) {
     CForwardDlg dialog(settings, QString::fromStdString(accountAddress), host.port().DialogParent());
-    const mainwnd::Services& services = host.port().services();
+    const frame::Services& services = host.port().services();
     dialog.pickAddresses = [&host, &dialog, &services] {
         // The picker in text mode for the To box: the chosen addresses joined by ",".
         if (!services.newAddressPicker)
             return QString();
-        std::unique_ptr<mainwnd::AddressPicker> picker(services.newAddressPicker(
-            host.run(), host.port(), mainwnd::AddressPicker::kModeTo, true, &dialog));
+        std::unique_ptr<frame::AddressPicker> picker(
+            services.newAddressPicker(host.run(), host.port(), frame::AddressPicker::kModeTo, true, &dialog));
         if (picker->exec() != QDialog::Accepted)
             return QString();
         return QString::fromStdString(picker->resultText());
@@ -273,7 +273,7 @@ bool ComposeService::Ask(const QString& text) {
 void ComposeService::Tell(const QString& text) {
     if (tellWalk)
         return tellWalk(text);
-    mainwnd::ShowMessageBox(nullptr, text, mainwnd::MessageIcon::Information);
+    frame::ShowMessageBox(nullptr, text, frame::MessageIcon::Information);
 }
 
 } // namespace compose

@@ -12,7 +12,7 @@
 #include "compose/widgets/ComposeWindowState.h"
 #include "platform/BackgroundJob.h"
 
-#include "mainwnd/Services.h"
+#include "frame/widgets/Services.h"
 
 class QWidget;
 
@@ -20,26 +20,26 @@ namespace compose {
 
 class CMReply;
 
-class ComposeService : public mainwnd::ComposeServices {
+class ComposeService : public frame::ComposeServices {
 public:
     ComposeService();
     ~ComposeService() override;
 
-    void CreateComposeWindow(mainwnd::ComposeHost& host, const common::SendItemRecord& record) override;
+    void CreateComposeWindow(frame::ComposeHost& host, const common::SendItemRecord& record) override;
     // A window the user closed is deleted silently; an open one only after the user agreed to
     // stop its edit (else it comes back to the front and the answer is false).
-    bool CloseComposeWindow(mainwnd::ComposeHost& host) override;
+    bool CloseComposeWindow(frame::ComposeHost& host) override;
     bool HasComposeWindow() const override { return m_window != nullptr; }
     void DestroyComposeWindow() override;
     // Into the open window's To field.
-    void AddAddresses(mainwnd::ComposeHost& host, const std::string& addresses) override;
+    void AddAddresses(frame::ComposeHost& host, const std::string& addresses) override;
 
     // Automatic forwarding and held mail: the walks run as a background job, one at a time,
     // under the main window's forwardBusy flag; their end updates the lists and the status line.
-    ForwardBuilder MakeForwardBuilder(mainwnd::ComposeHost& host) override;
-    void SendQueuedForwardMails(mainwnd::ComposeHost& host) override;
-    void SendHeldMails(mainwnd::ComposeHost& host, const std::vector<std::string>& items) override;
-    bool EditForwardSettings(mainwnd::ComposeHost& host, common::CAutoForwardSettings& settings,
+    ForwardBuilder MakeForwardBuilder(frame::ComposeHost& host) override;
+    void SendQueuedForwardMails(frame::ComposeHost& host) override;
+    void SendHeldMails(frame::ComposeHost& host, const std::vector<std::string>& items) override;
+    bool EditForwardSettings(frame::ComposeHost& host, common::CAutoForwardSettings& settings,
                              const std::string& accountAddress) override;
     // Called with each forwarding dialog before it shows (tests answer it here).
     std::function<void(class CForwardDlg&)> prepareForwardDialog;
@@ -59,10 +59,10 @@ public:
     std::function<void(CMReply&)> prepareWindow;
 
 private:
-    QueueEnvironment MakeQueueEnvironment(mainwnd::ComposeHost& host);
-    void StartWalk(mainwnd::ComposeHost& host, std::function<QueueRunResult()> walk, bool held,
+    QueueEnvironment MakeQueueEnvironment(frame::ComposeHost& host);
+    void StartWalk(frame::ComposeHost& host, std::function<QueueRunResult()> walk, bool held,
                    std::vector<std::string> items);
-    void FinishWalk(mainwnd::ComposeHost& host, const QueueRunResult& run, bool held,
+    void FinishWalk(frame::ComposeHost& host, const QueueRunResult& run, bool held,
                     const std::vector<std::string>& items);
     bool Ask(const QString& text);
     void Tell(const QString& text);

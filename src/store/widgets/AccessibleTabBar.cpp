@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "store/widgets/AccessibleNames.h"
+#include "frame/widgets/AccessibleNames.h"
 
 namespace store {
 
@@ -45,10 +45,10 @@ public:
         switch (kind) {
         case QAccessible::Name: {
             const QString name = m_bar->accessibleTabName(m_index);
-            return name.isEmpty() ? AccessibleCaption(m_bar->tabText(m_index)) : OneLine(name);
+            return name.isEmpty() ? frame::AccessibleCaption(m_bar->tabText(m_index)) : frame::OneLine(name);
         }
         case QAccessible::Description:
-            return OneLine(m_bar->tabToolTip(m_index));
+            return frame::OneLine(m_bar->tabToolTip(m_index));
         case QAccessible::Accelerator:
             return QKeySequence::mnemonic(m_bar->tabText(m_index)).toString(QKeySequence::NativeText);
         default:

@@ -16,10 +16,10 @@
 
 #include <algorithm>
 
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/DialogLook.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
-#include "store/widgets/DialogLook.h"
 
 namespace store {
 
@@ -76,7 +76,7 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-CCustmize::CCustmize(mainwnd::UserPrompts& prompts, CustomizeFields fields,
+CCustmize::CCustmize(frame::UserPrompts& prompts, CustomizeFields fields,
                      const std::vector<std::string>& accountNames, RenameDirectoryFn rename, int colorStyle,
                      QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_fields(std::move(fields)), m_rename(std::move(rename)),
@@ -93,7 +93,7 @@ CCustmize::CCustmize(mainwnd::UserPrompts& prompts, CustomizeFields fields,
       m_grid(new QCheckBox(QStringLiteral("グリッド線(&G)"), this)), m_sample(new QTreeWidget(this)) {
     setObjectName("customizeFolderDialog");
     setWindowTitle(QStringLiteral("フォルダのカスタマイズ"));
-    ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
 
     // Name.
     m_nameEdit->setObjectName("nameEdit");
@@ -282,7 +282,7 @@ void CCustmize::accept() {
         const CustomizeNameAnswer answer = ApplyCustomizeName(m_nameEdit->text().toStdString(), m_fields.name,
                                                               m_fields.folderPath, m_rename);
         if (answer.stay) {
-            m_prompts.ShowMessage(answer.message, mainwnd::MessageIcon::Warning);
+            m_prompts.ShowMessage(answer.message, frame::MessageIcon::Warning);
             return;
         }
         if (answer.renamed) {

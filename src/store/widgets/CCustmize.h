@@ -22,9 +22,9 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace store {
 
@@ -53,7 +53,7 @@ public:
     using ChooseColorFn = std::function<std::optional<QColor>(const QColor& start, QWidget* parent)>;
 
     // `accountNames` are the identifying names of the 50 account slots in slot order.
-    CCustmize(mainwnd::UserPrompts& prompts, CustomizeFields fields,
+    CCustmize(frame::UserPrompts& prompts, CustomizeFields fields,
               const std::vector<std::string>& accountNames, RenameDirectoryFn rename, int colorStyle,
               QWidget* parent = nullptr);
 
@@ -82,7 +82,7 @@ public:
 private:
     void UpdateSample();
 
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     CustomizeFields m_fields;
     RenameDirectoryFn m_rename;
     ChooseColorFn m_chooseColor;

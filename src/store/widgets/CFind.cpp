@@ -20,12 +20,12 @@
 
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/DialogLook.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
-#include "store/widgets/AccessibleNames.h"
-#include "store/widgets/DialogLook.h"
 
 namespace store {
 
@@ -72,7 +72,7 @@ template <typename Widget> Widget* Named(Widget* widget, const char* objectName,
 
 } // namespace
 
-CFind::CFind(mainwnd::RunContext& run, Host host, bool backupList, const std::string& initialWord,
+CFind::CFind(frame::RunContext& run, Host host, bool backupList, const std::string& initialWord,
              QWidget* parent)
     : QDialog(parent), m_run(run), m_host(std::move(host)), m_backupList(backupList) {
     setObjectName("findDialog");
@@ -92,12 +92,12 @@ CFind::~CFind() {
 void CFind::Build(bool backupList) {
     setWindowTitle(backupList ? QStringLiteral("バックアップフォルダの検索")
                               : QStringLiteral("全てのﾌｫﾙﾀﾞから検索"));
-    ApplyDialogColors(this, m_run.settings.colorStyle);
+    frame::ApplyDialogColors(this, m_run.settings.colorStyle);
 
     m_wordCombo = Named(new HistoryCombo(m_run.flags.comboDropped, this), "wordCombo",
                         QStringLiteral("検索する文字列"));
     m_wordCombo->setEditable(true);
-    NameInnerParts(m_wordCombo);
+    frame::NameInnerParts(m_wordCombo);
     m_wordCombo->setInsertPolicy(QComboBox::NoInsert);
     m_wordCombo->setMinimumWidth(300);
     m_startButton = Named(new QPushButton(kStartText, this), "startButton", QStringLiteral("検索開始"));
@@ -214,7 +214,7 @@ void CFind::SaveHistory() {
 void CFind::OnOK() {
     const std::string word = m_wordCombo->currentText().toStdString();
     if (word.empty()) {
-        m_run.prompts->ShowMessage("検索キーを指定してください", mainwnd::MessageIcon::Warning);
+        m_run.prompts->ShowMessage("検索キーを指定してください", frame::MessageIcon::Warning);
         return;
     }
     if (m_host.viewKind != kViewAddressList)
@@ -234,7 +234,7 @@ void CFind::StartSearch(const std::string& word) {
     request.caseSensitive = m_caseCheck->isChecked();
     std::optional<SearchMatcher> matcher = SearchMatcher::Make(word, request.mode, request.caseSensitive);
     if (!matcher) {
-        m_run.prompts->ShowMessage("検索文字列に誤りがあります", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("検索文字列に誤りがあります", frame::MessageIcon::Information);
         return;
     }
     m_matcher = std::move(matcher);
@@ -259,7 +259,7 @@ void CFind::StartSearch(const std::string& word) {
     m_startButton->setText(kStopText);
     m_stopRequested = false;
 
-    mainwnd::RunContext& run = m_run;
+    frame::RunContext& run = m_run;
     const bool started = m_job.Start(
         *this,
         [this, &run, request = std::move(request), order](platform::BackgroundJob::Context& context) mutable {
@@ -301,10 +301,10 @@ void CFind::StartSearch(const std::string& word) {
 void CFind::Finished(const SearchOutcome& outcome, const std::string& word) {
     m_status->clear();
     if (outcome.stopped || m_stopRequested) {
-        m_run.prompts->ShowMessage("検索がｷｬﾝｾﾙされました", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("検索がｷｬﾝｾﾙされました", frame::MessageIcon::Information);
     } else {
         m_progress->setValue(100);
-        m_run.prompts->ShowMessage("検索が終了しました", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("検索が終了しました", frame::MessageIcon::Information);
         // Qt::MatchFixedString compares without letter case, as the history does.
         if (m_wordCombo->findText(Q(word), Qt::MatchFixedString) < 0)
             m_wordCombo->insertItem(0, Q(word));
@@ -342,7 +342,7 @@ void CFind::OpenHit(int index) {
         return;
     const SearchHit& hit = m_hits[static_cast<std::size_t>(index)];
     if (hit.filePath.empty()) {
-        m_run.prompts->ShowMessage("この項目にはファイルがありません", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("この項目にはファイルがありません", frame::MessageIcon::Information);
         return;
     }
     std::string path = hit.filePath;

@@ -26,9 +26,9 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace mainwnd {
+namespace frame {
 struct RunContext;
-}
+} // namespace frame
 
 namespace store {
 
@@ -47,7 +47,7 @@ public:
     };
 
     // `backupList`: opened for the backup list (41000) with its month range.
-    CFind(mainwnd::RunContext& run, Host host, bool backupList, const std::string& initialWord,
+    CFind(frame::RunContext& run, Host host, bool backupList, const std::string& initialWord,
           QWidget* parent = nullptr);
     ~CFind() override;
 
@@ -76,7 +76,7 @@ private:
     std::string PrivateCopyOfSealedMail(const std::string& path);
     void RemovePrivateCopy();
 
-    mainwnd::RunContext& m_run;
+    frame::RunContext& m_run;
     Host m_host;
     bool m_backupList;
     SearchHistory m_history;

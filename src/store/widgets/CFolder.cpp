@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/DialogLook.h"
 #include "resources/Icons.h"
-#include "store/widgets/DialogLook.h"
 
 namespace store {
 
@@ -51,7 +51,7 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-CFolder::CFolder(mainwnd::UserPrompts& prompts, const std::vector<CopySourceRow>& sources,
+CFolder::CFolder(frame::UserPrompts& prompts, const std::vector<CopySourceRow>& sources,
                  const std::vector<CopyTargetRow>& targets, const std::string& sourceName, int colorStyle,
                  QWidget* parent)
     : QDialog(parent), m_prompts(prompts),
@@ -62,7 +62,7 @@ CFolder::CFolder(mainwnd::UserPrompts& prompts, const std::vector<CopySourceRow>
       m_okButton(new QPushButton(QStringLiteral(">>>>>>実行(&G)>>>>>"), this)) {
     setObjectName("copyToFolderDialog");
     setWindowTitle(QStringLiteral("フォルダへのコピー"));
-    ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
 
     m_sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
     const QIcon mailIcon = resources::Icon("new-mail");
@@ -128,7 +128,7 @@ void CFolder::accept() {
             ? m_sources->topLevelItem(0)->data(0, kPathRole).toString().toStdString()
             : std::string();
     if (std::optional<std::string> problem = CheckCopyTarget(target, firstSource)) {
-        m_prompts.ShowMessage(*problem, mainwnd::MessageIcon::Warning);
+        m_prompts.ShowMessage(*problem, frame::MessageIcon::Warning);
         return;
     }
     m_targetPath = target;

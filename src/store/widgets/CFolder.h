@@ -14,9 +14,9 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace store {
 
@@ -29,7 +29,7 @@ struct CopySourceRow {
 class CFolder : public QDialog {
     Q_OBJECT
 public:
-    CFolder(mainwnd::UserPrompts& prompts, const std::vector<CopySourceRow>& sources,
+    CFolder(frame::UserPrompts& prompts, const std::vector<CopySourceRow>& sources,
             const std::vector<CopyTargetRow>& targets, const std::string& sourceName, int colorStyle,
             QWidget* parent = nullptr);
 
@@ -45,7 +45,7 @@ public:
     void accept() override;
 
 private:
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     QTreeWidget* m_sources;
     QTreeWidget* m_targets;
     QRadioButton* m_moveButton;

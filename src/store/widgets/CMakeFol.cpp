@@ -6,20 +6,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/DialogLook.h"
 #include "store/FolderNameRules.h"
-#include "store/widgets/DialogLook.h"
 
 namespace store {
 
-CMakeFol::CMakeFol(mainwnd::UserPrompts& prompts, const std::string& parentFolder,
+CMakeFol::CMakeFol(frame::UserPrompts& prompts, const std::string& parentFolder,
                    const std::string& currentName, bool renameMode, int colorStyle, QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_parent(parentFolder), m_currentName(currentName),
       m_renameMode(renameMode), m_edit(new QLineEdit(this)),
       m_okButton(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName("makeFolderDialog");
     setWindowTitle(QStringLiteral("メールフォルダの作成"));
-    ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
 
     auto* label = new QLabel(QStringLiteral("フォルダ名"), this);
     label->setObjectName("nameLabel");
@@ -56,7 +56,7 @@ void CMakeFol::accept() {
     const FolderNameAnswer answer = CheckFolderNameAnswer(text, m_currentName, m_parent, m_renameMode);
     switch (answer.outcome) {
     case FolderNameAnswer::kStay:
-        m_prompts.ShowMessage(answer.message, mainwnd::MessageIcon::Warning);
+        m_prompts.ShowMessage(answer.message, frame::MessageIcon::Warning);
         m_edit->setFocus();
         return;
     case FolderNameAnswer::kCancel:

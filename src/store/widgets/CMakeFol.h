@@ -10,9 +10,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace store {
 
@@ -21,7 +21,7 @@ class CMakeFol : public QDialog {
 public:
     // `parentFolder` is the directory the folder goes into or lies in; `currentName` the folder's
     // name when renaming (empty when creating).
-    CMakeFol(mainwnd::UserPrompts& prompts, const std::string& parentFolder, const std::string& currentName,
+    CMakeFol(frame::UserPrompts& prompts, const std::string& parentFolder, const std::string& currentName,
              bool renameMode, int colorStyle, QWidget* parent = nullptr);
 
     // After OK: creating, the new folder's full path; renaming, the new name.
@@ -34,7 +34,7 @@ public:
     void accept() override;
 
 private:
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     std::string m_parent;
     std::string m_currentName;
     bool m_renameMode;

@@ -7,10 +7,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/DialogLook.h"
 #include "resources/Icons.h"
 #include "store/ListPaintRules.h"
-#include "store/widgets/DialogLook.h"
 
 namespace store {
 
@@ -52,15 +52,14 @@ QWidget* Legend(const char* image, const QString& text, const char* name, QWidge
 
 } // namespace
 
-CMultiFol::CMultiFol(mainwnd::UserPrompts& prompts, FolderTable& folders,
-                     const common::AccountTable& accounts, bool pendingShown, bool mailFoldersShown,
-                     int colorStyle, QWidget* parent)
+CMultiFol::CMultiFol(frame::UserPrompts& prompts, FolderTable& folders, const common::AccountTable& accounts,
+                     bool pendingShown, bool mailFoldersShown, int colorStyle, QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_folders(folders), m_accounts(accounts),
       m_rows(BuildFolderSwitchRows(folders, m_accounts, pendingShown, mailFoldersShown)),
       m_receiveRowCount(folders.CountServerFolders()), m_table(new QTreeWidget(this)) {
     setObjectName("manageFoldersDialog");
     setWindowTitle(QStringLiteral("フォルダの管理"));
-    ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
 
     m_table->setObjectName("folderSwitches");
     m_table->setAccessibleName(QStringLiteral("フォルダの設定一覧"));
@@ -134,7 +133,7 @@ void CMultiFol::OnClickList(int row, int column) {
     const SwitchClick click = ClickFolderSwitch(m_rows, row, column, m_prompts.IsShiftHeld(),
                                                 m_receiveRowCount, m_folders, m_accounts);
     if (click == SwitchClick::kRefused)
-        m_prompts.ShowMessage(kSortingOnlyOffText, mainwnd::MessageIcon::Information);
+        m_prompts.ShowMessage(kSortingOnlyOffText, frame::MessageIcon::Information);
     if (click == SwitchClick::kToggled)
         for (int i = 0; i < m_table->topLevelItemCount(); ++i)
             ShowRow(i); // an account's receiving shows on every row of it

@@ -14,9 +14,9 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace mainwnd {
+namespace frame {
 class UserPrompts;
-}
+} // namespace frame
 
 namespace store {
 
@@ -24,7 +24,7 @@ class CMultiFol : public QDialog {
     Q_OBJECT
 public:
     // `folders` is read for the rows and the click on an image; `accounts` is copied.
-    CMultiFol(mainwnd::UserPrompts& prompts, FolderTable& folders, const common::AccountTable& accounts,
+    CMultiFol(frame::UserPrompts& prompts, FolderTable& folders, const common::AccountTable& accounts,
               bool pendingShown, bool mailFoldersShown, int colorStyle, QWidget* parent = nullptr);
 
     const std::vector<FolderSwitchRow>& rows() const { return m_rows; }
@@ -37,7 +37,7 @@ public:
 private:
     void ShowRow(int row);
 
-    mainwnd::UserPrompts& m_prompts;
+    frame::UserPrompts& m_prompts;
     FolderTable& m_folders;
     common::AccountTable m_accounts;
     std::vector<FolderSwitchRow> m_rows;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/OptionBits.h"
-#include "store/widgets/DialogLook.h"
+#include "frame/widgets/DialogLook.h"
 
 namespace store {
 
@@ -32,7 +32,7 @@ CNext::CNext(uint32_t& optionsWord, int colorStyle, QWidget* parent)
       m_noButton(new QPushButton(QStringLiteral("いいえ(&N)"), this)) {
     setObjectName("nextFolderDialog");
     setWindowTitle(QStringLiteral("フォルダ変更確認"));
-    ApplyDialogColors(this, colorStyle);
+    frame::ApplyDialogColors(this, colorStyle);
 
     m_dontAskAgainBox->setObjectName("dontAskAgain");
     m_dontAskAgainBox->setAccessibleName(QStringLiteral("以後このメッセージを表示しない"));

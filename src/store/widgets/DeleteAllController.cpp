@@ -5,10 +5,10 @@
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListRebuildPurge.h"
 #include "store/MailState.h"
@@ -34,11 +34,11 @@ bool RemoveFile(const std::string& path) {
 
 } // namespace
 
-DeleteAllController::DeleteAllController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
+DeleteAllController::DeleteAllController(frame::RunContext& run, frame::MainWindowPort& window,
                                          DeleteHost& host, TrashController& trash)
     : m_run(run), m_window(window), m_host(host), m_trash(trash) {}
 
-void DeleteAllController::RegisterCommands(mainwnd::CommandTable& table) {
+void DeleteAllController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdDeleteFolderItems, "delete", [this] { OnDeleteFolderItems(); });
     table.Add(mainwnd::kCmdDeleteAllSendItems, "delete", [this] { OnDeleteAllSendItems(); });
     table.Add(mainwnd::kCmdClearAddressList, "delete", [this] { OnClearAddressList(); });

@@ -3,24 +3,26 @@
 // lists, the address list, and every mail of the store. A row whose file could not be deleted
 // stays, so the list never hides a file that is still there.
 
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
 class DeleteHost;
 class TrashController;
 
-class DeleteAllController : public mainwnd::CommandOwner {
+class DeleteAllController : public frame::CommandOwner {
 public:
-    DeleteAllController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window, DeleteHost& host,
+    DeleteAllController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host,
                         TrashController& trash);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     void OnDeleteFolderItems();  // 1039
     void OnDeleteAllSendItems(); // 1052
@@ -32,8 +34,8 @@ public:
     void RemoveAllExternalRows();
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     DeleteHost& m_host;
     TrashController& m_trash;
 };

@@ -9,10 +9,10 @@
 
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/DraftAttributes.h"
 #include "store/FolderListing.h"
@@ -45,11 +45,11 @@ bool FileGone(const std::string& path) {
 
 } // namespace
 
-DeleteController::DeleteController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
-                                   DeleteHost& host, TrashController& trash)
+DeleteController::DeleteController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host,
+                                   TrashController& trash)
     : m_run(run), m_window(window), m_host(host), m_trash(trash) {}
 
-void DeleteController::RegisterCommands(mainwnd::CommandTable& table) {
+void DeleteController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kBtnDelete, "delete", [this] { OnDeleteItems(); });
     table.Add(mainwnd::kCmdPurgeSelected, "delete", [this] { OnPurgeSelected(); });
     table.Add(mainwnd::kCmdPurgeSelectedAddresses, "delete", [this] { OnPurgeSelectedAddresses(); });

@@ -5,24 +5,26 @@
 
 #include <string>
 
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
 class DeleteHost;
 class TrashController;
 
-class DeleteController : public mainwnd::CommandOwner {
+class DeleteController : public frame::CommandOwner {
 public:
-    DeleteController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window, DeleteHost& host,
+    DeleteController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host,
                      TrashController& trash);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     void OnDeleteItems(); // 1017
     void DeleteSelectedItems(bool focusAfter);
@@ -36,8 +38,8 @@ public:
     void RemoveSelectedExternalRows();
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     DeleteHost& m_host;
     TrashController& m_trash;
 };

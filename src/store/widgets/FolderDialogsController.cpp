@@ -5,10 +5,10 @@
 
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "store/CopyTargetRows.h"
 #include "store/FolderNameRules.h"
 #include "store/FolderTable.h"
@@ -47,26 +47,26 @@ FolderColor FromColorRef(uint32_t ref) {
 }
 
 // Dialogs are drawn in the main window's font.
-void TakeWindowFont(QWidget& dialog, mainwnd::MainWindowPort& window) {
+void TakeWindowFont(QWidget& dialog, frame::MainWindowPort& window) {
     if (const QFont* font = window.WindowFont())
         dialog.setFont(*font);
 }
 
 } // namespace
 
-FolderDialogsController::FolderDialogsController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
+FolderDialogsController::FolderDialogsController(frame::RunContext& run, frame::MainWindowPort& window,
                                                  FolderTreeController& tree, TransferController& transfer)
     : m_run(run), m_window(window), m_tree(tree), m_transfer(transfer) {}
 
-void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
-    mainwnd::CommandRow row;
+void FolderDialogsController::RegisterCommands(frame::CommandTable& table) {
+    frame::CommandRow row;
     row.id = kCmdManageFolders;
     row.owner = "folders";
     row.caption = "メールフォルダを管理する(&M)...";
     row.handler = [this](int) { OnManageFolders(); };
     table.Add(std::move(row));
 
-    mainwnd::CommandRow copy;
+    frame::CommandRow copy;
     copy.id = kCmdCopyToFolder;
     copy.owner = "folders";
     copy.caption = "このメールをメールフォルダに複写または移動する(&J)...";
@@ -74,7 +74,7 @@ void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
     table.Add(std::move(copy));
 
     auto add = [&table](int id, const char* caption, std::function<void()> handler) {
-        mainwnd::CommandRow command;
+        frame::CommandRow command;
         command.id = id;
         command.owner = "folders";
         command.caption = caption;
@@ -82,6 +82,7 @@ void FolderDialogsController::RegisterCommands(mainwnd::CommandTable& table) {
         table.Add(std::move(command));
     };
     using namespace mainwnd;
+    using namespace frame;
     add(kCmdBackupTargetOn, "一斉バックアップの対象にする(&B)",
         [this] { m_commands.OnToggleBackupTarget(); });
     add(kCmdBackupTargetOff, "一斉バックアップの対象外にする(&B)",

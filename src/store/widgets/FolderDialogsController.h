@@ -6,14 +6,16 @@
 
 #include <string>
 
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/FolderCommandHost.h"
-#include "mainwnd/logic/FolderCommands.h"
+#include "frame/CommandTable.h"
+#include "mainwnd/FolderCommandHost.h"
+#include "mainwnd/FolderCommands.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
@@ -25,12 +27,12 @@ inline constexpr int kCmdManageFolders = 32910;
 // "このメールをメールフォルダに複写または移動する(&J)...".
 inline constexpr int kCmdCopyToFolder = 23000;
 
-class FolderDialogsController : public mainwnd::CommandOwner, private mainwnd::FolderCommandHost {
+class FolderDialogsController : public frame::CommandOwner, private mainwnd::FolderCommandHost {
 public:
-    FolderDialogsController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
-                            FolderTreeController& tree, TransferController& transfer);
+    FolderDialogsController(frame::RunContext& run, frame::MainWindowPort& window, FolderTreeController& tree,
+                            TransferController& transfer);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // A new folder below `parentPath`, named in the folder-name dialog. True when it was made.
     bool CreateMailFolder(const std::string& parentPath);
@@ -67,8 +69,8 @@ private:
     void OpenFolderInShell(const std::string& path) override;
     void FillRosterCombo() override;
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     FolderTreeController& m_tree;
     TransferController& m_transfer;
     mainwnd::FolderCommands m_commands{m_run, *this};

@@ -3,19 +3,19 @@
 #include <QFont>
 
 #include "common/AppSettings.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/CurrentFolder.h"
-#include "mainwnd/logic/FolderTreePopup.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/CurrentFolder.h"
+#include "mainwnd/FolderTreePopup.h"
 #include "platform/ProgramPath.h"
+#include "settings/OtherProgramTree.h"
 #include "store/FolderTable.h"
 #include "store/FolderTreeCounts.h"
 #include "store/FolderTreeOpen.h"
 #include "store/FolderTreeRows.h"
 #include "store/FolderTreeSelect.h"
-#include "store/OtherProgramTree.h"
 #include "store/widgets/DeleteController.h"
 #include "store/widgets/FolderTreeView.h"
 #include "store/widgets/SendItemsController.h"
@@ -30,7 +30,7 @@ constexpr int kCmdAppAbout = 57664;
 
 } // namespace
 
-FolderTreeController::FolderTreeController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
+FolderTreeController::FolderTreeController(frame::RunContext& run, frame::MainWindowPort& window,
                                            DeleteController& deleting, SendItemsController& sendItems,
                                            TransferController& transfer, WindowSteps steps)
     : m_run(run), m_window(window), m_delete(deleting), m_sendItems(sendItems), m_transfer(transfer),
@@ -78,14 +78,14 @@ void FolderTreeController::RebuildFolderTree(bool keepState, int listRebuildReas
     source.view = {m_run.view.viewKind, m_run.view.currentFolderIndex, m_run.view.currentFolderListId};
     source.listRebuildReason = listRebuildReason;
     source.addOtherProgramTree = [this, listRebuildReason](TreeItemStore& tree, const std::string& name) {
-        OtherProgramTreeInput input;
+        settings::OtherProgramTreeInput input;
         input.storeFolder = m_run.settings.otherMailStoreDir;
         input.mailRoot = m_run.lists.paths().mailRoot;
         input.nodeName = name;
         input.savedComputer = m_run.settings.computerName;
         input.currentComputer = platform::GetComputerName();
         input.listRebuildReason = listRebuildReason;
-        AddOtherProgramTree(tree, input);
+        settings::AddOtherProgramTree(tree, input);
     };
     // The web-mail tabs come with web mail.
     if (m_steps.webTabRows)
@@ -248,8 +248,8 @@ bool FolderTreeController::OnOpenTreeFolder(int row) {
         mainwnd::SelectCurrentFolder(m_run, decision.listId);
     // A backup month shows its list file, rebuilt from its mails when a backup dropped it.
     if (!decision.backupSubfolder.empty()) {
-        OpenBackupSubfolder(m_run.lists, m_run.settings.accounts, m_run.secrets, decision.backupSubfolder,
-                            m_backupView);
+        settings::OpenBackupSubfolder(m_run.lists, m_run.settings.accounts, m_run.secrets,
+                                      decision.backupSubfolder, m_backupView);
         m_window.SetTreeRowCount(kBackupListId, m_run.lists.FindList(kBackupListId)->rows.Count());
     }
     if (!decision.otherProgramFolder.empty() && m_otherProgram.openFolder)
@@ -326,7 +326,7 @@ void FolderTreeController::OnDropOnFolderTree(int target, int source, bool copy)
         if (target == kTrashListId)
             m_delete.OnDeleteItems();
         else if (target == kAddressListId)
-            m_run.prompts->ShowMessage("このリストからは登録できません", mainwnd::MessageIcon::Warning);
+            m_run.prompts->ShowMessage("このリストからは登録できません", frame::MessageIcon::Warning);
         else if (const ListPane* folder = m_run.lists.FindFolderList(target))
             m_transfer.TransferSelectedItems(source, target, folder->folderPath, copy);
     }
@@ -335,8 +335,7 @@ void FolderTreeController::OnDropOnFolderTree(int target, int source, bool copy)
 
 void FolderTreeController::MoveFolder(int direction) {
     if (m_run.flags.receiveBusy) {
-        m_run.prompts->ShowMessage("メール受信が終了してからにしてください。",
-                                   mainwnd::MessageIcon::Critical);
+        m_run.prompts->ShowMessage("メール受信が終了してからにしてください。", frame::MessageIcon::Critical);
         return;
     }
     const ListPane* target = m_window.FindList(m_run.view.menuTargetListId);

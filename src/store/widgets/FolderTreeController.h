@@ -13,16 +13,18 @@
 
 #include "store/FolderTreeBuild.h"
 
-#include "store/BackupListView.h"
+#include "settings/BackupListView.h"
 
 class QFont;
 class QPoint;
 class QWidget;
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
@@ -57,9 +59,8 @@ public:
         std::function<void(int targetListId)> importInto;
     };
 
-    FolderTreeController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
-                         DeleteController& deleting, SendItemsController& sendItems,
-                         TransferController& transfer, WindowSteps steps);
+    FolderTreeController(frame::RunContext& run, frame::MainWindowPort& window, DeleteController& deleting,
+                         SendItemsController& sendItems, TransferController& transfer, WindowSteps steps);
     ~FolderTreeController();
 
     // Makes the control on `parent` once; the window's layout places it.
@@ -118,8 +119,8 @@ public:
 private:
     void SelectAdjacentFolder(int step);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     DeleteController& m_delete;
     SendItemsController& m_sendItems;
     TransferController& m_transfer;
@@ -127,7 +128,7 @@ private:
     OtherProgramSteps m_otherProgram;
     QPointer<CTreeListCtrl> m_control; // a child of the window's client area
     std::unique_ptr<TreeRowContext> m_rowContext;
-    BackupViewState m_backupView; // the backup month's list file last loaded
+    settings::BackupViewState m_backupView; // the backup month's list file last loaded
 };
 
 } // namespace store

@@ -2,7 +2,7 @@
 
 #include <QStackedWidget>
 
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
 #include "store/ListFilePaths.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
@@ -10,7 +10,7 @@
 
 namespace store {
 
-ListFilesController::ListFilesController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+ListFilesController::ListFilesController(frame::RunContext& run, frame::MainWindowPort& port)
     : m_run(run), m_port(port) {}
 
 bool ListFilesController::IsShownPane(const ListPane& pane) const {
@@ -30,7 +30,7 @@ void ListFilesController::SaveAllListFiles() {
          store::SaveAllListFiles(m_run.lists, selectedRows, m_run.secrets, false)) {
         const std::string message = ListFileMessage(result);
         if (!message.empty())
-            m_run.prompts->ShowMessage(message, mainwnd::MessageIcon::Warning);
+            m_run.prompts->ShowMessage(message, frame::MessageIcon::Warning);
     }
 }
 

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
 
 class QStackedWidget;
 
@@ -19,7 +19,7 @@ struct ListPane;
 
 class ListFilesController {
 public:
-    ListFilesController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    ListFilesController(frame::RunContext& run, frame::MainWindowPort& port);
 
     // Writes every list that has a list file.
     void SaveAllListFiles();
@@ -38,8 +38,8 @@ private:
     bool IsShownPane(const ListPane& pane) const;
     std::vector<int> SelectedRowsOf(const ListPane& pane) const;
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
     QTimer m_listSaveTimer;
     QElapsedTimer m_lastListChange; // since the last change of any list's rows
     bool m_watchingListChanges = false;

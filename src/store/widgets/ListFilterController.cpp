@@ -1,9 +1,9 @@
 #include "store/widgets/ListFilterController.h"
 
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListFileNames.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"
@@ -31,17 +31,16 @@ constexpr FilterCommand kFilterCommands[] = {
 
 } // namespace
 
-ListFilterController::ListFilterController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
-                                           Clock clock)
+ListFilterController::ListFilterController(frame::RunContext& run, frame::MainWindowPort& window, Clock clock)
     : m_run(run), m_window(window), m_clock(clock ? std::move(clock) : Clock(LocalTimeNow)) {}
 
-std::unique_ptr<mainwnd::CommandOwner> ListFilterController::Make(mainwnd::RunContext& run,
-                                                                  mainwnd::MainWindowPort& window) {
+std::unique_ptr<frame::CommandOwner> ListFilterController::Make(frame::RunContext& run,
+                                                                frame::MainWindowPort& window) {
     return std::make_unique<ListFilterController>(run, window);
 }
 
-void ListFilterController::RegisterCommands(mainwnd::CommandTable& table) {
-    mainwnd::CommandRow all;
+void ListFilterController::RegisterCommands(frame::CommandTable& table) {
+    frame::CommandRow all;
     all.id = kCmdShowAllItems;
     all.owner = "filters";
     all.caption = "全てのメールを表示する(&M)";
@@ -49,13 +48,13 @@ void ListFilterController::RegisterCommands(mainwnd::CommandTable& table) {
     all.handler = [this](int) { OnShowAllItems(); };
     table.Add(std::move(all));
     for (const FilterCommand& command : kFilterCommands) {
-        mainwnd::CommandRow row;
+        frame::CommandRow row;
         row.id = command.id;
         row.owner = "filters";
         row.caption = command.caption;
         row.shortcut = command.shortcut;
         row.handler = [this, kind = command.kind](int) { ApplyListFilter(kind); };
-        row.enabled = [this, kind = command.kind](const mainwnd::ButtonState&) { return CanFilter(kind); };
+        row.enabled = [this, kind = command.kind](const frame::ButtonState&) { return CanFilter(kind); };
         table.Add(std::move(row));
     }
 }
@@ -107,7 +106,7 @@ void ListFilterController::ApplyListFilter(int kind) {
         m_window.UpdateStatusCounts();
         const std::string message = ListFileMessage(result.saved);
         if (!message.empty())
-            m_run.prompts->ShowMessage(message, mainwnd::MessageIcon::Warning);
+            m_run.prompts->ShowMessage(message, frame::MessageIcon::Warning);
         return;
     }
     m_window.SetStatusLine(std::string(ListFilterCaption(kind)));

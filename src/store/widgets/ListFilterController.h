@@ -9,12 +9,14 @@
 #include <string>
 
 #include "common/MailDate.h"
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
@@ -27,16 +29,15 @@ constexpr int kCmdShowSentToday = 9008;
 constexpr int kCmdShowSentThisMonth = 9009;
 constexpr int kCmdShowSentWithinMonth = 9010;
 
-class ListFilterController : public mainwnd::CommandOwner {
+class ListFilterController : public frame::CommandOwner {
 public:
     // The local time the date filters measure from.
     using Clock = std::function<common::ListDateParts()>;
 
-    ListFilterController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window, Clock clock = {});
-    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
-                                                       mainwnd::MainWindowPort& window);
+    ListFilterController(frame::RunContext& run, frame::MainWindowPort& window, Clock clock = {});
+    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& window);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // Filters the shown list (kinds 1-6, commands 9005-9010); other lists are left alone.
     void ApplyListFilter(int kind);
@@ -57,8 +58,8 @@ private:
     int FindRowOfFile(int listId, const std::string& fileText) const;
     void SetFilteringState(bool on);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     Clock m_clock;
 };
 

@@ -5,13 +5,13 @@
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
 #include "compose/ItemExport.h"
-#include "mainwnd/logic/MailExportRun.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/ProgressWindow.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/ProgressWindow.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
 #include "store/ListIds.h"
 #include "store/MailExport.h"
+#include "store/MailExportRun.h"
 #include "store/MailRowBuilder.h"
 #include "store/RowFiles.h"
 
@@ -20,27 +20,27 @@ namespace store {
 namespace fs = std::filesystem;
 using platform::BackgroundJob;
 
-MailExportController::MailExportController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+MailExportController::MailExportController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
 MailExportController::~MailExportController() {
     m_job.Stop();
 }
 
-std::unique_ptr<mainwnd::CommandOwner> MailExportController::Make(mainwnd::RunContext& run,
-                                                                  mainwnd::MainWindowPort& window) {
+std::unique_ptr<frame::CommandOwner> MailExportController::Make(frame::RunContext& run,
+                                                                frame::MainWindowPort& window) {
     return std::make_unique<MailExportController>(run, window);
 }
 
-void MailExportController::RegisterCommands(mainwnd::CommandTable& table) {
+void MailExportController::RegisterCommands(frame::CommandTable& table) {
     auto add = [&table, this](int id, const char* caption, void (MailExportController::*handler)()) {
-        mainwnd::CommandRow row;
+        frame::CommandRow row;
         row.id = id;
         row.owner = "export";
         row.caption = caption;
         row.handler = [this, handler](int) { (this->*handler)(); };
         if (id == kCmdPasteCopyList)
-            row.enabled = [this](const mainwnd::ButtonState&) {
+            row.enabled = [this](const frame::ButtonState&) {
                 return common::HasPendingCopyList(m_run.dataFolder);
             };
         table.Add(std::move(row));
@@ -125,10 +125,10 @@ void MailExportController::OnExportSelected() {
             FinishJob();
             if (result.failures.empty())
                 return;
-            mainwnd::MailExportRun run;
+            store::MailExportRun run;
             run.written = result.written;
             run.failures = result.failures;
-            m_run.prompts->ShowMessage(mainwnd::MailExportReport(run), mainwnd::MessageIcon::Warning);
+            m_run.prompts->ShowMessage(store::MailExportReport(run), frame::MessageIcon::Warning);
         });
     if (!started)
         m_progress.reset();
@@ -164,7 +164,7 @@ void MailExportController::OnImportMailFiles() {
             AddArrivedRows(listId, result.mails);
             FinishJob();
             if (!result.failedFile.empty())
-                m_run.prompts->ShowMessage(kImportFailedText, mainwnd::MessageIcon::Information);
+                m_run.prompts->ShowMessage(kImportFailedText, frame::MessageIcon::Information);
         });
     if (!started)
         m_progress.reset();
@@ -198,9 +198,8 @@ void MailExportController::OnPasteCopyList() {
     // Each taken name is told as the paste meets it; the paste waits for the answer.
     options.onNameTaken = [this](const fs::path&) {
         if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
-            context->Ask([this] {
-                m_run.prompts->ShowMessage(kPasteNameTakenText, mainwnd::MessageIcon::Information);
-            });
+            context->Ask(
+                [this] { m_run.prompts->ShowMessage(kPasteNameTakenText, frame::MessageIcon::Information); });
     };
     const fs::path folder = pane->folderPath;
     m_job.Start(
@@ -218,7 +217,7 @@ void MailExportController::OnPasteCopyList() {
                 std::string text = "ファイルコピーに失敗しました";
                 for (const std::string& failure : result.failures)
                     text += "\n" + failure;
-                m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Warning);
+                m_run.prompts->ShowMessage(text, frame::MessageIcon::Warning);
             }
         });
 }

@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 #include "platform/BackgroundJob.h"
 #include "store/MailImport.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
 class ProgressWindow;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
@@ -30,14 +32,13 @@ inline constexpr int kCmdPasteCopyList = 1820; // "クリップボードを貼�
 inline constexpr const char* kExportFolderCaption = "エクスポートするフォルダを指定する";
 inline constexpr const char* kImportFilesCaption = "メールファイルの選択";
 
-class MailExportController : public QObject, public mainwnd::CommandOwner {
+class MailExportController : public QObject, public frame::CommandOwner {
 public:
-    MailExportController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    MailExportController(frame::RunContext& run, frame::MainWindowPort& window);
     ~MailExportController() override;
-    static std::unique_ptr<mainwnd::CommandOwner> Make(mainwnd::RunContext& run,
-                                                       mainwnd::MainWindowPort& window);
+    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& window);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // 1627: the selected rows of the shown list into a folder the user picks.
     void OnExportSelected();
@@ -60,9 +61,9 @@ private:
     // The folders pasted mails may come from: the mail root and every folder of the table.
     std::vector<std::filesystem::path> MailFolders() const;
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
-    std::unique_ptr<mainwnd::ProgressWindow> m_progress;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
+    std::unique_ptr<frame::ProgressWindow> m_progress;
     platform::BackgroundJob m_job; // last: stops before the members its work uses go
 };
 

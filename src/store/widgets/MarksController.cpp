@@ -5,10 +5,10 @@
 #include "store/widgets/MarksController.h"
 
 #include "common/MailItem.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
@@ -41,13 +41,13 @@ int MarkColumnOf(const ListPane& pane) {
 
 } // namespace
 
-MarksController::MarksController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+MarksController::MarksController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {
     m_markTimer.setSingleShot(true);
 }
 
-void MarksController::RegisterCommands(mainwnd::CommandTable& table) {
-    mainwnd::CommandRow marks;
+void MarksController::RegisterCommands(frame::CommandTable& table) {
+    frame::CommandRow marks;
     marks.id = kCmdFirstMark;
     marks.lastId = kCmdLastMark;
     marks.owner = "marks";
@@ -180,7 +180,7 @@ void MarksController::OnMarkColumn() {
     const int markColumn = MarkColumnOf(*pane);
     if (markColumn < 0) {
         m_run.prompts->ShowMessage("マークカラムが非表示設定のためマークが付加できません",
-                                   mainwnd::MessageIcon::Information);
+                                   frame::MessageIcon::Information);
         return;
     }
     std::vector<int> rows = m_window.SelectedRows(listId);

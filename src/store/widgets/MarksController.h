@@ -6,16 +6,18 @@
 
 #include <functional>
 
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 
 namespace common {
 struct CMailHeader;
 }
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
@@ -23,11 +25,11 @@ namespace store {
 constexpr int kCmdFirstMark = 20010;
 constexpr int kCmdLastMark = 20017;
 
-class MarksController : public mainwnd::CommandOwner {
+class MarksController : public frame::CommandOwner {
 public:
-    MarksController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    MarksController(frame::RunContext& run, frame::MainWindowPort& window);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     void OnMarkRead();          // 1018
     void OnMarkUnread();        // 1028
@@ -48,8 +50,8 @@ private:
     // Marks on drafts, sent and pending rows, written into their record files.
     void MarkSelectedSendItems(int listId, int mark);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     QTimer m_markTimer; // the guard after a mark command
 };
 

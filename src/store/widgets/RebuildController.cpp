@@ -3,8 +3,9 @@
 #include <cstdlib>
 
 #include "common/AppSettings.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
+#include "settings/OtherProgramFolderView.h"
 #include "store/ListFileLoad.h"
 #include "store/ListFilePaths.h"
 #include "store/ListFileSave.h"
@@ -12,7 +13,6 @@
 #include "store/ListRebuildColumns.h"
 #include "store/ListRebuildScope.h"
 #include "store/ListRebuildTexts.h"
-#include "store/OtherProgramFolderView.h"
 #include "store/PaneSettings.h"
 #include "store/RowFiles.h"
 #include "store/SendItemRebuild.h"
@@ -23,7 +23,7 @@
 
 namespace store {
 
-RebuildController::RebuildController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port,
+RebuildController::RebuildController(frame::RunContext& run, frame::MainWindowPort& port,
                                      ListFilesController& listFiles, SendItemsController& sendItems,
                                      AddressListSteps addressList)
     : m_run(run), m_port(port), m_listFiles(listFiles), m_sendItems(sendItems),
@@ -39,7 +39,7 @@ void RebuildController::Stop() {
     m_job.Stop();
 }
 
-void RebuildController::RegisterCommands(mainwnd::CommandTable& table) {
+void RebuildController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdRebuildAllLists, "rebuild", [this] { OnRebuildAllLists(); });
     table.Add(mainwnd::kCmdRebuildCurrentList, "rebuild", [this] { OnRebuildCurrentList(); });
     table.Add(mainwnd::kCmdRebuildAccountLists, "rebuild", [this] { OnRebuildAccountLists(); });
@@ -198,7 +198,7 @@ RebuildHooks RebuildController::MakeRebuildHooks(std::function<void(std::functio
     // The shown folder of the other program's store is read from the store again.
     hooks.loadOtherProgram = [this](ListPane& fresh, const ItemHandledFn&,
                                     const std::function<void(const std::string&)>&) {
-        return ReadOtherProgramFolder(m_run.lists, m_run.settings.accounts, fresh);
+        return settings::ReadOtherProgramFolder(m_run.lists, m_run.settings.accounts, fresh);
     };
     AddSendItemHooks(hooks, m_sendItems.SendItemEnv());
     if (m_addressList.addHooks)
@@ -293,7 +293,7 @@ void RebuildController::AdoptRebuiltBackupMonth(const std::filesystem::path& mon
     const std::vector<int> selected = m_port.SelectedRows(kBackupListId);
     const ListFileResult written = SavePaneListFile(m_run.lists, *pane, selected, m_run.secrets);
     if (const std::string message = ListFileMessage(written); !message.empty())
-        m_run.prompts->ShowMessage(message, mainwnd::MessageIcon::Warning);
+        m_run.prompts->ShowMessage(message, frame::MessageIcon::Warning);
     // "<year>年/<month>月": the month's tree row carries year x 65536 + month.
     const int month = std::atoi(monthFolder.filename().string().c_str());
     const int year = std::atoi(monthFolder.parent_path().filename().string().c_str());

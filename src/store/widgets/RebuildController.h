@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/ProgressWindow.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/ProgressWindow.h"
+#include "frame/RunContext.h"
 #include "platform/BackgroundJob.h"
 #include "store/ListRebuild.h"
 
@@ -22,7 +22,7 @@ namespace store {
 class ListFilesController;
 class SendItemsController;
 
-class RebuildController : public QObject, public mainwnd::CommandOwner {
+class RebuildController : public QObject, public frame::CommandOwner {
 public:
     // What the rebuild needs of the address list, which the window side above keeps: its loading
     // from the address book, and the rebuild's loader of it (run on the rebuild's worker thread).
@@ -30,11 +30,11 @@ public:
         std::function<void()> load;
         std::function<void(RebuildHooks&)> addHooks;
     };
-    RebuildController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port, ListFilesController& listFiles,
+    RebuildController(frame::RunContext& run, frame::MainWindowPort& port, ListFilesController& listFiles,
                       SendItemsController& sendItems, AddressListSteps addressList);
     ~RebuildController() override;
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // Rebuilds one list (or all, listId 0) from the disk behind a progress window (mode 0 the
     // user, 1 a changed environment, 2 an abnormal end); the lists rebuilt before a cancel stay.
@@ -87,15 +87,15 @@ private:
     void LoadFolderListsAtStart(std::vector<int> unread);
     bool LoadListFile(int listId);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
     ListFilesController& m_listFiles;
     SendItemsController& m_sendItems;
     AddressListSteps m_addressList;
     RebuildResult m_lastRebuild;
     std::atomic<bool> m_cancel{false};
     int m_progressWindows = 0;
-    std::unique_ptr<mainwnd::ProgressWindow> m_progress; // while a rebuild runs
+    std::unique_ptr<frame::ProgressWindow> m_progress; // while a rebuild runs
     platform::BackgroundJob m_job;
 };
 

@@ -8,11 +8,11 @@
 
 #include "common/DisplayItems.h"
 #include "common/TextUtil.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/CurrentFolder.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/CurrentFolder.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/QuickFind.h"
@@ -39,14 +39,14 @@ std::string ColumnTitle(const ListPane* pane, int kind) {
 
 } // namespace
 
-SearchController::SearchController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+SearchController::SearchController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
 SearchController::~SearchController() {
     delete m_find.data();
 }
 
-void SearchController::RegisterCommands(mainwnd::CommandTable& table) {
+void SearchController::RegisterCommands(frame::CommandTable& table) {
     table.Add(kCmdFindAll, "search", [this] { OnFindAll(); });
     table.Add(kCmdFindBackup, "search", [this] { OnFindBackup(); });
     table.Add(kCmdQuickFind, "search", [this] { OnQuickFind(); });
@@ -181,7 +181,7 @@ void SearchController::OnQuickFind() {
     if (m_run.view.viewKind == kViewWebMail) {
         m_run.prompts->ShowMessage("このフォルダでの検索はサポートされていません\nCtrl+E か　\n"
                                    "メインボタンの検索ボタンの右クリックで\n語句検索ができます",
-                                   mainwnd::MessageIcon::Information);
+                                   frame::MessageIcon::Information);
         return;
     }
     auto* edit = qobject_cast<QLineEdit*>(m_window.Control(mainwnd::kQuickSearchEdit));
@@ -205,7 +205,7 @@ void SearchController::OnQuickFind() {
     const int start =
         QuickFindStartRow(sameWord, backwards, selected.empty() ? -1 : selected.front(), pane->rows.Count());
     if (start < 0 || !QuickFind(start, backwards)) {
-        m_run.prompts->ShowMessage("最後まで検索しました", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("最後まで検索しました", frame::MessageIcon::Information);
         m_lastQuickWord.clear();
     }
 }
@@ -215,7 +215,7 @@ bool SearchController::QuickFind(int startRow, bool backwards) {
     const std::string word = edit ? edit->text().toStdString() : m_lastQuickWord;
     const std::optional<SearchMatcher> matcher = SearchMatcher::Make(word, SearchMode::kContains, false);
     if (!matcher) {
-        m_run.prompts->ShowMessage("検索文字列に誤りがあります", mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage("検索文字列に誤りがあります", frame::MessageIcon::Information);
         return true;
     }
     const int listId = m_window.GetCurrentListId();

@@ -9,13 +9,15 @@
 #include <functional>
 #include <string>
 
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 #include "store/MailSearch.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
@@ -25,12 +27,12 @@ inline constexpr int kCmdFindAll = 1022;
 inline constexpr int kCmdQuickFind = 1111;
 inline constexpr int kCmdFindBackup = 32892;
 
-class SearchController : public mainwnd::CommandOwner {
+class SearchController : public frame::CommandOwner {
 public:
-    SearchController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    SearchController(frame::RunContext& run, frame::MainWindowPort& window);
     ~SearchController() override;
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     void OnFindAll();
     void OnFindBackup();
@@ -56,8 +58,8 @@ private:
     void SelectHitInTextView(const SearchHit& hit, const std::string& text);
     bool TreeShows(int treeItemId) const;
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     QPointer<CFind> m_find;
     std::string m_lastQuickWord;
 };

@@ -5,9 +5,9 @@
 #include "common/AppSettings.h"
 #include "common/MailRecords.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/AccountSlot.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
+#include "store/AccountSlot.h"
 #include "store/ListIds.h"
 #include "store/SendItemList.h"
 
@@ -24,10 +24,10 @@ bool IsSendItemList(int listId) {
 
 } // namespace
 
-SendItemsController::SendItemsController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port)
+SendItemsController::SendItemsController(frame::RunContext& run, frame::MainWindowPort& port)
     : m_run(run), m_port(port) {}
 
-void SendItemsController::RegisterCommands(mainwnd::CommandTable& table) {
+void SendItemsController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdEditSendItem, "send-items", [this] { OnEditSendItem(); });
     table.Add(mainwnd::kCmdEditPendingItem, "send-items", [this] { OnEditPendingItem(); });
     table.Add(mainwnd::kDraftEdit, "send-items", [this] { OnEditDraftItem(); });
@@ -83,19 +83,19 @@ void SendItemsController::OpenSendItem(int listId, int row, bool byCommand) {
         record.startFile = path;
         const bool templateItem = common::GetFileNameOfPath(path).starts_with("L");
         caption = !byCommand ? "下書きフォルダ" : templateItem ? "定型メール" : "下書きメール";
-        record.accountIndex = mainwnd::AccountSlotOf(settings, record.server, false);
+        record.accountIndex = store::AccountSlotOf(settings, record.server, false);
         break;
     }
     case kSentListId:
         record.replyKind = kKindSentAgain;
         caption = "再送信";
-        record.accountIndex = mainwnd::AccountSlotOf(settings, record.server, !byCommand);
+        record.accountIndex = store::AccountSlotOf(settings, record.server, !byCommand);
         break;
     case kPendingListId:
         record.replyKind = kKindFromPending;
         record.startFile = path;
         caption = "送信保留メール";
-        record.accountIndex = mainwnd::AccountSlotOf(settings, record.server, false);
+        record.accountIndex = store::AccountSlotOf(settings, record.server, false);
         break;
     }
     record.caption = caption;
@@ -109,7 +109,7 @@ void SendItemsController::OnEditSendItem() {
     // A draft changed in the text view is saved or given up first.
     if (IsDraftEditChanged()) {
         m_run.prompts->ShowMessage("下書きメールを変更中です、セーブするか変更をキャンセルしてください",
-                                   mainwnd::MessageIcon::Information);
+                                   frame::MessageIcon::Information);
         return;
     }
     if (auto* text = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kTextView)))

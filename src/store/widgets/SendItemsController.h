@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
 #include "store/SendItemRecordFile.h"
 
 namespace store {
 
-class SendItemsController : public mainwnd::CommandOwner {
+class SendItemsController : public frame::CommandOwner {
 public:
-    SendItemsController(mainwnd::RunContext& run, mainwnd::MainWindowPort& port);
+    SendItemsController(frame::RunContext& run, frame::MainWindowPort& port);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // How records are read and written in this data folder.
     SendItemFileEnv SendItemEnv() const;
@@ -44,8 +44,8 @@ public:
     int draftEditRow() const { return m_draftEditRow; }
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_port;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
     std::string m_shownSendItem;
     int m_draftEditRow = -1; // the drafts row whose text is edited
 };

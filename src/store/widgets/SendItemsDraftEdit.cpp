@@ -6,8 +6,8 @@
 
 #include "common/AppSettings.h"
 #include "common/MailRecords.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/SendItemsController.h"
 
@@ -15,7 +15,7 @@ namespace store {
 
 namespace {
 
-QPlainTextEdit* TextView(const mainwnd::MainWindowPort& port) {
+QPlainTextEdit* TextView(const frame::MainWindowPort& port) {
     return qobject_cast<QPlainTextEdit*>(port.Control(mainwnd::kTextView));
 }
 
@@ -36,7 +36,7 @@ void SendItemsController::OnEditDraftItem() {
         m_draftEditRow = selected.back();
     if (selected.size() != 1) {
         m_run.prompts->ShowMessage("変更するアイテムを１件だけ選択してください",
-                                   mainwnd::MessageIcon::Information);
+                                   frame::MessageIcon::Information);
         return;
     }
     if (text->isReadOnly()) {
@@ -74,9 +74,9 @@ void SendItemsController::OnSaveDraftItem() {
             m_port.UpdateItemView(kDraftsListId, m_draftEditRow);
             // Showing the stored text again ends nothing: the draft stays open for editing.
             text->document()->setModified(false);
-            m_run.prompts->ShowMessage("変更を保存しました", mainwnd::MessageIcon::Information);
+            m_run.prompts->ShowMessage("変更を保存しました", frame::MessageIcon::Information);
         } else {
-            m_run.prompts->ShowMessage("変更の保存に失敗しました", mainwnd::MessageIcon::Information);
+            m_run.prompts->ShowMessage("変更の保存に失敗しました", frame::MessageIcon::Information);
         }
         m_run.flags.bulkChange = savedGuard;
     }

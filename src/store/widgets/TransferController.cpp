@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "compose/ItemExport.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
 #include "store/RowTransfer.h"
 #include "store/SendItemRecordFile.h"
 #include "store/TrashItemFiles.h"
@@ -14,11 +14,11 @@
 
 namespace store {
 
-TransferController::TransferController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+TransferController::TransferController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
-void TransferController::RegisterCommands(mainwnd::CommandTable& table) {
-    mainwnd::CommandRow folders;
+void TransferController::RegisterCommands(frame::CommandTable& table) {
+    frame::CommandRow folders;
     folders.id = kCmdFirstFolderTransfer;
     folders.lastId = kCmdLastFolderTransfer;
     folders.owner = "transfer";
@@ -49,7 +49,7 @@ int TransferController::TransferSelectedItems(int sourceListId, int targetListId
         return m_run.prompts->AskOkCancel(question, caption);
     };
     hooks.report = [this](const std::string& text, const std::string& caption) {
-        m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information, caption);
+        m_run.prompts->ShowMessage(text, frame::MessageIcon::Information, caption);
     };
     const compose::ItemExportContext exportContext{m_run.settings, m_run.dataFolder, &m_run.secrets};
     hooks.exportItem = [&exportContext](const std::string& record, const std::filesystem::path& folder) {
@@ -72,8 +72,7 @@ int TransferController::TransferSelectedItems(int sourceListId, int targetListId
             control->SelectSingleRow(std::min(result.lastRemovedRow, source->rows.Count() - 1));
     m_window.UpdateStatusCounts();
     if (result.handled > 0)
-        m_run.prompts->ShowMessage(TransferCountText(result.handled, copy),
-                                   mainwnd::MessageIcon::Information);
+        m_run.prompts->ShowMessage(TransferCountText(result.handled, copy), frame::MessageIcon::Information);
     return result.handled;
 }
 

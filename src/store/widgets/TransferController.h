@@ -4,12 +4,14 @@
 
 #include <string>
 
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
@@ -17,11 +19,11 @@ namespace store {
 constexpr int kCmdFirstFolderTransfer = 63000;
 constexpr int kCmdLastFolderTransfer = 63049;
 
-class TransferController : public mainwnd::CommandOwner {
+class TransferController : public frame::CommandOwner {
 public:
-    TransferController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    TransferController(frame::RunContext& run, frame::MainWindowPort& window);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // A folder command 63000-63049 on the shown list's selection; false for any other command.
     bool OnFolderCommand(int command);
@@ -31,8 +33,8 @@ public:
     bool transferCopies = false; // the mode the folder menu was opened in
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
 };
 
 } // namespace store

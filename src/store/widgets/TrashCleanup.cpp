@@ -6,8 +6,8 @@
 
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailBackup.h"

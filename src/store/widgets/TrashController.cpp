@@ -6,10 +6,10 @@
 #include "common/AccountRecords.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/FolderListing.h"
 #include "store/MailState.h"
@@ -43,12 +43,12 @@ int SendItemListOf(uint32_t flags) {
 
 } // namespace
 
-TrashController::TrashController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window, DeleteHost& host)
+TrashController::TrashController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host)
     : m_run(run), m_window(window), m_host(host) {}
 
 TrashController::~TrashController() = default;
 
-void TrashController::RegisterCommands(mainwnd::CommandTable& table) {
+void TrashController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdRestoreFromTrash, "delete", [this] { OnRestoreFromTrash(); });
 }
 
@@ -60,8 +60,7 @@ SendItemFileEnv TrashController::SendItemEnv() const {
 }
 
 void TrashController::ShowDeleteMessage(const std::string& text, bool warning) {
-    m_run.prompts->ShowMessage(text,
-                               warning ? mainwnd::MessageIcon::Warning : mainwnd::MessageIcon::Information);
+    m_run.prompts->ShowMessage(text, warning ? frame::MessageIcon::Warning : frame::MessageIcon::Information);
 }
 
 void TrashController::BeginDeleteProgress(bool show) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwnd/logic/CommandTable.h"
+#include "frame/CommandTable.h"
 #include "platform/BackgroundJob.h"
 #include "store/DeletionQueue.h"
 #include "store/SendItemRecordFile.h"
@@ -17,21 +17,23 @@ struct CMailHeader;
 struct SendItemRecord;
 } // namespace common
 
-namespace mainwnd {
+namespace frame {
 class MainWindowPort;
+} // namespace frame
+namespace frame {
 struct RunContext;
-} // namespace mainwnd
+} // namespace frame
 
 namespace store {
 
 class DeleteHost;
 
-class TrashController : public mainwnd::CommandOwner {
+class TrashController : public frame::CommandOwner {
 public:
-    TrashController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window, DeleteHost& host);
+    TrashController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host);
     ~TrashController() override;
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // A mail of a folder into the trash: a mail of an outside folder stays and is hidden, any
     // other moves to the trash mirror (a free name when one is taken); a sorted trash row is
@@ -80,8 +82,8 @@ private:
     transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
     void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
     DeleteHost& m_host;
     std::unique_ptr<DeletionQueue> m_deletionQueue;
     int m_deletionAccount = -1; // the account of the server-deletion session in hand

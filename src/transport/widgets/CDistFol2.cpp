@@ -16,9 +16,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/ThemedButtonLook.h"
-#include "store/widgets/AccessibleNames.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/MessageBox.h"
+#include "frame/widgets/ThemedButtonLook.h"
 #include "store/widgets/SelectionFollow.h"
 #include "transport/SortRules.h"
 
@@ -40,11 +40,11 @@ Widget* Named(Widget* widget, const char* name, const QString& accessibleName, c
 }
 
 QRadioButton* MakeRadio(const QString& caption, const char* name, const QString& tip, QWidget* parent) {
-    return Named(new QRadioButton(caption, parent), name, store::AccessibleCaption(caption), tip);
+    return Named(new QRadioButton(caption, parent), name, frame::AccessibleCaption(caption), tip);
 }
 
 QCheckBox* MakeCheck(const QString& caption, const char* name, const QString& tip, QWidget* parent) {
-    return Named(new QCheckBox(caption, parent), name, store::AccessibleCaption(caption), tip);
+    return Named(new QCheckBox(caption, parent), name, frame::AccessibleCaption(caption), tip);
 }
 
 QPushButton* MakeButton(const QString& caption, const char* name, const QString& accessibleName,
@@ -122,7 +122,7 @@ CDistFol2::CDistFol2(const common::CConditionList& conditions, const std::vector
                              QStringLiteral("文字列を追加します"), this)) {
     setObjectName("sortConditionsDialog");
     setWindowTitle(QStringLiteral("自動振り分け条件"));
-    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
+    frame::ApplyDialogColors(this, frame::CurrentColorStyle());
 
     m_kindGroup->addButton(m_kindNone, transport::kSortNone);
     m_kindGroup->addButton(m_kindAccount, transport::kSortByAccount);
@@ -359,7 +359,7 @@ void CDistFol2::EditAddresses(QLineEdit* edit, const QString& caption) {
     if (editAddresses) {
         text = editAddresses(caption, edit->text());
     } else if (newConfirm) {
-        std::unique_ptr<mainwnd::RecipientsConfirm> confirm = newConfirm(this);
+        std::unique_ptr<frame::RecipientsConfirm> confirm = newConfirm(this);
         confirm->SetCaptionText(caption);
         confirm->SetAddressText(edit->text());
         if (confirm->exec() == QDialog::Accepted)
@@ -386,7 +386,7 @@ void CDistFol2::Message(const QString& text) {
     if (showMessage)
         showMessage(text);
     else
-        mainwnd::ShowMessageBox(this, text, mainwnd::MessageIcon::Warning);
+        frame::ShowMessageBox(this, text, frame::MessageIcon::Warning);
 }
 
 void CDistFol2::accept() {

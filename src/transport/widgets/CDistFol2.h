@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/AccountRecords.h"
-#include "mainwnd/AddressDialogs.h"
+#include "frame/widgets/AddressDialogs.h"
 
 class QAction;
 class QButtonGroup;
@@ -43,7 +43,7 @@ public:
     // address book's confirmation made by `newConfirm` unless a test answers; the new text, or
     // none when cancelled. Neither set: the buttons change nothing.
     std::function<std::optional<QString>(const QString& caption, const QString& text)> editAddresses;
-    mainwnd::RecipientsConfirmMaker newConfirm;
+    frame::RecipientsConfirmMaker newConfirm;
 
     // A new condition: refused with a message while the list holds the most conditions a folder keeps.
     void StartNewCondition();

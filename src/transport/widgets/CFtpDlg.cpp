@@ -20,7 +20,7 @@
 #include <fstream>
 #include <set>
 
-#include "mainwnd/MessageBox.h"
+#include "frame/widgets/MessageBox.h"
 #include "resources/Icons.h"
 #include "transport/FtpBrowsing.h"
 #include "transport/FtpSession.h"
@@ -452,7 +452,7 @@ void CFtpDlg::UploadFile(const QString& path) {
     if (!session->Upload(m_currentFolder, std::filesystem::path(S(path)), S(name),
                          transport::TransferTypeForName(S(name)))) {
         if (session->lastReply().empty())
-            mainwnd::ShowMessageBox(this, Q(session->error()), mainwnd::MessageIcon::Warning);
+            frame::ShowMessageBox(this, Q(session->error()), frame::MessageIcon::Warning);
         else
             SetStatus(Q(session->lastReply()));
         return;
@@ -463,8 +463,8 @@ void CFtpDlg::UploadFile(const QString& path) {
 void CFtpDlg::UploadDroppedFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
-            mainwnd::ShowMessageBox(this, QStringLiteral("フォルダはアップロードできません。"),
-                                    mainwnd::MessageIcon::Warning, path);
+            frame::ShowMessageBox(this, QStringLiteral("フォルダはアップロードできません。"),
+                                  frame::MessageIcon::Warning, path);
         else
             UploadFile(path);
     }
@@ -519,7 +519,7 @@ void CFtpDlg::OnDoubleClicked(QTreeWidgetItem* item) {
         return;
     }
     const QString question = QStringLiteral("%1 を開きますか?").arg(Q(local->string()));
-    const bool yes = ask ? ask(question) : mainwnd::AskOkCancel(this, question);
+    const bool yes = ask ? ask(question) : frame::AskOkCancel(this, question);
     if (!yes)
         return;
     const QUrl url = QUrl::fromLocalFile(Q(local->string()));
@@ -574,8 +574,8 @@ void CFtpDlg::OnVerify() {
                                     transport::FtpTransferType::Ascii);
     std::filesystem::remove(page, ec);
     if (!ok) {
-        mainwnd::ShowMessageBox(this, QStringLiteral("検証に失敗しました、設定を確認してください。"),
-                                mainwnd::MessageIcon::Critical);
+        frame::ShowMessageBox(this, QStringLiteral("検証に失敗しました、設定を確認してください。"),
+                              frame::MessageIcon::Critical);
         return;
     }
     const QString address = QStringLiteral("http://%1/%2").arg(m_webBase->text(), transport::kTestPageName);
@@ -590,8 +590,8 @@ void CFtpDlg::OnVerify() {
 void CFtpDlg::OnMaintenance() {
     if (!ListFolder(m_currentFolder)) {
         if (!m_session)
-            mainwnd::ShowMessageBox(this, QStringLiteral("接続に失敗しました、設定を確認してください"),
-                                    mainwnd::MessageIcon::Warning);
+            frame::ShowMessageBox(this, QStringLiteral("接続に失敗しました、設定を確認してください"),
+                                  frame::MessageIcon::Warning);
         return;
     }
     QList<QTreeWidgetItem*> targets;
@@ -605,12 +605,12 @@ void CFtpDlg::OnMaintenance() {
         }
     }
     if (targets.isEmpty()) {
-        mainwnd::ShowMessageBox(this, QStringLiteral("削除対象のアイテムはありません"),
-                                mainwnd::MessageIcon::Information);
+        frame::ShowMessageBox(this, QStringLiteral("削除対象のアイテムはありません"),
+                              frame::MessageIcon::Information);
         return;
     }
     const QString question = QStringLiteral("選択している %1件のファイルを削除しますか?").arg(targets.size());
-    if (ask ? ask(question) : mainwnd::AskOkCancel(this, question))
+    if (ask ? ask(question) : frame::AskOkCancel(this, question))
         DeleteItems(targets);
 }
 

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/ThemedButtonLook.h"
+#include "frame/widgets/MessageBox.h"
+#include "frame/widgets/ThemedButtonLook.h"
 
 namespace transport {
 
@@ -21,7 +21,7 @@ CPopPass::CPopPass(QWidget* parent)
       m_abort(new QPushButton(QStringLiteral("中止する(&P)"), this)) {
     setObjectName("passwordPrompt");
     setWindowTitle(QStringLiteral("パスワードの入力"));
-    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
+    frame::ApplyDialogColors(this, frame::CurrentColorStyle());
     m_passwordEdit->setObjectName("password");
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_serverName->setObjectName("serverName");
@@ -81,7 +81,7 @@ void CPopPass::reject() {
 
 transport::PasswordAnswer AskPopPassword(QWidget* parent, const std::string& server, bool corner) {
     transport::PasswordAnswer answer;
-    if (mainwnd::IsHeadless()) {
+    if (frame::IsHeadless()) {
         answer.choice = transport::PasswordAnswer::kAborted; // nobody could type one
         return answer;
     }

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/ThemedButtonLook.h"
-#include "store/widgets/AccessibleNames.h"
+#include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/MessageBox.h"
+#include "frame/widgets/ThemedButtonLook.h"
 
 namespace transport {
 
@@ -19,8 +19,8 @@ namespace {
 QLabel* CaptionFor(QWidget* control, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(control);
-    label->setAccessibleName(store::AccessibleCaption(caption));
-    control->setAccessibleName(store::AccessibleCaption(caption));
+    label->setAccessibleName(frame::AccessibleCaption(caption));
+    control->setAccessibleName(frame::AccessibleCaption(caption));
     return label;
 }
 
@@ -34,7 +34,7 @@ CRemoteControl::CRemoteControl(const Values& values, const QString& accountAddre
       m_cancel(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this)) {
     setObjectName("remoteControlDialog");
     setWindowTitle(QStringLiteral("自動回送のリモートコントロール"));
-    mainwnd::ApplyDialogColors(this, mainwnd::CurrentColorStyle());
+    frame::ApplyDialogColors(this, frame::CurrentColorStyle());
 
     auto* intro = new QLabel(QStringLiteral("メールの件名(Subject)に記述するキーワードを指定する。"), this);
     intro->setObjectName("introLabel");
@@ -43,7 +43,7 @@ CRemoteControl::CRemoteControl(const Values& values, const QString& accountAddre
     QLabel* startCaption =
         CaptionFor(m_start, QStringLiteral("自動回送を開始するためのキーワード(&S)"), this);
     m_toggle->setObjectName("toggleSwitch");
-    m_toggle->setAccessibleName(store::AccessibleCaption(m_toggle->text()));
+    m_toggle->setAccessibleName(frame::AccessibleCaption(m_toggle->text()));
     m_toggle->setChecked(values.toggle);
     m_stop->setObjectName("stopKeyword");
     QLabel* stopCaption = CaptionFor(m_stop, QStringLiteral("自動回送を終了するためのキーワード(&P)"), this);
@@ -52,12 +52,12 @@ CRemoteControl::CRemoteControl(const Values& values, const QString& accountAddre
     m_hint->setText(QStringLiteral("%1 宛てに\n上記のキーワードをメールの件名にして送信します。\n"
                                    "本文の記述が無いことがキーワードが有効になる条件です。")
                         .arg(accountAddress));
-    m_hint->setAccessibleName(store::OneLine(m_hint->text()));
+    m_hint->setAccessibleName(frame::OneLine(m_hint->text()));
     m_ok->setObjectName("okButton");
     m_ok->setAccessibleName(QStringLiteral("OK"));
     m_ok->setDefault(true);
     m_cancel->setObjectName("cancelButton");
-    m_cancel->setAccessibleName(store::AccessibleCaption(m_cancel->text()));
+    m_cancel->setAccessibleName(frame::AccessibleCaption(m_cancel->text()));
     connect(m_ok, &QPushButton::clicked, this, &CRemoteControl::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CRemoteControl::reject);
 
@@ -80,8 +80,8 @@ void CRemoteControl::accept() {
     const QString start = m_start->text();
     const QString stop = m_stop->text();
     if (!start.isEmpty() && start == stop) {
-        mainwnd::ShowMessageBox(this, QStringLiteral("開始と停止のキーワードが同じです"),
-                                mainwnd::MessageIcon::Warning);
+        frame::ShowMessageBox(this, QStringLiteral("開始と停止のキーワードが同じです"),
+                              frame::MessageIcon::Warning);
         return;
     }
     m_values.startKeyword = start;

@@ -19,13 +19,13 @@
 #include "common/DataFolder.h"
 #include "common/MailDate.h"
 #include "common/OptionBits.h"
-#include "mainwnd/CConfirm.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/UiThreadCall.h"
+#include "frame/widgets/CConfirm.h"
+#include "frame/widgets/MessageBox.h"
+#include "frame/widgets/UiThreadCall.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
 #include "parser/MailParser.h"
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 #include "transport/widgets/CPopPass.h"
 
 namespace fs = std::filesystem;
@@ -99,15 +99,15 @@ public:
 
     void SetStatusText(const std::string& text) override { emit m_dialog.statusChanged(Text(text)); }
     void ShowMessage(transport::MessageKind kind, const std::string& text) override {
-        mainwnd::CallOnUiThread(m_dialog, [&] { m_dialog.Message(Text(text), kind); });
+        frame::CallOnUiThread(m_dialog, [&] { m_dialog.Message(Text(text), kind); });
     }
     bool AskToContinue(const std::string& text) override {
-        return mainwnd::CallOnUiThread(m_dialog, [&] { return m_dialog.askOkCancel(Text(text)); });
+        return frame::CallOnUiThread(m_dialog, [&] { return m_dialog.askOkCancel(Text(text)); });
     }
     transport::PasswordAnswer AskPassword(const std::string& server) override {
-        return mainwnd::CallOnUiThread(m_dialog, [&] {
+        return frame::CallOnUiThread(m_dialog, [&] {
             transport::PasswordAnswer answer;
-            if (mainwnd::IsHeadless()) {
+            if (frame::IsHeadless()) {
                 answer.choice = transport::PasswordAnswer::kAborted;
                 return answer;
             }
@@ -126,7 +126,7 @@ public:
     }
     void StorePopPassword(int account, const std::string& password) override {
         if (m_dialog.m_context.storePassword)
-            mainwnd::CallOnUiThread(m_dialog, [&] { m_dialog.m_context.storePassword(account, password); });
+            frame::CallOnUiThread(m_dialog, [&] { m_dialog.m_context.storePassword(account, password); });
     }
     transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override {
         return m_dialog.m_context.snapshot ? m_dialog.m_context.snapshot(account)
@@ -156,15 +156,15 @@ CServer::CServer(Context context, QWidget* parent) : QDialog(parent), m_context(
     setWindowTitle(QString::fromUtf8("サーバー操作"));
     setObjectName("CServer");
     confirm = [this](const QString& question, int& check) {
-        return mainwnd::CConfirm::Ask(this, question, check);
+        return frame::CConfirm::Ask(this, question, check);
     };
-    askOkCancel = [this](const QString& question) { return mainwnd::AskOkCancel(this, question); };
+    askOkCancel = [this](const QString& question) { return frame::AskOkCancel(this, question); };
     message = [this](const QString& text, int kind) {
-        mainwnd::ShowMessageBox(
+        frame::ShowMessageBox(
             this, text,
-            kind == static_cast<int>(transport::MessageKind::kInformation) ? mainwnd::MessageIcon::Information
-            : kind == static_cast<int>(transport::MessageKind::kWarning)   ? mainwnd::MessageIcon::Warning
-                                                                           : mainwnd::MessageIcon::Critical);
+            kind == static_cast<int>(transport::MessageKind::kInformation) ? frame::MessageIcon::Information
+            : kind == static_cast<int>(transport::MessageKind::kWarning)   ? frame::MessageIcon::Warning
+                                                                           : frame::MessageIcon::Critical);
     };
 
     auto button = [this](const char* caption, const char* name, const char* tip) {

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "platform/BackgroundJob.h"
-#include "reading/MailView.h"
+#include "reading/widgets/MailView.h"
 #include "transport/ServerOperations.h"
 
 class QCheckBox;

@@ -3,9 +3,9 @@
 #include <QString>
 
 #include "common/PathUtil.h"
-#include "mainwnd/MessageBox.h"
-#include "mainwnd/Services.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MessageBox.h"
+#include "frame/widgets/Services.h"
+#include "mainwnd/ControlIds.h"
 #include "store/AccountResolve.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
@@ -24,11 +24,11 @@ bool IsHeldName(const std::string& path) {
 
 } // namespace
 
-ForwardController::ForwardController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
-                                     mainwnd::ComposeHost& compose)
+ForwardController::ForwardController(frame::RunContext& run, frame::MainWindowPort& window,
+                                     frame::ComposeHost& compose)
     : m_run(run), m_window(window), m_compose(compose) {}
 
-void ForwardController::RegisterCommands(mainwnd::CommandTable& table) {
+void ForwardController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kBtnSend, "forward", [this] { OnSendHeld(); });
     table.Add(mainwnd::kCmdSendSelectedHeld, "forward", [this] { OnSendSelectedHeld(); });
     table.Add(mainwnd::kCmdEditForwardSettings, "forward", [this] { OnEditForwardSettings(); });
@@ -46,7 +46,7 @@ int ForwardController::CountHeldMails() const {
 }
 
 void ForwardController::OnSendHeld() {
-    mainwnd::ComposeServices* compose = m_window.services().compose;
+    frame::ComposeServices* compose = m_window.services().compose;
     const int held = CountHeldMails();
     if (!compose || held == 0)
         return;
@@ -64,7 +64,7 @@ void ForwardController::OnSendHeld() {
 }
 
 void ForwardController::OnSendSelectedHeld() {
-    mainwnd::ComposeServices* compose = m_window.services().compose;
+    frame::ComposeServices* compose = m_window.services().compose;
     if (!compose || CountHeldMails() == 0)
         return;
     std::vector<std::string> items;
@@ -78,7 +78,7 @@ void ForwardController::OnSendSelectedHeld() {
 }
 
 void ForwardController::OnEditForwardSettings() {
-    mainwnd::ComposeServices* compose = m_window.services().compose;
+    frame::ComposeServices* compose = m_window.services().compose;
     store::ListPane* pane = m_run.lists.folders().FindInUseByListId(m_run.view.menuTargetListId);
     if (!compose || !pane)
         return;
@@ -95,8 +95,8 @@ void ForwardController::OnEditForwardSettings() {
     pane->settings.forwarding = edited;
     if (!store::SavePaneSettings(*pane, m_run.lists, m_run.secrets)) {
         pane->settings.forwarding = before;
-        mainwnd::ShowMessageBox(m_window.DialogParent(), QStringLiteral("設定を保存できませんでした"),
-                                mainwnd::MessageIcon::Warning);
+        frame::ShowMessageBox(m_window.DialogParent(), QStringLiteral("設定を保存できませんでした"),
+                              frame::MessageIcon::Warning);
     }
 }
 

@@ -3,19 +3,18 @@
 // selected rows of the unsent list, each after asking; 1615 edits the forwarding of the folder
 // the tree's menu was opened on.
 
-#include "mainwnd/ComposeHost.h"
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/ComposeHost.h"
 
 namespace transport {
 
-class ForwardController : public mainwnd::CommandOwner {
+class ForwardController : public frame::CommandOwner {
 public:
-    ForwardController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window,
-                      mainwnd::ComposeHost& compose);
+    ForwardController(frame::RunContext& run, frame::MainWindowPort& window, frame::ComposeHost& compose);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // The held mails of the unsent list (their names start with "A").
     int CountHeldMails() const;
@@ -24,9 +23,9 @@ public:
     void OnEditForwardSettings(); // 1615
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
-    mainwnd::ComposeHost& m_compose;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
+    frame::ComposeHost& m_compose;
 };
 
 } // namespace transport

@@ -1,17 +1,17 @@
 #include "transport/widgets/FtpController.h"
 
 #include "common/DataFolder.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
 #include "transport/widgets/CFtpDlg.h"
 
 namespace transport {
 
-FtpController::FtpController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+FtpController::FtpController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
-void FtpController::RegisterCommands(mainwnd::CommandTable& table) {
+void FtpController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdFtpSite, "ftp", [this] { OnFtpSite(); });
 }
 

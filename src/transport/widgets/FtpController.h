@@ -1,24 +1,24 @@
 #pragma once
 // The FTP command of the main window: the FTP site dialog of the current folder's forwarding.
 
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
 
 namespace transport {
 
-class FtpController : public mainwnd::CommandOwner {
+class FtpController : public frame::CommandOwner {
 public:
-    FtpController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    FtpController(frame::RunContext& run, frame::MainWindowPort& window);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // 1827: what the dialog applies is written into the folder's settings file at once.
     void OnFtpSite();
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
 };
 
 } // namespace transport

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/AppSettings.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListFileResult.h"
 #include "store/ListFileSave.h"
@@ -44,10 +44,10 @@ bool HasJunkSender(const store::ListRows& rows, const std::string& address) {
 
 } // namespace
 
-JunkController::JunkController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+JunkController::JunkController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
-void JunkController::RegisterCommands(mainwnd::CommandTable& table) {
+void JunkController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdAddSenderToJunkList, "junk", [this] { OnAddSenderToJunkList(); });
     table.Add(mainwnd::kCmdDeleteAllJunkEntries, "junk", [this] { OnDeleteAllJunkEntries(); });
     table.Add(mainwnd::kCmdDeleteJunkEntries, "junk", [this] { OnDeleteJunkEntries(); });
@@ -74,7 +74,7 @@ int JunkController::TestJunkHeader(const common::CMailHeader& header, const std:
 }
 
 void JunkController::ShowJunkMessage(const std::string& text) {
-    m_run.prompts->ShowMessage(text, mainwnd::MessageIcon::Information);
+    m_run.prompts->ShowMessage(text, frame::MessageIcon::Information);
 }
 
 void JunkController::OnAddSenderToJunkList() {
@@ -133,7 +133,7 @@ void JunkController::SaveJunkSenderList() {
     const store::ListFileResult result =
         store::SaveListFile(m_run.lists, store::kJunkSenderListId, {}, m_run.secrets);
     if (const std::string message = store::ListFileMessage(result); !message.empty())
-        m_run.prompts->ShowMessage(message, mainwnd::MessageIcon::Warning);
+        m_run.prompts->ShowMessage(message, frame::MessageIcon::Warning);
 }
 
 void JunkController::OnDeleteJunkEntries() {
@@ -171,7 +171,7 @@ void JunkController::OnCustomizeJunkList() {
 
 void JunkController::OnCustomizeFolder(int listId, int page) {
     lastCustomizeRequest = {listId, page};
-    if (auto* window = dynamic_cast<mainwnd::MainWindow*>(&m_window))
+    if (auto* window = dynamic_cast<frame::MainWindow*>(&m_window))
         window->areas().folderDialogs.CustomizeFolder(listId, kJunkSenderListName);
 }
 

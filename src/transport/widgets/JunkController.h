@@ -6,18 +6,18 @@
 #include <string>
 #include <utility>
 
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
 #include "transport/JunkRules.h"
 
 namespace transport {
 
-class JunkController : public mainwnd::CommandOwner {
+class JunkController : public frame::CommandOwner {
 public:
-    JunkController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    JunkController(frame::RunContext& run, frame::MainWindowPort& window);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // The junk handling is active only while the junk folder is in the folder tree.
     bool IsJunkFolderShown() const;
@@ -39,8 +39,8 @@ private:
     void OnCustomizeFolder(int listId, int page);
     void SaveJunkSenderList();
 
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
 };
 
 } // namespace transport

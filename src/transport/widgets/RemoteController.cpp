@@ -1,16 +1,16 @@
 #include "transport/widgets/RemoteController.h"
 
-#include "mainwnd/logic/ControlIds.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
 #include "transport/widgets/CRemoteControl.h"
 
 namespace transport {
 
-RemoteController::RemoteController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+RemoteController::RemoteController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
-void RemoteController::RegisterCommands(mainwnd::CommandTable& table) {
+void RemoteController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdRemoteControl, "remote", [this] { OnRemoteControl(); });
 }
 

@@ -2,17 +2,17 @@
 
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "mainwnd/ControlIds.h"
 #include "transport/ReceiveRun.h"
 #include "transport/widgets/CServer.h"
 
 namespace transport {
 
-ServerController::ServerController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+ServerController::ServerController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
-void ServerController::RegisterCommands(mainwnd::CommandTable& table) {
+void ServerController::RegisterCommands(frame::CommandTable& table) {
     for (int id : {mainwnd::kBtnServer, mainwnd::kCmdServerOperations})
         table.Add(id, "server", [this] { OnServerOperations(); });
 }
@@ -20,7 +20,7 @@ void ServerController::RegisterCommands(mainwnd::CommandTable& table) {
 void ServerController::OnServerOperations() {
     if (m_run.flags.receiveBusy) {
         m_run.prompts->ShowMessage("メール受信中です。受信完了後に実行させて下さい",
-                                   mainwnd::MessageIcon::Information);
+                                   frame::MessageIcon::Information);
         return;
     }
     if (!ClaimReceive(m_run.flags.receiveBusy))

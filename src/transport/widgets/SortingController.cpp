@@ -5,19 +5,19 @@
 #include <system_error>
 #include <vector>
 
-#include "mainwnd/Services.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/UserPrompts.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/Services.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
 #include "transport/widgets/CDistFol2.h"
 
 namespace transport {
 
-SortingController::SortingController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window)
+SortingController::SortingController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
 
-void SortingController::RegisterCommands(mainwnd::CommandTable& table) {
+void SortingController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdFolderSortingRules, "sorting", [this] { OnFolderSortingRules(); });
 }
 

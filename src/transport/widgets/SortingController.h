@@ -2,18 +2,18 @@
 // The automatic sorting command of the main window: the conditions dialog of a folder, and the
 // rules of all folders as a receive run sees them.
 
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
 #include "transport/SortRules.h"
 
 namespace transport {
 
-class SortingController : public mainwnd::CommandOwner {
+class SortingController : public frame::CommandOwner {
 public:
-    SortingController(mainwnd::RunContext& run, mainwnd::MainWindowPort& window);
+    SortingController(frame::RunContext& run, frame::MainWindowPort& window);
 
-    void RegisterCommands(mainwnd::CommandTable& table) override;
+    void RegisterCommands(frame::CommandTable& table) override;
 
     // 1613: the sorting conditions of the folder the menu was opened for (else the current
     // folder) edited in CDistFol2 and, on OK, saved to the folder's settings file.
@@ -22,8 +22,8 @@ public:
     SortRules MakeSortRules() const;
 
 private:
-    mainwnd::RunContext& m_run;
-    mainwnd::MainWindowPort& m_window;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
 };
 
 } // namespace transport

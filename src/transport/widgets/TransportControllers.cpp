@@ -11,8 +11,7 @@ namespace transport {
 namespace {
 
 template <typename Controller> ControllerFactory FactoryOf() {
-    return [](mainwnd::RunContext& run,
-              mainwnd::MainWindowPort& window) -> std::unique_ptr<mainwnd::CommandOwner> {
+    return [](frame::RunContext& run, frame::MainWindowPort& window) -> std::unique_ptr<frame::CommandOwner> {
         return std::make_unique<Controller>(run, window);
     };
 }

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "mainwnd/logic/CommandTable.h"
-#include "mainwnd/logic/MainWindowPort.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
 
 namespace transport {
 
 using ControllerFactory =
-    std::function<std::unique_ptr<mainwnd::CommandOwner>(mainwnd::RunContext&, mainwnd::MainWindowPort&)>;
+    std::function<std::unique_ptr<frame::CommandOwner>(frame::RunContext&, frame::MainWindowPort&)>;
 
 // Junk, sorting, remote switching, FTP and server operations.
 std::vector<ControllerFactory> TransportControllers();

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "app/WindowControllers.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/WindowAreas.h"
-#include "mainwnd/logic/PopupCommands.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/WindowAreas.h"
+#include "mainwnd/PopupCommands.h"
 #include "platform/Codepage.h"
-#include "settings/CWinMail.h"
+#include "settings/widgets/CWinMail.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -89,7 +89,7 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(OtherProgramXvfbTest, TheTreeShowsTheStoreAndTheListMenuImportsTheSelectedRows) {
@@ -111,11 +111,11 @@ TEST_F(OtherProgramXvfbTest, TheTreeShowsTheStoreAndTheListMenuImportsTheSelecte
     folder.WriteSettings();
     fs::create_directories(dir / "data/Mail/Recv/Archive");
 
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = dir / "data";
     options.controllers = app::WindowControllers();
-    main = mainwnd::MakeMainWindow(options);
+    main = frame::MakeMainWindow(options);
     ASSERT_TRUE(main->OnInitDialog());
     main->widget().resize(1000, 700);
     main->widget().show();

@@ -14,8 +14,8 @@
 
 #include "app/WindowControllers.h"
 #include "common/AccountRecords.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DesktopTools.h"
 #include "support/DovecotFixture.h"
@@ -75,11 +75,11 @@ protected:
         account.popPort = m_server->plainPort();
         account.options = common::kAccountReceives;
         folder.WriteSettings();
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         main->widget().resize(800, 500);
         main->widget().show();
@@ -90,7 +90,7 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 TEST_F(TrayHostTest, WithoutAHostTheWindowMinimisesWithOneItDocksCountsAndComesBackOnAClick) {

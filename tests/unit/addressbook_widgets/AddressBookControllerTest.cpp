@@ -14,12 +14,12 @@
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/AddressImportController.h"
-#include "mainwnd/ContextMenuController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/WindowAreas.h"
-#include "mainwnd/logic/AddressBookPanes.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/WindowAreas.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/ContextMenuController.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
@@ -29,6 +29,7 @@
 #include "support/TempDir.h"
 
 using namespace mainwnd;
+using namespace frame;
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,16 +66,16 @@ protected:
     }
 
     void start() {
-        StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
-        options.controllers = {[this](RunContext& run, MainWindowPort& port) {
+        options.controllers = {[this](frame::RunContext& run, frame::MainWindowPort& port) {
                                    auto made = addressbook::AddressBookController::Make(run, port);
                                    controller = static_cast<addressbook::AddressBookController*>(made.get());
                                    return made;
                                },
                                addressbook::AddressImportController::Make};
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
@@ -103,7 +104,7 @@ protected:
     testsupport::TempDir m_dir;
     fs::path book;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     addressbook::AddressBookController* controller = nullptr;
     store::ListPane* pane = nullptr;
     std::vector<std::string> questions;
@@ -127,7 +128,7 @@ TEST_F(AddressBookControllerTest, TwoThousandCardsAndAGroupFillTheListWithoutALi
     ASSERT_GE(entry, 0);
     EXPECT_EQ(pane->rows.Row(entry).image, addressbook::kAddressRowImageEntry);
     EXPECT_EQ(pane->rows.Cell(entry, column(store::address::kMailAddress)), "user7@example.jp");
-    EXPECT_TRUE(AddressListHasFiles(*main));
+    EXPECT_TRUE(addressbook::AddressListHasFiles(*main));
 }
 
 TEST_F(AddressBookControllerTest, ASelectedGroupListShowsItsMembersAndAnEntryEmptiesThePane) {
@@ -144,17 +145,18 @@ TEST_F(AddressBookControllerTest, ASelectedGroupListShowsItsMembersAndAnEntryEmp
     EXPECT_EQ(members->rows.Cell(0, addressbook::kGroupColumnMark), "★");
     EXPECT_EQ(members->rows.Cell(0, addressbook::kGroupColumnRecipient), "\"Mother, Dear\"");
     EXPECT_EQ(members->rows.Cell(0, addressbook::kGroupColumnAddress), "mother@example.jp");
-    EXPECT_TRUE(SelectedAddressRowHasFile(main->run(), *main));
-    EXPECT_EQ(GetAddressCompletions(main->run(), *main, group),
+    EXPECT_TRUE(addressbook::SelectedAddressRowHasFile(main->run(), *main));
+    EXPECT_EQ(addressbook::GetAddressCompletions(main->run(), *main, group),
               "\"Mother, Dear\" <mother@example.jp>,father@example.jp")
         << "the quoted name keeps the comma from splitting the member";
 
     select(store::kAddressListId, {rowOf("V00000000.vcf")});
     main->UpdateItemView(store::kAddressListId, rowOf("V00000000.vcf"));
     EXPECT_EQ(members->rows.Count(), 0);
-    EXPECT_FALSE(SelectedAddressRowHasFile(main->run(), *main));
-    EXPECT_EQ(GetSelectedEntryMemberLine(main->run(), *main, 0), "\tyamada@example.jp\tYamada\r\n");
-    EXPECT_EQ(GetSelectedEntryMemberLine(main->run(), *main, 1), "");
+    EXPECT_FALSE(addressbook::SelectedAddressRowHasFile(main->run(), *main));
+    EXPECT_EQ(addressbook::GetSelectedEntryMemberLine(main->run(), *main, 0),
+              "\tyamada@example.jp\tYamada\r\n");
+    EXPECT_EQ(addressbook::GetSelectedEntryMemberLine(main->run(), *main, 1), "");
 }
 
 TEST_F(AddressBookControllerTest, CompletionLookupsWalkTheRowsByKind) {
@@ -177,16 +179,18 @@ TEST_F(AddressBookControllerTest, CompletionLookupsWalkTheRowsByKind) {
     for (const Case& c : cases) {
         std::vector<std::string> found;
         int row = 0;
-        for (std::string text; !(text = FindAddressBookEntry(*main, "yAm", c.mode, row)).empty();)
+        for (std::string text;
+             !(text = addressbook::FindAddressBookEntry(*main, "yAm", c.mode, row)).empty();)
             found.push_back(text);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, c.found) << c.name;
         EXPECT_EQ(row, pane->rows.Count()) << c.name;
     }
     int row = 0;
-    EXPECT_EQ(FindAddressBookEntry(*main, "", 0, row), "");
+    EXPECT_EQ(addressbook::FindAddressBookEntry(*main, "", 0, row), "");
     row = 0;
-    EXPECT_EQ(FindAddressBookEntry(*main, "yamadaXX", 0, row), "") << "a text shorter than the prefix";
+    EXPECT_EQ(addressbook::FindAddressBookEntry(*main, "yamadaXX", 0, row), "")
+        << "a text shorter than the prefix";
 }
 
 TEST_F(AddressBookControllerTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
@@ -219,7 +223,7 @@ TEST_F(AddressBookControllerTest, SentRecipientsCountOnKnownAddressesAndBecomeNe
     record.server = "work";
     record.to = "Known Person <known@example.jp>";
     record.cc = "Sato Jiro <new@example.jp>";
-    AddRecipientsToAddressBook(main->run(), *main, record, true);
+    addressbook::AddRecipientsToAddressBook(main->run(), *main, record, true);
 
     ASSERT_EQ(pane->rows.Count(), 2);
     const int known = rowOf("V00000000.vcf");
@@ -326,8 +330,8 @@ TEST_F(AddressBookControllerTest, GroupMemberMenuCopiesAndDeletesTheSelectedMemb
     main->UpdateItemView(store::kAddressListId, group);
     ContextMenuController& menus = *main->areas().contextMenus;
     int choice = 0;
-    PopupItems shown;
-    menus.SetChooser([&](const PopupItems& items, const QPoint&, bool) {
+    frame::PopupItems shown;
+    menus.SetChooser([&](const frame::PopupItems& items, const QPoint&, bool) {
         shown = items;
         return choice;
     });
@@ -335,7 +339,7 @@ TEST_F(AddressBookControllerTest, GroupMemberMenuCopiesAndDeletesTheSelectedMemb
     select(store::kGroupListId, {0, 2});
     choice = 150;
     menus.ShowListMenu(store::kGroupListId, QPoint());
-    EXPECT_NE(FindPopupItem(shown, 1070), nullptr);
+    EXPECT_NE(frame::FindPopupItem(shown, 1070), nullptr);
     EXPECT_EQ(QApplication::clipboard()->text(),
               QString::fromUtf8("Mother <mother@example.jp>,Sis <sister@example.jp>"));
 

@@ -20,8 +20,8 @@
 #include "addressbook/widgets/CMailing.h"
 #include "addressbook/widgets/CMakeList.h"
 #include "addressbook/widgets/CMeiboAdd.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/RunContext.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/MainWindow.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -31,6 +31,7 @@
 #include "support/TempDir.h"
 
 using namespace mainwnd;
+using namespace frame;
 namespace fs = std::filesystem;
 using addressbook::CAddressEntry;
 
@@ -60,16 +61,16 @@ protected:
     }
 
     void start() {
-        StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
         options.services.addressBook = &service;
-        options.controllers = {[this](RunContext& run, MainWindowPort& port) {
+        options.controllers = {[this](frame::RunContext& run, frame::MainWindowPort& port) {
             auto made = addressbook::AddressBookController::Make(run, port);
             controller = static_cast<addressbook::AddressBookController*>(made.get());
             return made;
         }};
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->run().settings.accounts[0].identName = "main";
         main->run().settings.accounts[3].identName = "work";
@@ -110,7 +111,7 @@ protected:
     fs::path book;
     testsupport::RecordingPrompts prompts;
     addressbook::AddressBookService service;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     addressbook::AddressBookController* controller = nullptr;
     store::ListPane* pane = nullptr;
 };

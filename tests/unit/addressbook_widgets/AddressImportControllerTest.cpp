@@ -15,8 +15,8 @@
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
@@ -27,6 +27,7 @@
 #include "support/TempDir.h"
 
 using namespace mainwnd;
+using namespace frame;
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,12 +62,12 @@ protected:
     }
 
     void start() {
-        StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
         options.controllers = {addressbook::AddressBookController::Make,
                                addressbook::AddressImportController::Make};
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
@@ -98,7 +99,7 @@ protected:
     testsupport::TempDir m_dir;
     fs::path book, source;
     testsupport::RecordingPrompts prompts;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* pane = nullptr;
     std::vector<std::string> questions;
     bool answer = true;

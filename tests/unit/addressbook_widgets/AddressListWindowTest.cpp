@@ -26,8 +26,8 @@
 #include "addressbook/widgets/AddressBookService.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
 #include "common/TextUtil.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -62,12 +62,12 @@ protected:
             {"", "taro@example.jp", "Yamada, Taro"}, {"", "b@example.jp", ""}, {"", "c@example.jp", "千葉"}};
         ASSERT_TRUE(addressbook::WriteGroupList(group));
 
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services.addressBook = &service;
         options.controllers = {addressbook::AddressBookController::Make};
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
     }
 
@@ -125,7 +125,7 @@ protected:
     fs::path book;
     testsupport::RecordingPrompts prompts;
     addressbook::AddressBookService service;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
 };
 
 } // namespace
@@ -153,7 +153,7 @@ TEST_F(AddressListWindowTest, NewMailToTwoEntriesAndAGroupGivesFiveAddressesAndT
         QTest::mouseClick(window.button(CToumeiMeibo::kCmdNewMail), Qt::LeftButton);
         return window.result();
     };
-    mainwnd::AddressBookServices::AddressWindowResult result;
+    frame::AddressBookServices::AddressWindowResult result;
     ASSERT_TRUE(service.RunAddressListWindow(main->run(), *main, result));
     EXPECT_EQ(result.mode, 4);
     EXPECT_EQ(result.to, expected);

@@ -28,10 +28,10 @@
 #include "addressbook/widgets/CPreview.h"
 #include "common/AtomicFile.h"
 #include "compose/widgets/ComposeLaunchController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/SpinButtons.h"
-#include "mainwnd/logic/ButtonTable.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/SpinButtons.h"
+#include "mainwnd/ButtonTable.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
@@ -106,11 +106,11 @@ protected:
             platform::Utf8ToCp932(
                 "山田 花子,hanako@example.jp\r\n鈴木,suzuki@example.jp\r\n佐藤,sato@example.jp\r\n")));
 
-        service.SetSenderFactory([this](mainwnd::RunContext&, QObject* parent) {
+        service.SetSenderFactory([this](frame::RunContext&, QObject* parent) {
             sender = new FakeSender(parent);
             return sender;
         });
-        mainwnd::StartOptions options;
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
         options.services.addressBook = &service;
@@ -118,12 +118,11 @@ protected:
         // Compose windows are recorded, opened through the application's launcher.
         options.services.compose = &reading;
         options.controllers.push_back(
-            [](mainwnd::RunContext& run,
-               mainwnd::MainWindowPort& port) -> std::unique_ptr<mainwnd::CommandOwner> {
-                mainwnd::ComposeHost& host = dynamic_cast<mainwnd::MainWindow&>(port).areas().compose;
+            [](frame::RunContext& run, frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
+                frame::ComposeHost& host = dynamic_cast<frame::MainWindow&>(port).areas().compose;
                 return std::make_unique<compose::ComposeLaunchController>(run, port, host);
             });
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->SwitchToList(store::kViewBroadcast, true, true);
         ASSERT_TRUE(testsupport::WaitForQueuedCalls());
@@ -171,7 +170,7 @@ protected:
     addressbook::AddressBookService service;
     testsupport::RecordingServices reading;
     FakeSender* sender = nullptr;
-    std::unique_ptr<mainwnd::MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     addressbook::BroadcastPage* page = nullptr;
 };
 
@@ -189,7 +188,7 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
         << combo->toolTip().toStdString();
 
     // The interval steps within 0-10 and is kept in the settings.
-    auto* spin = Control<mainwnd::SpinButtons>(mainwnd::kBcIntervalSpin);
+    auto* spin = Control<frame::SpinButtons>(mainwnd::kBcIntervalSpin);
     ASSERT_NE(spin, nullptr);
     spin->StepBy(12);
     EXPECT_EQ(main->run().settings.broadcastIntervalSeconds, 10);

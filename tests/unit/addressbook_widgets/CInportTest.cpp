@@ -16,9 +16,9 @@
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
 #include "addressbook/widgets/CInport.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/MenuBarTable.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/MenuBarTable.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -141,12 +141,12 @@ TEST_F(CInportTest, ColumnsStayInTheirRangeAndReloadReadsAgain) {
 
 TEST_F(CInportTest, TheCommandImportsIntoTheAddressList) {
     testsupport::RecordingPrompts prompts;
-    mainwnd::StartOptions options;
+    frame::StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = m_dir.path() / "data";
     options.controllers = {addressbook::AddressBookController::Make,
                            addressbook::AddressImportController::Make};
-    auto main = mainwnd::MakeMainWindow(options);
+    auto main = frame::MakeMainWindow(options);
     main->OnInitDialog();
     prompts.filesToOpen = {(m_dir / "list.csv").string()};
     prompts.answerDialog = [](QDialog& dialog) {

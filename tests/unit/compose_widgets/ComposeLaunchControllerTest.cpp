@@ -11,9 +11,9 @@
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "compose/widgets/ComposeLaunchController.h"
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
-#include "mainwnd/logic/CurrentFolder.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/CurrentFolder.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -25,6 +25,7 @@
 #include "support/TempDir.h"
 
 using namespace mainwnd;
+using namespace frame;
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -107,16 +108,16 @@ protected:
         ASSERT_TRUE(addressbook::WriteGroupList(group));
     }
 
-    std::unique_ptr<MainWindow> start(const std::string& commandLine = {}) {
-        StartOptions options;
+    std::unique_ptr<frame::MainWindow> start(const std::string& commandLine = {}) {
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = data();
         options.commandLine = commandLine;
         // The application's controllers; its launcher is kept at hand for the calls that are no
         // commands.
-        for (ControllerFactory make : app::WindowControllers())
-            options.controllers.push_back([this, make](RunContext& run, MainWindowPort& port) {
-                std::unique_ptr<CommandOwner> controller = make(run, port);
+        for (frame::ControllerFactory make : app::WindowControllers())
+            options.controllers.push_back([this, make](frame::RunContext& run, frame::MainWindowPort& port) {
+                std::unique_ptr<frame::CommandOwner> controller = make(run, port);
                 if (auto* launcher = dynamic_cast<compose::ComposeLaunchController*>(controller.get()))
                     m_launcher = launcher;
                 return controller;
@@ -124,12 +125,12 @@ protected:
         options.services.compose = &m_services;
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
-        auto main = mainwnd::MakeMainWindow(options);
+        auto main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         return main;
     }
 
-    static int folderId(MainWindow& main, const std::string& name) {
+    static int folderId(frame::MainWindow& main, const std::string& name) {
         for (int i = 0; i < store::kFolderCount; ++i) {
             const store::ListPane& entry = main.run().lists.folders().Entry(i);
             if (entry.inUse && entry.displayName == name)
@@ -138,7 +139,7 @@ protected:
         return 0;
     }
 
-    static void selectRows(MainWindow& main, int listId, const std::vector<int>& rows) {
+    static void selectRows(frame::MainWindow& main, int listId, const std::vector<int>& rows) {
         store::CColorList* control = main.ListControl(listId);
         control->selectionModel()->clearSelection();
         for (int row : rows)
@@ -147,7 +148,7 @@ protected:
     }
 
     // The received mail shown and selected in the folder "work".
-    void showReceived(MainWindow& main) {
+    void showReceived(frame::MainWindow& main) {
         const int listId = folderId(main, "work");
         mainwnd::SelectCurrentFolder(main.run(), listId);
         main.SwitchToList(store::kViewMailFolder, true, true);
@@ -155,7 +156,7 @@ protected:
         selectRows(main, listId, {0});
     }
 
-    void showStored(MainWindow& main, int view, int listId) {
+    void showStored(frame::MainWindow& main, int view, int listId) {
         main.SwitchToList(view, true, false);
         ASSERT_EQ(main.FindList(listId)->rows.Count(), 1);
         selectRows(main, listId, {0});
@@ -163,7 +164,7 @@ protected:
 
     const common::SendItemRecord& last() const { return m_services.opened.back(); }
     // The received mail's file as the start named it (its state digits added).
-    static std::string receivedFile(MainWindow& main) {
+    static std::string receivedFile(frame::MainWindow& main) {
         return main.GetRowFilePath(folderId(main, "work"), 0);
     }
 

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CCustmize.h"
@@ -21,6 +21,7 @@
 #include "unit/transport_widgets/KeptController.h"
 
 using namespace mainwnd;
+using namespace frame;
 namespace fs = std::filesystem;
 using testsupport::MailFileNamesIn;
 using testsupport::ReadFile;
@@ -49,13 +50,13 @@ protected:
         fs::create_directories(box);
     }
 
-    void start(Services services = {}) {
-        StartOptions options;
+    void start(frame::Services services = {}) {
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services = services;
         options.controllers = {testsupport::KeptController(junk)};
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
@@ -116,7 +117,7 @@ protected:
     fs::path mail, box;
     testsupport::RecordingPrompts prompts;
     transport::JunkController* junk = nullptr;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     std::vector<std::string> questions;
     bool answer = true;
 };

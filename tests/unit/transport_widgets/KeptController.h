@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "mainwnd/MainWindow.h"
+#include "frame/widgets/MainWindow.h"
 
 namespace testsupport {
 
-template <typename Controller> mainwnd::ControllerFactory KeptController(Controller*& kept) {
-    return [&kept](mainwnd::RunContext& run,
-                   mainwnd::MainWindowPort& window) -> std::unique_ptr<mainwnd::CommandOwner> {
+template <typename Controller> frame::ControllerFactory KeptController(Controller*& kept) {
+    return [&kept](frame::RunContext& run,
+                   frame::MainWindowPort& window) -> std::unique_ptr<frame::CommandOwner> {
         auto made = std::make_unique<Controller>(run, window);
         kept = made.get();
         return made;

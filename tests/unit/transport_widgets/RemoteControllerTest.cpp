@@ -14,9 +14,9 @@
 #include <atomic>
 #include <thread>
 
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/ReceiveController.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/ReceiveController.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
@@ -25,6 +25,7 @@
 #include "transport/widgets/TransportControllers.h"
 
 using namespace mainwnd;
+using namespace frame;
 using transport::CRemoteControl;
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -101,10 +102,10 @@ protected:
     }
 
     void Open() {
-        StartOptions options;
+        frame::StartOptions options;
         options.dataFolder = m_dir.path() / "data";
         options.controllers = transport::TransportControllers();
-        main = mainwnd::MakeMainWindow(options);
+        main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         pane = main->run().lists.folders().FindFolderByPath(m_folder.string());
         ASSERT_NE(pane, nullptr);
@@ -121,7 +122,7 @@ protected:
 
     TempDir m_dir;
     fs::path m_folder;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<frame::MainWindow> main;
     store::ListPane* pane = nullptr;
 };
 

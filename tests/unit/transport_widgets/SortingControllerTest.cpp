@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "mainwnd/MainWindow.h"
-#include "mainwnd/logic/ControlIds.h"
+#include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
@@ -22,6 +22,7 @@
 #include "unit/transport_widgets/KeptController.h"
 
 using namespace mainwnd;
+using namespace frame;
 using transport::CDistFol2;
 namespace fs = std::filesystem;
 
@@ -38,17 +39,17 @@ protected:
 
     fs::path folder() const { return m_dir / "data/Mail/Recv/ML"; }
 
-    std::unique_ptr<MainWindow> start() {
-        StartOptions options;
+    std::unique_ptr<frame::MainWindow> start() {
+        frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.controllers = {testsupport::KeptController(sorting)};
-        auto main = mainwnd::MakeMainWindow(options);
+        auto main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         return main;
     }
 
-    static int folderId(MainWindow& main, const std::string& name) {
+    static int folderId(frame::MainWindow& main, const std::string& name) {
         for (int i = 0; i < store::kFolderCount; ++i) {
             const store::ListPane& entry = main.run().lists.folders().Entry(i);
             if (entry.inUse && entry.displayName == name)

@@ -1,0 +1,18 @@
+#pragma once
+// The progress popup of a long operation as the controllers see it: a text, a percentage, and the
+// window closed when the object goes. The window makes it (MainWindowPort::OpenProgressWindow).
+
+#include <string>
+
+namespace frame {
+
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetPercent(int percent) = 0;
+    // Paints now: a caller that waits for its work leaves no event loop to do it.
+    virtual void PaintNow() = 0;
+};
+
+} // namespace frame

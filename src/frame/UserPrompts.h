@@ -1,0 +1,44 @@
+#pragma once
+// Every question the program puts to the user, in one interface: message boxes, OK/Cancel and
+// Yes/No questions, file and folder choosers, modal dialogs and the keyboard state a command
+// looks at. The window gives the dialog-based implementation; tests give a recording one that
+// answers from a script, so no handler needs a hook of its own.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QDialog;
+
+namespace frame {
+
+enum class MessageIcon { Information, Warning, Critical };
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // A message with an OK button; an empty caption is the product name.
+    virtual void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption = {}) = 0;
+    // An OK/Cancel question with the warning icon; true for OK.
+    virtual bool AskOkCancel(const std::string& text, const std::string& caption = {}) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption = {}) = 0;
+    // Files to open (none: cancelled); `filter` in the chooser's "Name (*.ext)" form.
+    virtual std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
+                                                       const std::string& filter) = 0;
+    // A folder (empty: cancelled).
+    virtual std::string ChooseFolder(const std::string& caption) = 0;
+    // A password, typed unseen; nothing when the user cancelled.
+    virtual std::optional<std::string> AskPassword(const std::string& text,
+                                                   const std::string& caption = {}) = 0;
+    // A file to save into, starting from `proposedPath` (empty: cancelled). An existing file is
+    // not questioned here: the caller asks before it replaces one.
+    virtual std::string ChooseSaveFile(const std::string& caption, const std::string& filter,
+                                       const std::string& proposedPath) = 0;
+    // Runs a modal dialog to its end and answers its result (1 accepted, 0 rejected).
+    virtual int RunDialog(QDialog& dialog) = 0;
+    // Whether Shift is held as a command starts (some commands then purge instead of moving).
+    virtual bool IsShiftHeld() = 0;
+};
+
+} // namespace frame

@@ -1,0 +1,28 @@
+#pragma once
+// What the main window shows and where it was: the view kind, the current folder and the pages
+// that "LastCond" and "WindowPos" keep between runs.
+
+#include <string>
+
+#include "store/ListIds.h"
+
+namespace frame {
+
+struct ViewState {
+    int viewKind = store::kViewMailFolder;
+    int currentFolderIndex = 0;
+    int currentFolderListId = store::kFirstFolderListId;
+    int lastReceiveFolderIndex = 0;
+    int lastOtherFolderIndex = 0;
+    int menuTargetListId = 0; // the list the last popup menu was opened for
+    // The tree row the last folder-tree menu was opened for: its hidden fifth column and level.
+    std::string menuTargetTreeValue;
+    int menuTargetTreeLevel = 0;
+    int viewTabPage = 0;
+    int setupStartPage = 0;
+    int composeLayoutFlags = 0;
+    bool fullScreenPending = false;
+    std::string shownGroupPath; // the group list the group pane shows
+};
+
+} // namespace frame

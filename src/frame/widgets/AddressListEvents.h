@@ -1,0 +1,16 @@
+#pragma once
+// What the window tells the address list's controller, which lives above the window.
+
+namespace frame {
+
+class AddressListEvents {
+public:
+    virtual ~AddressListEvents() = default;
+    // The address list was filled from the book; its controls exist by now.
+    virtual void AddressListLoaded() = 0;
+    // The group members' menu chose `command` (1044 mail to them, 1070 change the member, 1058
+    // delete them, 150 copy their addresses): it acts on the group pane's selected members.
+    virtual void OnGroupMemberCommand(int /*command*/) {}
+};
+
+} // namespace frame

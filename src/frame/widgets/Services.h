@@ -1,0 +1,244 @@
+#pragma once
+// What the main window needs of the reading, composition and address-book subsystems. Those
+// subsystems build on the main window, so they reach it through these interfaces, which the
+// application fills in at start.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace addressbook {
+struct CAddressEntry;
+struct GroupMember;
+} // namespace addressbook
+
+namespace transport {
+class TypedPasswords;
+}
+
+#include "addressbook/SenderEntry.h"
+#include "common/AccountRecords.h"
+#include "common/MailRecords.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/AddressDialogs.h"
+#include "reading/AttachmentSaving.h"
+#include "reading/ItemProperties.h"
+#include "store/FolderTreeBuild.h"
+#include "transport/ReceiveHost.h"
+
+namespace frame {
+
+class MainWindow;
+class ComposeHost;
+
+// Mail display, list files, viewer windows and web mail.
+class ReadingServices {
+public:
+    virtual ~ReadingServices() = default;
+    // Starts the web-mail history, address combo and tab strip.
+    virtual void StartWebMail(MainWindowPort& main) = 0;
+    // Creates the selected web tab's browser and, with `navigate`, loads its page.
+    virtual void ShowCurrentWebTab(MainWindowPort& main, bool navigate) = 0;
+    // Operation 2 saves the web-mail history file.
+    virtual void UpdateUrlHistory(MainWindowPort& main, int operation, const std::string& text) = 0;
+    virtual void CloseAllViewers(MainWindowPort& main) = 0;
+    // Opens a web address (a favourite link) in the first web-mail tab, which becomes the
+    // selected tab and takes the address as its label.
+    virtual void NavigateFirstWebTab(MainWindowPort& /*main*/, const std::string& /*url*/) {}
+    // True while a web-mail worker (favicon fetching, tab preloading) still runs.
+    virtual bool AreWebWorkersRunning() const = 0;
+    // The window closes: the web-mail workers stop at their next step and start nothing more.
+    virtual void StopWebWorkers() = 0;
+    // The web-mail tabs as the folder tree's rows show them; none before web mail started.
+    virtual std::vector<store::WebTabRow> WebTabRows() const { return {}; }
+    // Opens a row's mail in a viewer window of its own (the content view is hidden).
+    virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
+    }
+    // Closes the viewers that show a list, before the list goes away (a deleted folder).
+    virtual void CloseViewersOfList(MainWindowPort& /*main*/, int /*listId*/) {}
+    // Shows the property sheet of an item.
+    virtual void ShowItemProperties(MainWindowPort& /*main*/, const reading::ItemProperties& /*properties*/) {
+    }
+    // The attachments dialog of a mail or send item.
+    virtual void ShowSaveAttachments(MainWindowPort& /*main*/,
+                                     const reading::SaveAttachmentsRequest& /*request*/) {}
+    // The content view: the window's empty place for it (control 10000), given before the first
+    // page, with where the view reports the end of each load (a file path or URL); a page file to
+    // show; its address now; the shown page alone in a window that fills the screen; the find bar
+    // over the shown page.
+    using PageLoaded = std::function<void(const std::string& location)>;
+    virtual void AttachContentView(MainWindowPort& /*main*/, QWidget* /*place*/, PageLoaded /*loaded*/) {}
+    virtual void ShowContentPage(MainWindowPort& /*main*/, const std::string& /*pagePath*/) {}
+    virtual std::string ContentViewAddress(MainWindowPort& /*main*/) { return {}; }
+    virtual void ShowFullScreen(MainWindowPort& /*main*/, const std::string& /*address*/,
+                                const std::string& /*note*/) {}
+    virtual void FindInContentView(MainWindowPort& /*main*/) {}
+    // The text the user selected in the content view; empty when none.
+    virtual std::string SelectedContentText(MainWindowPort& /*main*/) { return {}; }
+    // A search hit's word marked in the page the content view shows next (the hit's mail):
+    // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
+    virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
+                               const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
+    // The edit menu on the content view's page: the browser copies its selection to the
+    // clipboard, or selects the whole page, without asking the user.
+    enum class ContentEdit { kCopy, kSelectAll };
+    virtual void EditContentView(MainWindowPort& /*main*/, ContentEdit /*edit*/) {}
+
+    // The web-mail tabs as the window's keys and menus reach them.
+    // Selects tab `tab` (-1: the last); nothing when there is no such tab or it is selected.
+    virtual void SelectWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
+    // The next tab (after the last the first) or the previous one (before the first the last).
+    virtual void SelectAdjacentWebTab(MainWindowPort& /*main*/, bool /*forward*/) {}
+    // Deletes tab `tab` (-1: the selected one) after asking; the first tab stays.
+    virtual void DeleteWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
+    // The selected tab's page becomes the home page.
+    virtual void SetHomePosition(MainWindowPort& /*main*/) {}
+    // The selected tab goes to the address typed into the address combo; false when nothing
+    // took the address here, so the Enter key goes on to the combo itself.
+    virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
+    // The selected tab's browser; null when no tab is selected or its browser was never made.
+    virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
+};
+
+// The compose window.
+class ComposeServices {
+public:
+    virtual ~ComposeServices() = default;
+    // Creates and shows the one compose window for a filled record (the launcher, a stored item
+    // opened again, the address list's compose commands). The caller has asked
+    // ComposeHost::CloseComposeWindow first; the window reads the record only while it starts.
+    virtual void CreateComposeWindow(ComposeHost& host, const common::SendItemRecord& record) = 0;
+    // True when no compose window is left: none was open, the user had closed it already, or the
+    // user agreed to stop the edit in it; false when the user keeps it (it comes to the front).
+    virtual bool CloseComposeWindow(ComposeHost& host) = 0;
+    // True when a compose window exists (open, or closed by the user and not yet deleted).
+    virtual bool HasComposeWindow() const = 0;
+    // Ends the window without asking (the end of a run).
+    virtual void DestroyComposeWindow() = 0;
+    // Adds recipients ("name <address>" items joined by ",") to the open compose window's
+    // address field chosen by the main window.
+    virtual void AddAddresses(ComposeHost& /*host*/, const std::string& /*addresses*/) {}
+
+    // Automatic forwarding and held mail. The builder of the forwards a receive run queues is
+    // made on the user-interface thread before the run and called from the receive worker for
+    // each stored mail (empty: nothing is forwarded). The sends run on a worker of their own;
+    // the main window hears of their end through its lists and status line.
+    using ForwardBuilder = std::function<void(const common::CMailHeader& header, int listId)>;
+    virtual ForwardBuilder MakeForwardBuilder(ComposeHost& /*host*/) { return {}; }
+    virtual void SendQueuedForwardMails(ComposeHost& /*host*/) {}
+    // The held items ("A" names) of the unsent list, or the given items whatever their letter.
+    virtual void SendHeldMails(ComposeHost& /*host*/, const std::vector<std::string>& /*items*/) {}
+    // The forwarding dialog on a copy of a folder's settings (`accountAddress`: the mail address
+    // of the folder's send account, shown); true on OK with the settings changed.
+    virtual bool EditForwardSettings(ComposeHost& /*host*/, common::CAutoForwardSettings& /*settings*/,
+                                     const std::string& /*accountAddress*/) {
+        return false;
+    }
+};
+
+// The address book and the broadcast page.
+class AddressBookServices {
+public:
+    virtual ~AddressBookServices() = default;
+    virtual void InitBroadcastPage(MainWindow& main) = 0;
+    // Asks a running broadcast to stop.
+    virtual void StopBroadcast(MainWindow& main) = 0;
+    // The broadcast page's roster choice filled again (a folder became a roster or stopped).
+    virtual void FillRosterCombo(MainWindow& /*main*/) {}
+    // The editors of the address book; each answers true on OK.
+    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
+    // Each save of the dialog goes through `write`, the main window's writer of the entry file and
+    // its row, so a failed write keeps the dialog open; after OK `entry` is the entry last written.
+    using AddressEntryWriter = std::function<bool(addressbook::CAddressEntry& entry)>;
+    virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
+                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/,
+                                  const AddressEntryWriter& /*write*/) {
+        return false;
+    }
+    // The entry dialog on member `row` of a group list's `members`; on OK `member` holds the
+    // address and name typed (an address another member has is refused); the caller writes the
+    // group.
+    virtual bool EditGroupMember(RunContext& /*run*/, MainWindowPort& /*port*/,
+                                 const std::vector<addressbook::GroupMember>& /*members*/, int /*row*/,
+                                 addressbook::GroupMember& /*member*/) {
+        return false;
+    }
+    // The group dialog; on OK it has written the group file and set `path` to it.
+    enum class GroupEditMode { kNew, kRename, kFromMail };
+    struct GroupEditRequest {
+        GroupEditMode mode = GroupEditMode::kNew;
+        std::string path;                          // rename: the group's file; after OK: the file written
+        bool severalSelected = false;              // new: several address-list rows are selected
+        std::string suggestedName;                 // from a mail: the name made from its subject
+        const common::CMailHeader* mail = nullptr; // from a mail: its participants
+    };
+    virtual bool EditGroupList(RunContext& /*run*/, MainWindowPort& /*port*/, GroupEditRequest& /*request*/) {
+        return false;
+    }
+    // The members dialog of a group list (adding, or changing with `change`); it writes the file.
+    virtual bool EditGroupMembers(RunContext& /*run*/, MainWindowPort& /*port*/, const std::string& /*path*/,
+                                  bool /*change*/) {
+        return false;
+    }
+    // The address-list window; on OK the mode to open the compose window in (9: redirect the
+    // selected mail), the chosen recipients and account.
+    struct AddressWindowResult {
+        int mode = 4;
+        std::string to;
+        std::string account;
+    };
+    virtual bool RunAddressListWindow(RunContext& /*run*/, MainWindowPort& /*port*/,
+                                      AddressWindowResult& /*result*/) {
+        return false;
+    }
+};
+
+// The settings dialog and its pages.
+class SettingsServices {
+public:
+    virtual ~SettingsServices() = default;
+    // Shows the junk-mail pages (tests and keyword rules, exemptions) on the window's settings;
+    // true when the user confirmed them, which has written them into the settings.
+    virtual bool OpenJunkSettings(RunContext& run, MainWindowPort& port) = 0;
+    // Runs the settings dialog modally on the run's settings, opening at `page`; the page it
+    // closes on is remembered in the run's view state, whichever button closed it.
+    // True after OK, which has written the shown pages into the settings.
+    virtual bool RunSetupSheet(RunContext& /*run*/, MainWindowPort& /*port*/, int /*page*/) { return false; }
+};
+
+// The transport's dialogs that the window's receive and send runs show.
+class TransportServices {
+public:
+    virtual ~TransportServices() = default;
+    // The prompt for a password the account does not store, modal to `parent` (in the screen's
+    // corner with `corner`), and how the user left it.
+    virtual transport::PasswordAnswer AskPassword(QWidget* parent, const std::string& server,
+                                                  bool corner) = 0;
+};
+
+struct Services {
+    ReadingServices* reading = nullptr;
+    ComposeServices* compose = nullptr;
+    AddressBookServices* addressBook = nullptr;
+    SettingsServices* settings = nullptr;
+    TransportServices* transport = nullptr;
+    // The address book's dialogs for the libraries below it; unset: none.
+    AddressPickerMaker newAddressPicker = {};
+    RecipientsConfirmMaker newRecipientsConfirm = {};
+};
+
+// Asks through the transport services; without them nobody could type a password: an abort.
+inline transport::PasswordAnswer AskPassword(const Services& services, QWidget* parent,
+                                             const std::string& server, bool corner) {
+    if (!services.transport) {
+        transport::PasswordAnswer answer;
+        answer.choice = transport::PasswordAnswer::kAborted;
+        return answer;
+    }
+    return services.transport->AskPassword(parent, server, corner);
+}
+
+} // namespace frame

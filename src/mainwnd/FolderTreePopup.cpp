@@ -1,0 +1,247 @@
+#include "mainwnd/FolderTreePopup.h"
+
+#include "mainwnd/PopupCommands.h"
+#include "store/ListIds.h"
+
+namespace mainwnd {
+
+using namespace popupcmd;
+
+namespace {
+
+constexpr int kMaxFolders = 50;
+constexpr uint32_t kForwardOn = 0x1;
+constexpr uint32_t kForwardFtpOn = 0x100;
+
+enum FolderKind { kAccountReceive = 0, kUserFolder = 1 };
+
+void AddBroadcastRosterItem(frame::PopupBuilder& menu, const PopupFolder& folder) {
+    menu.Item(kBroadcastRoster, folder.broadcastRoster ? "同報メールの名簿フォルダの対象外にする(&Y)"
+                                                       : "同報メールの名簿フォルダの対象にする(&Y)");
+}
+
+// The start or stop item of a folder that has a forwarding address; nothing without one.
+void AddForwardSwitch(frame::PopupBuilder& menu, const PopupContext& context, const PopupFolder& folder) {
+    if (!folder.forwardToSet)
+        return;
+    if ((folder.forwardFlag & kForwardOn) && context.shown.pending)
+        menu.Item(kForwardStop, "自動回送を停止する(現在運用中)(&L)");
+    else
+        menu.Item(kForwardStart, "自動回送を開始する(現在停止中)(&L)");
+}
+
+void AddUserOrOutsideFolder(frame::PopupBuilder& menu, const PopupContext& context,
+                            const PopupFolder& folder) {
+    const bool roomForMore = context.options.folderCount < kMaxFolders;
+    if (folder.directoryExists)
+        menu.Append(DisplayFilterItems(folder));
+    if (folder.kind == kUserFolder) {
+        if (roomForMore)
+            menu.Item(kNewSubFolder, "サブフォルダを作成する(&S)...");
+        menu.Item(kRenameFolder, "フォルダ名を変更する(&H)...");
+        menu.Item(kDeleteFolder, "フォルダを削除する(&D)");
+    } else {
+        if (folder.nestingLevel == 0)
+            menu.Item(kExcludeFolder, "フォルダをメールフォルダから除外する(&V)");
+        // An outside folder's sub-folders live on its own drive, outside the count of 50.
+        if (folder.directoryExists) {
+            menu.Item(kNewSubFolder, "サブフォルダを作成する(&S)...");
+            menu.Item(kDeleteFolder, "フォルダを削除する(&D)");
+        }
+    }
+    if (!folder.directoryExists)
+        return;
+    menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...").Separator();
+    if (context.shown.broadcast)
+        AddBroadcastRosterItem(menu, folder);
+    menu.Item(kSortingRules, "振り分け条件を設定する(&O)...");
+    if (context.shown.pending)
+        menu.Item(kForwardSettings, "自動回送メールを設定する(&K)...");
+    AddForwardSwitch(menu, context, folder);
+    if (folder.forwardFlag & kForwardFtpOn)
+        menu.Item(kForwardFtp, "自動回送のFTPサイトを管理する(&P)...");
+    menu.Item(kImportMailFiles, "メールファイルをインポートする(&I)...");
+}
+
+frame::PopupItems MoveSubmenu(const PopupFolder& folder, int serverFolderCount) {
+    frame::PopupBuilder items;
+    if (folder.ordinal != 0)
+        items.Item(kMoveTop, "最上位に表示する(&A)").Item(kMoveUp, "ひとつ上の位置に表示する(&U)");
+    if (folder.ordinal + 1 != serverFolderCount)
+        items.Item(kMoveDown, "ひとつ下の位置に表示する(&G)").Item(kMoveBottom, "最下位に表示する(Q)");
+    return items.Take();
+}
+
+void AddReceiveFolder(frame::PopupBuilder& menu, const PopupContext& context, const PopupFolder& folder) {
+    const bool top = folder.nestingLevel == 0;
+    const int servers = context.options.serverFolderCount;
+    if (top && servers > 1) {
+        menu.Item(kReceiveFolder, context.options.receiveBusy ? "受信をキャンセルする(&R)...\tAlt+R"
+                                                              : "受信する(&R)...\tAlt+R");
+        menu.Separator();
+    }
+    menu.Append(DisplayFilterItems(folder));
+    menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...");
+    if (context.options.folderCount < kMaxFolders)
+        menu.Item(kNewSubFolder, "サブフォルダを作成する(&S)...");
+    if (!top) {
+        menu.Item(kRenameFolder, "フォルダ名を変更する(&H)...");
+        menu.Item(kDeleteFolder, "フォルダを削除する(&D)").Separator();
+        if (context.shown.broadcast)
+            AddBroadcastRosterItem(menu, folder);
+        menu.Item(kSortingRules, "振り分け条件を設定する(&O)...");
+    }
+    if (context.shown.pending)
+        menu.Item(kForwardSettings, "自動回送メールを設定する(&K)...");
+    AddForwardSwitch(menu, context, folder);
+    if (top && folder.forwardToSet)
+        menu.Item(kRemoteControl, "自動回送のリモートコントロールを設定する(&J)...");
+    if (folder.forwardFlag & kForwardFtpOn)
+        menu.Item(kForwardFtp, "自動回送のFTPサイトを管理する(&P)...");
+    if (!top)
+        menu.Item(kImportMailFiles, "メールファイルをインポートする(&I)...");
+    if (top && servers >= 2) {
+        menu.Separator();
+        menu.Submenu("表示位置を変更する", MoveSubmenu(folder, servers));
+    }
+}
+
+void AddMailFolder(frame::PopupBuilder& menu, const PopupContext& context, const PopupFolder& folder) {
+    if (folder.kind == kAccountReceive)
+        AddReceiveFolder(menu, context, folder);
+    else
+        AddUserOrOutsideFolder(menu, context, folder);
+    if (!folder.directoryExists)
+        return;
+    menu.Separator();
+    if (context.shown.backup) {
+        menu.Item(kBackupFolder, "フォルダをバックアップする(&V)...");
+        if (folder.inBulkBackup)
+            menu.Item(kBulkBackupOff, "一斉バックアップの対象外にする(&B)");
+        else
+            menu.Item(kBulkBackupOn, "一斉バックアップの対象にする(&B)");
+    }
+    menu.Item(kRebuildList, "メールリストを再構築する(&W)");
+}
+
+void AddFixedRow(frame::PopupBuilder& menu, const PopupContext& context) {
+    const int id = context.listId;
+    const bool roomForMore = context.options.folderCount < kMaxFolders;
+    switch (id) {
+    case store::kTreeBroadcastId:
+        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...");
+        return;
+    case store::kTreeOtherProgramsId:
+        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...")
+            .Item(kRebuildList, "メールリストの読み込み(&R)");
+        return;
+    case store::kTreeBackupId:
+        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...")
+            .Item(kShowBackupFolder, "バックアップフォルダをエクスプローラ表示する(&E)...")
+            .Item(kRebuildList, "メールリストを再構築する(&W)");
+        return;
+    case store::kTreeFolderGroupId:
+        if (roomForMore)
+            menu.Item(kNewFolder, "新規フォルダの作成(&N)...")
+                .Item(kRegisterFixedDrive, "外部フォルダ（固定ﾄﾞﾗｲﾌﾞ）の登録(&F)...")
+                .Item(kRegisterStartDrive, "外部フォルダ（起動ﾄﾞﾗｲﾌﾞ）の登録(&R)...");
+        return;
+    case store::kTrashListId:
+    case store::kJunkListId: {
+        const bool rows = context.selection.rowCount > 0;
+        if (rows)
+            menu.Item(kEmptyFolder, id == store::kTrashListId ? "ごみ箱を空にする(&D)"
+                                                              : "迷惑メールフォルダを空にする(&D)");
+        if (id == store::kJunkListId) {
+            if (rows)
+                menu.Separator();
+            if (context.folder)
+                menu.Append(DisplayFilterItems(*context.folder));
+        }
+        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...")
+            .Item(kRebuildList, "メールリストを再構築する(&W)");
+        return;
+    }
+    case store::kOtherProgramsListId:
+        if (!context.options.treeRowHasIndex)
+            return;
+        menu.Item(kImportOtherFolder, "インポートする(&I)");
+        if (context.options.externalDraftsFolder && context.shown.drafts)
+            menu.Item(kImportOtherFolderToDrafts, "下書きフォルダにインポートする(&D)");
+        menu.Item(kRebuildList, "メールリストを読み込む(&W)");
+        return;
+    case store::kDraftsListId:
+    case store::kSentListId:
+    case store::kPendingListId:
+    case store::kAddressListId:
+        menu.Item(kCustomizeFolder, "カスタマイズする(&C)...")
+            .Item(kRebuildList, "メールリストを再構築する(&W)");
+        return;
+    case store::kBackupListId:
+        if (context.treeLevel > 1)
+            menu.Item(kRebuildList, "メールリストを再構築する(&W)");
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+frame::PopupItems DisplayFilterItems(const PopupFolder& folder) {
+    auto checked = [&](int mode) { return folder.viewMode == mode; };
+    frame::PopupBuilder items;
+    items.Check(kFilterAll, "全てのメールを表示する(&M)\tAlt+F1", checked(0))
+        .Check(kFilterUnread, "未読メールのみ表示する(&Y)\tAlt+F2", checked(1));
+    if (folder.sentDateShown) {
+        frame::PopupBuilder dates;
+        dates.Check(kFilterToday, "今日送信されたメールのみ表示(&J)\tAlt+F3", checked(2))
+            .Check(kFilterThisWeek, "今週送信されたメールのみ表示(&W)\tAlt+F4", checked(3))
+            .Check(kFilterWithinWeek, "1週間以内に送信されたメールのみ表示(&O)\tAlt+F5", checked(4))
+            .Check(kFilterThisMonth, "今月送信されたメールのみ表示(&E)\tAlt+F6", checked(5))
+            .Check(kFilterWithinMonth, "1か月以内に送信されたメールのみ表示(&N)\tAlt+F7", checked(6));
+        items.Submenu("送信日で表示をフィルタリングする", dates.Take());
+    }
+    items.Separator();
+    return items.Take();
+}
+
+frame::PopupItems FolderTreePopup(const PopupContext& context) {
+    if (context.listId == store::kTreeRootId)
+        return {};
+    frame::PopupBuilder menu;
+    if (store::IsFolderListId(context.listId)) {
+        if (context.folder)
+            AddMailFolder(menu, context, *context.folder);
+    } else {
+        AddFixedRow(menu, context);
+    }
+    if (!menu.Empty())
+        menu.Separator();
+    menu.Item(kFolderProperties, "プロパティ(&Z)");
+    return menu.Take();
+}
+
+frame::PopupItems ToolViewPopup(const PopupContext& context) {
+    if (!context.options.toolViewHidden)
+        return {};
+    return frame::PopupBuilder().Item(kShowToolView, "ツールビューを表示する(&T)").Take();
+}
+
+TreeChoice FolderTreeChoice(int command) {
+    // These act on the folder without showing its list, so the tree keeps the row it had.
+    switch (command) {
+    case 0:
+    case kBulkBackupOn:
+    case kSortingRules:
+    case kBroadcastRoster:
+    case kFolderProperties:
+    case kBulkBackupOff:
+    case kShowBackupFolder:
+        return {false, false};
+    default:
+        return {true, true};
+    }
+}
+
+} // namespace mainwnd

@@ -1,0 +1,342 @@
+#include "mainwnd/widgets/CMain.h"
+
+#include "frame/ProgressWindow.h"
+#include "frame/widgets/CProgressWnd.h"
+#include "frame/widgets/DialogPrompts.h"
+#include "frame/widgets/MessageBox.h"
+#include "mainwnd/ButtonEnabling.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/ButtonBar.h"
+#include "mainwnd/widgets/CMainComposeSide.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMetaObject>
+#include <QTabBar>
+#include <QUrl>
+
+#include <strings.h>
+
+#include "frame/widgets/CSeparator.h"
+#include "mainwnd/widgets/ContextMenuController.h"
+#include "reading/WebPopups.h"
+
+#include "addressbook/widgets/AddressBookPanes.h"
+#include "frame/widgets/MainFonts.h"
+#include "mainwnd/EditResult.h"
+#include "mainwnd/widgets/EditCommandsController.h"
+#include "mainwnd/widgets/ListPaneWidgets.h"
+#include "mainwnd/widgets/MailHistoryController.h"
+#include "mainwnd/widgets/MainControls.h"
+#include "mainwnd/widgets/MainDeleteHost.h"
+#include "mainwnd/widgets/MenuBarController.h"
+#include "mainwnd/widgets/NavigationController.h"
+#include "mainwnd/widgets/ReceiveController.h"
+#include "mainwnd/widgets/ShortcutKeys.h"
+#include "mainwnd/widgets/TrayController.h"
+#include "mainwnd/widgets/WindowCommandsController.h"
+#include "mainwnd/widgets/WindowLayout.h"
+#include "platform/ProgramPath.h"
+#include "store/FolderTreeRules.h"
+#include "store/widgets/DeleteAllController.h"
+#include "store/widgets/DeleteController.h"
+#include "store/widgets/FolderDialogsController.h"
+#include "store/widgets/FolderTreeController.h"
+#include "store/widgets/ListFilesController.h"
+#include "store/widgets/MarksController.h"
+#include "store/widgets/RebuildController.h"
+#include "store/widgets/SendItemsController.h"
+#include "store/widgets/TransferController.h"
+#include "store/widgets/TrashController.h"
+#include "transport/ReceiveHost.h"
+
+namespace mainwnd {
+
+namespace {
+
+// The tab of a tab bar under the mouse pointer; -1 over no tab.
+int TabUnderPointer(QWidget* control) {
+    auto* bar = qobject_cast<QTabBar*>(control);
+    return bar ? bar->tabAt(bar->mapFromGlobal(QCursor::pos())) : -1;
+}
+
+} // namespace
+
+CMain::CMain(frame::StartOptions options, QWidget* parent)
+    : QMainWindow(parent), m_options(std::move(options)),
+      m_run(m_options.dataFolder, platform::GetProgramFolder(), m_options.commandLine) {
+    setObjectName("mainWindow");
+    m_run.profile = m_options.profile;
+    if (m_options.prompts) {
+        m_run.prompts = m_options.prompts;
+    } else {
+        m_dialogPrompts = std::make_unique<frame::DialogPrompts>(this);
+        m_run.prompts = m_dialogPrompts.get();
+    }
+    m_commands.SetDefaultDisabledRule(IsButtonCommandDisabled);
+    m_deleteHost = std::make_unique<MainDeleteHost>(*this);
+    m_trash = std::make_unique<store::TrashController>(m_run, *this, *m_deleteHost);
+    m_delete = std::make_unique<store::DeleteController>(m_run, *this, *m_deleteHost, *m_trash);
+    m_deleteAll = std::make_unique<store::DeleteAllController>(m_run, *this, *m_deleteHost, *m_trash);
+    m_marks = std::make_unique<store::MarksController>(m_run, *this);
+    for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
+             m_trash.get(), m_delete.get(), m_deleteAll.get(), m_marks.get()})
+        owner->RegisterCommands(m_commands);
+    m_composeSide = std::make_unique<ComposeSide>(*this);
+    RegisterWindowCommands();
+    m_listFiles = std::make_unique<store::ListFilesController>(m_run, *this);
+    m_sendItems = std::make_unique<store::SendItemsController>(m_run, *this);
+    store::RebuildController::AddressListSteps addressList;
+    addressList.load = [this] { LoadAddressList(); };
+    addressList.addHooks = [this](store::RebuildHooks& hooks) {
+        addressbook::AddAddressListHook(m_run, hooks, &m_rebuild->cancelFlag());
+    };
+    m_rebuild = std::make_unique<store::RebuildController>(m_run, *this, *m_listFiles, *m_sendItems,
+                                                           std::move(addressList));
+    m_rebuild->RegisterCommands(m_commands);
+    m_sendItems->RegisterCommands(m_commands);
+    m_transfer = std::make_unique<store::TransferController>(m_run, *this);
+    m_transfer->RegisterCommands(m_commands);
+    store::FolderTreeController::WindowSteps treeSteps;
+    treeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
+    treeSteps.webTabRows = [this] {
+        return m_options.services.reading ? m_options.services.reading->WebTabRows()
+                                          : std::vector<store::WebTabRow>();
+    };
+    treeSteps.showRowMenu = [this](int id, int level, const std::string& column4, const QPoint& at) {
+        return m_contextMenus->ShowFolderTreeMenu(id, level, column4, at);
+    };
+    treeSteps.showNoRowMenu = [this](const QPoint& at) { m_contextMenus->ShowToolViewMenu(at); };
+    m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
+                                                           std::move(treeSteps));
+    m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
+    m_folderDialogs->RegisterCommands(m_commands);
+    m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *m_tree, [this](int id) {
+        const int tab = id == kWebTabs ? TabUnderPointer(Control(id)) : -1;
+        OnControlRightClick(id, tab, tab >= 0);
+    });
+    m_buttonBar = std::make_unique<ButtonBar>(m_run, *this, m_viewHistory, *m_windowLayout);
+    m_navigation = std::make_unique<NavigationController>(m_run, *this);
+    m_history = std::make_unique<MailHistoryController>(m_run, *this);
+    m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
+    m_controllers.push_back(std::make_unique<EditCommandsController>(m_run, *this));
+    for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
+             m_navigation.get(), m_history.get(), m_windowCommands.get(), m_controllers.back().get()})
+        owner->RegisterCommands(m_commands);
+    m_keys = std::make_unique<ShortcutKeys>(m_run, *this, *m_tree);
+    m_receive =
+        std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
+    ContextMenuController::Steps popupSteps;
+    popupSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    popupSteps.refreshToolView = [this] { RefreshToolView(); };
+    popupSteps.moveFolder = [this](int direction) { m_tree->MoveFolder(direction); };
+    m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(popupSteps));
+    m_contextMenus->RegisterCommands(m_commands);
+    m_areas.reset(new frame::WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree,
+                                         *m_transfer, *m_folderDialogs, *m_trash, *m_delete, *m_marks,
+                                         *m_navigation, *m_windowLayout, *m_composeSide});
+    m_areas->contextMenus = m_contextMenus.get();
+    // The reading side carries out what the web controls' and the content view's menus chose.
+    m_contextMenus->SetWebMenuPort(dynamic_cast<reading::WebMenuPort*>(m_options.services.reading));
+    for (const frame::ControllerFactory& make : m_options.controllers) {
+        std::unique_ptr<frame::CommandOwner> controller = make(m_run, *this);
+        controller->RegisterCommands(m_commands);
+        if (auto* display = dynamic_cast<frame::MailDisplayPort*>(controller.get()))
+            m_areas->display = display;
+        if (auto* events = dynamic_cast<frame::AddressListEvents*>(controller.get())) {
+            m_addressListEvents = events;
+            m_contextMenus->SetGroupMemberHandler(
+                [events](int command) { events->OnGroupMemberCommand(command); });
+        }
+        m_controllers.push_back(std::move(controller));
+    }
+    m_closeTimer.setInterval(100);
+    connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
+    m_receive->RegisterCommands(m_commands);
+    // The tray menu's exit ends the run as the program's own exit does, never hiding again.
+    m_tray = std::make_unique<TrayController>(
+        m_run, *this, m_options.trayIcon ? m_options.trayIcon(this) : frame::MakeSystemTrayIcon(this),
+        [this] {
+            m_run.settings.optionsWord2 |= common::kOption2ReallyEnd;
+            OnCancel();
+        });
+    m_tray->RegisterCommands(m_commands);
+    m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
+    // The menu bar shows the commands of every area, in the states the button bar knows.
+    MenuBarController::WindowSteps menuSteps;
+    menuSteps.buttonState = [this] { return m_buttonBar->CurrentButtonState(); };
+    m_controllers.push_back(
+        std::make_unique<MenuBarController>(m_run, *this, m_commands, std::move(menuSteps)));
+}
+
+CMain::~CMain() {
+    m_areas->display = nullptr;
+    m_controllers.clear(); // they act on the lists and controls below; the display's worker ends first
+    m_receive->StopReceiveWorker();
+    // The jobs read this window's lists: they stop before anything of it goes.
+    m_rebuild->Stop();
+    m_trash->StopCleanup();
+    // The controls show the lists and the tree that this window keeps, so they go first.
+    qApp->removeEventFilter(this);
+    m_windowLayout->DestroyControls();
+    m_listStack = nullptr;
+    m_listWidgets.reset();
+}
+
+int CMain::FindFolderIdByPath(std::string_view path) const {
+    const store::ListPane* folder = m_run.lists.folders().FindFolderByPath(path);
+    return folder ? folder->listId : 0;
+}
+
+QString CMain::Caption() const {
+    return QStringLiteral("%1 Version %2 [%3]")
+        .arg(QString::fromUtf8(common::kProductName), QString::fromUtf8(common::kProgramVersion),
+             QString::fromStdString(m_run.programFolder.string()));
+}
+
+void CMain::AddViewHistory(int listId, const std::string& title, const std::string& path) {
+    m_history->AddViewHistory(listId, title, path);
+}
+
+void CMain::ClearViewHistory() {
+    m_history->ClearViewHistory();
+}
+
+void CMain::CloseViewersOfList(int listId) {
+    if (frame::ReadingServices* reading = services().reading)
+        reading->CloseViewersOfList(*this, listId);
+}
+
+void CMain::FillRosterCombo() {
+    if (frame::AddressBookServices* addressBook = services().addressBook)
+        addressBook->FillRosterCombo(*this);
+}
+
+void CMain::OpenFolderInShell(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+std::string CMain::SelectedContentText() {
+    frame::ReadingServices* reading = services().reading;
+    return reading ? reading->SelectedContentText(*this) : std::string();
+}
+
+void CMain::MarkFoundText(const std::string& text, const std::string& lineStart, bool caseSensitive) {
+    if (frame::ReadingServices* reading = services().reading)
+        reading->MarkFoundText(*this, text, lineStart, caseSensitive);
+}
+
+void CMain::RearmReceiveTimer() {
+    m_receive->RearmReceiveTimer();
+}
+
+void CMain::StopReceiveTimer() {
+    m_receive->StopReceiveTimer();
+}
+
+transport::ReceivedMailSnapshot CMain::ReceivedMailSnapshotFor(int account) {
+    return m_receive->ReceivedMailSnapshotFor(account);
+}
+
+transport::TypedPasswords& CMain::serverTypedPasswords() {
+    return m_receive->TypedPasswordStore();
+}
+
+bool CMain::MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) {
+    return m_trash->MoveMailFileToTrash(path, header);
+}
+
+void CMain::RebuildFolderTree(bool keepState) {
+    m_tree->RebuildFolderTree(keepState, m_listRebuildReason, m_windowLayout->ListFont(font()));
+}
+
+void CMain::SelectTreeRowForList(int listId) {
+    m_tree->SelectTreeRowForList(listId);
+}
+
+void CMain::RefreshTreeCounts() {
+    m_tree->RefreshTreeCounts();
+}
+
+store::CTreeListCtrl* CMain::folderTree() const {
+    return m_tree->control();
+}
+
+void CMain::SetTreeRowCount(int listId, int count) {
+    m_tree->SetTreeRowCount(listId, count);
+}
+
+void CMain::SetBackupTreeRowCount(int year, int month, int count) {
+    m_tree->SetBackupTreeRowCount(year, month, count);
+}
+
+std::string CMain::GetSelectedTreeName() const {
+    return m_tree->GetSelectedTreeName();
+}
+
+store::SendItemFileEnv CMain::SendItemEnv() const {
+    return m_sendItems->SendItemEnv();
+}
+
+namespace {
+
+// The rebuild's progress popup, closed when it goes.
+class MainProgressWindow : public frame::ProgressWindow {
+public:
+    MainProgressWindow(QWidget* parent, platform::Profile* profile, const std::string& caption,
+                       std::function<void()> onCancel)
+        : m_window(profile) {
+        m_window.Create(parent, QString::fromStdString(caption));
+        m_window.SetRange(0, 100);
+        QObject::connect(&m_window, &frame::CProgressWnd::cancelled, &m_window, std::move(onCancel));
+    }
+    void SetText(const std::string& text) override { m_window.SetText(QString::fromStdString(text)); }
+    void SetPercent(int percent) override { m_window.SetPos(percent); }
+    void PaintNow() override { m_window.repaint(); }
+
+private:
+    frame::CProgressWnd m_window;
+};
+
+} // namespace
+
+std::unique_ptr<frame::ProgressWindow> CMain::OpenProgressWindow(const std::string& caption,
+                                                                 std::function<void()> onCancel) {
+    return std::make_unique<MainProgressWindow>(this, m_options.profile, caption, std::move(onCancel));
+}
+
+void CMain::SetControlText(int id, const std::string& text) {
+    QWidget* control = Control(id);
+    if (auto* separator = qobject_cast<frame::CSeparator*>(control))
+        separator->SetText(QString::fromStdString(text));
+    else if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (id == kStatusLeft || id == kStatusMiddle || id == kStatusRight)
+            ShowStatusLabelText(*label, text);
+        else
+            label->setText(QString::fromStdString(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(QString::fromStdString(text));
+}
+
+void CMain::PostCommand(int id) {
+    QMetaObject::invokeMethod(
+        this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+}
+
+void CMain::closeEvent(QCloseEvent* event) {
+    // The window never closes by itself: the close request decides whether the run ends.
+    event->ignore();
+    if (!m_ended)
+        OnCancel();
+}
+
+} // namespace mainwnd
+
+std::unique_ptr<frame::MainWindow> frame::MakeMainWindow(frame::StartOptions options) {
+    return std::make_unique<mainwnd::CMain>(std::move(options));
+}

@@ -1,0 +1,38 @@
+// A "mailto:" command line and the show request reaching the running copy.
+
+#include "frame/RunSettings.h"
+#include "mainwnd/widgets/CMain.h"
+#include "mainwnd/widgets/TrayController.h"
+
+#include <fstream>
+#include <strings.h>
+
+#include "common/AtomicFile.h"
+#include "mainwnd/ControlIds.h"
+
+namespace mainwnd {
+namespace {
+
+constexpr size_t kMailtoPrefixLength = 7;
+
+} // namespace
+
+void CMain::HandleInstanceMessage(const QString& message) {
+    std::string text = message.toStdString();
+    if (text.size() >= kMailtoPrefixLength &&
+        strncasecmp(text.c_str(), "mailto:", kMailtoPrefixLength) == 0) {
+        // The same road as a copy started with a "mailto:" command line: the file, then command 1262.
+        if (!common::WriteFileAtomically(HandOffPath(m_run), text))
+            std::remove(HandOffPath(m_run).c_str());
+        PostCommand(kCmdOpenHandOffFile);
+    }
+    // Bring the window to the front; the desktop may still decide to only flag it.
+    if (m_run.flags.inTray)
+        m_tray->RestoreFromTray();
+    else if (isHidden() || isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+} // namespace mainwnd

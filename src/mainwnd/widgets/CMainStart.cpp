@@ -1,0 +1,214 @@
+// The start of a run, in its fixed order.
+
+#include "frame/RunSettings.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/widgets/CMain.h"
+#include "mainwnd/widgets/MailHistoryController.h"
+#include "mainwnd/widgets/ReceiveController.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <fstream>
+#include <strings.h>
+
+#include "addressbook/BroadcastSample.h"
+#include "addressbook/widgets/AddressBookPanes.h"
+#include "common/DataFolder.h"
+#include "common/PresetAccount.h"
+#include "common/SettingsFile.h"
+#include "frame/widgets/MessageBox.h"
+#include "mainwnd/widgets/CLogin.h"
+#include "mainwnd/widgets/WindowLayout.h"
+#include "platform/Profile.h"
+#include "store/widgets/ListFilesController.h"
+#include "store/widgets/RebuildController.h"
+#include "store/widgets/TrashController.h"
+#include "transport/StartupSeams.h"
+
+namespace mainwnd {
+namespace {
+
+bool beginsWithMailto(std::string_view text) {
+    return text.size() >= 7 && strncasecmp(text.data(), "mailto:", 7) == 0;
+}
+
+// The broadcast folder gets its sample text on the first start.
+void WriteBroadcastSample(frame::RunContext& run) {
+    std::filesystem::path broadcast = run.dataFolder / "Doho";
+    std::filesystem::path text = broadcast / "Text";
+    std::error_code ec;
+    if (std::filesystem::is_directory(text, ec))
+        return;
+    std::filesystem::create_directories(text, ec);
+    if (addressbook::WriteBroadcastSampleFile(text))
+        run.settings.lastBroadcastText = addressbook::kBroadcastSampleName;
+}
+
+// The stored window fits the screen it opens on; the side panel keeps its limits.
+void ClampWindowSize(std::array<int, 10>& pos) {
+    pos[6] = std::clamp(pos[6], 210, 500);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    int maxWidth = area.width() * 9 / 10;
+    int maxHeight = area.height() * 9 / 10;
+    if (pos[2] >= maxWidth)
+        pos[2] = maxWidth;
+    if (pos[3] >= maxHeight)
+        pos[3] = maxHeight;
+    if (pos[2] < 200)
+        pos[2] = 200;
+    if (pos[3] < 150)
+        pos[3] = 150;
+}
+
+} // namespace
+
+bool CMain::OnInitDialog() {
+    // Icons, locale and the themed look come with Qt; the list layout, view fields, catalogue and
+    // records start at their defaults.
+    frame::ResetRunState(m_run);
+    m_run.flags.ClearBusy();
+    frame::ApplyDefaultSettings(m_run); // the catalogue, junk rules, accounts and options
+    m_listRebuildReason = 1;
+
+    m_listRebuildReason = frame::ReadRunSettings(m_run);
+    // A preview rectangle that cannot be a window's is forgotten.
+    if (m_run.settings.previewRect[3] != 0 || m_run.settings.previewRect[2] < 0)
+        m_run.settings.previewRect = {0, 0, 0, 0};
+    frame::ApplyPortablePaths(m_run);
+    frame::CorrectStartView(m_run);
+    m_windowLayout->CreateMainFonts();
+    // The first run offers the preset account.
+    if (m_run.settings.runCount == 0 && m_options.offerPresetAccount)
+        common::AddPresetAccount(m_run.settings.accounts);
+    CreateListPanes();
+    if (m_listWidgets)
+        m_listFiles->WatchListChanges(m_listStack);
+    // The controls with the button captions, edit margins, drop targets and search box.
+    m_windowLayout->CreateChildControls(true);
+    m_history->ClearViewHistory();
+    WriteBroadcastSample(m_run);
+    // The remembered view is shown once the lists are in.
+    frame::ViewState remembered = m_run.view;
+    m_run.view.currentFolderListId = kFirstFolderListId + m_run.view.currentFolderIndex;
+    ClampWindowSize(m_run.settings.windowPos);
+    for (const std::string& message : common::CreateMailStoreFolders(
+             m_run.dataFolder, common::ResolveBackupFolder(m_run.settings.backupFolder, m_run.dataFolder),
+             m_run.settings.accounts))
+        frame::ShowMessageBox(this, QString::fromStdString(message), frame::MessageIcon::Information);
+    const auto& pos = m_run.settings.windowPos;
+    setGeometry(pos[0], pos[1], pos[2], pos[3]);
+    // A second copy finds this window by its caption.
+    setWindowTitle(Caption());
+    if (m_options.profile) {
+        m_options.profile->WriteString(common::kProfileSection, "StartName", Caption().toStdString());
+        m_options.profile->Sync();
+    }
+    m_run.flags.bulkChange = 1; // the lists fill without row reports
+    CheckEndMarker();
+    LoadMailFolders(2);
+    LoadAllPaneSettings();
+    if (m_run.settings.displayItems.IsTreeItemShown(1632)) { // the web-mail view is in the tree
+        m_startWithWebMail = (m_run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0;
+        if (m_options.services.reading)
+            m_options.services.reading->StartWebMail(*this);
+    }
+    RebuildFolderTree();
+    if ((m_run.settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
+        // Ends the run without saving: startupUnfinished is still set.
+        m_endRequested = true;
+        QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
+        return false;
+    }
+    addressbook::ConvertLegacyMeibo(m_run, [this] { LoadAddressList(); });
+    LoadStartLists();
+    if (m_run.settings.displayItems.IsTreeItemShown(40004) &&
+        m_options.services.addressBook) // broadcast view
+        m_options.services.addressBook->InitBroadcastPage(*this);
+    // The clean-up of old trash, junk and mail starts once the window is up.
+    QMetaObject::invokeMethod(
+        this, [this] { m_trash->AutoDeleteTrashAndJunk(); }, Qt::QueuedConnection);
+    m_run.view.viewKind = remembered.viewKind;
+    m_run.view.currentFolderIndex = remembered.currentFolderIndex;
+    m_run.flags.bulkChange = 0;
+    // The switch picks the start view's list, row and tree row; the window itself is laid out
+    // once, at the end of the start, with its counts and buttons.
+    SwitchToList(m_run.view.viewKind, true, true);
+    m_run.flags.startupUnfinished = 0; // from here on, the end of the run saves
+    // The start view's row was picked while the window was set up; now it is shown.
+    UpdateItemView(GetCurrentListId(), -1);
+    if (m_run.view.viewKind != kViewWebMail &&
+        (m_run.settings.optionsWord & (common::kOptionWebHomeAtStart | common::kOptionWebTabsAtStart)) &&
+        m_options.services.reading)
+        m_options.services.reading->ShowCurrentWebTab(*this, true);
+    ArmReceiveTimer();
+    if (m_run.settings.optionsWord & common::kOptionMailtoLinks)
+        OnCommand(kCmdRegisterMailto);
+    HandleCommandLine();
+    // The copy lists of the last run's copy and move are spent.
+    std::error_code ec;
+    std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 1), ec);
+    std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 0), ec);
+    LayoutWindow();
+    UpdateStatusCounts();
+    UpdateButtonBar();
+    // An end asked for from outside while the start ran is carried out now that it is done.
+    if (m_endRequested)
+        QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
+    return true;
+}
+
+void CMain::CheckEndMarker() {
+    std::error_code ec;
+    if (std::filesystem::exists(frame::EndMarkerPath(m_run), ec)) {
+        m_listRebuildReason = 1;
+        m_previousRunAbnormal = true;
+        return;
+    }
+    std::ofstream marker(frame::EndMarkerPath(m_run), std::ios::binary | std::ios::trunc);
+    m_madeEndMarker = true;
+}
+
+void CMain::LoadStartLists() {
+    if (m_listRebuildReason != 0) {
+        // Holding Shift and Ctrl at start skips the rebuild.
+        Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+        if (!(held & Qt::ShiftModifier) || !(held & Qt::ControlModifier)) {
+            m_requestedRebuildReason = m_previousRunAbnormal ? 2 : 1;
+            m_rebuild->RebuildMailLists(m_requestedRebuildReason, 0);
+        }
+        m_listRebuildReason = 0;
+        return;
+    }
+    m_rebuild->LoadListsFromListFiles();
+}
+
+void CMain::ArmReceiveTimer() {
+    m_receive->ArmReceiveTimer();
+}
+
+void CMain::HandleCommandLine() {
+    std::error_code ec;
+    if (beginsWithMailto(m_run.commandLine)) {
+        std::ofstream out(HandOffPath(m_run), std::ios::binary | std::ios::trunc);
+        out.write(m_run.commandLine.data(), static_cast<std::streamsize>(m_run.commandLine.size()));
+        out.close();
+        PostCommand(kCmdOpenHandOffFile);
+    } else if (m_run.commandLine.empty()) {
+        std::filesystem::remove(HandOffPath(m_run), ec);
+    }
+}
+
+bool CMain::RunStartupLogin() {
+    CLogin login(m_run.settings.startupPassword, this);
+    m_login = &login;
+    const bool accepted = m_run.prompts->RunDialog(login) == QDialog::Accepted;
+    m_login = nullptr;
+    return accepted;
+}
+
+} // namespace mainwnd

@@ -1,0 +1,120 @@
+#include "mainwnd/widgets/EditCommandsController.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+#include "frame/widgets/Services.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/EditCommands.h"
+#include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
+
+namespace mainwnd {
+
+EditCommandsController::EditCommandsController(frame::RunContext& run, frame::MainWindowPort& window)
+    : m_run(run), m_window(window) {}
+
+void EditCommandsController::RegisterCommands(frame::CommandTable& table) {
+    for (const EditCommand& command : kEditCommands) {
+        frame::CommandRow row;
+        row.id = command.id;
+        row.owner = "edit";
+        row.caption = command.caption;
+        row.shortcut = command.shortcut;
+        row.handler = [this](int id) { Edit(id); };
+        table.Add(std::move(row));
+    }
+}
+
+void EditCommandsController::OnEditUndo() {
+    Edit(kCmdEditUndo);
+}
+
+void EditCommandsController::OnEditCut() {
+    Edit(kCmdEditCut);
+}
+
+void EditCommandsController::OnEditCopy() {
+    Edit(kCmdEditCopy);
+}
+
+void EditCommandsController::OnEditPaste() {
+    Edit(kCmdEditPaste);
+}
+
+void EditCommandsController::OnEditClear() {
+    Edit(kCmdEditClear);
+}
+
+void EditCommandsController::OnEditSelectAll() {
+    Edit(kCmdEditSelectAll);
+}
+
+void EditCommandsController::Edit(int command) {
+    switch (EditCommandTarget(command, m_run.view.viewKind, m_window.GetCurrentListId())) {
+    case EditTarget::None:
+        return;
+    case EditTarget::ContentView:
+        if (frame::ReadingServices* reading = m_window.services().reading)
+            reading->EditContentView(m_window, command == kCmdEditCopy
+                                                   ? frame::ReadingServices::ContentEdit::kCopy
+                                                   : frame::ReadingServices::ContentEdit::kSelectAll);
+        return;
+    case EditTarget::TextView:
+        EditText(command);
+        return;
+    case EditTarget::AddressList: {
+        store::CColorList* list = m_window.ListControl(store::kAddressListId);
+        if (!list || list->model()->rowCount() == 0)
+            return;
+        // One selection change for all rows; the focus stays where it is.
+        const int saved = m_run.flags.bulkChange.exchange(1);
+        list->selectAll();
+        m_run.flags.bulkChange = saved;
+        m_window.UpdateButtonBar();
+        return;
+    }
+    }
+}
+
+void EditCommandsController::EditText(int command) {
+    auto* text = qobject_cast<QPlainTextEdit*>(m_window.Control(kTextView));
+    if (!text)
+        return;
+    // The draft's text is read-only until its editing starts; the control's undo and a cursor's
+    // delete would change it all the same.
+    const bool editable = !text->isReadOnly();
+    switch (command) {
+    case kCmdEditUndo:
+        if (editable)
+            text->undo();
+        break;
+    case kCmdEditCut:
+        if (editable)
+            text->cut();
+        break;
+    case kCmdEditCopy:
+        text->copy();
+        break;
+    case kCmdEditPaste:
+        if (editable)
+            text->paste();
+        break;
+    case kCmdEditClear:
+        if (editable) {
+            QTextCursor cursor = text->textCursor();
+            cursor.removeSelectedText();
+            text->setTextCursor(cursor);
+        }
+        break;
+    case kCmdEditSelectAll:
+        text->selectAll();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace mainwnd

@@ -1,0 +1,53 @@
+#pragma once
+// Printing the selected item (1037) and the drafts view's text (1393): mails, sent and pending
+// items and HTML drafts print as HTML pages from the safe mail view; plain drafts print as text
+// with the program's own page layout.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/CommandTable.h"
+#include "frame/MainWindowPort.h"
+#include "frame/RunContext.h"
+
+class QPrinter;
+
+namespace frame {
+class MailDisplayPort;
+} // namespace frame
+
+namespace reading {
+
+class PrintController : public frame::CommandOwner {
+public:
+    PrintController(frame::RunContext& run, frame::MainWindowPort& port,
+                    const frame::MailDisplayPort* display);
+    // `display` tells whether the HTML part is shown; null: the window's own.
+    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+
+    void RegisterCommands(frame::CommandTable& table) override;
+    void OnPrint();          // 1037
+    void OnPrintDraftText(); // 1393
+
+    // Set on every printer before the print dialog asks the user (tests print into PDF files).
+    std::function<void(QPrinter&)> preparePrinter;
+    // Where an HTML print's end is told (tests).
+    std::function<void(bool ok)> htmlPrintDone;
+
+private:
+    const frame::MailDisplayPort* Display() const;
+    bool WritePrintHtml(int listId, std::string& page);
+    void PrintMailAsHtml(int listId, const std::string& draftPage);
+    std::string WriteReceivedMailPage(const std::string& mailPath);
+    void PrintHtmlFile(const std::string& page);
+    void PrintText();
+    void PrintTextOnPrinter(const std::string& text, const std::string& fileName);
+    std::unique_ptr<QPrinter> AskPrinter();
+
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
+    const frame::MailDisplayPort* m_display;
+};
+
+} // namespace reading

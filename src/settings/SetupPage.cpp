@@ -1,7 +1,0 @@
-#include "settings/SetupPage.h"
-
-namespace settings {
-
-SetupPage::~SetupPage() = default;
-
-} // namespace settings

@@ -1,0 +1,122 @@
+#pragma once
+// Taking the mail environment out: the program and the chosen parts of the data folder copied
+// into a product folder on another drive, so that the copy runs there as a whole environment.
+// Passwords are left out of the copy only; the data folder is read, never written. The copy
+// keeps a manifest of the send items and address-book files it wrote, by which bringing mail
+// back tells what was changed in the copy.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// The parts a take-out copies ("GoFlag"); the settings always go.
+inline constexpr int kTakeOutMail = 0x01;
+inline constexpr int kTakeOutHelp = 0x02;
+inline constexpr int kTakeOutAddressList = 0x04;
+inline constexpr int kTakeOutDrafts = 0x08; // drafts and pending items
+inline constexpr int kTakeOutSent = 0x10;
+inline constexpr int kTakeOutBroadcast = 0x20;
+
+inline constexpr const char* kProductFolderName = "Velmarquist";
+inline constexpr const char* kTakeOutManifestName = "takeout.lst";
+// The name of the program file in the copy.
+inline constexpr const char* kTakeOutProgramName = "velmarquist";
+
+inline constexpr std::string_view kTakeOutFailedMessage = "指定されたリソースのコピーに失敗しました";
+inline constexpr std::string_view kTakeOutCancelledMessage = "メール環境の持ち出しをキャンセルしました";
+inline constexpr std::string_view kTakeOutDoneMessage = "メール環境の持ち出しが成功しました";
+inline constexpr std::string_view kTakeOutOverlapMessage =
+    "持ち出し先にデータフォルダやプログラムのフォルダと重なるフォルダは指定できません";
+inline constexpr std::string_view kTakeOutProgramSkippedMessage =
+    "プログラムが1つのファイルではないため、プログラムはコピーしませんでした";
+
+// The product folder for the chosen folder: the folder itself when its last component is exactly
+// "Velmarquist", else its "Velmarquist" sub-folder. One trailing separator is ignored.
+std::filesystem::path TakeOutProductFolder(const std::filesystem::path& chosen);
+
+// True when `target` is, lies inside or holds `folder`, both resolved (links, "..") first.
+bool FoldersOverlap(const std::filesystem::path& target, const std::filesystem::path& folder);
+
+struct TakeOutOptions {
+    std::filesystem::path dataFolder;
+    // The folder of the running program, which the copy may not overlap either; empty: none.
+    std::filesystem::path programFolder;
+    // The program as one self-contained file; empty (a program of many files): not copied.
+    std::filesystem::path programFile;
+    // The help files beside the program; empty: none to take.
+    std::filesystem::path helpFolder;
+    int parts = 0;
+    // The settings files the copy gets, as the running program would save them without the
+    // account passwords; unset: the data folder's files, their password lines left out.
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> versionFile;
+};
+
+// The options for the running program: an AppImage ($APPIMAGE) is copied as the program file, a
+// program of many files is not; its help folder goes with the help part.
+TakeOutOptions TakeOutOptionsOfThisProgram(const std::filesystem::path& dataFolder, int parts);
+
+enum class TakeOutStatus { Done, Failed, Cancelled, Refused };
+
+struct TakeOutResult {
+    TakeOutStatus status = TakeOutStatus::Done;
+    std::string error; // the failed folder or file and the system's error text
+    int mails = 0;     // received mail files
+    int sendItems = 0; // files of drafts, pending and sent items
+    int addressFiles = 0;
+    int otherFiles = 0; // settings, help, broadcast and the program
+    bool programSkipped = false;
+    bool keyCopied = false; // the copy got sealed mails and with them the data folder's key
+};
+
+// The summary the user sees at the end.
+std::string TakeOutSummary(const TakeOutResult& result);
+
+// One line per file the take-out wrote: its path relative to the product folder, size and
+// modification time.
+struct ManifestEntry {
+    std::uintmax_t size = 0;
+    std::int64_t mtimeNs = 0;
+};
+using TakeOutManifest = std::map<std::string, ManifestEntry>;
+
+std::string FormatTakeOutManifest(const TakeOutManifest& manifest);
+TakeOutManifest ParseTakeOutManifest(std::string_view bytes);
+
+class TakeOutMailEnvironment {
+public:
+    // `productFolder` is the whole destination (TakeOutProductFolder of the chosen folder); it and
+    // its missing parents are created.
+    TakeOutMailEnvironment(TakeOutOptions options, std::filesystem::path productFolder);
+
+    // The text of the step and its position (0-100); called on the running thread.
+    void SetProgress(std::function<void(const std::string& text, int percent)> progress) {
+        m_progress = std::move(progress);
+    }
+
+    // Runs the steps in order; stops after the current step once `cancel` is set.
+    TakeOutResult Run(const std::atomic<bool>* cancel = nullptr);
+
+private:
+    struct RunState;
+    bool CopySettings(RunState& run);
+    bool CopyAddressList(RunState& run);
+    bool CopyHelp(RunState& run);
+    bool CopySendList(RunState& run, const char* folder);
+    bool CopyReceivedMail(RunState& run);
+    bool CopyBroadcast(RunState& run);
+    void Report(const std::string& text, int percent) const;
+
+    TakeOutOptions m_options;
+    std::filesystem::path m_product;
+    std::function<void(const std::string&, int)> m_progress;
+};
+
+} // namespace settings

@@ -1,0 +1,283 @@
+#include "settings/widgets/OtherProgramMailController.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/DataFolder.h"
+#include "common/OptionBits.h"
+#include "frame/MainWindowPort.h"
+#include "frame/ProgressWindow.h"
+#include "frame/RunContext.h"
+#include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/WindowAreas.h"
+#include "mainwnd/PopupCommands.h"
+#include "settings/ExternalMailImport.h"
+#include "settings/widgets/CWinMail.h"
+#include "store/ListIds.h"
+#include "store/MailImport.h"
+#include "store/RowFiles.h"
+#include "store/SendItemList.h"
+#include "store/widgets/CColorList.h"
+#include "store/widgets/FolderTreeController.h"
+
+namespace settings {
+
+namespace fs = std::filesystem;
+using platform::BackgroundJob;
+using namespace mainwnd::popupcmd;
+
+namespace {
+
+constexpr int kOtherList = store::kOtherProgramsListId;
+constexpr const char* kFoldersOffText = "メールフォルダが無効になっているためインポートできません。";
+constexpr const char* kProgressCaption = "メールのインポート";
+// The share of an import's progress bar that taking the rows' mails out of the store fills.
+constexpr int kTakeOutShare = 50;
+
+} // namespace
+
+OtherProgramMailController::OtherProgramMailController(frame::RunContext& run, frame::MainWindowPort& port,
+                                                       store::FolderTreeController* tree)
+    : m_run(run), m_port(port), m_tree(tree) {
+    m_run.extractStoreMessage = [this](const std::string& folder, const std::string& text) {
+        return settings::ExtractDbxRowMessage(m_run.lists, folder, text);
+    };
+    if (m_tree) {
+        store::FolderTreeController::OtherProgramSteps steps;
+        steps.openFolder = [this](const std::string& folder) { OpenExternalFolder(folder); };
+        steps.importInto = [this](int target) { ImportExternalMailsToFolder(target); };
+        m_tree->SetOtherProgramSteps(std::move(steps));
+    }
+}
+
+OtherProgramMailController::~OtherProgramMailController() {
+    m_job.Stop();
+    m_run.extractStoreMessage = nullptr;
+    if (m_tree)
+        m_tree->SetOtherProgramSteps({});
+}
+
+std::unique_ptr<frame::CommandOwner> OtherProgramMailController::Make(frame::RunContext& run,
+                                                                      frame::MainWindowPort& port) {
+    auto* window = dynamic_cast<frame::MainWindow*>(&port);
+    return std::make_unique<OtherProgramMailController>(run, port, window ? &window->areas().tree : nullptr);
+}
+
+void OtherProgramMailController::RegisterCommands(frame::CommandTable& table) {
+    table.Add(kImportOtherItem, "imports", [this] { ImportExternalFolder(); });
+    table.Add(kImportOtherToDrafts, "imports", [this] { ImportExternalDrafts(); });
+    table.Add(kImportOtherFolder, "imports", [this] { ImportWholeExternalFolder(); });
+    table.Add(kImportOtherFolderToDrafts, "imports", [this] { ImportWholeExternalToDrafts(); });
+}
+
+void OtherProgramMailController::OpenExternalFolder(const std::string& folder) {
+    const int savedBusy = m_run.flags.listBusy.exchange(1);
+    // The bar moves only when the percentage does: a store of many messages reads them by the
+    // hundred thousand.
+    int shown = -1;
+    const settings::OtherFolderProgress progress = [this, &shown](std::size_t done, std::size_t total) {
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
+        if (percent != shown)
+            m_port.ShowReceiveProgress(shown = percent);
+        return true;
+    };
+    settings::OpenOtherProgramFolder(m_run.lists, m_run.settings.accounts, m_run.secrets, folder, m_view,
+                                     progress);
+    m_port.ShowReceiveProgress(-1);
+    m_run.flags.listBusy = savedBusy;
+    m_port.SetTreeRowCount(kOtherList, m_run.lists.FindList(kOtherList)->rows.Count());
+}
+
+bool OtherProgramMailController::MailFoldersShown() const {
+    if (m_run.settings.displayItems.IsTreeItemShown(store::kTreeFolderGroupId))
+        return true;
+    m_run.prompts->ShowMessage(kFoldersOffText, frame::MessageIcon::Information);
+    return false;
+}
+
+std::vector<std::string> OtherProgramMailController::SourcesOf(const std::vector<int>& rows) {
+    std::vector<std::string> sources;
+    sources.reserve(rows.size());
+    int shown = -1;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        std::string path = m_port.GetRowFilePath(kOtherList, rows[k]);
+        if (!path.empty())
+            sources.push_back(std::move(path));
+        // Taking messages out of a store is the first half of an import's way; it runs here, on
+        // the window's thread, which paints the bar itself.
+        const int percent = static_cast<int>((k + 1) * kTakeOutShare / rows.size());
+        if (m_progress && percent != shown) {
+            m_progress->SetPercent(shown = percent);
+            m_progress->PaintNow();
+        }
+    }
+    return sources;
+}
+
+void OtherProgramMailController::ImportExternalFolder() {
+    ImportRowsToChosenFolder(m_port.SelectedRows(kOtherList));
+}
+
+void OtherProgramMailController::ImportExternalDrafts() {
+    ImportRowsToDrafts(m_port.SelectedRows(kOtherList));
+}
+
+void OtherProgramMailController::OnEveryRow(
+    void (OtherProgramMailController::*import)(const std::vector<int>&)) {
+    const std::vector<int> selected = m_port.SelectedRows(kOtherList);
+    std::vector<int> rows(static_cast<std::size_t>(m_run.lists.FindList(kOtherList)->rows.Count()));
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k] = static_cast<int>(k);
+    (this->*import)(rows);
+    if (store::CColorList* list = m_port.ListControl(kOtherList))
+        list->SelectSingleRow(selected.empty() ? -1 : selected.front());
+}
+
+void OtherProgramMailController::ImportWholeExternalFolder() {
+    OnEveryRow(&OtherProgramMailController::ImportRowsToChosenFolder);
+}
+
+void OtherProgramMailController::ImportWholeExternalToDrafts() {
+    OnEveryRow(&OtherProgramMailController::ImportRowsToDrafts);
+}
+
+void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>& rows) {
+    if (!MailFoldersShown() || m_job.IsRunning())
+        return;
+    if (m_run.lists.FindList(kOtherList)->rows.Count() == 0 || rows.empty())
+        return;
+    const store::FolderTable& table = m_run.lists.folders();
+    std::vector<CWinMail::FolderChoice> choices;
+    for (int ordinal = table.CountServerFolders(); ordinal < store::kFolderCount; ++ordinal) {
+        const store::ListPane& entry = table.Entry(ordinal);
+        if (entry.inUse)
+            choices.push_back({entry.displayName, entry.folderPath});
+    }
+    // The tree may be built again for a new folder: the source's name is taken first.
+    const std::string sourceName = m_port.GetSelectedTreeName();
+    CWinMail dialog(*m_run.prompts, sourceName, std::move(choices), m_run.lists.paths().mailRoot,
+                    table.CountFolders(), m_run.settings.colorStyle, m_port.DialogParent());
+    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.newFolder()) {
+        m_port.LoadMailFolders(2);
+        m_run.view.currentFolderIndex = -1;
+        m_port.RebuildFolderTree(true);
+        m_port.RefreshTreeCounts();
+    }
+    const int target = m_port.FindFolderIdByPath(dialog.target());
+    if (target == 0)
+        return;
+    if (rows.size() > static_cast<std::size_t>(settings::kImportProgressWindowThreshold)) {
+        m_progress = m_port.OpenProgressWindow(kProgressCaption, [this] { m_job.Cancel(); });
+        m_progress->SetText(sourceName + " をインポート中...");
+        m_progress->SetPercent(0);
+    }
+    StartImport(SourcesOf(rows), target, true, false);
+}
+
+void OtherProgramMailController::ImportExternalMailsToFolder(int targetListId) {
+    if (!MailFoldersShown() || m_job.IsRunning())
+        return;
+    const store::ListPane* target = m_run.lists.folders().FindInUseByListId(targetListId);
+    std::error_code ec;
+    if (!target || !fs::is_directory(target->folderPath, ec)) {
+        m_run.prompts->ShowMessage(std::string("フォルダが無効になっているためインポートできません。\n\n") +
+                                       (target ? target->folderPath : std::string()),
+                                   frame::MessageIcon::Information);
+        return;
+    }
+    StartImport(SourcesOf(m_port.SelectedRows(kOtherList)), targetListId, false, true);
+}
+
+void OtherProgramMailController::StartImport(std::vector<std::string> sources, int targetListId,
+                                             bool tellCount, bool selectAdded) {
+    const store::ListPane* target = m_run.lists.folders().FindInUseByListId(targetListId);
+    if (!target || sources.empty()) {
+        m_progress.reset();
+        return;
+    }
+    store::MailImportOptions options;
+    options.sequence = &m_run.settings.sequenceNumber;
+    if (m_run.settings.optionsWord & common::kOptionScrambleMailFiles)
+        options.sealWith = &m_run.secrets;
+    options.otherVersionWrote = m_run.upgradeRun;
+    if (m_progress) {
+        // Only a changed percentage is posted.
+        auto shown = std::make_shared<int>(-1);
+        const int count = static_cast<int>(sources.size());
+        options.onProgress = [this, count, shown](int handled) {
+            const int percent = kTakeOutShare + handled * (100 - kTakeOutShare) / count;
+            if (percent == *shown)
+                return;
+            *shown = percent;
+            if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
+                context->Post([this, percent] {
+                    if (m_progress)
+                        m_progress->SetPercent(percent);
+                });
+        };
+    }
+    auto files = std::make_shared<std::vector<std::string>>(std::move(sources));
+    const fs::path folder = target->folderPath;
+    const bool started = m_job.Start(
+        *this,
+        [files, folder, options](BackgroundJob::Context& context) mutable {
+            options.cancel = context.CancelToken();
+            return settings::ImportExternalMails(*files, folder, options);
+        },
+        [this, targetListId, tellCount, selectAdded](settings::ExternalImportResult result) {
+            m_progress.reset();
+            const int added = static_cast<int>(result.mails.size());
+            int last = -1;
+            if (store::ListPane* pane = m_run.lists.folders().FindInUseByListId(targetListId)) {
+                const int savedGuard = m_run.flags.bulkChange.exchange(1);
+                last = store::AddArrivedRows(*pane, result.mails,
+                                             store::MakeMailRowContext(m_run.lists, m_run.settings.accounts));
+                m_run.flags.bulkChange = savedGuard;
+            }
+            if (selectAdded && last >= 0 && targetListId == m_port.GetCurrentListId())
+                m_port.SelectRow(targetListId, last);
+            m_port.UpdateStatusCounts();
+            m_port.RefreshTreeCounts();
+            for (const std::string& source : result.alreadyThere)
+                m_run.prompts->ShowMessage(
+                    settings::AlreadyImportedText(fs::path(source).filename().string()),
+                    frame::MessageIcon::Information);
+            for (const std::string& source : result.failed)
+                m_run.prompts->ShowMessage(source + "\n" + store::kImportFailedText,
+                                           frame::MessageIcon::Warning);
+            if (tellCount && added > 0)
+                m_run.prompts->ShowMessage(settings::ImportedCountText(added),
+                                           frame::MessageIcon::Information);
+        });
+    if (!started)
+        m_progress.reset();
+}
+
+void OtherProgramMailController::ImportRowsToDrafts(const std::vector<int>& rows) {
+    store::ListPane* drafts = m_run.lists.FindList(store::kDraftsListId);
+    if (!drafts)
+        return;
+    store::SendItemFileEnv env;
+    env.mailRoot = m_run.lists.paths().mailRoot;
+    env.dataFolder = m_run.dataFolder;
+    const fs::path draftsFolder = env.mailRoot / common::kYsndFolder;
+    int count = 0;
+    for (const std::string& source : SourcesOf(rows)) {
+        const std::optional<std::string> record = settings::ImportMailAsDraft(source, draftsFolder, env);
+        if (!record)
+            continue;
+        common::SendItemRecord read;
+        store::ReadSendItemRecord(*record, read, env);
+        store::AddSendItemRow(*drafts, read, true);
+        ++count;
+    }
+    if (count == 0)
+        return;
+    m_port.RefreshTreeCounts();
+    m_run.prompts->ShowMessage(settings::ImportedCountText(count), frame::MessageIcon::Information);
+}
+
+} // namespace settings

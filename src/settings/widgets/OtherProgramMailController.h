@@ -1,0 +1,72 @@
+#pragma once
+// The other mail program's store in the window: a folder of it shown in list 42000 (read from
+// the store, or from the list kept in its mirror), a ".dbx" message taken out when its row's
+// file is needed, and the selected rows imported into a mail folder (chosen in a dialog, or the
+// folder they are dropped on) or made drafts. Copies are made on a background job with a
+// progress window past 50 mails; rows are added on the window's thread.
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/CommandTable.h"
+#include "platform/BackgroundJob.h"
+#include "settings/OtherProgramFolderView.h"
+
+namespace frame {
+class MainWindowPort;
+class ProgressWindow;
+} // namespace frame
+namespace frame {
+struct RunContext;
+} // namespace frame
+
+namespace store {
+class FolderTreeController;
+}
+
+namespace settings {
+
+class OtherProgramMailController : public QObject, public frame::CommandOwner {
+public:
+    // `tree` (may be null) takes the steps of the store's rows for the controller's life.
+    OtherProgramMailController(frame::RunContext& run, frame::MainWindowPort& port,
+                               store::FolderTreeController* tree);
+    ~OtherProgramMailController() override;
+    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+
+    void RegisterCommands(frame::CommandTable& table) override;
+
+    // Shows a folder of the store (its path) in list 42000 and writes its count into its tree row.
+    void OpenExternalFolder(const std::string& folder);
+    void ImportExternalFolder();        // 43102: the selected rows into a folder the user picks
+    void ImportExternalDrafts();        // 43101: the selected rows made drafts
+    void ImportWholeExternalFolder();   // 43103: every row, as 43102
+    void ImportWholeExternalToDrafts(); // 43104: every row, as 43101
+    // The selected rows dropped on the tree row of a folder.
+    void ImportExternalMailsToFolder(int targetListId);
+
+private:
+    bool MailFoldersShown() const;
+    void ImportRowsToChosenFolder(const std::vector<int>& rows);
+    void ImportRowsToDrafts(const std::vector<int>& rows);
+    // The mail files of rows of list 42000 (".dbx" messages taken out first); rows without one
+    // are left out.
+    std::vector<std::string> SourcesOf(const std::vector<int>& rows);
+    // Copies the sources into the folder of `targetListId` on the job; `tellCount` ends with the
+    // count of mails imported, `selectAdded` selects the last added row in the target list.
+    void StartImport(std::vector<std::string> sources, int targetListId, bool tellCount, bool selectAdded);
+    // Runs `import` on every row, then leaves selected only the row that was selected first.
+    void OnEveryRow(void (OtherProgramMailController::*import)(const std::vector<int>&));
+
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_port;
+    store::FolderTreeController* m_tree;
+    settings::OtherProgramViewState m_view;
+    std::unique_ptr<frame::ProgressWindow> m_progress;
+    platform::BackgroundJob m_job; // last: stops before the members its work uses go
+};
+
+} // namespace settings

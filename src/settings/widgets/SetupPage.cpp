@@ -1,0 +1,7 @@
+#include "settings/widgets/SetupPage.h"
+
+namespace settings {
+
+SetupPage::~SetupPage() = default;
+
+} // namespace settings

@@ -1,0 +1,249 @@
+#include "mainwnd/ShortcutDispatch.h"
+
+#include <gtest/gtest.h>
+
+#include "mainwnd/ControlIds.h"
+#include "store/ListIds.h"
+
+using namespace mainwnd;
+
+namespace {
+
+enum Modifiers { kNone = 0, kAlt = 1, kCtrl = 2, kShift = 4 };
+
+constexpr int kFolder = store::kFirstFolderListId + 3;
+
+// A key in the folder view of a folder whose list has its control, nothing focused, every
+// control available.
+ShortcutInput Key(int key, int modifiers = kNone) {
+    ShortcutInput in;
+    in.key.key = key;
+    in.key.systemKey = (modifiers & kAlt) != 0;
+    in.key.ctrl = (modifiers & kCtrl) != 0;
+    in.key.shift = (modifiers & kShift) != 0;
+    in.viewKind = store::kViewMailFolder;
+    in.currentListId = kFolder;
+    in.currentListHasControl = true;
+    return in;
+}
+
+ShortcutInput Web(ShortcutInput in) {
+    in.viewKind = store::kViewWebMail;
+    in.currentListId = 0;
+    in.currentListHasControl = false;
+    return in;
+}
+
+ShortcutInput OnList(ShortcutInput in, int viewKind, int listId) {
+    in.viewKind = viewKind;
+    in.currentListId = listId;
+    return in;
+}
+
+ShortcutInput Focus(ShortcutInput in, int control) {
+    in.focusControl = control;
+    return in;
+}
+
+// Every control of the window hidden or disabled.
+ShortcutInput Blocked(ShortcutInput in) {
+    in.controlBlocked = [](int) { return true; };
+    return in;
+}
+
+using K = ShortcutKind;
+constexpr ShortcutAction kNo{};
+constexpr ShortcutAction Post(int command) {
+    return {K::PostCommand, command, true};
+}
+constexpr ShortcutAction Act(K kind, int value = 0) {
+    return {kind, value, true};
+}
+
+struct Case {
+    const char* name;
+    ShortcutInput input;
+    ShortcutAction action;
+};
+
+void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        const ShortcutAction got = DispatchShortcutKey(c.input);
+        EXPECT_EQ(got.kind, c.action.kind) << c.name;
+        EXPECT_EQ(got.value, c.action.value) << c.name;
+        EXPECT_EQ(got.handled, c.action.handled) << c.name;
+    }
+}
+
+TEST(ShortcutDispatch, AltKeys) {
+    ShortcutInput junk = OnList(Key(kKeyF1 + 3, kAlt), store::kViewJunk, store::kJunkListId);
+    ShortcutInput trash = OnList(Key(kKeyF1 + 3, kAlt), store::kViewTrash, store::kTrashListId);
+    ShortcutInput sent = OnList(Key(kKeyF1, kAlt), store::kViewSent, store::kSentListId);
+    Check({
+        {"Alt+Shift+Home in the web view", Web(Key(kKeyHome, kAlt | kShift)), Act(K::SetHomePosition)},
+        {"Alt+Shift+Home elsewhere", Key(kKeyHome, kAlt | kShift), kNo},
+        {"Alt+Ctrl+Shift+Home", Web(Key(kKeyHome, kAlt | kCtrl | kShift)), kNo},
+        {"Alt+Shift+another key", Web(Key(kKeyEnter, kAlt | kShift)), kNo},
+        {"Alt+Ctrl+Home", Web(Key(kKeyHome, kAlt | kCtrl)), kNo},
+        {"Alt+Ctrl+F2", Key(kKeyF1 + 1, kAlt | kCtrl), kNo},
+        {"Alt+Enter", Key(kKeyEnter, kAlt), Post(kCmdItemProperties)},
+        {"Alt+Enter in the web view", Web(Key(kKeyEnter, kAlt)), Post(kCmdItemProperties)},
+        {"Alt+Home in the web view", Web(Key(kKeyHome, kAlt)), Post(kWebHome)},
+        {"Alt+Home elsewhere", Key(kKeyHome, kAlt), kNo},
+        {"Alt+Home, home button disabled", Blocked(Web(Key(kKeyHome, kAlt))), kNo},
+        {"Alt+Left in the web view", Web(Key(kKeyLeft, kAlt)), Post(kWebBack)},
+        {"Alt+Left elsewhere", Key(kKeyLeft, kAlt), kNo},
+        {"Alt+Right in the web view", Web(Key(kKeyRight, kAlt)), Post(kWebForward)},
+        {"Alt+Right elsewhere", Key(kKeyRight, kAlt), kNo},
+        {"Alt+F1", Key(kKeyF1, kAlt), Post(9002)},
+        {"Alt+F2", Key(kKeyF1 + 1, kAlt), Post(9005)},
+        {"Alt+F3", Key(kKeyF1 + 2, kAlt), Post(9008)},
+        {"Alt+F4 on a folder", Key(kKeyF1 + 3, kAlt), Post(9006)},
+        {"Alt+F4 on the junk list", junk, Post(9006)},
+        {"Alt+F4 on the trash", trash, kNo},
+        {"Alt+F5", Key(kKeyF1 + 4, kAlt), Post(9007)},
+        {"Alt+F6", Key(kKeyF1 + 5, kAlt), Post(9009)},
+        {"Alt+F7", Key(kKeyF1 + 6, kAlt), Post(9010)},
+        {"Alt+F1 on the sent items", sent, kNo},
+        {"Alt+F2 in the web view", Web(Key(kKeyF1 + 1, kAlt)), kNo},
+        {"Alt+F8", Key(kKeyF1 + 7, kAlt), kNo},
+        {"Alt+A", Key('A', kAlt), kNo},
+    });
+}
+
+TEST(ShortcutDispatch, CtrlShiftKeys) {
+    ShortcutInput newFolder = Key('E', kCtrl | kShift);
+    newFolder.folderGroupShown = true;
+    Check({
+        {"Ctrl+Shift+Tab in the web view", Web(Key(kKeyTab, kCtrl | kShift)),
+         Act(K::SelectAdjacentWebTab, 0)},
+        {"Ctrl+Shift+Tab elsewhere", Key(kKeyTab, kCtrl | kShift), kNo},
+        {"Ctrl+Shift+Up", Key(kKeyUp, kCtrl | kShift), Post(kMailFontLarger)},
+        {"Ctrl+Shift+Down", Key(kKeyDown, kCtrl | kShift), Post(kMailFontSmaller)},
+        {"Ctrl+Shift+Up, button hidden", Blocked(Key(kKeyUp, kCtrl | kShift)), kNo},
+        {"Ctrl+Shift+A", Key('A', kCtrl | kShift), Post(kCmdMarkAllRead)},
+        {"Ctrl+Shift+B", Key('B', kCtrl | kShift), Post(kBtnAddressBook)},
+        {"Ctrl+Shift+C", Key('C', kCtrl | kShift), Post(kCmdNewAddressEntry)},
+        {"Ctrl+Shift+E, user folders shown", newFolder, Post(1617)},
+        {"Ctrl+Shift+E, user folders not shown", Key('E', kCtrl | kShift), kNo},
+        {"Ctrl+Shift+F", Key('F', kCtrl | kShift), Post(kBtnSearch)},
+        {"Ctrl+Shift+G", Key('G', kCtrl | kShift), Post(kBtnMark)},
+        {"Ctrl+Shift+G, mark disabled", Blocked(Key('G', kCtrl | kShift)), kNo},
+        {"Ctrl+Shift+I", Key('I', kCtrl | kShift), Act(K::ShowFirstFolder)},
+        {"Ctrl+Shift+O", Key('O', kCtrl | kShift), Act(K::ShowPending)},
+        {"Ctrl+Shift+R", Key('R', kCtrl | kShift), Post(kBtnReplyAll)},
+        {"Ctrl+Shift+R, button hidden", Blocked(Key('R', kCtrl | kShift)), Post(kBtnReplyAll)},
+        {"Ctrl+Shift+S", Blocked(Key('S', kCtrl | kShift)), Post(kCmdNewGroupList)},
+        {"Ctrl+Shift+T in the web view", Web(Key('T', kCtrl | kShift)), Post(kWebAddTab)},
+        {"Ctrl+Shift+T elsewhere", Key('T', kCtrl | kShift), kNo},
+        {"Ctrl+Shift+V", Key('V', kCtrl | kShift), Post(kCmdToggleToolView)},
+        {"Ctrl+Shift+W in the web view", Web(Key('W', kCtrl | kShift)), Act(K::DeleteWebTab, -1)},
+        {"Ctrl+Shift+W elsewhere", Key('W', kCtrl | kShift), kNo},
+        {"Ctrl+Shift+X", Blocked(Key('X', kCtrl | kShift)), Post(kBtnFolderBack)},
+        {"Ctrl+Shift+Y", Blocked(Key('Y', kCtrl | kShift)), Post(1819)},
+        {"Ctrl+Shift+Z in the web view", Web(Key('Z', kCtrl | kShift)), Post(kWebHistory)},
+        {"Ctrl+Shift+Z elsewhere", Key('Z', kCtrl | kShift), kNo},
+        {"Ctrl+Shift+D", Key('D', kCtrl | kShift), kNo},
+        {"Ctrl+Shift+Delete", Key(kKeyDelete, kCtrl | kShift), kNo},
+    });
+}
+
+TEST(ShortcutDispatch, ShiftKeys) {
+    Check({
+        {"Shift+Delete", Key(kKeyDelete, kShift), Post(kBtnDelete)},
+        {"Shift+Delete, delete disabled", Blocked(Key(kKeyDelete, kShift)), kNo},
+        {"Shift+Delete on the tree", Focus(Key(kKeyDelete, kShift), kFolderTree), Post(kBtnDelete)},
+        {"Shift+Tab", Focus(Key(kKeyTab, kShift), kFolderTree), kNo},
+        {"Shift+A", Key('A', kShift), kNo},
+    });
+}
+
+TEST(ShortcutDispatch, CtrlKeys) {
+    ShortcutInput search = Key('E', kCtrl);
+    search.quickSearchUsable = true;
+    std::vector<Case> cases = {
+        {"Ctrl+Tab in the web view", Web(Key(kKeyTab, kCtrl)), Act(K::SelectAdjacentWebTab, 1)},
+        {"Ctrl+Tab elsewhere", Key(kKeyTab, kCtrl), kNo},
+        {"Ctrl+Down", Key(kKeyDown, kCtrl), Post(kBtnNextUnread)},
+        {"Ctrl+9 in the web view", Web(Key('9', kCtrl)), Act(K::SelectWebTab, -1)},
+        {"Ctrl+3 elsewhere", Key('3', kCtrl), kNo},
+        {"Ctrl+0 in the web view", Web(Key('0', kCtrl)), kNo},
+        {"Ctrl+B", Key('B', kCtrl), Post(kCmdSelectAll)},
+        {"Ctrl+E in the web view", Web(Key('E', kCtrl)), {K::PostCommand, 60112, false}},
+        {"Ctrl+E in the web view, find disabled", Blocked(Web(Key('E', kCtrl))), kNo},
+        {"Ctrl+E, quick search usable", search, Act(K::FocusQuickSearch)},
+        {"Ctrl+E, quick search hidden", Key('E', kCtrl), kNo},
+        {"Ctrl+F", Key('F', kCtrl), Post(kBtnForward)},
+        {"Ctrl+F, forward disabled", Blocked(Key('F', kCtrl)), kNo},
+        {"Ctrl+G", Key('G', kCtrl), Post(kToggleContentView)},
+        {"Ctrl+H in the web view", Web(Key('H', kCtrl)), Post(kWebFavorites)},
+        {"Ctrl+H elsewhere", Key('H', kCtrl), kNo},
+        {"Ctrl+I", Key('I', kCtrl), Post(kShowItemAgain)},
+        {"Ctrl+K", Key('K', kCtrl), Post(kBtnRedirect)},
+        {"Ctrl+M", Key('M', kCtrl), Post(kBtnReceive)},
+        {"Ctrl+M, receive disabled", Blocked(Key('M', kCtrl)), kNo},
+        {"Ctrl+N", Key('N', kCtrl), Post(kBtnNewMail)},
+        {"Ctrl+O", Blocked(Key('O', kCtrl)), Act(K::OpenItemInViewer)},
+        {"Ctrl+Q", Key('Q', kCtrl), Post(kBtnRead)},
+        {"Ctrl+R in the web view", Web(Key('R', kCtrl)), Post(kWebReload)},
+        {"Ctrl+R elsewhere", Key('R', kCtrl), Post(kBtnReply)},
+        {"Ctrl+R, reply disabled", Blocked(Key('R', kCtrl)), kNo},
+        {"Ctrl+S", Key('S', kCtrl), Post(kCmdToggleSearchView)},
+        {"Ctrl+W", Key('W', kCtrl), Post(kCmdToggleMainButtons)},
+        {"Ctrl+Y", Key('Y', kCtrl), Post(kCmdShowAddressList)},
+    };
+    for (int n = 0; n < 8; ++n)
+        cases.push_back({"Ctrl+1 to 8 in the web view", Web(Key('1' + n, kCtrl)), Act(K::SelectWebTab, n)});
+    // The focused control keeps these.
+    for (char key : {'0', 'A', 'C', 'D', 'J', 'L', 'P', 'T', 'U', 'V', 'X', 'Z'})
+        cases.push_back({"a Ctrl key of the focused control", Key(key, kCtrl), kNo});
+    Check(cases);
+}
+
+TEST(ShortcutDispatch, KeysWithoutModifiers) {
+    ShortcutInput treeWithoutList = Focus(Key(kKeyTab), kFolderTree);
+    treeWithoutList.currentListHasControl = false;
+    ShortcutInput webBrowser = Focus(Web(Key(kKeyTab)), kFolderTree);
+    webBrowser.webBrowserExists = true;
+    Check({
+        {"Tab from the tree", Focus(Key(kKeyTab), kFolderTree), Act(K::FocusCurrentList)},
+        {"Tab from the tree, no list control", treeWithoutList, kNo},
+        {"Tab from the tree to the web browser", webBrowser, Act(K::FocusWebBrowser)},
+        {"Tab from the tree, no web browser", Focus(Web(Key(kKeyTab)), kFolderTree), kNo},
+        {"Tab from the shown list", Focus(Key(kKeyTab), kFolder), Act(K::FocusFolderTree)},
+        {"Tab from another list", Focus(Key(kKeyTab), store::kTrashListId), kNo},
+        {"Tab from another control", Key(kKeyTab), kNo},
+        {"Enter in the address combo", Focus(Web(Key(kKeyEnter)), kWebAddressCombo), Act(K::GoToTypedUrl)},
+        {"Enter in the quick search", Focus(Key(kKeyEnter), kQuickSearchEdit), Act(K::QuickFind)},
+        {"Enter in a list", Focus(Key(kKeyEnter), kFolder), kNo},
+        {"Up on the tree", Focus(Key(kKeyUp), kFolderTree), Act(K::SelectPrevFolder)},
+        {"Up in a list", Focus(Key(kKeyUp), kFolder), kNo},
+        {"Down on the tree", Focus(Key(kKeyDown), kFolderTree), Act(K::SelectNextFolder)},
+        {"Down in a list", Focus(Key(kKeyDown), kFolder), kNo},
+        {"Delete in a folder", Focus(Key(kKeyDelete), kFolder), Post(kBtnDelete)},
+        {"Delete in the trash", Focus(Key(kKeyDelete), store::kTrashListId), Post(kBtnDelete)},
+        {"Delete in the drafts", Focus(Key(kKeyDelete), store::kDraftsListId), Post(kBtnDelete)},
+        {"Delete in the address list", Focus(Key(kKeyDelete), store::kAddressListId), Post(kBtnDelete)},
+        {"Delete in the group list", Focus(Key(kKeyDelete), store::kGroupListId), kNo},
+        {"Delete on the tree", Focus(Key(kKeyDelete), kFolderTree), kNo},
+        {"Delete in the quick search", Focus(Key(kKeyDelete), kQuickSearchEdit), kNo},
+        {"Delete, delete disabled", Blocked(Focus(Key(kKeyDelete), kFolder)), kNo},
+        {"F1 in the web view", Web(Key(kKeyF1)), Post(kWebId)},
+        {"F2 in the web view", Web(Key(kKeyF1 + 1)), Post(kWebPassword)},
+        {"F2 in the web view, button hidden", Blocked(Web(Key(kKeyF1 + 1))), kNo},
+        {"F1 elsewhere", Key(kKeyF1), kNo},
+        {"F3 in the web view", Web(Key(kKeyF1 + 2)), kNo},
+        {"a letter", Focus(Key('A'), kFolder), kNo},
+    });
+}
+
+// The availability test asks about the command's own control.
+TEST(ShortcutDispatch, OnlyTheCommandsOwnControlDecides) {
+    ShortcutInput receive = Key('M', kCtrl);
+    receive.controlBlocked = [](int id) { return id != kBtnReceive; };
+    EXPECT_EQ(DispatchShortcutKey(receive), Post(kBtnReceive));
+    receive.controlBlocked = [](int id) { return id == kBtnReceive; };
+    EXPECT_EQ(DispatchShortcutKey(receive), kNo);
+}
+
+} // namespace
