@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "AddressBookCorpus.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/CToumeiMeibo.h"

@@ -152,7 +152,7 @@ void BM_TreePopupAsMenu(benchmark::State& state) {
     static QApplication app(argc, argv);
     PopupSetup setup;
     TimeAgainstGoal(state, [&] {
-        const PopupItems items =
+        const frame::PopupItems items =
             FolderTreePopup(GatherTreePopup(setup.sources(), store::kFirstFolderListId + 10, 3, ""));
         std::unique_ptr<QMenu> menu = MakePopupMenu(items, nullptr);
         return static_cast<size_t>(menu->actions().size());
