@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -36,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "AgreeingPrompts.h"
 #include "ProcessMemory.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
@@ -43,6 +43,8 @@
 #include "compose/ComposeIds.h"
 #include "compose/SendService.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeAddressController.h"
+#include "compose/widgets/ComposeSendController.h"
 #include "compose/widgets/ComposeService.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
@@ -350,17 +352,15 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
     App();
     BenchData bench(kLargeAttachment);
     compose::ComposeService service;
+    AgreeingPrompts prompts;
+    service.windowOptions.prompts = &prompts;
     frame::StartOptions options;
     options.dataFolder = bench.data;
     options.services.compose = &service;
     options.controllers = app::WindowControllers();
+    options.prompts = &prompts;
     mainwnd::CMain main(options);
     main.OnInitDialog();
-    service.prepareWindow = [](compose::CMReply& window) {
-        window.askSave = [](const QString&) { return int(QMessageBox::No); };
-        window.askOkCancel = [](const QString&) { return true; };
-        window.showMessage = [](const QString&, int, const QString&) {};
-    };
     double longestGap = 0, sendingGap = 0, totalMs = 0;
     for (auto _ : state) {
         main.OnCommand(mainwnd::kBtnNewMail);
@@ -370,7 +370,7 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
             break;
         }
         window->show();
-        window->AddAddresses(compose::kCtlTo, "rcpt@example.jp");
+        window->addresses().AddAddresses(compose::kCtlTo, "rcpt@example.jp");
         static_cast<QPlainTextEdit*>(window->Control(compose::kCtlSubject))->setPlainText("25 MB");
         static_cast<QPlainTextEdit*>(window->Control(compose::kCtlBody))
             ->setPlainText(QString::fromStdString(BodyText()));
@@ -388,14 +388,14 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
             const qint64 now = clock.nsecsElapsed();
             const double ms = static_cast<double>(now - last) / 1e6;
             gap = std::max(gap, ms);
-            if (window->IsSending())
+            if (window->sending().IsSending())
                 gapWhileSending = std::max(gapWhileSending, ms);
             last = now;
         });
         ticker.start(1);
         last = clock.nsecsElapsed();
         window->OnCommand(compose::kCtlSendNow);
-        while (!window->IsClosed() && (window->IsSending() || clock.elapsed() < 100))
+        while (!window->IsClosed() && (window->sending().IsSending() || clock.elapsed() < 100))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The step that closed the window counts too.
         gap = std::max(gap, static_cast<double>(clock.nsecsElapsed() - last) / 1e6);

@@ -28,6 +28,7 @@
 #include "reading/widgets/WebTabStrip.h"
 #include "reading/widgets/WebTabView.h"
 
+#include "AgreeingPrompts.h"
 #include "ProcessMemory.h"
 
 namespace fs = std::filesystem;
@@ -121,20 +122,6 @@ void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
 }
 BENCHMARK(BM_StartWithThirtyTabsAgainstNone)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
-struct NoPrompts : frame::UserPrompts {
-    void ShowMessage(const std::string&, frame::MessageIcon, const std::string&) override {}
-    bool AskOkCancel(const std::string&, const std::string&) override { return true; }
-    bool AskYesNo(const std::string&, const std::string&) override { return true; }
-    std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&) override { return {}; }
-    std::string ChooseFolder(const std::string&) override { return {}; }
-    std::optional<std::string> AskPassword(const std::string&, const std::string&) override { return {}; }
-    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
-        return {};
-    }
-    int RunDialog(QDialog&) override { return 0; }
-    bool IsShiftHeld() override { return false; }
-};
-
 void BM_SwitchBetweenTwoLoadedTabs(benchmark::State& state) {
     App();
     const fs::path data = TempFolder("velm-webtabs-switch");
@@ -147,7 +134,7 @@ void BM_SwitchBetweenTwoLoadedTabs(benchmark::State& state) {
             << "</body></html>";
     common::AppSettings settings;
     settings.webHomeUrl = "file://" + (data / "page0.html").string();
-    NoPrompts prompts;
+    AgreeingPrompts prompts;
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* tabs = new QTabBar;

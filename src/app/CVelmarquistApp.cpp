@@ -22,7 +22,6 @@
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
-#include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/ComposeHost.h"
@@ -134,11 +133,9 @@ int CVelmarquistApp::InitInstance() {
         return new addressbook::BroadcastWorkerSender(run, main->areas().compose.sendServerHost(), parent);
     });
     // A broadcast body saved in the compose window is chosen and shown on the broadcast page.
-    composeService.prepareWindow = [&addressBookService](compose::CMReply& window) {
-        window.broadcastBodySaved = [&addressBookService](const std::string& file, bool) {
-            if (addressbook::BroadcastPage* page = addressBookService.broadcastPage())
-                page->ShowBroadcastMail(file);
-        };
+    composeService.windowOptions.broadcastBodySaved = [&addressBookService](const std::string& file, bool) {
+        if (addressbook::BroadcastPage* page = addressBookService.broadcastPage())
+            page->ShowBroadcastMail(file);
     };
     settings::SettingsService settingsService;
     transport::TransportService transportService;

@@ -1,6 +1,7 @@
 #include "compose/ComposeCommandRules.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/AddressSplit.h"
 #include "common/TextUtil.h"
@@ -12,23 +13,10 @@
 namespace compose {
 
 bool OpensDialogFirst(int command) {
-    switch (command) {
-    case kCmdAttach:
-    case kCtlAttachList:
-    case kCmdAddressList:
-    case kCtlToButton:
-    case kCtlCcButton:
-    case kCtlBccButton:
-    case kCtlToEdit:
-    case kCtlCcEdit:
-    case kCtlBccEdit:
-    case kCtlPhonePreview:
-    case kCmdHtmlImage:
-    case kCmdHtmlLink:
-        return true;
-    default:
-        return false;
-    }
+    constexpr int kDialogFirst[] = {kCmdAttach,   kCtlAttachList,   kCmdAddressList, kCtlToButton,
+                                    kCtlCcButton, kCtlBccButton,    kCtlToEdit,      kCtlCcEdit,
+                                    kCtlBccEdit,  kCtlPhonePreview, kCmdHtmlImage,   kCmdHtmlLink};
+    return std::ranges::find(kDialogFirst, command) != std::end(kDialogFirst);
 }
 
 int ClampWrapWidth(int width) {

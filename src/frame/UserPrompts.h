@@ -12,7 +12,19 @@ class QDialog;
 
 namespace frame {
 
-enum class MessageIcon { Information, Warning, Critical };
+enum class MessageIcon { Information, Warning, Critical, Question };
+
+// A question with its own icon and buttons, and the button that answered it.
+enum class QuestionButtons { OkCancel, YesNo, YesNoCancel };
+enum class QuestionAnswer { Ok, Cancel, Yes, No };
+
+struct Question {
+    std::string text;
+    MessageIcon icon = MessageIcon::Question;
+    QuestionButtons buttons = QuestionButtons::OkCancel;
+    bool cancelIsDefault = false; // Cancel, not OK or Yes, is the default button
+    std::string caption;          // empty: the product name
+};
 
 class UserPrompts {
 public:
@@ -23,6 +35,13 @@ public:
     virtual bool AskOkCancel(const std::string& text, const std::string& caption = {}) = 0;
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption = {}) = 0;
+    // A question with the icon and buttons it names. Unless a prompts overrides it, it is asked
+    // as AskOkCancel or AskYesNo, and a three-way question is never answered Cancel.
+    virtual QuestionAnswer Ask(const Question& question) {
+        if (question.buttons == QuestionButtons::OkCancel)
+            return AskOkCancel(question.text, question.caption) ? QuestionAnswer::Ok : QuestionAnswer::Cancel;
+        return AskYesNo(question.text, question.caption) ? QuestionAnswer::Yes : QuestionAnswer::No;
+    }
     // Files to open (none: cancelled); `filter` in the chooser's "Name (*.ext)" form.
     virtual std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
                                                        const std::string& filter) = 0;

@@ -27,6 +27,7 @@
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,8 @@ protected:
         options.dataFolder = fixture.data;
         options.controllers = app::WindowControllers();
         options.services.compose = &service;
+        options.prompts = &prompts;
+        service.windowOptions.prompts = &prompts;
         app::AddAddressDialogs(options.services);
         main = frame::MakeMainWindow(options);
         main->OnInitDialog();
@@ -97,6 +100,7 @@ protected:
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<frame::MainWindow> main;
 };
 
@@ -110,7 +114,7 @@ TEST_F(AddressPickerTest, EachFieldCommandFillsOnlyItsFieldAndAGroupGivesEveryMe
           Case{compose::kCtlBccButton, compose::kCtlBcc}}) {
         compose::CMReply* window = OpenNewMail();
         ASSERT_NE(window, nullptr);
-        window->runPicker = [&](QDialog& dialog) {
+        prompts.answerDialog = [&](QDialog& dialog) {
             auto& picker = dynamic_cast<CMeibo&>(dialog);
             EXPECT_FALSE(picker.boxButton(CMeibo::kBoxTo)->isVisibleTo(&picker));
             Select(picker, {"高橋", "三人"});
@@ -134,7 +138,7 @@ TEST_F(AddressPickerTest, EachFieldCommandFillsOnlyItsFieldAndAGroupGivesEveryMe
 TEST_F(AddressPickerTest, BoxesModeHandsEachBoxToItsField) {
     compose::CMReply* window = OpenNewMail();
     ASSERT_NE(window, nullptr);
-    window->runPicker = [&](QDialog& dialog) {
+    prompts.answerDialog = [&](QDialog& dialog) {
         auto& picker = dynamic_cast<CMeibo&>(dialog);
         Select(picker, {"高橋"});
         QTest::mouseClick(picker.boxButton(CMeibo::kBoxTo), Qt::LeftButton);
@@ -154,7 +158,7 @@ TEST_F(AddressPickerTest, BoxesModeHandsEachBoxToItsField) {
 TEST_F(AddressPickerTest, CancelAndNoComposeWindowChangeNothing) {
     compose::CMReply* window = OpenNewMail();
     ASSERT_NE(window, nullptr);
-    window->runPicker = [&](QDialog& dialog) {
+    prompts.answerDialog = [&](QDialog& dialog) {
         auto& picker = dynamic_cast<CMeibo&>(dialog);
         Select(picker, {"高橋"});
         picker.reject();
@@ -175,17 +179,10 @@ TEST_F(AddressPickerTest, WithoutTheAddressBookDialogsTheFieldCommandsChangeNoth
     main->services().newRecipientsConfirm = nullptr;
     compose::CMReply* window = OpenNewMail();
     ASSERT_NE(window, nullptr);
-    int dialogsRun = 0;
-    const auto count = [&](QDialog&) {
-        ++dialogsRun;
-        return 0;
-    };
-    window->runPicker = count;
-    window->runModal = count;
     window->OnCommand(compose::kCtlToButton);
     window->OnCommand(compose::kCmdAddressList);
     window->OnCommand(compose::kCtlCcEdit);
-    EXPECT_EQ(dialogsRun, 0);
+    EXPECT_TRUE(prompts.dialogs.empty());
     for (int field : {compose::kCtlTo, compose::kCtlCc, compose::kCtlBcc})
         EXPECT_EQ(window->FieldText(field).toStdString(), "") << field;
 }

@@ -10,17 +10,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
+#include <algorithm>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -35,7 +36,12 @@
 #include "compose/widgets/CAttachDlg.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeAddressController.h"
+#include "compose/widgets/ComposeAttachmentController.h"
+#include "compose/widgets/ComposeEditorController.h"
+#include "compose/widgets/ComposeMenus.h"
 #include "compose/widgets/ComposeService.h"
+#include "compose/widgets/ComposeToolsController.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
 #include "platform/ProgramPath.h"
@@ -43,6 +49,7 @@
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -52,37 +59,26 @@ using testsupport::ComposeFixture;
 
 namespace {
 
-struct Message {
-    QString text;
-    int icon;
+// Receives the files the window hands to the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
 };
 
 class ComposeCommandsTest : public ::testing::Test {
 public:
     void SetUp() override {
-        main = testsupport::StartComposeMain(fixture.data, service);
-        service.prepareWindow = [this](CMReply& window) {
-            window.askSave = [](const QString&) { return QMessageBox::No; };
-            window.askOkCancel = [this](const QString& text) {
-                questions << text;
-                return answers.empty() ? false : (answers.pop_front(), true);
-            };
-            window.showMessage = [this](const QString& text, int icon, const QString&) {
-                messages.push_back({text, icon});
-            };
-            window.openFile = [this](const QString& path) {
-                opened << path;
-                return true;
-            };
-            window.runModal = [this](QDialog& dialog) { return dialogAnswer ? dialogAnswer(dialog) : 0; };
-            window.prepareAttachDialog = [this](compose::CAttachDlg& dialog) {
-                dialog.pickFiles = [this] { return chosenFiles; };
-                dialog.pickFolder = [this] { return chosenFolder; };
-            };
-        };
+        // Questions are answered Cancel (and the close question No) unless a test says otherwise.
+        prompts.defaultAnswer = false;
+        main = testsupport::StartComposeMain(fixture.data, service, &prompts);
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
     }
 
     void TearDown() override {
+        QDesktopServices::unsetUrlHandler("file");
         service.DestroyComposeWindow();
         main.reset();
     }
@@ -102,19 +98,19 @@ public:
                 item.show = 0;
         }
     }
+    std::vector<testsupport::RecordingPrompts::Message>& messages() { return prompts.messages; }
+    // The program the scripted editor was started as and its arguments, once it has run.
+    QStringList Started(const fs::path& record) {
+        EXPECT_TRUE(testsupport::WaitFor([&] { return fs::exists(record); }));
+        return QString::fromStdString(testsupport::ReadFile(record)).split('\n', Qt::SkipEmptyParts);
+    }
 
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<frame::MainWindow> main;
-    QStringList questions;
-    std::deque<bool> answers; // OK for each entry, Cancel when empty
-    std::vector<Message> messages;
-    QStringList opened;
-    int pickersShown = 0;
-    std::function<int(QDialog&)> dialogAnswer;
-    QStringList chosenFiles;
-    QString chosenFolder;
+    UrlCatcher catcher;
 };
 
 // Commands given through the window's own actions (the menu, else the tool bar, else the
@@ -128,12 +124,12 @@ struct CommandCase {
 };
 
 void Trigger(CMReply& window, int command) {
-    if (QAction* action = window.MenuAction(command))
+    if (QAction* action = window.menus().MenuAction(command))
         action->trigger();
-    else if (QAction* tool = window.ToolAction(command))
+    else if (QAction* tool = window.menus().ToolAction(command))
         tool->trigger();
     else
-        window.OnCommand(command);
+        EXPECT_TRUE(window.OnCommand(command)) << "no row takes " << command;
     testsupport::WaitForQueuedCalls();
 }
 
@@ -212,16 +208,16 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
          }},
         {"help missing", compose::kCmdHelp, nullptr,
          [](T& t, CMReply&) {
-             ASSERT_EQ(t.messages.size(), 1u);
-             EXPECT_TRUE(t.messages[0].text.startsWith("ヘルプファイル("));
-             EXPECT_TRUE(t.messages[0].text.endsWith("fnc_sndd.htm)が見つかりませんでした"));
-             EXPECT_TRUE(t.opened.isEmpty());
+             ASSERT_EQ(t.messages().size(), 1u);
+             EXPECT_TRUE(t.messages()[0].text.starts_with("ヘルプファイル("));
+             EXPECT_TRUE(t.messages()[0].text.ends_with("fnc_sndd.htm)が見つかりませんでした"));
+             EXPECT_TRUE(t.catcher.opened.isEmpty());
          }},
         {"Cc check button edits the list", compose::kCtlCcEdit,
          [](T& t, CMReply&) {
              t.Edit(compose::kCtlCc)->setPlainText("a@example.jp,b@example.jp");
              t.Edit(compose::kCtlCc)->document()->setModified(false);
-             t.dialogAnswer = [](QDialog& dialog) {
+             t.prompts.answerDialog = [](QDialog& dialog) {
                  auto& editor = dynamic_cast<addressbook::CToConfirm&>(dialog);
                  editor.list()->topLevelItem(0)->setSelected(true);
                  editor.RemoveSelectedRows();
@@ -235,23 +231,17 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
          }},
         {"signature settings open the settings at the signatures page", compose::kCmdSignatureSettings,
          nullptr, [](T& t, CMReply&) { EXPECT_EQ(t.main->run().view.setupStartPage, 7); }},
-        {"Cc button opens the picker", compose::kCtlCcButton,
-         [](T& t, CMReply& w) {
-             w.runPicker = [&t](QDialog&) {
-                 ++t.pickersShown;
-                 return 0;
-             };
-         },
-         [](T& t, CMReply& w) {
-             EXPECT_EQ(t.pickersShown, 1);
-             EXPECT_EQ(w.lastUnbuiltCommand(), 0);
+        {"Cc button opens the picker", compose::kCtlCcButton, nullptr,
+         [](T& t, CMReply&) {
+             EXPECT_EQ(t.prompts.dialogs, std::vector<std::string>{"addressbook::CMeibo"});
          }},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
         service.DestroyComposeWindow();
-        messages.clear();
-        dialogAnswer = nullptr;
+        prompts.messages.clear();
+        prompts.dialogs.clear();
+        prompts.answerDialog = nullptr;
         CMReply& window = NewMail();
         if (c.before)
             c.before(*this, window);
@@ -294,62 +284,70 @@ TEST_F(ComposeCommandsTest, MenuStatesFollowSignaturesViewFlagsAndTheDraftsFolde
     ViewFlags() |= compose::kViewWrapRow;
     ViewFlags() &= ~compose::kViewPhoneRow;
     HideDraftsFolder();
-    window.UpdateMenuState();
-    EXPECT_TRUE(window.MenuAction(compose::kPasteSignature1)->isEnabled());
-    EXPECT_TRUE(window.MenuAction(compose::kPasteSignature2)->isEnabled());
-    EXPECT_FALSE(window.MenuAction(compose::kPasteSignature3)->isEnabled()) << "no body";
-    EXPECT_EQ(window.ToolAction(compose::kPasteSignature3)->toolTip(),
-              "カーソルの位置に署名３(空)を挿入する");
-    EXPECT_TRUE(window.MenuAction(compose::kCmdToggleWrapRow)->isChecked());
-    EXPECT_FALSE(window.MenuAction(compose::kCmdTogglePhoneRow)->isChecked());
-    EXPECT_FALSE(window.MenuAction(compose::kCmdSave)->isEnabled());
-    EXPECT_FALSE(window.MenuAction(compose::kCmdToggleEditorRow)->isEnabled()) << "no editor set";
+    compose::ComposeMenus& menus = window.menus();
+    menus.UpdateMenuState();
+    EXPECT_TRUE(menus.MenuAction(compose::kPasteSignature1)->isEnabled());
+    EXPECT_TRUE(menus.MenuAction(compose::kPasteSignature2)->isEnabled());
+    EXPECT_FALSE(menus.MenuAction(compose::kPasteSignature3)->isEnabled()) << "no body";
+    EXPECT_EQ(menus.ToolAction(compose::kPasteSignature3)->toolTip(), "カーソルの位置に署名３(空)を挿入する");
+    EXPECT_TRUE(menus.MenuAction(compose::kCmdToggleWrapRow)->isChecked());
+    EXPECT_FALSE(menus.MenuAction(compose::kCmdTogglePhoneRow)->isChecked());
+    EXPECT_FALSE(menus.MenuAction(compose::kCmdSave)->isEnabled());
+    EXPECT_FALSE(menus.MenuAction(compose::kCmdToggleEditorRow)->isEnabled()) << "no editor set";
+    // Every item's caption is its row's.
+    for (const frame::CommandRow& row : window.commands().rows()) {
+        if (QAction* item = menus.MenuAction(row.id)) {
+            EXPECT_EQ(item->text().toStdString(), row.caption) << row.id;
+        }
+    }
+    EXPECT_EQ(menus.MenuAction(compose::kCmdAttach)->text(), "添付ファイルを指定する(&A)...");
 }
 
 TEST_F(ComposeCommandsTest, FeedbackWindowKeepsOnlyTheEditMenuAndLosesTheAddressItems) {
     common::SendItemRecord record;
     record.replyKind = 4;
-    CMReply window(main->areas().compose, service.windowState(), record, true);
-    window.UpdateMenuState();
-    EXPECT_TRUE(window.MenuAction(compose::kEditCopy)->isEnabled());
-    EXPECT_TRUE(window.MenuAction(compose::kEditUndo)->isEnabled());
+    CMReply window(main->areas().compose, service.windowState(), service.windowOptions, record, true);
+    compose::ComposeMenus& menus = window.menus();
+    menus.UpdateMenuState();
+    EXPECT_TRUE(menus.MenuAction(compose::kEditCopy)->isEnabled());
+    EXPECT_TRUE(menus.MenuAction(compose::kEditUndo)->isEnabled());
     for (int command :
          std::initializer_list<int>{compose::kCmdSave, compose::kCmdAttach, compose::kCmdToggleDetail,
                                     compose::kPasteSignature1, compose::kCmdHelp, compose::kCtlSendNow})
-        EXPECT_FALSE(window.MenuAction(command)->isEnabled()) << command;
+        EXPECT_FALSE(menus.MenuAction(command)->isEnabled()) << command;
     for (int command : {compose::kCtlToButton, compose::kCtlCcButton, compose::kCtlBccButton})
-        EXPECT_EQ(window.MenuAction(command), nullptr) << command;
-    window.UpdateMenuState(); // a second opening finds the items gone
+        EXPECT_EQ(menus.MenuAction(command), nullptr) << command;
+    menus.UpdateMenuState(); // a second opening finds the items gone
 }
 
 TEST_F(ComposeCommandsTest, RecipientsAndFilesHandedInFromOutside) {
     CMReply& window = NewMail();
     Edit(compose::kCtlTo)->setPlainText("a@example.jp");
     Edit(compose::kCtlCc)->setPlainText("山田 <y@example.jp>; c@example.jp");
-    window.AddToAddresses("b@example.jp");
+    window.addresses().AddToAddresses("b@example.jp");
     EXPECT_EQ(Field(compose::kCtlTo), "a@example.jp,b@example.jp");
     EXPECT_EQ(Field(compose::kCtlCc), "山田 <y@example.jp>,c@example.jp");
     window.ClearModified();
-    window.AddBccAddresses("d@example.jp");
-    window.AddBccAddresses("e@example.jp");
+    window.addresses().AddBccAddresses("d@example.jp");
+    window.addresses().AddBccAddresses("e@example.jp");
     EXPECT_EQ(Field(compose::kCtlBcc), "d@example.jp,e@example.jp");
     EXPECT_TRUE(window.IsDirty());
 
     const fs::path good = dir / "資料.pdf";
     testsupport::WriteFile(good, "pdf");
-    EXPECT_TRUE(window.AddAttachmentFile(good.string()));
-    EXPECT_FALSE(window.AddAttachmentFile((dir / "a|b.txt").string()));
+    EXPECT_TRUE(window.attachments().AddAttachmentFile(good.string()));
+    EXPECT_FALSE(window.attachments().AddAttachmentFile((dir / "a|b.txt").string()));
     EXPECT_EQ(Field(compose::kCtlAttachments).toStdString(), good.string());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains("a|b.txt"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].text.find("a|b.txt"), std::string::npos);
 
     const QString body = Field(compose::kCtlBody);
     testsupport::WriteFile(dir / "empty.txt", "");
-    EXPECT_FALSE(window.SetBodyFromFile(dir / "empty.txt"));
-    EXPECT_FALSE(window.SetBodyFromFile(dir / "missing.txt"));
+    EXPECT_FALSE(window.tools().SetBodyFromFile(dir / "empty.txt"));
+    EXPECT_FALSE(window.tools().SetBodyFromFile(dir / "missing.txt"));
     EXPECT_EQ(Field(compose::kCtlBody), body);
     testsupport::WriteFile(dir / "body.txt", "本文です\r\n二行目");
-    EXPECT_TRUE(window.SetBodyFromFile(dir / "body.txt"));
+    EXPECT_TRUE(window.tools().SetBodyFromFile(dir / "body.txt"));
     EXPECT_EQ(Field(compose::kCtlBody), "本文です\r\n二行目");
 }
 
@@ -368,22 +366,18 @@ TEST_F(ComposeCommandsTest, TextDraggedBetweenFieldsLeavesTheClipboardAlone) {
     EXPECT_EQ(Field(compose::kCtlSubject), "move@example.jp");
     EXPECT_EQ(Field(compose::kCtlTo), "a@example.jp,");
     EXPECT_EQ(QApplication::clipboard()->text(), "the user's clipboard");
-    EXPECT_EQ(window.AddressFieldFromPoint(to->mapToGlobal(QPoint(2, 2))), compose::kCtlTo);
-    EXPECT_EQ(window.AddressFieldFromPoint(subject->mapToGlobal(QPoint(2, 2))), 0);
+    EXPECT_EQ(window.addresses().AddressFieldFromPoint(to->mapToGlobal(QPoint(2, 2))), compose::kCtlTo);
+    EXPECT_EQ(window.addresses().AddressFieldFromPoint(subject->mapToGlobal(QPoint(2, 2))), 0);
 }
 
 TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
     CMReply& window = NewMail();
     ViewFlags() &= ~compose::kViewDetailed;
     // Mode 1: cancelling the file dialog cancels the whole dialog.
-    bool ran = false;
-    dialogAnswer = [&](QDialog&) {
-        ran = true;
-        return 0;
-    };
-    window.ToolAction(compose::kCmdAttach)->trigger();
+    window.menus().ToolAction(compose::kCmdAttach)->trigger();
     testsupport::WaitForQueuedCalls();
-    EXPECT_FALSE(ran);
+    EXPECT_TRUE(prompts.dialogs.empty());
+    EXPECT_EQ(prompts.LastQuestion(), "メールへの添付ファイルの選択");
     EXPECT_EQ(Field(compose::kCtlAttachments), "");
 
     QStringList files;
@@ -391,29 +385,29 @@ TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
         files << QString::fromStdString((dir / ("f" + std::to_string(i) + ".txt")).string());
         testsupport::WriteFile(files.back().toStdString(), "x");
     }
-    chosenFiles = {files[0], QString::fromStdString((dir / "bad|name.txt").string()),
-                   QString::fromStdString(dir.path().string() + "//f1.txt")};
-    dialogAnswer = [&](QDialog& dialog) {
+    prompts.filesToOpen = {files[0].toStdString(), (dir / "bad|name.txt").string(),
+                           dir.path().string() + "//f1.txt"};
+    prompts.answerDialog = [&](QDialog& dialog) {
         auto& attach = dynamic_cast<compose::CAttachDlg&>(dialog);
         EXPECT_EQ(attach.ListedPaths(), (QStringList{files[0], files[1]})) << "refused and cleaned";
         dialog.accept();
         return static_cast<int>(QDialog::Accepted);
     };
-    window.ToolAction(compose::kCmdAttach)->trigger();
+    window.menus().ToolAction(compose::kCmdAttach)->trigger();
     testsupport::WaitForQueuedCalls();
     EXPECT_EQ(Field(compose::kCtlAttachments), files[0] + "|" + files[1]);
     EXPECT_TRUE(ViewFlags() & compose::kViewDetailed) << "a simple view turns detailed";
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains("bad|name.txt"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].text.find("bad|name.txt"), std::string::npos);
 
     // Mode 2 with ten listed: Add is off; a folder pick can still pass ten; delete needs a choice.
-    messages.clear();
+    messages().clear();
     Edit(compose::kCtlAttachments)->setPlainText(files.mid(0, 10).join('|'));
-    dialogAnswer = [&](QDialog& dialog) {
+    prompts.answerDialog = [&](QDialog& dialog) {
         auto& attach = dynamic_cast<compose::CAttachDlg&>(dialog);
         EXPECT_FALSE(attach.addButton()->isEnabled());
         EXPECT_TRUE(attach.deleteButton()->isEnabled());
-        chosenFolder = QString::fromStdString(dir.path().string());
+        prompts.folder = dir.path().string();
         EXPECT_TRUE(attach.OnAddFiles(true));
         EXPECT_GT(attach.list()->topLevelItemCount(), 10);
         attach.list()->clearSelection();
@@ -427,8 +421,9 @@ TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
         return static_cast<int>(QDialog::Rejected);
     };
     window.OnCommand(compose::kCtlAttachList);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "削除するファイルを選択して下さい");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "削除するファイルを選択して下さい");
+    EXPECT_EQ(messages()[0].icon, frame::MessageIcon::Question);
     EXPECT_EQ(Field(compose::kCtlAttachments), files.mid(0, 10).join('|')) << "Cancel keeps the field";
 }
 
@@ -436,15 +431,7 @@ TEST_F(ComposeCommandsTest, AttachmentsDialogCancelsRefusesAndKeepsItsRules) {
 // file dialog opens after it, so the reader is not kept waiting for as long as the dialog is open.
 TEST_F(ComposeCommandsTest, AScreenReadersPressOnAttachReturnsBeforeTheFileDialogOpens) {
     CMReply& window = NewMail();
-    bool pressing = false;
-    std::vector<bool> openedDuringPress;
-    window.prepareAttachDialog = [&](compose::CAttachDlg& dialog) {
-        dialog.pickFiles = [&] {
-            openedDuringPress.push_back(pressing);
-            return QStringList();
-        };
-    };
-    QAction* item = window.MenuAction(compose::kCmdAttach);
+    QAction* item = window.menus().MenuAction(compose::kCmdAttach);
     QAccessibleInterface* itemFace = nullptr;
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
@@ -452,7 +439,8 @@ TEST_F(ComposeCommandsTest, AScreenReadersPressOnAttachReturnsBeforeTheFileDialo
             if (menuFace->child(i)->object() == item)
                 itemFace = menuFace->child(i);
     }
-    QWidget* tool = window.findChild<QToolBar*>()->widgetForAction(window.ToolAction(compose::kCmdAttach));
+    QWidget* tool =
+        window.findChild<QToolBar*>()->widgetForAction(window.menus().ToolAction(compose::kCmdAttach));
     struct Control {
         const char* name;
         QAccessibleInterface* face;
@@ -465,12 +453,11 @@ TEST_F(ComposeCommandsTest, AScreenReadersPressOnAttachReturnsBeforeTheFileDialo
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.face, nullptr);
         ASSERT_NE(c.face->actionInterface(), nullptr);
-        openedDuringPress.clear();
-        pressing = true;
+        prompts.questions.clear();
         c.face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        pressing = false;
-        ASSERT_TRUE(testsupport::WaitFor([&] { return !openedDuringPress.empty(); }));
-        EXPECT_FALSE(openedDuringPress.front()) << "the file dialog opened inside the press";
+        EXPECT_TRUE(prompts.questions.empty()) << "the file dialog opened inside the press";
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !prompts.questions.empty(); }));
+        EXPECT_EQ(prompts.LastQuestion(), "メールへの添付ファイルの選択");
     }
 }
 
@@ -482,7 +469,7 @@ TEST_F(ComposeCommandsTest, OpeningAnAttachmentThatCanRunAsksFirstAndSetsNoBit) 
     const fs::path text = dir / "memo.txt";
     testsupport::WriteFile(text, "memo");
     compose::CAttachDlg* dialog = nullptr;
-    dialogAnswer = [&](QDialog& shown) {
+    prompts.answerDialog = [&](QDialog& shown) {
         dialog = dynamic_cast<compose::CAttachDlg*>(&shown);
         auto open = [&](int row) {
             dialog->list()->clearSelection();
@@ -490,14 +477,15 @@ TEST_F(ComposeCommandsTest, OpeningAnAttachmentThatCanRunAsksFirstAndSetsNoBit) 
             dialog->OpenSelected();
         };
         open(0); // the script, Cancel
-        EXPECT_EQ(questions.size(), 1);
-        EXPECT_TRUE(opened.isEmpty());
-        answers.push_back(true);
+        EXPECT_EQ(prompts.questions.size(), 1u);
+        EXPECT_TRUE(prompts.asked.size() == 1u && prompts.asked[0].cancelIsDefault);
+        EXPECT_TRUE(catcher.opened.isEmpty());
+        prompts.answers.push_back(true);
         open(0); // the script, OK
-        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(catcher.opened, QStringList{QString::fromStdString(script.string())});
         open(1); // a text file opens without a question
-        EXPECT_EQ(questions.size(), 2);
-        EXPECT_EQ(opened.size(), 2);
+        EXPECT_EQ(prompts.questions.size(), 2u);
+        EXPECT_EQ(catcher.opened.size(), 2);
         open(2); // missing
         return 0;
     };
@@ -506,8 +494,8 @@ TEST_F(ComposeCommandsTest, OpeningAnAttachmentThatCanRunAsksFirstAndSetsNoBit) 
                                               (dir / "gone.txt").string()));
     service.window()->OnCommand(compose::kCtlAttachList);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "現在この添付ファイルは有効でないか、関連付けされていません");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "現在この添付ファイルは有効でないか、関連付けされていません");
     EXPECT_EQ(fs::status(script).permissions(), before);
 }
 
@@ -515,16 +503,11 @@ TEST_F(ComposeCommandsTest, RedirectRefusesAttachments) {
     testsupport::SelectMailInList(*main, fixture.plainMail);
     main->OnCommand(mainwnd::kBtnRedirect);
     ASSERT_NE(service.window(), nullptr);
-    bool ran = false;
-    dialogAnswer = [&](QDialog&) {
-        ran = true;
-        return 0;
-    };
     service.window()->OnCommand(compose::kCtlAttachList);
-    EXPECT_FALSE(ran);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "回送メールに対してこの操作はできません");
-    EXPECT_EQ(messages[0].icon, QMessageBox::Question);
+    EXPECT_TRUE(prompts.dialogs.empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "回送メールに対してこの操作はできません");
+    EXPECT_EQ(messages()[0].icon, frame::MessageIcon::Question);
 }
 
 TEST_F(ComposeCommandsTest, ExternalEditorRoundTripOffersTheReloadOnceAndCancelKeepsTheText) {
@@ -538,74 +521,73 @@ TEST_F(ComposeCommandsTest, ExternalEditorRoundTripOffersTheReloadOnceAndCancelK
     Edit(compose::kCtlBody)->setPlainText("hello world\nline two");
     window.OnCommand(compose::kCtlExternalEditor);
     const fs::path file = fixture.mailRoot / "Mail.txt";
-    EXPECT_EQ(window.editorFile(), file);
+    EXPECT_EQ(window.editor().editorFile(), file);
     ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::ReadFile(file) == "goodbye\r\nline two"; }));
     // A field may have taken the focus while the editor ran and offered its change already; the
     // change below is a new one. File times move in coarse steps: it is made to look later.
-    questions.clear();
+    prompts.questions.clear();
     fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(5));
 
     CEditEdit* subject = Edit(compose::kCtlSubject);
     emit subject->focusReceived();
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].endsWith("このファイルは更新されています。再読み込みしますか？"));
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_TRUE(prompts.questions[0].ends_with("このファイルは更新されています。再読み込みしますか？"));
     EXPECT_EQ(Field(compose::kCtlBody), "hello world\r\nline two") << "Cancel keeps the text";
     emit subject->focusReceived();
-    EXPECT_EQ(questions.size(), 1) << "the same change is offered once";
+    EXPECT_EQ(prompts.questions.size(), 1u) << "the same change is offered once";
 
     // A later change, with the body changed in the window as well: both questions, then reload.
     testsupport::WriteFile(file, "third\r\ntext");
     fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(10));
     Edit(compose::kCtlBody)->insertPlainText("typed ");
-    answers = {true, true};
+    prompts.answers = {true, true};
     emit subject->focusReceived();
-    ASSERT_EQ(questions.size(), 3);
-    EXPECT_TRUE(questions[2].endsWith("修正が無効になりますが、再読み込みしますか？"));
+    ASSERT_EQ(prompts.questions.size(), 3u);
+    EXPECT_TRUE(prompts.questions[2].ends_with("修正が無効になりますが、再読み込みしますか？"));
     EXPECT_EQ(Field(compose::kCtlBody), "third\r\ntext");
     EXPECT_FALSE(Edit(compose::kCtlBody)->CanUndo());
 }
 
 TEST_F(ComposeCommandsTest, ExternalEditorWritesOnlyInsideTheMailRoot) {
-    main->run().settings.editor = "/bin/true";
-    QStringList started;
+    // The editor writes how it was started into a file of its own.
+    const fs::path editor = dir / "record.sh";
+    const fs::path record = dir / "started.txt";
+    testsupport::WriteFile(editor, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + record.string() + "\n");
+    fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
+    main->run().settings.editor = editor.string();
     const fs::path outside = dir / "outside.txt";
     testsupport::WriteFile(outside, "keep me");
-    common::SendItemRecord record;
-    record.replyKind = 4;
-    record.textFile = outside.string();
-    main->CreateComposeWindow(record);
-    auto start = [&](const QString& program, const QStringList& arguments) {
-        started << program << arguments;
-        return true;
-    };
-    service.window()->startProgram = start;
+    common::SendItemRecord item;
+    item.replyKind = 4;
+    item.textFile = outside.string();
+    main->CreateComposeWindow(item);
     service.window()->OnCommand(compose::kCtlExternalEditor);
+    EXPECT_EQ(Started(record),
+              (QStringList{QString::fromStdString(editor.string()),
+                           QString::fromStdString((fixture.mailRoot / "Mail.txt").string())}));
     EXPECT_EQ(testsupport::ReadFile(outside), "keep me");
-    EXPECT_EQ(started,
-              (QStringList{"/bin/true", QString::fromStdString((fixture.mailRoot / "Mail.txt").string())}));
 
     // A work file that cannot be written: the message, and no editor.
-    started.clear();
-    record.textFile = (fixture.mailRoot / "Ysnd").string();
+    fs::remove(record);
+    item.textFile = (fixture.mailRoot / "Ysnd").string();
     service.DestroyComposeWindow();
-    main->CreateComposeWindow(record);
-    service.window()->startProgram = start;
+    main->CreateComposeWindow(item);
     service.window()->OnCommand(compose::kCtlExternalEditor);
-    EXPECT_TRUE(started.isEmpty());
-    ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().text.startsWith("編集ファイル "));
-    EXPECT_EQ(messages.back().icon, QMessageBox::Critical);
-    EXPECT_FALSE(service.window()->editorStarted());
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages().back().text.starts_with("編集ファイル "));
+    EXPECT_EQ(messages().back().icon, frame::MessageIcon::Critical);
+    EXPECT_FALSE(service.window()->editor().editorStarted());
 
     // An editor kept relative to the data folder's file system starts from that file system.
-    started.clear();
-    main->run().settings.editor = "X:\\opt\\editor";
-    record.textFile.clear();
+    const fs::path relative = editor.lexically_relative(platform::MountPointOf(fixture.data));
+    std::string stored = "X:\\" + relative.string();
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    main->run().settings.editor = stored;
+    item.textFile.clear();
     service.DestroyComposeWindow();
-    main->CreateComposeWindow(record);
-    service.window()->startProgram = start;
+    main->CreateComposeWindow(item);
     service.window()->OnCommand(compose::kCtlExternalEditor);
-    ASSERT_FALSE(started.isEmpty());
-    EXPECT_EQ(started.front().toStdString(),
-              (platform::MountPointOf(fixture.data) / "opt" / "editor").string());
+    EXPECT_EQ(Started(record).value(0).toStdString(), editor.string());
 }
+
+#include "ComposeCommandsTest.moc"

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -26,14 +25,18 @@
 #include "compose/HtmlText.h"
 #include "compose/MimeBody.h"
 #include "compose/widgets/CEditEdit.h"
+#include "compose/widgets/CHtmlBody.h"
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeHtmlController.h"
+#include "compose/widgets/ComposeMenus.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -50,16 +53,12 @@ protected:
         frame::StartOptions options;
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
+        options.prompts = &prompts;
+        service.windowOptions.prompts = &prompts;
+        // Questions are answered Cancel unless a test says otherwise.
+        prompts.defaultAnswer = false;
         main = frame::MakeMainWindow(options);
         main->run().settings.accounts[0].identName = "main";
-        service.prepareWindow = [this](CMReply& window) {
-            window.askSave = [](const QString&) { return QMessageBox::No; };
-            window.askHtmlToText = [this](const QString& text) {
-                questions << text;
-                return answer;
-            };
-            window.showHtmlRefusal = [this](const QString& text) { refusals << text; };
-        };
     }
 
     void TearDown() override {
@@ -81,9 +80,9 @@ protected:
         record.to = "to@example.jp";
         record.signature = text;
         CMReply& window = Open(record);
-        window.ToolAction(compose::kCmdToggleHtml)->trigger();
-        EXPECT_TRUE(window.htmlFlag());
-        EXPECT_TRUE(WaitFor([&] { return window.htmlEditor()->HasDocument(); }));
+        window.menus().ToolAction(compose::kCmdToggleHtml)->trigger();
+        EXPECT_TRUE(window.context().html);
+        EXPECT_TRUE(WaitFor([&] { return window.html().editor()->HasDocument(); }));
         return window;
     }
 
@@ -105,7 +104,7 @@ protected:
     static std::string SourceOf(CMReply& window) {
         bool answered = false;
         std::string source;
-        window.HtmlSource([&](bool, const std::string& html) {
+        window.html().Source([&](bool, const std::string& html) {
             source = html;
             answered = true;
         });
@@ -147,40 +146,47 @@ protected:
     testsupport::TempDir dir;
     std::unique_ptr<frame::MainWindow> main;
     compose::ComposeService service;
-    QStringList questions;
-    int answer = QMessageBox::Cancel;
-    QStringList refusals;
+    testsupport::RecordingPrompts prompts;
+    static constexpr const char* kRefusal = "このファイルは初期値設定ができません。";
+    // The messages shown, by their text.
+    QStringList Messages() const {
+        QStringList shown;
+        for (const testsupport::RecordingPrompts::Message& message : prompts.messages)
+            shown << QString::fromStdString(message.text);
+        return shown;
+    }
 };
 
 TEST_F(ComposeHtmlTest, FormattingCommandsChangeThePageAndMarkTheMail) {
     CMReply& window = OpenHtml("formatted words\r\n");
-    CHtmlEditCtrl2& editor = *window.htmlEditor();
+    CHtmlEditCtrl2& editor = *window.html().editor();
     ASSERT_TRUE(PageHas(editor, "formatted&nbsp;words"));
-    EXPECT_FALSE(window.modifiedFlag());
+    EXPECT_FALSE(window.context().modified);
     // The tool bar's select all reaches the page in HTML mode.
-    window.ToolAction(compose::kEditSelectAll)->trigger();
-    EXPECT_EQ(window.lastUnbuiltCommand(), 0);
-    EXPECT_FALSE(window.modifiedFlag());
+    window.menus().ToolAction(compose::kEditSelectAll)->trigger();
+    EXPECT_FALSE(window.context().modified);
 
     window.OnCommand(compose::kCmdHtmlBold);
     EXPECT_TRUE(PageHas(editor, "<b>"));
-    EXPECT_TRUE(window.modifiedFlag());
+    EXPECT_TRUE(window.context().modified);
 
     // The colour popup offers both tables; choosing red colours the selection.
-    QStringList offered;
-    window.trackColorPopup = [&](QMenu& popup) {
-        int red = 0;
-        for (QAction* submenu : popup.actions()) {
-            offered << submenu->text();
-            for (QAction* item : submenu->menu()->actions()) {
-                if (item->text() == "赤")
-                    red = item->data().toInt();
-            }
-        }
-        return red;
-    };
     window.OnCommand(compose::kCmdHtmlColorPopup);
+    auto* popup = window.findChild<QMenu*>("colorPopup");
+    ASSERT_NE(popup, nullptr);
+    QStringList offered;
+    QAction* red = nullptr;
+    for (QAction* submenu : popup->actions()) {
+        offered << submenu->text();
+        for (QAction* item : submenu->menu()->actions()) {
+            if (item->text() == "赤")
+                red = item;
+        }
+    }
     EXPECT_EQ(offered, QStringList({"文字色", "背景色"}));
+    ASSERT_NE(red, nullptr);
+    red->trigger();
+    popup->close();
     EXPECT_TRUE(PageHas(editor, "ff0000"));
 
     // The size grows one step from what the page reports for the selection.
@@ -208,21 +214,24 @@ TEST_F(ComposeHtmlTest, FormattingCommandsChangeThePageAndMarkTheMail) {
 
 TEST_F(ComposeHtmlTest, BodyDefaultsReplaceTheBodyTagInEditorAndPreview) {
     CMReply& window = OpenHtml("plain words\r\n");
-    ASSERT_TRUE(PageHas(*window.htmlEditor(), "plain&nbsp;words"));
-    std::string offered;
-    window.runHtmlDefaults = [&](const std::string& html, QComboBox* fonts) -> std::optional<std::string> {
-        offered = html;
-        EXPECT_EQ(fonts, window.Control(compose::kCtlHtmlFont));
-        return std::string("<BODY bgColor=#ccf1df text=#0000ff>");
+    ASSERT_TRUE(PageHas(*window.html().editor(), "plain&nbsp;words"));
+    // The dialog shows the page's defaults; the user sets a background and a text colour.
+    int fontsOffered = -1;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto& defaults = dynamic_cast<compose::CHtmlBody&>(dialog);
+        fontsOffered = dialog.findChild<QComboBox*>()->count();
+        defaults.SetPage("<BODY bgColor=#ccf1df text=#0000ff>");
+        defaults.accept();
+        return defaults.result();
     };
     window.OnCommand(compose::kCmdHtmlDefaults);
-    ASSERT_TRUE(WaitFor([&] { return !offered.empty(); }));
-    EXPECT_NE(offered.find("Velmarquist"), std::string::npos);
-    EXPECT_TRUE(window.modifiedFlag());
-    EXPECT_TRUE(PageHas(*window.htmlEditor(), "bgcolor=\"#ccf1df\""));
-    EXPECT_TRUE(PageHas(*window.htmlEditor(), "plain&nbsp;words"));
-    EXPECT_TRUE(PageHas(*window.htmlPreview(), "bgcolor=\"#ccf1df\""));
-    EXPECT_TRUE(refusals.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return fontsOffered >= 0; }));
+    EXPECT_EQ(fontsOffered, static_cast<QComboBox*>(window.Control(compose::kCtlHtmlFont))->count());
+    EXPECT_TRUE(window.context().modified);
+    EXPECT_TRUE(PageHas(*window.html().editor(), "bgcolor=\"#ccf1df\""));
+    EXPECT_TRUE(PageHas(*window.html().editor(), "plain&nbsp;words"));
+    EXPECT_TRUE(PageHas(*window.html().preview(), "bgcolor=\"#ccf1df\""));
+    EXPECT_FALSE(Messages().contains(kRefusal));
 }
 
 TEST_F(ComposeHtmlTest, ASignatureGoesIntoThePageInHtmlMode) {
@@ -233,36 +242,38 @@ TEST_F(ComposeHtmlTest, ASignatureGoesIntoThePageInHtmlMode) {
     fs::create_directories(mailRoot);
     ASSERT_TRUE(common::LoadSaveSignatures(common::SignatureMode::Save, signatures, mailRoot));
     CMReply& window = OpenHtml("body\r\n");
-    ASSERT_TRUE(PageHas(*window.htmlEditor(), "body"));
+    ASSERT_TRUE(PageHas(*window.html().editor(), "body"));
     bool selected = false;
     ASSERT_TRUE(
-        window.htmlEditor()->Exec(compose::HtmlEditCommand::SelectAll, [&](bool ok) { selected = ok; }));
+        window.html().editor()->Exec(compose::HtmlEditCommand::SelectAll, [&](bool ok) { selected = ok; }));
     ASSERT_TRUE(WaitFor([&] { return selected; }));
 
-    window.ToolAction(compose::kPasteSignature1)->trigger(); // empty: nothing changes
-    window.ToolAction(compose::kPasteSignature2)->trigger();
-    EXPECT_TRUE(PageHas(*window.htmlEditor(), "second signature"));
-    EXPECT_TRUE(window.modifiedFlag());
-    EXPECT_EQ(window.lastUnbuiltCommand(), 0);
+    window.menus().ToolAction(compose::kPasteSignature1)->trigger(); // empty: nothing changes
+    EXPECT_FALSE(window.context().modified);
+    window.menus().ToolAction(compose::kPasteSignature2)->trigger();
+    EXPECT_TRUE(PageHas(*window.html().editor(), "second signature"));
+    EXPECT_TRUE(window.context().modified);
 }
 
 TEST_F(ComposeHtmlTest, SwitchingToHtmlAndBackAsksOnlyOnTheWayBack) {
     CMReply& window = OpenHtml("line one\r\nline <two> & \"three\"\r\n");
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(prompts.questions.empty());
     EXPECT_TRUE(window.Control(compose::kCtlHtmlTabs)->isVisible());
     EXPECT_FALSE(window.Control(compose::kCtlFontLarger)->isVisible());
-    EXPECT_TRUE(PageHas(*window.htmlEditor(), "line&nbsp;one<br>"));
+    EXPECT_TRUE(PageHas(*window.html().editor(), "line&nbsp;one<br>"));
 
-    window.ToolAction(compose::kCmdToggleHtml)->trigger();
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], "テキストメール作成画面にするとHTML関係の情報が失われますが、いいですか?");
-    EXPECT_TRUE(window.htmlFlag()) << "Cancel keeps the HTML mail";
-    EXPECT_TRUE(window.htmlEditor()->HasDocument());
+    window.menus().ToolAction(compose::kCmdToggleHtml)->trigger();
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0],
+              "テキストメール作成画面にするとHTML関係の情報が失われますが、いいですか?");
+    EXPECT_EQ(prompts.asked[0].icon, frame::MessageIcon::Information);
+    EXPECT_TRUE(window.context().html) << "Cancel keeps the HTML mail";
+    EXPECT_TRUE(window.html().editor()->HasDocument());
 
-    answer = QMessageBox::Ok;
-    window.ToolAction(compose::kCmdToggleHtml)->trigger();
-    ASSERT_TRUE(WaitFor([&] { return !window.htmlFlag(); }));
-    EXPECT_EQ(questions.size(), 2);
+    prompts.defaultAnswer = true;
+    window.menus().ToolAction(compose::kCmdToggleHtml)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !window.context().html; }));
+    EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_TRUE(window.FieldText(compose::kCtlBody).startsWith("line one\r\nline <two> & \"three\""))
         << window.FieldText(compose::kCtlBody).toStdString();
     EXPECT_FALSE(window.Control(compose::kCtlHtmlTabs)->isVisible());
@@ -271,9 +282,9 @@ TEST_F(ComposeHtmlTest, SwitchingToHtmlAndBackAsksOnlyOnTheWayBack) {
 
 TEST_F(ComposeHtmlTest, AnEditInTheSourceTabComesBackInTheEditorAndThePreview) {
     CMReply& window = OpenHtml("before\r\n");
-    ASSERT_TRUE(PageHas(*window.htmlEditor(), "before"));
+    ASSERT_TRUE(PageHas(*window.html().editor(), "before"));
 
-    window.ShowHtmlTab(compose::kHtmlTabSource);
+    window.html().ShowTab(compose::kHtmlTabSource);
     auto* source = static_cast<compose::CEditEdit*>(window.Control(compose::kCtlBody));
     ASSERT_TRUE(WaitFor([&] { return source->isVisible() && source->toPlainText().contains("before"); }));
     // Only the body defaults stay usable away from the page editor.
@@ -285,14 +296,14 @@ TEST_F(ComposeHtmlTest, AnEditInTheSourceTabComesBackInTheEditorAndThePreview) {
     ASSERT_FALSE(found.isNull());
     found.insertText("after");
     static_cast<QTabBar*>(window.Control(compose::kCtlHtmlTabs))->setCurrentIndex(compose::kHtmlTabEditor);
-    EXPECT_EQ(window.HtmlTab(), compose::kHtmlTabEditor);
+    EXPECT_EQ(window.html().Tab(), compose::kHtmlTabEditor);
     EXPECT_TRUE(window.Control(compose::kCmdHtmlBold)->isEnabled());
-    EXPECT_TRUE(PageHas(*window.htmlEditor(), "after"));
+    EXPECT_TRUE(PageHas(*window.html().editor(), "after"));
     EXPECT_EQ(SourceOf(window).find("before"), std::string::npos);
 
-    window.ShowHtmlTab(compose::kHtmlTabPreview);
-    EXPECT_TRUE(PageHas(*window.htmlPreview(), "after"));
-    EXPECT_FALSE(window.htmlPreview()->EditMode());
+    window.html().ShowTab(compose::kHtmlTabPreview);
+    EXPECT_TRUE(PageHas(*window.html().preview(), "after"));
+    EXPECT_FALSE(window.html().preview()->EditMode());
 }
 
 TEST_F(ComposeHtmlTest, ARedirectShownAsAPageHidesTheTextTools) {
@@ -305,7 +316,7 @@ TEST_F(ComposeHtmlTest, ARedirectShownAsAPageHidesTheTextTools) {
     record.body = "words\r\n";
     CMReply& window = Open(record);
     ASSERT_NE(window.redirectView(), nullptr);
-    EXPECT_FALSE(window.htmlFlag());
+    EXPECT_FALSE(window.context().html);
     for (int id :
          std::initializer_list<int>{compose::kCtlInsertMode, compose::kCtlFontLarger,
                                     compose::kCtlFontSmaller, compose::kCtlHtmlTabs, compose::kCmdHtmlBold})
@@ -315,27 +326,28 @@ TEST_F(ComposeHtmlTest, ARedirectShownAsAPageHidesTheTextTools) {
 TEST_F(ComposeHtmlTest, AnHtmlDraftOpensAsHtmlAndAForeignPageRefusesTheDefaults) {
     CMReply& window = OpenDraft("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
                                 "<html><head></head><body><p>draft words</p></body></html>");
-    EXPECT_TRUE(window.htmlFlag());
+    EXPECT_TRUE(window.context().html);
     EXPECT_EQ(window.FocusedControl(), compose::kCtlTo);
-    ASSERT_TRUE(WaitFor([&] { return window.htmlEditor()->HasDocument(); }));
-    EXPECT_TRUE(PageHas(*window.htmlEditor(), "draft words"));
-    EXPECT_TRUE(window.htmlEditor()->EditMode());
+    ASSERT_TRUE(WaitFor([&] { return window.html().editor()->HasDocument(); }));
+    EXPECT_TRUE(PageHas(*window.html().editor(), "draft words"));
+    EXPECT_TRUE(window.html().editor()->EditMode());
 
     // No author mark: the page did not come from this program.
     window.OnCommand(compose::kCmdHtmlDefaults);
-    ASSERT_TRUE(WaitFor([&] { return !refusals.isEmpty(); }));
-    EXPECT_EQ(refusals[0], "このファイルは初期値設定ができません。");
-    EXPECT_FALSE(window.modifiedFlag());
+    ASSERT_TRUE(WaitFor([&] { return !Messages().isEmpty(); }));
+    EXPECT_EQ(Messages()[0], kRefusal);
+    EXPECT_TRUE(prompts.dialogs.empty());
+    EXPECT_FALSE(window.context().modified);
     EXPECT_FALSE(window.IsDirty());
 
     // Looking at the source changes nothing; a key typed into the page does.
-    window.ShowHtmlTab(compose::kHtmlTabPreview);
-    ASSERT_TRUE(PageHas(*window.htmlPreview(), "draft words"));
-    window.ShowHtmlTab(compose::kHtmlTabEditor);
-    EXPECT_FALSE(window.IsDirty() || window.modifiedFlag());
-    window.htmlEditor()->setFocus();
-    QTest::keyClick(window.htmlEditor()->focusProxy(), Qt::Key_A);
-    EXPECT_TRUE(window.modifiedFlag());
+    window.html().ShowTab(compose::kHtmlTabPreview);
+    ASSERT_TRUE(PageHas(*window.html().preview(), "draft words"));
+    window.html().ShowTab(compose::kHtmlTabEditor);
+    EXPECT_FALSE(window.IsDirty() || window.context().modified);
+    window.html().editor()->setFocus();
+    QTest::keyClick(window.html().editor()->focusProxy(), Qt::Key_A);
+    EXPECT_TRUE(window.context().modified);
 }
 
 TEST_F(ComposeHtmlTest, AnHtmlMailSavedByTheWindowReopensAsHtml) {
@@ -354,18 +366,14 @@ TEST_F(ComposeHtmlTest, AnHtmlMailSavedByTheWindowReopensAsHtml) {
     service.DestroyComposeWindow();
 
     CMReply& again = OpenStoredDraft(saved.string());
-    EXPECT_TRUE(again.htmlFlag());
-    ASSERT_TRUE(WaitFor([&] { return again.htmlEditor()->HasDocument(); }));
-    EXPECT_TRUE(PageHas(*again.htmlEditor(), "saved&nbsp;words"));
+    EXPECT_TRUE(again.context().html);
+    ASSERT_TRUE(WaitFor([&] { return again.html().editor()->HasDocument(); }));
+    EXPECT_TRUE(PageHas(*again.html().editor(), "saved&nbsp;words"));
     // The page carries the program's mark, so its body defaults can be set again.
-    bool defaultsOffered = false;
-    again.runHtmlDefaults = [&](const std::string&, QComboBox*) -> std::optional<std::string> {
-        defaultsOffered = true;
-        return std::nullopt;
-    };
     again.OnCommand(compose::kCmdHtmlDefaults);
-    ASSERT_TRUE(WaitFor([&] { return defaultsOffered; }));
-    EXPECT_TRUE(refusals.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !prompts.dialogs.empty(); }));
+    EXPECT_EQ(prompts.dialogs[0], "compose::CHtmlBody");
+    EXPECT_FALSE(Messages().contains(kRefusal));
 }
 
 TEST_F(ComposeHtmlTest, AHostileDraftRunsNothingLoadsNothingAndEmbedsNoOutsideFile) {
@@ -382,18 +390,18 @@ TEST_F(ComposeHtmlTest, AHostileDraftRunsNothingLoadsNothingAndEmbedsNoOutsideFi
                   "<p>kept words</p><img src=\"" +
                   remote + "\"><img src=\"file://" + secret.string() + "\"><img src=\"" + secret.string() +
                   "\"></body></html>");
-    ASSERT_TRUE(window.htmlFlag());
-    ASSERT_TRUE(PageHas(*window.htmlEditor(), "kept words"));
-    const std::string page = PageOf(*window.htmlEditor());
+    ASSERT_TRUE(window.context().html);
+    ASSERT_TRUE(PageHas(*window.html().editor(), "kept words"));
+    const std::string page = PageOf(*window.html().editor());
     EXPECT_EQ(page.find("LOAD-RAN"), std::string::npos);
-    EXPECT_NE(window.htmlEditor()->title(), "ran");
+    EXPECT_NE(window.html().editor()->title(), "ran");
     EXPECT_EQ(server.PageConnections(), 0);
 
-    EXPECT_TRUE(window.InsertedImages().empty());
+    EXPECT_TRUE(window.html().InsertedImages().empty());
     compose::MimeBodyInput input;
     input.html = SourceOf(window);
-    input.folder = window.itemFolder();
-    input.insertedImages = window.InsertedImages();
+    input.folder = window.context().mail.itemFolder;
+    input.insertedImages = window.html().InsertedImages();
     const compose::MimeBodyResult built = compose::BuildMimeBody(input);
     const std::string base64 = png.toBase64().left(40).toStdString();
     EXPECT_EQ(built.text.find(base64), std::string::npos) << "the private file was embedded";

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -21,6 +20,8 @@
 #include "compose/OutgoingMail.h"
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeControls.h"
+#include "compose/widgets/ComposeHtmlController.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
@@ -28,6 +29,7 @@
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +40,15 @@ namespace {
 class ComposeLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        main = testsupport::StartComposeMain(fixture.data, service);
-        service.askReplace = [this](QWidget*, const QString& text) {
-            questions.push_back(text.toStdString());
-            return answerOk;
+        main = testsupport::StartComposeMain(fixture.data, service, &prompts);
+        // The question before an open edit is replaced, and the close question (answered No).
+        prompts.answerAsk = [this](const frame::Question& question) {
+            if (question.buttons == frame::QuestionButtons::YesNoCancel) {
+                saveQuestions.push_back(question.text);
+                return frame::QuestionAnswer::No;
+            }
+            questions.push_back(question.text);
+            return answerOk ? frame::QuestionAnswer::Ok : frame::QuestionAnswer::Cancel;
         };
     }
 
@@ -60,7 +67,8 @@ protected:
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
     std::unique_ptr<frame::MainWindow> main;
-    std::vector<std::string> questions;
+    testsupport::RecordingPrompts prompts;
+    std::vector<std::string> questions, saveQuestions;
     bool answerOk = true;
 };
 
@@ -114,7 +122,7 @@ TEST_F(ComposeLaunchTest, EachCommandOpensTheWindowFilledForItsMode) {
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(window()->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(window()->IconName(), c.icon);
-        EXPECT_EQ(window()->AccountSlot(), c.account);
+        EXPECT_EQ(window()->controls().AccountSlot(), c.account);
         EXPECT_EQ(field(compose::kCtlTo), c.to);
         EXPECT_EQ(field(compose::kCtlCc), c.cc);
         EXPECT_EQ(field(compose::kCtlSubject), c.subject);
@@ -150,7 +158,7 @@ TEST_F(ComposeLaunchTest, MailtoHandOffFillsTheNewMailAndIgnoresAttachments) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return window() != nullptr; }));
     EXPECT_EQ(window()->windowTitle().toStdString(), "新規作成");
     EXPECT_EQ(window()->IconName(), "new-mail");
-    EXPECT_EQ(window()->AccountSlot(), 1) << "the shown folder's account";
+    EXPECT_EQ(window()->controls().AccountSlot(), 1) << "the shown folder's account";
     EXPECT_EQ(field(compose::kCtlTo), "kato@example.net");
     EXPECT_EQ(field(compose::kCtlCc), "ito@example.net");
     EXPECT_EQ(field(compose::kCtlSubject), "お知らせ");
@@ -196,16 +204,11 @@ TEST_F(ComposeLaunchTest, AClosedChangedWindowIsReplacedOnlyAfterItsOwnQuestion)
     selectMail(fixture.plainMail);
     main->OnCommand(mainwnd::kBtnNewMail);
     ASSERT_NE(window(), nullptr);
-    std::vector<QString> saveQuestions;
-    window()->askSave = [&](const QString& text) {
-        saveQuestions.push_back(text);
-        return int(QMessageBox::No);
-    };
     window()->Control(compose::kCtlSubject)->setFocus();
     QTest::keyClicks(window()->Control(compose::kCtlSubject), "changed");
     window()->close();
     ASSERT_EQ(saveQuestions.size(), 1u);
-    EXPECT_EQ(saveQuestions[0].toStdString(), "終了する前に、下書きフォルダにセーブしますか？");
+    EXPECT_EQ(saveQuestions[0], "終了する前に、下書きフォルダにセーブしますか？");
     EXPECT_TRUE(window()->IsClosed());
 
     main->OnCommand(mainwnd::kBtnReply);
@@ -245,9 +248,9 @@ TEST_F(ComposeLaunchTest, KeysTypedIntoTheHtmlEditorReachTheMail) {
     compose::CMReply* compose = window();
     ASSERT_NE(compose, nullptr);
     compose->OnCommand(compose::kCmdToggleHtml);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return compose->htmlEditor()->HasDocument(); }));
-    EXPECT_FALSE(compose->modifiedFlag());
-    compose->htmlEditor()->setFocus();
-    QTest::keyClicks(compose->htmlEditor()->focusProxy(), QStringLiteral("abc"));
-    EXPECT_TRUE(compose->modifiedFlag());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return compose->html().editor()->HasDocument(); }));
+    EXPECT_FALSE(compose->context().modified);
+    compose->html().editor()->setFocus();
+    QTest::keyClicks(compose->html().editor()->focusProxy(), QStringLiteral("abc"));
+    EXPECT_TRUE(compose->context().modified);
 }

@@ -8,11 +8,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,6 +27,10 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CKeitai.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeAddressController.h"
+#include "compose/widgets/ComposeHtmlController.h"
+#include "compose/widgets/ComposeMenus.h"
+#include "compose/widgets/ComposeSendController.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/ComposeLauncher.h"
@@ -38,6 +42,7 @@
 #include "support/ComposeFixture.h"
 #include "support/Process.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/SilentServer.h"
 #include "support/Submission.h"
 #include "support/TempDir.h"
@@ -70,24 +75,13 @@ Server& TheServer() {
 
 struct Message {
     QString text;
-    int icon;
+    frame::MessageIcon icon;
 };
 
 class ComposeSendTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        main = testsupport::StartComposeMain(fixture.data, service);
-        service.prepareWindow = [this](CMReply& window) {
-            window.askSave = [](const QString&) { return QMessageBox::No; };
-            window.askOkCancel = [this](const QString& text) {
-                questions << text;
-                return true;
-            };
-            window.showMessage = [this](const QString& text, int icon, const QString&) {
-                messages.push_back({text, icon});
-            };
-        };
-    }
+    // Every question is answered OK.
+    void SetUp() override { main = testsupport::StartComposeMain(fixture.data, service, &prompts); }
 
     void TearDown() override {
         service.DestroyComposeWindow();
@@ -101,6 +95,8 @@ protected:
         Server& server = TheServer();
         EXPECT_TRUE(server.started) << server.submission.DovecotLog();
         server.submission.ClearDelivered();
+        // The session goes over TLS on the service's TLS port only.
+        service.windowOptions.smtpTlsPort = server.submission.tlsPort();
         common::CMailAccount& account = main->run().settings.accounts[0];
         account.smtpServer = "127.0.0.1";
         account.smtpPort = server.submission.plainPort();
@@ -135,8 +131,18 @@ protected:
         return *window;
     }
 
+    std::vector<Message> messages() const {
+        std::vector<Message> shown;
+        for (const testsupport::RecordingPrompts::Message& message : prompts.messages)
+            shown.push_back({QString::fromStdString(message.text), message.icon});
+        return shown;
+    }
     bool LastMessageIs(const char* text) const {
-        return !messages.empty() && messages.back().text == QString::fromUtf8(text);
+        return !messages().empty() && messages().back().text == QString::fromUtf8(text);
+    }
+    bool Asked(const char* question) const {
+        return std::find(prompts.questions.begin(), prompts.questions.end(), question) !=
+               prompts.questions.end();
     }
 
     int RowCount(int listId) { return main->FindList(listId)->rows.Count(); }
@@ -151,15 +157,14 @@ protected:
     // Sends and waits until the window closed or kept a failure.
     bool SendAndWait(CMReply& window, int timeoutMs = testsupport::kHangTimeoutMs) {
         window.OnCommand(compose::kCtlSendNow);
-        return WaitFor([&] { return window.IsClosed() || !window.IsSending(); }, timeoutMs);
+        return WaitFor([&] { return window.IsClosed() || !window.sending().IsSending(); }, timeoutMs);
     }
 
     testsupport::TempDir dir;
     ComposeFixture fixture{dir / "data"};
     compose::ComposeService service;
+    testsupport::RecordingPrompts prompts;
     std::unique_ptr<frame::MainWindow> main;
-    QStringList questions;
-    std::vector<Message> messages;
 };
 
 TEST_F(ComposeSendTest, AReplyGoesIsRecordedAndMarksTheAnsweredMail) {
@@ -173,17 +178,17 @@ TEST_F(ComposeSendTest, AReplyGoesIsRecordedAndMarksTheAnsweredMail) {
     // The window keeps answering while the session runs on its worker.
     bool tickedWhileSending = false;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { tickedWhileSending |= window->IsSending(); });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { tickedWhileSending |= window->sending().IsSending(); });
     ticker.start(0);
     window->OnCommand(compose::kCtlSendNow);
-    EXPECT_TRUE(window->IsSending());
+    EXPECT_TRUE(window->sending().IsSending());
     EXPECT_FALSE(window->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return window->IsClosed() || !window->IsSending(); }));
+    ASSERT_TRUE(WaitFor([&] { return window->IsClosed() || !window->sending().IsSending(); }));
     ticker.stop();
     EXPECT_TRUE(tickedWhileSending);
-    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages.back().text.toStdString();
+    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages().back().text.toStdString();
     EXPECT_TRUE(window->IsClosed());
-    EXPECT_TRUE(questions.contains(QStringLiteral("メールを送信しますか？")));
+    EXPECT_TRUE(Asked("メールを送信しますか？"));
 
     EXPECT_EQ(TheServer().submission.Delivered().size(), 1u) << TheServer().submission.SinkLog();
     EXPECT_TRUE(fs::exists(fixture.mailRoot / "Send" / "R000000.txt"));
@@ -196,10 +201,10 @@ TEST_F(ComposeSendTest, AnHtmlMailIsSavedWhenTheEditorAnswersAndGoesAsAPage) {
     if (!UseServer("pw1"))
         GTEST_SKIP() << "dovecot submission is not available";
     CMReply& window = NewMail();
-    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
-    window.ToolAction(compose::kCmdToggleHtml)->trigger();
-    ASSERT_TRUE(window.htmlFlag());
-    ASSERT_TRUE(WaitFor([&] { return window.htmlEditor()->HasDocument(); }));
+    window.addresses().AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.menus().ToolAction(compose::kCmdToggleHtml)->trigger();
+    ASSERT_TRUE(window.context().html);
+    ASSERT_TRUE(WaitFor([&] { return window.html().editor()->HasDocument(); }));
 
     window.OnCommand(compose::kCmdSave);
     ASSERT_TRUE(WaitFor([&] { return LastMessageIs("下書きフォルダにセーブしました"); }));
@@ -208,10 +213,10 @@ TEST_F(ComposeSendTest, AnHtmlMailIsSavedWhenTheEditorAnswersAndGoesAsAPage) {
 
     window.OnCommand(compose::kCtlSendNow);
     ASSERT_TRUE(WaitFor([&] {
-        return window.IsClosed() ||
-               (!window.IsSending() && !messages.empty() && messages.back().icon == QMessageBox::Critical);
+        return window.IsClosed() || (!window.sending().IsSending() && !messages().empty() &&
+                                     messages().back().icon == frame::MessageIcon::Critical);
     }));
-    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages.back().text.toStdString();
+    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages().back().text.toStdString();
     const std::vector<fs::path> delivered = TheServer().submission.Delivered();
     ASSERT_EQ(delivered.size(), 1u);
     std::ifstream in(delivered[0], std::ios::binary);
@@ -224,13 +229,14 @@ TEST_F(ComposeSendTest, AWrongPasswordKeepsTheWindowOpenWithItsReason) {
         GTEST_SKIP() << "dovecot submission is not available";
     const int sentRows = RowCount(store::kSentListId);
     CMReply& window = NewMail();
-    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.addresses().AddAddresses(compose::kCtlTo, "hanako@example.jp");
     window.OnCommand(compose::kCtlSendNow);
-    ASSERT_TRUE(WaitFor([&] { return !window.IsSending(); }));
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back().icon, QMessageBox::Critical);
-    EXPECT_FALSE(messages.back().text.isEmpty());
-    EXPECT_EQ(window.FieldText(compose::kCtlStatus), messages.back().text.section(u'\n', 0, 0).remove(u'\r'));
+    ASSERT_TRUE(WaitFor([&] { return !window.sending().IsSending(); }));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().icon, frame::MessageIcon::Critical);
+    EXPECT_FALSE(messages().back().text.isEmpty());
+    EXPECT_EQ(window.FieldText(compose::kCtlStatus),
+              messages().back().text.section(u'\n', 0, 0).remove(u'\r'));
     EXPECT_FALSE(window.IsClosed());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.isEnabled());
@@ -262,7 +268,7 @@ TEST_F(ComposeSendTest, ASentDraftGoesWithItsFolderAndATemplateStays) {
 
 TEST_F(ComposeSendTest, SendLaterHoldsANewMailInThePendingFolder) {
     CMReply& window = NewMail();
-    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.addresses().AddAddresses(compose::kCtlTo, "hanako@example.jp");
     window.OnCommand(compose::kCtlSendLater);
     EXPECT_TRUE(LastMessageIs("未送信フォルダにセーブしました"));
     EXPECT_TRUE(window.IsClosed());
@@ -289,7 +295,7 @@ TEST_F(ComposeSendTest, SendLaterOfAHeldItemOpenedAgainOverwritesItsOwnFile) {
     record.startFile = held.string();
     service.CreateComposeWindow(main->areas().compose, record);
     CMReply& window = *service.window();
-    window.AddAddresses(compose::kCtlTo, "new@example.jp");
+    window.addresses().AddAddresses(compose::kCtlTo, "new@example.jp");
     window.OnCommand(compose::kCtlSendLater);
     EXPECT_TRUE(window.IsClosed());
     EXPECT_FALSE(fs::exists(fixture.mailRoot / "Resv" / "AN000000.txt"));
@@ -304,10 +310,11 @@ TEST_F(ComposeSendTest, PhonePreviewShowsTheWrappedBodyWithSenderAndSubject) {
     static_cast<QPlainTextEdit*>(window.Control(compose::kCtlSubject))->setPlainText(QStringLiteral("件名"));
     static_cast<QCheckBox*>(window.Control(compose::kCtlBlankLinesCheck))->setChecked(true);
     QString shownSubject, shownBody;
-    window.runPhonePreview = [&](QDialog& dialog) {
-        auto& preview = static_cast<compose::CKeitai&>(dialog);
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<compose::CKeitai&>(dialog);
         shownBody = preview.bodyView()->toPlainText();
         shownSubject = preview.findChildren<QLineEdit*>().value(1)->text();
+        return 0;
     };
     window.OnCommand(compose::kCtlPhonePreview);
     EXPECT_EQ(shownSubject, QStringLiteral("件名"));
@@ -318,17 +325,17 @@ TEST_F(ComposeSendTest, PhonePreviewShowsTheWrappedBodyWithSenderAndSubject) {
 
 TEST_F(ComposeSendTest, SaveWritesADraftAndASecondSaveOverwritesIt) {
     CMReply& window = NewMail();
-    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.addresses().AddAddresses(compose::kCtlTo, "hanako@example.jp");
     const int rows = RowCount(store::kDraftsListId);
-    EXPECT_TRUE(window.Save());
+    EXPECT_TRUE(window.sending().OnSave());
     EXPECT_TRUE(LastMessageIs("下書きフォルダにセーブしました"));
     const fs::path saved = fixture.mailRoot / "Ysnd" / "N000001.txt"; // N000000 is the fixture's draft
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(RowCount(store::kDraftsListId), rows + 1);
     EXPECT_FALSE(window.IsDirty());
 
-    window.AddAddresses(compose::kCtlTo, "jiro@example.jp");
-    EXPECT_TRUE(window.Save());
+    window.addresses().AddAddresses(compose::kCtlTo, "jiro@example.jp");
+    EXPECT_TRUE(window.sending().OnSave());
     EXPECT_FALSE(fs::exists(fixture.mailRoot / "Ysnd" / "N000002.txt"));
     EXPECT_EQ(RowCount(store::kDraftsListId), rows + 1);
     common::SendItemRecord record;
@@ -340,8 +347,8 @@ TEST_F(ComposeSendTest, SaveWritesADraftAndASecondSaveOverwritesIt) {
 TEST_F(ComposeSendTest, NoRecipientIsRefusedWithoutAQuestion) {
     CMReply& window = NewMail();
     window.OnCommand(compose::kCtlSendNow);
-    EXPECT_FALSE(window.IsSending());
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_FALSE(window.sending().IsSending());
+    EXPECT_TRUE(prompts.questions.empty());
     EXPECT_TRUE(LastMessageIs("メールの必須項目（宛先、本文）が無指定"));
     EXPECT_EQ(window.FieldText(compose::kCtlStatus),
               QStringLiteral("メールの必須項目（宛先、本文）が無指定"));
@@ -445,12 +452,12 @@ TEST_P(ComposeSendCaseTest, AReplyFromTheDraftsArrivesAsTyped) {
     main->OnCommand(mainwnd::kBtnReply);
     CMReply* reply = service.window();
     ASSERT_NE(reply, nullptr);
-    reply->AddAddresses(compose::kCtlCc, "高橋 健 <takahashi@example.net>");
-    reply->AddAddresses(compose::kCtlBcc, "hidden@example.org");
+    reply->addresses().AddAddresses(compose::kCtlCc, "高橋 健 <takahashi@example.net>");
+    reply->addresses().AddAddresses(compose::kCtlBcc, "hidden@example.org");
     SetText(*reply, compose::kCtlSubject, QStringLiteral("見積もりの件（再送）"));
     SetText(*reply, compose::kCtlAttachments, QString::fromStdString(first.string() + "|" + second.string()));
     SetText(*reply, compose::kCtlBody, body);
-    ASSERT_TRUE(reply->Save());
+    ASSERT_TRUE(reply->sending().OnSave());
     const fs::path draft = fixture.mailRoot / "Ysnd" / "N000001.txt"; // N000000 is the fixture's
     const fs::path draftFolder = draft.parent_path() / draft.stem();
     ASSERT_TRUE(fs::exists(draft));
@@ -458,9 +465,8 @@ TEST_P(ComposeSendCaseTest, AReplyFromTheDraftsArrivesAsTyped) {
     service.DestroyComposeWindow();
 
     CMReply& window = OpenItem(draft, store::kDraftsListId, -1);
-    window.adjustSend = [&](compose::SendEnvironment& env) { env.tlsPort = server.tlsPort(); };
     ASSERT_TRUE(SendAndWait(window));
-    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages.back().text.toStdString();
+    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages().back().text.toStdString();
     EXPECT_TRUE(window.IsClosed());
 
     ASSERT_TRUE(WaitFor([&] { return server.Delivered().size() == 1; })) << server.SinkLog();
@@ -519,25 +525,24 @@ TEST_P(ComposeSendFaultTest, EndsWithItsReasonAndTheWindowOpen) {
         GTEST_SKIP() << "dovecot submission is not available";
     testsupport::SilentServer silent;
     CMReply& window = NewMail();
-    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.addresses().AddAddresses(compose::kCtlTo, "hanako@example.jp");
     SetText(window, compose::kCtlSubject, QStringLiteral("件名"));
     SetText(window, compose::kCtlBody, QStringLiteral("本文"));
     if (std::string(GetParam().name) == "RefusedRecipient") {
-        window.AddAddresses(compose::kCtlTo, "refused@example.jp");
+        window.addresses().AddAddresses(compose::kCtlTo, "refused@example.jp");
     } else {
         ASSERT_NE(silent.port(), 0);
         main->run().settings.accounts[0].smtpPort = silent.port();
-        window.adjustSend = [](compose::SendEnvironment& env) {
-            env.connectionTimeout = std::chrono::milliseconds(1000);
-        };
+        service.windowOptions.connectionTimeout = std::chrono::milliseconds(1000);
     }
     const int sentRows = RowCount(store::kSentListId);
     ASSERT_TRUE(SendAndWait(window));
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back().icon, QMessageBox::Critical);
-    EXPECT_TRUE(messages.back().text.contains(QString::fromUtf8(GetParam().message)))
-        << messages.back().text.toStdString();
-    EXPECT_EQ(window.FieldText(compose::kCtlStatus), messages.back().text.section(u'\n', 0, 0).remove(u'\r'));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().icon, frame::MessageIcon::Critical);
+    EXPECT_TRUE(messages().back().text.contains(QString::fromUtf8(GetParam().message)))
+        << messages().back().text.toStdString();
+    EXPECT_EQ(window.FieldText(compose::kCtlStatus),
+              messages().back().text.section(u'\n', 0, 0).remove(u'\r'));
     EXPECT_FALSE(window.IsClosed());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.isEnabled());
@@ -559,13 +564,13 @@ TEST_F(ComposeSendTest, ATwentyFiveMegabyteAttachmentArrivesWhole) {
     const fs::path big = dir / "大きな資料.bin";
     testsupport::WriteFile(big, RandomBytes(25 * 1024 * 1024, 3));
     CMReply& window = NewMail();
-    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.addresses().AddAddresses(compose::kCtlTo, "hanako@example.jp");
     SetText(window, compose::kCtlSubject, QStringLiteral("大きな資料"));
     SetText(window, compose::kCtlBody, QStringLiteral("添付します。"));
     SetText(window, compose::kCtlAttachments, QString::fromStdString(big.string()));
     ASSERT_TRUE(SendAndWait(window, 900000));
     testsupport::Submission& server = TheServer().submission;
-    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages.back().text.toStdString() << "\n"
+    ASSERT_TRUE(LastMessageIs("メール送信が完了しました")) << messages().back().text.toStdString() << "\n"
                                                            << server.DovecotLog() << server.SinkLog();
     ASSERT_EQ(server.Delivered().size(), 1u) << server.SinkLog();
     const Received mail = ReadReceived(server.Delivered()[0], dir / "received");
@@ -578,7 +583,7 @@ TEST_F(ComposeSendTest, ShiftAndCtrlHeldLogTheSession) {
     if (!UseServer("pw1"))
         GTEST_SKIP() << "dovecot submission is not available";
     CMReply& window = NewMail();
-    window.AddAddresses(compose::kCtlTo, "hanako@example.jp");
+    window.addresses().AddAddresses(compose::kCtlTo, "hanako@example.jp");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kHangTimeoutMs));
     QTest::keyPress(window.windowHandle(), Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::ShiftModifier | Qt::ControlModifier);
@@ -599,11 +604,11 @@ TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
     ASSERT_EQ(window->mode(), 8);
     SetText(*window, compose::kCtlSubject, QStringLiteral("秋の懇親会"));
     SetText(*window, compose::kCtlBody, QStringLiteral("<NAME> 様へ\nご案内です。"));
-    ASSERT_TRUE(window->Save());
+    ASSERT_TRUE(window->sending().OnSave());
     const fs::path folder = fixture.data / "Doho" / "Text";
     const fs::path body = folder / "秋の懇親会.txt";
     ASSERT_TRUE(LastMessageIs(("同報メールフォルダにセーブしました\n" + body.string()).c_str()))
-        << messages.back().text.toStdString();
+        << messages().back().text.toStdString();
     EXPECT_EQ(main->run().settings.lastBroadcastText, "秋の懇親会.txt");
     EXPECT_FALSE(window->IsDirty());
     common::SendItemRecord record;
@@ -612,7 +617,7 @@ TEST_F(ComposeSendTest, ABroadcastBodyIsSavedIntoTheBodyFolder) {
     EXPECT_EQ(record.body, "<NAME> 様へ\r\nご案内です。");
 
     SetText(*window, compose::kCtlBody, QStringLiteral("変更しました。"));
-    ASSERT_TRUE(window->Save());
+    ASSERT_TRUE(window->sending().OnSave());
     int bodyFiles = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         bodyFiles += entry.is_regular_file() && entry.path().filename() != "同報メールのサンプル.txt";

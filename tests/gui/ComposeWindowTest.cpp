@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -22,12 +21,16 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeControls.h"
+#include "compose/widgets/ComposeMenus.h"
+#include "compose/widgets/ComposeSendController.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
 #include "parser/MailParser.h"
 #include "reading/widgets/MailView.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,6 +50,8 @@ protected:
         options.dataFolder = dir / "data";
         fs::create_directories(options.dataFolder);
         app::AddAddressDialogs(options.services);
+        options.prompts = &prompts;
+        service.windowOptions.prompts = &prompts;
         main = frame::MakeMainWindow(options);
         common::AccountTable& accounts = main->run().settings.accounts;
         accounts[0].identName = "main";
@@ -55,15 +60,15 @@ protected:
         accounts[2].senderName = "Work Name";
         accounts[2].senderAddress = "me@work.example";
         main->run().settings.mailFont.height = -13;
-        service.askReplace = [this](QWidget*, const QString& text) {
-            replaceQuestions << text;
-            return replaceAnswer;
-        };
-        service.prepareWindow = [this](CMReply& window) {
-            window.askSave = [this](const QString& text) {
+        // The close question (Yes, No or Cancel) and the question before an open edit is replaced.
+        prompts.answerAsk = [this](const frame::Question& question) {
+            const QString text = QString::fromStdString(question.text);
+            if (question.buttons == frame::QuestionButtons::YesNoCancel) {
                 saveQuestions << text;
                 return saveAnswer;
-            };
+            }
+            replaceQuestions << text;
+            return replaceAnswer ? frame::QuestionAnswer::Ok : frame::QuestionAnswer::Cancel;
         };
     }
 
@@ -87,10 +92,11 @@ protected:
     testsupport::TempDir dir;
     std::unique_ptr<frame::MainWindow> main;
     compose::ComposeService service;
+    testsupport::RecordingPrompts prompts;
     QStringList replaceQuestions;
     bool replaceAnswer = true;
     QStringList saveQuestions;
-    int saveAnswer = QMessageBox::No;
+    frame::QuestionAnswer saveAnswer = frame::QuestionAnswer::No;
 };
 
 struct ModeCase {
@@ -167,14 +173,14 @@ TEST_F(ComposeWindowTest, EachModeShowsItsRecord) {
         EXPECT_EQ(window.FieldText(compose::kCtlCc).toStdString(), "cc@example.jp");
         EXPECT_EQ(window.FieldText(compose::kCtlSubject).toStdString(), "Re: 件名");
         EXPECT_EQ(window.FieldText(compose::kCtlBody).toStdString(), c.shownBody);
-        EXPECT_EQ(window.AccountSlot(), c.account);
+        EXPECT_EQ(window.controls().AccountSlot(), c.account);
         EXPECT_EQ(window.Control(compose::kCtlSendNow)->isEnabled(), c.sendEnabled);
         EXPECT_EQ(window.Control(compose::kCtlSendLater)->isEnabled(), c.sendEnabled);
         EXPECT_EQ(window.Control(compose::kCtlSendNow)->isVisible(), c.sendShown);
         EXPECT_EQ(static_cast<QPlainTextEdit*>(window.Control(compose::kCtlBody))->isReadOnly(), c.readOnly);
         EXPECT_EQ(window.Control(compose::kCtlTo)->isEnabled(), c.mode != 8);
         EXPECT_EQ(window.Control(compose::kCtlAttachButton)->isEnabled(), c.mode != 9);
-        EXPECT_EQ(window.ToolAction(compose::kCmdAttach)->isEnabled(), c.mode != 9);
+        EXPECT_EQ(window.menus().ToolAction(compose::kCmdAttach)->isEnabled(), c.mode != 9);
         EXPECT_EQ(window.FocusedControl(), c.focus);
         if (c.focus == compose::kCtlBody) {
             EXPECT_EQ(
@@ -192,7 +198,7 @@ TEST_F(ComposeWindowTest, AccountReplyAddressAndPriorityComeFromTheRecord) {
     record.priority = "X-Priority: 2";
     CMReply& window = Open(record);
     EXPECT_EQ(window.FieldText(compose::kCtlReplyTo), "reply@example.jp") << "the account's reply address";
-    EXPECT_EQ(window.PriorityIndex(), 0);
+    EXPECT_EQ(window.controls().PriorityIndex(), 0);
     auto* accounts = static_cast<QComboBox*>(window.Control(compose::kCtlAccount));
     ASSERT_EQ(accounts->count(), 2) << "the used slots only";
     EXPECT_EQ(accounts->itemData(1).toInt(), 2);
@@ -201,7 +207,7 @@ TEST_F(ComposeWindowTest, AccountReplyAddressAndPriorityComeFromTheRecord) {
     record.priority = "X-Priority: 4";
     CMReply& second = Open(record);
     EXPECT_EQ(second.FieldText(compose::kCtlReplyTo), "own@example.jp");
-    EXPECT_EQ(second.PriorityIndex(), 2);
+    EXPECT_EQ(second.controls().PriorityIndex(), 2);
 
     // Choosing another account takes its sender and counts as a change.
     static_cast<QComboBox*>(second.Control(compose::kCtlAccount))->setCurrentIndex(1);
@@ -214,13 +220,13 @@ TEST_F(ComposeWindowTest, ClosingAChangedWindowAsksAndFollowsTheAnswer) {
     QTest::keyClicks(window.Control(compose::kCtlBody), "typed");
     ASSERT_TRUE(window.IsDirty());
 
-    saveAnswer = QMessageBox::Cancel;
+    saveAnswer = frame::QuestionAnswer::Cancel;
     EXPECT_FALSE(window.OnCancel());
     EXPECT_FALSE(window.IsClosed());
     ASSERT_EQ(saveQuestions.size(), 1);
     EXPECT_EQ(saveQuestions[0], "終了する前に、下書きフォルダにセーブしますか？");
 
-    saveAnswer = QMessageBox::Yes;
+    saveAnswer = frame::QuestionAnswer::Yes;
     EXPECT_TRUE(window.OnCancel());
     EXPECT_TRUE(fs::exists(main->run().dataFolder / "Mail" / "Ysnd" / "N000000.txt"))
         << "Yes goes to the save";
@@ -306,7 +312,7 @@ TEST_F(ComposeWindowTest, ForwardSendsItsOwnCopiesOfTheParsedAttachments) {
     main->run().view.composeLayoutFlags = 0;
     CMReply& window = Open(record);
 
-    const fs::path own = window.ownFolder();
+    const fs::path own = window.context().ownFolder();
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(window.FieldText(compose::kCtlAttachments).toStdString(),
               (own / "1/report.pdf").string() + "|" + (dir / "mine.txt").string());
@@ -371,25 +377,15 @@ TEST_F(ComposeWindowTest, EveryControlAndToolHasAName) {
     }
     const QList<QAction*> tools = window.findChild<QToolBar*>()->actions();
     EXPECT_EQ(std::count_if(tools.begin(), tools.end(), [](QAction* a) { return a->isSeparator(); }), 5);
-    EXPECT_EQ(window.ToolAction(1813)->toolTip(), "カーソルの位置に署名１(未定義)を挿入する");
-    bool pickerShown = false;
-    window.runPicker = [&](QDialog&) {
-        pickerShown = true;
-        return 0;
-    };
-    window.ToolAction(compose::kCmdAddressList)->trigger();
+    EXPECT_EQ(window.menus().ToolAction(1813)->toolTip(), "カーソルの位置に署名１(未定義)を挿入する");
+    window.menus().ToolAction(compose::kCmdAddressList)->trigger();
     testsupport::WaitForQueuedCalls(); // the picker opens after the tool's own event
-    EXPECT_TRUE(pickerShown);
+    EXPECT_EQ(prompts.dialogs, std::vector<std::string>{"addressbook::CMeibo"});
     // The send button reaches the send: its check or question comes, and Cancel ends it.
-    QStringList told;
-    window.askOkCancel = [&](const QString& text) {
-        told << text;
-        return false;
-    };
-    window.showMessage = [&](const QString& text, int, const QString&) { told << text; };
+    prompts.answerAsk = [](const frame::Question&) { return frame::QuestionAnswer::Cancel; };
     static_cast<QAbstractButton*>(window.Control(compose::kCtlSendNow))->click();
-    EXPECT_FALSE(told.isEmpty());
-    EXPECT_FALSE(window.IsSending());
+    EXPECT_FALSE(prompts.messages.empty() && prompts.questions.empty());
+    EXPECT_FALSE(window.sending().IsSending());
 }
 
 TEST_F(ComposeWindowTest, RedirectWithThePageFlagShowsTheMailAsAPage) {

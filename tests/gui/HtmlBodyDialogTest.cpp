@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "compose/widgets/CHtmlBody.h"
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "support/QtApp.h"
+#include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -142,31 +142,23 @@ TEST_F(HtmlBodyDialogTest, TheSizeArrowsStayWithinOneToAHundred) {
     EXPECT_EQ(dialog.Values().points, 13); // every change rebuilt the values
 }
 
-// Answers the modal dialog as soon as it is up: OK or Cancel.
-void AnswerModal(bool ok) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, ok] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ok ? dialog->accept() : dialog->reject();
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
-
 TEST(HtmlBodyDialogRunTest, OkAnswersTheNewTagAndCancelNothing) {
     App();
     testsupport::TempDir dir;
     QWidget parent;
-    AnswerModal(true);
+    testsupport::RecordingPrompts prompts;
+    prompts.answerDialog = [](QDialog& dialog) {
+        dialog.accept();
+        return dialog.result();
+    };
     const std::optional<std::string> tag =
-        compose::RunHtmlBodyDialog(&parent, kPage, {"Beta"}, 10, dir.path(), TestBodyTag);
+        compose::RunHtmlBodyDialog(prompts, &parent, kPage, {"Beta"}, 10, dir.path(), TestBodyTag);
     ASSERT_TRUE(tag);
     EXPECT_NE(tag->find("font-size: 14pt; font-weight: bolder; font-family: 'Beta'"), std::string::npos)
         << *tag;
-    AnswerModal(false);
-    EXPECT_FALSE(compose::RunHtmlBodyDialog(&parent, kPage, {}, 10, dir.path(), TestBodyTag));
+    prompts.answerDialog = nullptr; // rejected
+    EXPECT_FALSE(compose::RunHtmlBodyDialog(prompts, &parent, kPage, {}, 10, dir.path(), TestBodyTag));
+    EXPECT_EQ(prompts.dialogs, (std::vector<std::string>{"compose::CHtmlBody", "compose::CHtmlBody"}));
 }
 
 } // namespace

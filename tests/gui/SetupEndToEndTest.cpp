@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,6 +24,7 @@
 #include "common/DataFolder.h"
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeSendController.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
@@ -128,11 +128,7 @@ protected:
         ASSERT_TRUE(servers.started) << servers.submission.DovecotLog();
         servers.submission.ClearDelivered();
         ::setenv("SSL_CERT_FILE", servers.ca.caCert().c_str(), 1);
-        compose.prepareWindow = [this](compose::CMReply& window) {
-            window.askSave = [](const QString&) { return QMessageBox::No; };
-            window.askOkCancel = [](const QString&) { return true; };
-            window.showMessage = [this](const QString& text, int, const QString&) { messages << text; };
-        };
+        compose.windowOptions.prompts = &prompts;
         Start();
     }
 
@@ -314,8 +310,8 @@ TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhe
     ASSERT_NE(window, nullptr);
     window->show();
     window->OnCommand(compose::kCtlSendNow);
-    ASSERT_TRUE(WaitFor([&] { return window->IsClosed() || !window->IsSending(); }));
-    EXPECT_TRUE(window->IsClosed()) << messages.join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return window->IsClosed() || !window->sending().IsSending(); }));
+    EXPECT_TRUE(window->IsClosed()) << prompts.LastMessage();
     Servers& servers = TheServers();
     ASSERT_TRUE(servers.submission.WaitUntilSessionsEnded());
     const std::vector<fs::path> delivered = servers.submission.Delivered();

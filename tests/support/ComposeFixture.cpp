@@ -193,6 +193,8 @@ std::unique_ptr<frame::MainWindow> StartComposeMain(const std::filesystem::path&
     options.dataFolder = dataFolder;
     options.prompts = prompts;
     options.services.compose = &service;
+    if (prompts)
+        service.windowOptions.prompts = prompts;
     app::AddAddressDialogs(options.services);
     options.controllers = app::WindowControllers();
     auto main = frame::MakeMainWindow(options);

@@ -31,6 +31,10 @@ public:
     std::function<bool(const std::string& text)> answerQuestion;
     std::deque<bool> answers;
     bool defaultAnswer = true;
+    // Answers the questions asked with their own buttons; unset: as the other questions, true
+    // being OK or Yes and false Cancel or No.
+    std::function<frame::QuestionAnswer(const frame::Question& question)> answerAsk;
+    std::vector<frame::Question> asked; // every question asked with its own buttons
     std::vector<std::string> filesToOpen;
     std::string folder;
     // Answers password questions in order (they are recorded with the questions); none left:
@@ -57,6 +61,17 @@ public:
     }
     bool AskYesNo(const std::string& text, const std::string& /*caption*/ = {}) override {
         return Answer(text);
+    }
+    frame::QuestionAnswer Ask(const frame::Question& question) override {
+        asked.push_back(question);
+        if (answerAsk) {
+            questions.push_back(question.text);
+            return answerAsk(question);
+        }
+        const bool yes = Answer(question.text);
+        if (question.buttons == frame::QuestionButtons::OkCancel)
+            return yes ? frame::QuestionAnswer::Ok : frame::QuestionAnswer::Cancel;
+        return yes ? frame::QuestionAnswer::Yes : frame::QuestionAnswer::No;
     }
     std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
                                                const std::string& /*filter*/) override {

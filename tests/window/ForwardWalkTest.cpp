@@ -51,9 +51,8 @@ TEST(ForwardDialog, LimitsEnablingAndTheRequiredAddress) {
     settings.countLimit = -1;
     settings.sizeLimit = -5;
     settings.options = 0x200; // a bit the dialog does not show stays
-    compose::CForwardDlg dialog(settings, QStringLiteral("me@example.jp"));
-    QStringList warnings;
-    dialog.warn = [&](const QString& text) { warnings << text; };
+    testsupport::RecordingPrompts prompts;
+    compose::CForwardDlg dialog(settings, QStringLiteral("me@example.jp"), prompts);
     QLineEdit* lines = LineEdit(dialog, QStringLiteral("行数"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->text(), QStringLiteral("20"));
@@ -72,7 +71,9 @@ TEST(ForwardDialog, LimitsEnablingAndTheRequiredAddress) {
     EXPECT_TRUE(webCopy->isEnabled());
 
     dialog.accept();
-    EXPECT_EQ(warnings, QStringList{QStringLiteral("自動回送に転送先アドレスは必須です")});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "自動回送に転送先アドレスは必須です");
+    EXPECT_EQ(prompts.messages[0].icon, frame::MessageIcon::Warning);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     LineEdit(dialog, QStringLiteral("回送先"))->setText(QStringLiteral("phone@example.net"));
@@ -101,11 +102,6 @@ protected:
                 result.errorText = "送信に失敗しました。 550 refused";
             return result;
         };
-        service.askWalk = [this](const QString& text) {
-            questions << text;
-            return true;
-        };
-        service.tellWalk = [this](const QString& text) { messages << text; };
         prompts.answerQuestion = [this](const std::string& text_) {
             const QString text = QString::fromStdString(text_);
             questions << text;
@@ -145,7 +141,13 @@ protected:
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<frame::MainWindow> main;
     std::unique_ptr<transport::ForwardController> forward;
-    QStringList questions, messages;
+    QStringList questions;
+    QStringList messages() const {
+        QStringList shown;
+        for (const testsupport::RecordingPrompts::Message& message : prompts.messages)
+            shown << QString::fromStdString(message.text);
+        return shown;
+    }
 };
 
 TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
@@ -158,7 +160,7 @@ TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
     ASSERT_TRUE(WalkEnded());
     // The first failed with two left: asked to go on, then the rest went in a second walk.
     ASSERT_TRUE(WalkEnded());
-    EXPECT_TRUE(WaitFor([this] { return messages.contains(QStringLiteral("2 件送信しました")); }));
+    EXPECT_TRUE(WaitFor([this] { return messages().contains(QStringLiteral("2 件送信しました")); }));
     EXPECT_EQ(questions.value(0),
               QStringLiteral("3 件の送信を保留されたメールがありますが、今送信しますか?"));
     EXPECT_EQ(questions.value(1), QStringLiteral("メール送信が失敗しました、以降の処理を継続しますか？"));
@@ -173,7 +175,7 @@ TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
     EXPECT_TRUE(fs::exists(bad));
     EXPECT_FALSE(fs::exists(good));
     EXPECT_NE(main->statusLine().find("550"), std::string::npos) << main->statusLine();
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(questions.isEmpty());
 }
 

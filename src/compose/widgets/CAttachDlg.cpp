@@ -2,28 +2,23 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "compose/AttachmentRules.h"
+#include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
-#include "frame/widgets/MessageBox.h"
 #include "resources/Icons.h"
 
 namespace compose {
 
 namespace {
-
-constexpr const char* kCaption = "Velmarquist";
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
@@ -32,19 +27,10 @@ QPushButton* MakeButton(const QString& caption) {
     return button;
 }
 
-// Asks with OK and Cancel, Cancel the default.
-bool AskOkCancel(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaption), question,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    frame::NameMessageText(box);
-    return box.exec() == QMessageBox::Ok;
-}
-
 } // namespace
 
-CAttachDlg::CAttachDlg(const std::string& pathList, int mode, QWidget* parent)
-    : QDialog(parent), m_pathList(pathList), m_mode(mode) {
+CAttachDlg::CAttachDlg(const std::string& pathList, int mode, frame::UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), m_pathList(pathList), m_mode(mode), m_prompts(prompts) {
     setWindowTitle(QStringLiteral("添付ﾌｧｲﾙ(ﾀﾞﾌﾞﾙｸﾘｯｸで内容を確認できます)"));
     setAccessibleName(windowTitle());
     m_list = new QTreeWidget;
@@ -66,8 +52,7 @@ CAttachDlg::CAttachDlg(const std::string& pathList, int mode, QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CAttachDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CAttachDlg::reject);
-    connect(m_add, &QPushButton::clicked, this,
-            [this] { OnAddFiles(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    connect(m_add, &QPushButton::clicked, this, [this] { OnAddFiles(m_prompts.IsShiftHeld()); });
     connect(m_delete, &QPushButton::clicked, this, &CAttachDlg::OnDelete);
 
     auto* buttons = new QHBoxLayout;
@@ -89,7 +74,7 @@ CAttachDlg::CAttachDlg(const std::string& pathList, int mode, QWidget* parent)
 bool CAttachDlg::Begin() {
     if (m_mode != 1)
         return true;
-    return OnAddFiles(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+    return OnAddFiles(m_prompts.IsShiftHeld());
 }
 
 void CAttachDlg::AddItem(const QString& path) {
@@ -109,23 +94,19 @@ void CAttachDlg::AddItem(const QString& path) {
 
 bool CAttachDlg::OnAddFiles(bool folder) {
     if (folder) {
-        const QString chosen = pickFolder ? pickFolder()
-                                          : QFileDialog::getExistingDirectory(
-                                                this, QStringLiteral("添付ファイルがあるフォルダを指定する"));
-        if (chosen.isEmpty())
+        const std::string chosen = m_prompts.ChooseFolder("添付ファイルがあるフォルダを指定する");
+        if (chosen.empty())
             return false;
-        const QDir dir(chosen);
+        const QDir dir(QString::fromStdString(chosen));
         for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
             AddItem(file.absoluteFilePath());
     } else {
-        const QStringList files =
-            pickFiles ? pickFiles()
-                      : QFileDialog::getOpenFileNames(this, QStringLiteral("メールへの添付ファイルの選択"),
-                                                      {}, QStringLiteral("all files(*.*) (*)"));
-        if (files.isEmpty())
+        const std::vector<std::string> files =
+            m_prompts.ChooseFilesToOpen("メールへの添付ファイルの選択", "all files(*.*) (*)");
+        if (files.empty())
             return false;
-        for (const QString& file : files)
-            AddItem(file);
+        for (const std::string& file : files)
+            AddItem(QString::fromStdString(file));
     }
     UpdateButtons();
     return true;
@@ -138,15 +119,7 @@ void CAttachDlg::UpdateButtons() {
 }
 
 void CAttachDlg::Tell(const QString& text) {
-    if (showMessage) {
-        showMessage(text);
-        return;
-    }
-    if (frame::IsHeadless())
-        return;
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaption), text, QMessageBox::Ok, this);
-    frame::NameMessageText(box);
-    box.exec();
+    m_prompts.ShowMessage(text.toStdString(), frame::MessageIcon::Question);
 }
 
 void CAttachDlg::OnDelete() {
@@ -175,14 +148,13 @@ void CAttachDlg::OpenSelected() {
         return;
     const QString path = selected.front()->text(1);
     if (IsRunnableAttachment(path.toStdString())) {
-        const QString question = QString::fromUtf8(kRunnableAttachmentQuestion).arg(path);
-        const bool yes =
-            askOkCancel ? askOkCancel(question) : !frame::IsHeadless() && AskOkCancel(this, question);
-        if (!yes)
+        frame::Question question;
+        question.text = QString::fromUtf8(kRunnableAttachmentQuestion).arg(path).toStdString();
+        question.cancelIsDefault = true;
+        if (m_prompts.Ask(question) != frame::QuestionAnswer::Ok)
             return;
     }
-    const bool opened = QFileInfo::exists(path) &&
-                        (openFile ? openFile(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+    const bool opened = QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
         Tell(QString::fromUtf8(kCannotOpenAttachmentMessage));
 }

@@ -3,15 +3,19 @@
 // file names with their icons. Add takes several files from the file dialog, or with Shift held
 // every file of a folder; Delete removes the chosen rows; a double-click opens a file with its
 // associated program, asking first for a file that would run. OK gives the edited list back.
+// Its choosers, questions and messages go through the prompts it is given.
 
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
 #include <string>
 
 class QPushButton;
 class QTreeWidget;
+
+namespace frame {
+class UserPrompts;
+}
 
 namespace compose {
 
@@ -19,7 +23,7 @@ class CAttachDlg : public QDialog {
     Q_OBJECT
 public:
     // Mode 1: the file dialog opens as the dialog starts; mode 2: the list is shown first.
-    CAttachDlg(const std::string& pathList, int mode, QWidget* parent = nullptr);
+    CAttachDlg(const std::string& pathList, int mode, frame::UserPrompts& prompts, QWidget* parent = nullptr);
 
     // Mode 1's file dialog before the dialog shows; false when it was cancelled, which cancels
     // the whole dialog.
@@ -42,14 +46,6 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QStringList ListedPaths() const;
 
-    // Seams a test sets: the file chooser (empty list on Cancel), the folder chooser (empty on
-    // Cancel), an OK/Cancel question, a message, and the open with the associated program.
-    std::function<QStringList()> pickFiles;
-    std::function<QString()> pickFolder;
-    std::function<bool(const QString& text)> askOkCancel;
-    std::function<void(const QString& text)> showMessage;
-    std::function<bool(const QString& path)> openFile;
-
 private:
     void AddItem(const QString& path);
     void UpdateButtons();
@@ -57,6 +53,7 @@ private:
 
     std::string m_pathList;
     int m_mode;
+    frame::UserPrompts& m_prompts;
     QTreeWidget* m_list;
     QPushButton* m_add;
     QPushButton* m_delete;

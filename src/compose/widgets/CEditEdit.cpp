@@ -142,35 +142,34 @@ void CEditEdit::Undo() {
 }
 
 bool CEditEdit::RunEditCommand(int command) {
-    switch (command) {
-    case kEditUndo:
-        Undo();
-        return true;
-    case kEditCut:
-        cut();
-        return true;
-    case kEditCopy:
-        copy();
-        return true;
-    case kEditPaste:
-        paste();
-        return true;
-    case kEditClear:
-        if (!isReadOnly())
-            textCursor().removeSelectedText();
-        return true;
-    case kEditSelectAll:
-        selectAll();
-        return true;
-    case kPasteSignature1:
-    case kPasteSignature2:
-    case kPasteSignature3:
+    if (command >= kPasteSignature1 && command <= kPasteSignature3) {
         if (HasOwner())
             emit signatureRequested(command);
         return true;
-    default:
-        return false;
     }
+    struct EditRow {
+        int command;
+        void (*run)(CEditEdit& edit);
+    };
+    static const EditRow kRows[] = {
+        {kEditUndo, [](CEditEdit& edit) { edit.Undo(); }},
+        {kEditCut, [](CEditEdit& edit) { edit.cut(); }},
+        {kEditCopy, [](CEditEdit& edit) { edit.copy(); }},
+        {kEditPaste, [](CEditEdit& edit) { edit.paste(); }},
+        {kEditClear,
+         [](CEditEdit& edit) {
+             if (!edit.isReadOnly())
+                 edit.textCursor().removeSelectedText();
+         }},
+        {kEditSelectAll, [](CEditEdit& edit) { edit.selectAll(); }},
+    };
+    for (const EditRow& row : kRows) {
+        if (row.command == command) {
+            row.run(*this);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<QMenu> CEditEdit::CreateContextMenu() {

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "compose/ForwardMail.h"
-#include "frame/widgets/MessageBox.h"
+#include "frame/UserPrompts.h"
 #include "platform/ProgramPath.h"
 
 namespace compose {
@@ -50,8 +50,8 @@ int LimitShown(int value, int fallback) {
 } // namespace
 
 CForwardDlg::CForwardDlg(const common::CAutoForwardSettings& settings, const QString& accountAddress,
-                         QWidget* parent)
-    : QDialog(parent), m_settings(settings) {
+                         frame::UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_prompts(prompts) {
     setWindowTitle(QStringLiteral("自動回送"));
     setAccessibleName(windowTitle());
     m_on = Box(QStringLiteral("自動回送を行う(&A)"), QStringLiteral("自動回送機能の有効/無効を選択します"),
@@ -198,24 +198,21 @@ void CForwardDlg::OnConfirmAddresses() {
     std::unique_ptr<frame::RecipientsConfirm> confirm = newConfirm(this);
     confirm->setWindowTitle(QStringLiteral("回送先"));
     confirm->SetAddressText(m_to->text());
-    if (confirm->exec() == QDialog::Accepted && confirm->changed())
+    if (m_prompts.RunDialog(*confirm) == QDialog::Accepted && confirm->changed())
         m_to->setText(confirm->addressText());
 }
 
 void CForwardDlg::OnHelp() {
     const QString file = QString::fromStdString((platform::GetProgramFolder() / "fnc_atrans.htm").string());
     if (!QFile::exists(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        frame::ShowMessageBox(this, QStringLiteral("ヘルプファイル(%1)が見つかりませんでした").arg(file),
-                              frame::MessageIcon::Warning);
+        m_prompts.ShowMessage(
+            QStringLiteral("ヘルプファイル(%1)が見つかりませんでした").arg(file).toStdString(),
+            frame::MessageIcon::Warning);
 }
 
 void CForwardDlg::accept() {
     if (m_on->isChecked() && m_to->text().trimmed().isEmpty()) {
-        const QString text = QStringLiteral("自動回送に転送先アドレスは必須です");
-        if (warn)
-            warn(text);
-        else
-            frame::ShowMessageBox(this, text, frame::MessageIcon::Warning);
+        m_prompts.ShowMessage("自動回送に転送先アドレスは必須です", frame::MessageIcon::Warning);
         return;
     }
     uint32_t bits = m_settings.options &

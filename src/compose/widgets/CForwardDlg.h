@@ -14,14 +14,19 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+namespace frame {
+class UserPrompts;
+}
+
 namespace compose {
 
 class CForwardDlg : public QDialog {
     Q_OBJECT
 public:
     // `accountAddress`: the mail address of the folder's send account, shown beside the From box.
+    // Its messages and the list editor it opens go through `prompts`.
     CForwardDlg(const common::CAutoForwardSettings& settings, const QString& accountAddress,
-                QWidget* parent = nullptr);
+                frame::UserPrompts& prompts, QWidget* parent = nullptr);
 
     const common::CAutoForwardSettings& settings() const { return m_settings; }
     void accept() override;
@@ -32,8 +37,6 @@ public:
     frame::RecipientsConfirmMaker newConfirm;
     // The FTP settings of the web copy (empty: its button is off); true on OK.
     std::function<bool(common::CFtpSettings&)> editFtp;
-    // The warning of a refused OK; a box unless a test answers.
-    std::function<void(const QString&)> warn;
 
 private:
     void UpdateEnabling();
@@ -42,6 +45,7 @@ private:
     void OnHelp();
 
     common::CAutoForwardSettings m_settings;
+    frame::UserPrompts& m_prompts;
     QCheckBox* m_on;
     QLineEdit* m_to;
     QPushButton* m_pick;

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "compose/widgets/CHtmlEditCtrl2.h"
+#include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "store/SendItemInlineImages.h"
 
@@ -270,14 +271,14 @@ void CHtmlBody::accept() {
     QDialog::accept();
 }
 
-std::optional<std::string> RunHtmlBodyDialog(QWidget* parent, const std::string& html,
-                                             const QStringList& fonts, int mailFontSize,
-                                             const std::filesystem::path& dataFolder,
+std::optional<std::string> RunHtmlBodyDialog(frame::UserPrompts& prompts, QWidget* parent,
+                                             const std::string& html, const QStringList& fonts,
+                                             int mailFontSize, const std::filesystem::path& dataFolder,
                                              CHtmlBody::BodyTagBuilder buildBodyTag) {
     CHtmlBody dialog(mailFontSize, dataFolder, std::move(buildBodyTag), parent);
     dialog.SetFontList(fonts);
     dialog.SetPage(html);
-    if (dialog.exec() != QDialog::Accepted)
+    if (prompts.RunDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.BodyTag();
 }

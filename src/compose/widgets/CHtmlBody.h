@@ -22,6 +22,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace frame {
+class UserPrompts;
+}
+
 namespace compose {
 
 class CHtmlEditCtrl2;
@@ -96,11 +100,11 @@ private:
     CHtmlEditCtrl2* m_preview;
 };
 
-// Shows the dialog modally for `html` with the compose window's font entries and answers the new
-// body tag on OK, nullopt on Cancel. The dialog takes its parent's font and palette.
-std::optional<std::string> RunHtmlBodyDialog(QWidget* parent, const std::string& html,
-                                             const QStringList& fonts, int mailFontSize,
-                                             const std::filesystem::path& dataFolder,
+// Runs the dialog through `prompts` for `html` with the compose window's font entries and answers
+// the new body tag on OK, nullopt on Cancel. The dialog takes its parent's font and palette.
+std::optional<std::string> RunHtmlBodyDialog(frame::UserPrompts& prompts, QWidget* parent,
+                                             const std::string& html, const QStringList& fonts,
+                                             int mailFontSize, const std::filesystem::path& dataFolder,
                                              CHtmlBody::BodyTagBuilder buildBodyTag);
 
 } // namespace compose

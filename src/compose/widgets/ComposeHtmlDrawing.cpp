@@ -80,6 +80,65 @@ private:
     bool m_hover = false;
 };
 
+void DrawImageGlyph(QPainter& p) {
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(QColor(0xD8, 0xEC, 0xFF));
+    p.drawRect(1, 3, 14, 10);
+    QPainterPath hill;
+    hill.moveTo(2, 12);
+    hill.lineTo(6, 7);
+    hill.lineTo(9, 10);
+    hill.lineTo(11, 8);
+    hill.lineTo(14, 12);
+    hill.closeSubpath();
+    p.fillPath(hill, QColor(0x3A, 0x9A, 0x3A));
+    p.setBrush(QColor(0xF0, 0xC0, 0x20));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(11.5, 5.5), 1.5, 1.5);
+}
+
+// The drawn image of each formatting command.
+struct FormatGlyph {
+    int command;
+    void (*draw)(QPainter& p);
+};
+
+const FormatGlyph kFormatGlyphs[] = {
+    {kCmdHtmlBold, [](QPainter& p) { DrawLetter(p, QStringLiteral("B"), true, false, false); }},
+    {kCmdHtmlItalic, [](QPainter& p) { DrawLetter(p, QStringLiteral("I"), false, true, false); }},
+    {kCmdHtmlUnderline, [](QPainter& p) { DrawLetter(p, QStringLiteral("U"), false, false, true); }},
+    {kCmdHtmlAlignLeft, [](QPainter& p) { DrawLines(p, Qt::AlignLeft); }},
+    {kCmdHtmlCenter, [](QPainter& p) { DrawLines(p, Qt::AlignHCenter); }},
+    {kCmdHtmlAlignRight, [](QPainter& p) { DrawLines(p, Qt::AlignRight); }},
+    {kCmdHtmlColorPopup,
+     [](QPainter& p) {
+         DrawLetter(p, QStringLiteral("A"), true, false, false);
+         p.fillRect(2, 13, 12, 3, QColor(0xE0, 0x20, 0x20));
+     }},
+    {kCmdHtmlImage, DrawImageGlyph},
+    {kCmdHtmlLink,
+     [](QPainter& p) {
+         p.setPen(QPen(QColor(0x20, 0x50, 0xC0), 1.6));
+         p.setBrush(Qt::NoBrush);
+         p.drawRoundedRect(QRectF(1.5, 5.5, 8, 5), 2.5, 2.5);
+         p.drawRoundedRect(QRectF(6.5, 5.5, 8, 5), 2.5, 2.5);
+     }},
+    {kCmdHtmlLine,
+     [](QPainter& p) {
+         p.setPen(QPen(QColor(0x50, 0x50, 0x50), 2));
+         p.drawLine(1, 8, 15, 8);
+     }},
+    {kCmdHtmlDefaults,
+     [](QPainter& p) {
+         p.setPen(QColor(0x40, 0x40, 0x40));
+         p.setBrush(Qt::white);
+         p.drawRect(2, 1, 11, 14);
+         p.fillRect(4, 4, 7, 3, QColor(0x30, 0x80, 0xE0));
+         p.fillRect(4, 9, 7, 1, QColor(0x60, 0x60, 0x60));
+         p.fillRect(4, 11, 5, 1, QColor(0x60, 0x60, 0x60));
+     }},
+};
+
 } // namespace
 
 QIcon HtmlFormatIcon(int command) {
@@ -91,66 +150,9 @@ QIcon HtmlFormatIcon(int command) {
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    switch (command) {
-    case kCmdHtmlBold:
-        DrawLetter(p, QStringLiteral("B"), true, false, false);
-        break;
-    case kCmdHtmlItalic:
-        DrawLetter(p, QStringLiteral("I"), false, true, false);
-        break;
-    case kCmdHtmlUnderline:
-        DrawLetter(p, QStringLiteral("U"), false, false, true);
-        break;
-    case kCmdHtmlAlignLeft:
-        DrawLines(p, Qt::AlignLeft);
-        break;
-    case kCmdHtmlCenter:
-        DrawLines(p, Qt::AlignHCenter);
-        break;
-    case kCmdHtmlAlignRight:
-        DrawLines(p, Qt::AlignRight);
-        break;
-    case kCmdHtmlColorPopup:
-        DrawLetter(p, QStringLiteral("A"), true, false, false);
-        p.fillRect(2, 13, 12, 3, QColor(0xE0, 0x20, 0x20));
-        break;
-    case kCmdHtmlImage: {
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        p.setBrush(QColor(0xD8, 0xEC, 0xFF));
-        p.drawRect(1, 3, 14, 10);
-        QPainterPath hill;
-        hill.moveTo(2, 12);
-        hill.lineTo(6, 7);
-        hill.lineTo(9, 10);
-        hill.lineTo(11, 8);
-        hill.lineTo(14, 12);
-        hill.closeSubpath();
-        p.fillPath(hill, QColor(0x3A, 0x9A, 0x3A));
-        p.setBrush(QColor(0xF0, 0xC0, 0x20));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(11.5, 5.5), 1.5, 1.5);
-        break;
-    }
-    case kCmdHtmlLink:
-        p.setPen(QPen(QColor(0x20, 0x50, 0xC0), 1.6));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(1.5, 5.5, 8, 5), 2.5, 2.5);
-        p.drawRoundedRect(QRectF(6.5, 5.5, 8, 5), 2.5, 2.5);
-        break;
-    case kCmdHtmlLine:
-        p.setPen(QPen(QColor(0x50, 0x50, 0x50), 2));
-        p.drawLine(1, 8, 15, 8);
-        break;
-    case kCmdHtmlDefaults:
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        p.setBrush(Qt::white);
-        p.drawRect(2, 1, 11, 14);
-        p.fillRect(4, 4, 7, 3, QColor(0x30, 0x80, 0xE0));
-        p.fillRect(4, 9, 7, 1, QColor(0x60, 0x60, 0x60));
-        p.fillRect(4, 11, 5, 1, QColor(0x60, 0x60, 0x60));
-        break;
-    default:
-        break;
+    for (const FormatGlyph& glyph : kFormatGlyphs) {
+        if (glyph.command == command)
+            glyph.draw(p);
     }
     p.end();
     return QIcon(image);

@@ -55,15 +55,43 @@ ComposeLaunchController::~ComposeLaunchController() {
 }
 
 void ComposeLaunchController::RegisterCommands(CommandTable& table) {
-    for (int id : {kBtnNewMail, kCmdNewMailToSender, kCmdNewMailSignature1, kCmdNewMailSignature1 + 1,
-                   kCmdNewMailSignature3, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect,
-                   kCmdNewTemplateText, kCmdNewTemplate, kCmdNewDraft}) {
+    const auto add = [&](int id, int lastId, std::function<void(int)> handler) {
         CommandRow row;
         row.id = id;
+        row.lastId = lastId;
         row.owner = "compose";
-        row.handler = [this](int command) { OnComposeCommand(command); };
+        row.handler = std::move(handler);
         table.Add(std::move(row));
-    }
+    };
+    const auto inMode = [this](int mode, int signature) {
+        return [this, mode, signature](int) { ComposeInMode(mode, signature); };
+    };
+    add(kBtnNewMail, 0, inMode(kComposeNew, kSignaturePlain));
+    add(kCmdNewMailToSender, 0, inMode(kComposeNew, kSignatureWithTo));
+    // Offered only for a signature with a body.
+    add(kCmdNewMailSignature1, kCmdNewMailSignature3, [this](int id) {
+        common::CSignatureSet signatures;
+        common::LoadSaveSignatures(common::SignatureMode::Load, signatures,
+                                   common::MailRoot(m_run.dataFolder));
+        const int n = id - kCmdNewMailSignature1;
+        if (!signatures.texts[static_cast<size_t>(n)].empty())
+            ComposeInMode(kComposeNew, kSignatureFirst + n);
+    });
+    // A reply or a forward needs a row in the shown list.
+    const auto onRow = [this](int mode) {
+        return [this, mode](int) {
+            const store::ListPane* shown = m_port.FindList(m_port.GetCurrentListId());
+            if (shown && shown->rows.Count() > 0)
+                ComposeInMode(mode, kSignatureWithTo);
+        };
+    };
+    add(kBtnReply, 0, onRow(kComposeReply));
+    add(kBtnReplyAll, 0, onRow(kComposeReplyAll));
+    add(kBtnForward, 0, onRow(kComposeForward));
+    add(kBtnRedirect, 0, [this](int) { OnRedirectMail(); });
+    add(kCmdNewTemplateText, 0, inMode(kComposeTemplate, kSignaturePlain));
+    add(kCmdNewTemplate, 0, inMode(kComposeTemplate, kSignaturePlain));
+    add(kCmdNewDraft, 0, inMode(kComposeDraft, kSignaturePlain));
     table.Add(kCmdOpenHandOffFile, "compose", [this] { OnOpenHandOffFile(); });
 }
 
@@ -182,50 +210,6 @@ void ComposeLaunchController::RedirectMail(const std::string& to, const std::str
         return;
     }
     m_host.CreateComposeWindow(record);
-}
-
-bool ComposeLaunchController::OnComposeCommand(int id) {
-    const store::ListPane* shown = m_port.FindList(m_port.GetCurrentListId());
-    const bool hasRows = shown && shown->rows.Count() > 0;
-    if (id >= kCmdNewMailSignature1 && id <= kCmdNewMailSignature3) {
-        // Offered only for a signature with a body.
-        common::CSignatureSet signatures;
-        common::LoadSaveSignatures(common::SignatureMode::Load, signatures,
-                                   common::MailRoot(m_run.dataFolder));
-        const int n = id - kCmdNewMailSignature1;
-        if (!signatures.texts[static_cast<size_t>(n)].empty())
-            ComposeInMode(kComposeNew, kSignatureFirst + n);
-        return true;
-    }
-    switch (id) {
-    case kBtnNewMail:
-        ComposeInMode(kComposeNew, kSignaturePlain);
-        return true;
-    case kCmdNewMailToSender:
-        ComposeInMode(kComposeNew, kSignatureWithTo);
-        return true;
-    case kBtnReply:
-    case kBtnReplyAll:
-    case kBtnForward:
-        if (hasRows)
-            ComposeInMode(id == kBtnReply      ? kComposeReply
-                          : id == kBtnReplyAll ? kComposeReplyAll
-                                               : kComposeForward,
-                          kSignatureWithTo);
-        return true;
-    case kBtnRedirect:
-        OnRedirectMail();
-        return true;
-    case kCmdNewTemplateText:
-    case kCmdNewTemplate:
-        ComposeInMode(kComposeTemplate, kSignaturePlain);
-        return true;
-    case kCmdNewDraft:
-        ComposeInMode(kComposeDraft, kSignaturePlain);
-        return true;
-    default:
-        return false;
-    }
 }
 
 void ComposeLaunchController::OnOpenHandOffFile() {

@@ -24,6 +24,7 @@ public:
     ComposeLaunchController(frame::RunContext& run, frame::MainWindowPort& port, frame::ComposeHost& host);
     ~ComposeLaunchController() override;
 
+    // The launcher's commands (1137, 20001-20004, 60001-60003, 1608, 32793, 32808, 32809, 1262).
     void RegisterCommands(frame::CommandTable& table) override;
 
     // It gathers what the window shows (the selected mail parsed, a stored item, the address-list
@@ -33,9 +34,6 @@ public:
     void ComposeInMode(int mode, int signature) { OpenComposeWindow(mode, signature, {}, {}); }
     void RedirectMail(const std::string& to, const std::string& accountName) override;
     void OnRedirectMail() { RedirectMail({}, {}); } // 1608
-    // The launcher's commands (1137, 20001-20004, 60001-60003, 1608, 32793, 32808, 32809); false
-    // for any other command.
-    bool OnComposeCommand(int id);
     // Command 1262: opens a new mail to the address in the hand-off file.
     void OnOpenHandOffFile();
     // Whether the press went into the address list is kept, as a new mail then takes its

@@ -1,7 +1,6 @@
 #include "compose/widgets/ComposeService.h"
 
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QMetaObject>
 
 #include "common/DataFolder.h"
@@ -10,11 +9,11 @@
 #include "compose/ForwardReceive.h"
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeAddressController.h"
 #include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
-#include "frame/widgets/AccessibleNames.h"
+#include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
-#include "frame/widgets/MessageBox.h"
 #include "frame/widgets/Services.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -30,13 +29,12 @@ Q_LOGGING_CATEGORY(composeLog, "velmarquist.compose", QtWarningMsg)
 
 constexpr const char* kReplaceQuestion = "現在の編集を中止して、新しい編集を開始しますか?";
 
-bool AskReplaceWithBox(QWidget* window, const QString& text) {
-    if (frame::IsHeadless())
-        return false;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Velmarquist"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, window);
-    frame::NameMessageText(box);
-    return box.exec() == QMessageBox::Ok;
+// An OK/Cancel question with the information icon; true for OK.
+bool AskOkCancel(frame::UserPrompts& prompts, const std::string& text) {
+    frame::Question question;
+    question.text = text;
+    question.icon = frame::MessageIcon::Information;
+    return prompts.Ask(question) == frame::QuestionAnswer::Ok;
 }
 
 } // namespace
@@ -51,9 +49,7 @@ ComposeService::~ComposeService() {
 void ComposeService::CreateComposeWindow(frame::ComposeHost& host, const common::SendItemRecord& record) {
     // The caller asked CloseComposeWindow first; a window still here is replaced.
     m_window.reset();
-    m_window = std::make_unique<CMReply>(host, m_state, record);
-    if (prepareWindow)
-        prepareWindow(*m_window);
+    m_window = std::make_unique<CMReply>(host, m_state, windowOptions, record);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -77,10 +73,7 @@ bool ComposeService::CloseComposeWindow(frame::ComposeHost&) {
     if (!m_window)
         return true;
     if (!m_window->IsClosed()) {
-        const QString text = QString::fromUtf8(kReplaceQuestion);
-        const bool stop =
-            askReplace ? askReplace(m_window.get(), text) : AskReplaceWithBox(m_window.get(), text);
-        if (!stop) {
+        if (!AskOkCancel(m_window->context().prompts, kReplaceQuestion)) {
             if (m_window->isMinimized())
                 m_window->showNormal();
             else
@@ -100,7 +93,7 @@ void ComposeService::DestroyComposeWindow() {
 
 void ComposeService::AddAddresses(frame::ComposeHost&, const std::string& addresses) {
     if (m_window && !m_window->IsClosed())
-        m_window->AddAddresses(kCtlTo, addresses);
+        m_window->addresses().AddAddresses(kCtlTo, addresses);
 }
 
 } // namespace compose
@@ -217,8 +210,8 @@ void ComposeService::FinishWalk(frame::ComposeHost& host, const QueueRunResult& 
             after = after || item == failed;
         }
         if (rest.empty()) {
-            Tell(QString::fromUtf8(kHeldFailed));
-        } else if (Ask(QString::fromUtf8(kHeldFailedContinue))) {
+            Tell(host, QString::fromUtf8(kHeldFailed));
+        } else if (Ask(host, QString::fromUtf8(kHeldFailedContinue))) {
             const int sentBefore = m_heldSent;
             SendHeldMails(host, rest);
             m_heldSent = sentBefore;
@@ -226,54 +219,49 @@ void ComposeService::FinishWalk(frame::ComposeHost& host, const QueueRunResult& 
         }
     }
     if (m_heldSent > 0)
-        Tell(QString::fromUtf8(kSentCount).arg(m_heldSent));
+        Tell(host, QString::fromUtf8(kSentCount).arg(m_heldSent));
 }
 
 bool ComposeService::EditForwardSettings(frame::ComposeHost& host, common::CAutoForwardSettings& settings,
                                          const std::string& accountAddress) {
-    CForwardDlg dialog(settings, QString::fromStdString(accountAddress), host.port().DialogParent());
+    frame::UserPrompts& prompts = *host.run().prompts;
+    CForwardDlg dialog(settings, QString::fromStdString(accountAddress), prompts, host.port().DialogParent());
     const frame::Services& services = host.port().services();
-    dialog.pickAddresses = [&host, &dialog, &services] {
+    dialog.pickAddresses = [&host, &dialog, &services, &prompts] {
         // The picker in text mode for the To box: the chosen addresses joined by ",".
         if (!services.newAddressPicker)
             return QString();
         std::unique_ptr<frame::AddressPicker> picker(
             services.newAddressPicker(host.run(), host.port(), frame::AddressPicker::kModeTo, true, &dialog));
-        if (picker->exec() != QDialog::Accepted)
+        if (prompts.RunDialog(*picker) != QDialog::Accepted)
             return QString();
         return QString::fromStdString(picker->resultText());
     };
     dialog.newConfirm = services.newRecipientsConfirm;
     const std::filesystem::path dataFolder = host.run().dataFolder;
-    dialog.editFtp = [dataFolder, &dialog](common::CFtpSettings& ftp) {
+    dialog.editFtp = [dataFolder, &dialog, &prompts](common::CFtpSettings& ftp) {
         common::CFtpSettings edited = ftp;
         transport::CFtpDlg ftpDialog(edited, &edited, common::GetWorkTempFolder(dataFolder), &dialog);
         bool applied = false; // the site dialog has no OK: what it applied is kept
         QObject::connect(&ftpDialog, &transport::CFtpDlg::applied, &ftpDialog,
                          [&applied] { applied = true; });
-        ftpDialog.exec();
+        prompts.RunDialog(ftpDialog);
         if (applied)
             ftp = edited;
         return applied;
     };
-    if (prepareForwardDialog)
-        prepareForwardDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (prompts.RunDialog(dialog) != QDialog::Accepted)
         return false;
     settings = dialog.settings();
     return true;
 }
 
-bool ComposeService::Ask(const QString& text) {
-    if (askWalk)
-        return askWalk(text);
-    return AskReplaceWithBox(nullptr, text);
+bool ComposeService::Ask(frame::ComposeHost& host, const QString& text) {
+    return AskOkCancel(*host.run().prompts, text.toStdString());
 }
 
-void ComposeService::Tell(const QString& text) {
-    if (tellWalk)
-        return tellWalk(text);
-    frame::ShowMessageBox(nullptr, text, frame::MessageIcon::Information);
+void ComposeService::Tell(frame::ComposeHost& host, const QString& text) {
+    host.run().prompts->ShowMessage(text.toStdString(), frame::MessageIcon::Information);
 }
 
 } // namespace compose

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "compose/ForwardQueue.h"
+#include "compose/widgets/ComposeWindowOptions.h"
 #include "compose/widgets/ComposeWindowState.h"
 #include "platform/BackgroundJob.h"
 
@@ -39,24 +40,18 @@ public:
     ForwardBuilder MakeForwardBuilder(frame::ComposeHost& host) override;
     void SendQueuedForwardMails(frame::ComposeHost& host) override;
     void SendHeldMails(frame::ComposeHost& host, const std::vector<std::string>& items) override;
+    // The forwarding dialog runs through the run's prompts.
     bool EditForwardSettings(frame::ComposeHost& host, common::CAutoForwardSettings& settings,
                              const std::string& accountAddress) override;
-    // Called with each forwarding dialog before it shows (tests answer it here).
-    std::function<void(class CForwardDlg&)> prepareForwardDialog;
     bool IsForwardWalkRunning() const { return m_walk.IsRunning(); }
     // Tests replace the sender of the walks (empty: the account's send server).
     std::function<SendResult(const common::SendItemRecord&, const SendEnvironment&)> walkSender;
-    // The questions of a held-mail walk (OK/Cancel) and its messages; boxes unless a test answers.
-    std::function<bool(const QString& text)> askWalk;
-    std::function<void(const QString& text)> tellWalk;
 
     CMReply* window() const { return m_window.get(); }
     // Set while a compose window is open; the HTML choice for new mail the last window left.
     ComposeWindowState& windowState() { return m_state; }
-    // The OK/Cancel question before an open edit is replaced; a message box unless a test answers.
-    std::function<bool(QWidget* window, const QString& text)> askReplace;
-    // Called with each new window before it shows (tests set its answers here).
-    std::function<void(CMReply&)> prepareWindow;
+    // How the windows are opened; the question before an open edit is replaced is the window's.
+    ComposeWindowOptions windowOptions;
 
 private:
     QueueEnvironment MakeQueueEnvironment(frame::ComposeHost& host);
@@ -64,8 +59,9 @@ private:
                    std::vector<std::string> items);
     void FinishWalk(frame::ComposeHost& host, const QueueRunResult& run, bool held,
                     const std::vector<std::string>& items);
-    bool Ask(const QString& text);
-    void Tell(const QString& text);
+    // The held-mail walk's question (OK/Cancel) and messages, through the run's prompts.
+    bool Ask(frame::ComposeHost& host, const QString& text);
+    void Tell(frame::ComposeHost& host, const QString& text);
 
     ComposeWindowState m_state;
     std::unique_ptr<CMReply> m_window;

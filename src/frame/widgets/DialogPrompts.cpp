@@ -44,6 +44,29 @@ bool DialogPrompts::AskYesNo(const std::string& text, const std::string& caption
     return box.exec() == QMessageBox::Yes;
 }
 
+QuestionAnswer DialogPrompts::Ask(const Question& question) {
+    const QuestionButtons buttons = question.buttons;
+    if (IsHeadless()) {
+        ReportWithoutScreen(question.text);
+        return buttons == QuestionButtons::YesNo ? QuestionAnswer::No : QuestionAnswer::Cancel;
+    }
+    const QString title = question.caption.empty() ? QString::fromUtf8(common::kProductName)
+                                                   : QString::fromStdString(question.caption);
+    const QMessageBox::StandardButtons shown =
+        buttons == QuestionButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+        : buttons == QuestionButtons::YesNo  ? QMessageBox::Yes | QMessageBox::No
+                                             : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(ToBoxIcon(question.icon), title, QString::fromStdString(question.text), shown, m_parent);
+    if (question.cancelIsDefault)
+        box.setDefaultButton(buttons == QuestionButtons::YesNo ? QMessageBox::No : QMessageBox::Cancel);
+    frame::NameMessageText(box);
+    const int pressed = box.exec();
+    return pressed == QMessageBox::Ok    ? QuestionAnswer::Ok
+           : pressed == QMessageBox::Yes ? QuestionAnswer::Yes
+           : pressed == QMessageBox::No  ? QuestionAnswer::No
+                                         : QuestionAnswer::Cancel;
+}
+
 std::vector<std::string> DialogPrompts::ChooseFilesToOpen(const std::string& caption,
                                                           const std::string& filter) {
     if (IsHeadless()) {

@@ -19,6 +19,7 @@ public:
     void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption = {}) override;
     bool AskOkCancel(const std::string& text, const std::string& caption = {}) override;
     bool AskYesNo(const std::string& text, const std::string& caption = {}) override;
+    QuestionAnswer Ask(const Question& question) override;
     std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
                                                const std::string& filter) override;
     std::string ChooseFolder(const std::string& caption) override;

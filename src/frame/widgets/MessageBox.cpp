@@ -22,15 +22,26 @@ QString CaptionOr(const QString& caption) {
 
 } // namespace
 
+QMessageBox::Icon ToBoxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Critical:
+        break;
+    }
+    return QMessageBox::Critical;
+}
+
 void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon, const QString& caption) {
     if (IsHeadless()) {
         std::fprintf(stderr, "Velmarquist: %s\n", text.toUtf8().constData());
         return;
     }
-    QMessageBox::Icon boxIcon = icon == MessageIcon::Information ? QMessageBox::Information
-                                : icon == MessageIcon::Warning   ? QMessageBox::Warning
-                                                                 : QMessageBox::Critical;
-    QMessageBox box(boxIcon, CaptionOr(caption), text, QMessageBox::Ok, parent);
+    QMessageBox box(ToBoxIcon(icon), CaptionOr(caption), text, QMessageBox::Ok, parent);
     frame::NameMessageText(box);
     box.exec();
 }

@@ -3,6 +3,7 @@
 // and minimal platforms of tests and scripts) the text goes to standard error instead, so a run
 // without a display never waits for a click that cannot come.
 
+#include <QMessageBox>
 #include <QString>
 
 #include "frame/UserPrompts.h"
@@ -11,6 +12,7 @@ class QWidget;
 
 namespace frame {
 
+QMessageBox::Icon ToBoxIcon(MessageIcon icon);
 // An empty caption is the product name.
 void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon, const QString& caption = {});
 // An OK/Cancel question with the warning icon; true for OK. Without a screen: the text goes to
