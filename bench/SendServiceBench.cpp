@@ -352,13 +352,13 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
     App();
     BenchData bench(kLargeAttachment);
     compose::ComposeService service;
+    // The compose window's questions are answered OK; the main window's go unanswered as before.
     AgreeingPrompts prompts;
     service.windowOptions.prompts = &prompts;
     frame::StartOptions options;
     options.dataFolder = bench.data;
     options.services.compose = &service;
     options.controllers = app::WindowControllers();
-    options.prompts = &prompts;
     mainwnd::CMain main(options);
     main.OnInitDialog();
     double longestGap = 0, sendingGap = 0, totalMs = 0;
