@@ -46,7 +46,8 @@ struct ComposeFixture {
 };
 
 // A main window over `dataFolder` whose compose windows come from `service`, started as the
-// program starts it (the application made first); `prompts` answers its questions (none: dialogs).
+// program starts it (the application made first); `prompts` answers its questions and those of its
+// compose windows (none: dialogs).
 std::unique_ptr<frame::MainWindow> StartComposeMain(const std::filesystem::path& dataFolder,
                                                     compose::ComposeService& service,
                                                     frame::UserPrompts* prompts = nullptr);

@@ -3,24 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwnd/DialogPrompts.h"
+#include "frame/widgets/DialogPrompts.h"
 #include "support/QtApp.h"
 
 namespace {
 
-using mainwnd::QuestionAnswer;
-using mainwnd::QuestionButtons;
+using frame::QuestionAnswer;
+using frame::QuestionButtons;
 
 TEST(DialogPromptsTest, WithoutAScreenAQuestionIsAnsweredCancelOrNo) {
     testsupport::EnsureQtApp();
-    mainwnd::DialogPrompts prompts;
+    frame::DialogPrompts prompts;
     const std::pair<QuestionButtons, QuestionAnswer> cases[] = {
         {QuestionButtons::OkCancel, QuestionAnswer::Cancel},
         {QuestionButtons::YesNo, QuestionAnswer::No},
         {QuestionButtons::YesNoCancel, QuestionAnswer::Cancel},
     };
     for (const auto& [buttons, answer] : cases) {
-        mainwnd::Question question;
+        frame::Question question;
         question.text = "保存しますか？";
         question.buttons = buttons;
         EXPECT_EQ(prompts.Ask(question), answer);

@@ -22,7 +22,6 @@
 #include "frame/widgets/ThemedButtonLook.h"
 #include "support/QtApp.h"
 
-using namespace mainwnd;
 using namespace frame;
 
 namespace {

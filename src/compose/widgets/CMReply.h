@@ -6,9 +6,9 @@
 // to save.
 //
 // The window makes its controls, lays them out and routes its commands: every button, tool, menu
-// item and key runs a row of its command table, which the controllers of sending, HTML editing,
-// attachments, address fields, signatures, the external editor and the tools fill over the
-// window's context (ComposeContext).
+// item and signature key runs a row of its command table, which the controllers of sending, HTML
+// editing, attachments, address fields, signatures, the external editor and the tools fill over
+// the window's context (ComposeContext).
 
 #include <QMainWindow>
 #include <QTimer>

@@ -101,41 +101,40 @@ ComposeHtmlController::ComposeHtmlController(ComposeContext& context) : m_contex
 }
 
 void ComposeHtmlController::RegisterCommands(frame::CommandTable& table) {
-    const auto add = [&](int id, int lastId, std::string caption, std::function<void(int)> handler) {
-        frame::CommandRow row;
-        row.id = id;
-        row.lastId = lastId;
-        row.owner = "html";
-        row.caption = std::move(caption);
-        // Formatting acts on an HTML mail only.
-        row.handler = [this, handler = std::move(handler)](int command) {
-            if (m_context.html)
-                handler(command);
-        };
-        table.Add(std::move(row));
-    };
     frame::CommandRow toggle;
     toggle.id = kCmdToggleHtml;
     toggle.owner = "html";
     toggle.caption = "HTMLメール/ﾃｷｽﾄﾒｰﾙ切り替え(&X)";
     toggle.handler = [this](int) { SwitchHtmlText(); };
     table.Add(std::move(toggle));
+    // The formatting rows act on an HTML mail only.
+    const auto add = [&](int id, int lastId, std::function<void(int)> handler) {
+        frame::CommandRow row;
+        row.id = id;
+        row.lastId = lastId;
+        row.owner = "html";
+        row.handler = [this, handler = std::move(handler)](int command) {
+            if (m_context.html)
+                handler(command);
+        };
+        table.Add(std::move(row));
+    };
     for (const FormatRow& format : kFormatRows)
-        add(format.id, 0, {}, [this](int id) { OnFormat(id); });
-    add(kCmdHtmlImage, 0, {}, [this](int) {
+        add(format.id, 0, [this](int id) { OnFormat(id); });
+    add(kCmdHtmlImage, 0, [this](int) {
         editor()->InsertImage();
         m_context.modified = true;
     });
-    add(kCmdHtmlLink, 0, {}, [this](int) {
+    add(kCmdHtmlLink, 0, [this](int) {
         editor()->InsertHyperlink();
         m_context.modified = true;
     });
-    add(kCmdHtmlFontLarger, 0, {}, [this](int) { OnFontSize(+1); });
-    add(kCmdHtmlFontSmaller, 0, {}, [this](int) { OnFontSize(-1); });
-    add(kCmdHtmlColorPopup, 0, {}, [this](int) { OnColorPopup(); });
-    add(kCmdHtmlDefaults, 0, {}, [this](int) { OnApplyDefaults(); });
-    add(kCmdTextColorFirst, kCmdTextColorFirst + kColorCommandSpan - 1, {}, [this](int id) { OnColor(id); });
-    add(kCmdBackColorFirst, kCmdBackColorFirst + kColorCommandSpan - 1, {}, [this](int id) { OnColor(id); });
+    add(kCmdHtmlFontLarger, 0, [this](int) { OnFontSize(+1); });
+    add(kCmdHtmlFontSmaller, 0, [this](int) { OnFontSize(-1); });
+    add(kCmdHtmlColorPopup, 0, [this](int) { OnColorPopup(); });
+    add(kCmdHtmlDefaults, 0, [this](int) { OnApplyDefaults(); });
+    add(kCmdTextColorFirst, kCmdTextColorFirst + kColorCommandSpan - 1, [this](int id) { OnColor(id); });
+    add(kCmdBackColorFirst, kCmdBackColorFirst + kColorCommandSpan - 1, [this](int id) { OnColor(id); });
 }
 
 CHtmlEditCtrl2* ComposeHtmlController::editor() const {
