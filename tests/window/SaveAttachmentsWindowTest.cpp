@@ -17,7 +17,7 @@
 #include "addressbook/AddressBookFolder.h"
 #include "app/WindowControllers.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
+#include "store/CurrentFolder.h"
 #include "mainwnd/widgets/CMain.h"
 #include "parser/MailParser.h"
 #include "reading/widgets/CPropery.h"
@@ -85,7 +85,7 @@ struct Window {
         const store::ListPane* inbox =
             main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());
         EXPECT_NE(inbox, nullptr);
-        mainwnd::SelectCurrentFolder(main->run(), inbox->listId);
+        store::SelectCurrentFolder(main->run().lists, main->run().view, inbox->listId);
         main->SwitchToList(store::kViewMailFolder, true, false);
         store::CColorList* list = main->ListControl(inbox->listId);
         EXPECT_EQ(list->model()->rowCount(), 1);

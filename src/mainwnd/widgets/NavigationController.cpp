@@ -9,7 +9,7 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
+#include "store/CurrentFolder.h"
 #include "mainwnd/widgets/ListPaneWidgets.h"
 #include "reading/UnreadSearch.h"
 #include "store/ListIds.h"
@@ -66,7 +66,7 @@ bool NavigationController::GoToFolderWithUnread(int ordinal) {
     if (!folder)
         return false;
     const int listId = folder->listId;
-    mainwnd::SelectCurrentFolder(m_run, listId);
+    store::SelectCurrentFolder(m_run.lists, m_run.view, listId);
     // The folder's rows start unselected, so switching shows none of them before the unread one.
     const int saved = m_run.flags.bulkChange.exchange(1);
     SelectListRow(m_window.ListControl(listId), -1);

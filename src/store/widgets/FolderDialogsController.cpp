@@ -56,7 +56,10 @@ void TakeWindowFont(QWidget& dialog, frame::MainWindowPort& window) {
 
 FolderDialogsController::FolderDialogsController(frame::RunContext& run, frame::MainWindowPort& window,
                                                  FolderTreeController& tree, TransferController& transfer)
-    : m_run(run), m_window(window), m_tree(tree), m_transfer(transfer) {}
+    : m_run(run), m_window(window), m_tree(tree), m_transfer(transfer),
+      m_commands({run.lists, run.settings.accounts, run.secrets, run.dataFolder, run.view, run.view.viewKind,
+                  run.view.menuTargetListId, run.flags.bulkChange, run.upgradeRun},
+                 *this) {}
 
 void FolderDialogsController::RegisterCommands(frame::CommandTable& table) {
     frame::CommandRow row;
@@ -292,6 +295,19 @@ void FolderDialogsController::OpenFolderInShell(const std::string& path) {
 
 void FolderDialogsController::FillRosterCombo() {
     m_window.FillRosterCombo();
+}
+
+void FolderDialogsController::ShowMessage(const std::string& text, FolderNotice notice) {
+    m_run.prompts->ShowMessage(text, notice == FolderNotice::kWarning ? frame::MessageIcon::Warning
+                                                                      : frame::MessageIcon::Information);
+}
+
+bool FolderDialogsController::AskOkCancel(const std::string& text) {
+    return m_run.prompts->AskOkCancel(text);
+}
+
+std::string FolderDialogsController::ChooseFolder(const std::string& caption) {
+    return m_run.prompts->ChooseFolder(caption);
 }
 
 } // namespace store
