@@ -131,7 +131,6 @@ struct NoPrompts : frame::UserPrompts {
     std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
         return {};
     }
-    int RunDialog(QDialog&) override { return 0; }
     bool IsShiftHeld() override { return false; }
 };
 

@@ -23,6 +23,7 @@
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
+using namespace mainwnd;
 using namespace store;
 using namespace frame;
 

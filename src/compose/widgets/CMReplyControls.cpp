@@ -23,10 +23,10 @@
 #include "compose/EditCommands.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "resources/Icons.h"
 

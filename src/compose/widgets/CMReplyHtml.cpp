@@ -31,11 +31,11 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeHtmlDrawing.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainFonts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
 #include "mainwnd/ControlIds.h"
 

@@ -7,10 +7,10 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/AddressDialogs.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
 

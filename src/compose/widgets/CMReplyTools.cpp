@@ -21,9 +21,9 @@
 #include "compose/ExternalEditor.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "platform/ProgramPath.h"
 

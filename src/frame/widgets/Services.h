@@ -14,6 +14,10 @@ struct CAddressEntry;
 struct GroupMember;
 } // namespace addressbook
 
+namespace reading {
+class WebMenuPort;
+} // namespace reading
+
 namespace transport {
 class TypedPasswords;
 }
@@ -21,9 +25,9 @@ class TypedPasswords;
 #include "addressbook/SenderEntry.h"
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/AddressDialogs.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "reading/AttachmentSaving.h"
 #include "reading/ItemProperties.h"
 #include "store/FolderTreeBuild.h"
@@ -101,6 +105,9 @@ public:
     virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
     // The selected tab's browser; null when no tab is selected or its browser was never made.
     virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
+    // What carries out the choices of the web controls' and the content view's menus; null:
+    // nothing does.
+    virtual reading::WebMenuPort* webMenu() { return nullptr; }
 };
 
 // The compose window.

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
-#include "store/CurrentFolder.h"
 #include "mainwnd/MenuBarTable.h"
 #include "reading/MenuText.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 

@@ -5,9 +5,10 @@
 
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "store/CopyTargetRows.h"
 #include "store/FolderNameRules.h"
@@ -124,7 +125,7 @@ bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
     CMakeFol dialog(*m_run.prompts, parentPath, std::string(), false, m_run.settings.colorStyle,
                     m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return false;
     return m_commands.CreateFolder(dialog.name());
 }
@@ -143,7 +144,7 @@ bool FolderDialogsController::OnRenameFolder(int listId) {
     CMakeFol dialog(*m_run.prompts, common::GetFolderOfPath(oldPath), folder->displayName, true,
                     m_run.settings.colorStyle, m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return false;
     return m_commands.RenameFolderTo(listId, dialog.name(), dialog.newPath());
 }
@@ -181,7 +182,7 @@ bool FolderDialogsController::CustomizeFolder(int id, const std::string& shownNa
                      FolderDirectoryRenamer(common::MailRoot(m_run.dataFolder).string()),
                      m_run.settings.colorStyle, m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return false;
     const CustomizeFields& result = dialog.fields();
     pane->settings.gridLines = result.gridLines;
@@ -230,7 +231,7 @@ void FolderDialogsController::OnCopyToFolder() {
                    CopyTargetRows(m_run.lists.folders(), m_run.settings.accounts, current),
                    source->displayName, m_run.settings.colorStyle, m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) == QDialog::Accepted) {
+    if (frame::RunDialog(*m_run.prompts, dialog) == QDialog::Accepted) {
         if (const int target = m_window.FindFolderIdByPath(dialog.targetPath()))
             m_transfer.TransferSelectedItems(current, target, dialog.targetPath(), dialog.copies());
     }
@@ -244,7 +245,7 @@ void FolderDialogsController::OnManageFolders() {
                      items.IsTreeItemShown(kTreeFolderGroupId) != 0, m_run.settings.colorStyle,
                      m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return;
     for (const FolderSwitchRow& row : dialog.rows()) {
         ListPane* folder = m_run.lists.folders().FindInUseByListId(row.listId);

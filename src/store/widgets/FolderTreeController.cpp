@@ -3,14 +3,14 @@
 #include <QFont>
 
 #include "common/AppSettings.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
-#include "store/CurrentFolder.h"
 #include "mainwnd/FolderTreePopup.h"
 #include "platform/ProgramPath.h"
 #include "settings/OtherProgramTree.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderTable.h"
 #include "store/FolderTreeCounts.h"
 #include "store/FolderTreeOpen.h"

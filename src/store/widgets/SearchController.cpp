@@ -8,9 +8,9 @@
 
 #include "common/DisplayItems.h"
 #include "common/TextUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderListing.h"

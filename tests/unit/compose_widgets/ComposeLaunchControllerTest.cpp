@@ -13,8 +13,8 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
-#include "store/CurrentFolder.h"
 #include "platform/Codepage.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
@@ -116,8 +116,8 @@ protected:
         // The application's controllers; its launcher is kept at hand for the calls that are no
         // commands.
         for (frame::ControllerFactory make : app::WindowControllers())
-            options.controllers.push_back([this, make](frame::RunContext& run, frame::MainWindowPort& port) {
-                std::unique_ptr<frame::CommandOwner> controller = make(run, port);
+            options.controllers.push_back([this, make](frame::ControllerWiring& wiring) {
+                std::unique_ptr<frame::CommandOwner> controller = make(wiring);
                 if (auto* launcher = dynamic_cast<compose::ComposeLaunchController*>(controller.get()))
                     m_launcher = launcher;
                 return controller;
