@@ -340,8 +340,8 @@ TEST_F(ComposeWindowTest, AddressesFromTheMainWindowGoIntoTo) {
     common::SendItemRecord record = Record(4);
     record.to = "one@example.jp";
     Open(record);
-    service.AddAddresses(main->areas().compose, "Two <two@example.jp>");
-    service.AddAddresses(main->areas().compose, "three@example.jp");
+    service.window()->AddAddresses(compose::kCtlTo, "Two <two@example.jp>");
+    service.window()->AddAddresses(compose::kCtlTo, "three@example.jp");
     EXPECT_EQ(service.window()->FieldText(compose::kCtlTo),
               "one@example.jp,Two <two@example.jp>,three@example.jp");
 }

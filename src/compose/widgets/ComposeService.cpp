@@ -98,11 +98,6 @@ void ComposeService::DestroyComposeWindow() {
     m_window.reset();
 }
 
-void ComposeService::AddAddresses(frame::ComposeHost&, const std::string& addresses) {
-    if (m_window && !m_window->IsClosed())
-        m_window->AddAddresses(kCtlTo, addresses);
-}
-
 } // namespace compose
 
 namespace compose {

@@ -125,9 +125,6 @@ public:
     virtual bool HasComposeWindow() const = 0;
     // Ends the window without asking (the end of a run).
     virtual void DestroyComposeWindow() = 0;
-    // Adds recipients ("name <address>" items joined by ",") to the open compose window's
-    // address field chosen by the main window.
-    virtual void AddAddresses(ComposeHost& /*host*/, const std::string& /*addresses*/) {}
 
     // Automatic forwarding and held mail. The builder of the forwards a receive run queues is
     // made on the user-interface thread before the run and called from the receive worker for

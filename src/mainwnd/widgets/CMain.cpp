@@ -82,7 +82,9 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     m_trash =
         std::make_unique<store::TrashController>(m_run, *this, *this, *this, *this, *m_deleteHost, *this);
     m_delete = std::make_unique<store::DeleteController>(m_run, *this, *m_deleteHost, *m_trash);
-    m_deleteAll = std::make_unique<store::DeleteAllController>(m_run, *this, *m_deleteHost, *m_trash);
+    m_deleteAll = std::make_unique<store::DeleteAllController>(
+        m_run, store::DeleteAllController::WindowPorts{*this, *this, *this, *this, *this}, *m_deleteHost,
+        *m_trash);
     m_marks = std::make_unique<store::MarksController>(m_run, *this);
     for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
              m_trash.get(), m_delete.get(), m_deleteAll.get(), m_marks.get()})
