@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/NavigationController.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/MarksController.h"
 
@@ -82,7 +82,7 @@ void BM_MarkAllRead(benchmark::State& state) {
         state.SkipWithError("the folder was not listed");
         return;
     }
-    mainwnd::SelectCurrentFolder(main->run(), folder->listId);
+    store::SelectCurrentFolder(main->run().lists, main->run().view, folder->listId);
     main->SwitchToList(mainwnd::kViewMailFolder, true, false);
     double total = 0;
     for (auto _ : state) {

@@ -1,4 +1,6 @@
 #pragma once
+// The wiring of the window's controllers: which controllers a run makes, and which ports and areas
+// of the window each one is handed.
 
 #include <memory>
 #include <vector>
@@ -8,7 +10,8 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "addressbook/widgets/CToConfirm.h"
 #include "compose/widgets/ComposeLaunchController.h"
-#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/StartOptions.h"
+#include "frame/widgets/WindowAreas.h"
 #include "mainwnd/widgets/FavoritesController.h"
 #include "mainwnd/widgets/HelpController.h"
 #include "mainwnd/widgets/MailSaveController.h"
@@ -35,25 +38,23 @@ namespace app {
 // The compose launcher reads the window through the port and, for what only the window knows
 // (the address book's rows, the shown mail), through the window's compose side.
 inline frame::ControllerFactory ComposeLaunchControllerFactory() {
-    return [](frame::RunContext& run, frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
-        frame::ComposeHost& host = dynamic_cast<frame::MainWindow&>(port).areas().compose;
-        return std::make_unique<compose::ComposeLaunchController>(run, port, host);
+    return [](frame::ControllerWiring& wiring) -> std::unique_ptr<frame::CommandOwner> {
+        return std::make_unique<compose::ComposeLaunchController>(wiring.run, wiring.port,
+                                                                  wiring.areas.compose);
     };
 }
 
 // Held mail and forwarding send through the compose side the window gives.
 inline frame::ControllerFactory ForwardControllerFactory() {
-    return [](frame::RunContext& run, frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
-        frame::ComposeHost& host = dynamic_cast<frame::MainWindow&>(port).areas().compose;
-        return std::make_unique<transport::ForwardController>(run, port, host);
+    return [](frame::ControllerWiring& wiring) -> std::unique_ptr<frame::CommandOwner> {
+        return std::make_unique<transport::ForwardController>(wiring.run, wiring.port, wiring.areas.compose);
     };
 }
 
 // The settings run rebuilds the lists whose columns changed through the window's rebuild.
 inline frame::ControllerFactory SetupControllerFactory() {
-    return [](frame::RunContext& run, frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
-        store::RebuildController& rebuild = dynamic_cast<frame::MainWindow&>(port).areas().rebuild;
-        return std::make_unique<settings::SetupController>(run, port, rebuild);
+    return [](frame::ControllerWiring& wiring) -> std::unique_ptr<frame::CommandOwner> {
+        return std::make_unique<settings::SetupController>(wiring.run, wiring.port, wiring.areas.rebuild);
     };
 }
 
@@ -74,9 +75,7 @@ inline std::vector<frame::ControllerFactory> WindowControllers() {
         controllers.push_back(std::move(factory));
     controllers.push_back(ForwardControllerFactory());
     controllers.push_back(ComposeLaunchControllerFactory());
-    controllers.push_back([](frame::RunContext& run, frame::MainWindowPort& port) {
-        return std::make_unique<reading::MailDisplayController>(run, port);
-    });
+    controllers.push_back(reading::MailDisplayController::Make);
     controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(reading::PrintController::Make);
     controllers.push_back(reading::WebTabController::Make);

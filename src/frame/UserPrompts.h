@@ -1,16 +1,16 @@
 #pragma once
 // Every question the program puts to the user, in one interface: message boxes, OK/Cancel and
-// Yes/No questions, file and folder choosers, modal dialogs and the keyboard state a command
-// looks at. The window gives the dialog-based implementation; tests give a recording one that
+// Yes/No questions, file and folder choosers, the runner of modal dialogs and the keyboard state a
+// command looks at. The window gives the dialog-based implementation; tests give a recording one that
 // answers from a script, so no handler needs a hook of its own.
 
 #include <optional>
 #include <string>
 #include <vector>
 
-class QDialog;
-
 namespace frame {
+
+class DialogRunner;
 
 enum class MessageIcon { Information, Warning, Critical, Question };
 
@@ -54,8 +54,8 @@ public:
     // not questioned here: the caller asks before it replaces one.
     virtual std::string ChooseSaveFile(const std::string& caption, const std::string& filter,
                                        const std::string& proposedPath) = 0;
-    // Runs a modal dialog to its end and answers its result (1 accepted, 0 rejected).
-    virtual int RunDialog(QDialog& dialog) = 0;
+    // What runs a modal dialog to its end (frame::RunDialog); none without a screen.
+    virtual DialogRunner* dialogRunner() { return nullptr; }
     // Whether Shift is held as a command starts (some commands then purge instead of moving).
     virtual bool IsShiftHeld() = 0;
 };

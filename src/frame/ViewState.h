@@ -4,16 +4,14 @@
 
 #include <string>
 
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 
 namespace frame {
 
-struct ViewState {
+// The current folder and the last ones come from the folder selection.
+struct ViewState : store::FolderSelection {
     int viewKind = store::kViewMailFolder;
-    int currentFolderIndex = 0;
-    int currentFolderListId = store::kFirstFolderListId;
-    int lastReceiveFolderIndex = 0;
-    int lastOtherFolderIndex = 0;
     int menuTargetListId = 0; // the list the last popup menu was opened for
     // The tree row the last folder-tree menu was opened for: its hidden fifth column and level.
     std::string menuTargetTreeValue;

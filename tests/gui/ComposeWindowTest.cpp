@@ -21,6 +21,7 @@
 #include "compose/ComposeIds.h"
 #include "compose/widgets/CEditEdit.h"
 #include "compose/widgets/CMReply.h"
+#include "compose/widgets/ComposeAddressController.h"
 #include "compose/widgets/ComposeControls.h"
 #include "compose/widgets/ComposeMenus.h"
 #include "compose/widgets/ComposeSendController.h"
@@ -346,8 +347,8 @@ TEST_F(ComposeWindowTest, AddressesFromTheMainWindowGoIntoTo) {
     common::SendItemRecord record = Record(4);
     record.to = "one@example.jp";
     Open(record);
-    service.AddAddresses(main->areas().compose, "Two <two@example.jp>");
-    service.AddAddresses(main->areas().compose, "three@example.jp");
+    service.window()->addresses().AddAddresses(compose::kCtlTo, "Two <two@example.jp>");
+    service.window()->addresses().AddAddresses(compose::kCtlTo, "three@example.jp");
     EXPECT_EQ(service.window()->FieldText(compose::kCtlTo),
               "one@example.jp,Two <two@example.jp>,three@example.jp");
 }

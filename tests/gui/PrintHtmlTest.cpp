@@ -81,7 +81,7 @@ protected:
         options.dataFolder = m_dir / "data";
         options.services.reading = &reading;
         options.controllers.push_back([this](frame::RunContext& run, frame::MainWindowPort& port) {
-            auto made = std::make_unique<reading::PrintController>(run, port, &display);
+            auto made = std::make_unique<reading::PrintController>(run, port, &shownDisplay);
             made->preparePrinter = [this](QPrinter& printer) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(QString::fromStdString(NextPdf().string()));
@@ -122,6 +122,7 @@ protected:
     std::unique_ptr<testsupport::CountingServer> server;
     fs::path box;
     HtmlShownDisplay display;
+    frame::MailDisplayPort* shownDisplay = &display;
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices reading;
     std::unique_ptr<frame::MainWindow> main;

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 
 namespace testsupport {
 
-class RecordingPrompts : public frame::UserPrompts {
+class RecordingPrompts : public frame::UserPrompts, public frame::DialogRunner {
 public:
     struct Message {
         std::string text;
@@ -97,6 +98,7 @@ public:
         proposedSaveFiles.push_back(proposedPath);
         return saveFile;
     }
+    frame::DialogRunner* dialogRunner() override { return this; }
     int RunDialog(QDialog& dialog) override {
         dialogs.push_back(dialog.metaObject()->className());
         return answerDialog ? answerDialog(dialog) : QDialog::Rejected;

@@ -17,11 +17,11 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/MenuBarTable.h"
 #include "settings/widgets/BackupController.h"
 #include "settings/widgets/CBackupDlg.h"
 #include "settings/widgets/CBackupOpt.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderSettings.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
@@ -137,7 +137,7 @@ TEST_F(BackupWindowTest, TheBarButtonBacksUpTheShownListAndRemovesTheRowsItCopie
     main->widget().resize(1300, 700); // wide enough for the bar's last button
     main->widget().show();
     QCoreApplication::processEvents();
-    mainwnd::SelectCurrentFolder(main->run(), pane->listId);
+    store::SelectCurrentFolder(main->run().lists, main->run().view, pane->listId);
     main->SwitchToList(store::kViewMailFolder, true, false);
     auto* button = qobject_cast<QAbstractButton*>(main->Control(mainwnd::kBtnBackupList));
     ASSERT_NE(button, nullptr);

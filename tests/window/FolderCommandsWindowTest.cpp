@@ -13,7 +13,7 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/FolderCommands.h"
+#include "store/FolderCommands.h"
 #include "store/ListIds.h"
 #include "store/widgets/CMakeFol.h"
 #include "support/DataFolderBuilder.h"
@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using namespace mainwnd;
+using namespace store;
 using namespace frame;
 
 namespace {

@@ -23,7 +23,7 @@
 #include "common/PathUtil.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/CurrentFolder.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderFileSizes.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
@@ -94,7 +94,7 @@ protected:
     }
 
     void showAndSelectAll(int listId) {
-        mainwnd::SelectCurrentFolder(main->run(), listId);
+        store::SelectCurrentFolder(main->run().lists, main->run().view, listId);
         main->SwitchToList(store::kViewMailFolder, true, false);
         main->ListControl(listId)->selectAll();
     }

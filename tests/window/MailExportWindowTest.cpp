@@ -13,7 +13,7 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/CProgressWnd.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/CurrentFolder.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/MailExportController.h"
@@ -76,7 +76,7 @@ protected:
     fs::path recv() const { return dir / "data/Mail/Recv"; }
 
     void ShowAndSelectAll(const store::ListPane* pane) {
-        mainwnd::SelectCurrentFolder(main->run(), pane->listId);
+        store::SelectCurrentFolder(main->run().lists, main->run().view, pane->listId);
         main->SwitchToList(store::kViewMailFolder, true, false);
         main->ListControl(pane->listId)->selectAll();
     }
@@ -100,7 +100,7 @@ TEST_F(MailExportWindowTest, CopiedMailsPasteOnceIntoEachFolder) {
     for (const char* name : {"a1_00000000.eml", "a2_00010000.eml"})
         EXPECT_NE(list.find((recv() / "home" / name).string() + "\r\n"), std::string::npos) << list;
 
-    mainwnd::SelectCurrentFolder(main->run(), archive->listId);
+    store::SelectCurrentFolder(main->run().lists, main->run().view, archive->listId);
     main->SwitchToList(store::kViewMailFolder, true, false);
     main->OnCommand(store::kCmdPasteCopyList);
     ASSERT_TRUE(WaitFor([&] { return archive->rows.Count() == 2; }));

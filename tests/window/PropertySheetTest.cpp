@@ -22,10 +22,10 @@
 #include "app/WindowControllers.h"
 #include "common/SecretBox.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/widgets/CMain.h"
 #include "reading/widgets/CPropery.h"
 #include "reading/widgets/ReadingService.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -93,7 +93,7 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
         main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());
     ASSERT_NE(inbox, nullptr);
     const int listId = inbox->listId;
-    mainwnd::SelectCurrentFolder(main->run(), listId);
+    store::SelectCurrentFolder(main->run().lists, main->run().view, listId);
     main->SwitchToList(store::kViewMailFolder, true, false);
     store::CColorList* list = main->ListControl(listId);
     ASSERT_EQ(list->model()->rowCount(), 1);

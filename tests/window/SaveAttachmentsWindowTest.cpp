@@ -17,12 +17,12 @@
 #include "addressbook/AddressBookFolder.h"
 #include "app/WindowControllers.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/widgets/CMain.h"
 #include "parser/MailParser.h"
 #include "reading/widgets/CPropery.h"
 #include "reading/widgets/CSaveAttf.h"
 #include "reading/widgets/ReadingService.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
@@ -85,7 +85,7 @@ struct Window {
         const store::ListPane* inbox =
             main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());
         EXPECT_NE(inbox, nullptr);
-        mainwnd::SelectCurrentFolder(main->run(), inbox->listId);
+        store::SelectCurrentFolder(main->run().lists, main->run().view, inbox->listId);
         main->SwitchToList(store::kViewMailFolder, true, false);
         store::CColorList* list = main->ListControl(inbox->listId);
         EXPECT_EQ(list->model()->rowCount(), 1);

@@ -18,7 +18,7 @@
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -100,7 +100,7 @@ TEST_F(ShortcutKeysWindowTest, ViewKeysSwitchAndCtrlShiftXGoesBack) {
     Start();
     const store::ListPane* work = main->run().lists.folders().FindReceiveFolderByAccount(1);
     ASSERT_NE(work, nullptr);
-    mainwnd::SelectCurrentFolder(main->run(), work->listId);
+    store::SelectCurrentFolder(main->run().lists, main->run().view, work->listId);
     main->SwitchToList(store::kViewMailFolder, true, true);
 
     Type(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);

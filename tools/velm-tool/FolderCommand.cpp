@@ -13,8 +13,7 @@
 #include "ToolText.h"
 #include "common/DataFolder.h"
 #include "frame/RunContext.h"
-#include "frame/UserPrompts.h"
-#include "mainwnd/FolderCommands.h"
+#include "store/FolderCommands.h"
 #include "store/FolderNameRules.h"
 #include "store/FolderTable.h"
 #include "store/ListFileSave.h"
@@ -30,36 +29,14 @@ constexpr const char* kUsage =
     "usage: velm-tool folder DATA_DIR create PARENT NAME | rename FOLDER NAME | delete FOLDER [--cancel] |\n"
     "       register DIR [--start-drive] | exclude FOLDER [--cancel]\n";
 
-// Every message on a line of standard output; questions answered OK unless told to cancel, the
-// folder chooser with the directory given.
-class FlagPrompts : public frame::UserPrompts {
+// No window: the table is rebuilt as the window rebuilds it; nothing is shown. Every message goes
+// on a line of standard output; questions are answered OK unless told to cancel, the folder
+// chooser with the directory given.
+class ToolFolderHost : public store::FolderCommandHost {
 public:
     bool agree = true;
     std::string folder;
 
-    void ShowMessage(const std::string& text, frame::MessageIcon, const std::string&) override {
-        std::printf("message: %s\n", OneLine(text).c_str());
-    }
-    bool AskOkCancel(const std::string& text, const std::string&) override {
-        std::printf("question: %s -> %s\n", OneLine(text).c_str(), agree ? "OK" : "Cancel");
-        return agree;
-    }
-    bool AskYesNo(const std::string& text, const std::string& caption) override {
-        return AskOkCancel(text, caption);
-    }
-    std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&) override { return {}; }
-    std::string ChooseFolder(const std::string&) override { return folder; }
-    std::optional<std::string> AskPassword(const std::string&, const std::string&) override { return {}; }
-    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
-        return {};
-    }
-    int RunDialog(QDialog&) override { return 0; }
-    bool IsShiftHeld() override { return false; }
-};
-
-// No window: the table is rebuilt as the window rebuilds it; nothing is shown.
-class ToolFolderHost : public mainwnd::FolderCommandHost {
-public:
     explicit ToolFolderHost(frame::RunContext& run) : m_run(run) {}
     void ReloadFolderTable() override {
         store::FolderRebuildInput input;
@@ -81,6 +58,14 @@ public:
     void CloseViewersOfList(int) override {}
     void OpenFolderInShell(const std::string& path) override { std::printf("open: %s\n", path.c_str()); }
     void FillRosterCombo() override {}
+    void ShowMessage(const std::string& text, store::FolderNotice) override {
+        std::printf("message: %s\n", OneLine(text).c_str());
+    }
+    bool AskOkCancel(const std::string& text) override {
+        std::printf("question: %s -> %s\n", OneLine(text).c_str(), agree ? "OK" : "Cancel");
+        return agree;
+    }
+    std::string ChooseFolder(const std::string&) override { return folder; }
 
 private:
     frame::RunContext& m_run;
@@ -148,11 +133,12 @@ int RunFolder(const Arguments& given) {
     frame::RunContext run(data.folder, data.folder, "");
     run.settings = data.settings;
     LoadStartLists(data, run.lists);
-    FlagPrompts prompts;
-    prompts.agree = !cancel;
-    run.prompts = &prompts;
     ToolFolderHost host(run);
-    mainwnd::FolderCommands commands(run, host);
+    host.agree = !cancel;
+    store::FolderCommands commands({run.lists, run.settings.accounts, run.secrets, run.dataFolder, run.view,
+                                    run.view.viewKind, run.view.menuTargetListId, run.flags.bulkChange,
+                                    run.upgradeRun},
+                                   host);
 
     bool done = false;
     if (verb == "register") {
@@ -161,7 +147,7 @@ int RunFolder(const Arguments& given) {
             std::fprintf(stderr, "no directory %s\n", args[2].c_str());
             return 1;
         }
-        prompts.folder = Normal(args[2]);
+        host.folder = Normal(args[2]);
         done = commands.RegisterOutsideFolder(startDrive ? 1 : 0);
     } else if (verb == "create") {
         const std::string parent = Normal(args[2]);

@@ -1,5 +1,7 @@
 #include "addressbook/widgets/AddressBookController.h"
 
+#include "frame/widgets/WindowAreas.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -19,9 +21,9 @@
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "common/TextUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "store/AccountSlot.h"
@@ -67,9 +69,10 @@ AddressBookController::AddressBookController(frame::RunContext& run, frame::Main
 
 AddressBookController::~AddressBookController() = default;
 
-std::unique_ptr<frame::CommandOwner> AddressBookController::Make(frame::RunContext& run,
-                                                                 frame::MainWindowPort& port) {
-    return std::make_unique<AddressBookController>(run, port);
+std::unique_ptr<frame::CommandOwner> AddressBookController::Make(frame::ControllerWiring& wiring) {
+    auto made = std::make_unique<AddressBookController>(wiring.run, wiring.port);
+    wiring.areas.addressListEvents = made.get();
+    return made;
 }
 
 void AddressBookController::RegisterCommands(frame::CommandTable& table) {

@@ -15,6 +15,7 @@
 #include "common/MailRecords.h"
 #include "frame/CommandTable.h"
 #include "frame/widgets/AddressListEvents.h"
+#include "frame/widgets/StartOptions.h"
 
 namespace frame {
 class MainWindowPort;
@@ -29,7 +30,8 @@ class AddressBookController : public QObject, public frame::CommandOwner, public
 public:
     AddressBookController(frame::RunContext& run, frame::MainWindowPort& port);
     ~AddressBookController() override;
-    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+    // The controller, put into the window's areas as the one that hears of the address list.
+    static std::unique_ptr<frame::CommandOwner> Make(frame::ControllerWiring& wiring);
 
     void RegisterCommands(frame::CommandTable& table) override;
     // Connects the list's column clicks and double click once its controls exist.

@@ -14,10 +14,11 @@
 #include "addressbook/widgets/CMakeList.h"
 #include "addressbook/widgets/CMeiboAdd.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindow.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/WindowAreas.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -70,7 +71,7 @@ bool AddressBookService::EditAddressEntry(frame::RunContext& run, frame::MainWin
     CMeiboAdd dialog(std::move(editor), run.settings.accounts, run.flags.comboDropped, *run.prompts,
                      run.settings.colorStyle, port.DialogParent());
     dialog.onSaved = [&port] { port.UpdateStatusCounts(); };
-    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*run.prompts, dialog) != QDialog::Accepted)
         return false;
     if (isNew)
         entry = dialog.editor().written();
@@ -82,7 +83,7 @@ bool AddressBookService::EditGroupMember(frame::RunContext& run, frame::MainWind
                                          GroupMember& member) {
     CMeiboAdd dialog(EntryEditor::ForMember(members, row), run.settings.accounts, run.flags.comboDropped,
                      *run.prompts, run.settings.colorStyle, port.DialogParent());
-    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*run.prompts, dialog) != QDialog::Accepted)
         return false;
     member = members.at(static_cast<size_t>(row));
     member.address = dialog.editor().stored().address;
@@ -113,7 +114,7 @@ bool AddressBookService::EditGroupList(frame::RunContext& run, frame::MainWindow
     }
     CMakeList dialog(std::move(target), run.settings.accounts, run.flags.comboDropped, *run.prompts,
                      run.settings.colorStyle, port.DialogParent());
-    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*run.prompts, dialog) != QDialog::Accepted)
         return false;
     request.path = dialog.path().string();
     port.UpdateStatusCounts();
@@ -138,7 +139,7 @@ bool AddressBookService::EditGroupMembers(frame::RunContext& run, frame::MainWin
     }
     CMailing dialog(GroupMembersEditor(std::move(group), selected, change), *run.prompts,
                     run.settings.colorStyle, port.DialogParent());
-    if (run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*run.prompts, dialog) != QDialog::Accepted)
         return false;
     port.UpdateStatusCounts();
     return true;
@@ -148,7 +149,7 @@ bool AddressBookService::RunAddressListWindow(frame::RunContext& run, frame::Mai
                                               AddressWindowResult& result) {
     CToumeiMeibo window(run, port, port.DialogParent());
     window.SetWindowRect(run.settings.pickerRect);
-    const int answer = run.prompts->RunDialog(window);
+    const int answer = frame::RunDialog(*run.prompts, window);
     run.settings.pickerRect = window.windowRect();
     if (answer != QDialog::Accepted)
         return false;

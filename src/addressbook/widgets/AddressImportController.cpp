@@ -8,9 +8,10 @@
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/AddressRowSelection.h"
 #include "addressbook/widgets/CInport.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "mainwnd/SideView.h"
@@ -164,7 +165,7 @@ void AddressImportController::OnImportCsvAddresses() {
     std::error_code ec;
     fs::create_directories(setup.bookFolder, ec);
     CInport dialog(std::move(setup), m_port.DialogParent());
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return;
     ShowAddressMessage(FormatCsvImportCounts(dialog.Counts()));
     m_port.UpdateStatusCounts();

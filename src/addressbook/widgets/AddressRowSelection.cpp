@@ -4,7 +4,7 @@
 #include <QItemSelectionModel>
 
 #include "addressbook/widgets/AddressBookPanes.h"
-#include "frame/MainWindowPort.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 #include "store/widgets/CColorList.h"

@@ -14,9 +14,10 @@
 #include "addressbook/widgets/CDohoUpd.h"
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "parser/LoadMailMode.h"
 #include "store/FolderListing.h"
@@ -69,7 +70,7 @@ void BroadcastPage::OnEditRosterItem() {
     std::filesystem::remove(text, ec);
 
     CDohoUpd dialog(fields, false, *m_run.prompts, m_port.DialogParent());
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return;
     // A mail that cannot be rewritten stays as it was; the roster still shows the change until it
     // is loaded again.
@@ -87,7 +88,7 @@ void BroadcastPage::OnAddFolderRosterItem() {
     const RosterChoice choice = CurrentRoster();
     RosterMemberFields fields;
     CDohoUpd dialog(fields, true, *m_run.prompts, m_port.DialogParent());
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return;
     const store::ListPane* folder = m_run.lists.folders().FindInUseByListId(choice.listId);
     if (!folder || folder->folderPath.empty())

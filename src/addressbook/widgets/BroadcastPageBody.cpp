@@ -8,8 +8,8 @@
 
 #include "addressbook/BroadcastBody.h"
 #include "addressbook/widgets/BroadcastPage.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 
 namespace addressbook {

@@ -12,9 +12,9 @@
 #include "addressbook/BroadcastBody.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "compose/ComposeLaunch.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "addressbook/widgets/BroadcastPage.h"
-#include "frame/MainWindowPort.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "store/widgets/CColorList.h"
 

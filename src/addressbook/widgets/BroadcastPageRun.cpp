@@ -11,9 +11,10 @@
 #include "addressbook/widgets/CPreview.h"
 #include "common/TextUtil.h"
 #include "compose/BroadcastPersonalMail.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -65,7 +66,7 @@ void BroadcastPage::OnPreviewBroadcast() {
         *body, row, (m_run.settings.broadcastFlags & kFlagHonorific) != 0, mail);
     CPreview dialog(record, common::IsHtmlDocument(record.body), bodyPath, m_port.DialogParent());
     dialog.SetWindowRect(m_run.settings.previewRect);
-    m_run.prompts->RunDialog(dialog);
+    frame::RunDialog(*m_run.prompts, dialog);
     m_run.settings.previewRect = dialog.windowRect();
 }
 

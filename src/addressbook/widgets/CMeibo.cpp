@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "addressbook/widgets/AddressBookPanes.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"

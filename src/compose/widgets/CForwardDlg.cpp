@@ -1,4 +1,5 @@
 #include "compose/widgets/CForwardDlg.h"
+#include "frame/widgets/DialogRunner.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -198,7 +199,7 @@ void CForwardDlg::OnConfirmAddresses() {
     std::unique_ptr<frame::RecipientsConfirm> confirm = newConfirm(this);
     confirm->setWindowTitle(QStringLiteral("回送先"));
     confirm->SetAddressText(m_to->text());
-    if (m_prompts.RunDialog(*confirm) == QDialog::Accepted && confirm->changed())
+    if (frame::RunDialog(m_prompts, *confirm) == QDialog::Accepted && confirm->changed())
         m_to->setText(confirm->addressText());
 }
 

@@ -1,4 +1,5 @@
 #include "compose/widgets/CHtmlBody.h"
+#include "frame/widgets/DialogRunner.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -278,7 +279,7 @@ std::optional<std::string> RunHtmlBodyDialog(frame::UserPrompts& prompts, QWidge
     CHtmlBody dialog(mailFontSize, dataFolder, std::move(buildBodyTag), parent);
     dialog.SetFontList(fonts);
     dialog.SetPage(html);
-    if (prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(prompts, dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.BodyTag();
 }

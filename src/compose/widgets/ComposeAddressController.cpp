@@ -1,4 +1,5 @@
 #include "compose/widgets/ComposeAddressController.h"
+#include "frame/widgets/DialogRunner.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -15,11 +16,11 @@
 #include "compose/widgets/CompletionField.h"
 #include "compose/widgets/ComposeContext.h"
 #include "compose/widgets/ComposeControls.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AddressDialogs.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 
 namespace compose {
@@ -93,7 +94,7 @@ void ComposeAddressController::OnAddressPicker(int command) {
             AddBccAddresses(line);
         return true;
     };
-    m_context.prompts.RunDialog(*picker);
+    frame::RunDialog(m_context.prompts, *picker);
     delete picker.data();
     if (!window)
         return;
@@ -112,7 +113,7 @@ void ComposeAddressController::EditRecipientList(CEditEdit* field, const char* c
         m_context.host.port().services().newRecipientsConfirm(&m_context.window);
     editor->SetCaptionText(QString::fromUtf8(caption));
     editor->SetAddressText(field->toPlainText());
-    if (m_context.prompts.RunDialog(*editor) != QDialog::Accepted || !editor->changed())
+    if (frame::RunDialog(m_context.prompts, *editor) != QDialog::Accepted || !editor->changed())
         return;
     field->SetText(editor->addressText());
     field->document()->setModified(true);

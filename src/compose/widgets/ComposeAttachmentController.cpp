@@ -1,4 +1,5 @@
 #include "compose/widgets/ComposeAttachmentController.h"
+#include "frame/widgets/DialogRunner.h"
 
 #include <QMainWindow>
 
@@ -52,7 +53,7 @@ void ComposeAttachmentController::OnAttach(int dialogMode) {
     }
     CEditEdit* field = m_context.controls.attachments;
     CAttachDlg dialog(field->toPlainText().toStdString(), dialogMode, m_context.prompts, &m_context.window);
-    if (!dialog.Begin() || m_context.prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (!dialog.Begin() || frame::RunDialog(m_context.prompts, dialog) != QDialog::Accepted)
         return;
     field->SetText(QString::fromStdString(dialog.pathList()));
     field->document()->setModified(true);

@@ -2,10 +2,10 @@
 
 #include "common/DataFolder.h"
 #include "compose/AttachmentCopies.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 
 namespace compose {
 

@@ -1,4 +1,5 @@
 #include "compose/widgets/ComposeSendController.h"
+#include "frame/widgets/DialogRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,10 +30,10 @@
 #include "compose/widgets/ComposeControls.h"
 #include "compose/widgets/ComposeHtmlController.h"
 #include "compose/widgets/SendWorker.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -397,7 +398,7 @@ void ComposeSendController::OnPhonePreview() {
     m_makingPhoneText = false;
     CKeitai preview(MakeKeitaiMail(Crlf(controls.from), Crlf(controls.subject), text),
                     &m_context.run.settings.phonePreviewRect, &m_context.window);
-    m_context.prompts.RunDialog(preview);
+    frame::RunDialog(m_context.prompts, preview);
 }
 
 } // namespace compose

@@ -1,4 +1,5 @@
 #include "compose/widgets/ComposeService.h"
+#include "frame/widgets/DialogRunner.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -10,10 +11,10 @@
 #include "compose/widgets/CForwardDlg.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeAddressController.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -89,11 +90,6 @@ bool ComposeService::CloseComposeWindow(frame::ComposeHost&) {
 
 void ComposeService::DestroyComposeWindow() {
     m_window.reset();
-}
-
-void ComposeService::AddAddresses(frame::ComposeHost&, const std::string& addresses) {
-    if (m_window && !m_window->IsClosed())
-        m_window->addresses().AddAddresses(kCtlTo, addresses);
 }
 
 } // namespace compose
@@ -233,7 +229,7 @@ bool ComposeService::EditForwardSettings(frame::ComposeHost& host, common::CAuto
             return QString();
         std::unique_ptr<frame::AddressPicker> picker(
             services.newAddressPicker(host.run(), host.port(), frame::AddressPicker::kModeTo, true, &dialog));
-        if (prompts.RunDialog(*picker) != QDialog::Accepted)
+        if (frame::RunDialog(prompts, *picker) != QDialog::Accepted)
             return QString();
         return QString::fromStdString(picker->resultText());
     };
@@ -245,12 +241,12 @@ bool ComposeService::EditForwardSettings(frame::ComposeHost& host, common::CAuto
         bool applied = false; // the site dialog has no OK: what it applied is kept
         QObject::connect(&ftpDialog, &transport::CFtpDlg::applied, &ftpDialog,
                          [&applied] { applied = true; });
-        prompts.RunDialog(ftpDialog);
+        frame::RunDialog(prompts, ftpDialog);
         if (applied)
             ftp = edited;
         return applied;
     };
-    if (prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(prompts, dialog) != QDialog::Accepted)
         return false;
     settings = dialog.settings();
     return true;

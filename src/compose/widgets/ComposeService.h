@@ -32,8 +32,6 @@ public:
     bool CloseComposeWindow(frame::ComposeHost& host) override;
     bool HasComposeWindow() const override { return m_window != nullptr; }
     void DestroyComposeWindow() override;
-    // Into the open window's To field.
-    void AddAddresses(frame::ComposeHost& host, const std::string& addresses) override;
 
     // Automatic forwarding and held mail: the walks run as a background job, one at a time,
     // under the main window's forwardBusy flag; their end updates the lists and the status line.

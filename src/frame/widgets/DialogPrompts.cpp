@@ -119,6 +119,11 @@ std::optional<std::string> DialogPrompts::AskPassword(const std::string& text, c
     return box.textValue().toStdString();
 }
 
+int RunDialog(UserPrompts& prompts, QDialog& dialog) {
+    DialogRunner* runner = prompts.dialogRunner();
+    return runner ? runner->RunDialog(dialog) : QDialog::Rejected;
+}
+
 int DialogPrompts::RunDialog(QDialog& dialog) {
     if (IsHeadless()) {
         ReportWithoutScreen(dialog.windowTitle().toStdString());

@@ -7,10 +7,11 @@
 #include <QWidget>
 
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 
 namespace frame {
 
-class DialogPrompts : public UserPrompts {
+class DialogPrompts : public UserPrompts, public DialogRunner {
 public:
     // `parent` is the window the boxes belong to; it may be gone before a prompt.
     explicit DialogPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -26,6 +27,7 @@ public:
     std::optional<std::string> AskPassword(const std::string& text, const std::string& caption = {}) override;
     std::string ChooseSaveFile(const std::string& caption, const std::string& filter,
                                const std::string& proposedPath) override;
+    DialogRunner* dialogRunner() override { return this; }
     int RunDialog(QDialog& dialog) override;
     bool IsShiftHeld() override;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/MainWindowPort.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/StartOptions.h"
 #include "frame/widgets/WindowAreas.h"
 

@@ -14,6 +14,10 @@ struct CAddressEntry;
 struct GroupMember;
 } // namespace addressbook
 
+namespace reading {
+class WebMenuPort;
+} // namespace reading
+
 namespace transport {
 class TypedPasswords;
 }
@@ -21,9 +25,9 @@ class TypedPasswords;
 #include "addressbook/SenderEntry.h"
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/AddressDialogs.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "reading/AttachmentSaving.h"
 #include "reading/ItemProperties.h"
 #include "store/FolderTreeBuild.h"
@@ -101,6 +105,9 @@ public:
     virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
     // The selected tab's browser; null when no tab is selected or its browser was never made.
     virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
+    // What carries out the choices of the web controls' and the content view's menus; null:
+    // nothing does.
+    virtual reading::WebMenuPort* webMenu() { return nullptr; }
 };
 
 // The compose window.
@@ -118,9 +125,6 @@ public:
     virtual bool HasComposeWindow() const = 0;
     // Ends the window without asking (the end of a run).
     virtual void DestroyComposeWindow() = 0;
-    // Adds recipients ("name <address>" items joined by ",") to the open compose window's
-    // address field chosen by the main window.
-    virtual void AddAddresses(ComposeHost& /*host*/, const std::string& /*addresses*/) {}
 
     // Automatic forwarding and held mail. The builder of the forwards a receive run queues is
     // made on the user-interface thread before the run and called from the receive worker for

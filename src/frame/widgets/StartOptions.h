@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "frame/CommandTable.h"
@@ -20,9 +22,35 @@ namespace frame {
 class MainWindowPort;
 struct RunContext;
 class UserPrompts;
+struct WindowAreas;
 
-// Makes an area's controller for a run; it takes the run's context and the window's port.
-using ControllerFactory = std::function<std::unique_ptr<CommandOwner>(RunContext&, MainWindowPort&)>;
+// What an area's controller is made with: the run's context, the window's port and the window's
+// own areas. A controller that takes a window role (the mail display, the address list's events)
+// puts itself into the areas.
+struct ControllerWiring {
+    RunContext& run;
+    MainWindowPort& port;
+    WindowAreas& areas;
+};
+
+// Makes an area's controller for a run, from the wiring or from the run and the port alone.
+class ControllerFactory {
+public:
+    using Make = std::function<std::unique_ptr<CommandOwner>(ControllerWiring&)>;
+
+    template <typename F>
+    requires std::is_invocable_v<F&, ControllerWiring&> ControllerFactory(F make) : m_make(std::move(make)) {}
+    template <typename F>
+    requires std::is_invocable_v<F&, RunContext&, MainWindowPort&> ControllerFactory(F make)
+        : m_make([make = std::move(make)](ControllerWiring& wiring) mutable {
+              return make(wiring.run, wiring.port);
+          }) {}
+
+    std::unique_ptr<CommandOwner> operator()(ControllerWiring& wiring) const { return m_make(wiring); }
+
+private:
+    Make m_make;
+};
 
 struct StartOptions {
     std::filesystem::path dataFolder;

@@ -23,6 +23,7 @@ class WindowLayout;
 
 namespace frame {
 
+class AddressListEvents;
 class ComposeHost;
 class MailDisplayPort;
 
@@ -41,8 +42,10 @@ struct WindowAreas {
     mainwnd::WindowLayout& layout;
     // What the compose side reads of the window.
     ComposeHost& compose;
-    // The mail display, a controller above the window; null when the run has none.
+    // The mail display and the address list's events, controllers above the window that put
+    // themselves here as they are made; null when the run has none.
     MailDisplayPort* display = nullptr;
+    AddressListEvents* addressListEvents = nullptr;
     // The right-click menus; the web side gives it its part, the address book the group's.
     mainwnd::ContextMenuController* contextMenus = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "mainwnd/widgets/ButtonBar.h"
 
-#include "frame/MainWindowPort.h"
+#include "frame/ListRowsPort.h"
 #include "frame/RunContext.h"
 #include "mainwnd/ButtonTable.h"
 #include "mainwnd/ViewHistory.h"
@@ -10,25 +10,25 @@
 
 namespace mainwnd {
 
-ButtonBar::ButtonBar(frame::RunContext& run, frame::MainWindowPort& port, const ViewHistory& history,
+ButtonBar::ButtonBar(frame::RunContext& run, frame::ListRowsPort& rows, const ViewHistory& history,
                      const WindowLayout& layout)
-    : m_run(run), m_port(port), m_history(history), m_layout(layout) {}
+    : m_run(run), m_rows(rows), m_history(history), m_layout(layout) {}
 
 ButtonState ButtonBar::CurrentButtonState() {
     ButtonState state;
     state.viewKind = m_run.view.viewKind;
-    const int listId = m_port.GetCurrentListId();
-    const store::ListPane* pane = m_port.FindList(listId);
+    const int listId = m_rows.GetCurrentListId();
+    const store::ListPane* pane = m_rows.FindList(listId);
     state.listHasRows = pane && pane->rows.Count() > 0;
-    const std::vector<int> selected = m_port.SelectedRows(listId);
+    const std::vector<int> selected = m_rows.SelectedRows(listId);
     state.selectedCount = static_cast<int>(selected.size());
     if (!selected.empty())
-        state.firstSelectedFlags = m_port.GetRowFlags(listId, selected.front());
+        state.firstSelectedFlags = m_rows.GetRowFlags(listId, selected.front());
     state.shownListIsSent = listId == store::kSentListId;
     state.unreadRowExists = AnyUnreadRow(listId);
     state.canGoBack = m_history.CanGoBack(m_run.view.viewKind);
     state.pendingTreeItemShown = m_run.settings.displayItems.IsTreeItemShown(store::kPendingListId) != 0;
-    const store::ListPane* pending = m_port.FindList(store::kPendingListId);
+    const store::ListPane* pending = m_rows.FindList(store::kPendingListId);
     state.pendingItemsExist = pending && pending->rows.Count() > 0;
     state.foldersHaveMarkColumn = !pane || pane->markColumn >= 0;
     return state;

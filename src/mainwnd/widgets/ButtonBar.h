@@ -5,7 +5,7 @@
 #include "mainwnd/ButtonEnabling.h"
 
 namespace frame {
-class MainWindowPort;
+class ListRowsPort;
 struct RunContext;
 } // namespace frame
 
@@ -16,7 +16,7 @@ class WindowLayout;
 
 class ButtonBar {
 public:
-    ButtonBar(frame::RunContext& run, frame::MainWindowPort& port, const ViewHistory& history,
+    ButtonBar(frame::RunContext& run, frame::ListRowsPort& rows, const ViewHistory& history,
               const WindowLayout& layout);
 
     void UpdateButtonBar();
@@ -29,7 +29,7 @@ private:
     bool AnyUnreadRow(int listId) const;
 
     frame::RunContext& m_run;
-    frame::MainWindowPort& m_port;
+    frame::ListRowsPort& m_rows;
     const ViewHistory& m_history;
     const WindowLayout& m_layout;
 };

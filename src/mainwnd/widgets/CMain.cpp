@@ -79,9 +79,12 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     }
     m_commands.SetDefaultDisabledRule(IsButtonCommandDisabled);
     m_deleteHost = std::make_unique<MainDeleteHost>(*this);
-    m_trash = std::make_unique<store::TrashController>(m_run, *this, *m_deleteHost);
+    m_trash =
+        std::make_unique<store::TrashController>(m_run, *this, *this, *this, *this, *m_deleteHost, *this);
     m_delete = std::make_unique<store::DeleteController>(m_run, *this, *m_deleteHost, *m_trash);
-    m_deleteAll = std::make_unique<store::DeleteAllController>(m_run, *this, *m_deleteHost, *m_trash);
+    m_deleteAll = std::make_unique<store::DeleteAllController>(
+        m_run, store::DeleteAllController::WindowPorts{*this, *this, *this, *this, *this}, *m_deleteHost,
+        *m_trash);
     m_marks = std::make_unique<store::MarksController>(m_run, *this);
     for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
              m_trash.get(), m_delete.get(), m_deleteAll.get(), m_marks.get()})
@@ -142,19 +145,17 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
                                          *m_navigation, *m_windowLayout, *m_composeSide});
     m_areas->contextMenus = m_contextMenus.get();
     // The reading side carries out what the web controls' and the content view's menus chose.
-    m_contextMenus->SetWebMenuPort(dynamic_cast<reading::WebMenuPort*>(m_options.services.reading));
+    if (m_options.services.reading)
+        m_contextMenus->SetWebMenuPort(m_options.services.reading->webMenu());
+    frame::ControllerWiring wiring{m_run, *this, *m_areas};
     for (const frame::ControllerFactory& make : m_options.controllers) {
-        std::unique_ptr<frame::CommandOwner> controller = make(m_run, *this);
+        std::unique_ptr<frame::CommandOwner> controller = make(wiring);
         controller->RegisterCommands(m_commands);
-        if (auto* display = dynamic_cast<frame::MailDisplayPort*>(controller.get()))
-            m_areas->display = display;
-        if (auto* events = dynamic_cast<frame::AddressListEvents*>(controller.get())) {
-            m_addressListEvents = events;
-            m_contextMenus->SetGroupMemberHandler(
-                [events](int command) { events->OnGroupMemberCommand(command); });
-        }
         m_controllers.push_back(std::move(controller));
     }
+    if (frame::AddressListEvents* events = m_areas->addressListEvents)
+        m_contextMenus->SetGroupMemberHandler(
+            [events](int command) { events->OnGroupMemberCommand(command); });
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
     m_receive->RegisterCommands(m_commands);

@@ -24,7 +24,6 @@
 #include "common/SecretBox.h"
 #include "compose/MailtoLink.h"
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/RunFlags.h"
 #include "frame/UserPrompts.h"
@@ -33,6 +32,7 @@
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MailDisplayPort.h"
 #include "frame/widgets/MainWindow.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ViewHistory.h"
 #include "parser/MailPage.h"
@@ -399,10 +399,6 @@ public:
     // Fills the address list (1260) from the address book and tells the address-list controller.
     void LoadAddressList() override;
     void OpenWebContextMenu(int code, int argument, const QPoint& globalPos) override;
-
-private:
-    frame::AddressListEvents* m_addressListEvents =
-        nullptr; // the controller that hears of the list; null: none
 
     // What the server dialog reads of the receive run.
 public:

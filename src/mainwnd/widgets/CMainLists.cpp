@@ -107,8 +107,8 @@ void CMain::OpenWebContextMenu(int code, int argument, const QPoint& globalPos) 
 
 void CMain::LoadAddressList() {
     addressbook::LoadAddressList(m_run, *this);
-    if (m_addressListEvents)
-        m_addressListEvents->AddressListLoaded();
+    if (m_areas->addressListEvents)
+        m_areas->addressListEvents->AddressListLoaded();
 }
 
 void CMain::LoadMailFolders(int mode) {

@@ -1,6 +1,7 @@
 // The start of a run, in its fixed order.
 
 #include "frame/RunSettings.h"
+#include "frame/widgets/DialogRunner.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/MailHistoryController.h"
@@ -206,7 +207,7 @@ void CMain::HandleCommandLine() {
 bool CMain::RunStartupLogin() {
     CLogin login(m_run.settings.startupPassword, this);
     m_login = &login;
-    const bool accepted = m_run.prompts->RunDialog(login) == QDialog::Accepted;
+    const bool accepted = frame::RunDialog(*m_run.prompts, login) == QDialog::Accepted;
     m_login = nullptr;
     return accepted;
 }

@@ -8,8 +8,8 @@
 
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/SecretClipboard.h"
 #include "mainwnd/ButtonPopups.h"
 #include "mainwnd/ControlIds.h"

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/EditCommands.h"

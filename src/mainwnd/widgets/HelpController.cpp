@@ -8,9 +8,10 @@
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/HelpPages.h"
 #include "mainwnd/MenuBarTable.h"
@@ -95,7 +96,7 @@ void HelpController::OnHelpFont() {
     QFontDialog dialog(QFont(face, kHelpFontPoints), m_window.DialogParent());
     dialog.setObjectName(QStringLiteral("helpFontDialog"));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    if (m_run.prompts->RunDialog(dialog) != 1)
+    if (frame::RunDialog(*m_run.prompts, dialog) != 1)
         return;
     const std::string chosen = dialog.currentFont().family().toStdString();
     if (!common::WriteFileAtomically(sheet, platform::Utf8ToCp932(HelpStyleSheet(chosen)))) {

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/MenuBarTable.h"
 #include "reading/MenuText.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
@@ -104,7 +104,7 @@ bool MailHistoryController::NavigateToHistoryEntry(int listId, const std::string
         if (store::IsFolderListId(listId)) {
             if (!m_run.lists.folders().FindInUseByListId(listId))
                 return false;
-            mainwnd::SelectCurrentFolder(m_run, listId);
+            store::SelectCurrentFolder(m_run.lists, m_run.view, listId);
             m_run.view.viewKind = store::kViewMailFolder;
         } else if (listId == store::kTrashListId) {
             m_run.view.viewKind = store::kViewTrash;

@@ -8,9 +8,9 @@
 
 #include "common/AtomicFile.h"
 #include "common/MailItem.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "parser/MailParser.h"
 #include "reading/AttachmentSaving.h"

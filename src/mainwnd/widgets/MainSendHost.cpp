@@ -1,7 +1,7 @@
 #include "mainwnd/widgets/MainSendHost.h"
 
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "frame/widgets/UiThreadCall.h"
 

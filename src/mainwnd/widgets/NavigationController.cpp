@@ -4,14 +4,15 @@
 
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/widgets/ListPaneWidgets.h"
 #include "reading/UnreadSearch.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CNext.h"
@@ -66,7 +67,7 @@ bool NavigationController::GoToFolderWithUnread(int ordinal) {
     if (!folder)
         return false;
     const int listId = folder->listId;
-    mainwnd::SelectCurrentFolder(m_run, listId);
+    store::SelectCurrentFolder(m_run.lists, m_run.view, listId);
     // The folder's rows start unselected, so switching shows none of them before the unread one.
     const int saved = m_run.flags.bulkChange.exchange(1);
     SelectListRow(m_window.ListControl(listId), -1);
@@ -148,7 +149,7 @@ void NavigationController::OnNextUnread() {
         store::CNext dialog(m_run.settings.optionsWord, m_run.settings.colorStyle, m_window.DialogParent());
         if (const QFont* font = m_window.WindowFont())
             dialog.setFont(*font);
-        const int answer = m_run.prompts->RunDialog(dialog);
+        const int answer = frame::RunDialog(*m_run.prompts, dialog);
         if (answer != QDialog::Accepted) {
             m_window.UpdateStatusCounts();
             m_window.RefreshTreeCounts();

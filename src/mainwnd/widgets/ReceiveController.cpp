@@ -6,9 +6,9 @@
 #include <QString>
 
 #include "common/AccountRecords.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
 #include "frame/widgets/Services.h"
 #include "frame/widgets/UiThreadCall.h"

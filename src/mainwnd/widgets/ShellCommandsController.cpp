@@ -5,9 +5,10 @@
 
 #include <cstdio>
 
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CAboutDlg.h"
@@ -91,7 +92,7 @@ void ShellCommandsController::OnMakeLauncher(platform::LauncherPlace place) {
 
 void ShellCommandsController::OnAppAbout() {
     CAboutDlg dialog(m_links, m_window.DialogParent());
-    m_run.prompts->RunDialog(dialog);
+    frame::RunDialog(*m_run.prompts, dialog);
 }
 
 void ShellCommandsController::OnUninstallNotes() {
@@ -109,7 +110,7 @@ void ShellCommandsController::OnUninstallNotes() {
     };
     steps.canSendOpinion = !m_links.supportAddress.empty();
     CBye dialog(std::move(steps), m_window.DialogParent());
-    if (m_run.prompts->RunDialog(dialog) == 1)
+    if (frame::RunDialog(*m_run.prompts, dialog) == 1)
         PrepareMakerMail(MakerMailKind::kFeedback);
 }
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"

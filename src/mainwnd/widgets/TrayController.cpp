@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "common/AppSettings.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 
 namespace mainwnd {

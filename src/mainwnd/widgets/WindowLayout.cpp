@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "addressbook/widgets/AddressBookPanes.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/MainFonts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/PanePage.h"
 #include "mainwnd/widgets/ListPaneWidgets.h"

@@ -13,6 +13,7 @@
 
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/ThemedButtonLook.h"
 #include "reading/WebHistoryFile.h"
 #include "reading/widgets/CIdPass.h"
@@ -178,7 +179,7 @@ void CTHist::EditLogin(int kind) {
         return;
     const reading::WebHistoryRow& row = m_editor.rows()[static_cast<size_t>(selected.front())];
     CIdPass dialog(kind, Q(row.url), row.tabFlag, Q(kind == 1 ? row.id : row.password), this);
-    if (m_prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(m_prompts, dialog) != QDialog::Accepted)
         return;
     m_editor.SetLogin(selected.front(), kind, dialog.resultText().toStdString());
     Refill(selected);

@@ -14,15 +14,15 @@
 #include "common/MailRecords.h"
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
 #include "reading/SmimeSession.h"
 #include "reading/WorkPages.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/MailInfoLine.h"
 #include "transport/JunkRules.h"
@@ -275,7 +275,7 @@ void CViewer::SyncMainWindow() {
     if (!m_main.FindList(m_listId))
         return; // the list went away; this viewer is about to be closed
     const int saved = run.flags.bulkChange.exchange(1);
-    SelectCurrentFolder(run, m_listId);
+    store::SelectCurrentFolder(run.lists, run.view, m_listId);
     if (m_main.SwitchToList(m_viewKind, false, true))
         activateWindow();
     run.flags.bulkChange = saved;

@@ -4,6 +4,8 @@
 
 #include "reading/widgets/MailDisplayController.h"
 
+#include "frame/widgets/WindowAreas.h"
+
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +58,12 @@ MailDisplayController::MailDisplayController(frame::RunContext& run, frame::Main
     : m_run(run), m_port(port) {
     m_readTimer.setSingleShot(true);
     QObject::connect(&m_readTimer, &QTimer::timeout, &m_receiver, [this] { OnReadTimer(); });
+}
+
+std::unique_ptr<frame::CommandOwner> MailDisplayController::Make(frame::ControllerWiring& wiring) {
+    auto made = std::make_unique<MailDisplayController>(wiring.run, wiring.port);
+    wiring.areas.display = made.get();
+    return made;
 }
 
 MailDisplayController::~MailDisplayController() {

@@ -12,9 +12,10 @@
 
 #include "common/MailRecords.h"
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MailDisplayPort.h"
+#include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/StartOptions.h"
 #include "reading/MailDisplayWorker.h"
 
 namespace frame {
@@ -26,6 +27,8 @@ namespace reading {
 class MailDisplayController : public frame::CommandOwner, public frame::MailDisplayPort {
 public:
     MailDisplayController(frame::RunContext& run, frame::MainWindowPort& port);
+    // The window's mail display, put into the window's areas.
+    static std::unique_ptr<frame::CommandOwner> Make(frame::ControllerWiring& wiring);
     ~MailDisplayController() override;
 
     void RegisterCommands(frame::CommandTable& table) override;

@@ -12,9 +12,11 @@
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MailDisplayPort.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/Services.h"
+#include "frame/widgets/WindowAreas.h"
 #include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
@@ -48,20 +50,16 @@ std::tm LocalNow() {
 } // namespace
 
 PrintController::PrintController(frame::RunContext& run, frame::MainWindowPort& port,
-                                 const frame::MailDisplayPort* display)
+                                 frame::MailDisplayPort* const* display)
     : m_run(run), m_port(port), m_display(display) {}
 
-std::unique_ptr<frame::CommandOwner> PrintController::Make(frame::RunContext& run,
-                                                           frame::MainWindowPort& port) {
-    return std::make_unique<PrintController>(run, port, nullptr);
+std::unique_ptr<frame::CommandOwner> PrintController::Make(frame::ControllerWiring& wiring) {
+    return std::make_unique<PrintController>(wiring.run, wiring.port, &wiring.areas.display);
 }
 
-// The window's mail display, looked up when needed: it may be made after this controller.
+// The mail display, looked up when needed: it may be made after this controller.
 const frame::MailDisplayPort* PrintController::Display() const {
-    if (m_display)
-        return m_display;
-    auto* window = dynamic_cast<frame::MainWindow*>(&m_port);
-    return window ? window->areas().display : nullptr;
+    return m_display ? *m_display : nullptr;
 }
 
 void PrintController::RegisterCommands(frame::CommandTable& table) {
@@ -186,7 +184,7 @@ std::unique_ptr<QPrinter> PrintController::AskPrinter() {
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setAccessibleName(QStringLiteral("印刷"));
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return nullptr;
     return printer;
 }

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/StartOptions.h"
 
 class QPrinter;
 
@@ -21,10 +22,12 @@ namespace reading {
 
 class PrintController : public frame::CommandOwner {
 public:
+    // `display` is where the mail display that tells whether the HTML part is shown is found
+    // (it may be made after this controller); null: none.
     PrintController(frame::RunContext& run, frame::MainWindowPort& port,
-                    const frame::MailDisplayPort* display);
-    // `display` tells whether the HTML part is shown; null: the window's own.
-    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+                    frame::MailDisplayPort* const* display);
+    // The window's print commands, reading the window's own mail display.
+    static std::unique_ptr<frame::CommandOwner> Make(frame::ControllerWiring& wiring);
 
     void RegisterCommands(frame::CommandTable& table) override;
     void OnPrint();          // 1037
@@ -47,7 +50,7 @@ private:
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_port;
-    const frame::MailDisplayPort* m_display;
+    frame::MailDisplayPort* const* m_display;
 };
 
 } // namespace reading

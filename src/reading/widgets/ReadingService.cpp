@@ -16,6 +16,7 @@
 #include "common/PathUtil.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/WindowAreas.h"
 #include "mainwnd/ControlIds.h"
@@ -282,7 +283,7 @@ void ReadingService::ShowItemProperties(frame::MainWindowPort& main,
     LinkOpener opener = openLink ? openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
     CPropery sheet(properties, m_lastPropertyPage, opener, main.DialogParent());
     if (properties.prompts)
-        properties.prompts->RunDialog(sheet);
+        frame::RunDialog(*properties.prompts, sheet);
     else
         sheet.exec();
     // Only the item sheet's pages are remembered; the folder sheet has one.
@@ -376,7 +377,7 @@ void ReadingService::ShowSaveAttachments(frame::MainWindowPort& main,
     };
     CSaveAttf dialog(std::move(setup), main.DialogParent());
     if (request.prompts)
-        request.prompts->RunDialog(dialog);
+        frame::RunDialog(*request.prompts, dialog);
     else
         dialog.exec();
 }

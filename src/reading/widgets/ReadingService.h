@@ -35,6 +35,7 @@ public:
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
     void StopWebWorkers() override;
     std::vector<store::WebTabRow> WebTabRows() const override;
+    reading::WebMenuPort* webMenu() override { return this; }
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
     // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
     void NavigateFirstWebTab(frame::MainWindowPort& main, const std::string& url) override;

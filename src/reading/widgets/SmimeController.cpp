@@ -5,9 +5,11 @@
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MailDisplayPort.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/Services.h"
+#include "frame/widgets/WindowAreas.h"
 #include "mainwnd/ControlIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/widgets/CCertificate.h"
@@ -23,16 +25,15 @@ constexpr const char* kCaption = "Velmarquist";
 
 } // namespace
 
-SmimeController::SmimeController(RunContext& run, MainWindowPort& port) : m_run(run), m_port(port) {}
+SmimeController::SmimeController(RunContext& run, MainWindowPort& port, MailDisplayPort* const& display)
+    : m_run(run), m_port(port), m_display(display) {}
 
-std::unique_ptr<frame::CommandOwner> SmimeController::Make(frame::RunContext& run,
-                                                           frame::MainWindowPort& port) {
-    return std::make_unique<SmimeController>(run, port);
+std::unique_ptr<frame::CommandOwner> SmimeController::Make(frame::ControllerWiring& wiring) {
+    return std::make_unique<SmimeController>(wiring.run, wiring.port, wiring.areas.display);
 }
 
 MailDisplayPort* SmimeController::Display() {
-    auto* window = dynamic_cast<MainWindow*>(&m_port);
-    return window ? window->areas().display : nullptr;
+    return m_display;
 }
 
 void SmimeController::RegisterCommands(frame::CommandTable& table) {
@@ -78,7 +79,7 @@ void SmimeController::OnViewCertificate() {
         return;
     }
     CCertificate dialog(std::move(chain), verdict, m_port.DialogParent());
-    m_run.prompts->RunDialog(dialog);
+    frame::RunDialog(*m_run.prompts, dialog);
 }
 
 void SmimeController::OnViewSignedContent() {

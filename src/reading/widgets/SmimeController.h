@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/StartOptions.h"
 
 namespace frame {
 class MailDisplayPort;
@@ -17,8 +18,11 @@ namespace reading {
 
 class SmimeController : public frame::CommandOwner {
 public:
-    SmimeController(frame::RunContext& run, frame::MainWindowPort& port);
-    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+    // `display` is where the window's mail display is found (it may be made after this
+    // controller).
+    SmimeController(frame::RunContext& run, frame::MainWindowPort& port,
+                    frame::MailDisplayPort* const& display);
+    static std::unique_ptr<frame::CommandOwner> Make(frame::ControllerWiring& wiring);
 
     void RegisterCommands(frame::CommandTable& table) override;
     void OnViewCertificate();   // 7032
@@ -33,6 +37,7 @@ private:
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_port;
+    frame::MailDisplayPort* const& m_display;
 };
 
 } // namespace reading

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 #include "reading/WebHistoryEditor.h"
 #include "reading/WebHistoryTable.h"
 #include "reading/widgets/CIdPass.h"
@@ -19,7 +20,7 @@ WebHistoryController::WebHistoryController(WebHistoryHost& host, frame::UserProm
 void WebHistoryController::OnEditUrlHistory() {
     common::CUrlHistoryTable& history = m_host.history();
     CTHist editor(history, m_host.HomeUrl(), m_host.HomeName(), m_dataFolder, m_prompts);
-    if (m_prompts.RunDialog(editor) != QDialog::Accepted)
+    if (frame::RunDialog(m_prompts, editor) != QDialog::Accepted)
         return;
     std::vector<std::string> iconsToDelete;
     const common::CUrlHistoryTable edited = editor.Result(iconsToDelete);
@@ -49,7 +50,7 @@ void WebHistoryController::SetWebTabLogin(int kind) {
                                             : history.passwords[entry];
     CIdPass dialog(kind, QString::fromStdString(url), entry < 0 ? 0 : history.tabFlags[entry],
                    QString::fromStdString(initial));
-    if (m_prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(m_prompts, dialog) != QDialog::Accepted)
         return;
     const reading::WebLoginStore stored =
         reading::StoreWebLogin(history, tab, url, kind, dialog.resultText().toStdString(), dialog.tabFlag());

@@ -11,8 +11,8 @@
 
 #include "common/WebTables.h"
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "reading/widgets/WebPageInput.h"
 #include "reading/widgets/WebTabPage.h"
 

@@ -8,9 +8,10 @@
 
 #include "common/AppSettings.h"
 #include "common/OptionBits.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "settings/widgets/CBackupDlg.h"
@@ -86,7 +87,7 @@ void BackupController::OnBackupAll() {
     CBackupDlg dialog(m_run.lists, m_run.secrets, initialFolder,
                       (m_run.settings.optionsWord & common::kOptionDeleteAfterBackup) != 0,
                       m_port.DialogParent());
-    if (m_run.prompts->RunDialog(dialog) != 1)
+    if (frame::RunDialog(*m_run.prompts, dialog) != 1)
         return;
     std::vector<settings::BackupListSource> sources;
     for (const int listId : settings::PrepareBackupAll(m_run.lists, m_run.secrets))
@@ -125,7 +126,7 @@ void BackupController::BackupOneList(int listId) {
     if (!pane || pane->listId != listId || pane->rows.Count() == 0)
         return;
     CBackupOpt dialog(root.string(), m_port.DialogParent());
-    if (m_run.prompts->RunDialog(dialog) != 1)
+    if (frame::RunDialog(*m_run.prompts, dialog) != 1)
         return;
     StartBackup({settings::SnapshotBackupList(m_run.lists, m_run.settings.accounts, listId)},
                 dialog.removeAfterBackup());

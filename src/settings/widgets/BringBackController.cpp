@@ -4,10 +4,11 @@
 
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "common/DataFolder.h"
-#include "frame/MainWindowPort.h"
 #include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/MenuBarTable.h"
 #include "settings/BringBackMailEnvironment.h"
 #include "settings/widgets/CGoBack.h"
@@ -65,7 +66,7 @@ void BringBackController::OnBringBack() {
     frame::UserPrompts& prompts = *m_run.prompts;
     CGoBack dialog(static_cast<int>(m_run.settings.bringBackFlags), m_run.settings.bringBackFolder,
                    m_run.dataFolder.string(), prompts, m_window.DialogParent());
-    if (prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(prompts, dialog) != QDialog::Accepted)
         return;
     const std::string chosen = dialog.folder();
     const fs::path source = settings::BringBackSourceFolder(chosen);

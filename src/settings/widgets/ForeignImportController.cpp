@@ -4,9 +4,10 @@
 
 #include "common/DataFolder.h"
 #include "common/TextUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "settings/RegistryExport.h"
@@ -73,7 +74,7 @@ void ForeignImportController::OnImportServers() {
     };
     const fs::path mailRoot = common::MailRoot(m_run.dataFolder);
     CInportServer dialog(std::move(found), m_run.settings.accounts, mailRoot, *m_run.prompts, ask, parent);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return;
     // The new accounts' folders, then the folder table, lists and tree that show them.
     for (const std::string& message : common::RenameMailFolder(mailRoot, m_run.settings.accounts))
@@ -94,7 +95,7 @@ void ForeignImportController::OnImportSignatures() {
         rows = settings::ListRegistrySignatures(*exported, fs::path(files.front()).parent_path());
     CInportSign dialog(std::move(rows), common::MailRoot(m_run.dataFolder), *m_run.prompts,
                        m_port.DialogParent());
-    m_run.prompts->RunDialog(dialog);
+    frame::RunDialog(*m_run.prompts, dialog);
 }
 
 } // namespace settings

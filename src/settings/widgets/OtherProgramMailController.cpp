@@ -5,11 +5,12 @@
 
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
-#include "frame/MainWindowPort.h"
 #include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindow.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/WindowAreas.h"
 #include "mainwnd/PopupCommands.h"
 #include "settings/ExternalMailImport.h"
@@ -158,7 +159,7 @@ void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>
     const std::string sourceName = m_port.GetSelectedTreeName();
     CWinMail dialog(*m_run.prompts, sourceName, std::move(choices), m_run.lists.paths().mailRoot,
                     table.CountFolders(), m_run.settings.colorStyle, m_port.DialogParent());
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return;
     if (dialog.newFolder()) {
         m_port.LoadMailFolders(2);

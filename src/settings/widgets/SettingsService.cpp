@@ -1,8 +1,8 @@
 #include "settings/widgets/SettingsService.h"
 
 #include "addressbook/widgets/CMeibo.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
 #include "settings/widgets/CSetSpam2.h"
 #include "settings/widgets/CSetupDlg.h"

@@ -4,10 +4,11 @@
 #include <system_error>
 
 #include "common/SettingsFile.h"
-#include "frame/MainWindowPort.h"
 #include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/MenuBarTable.h"
 #include "platform/ProgramPath.h"
 #include "settings/TakeOutMailEnvironment.h"
@@ -58,7 +59,7 @@ void TakeOutController::OnTakeOut() {
     const bool broadcastShown = m_run.settings.displayItems.IsTreeItemShown(store::kTreeBroadcastId) != 0;
     CGo dialog(static_cast<int>(m_run.settings.takeOutFlags), m_run.settings.takeOutFolder, broadcastShown,
                prompts, m_window.DialogParent());
-    if (prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(prompts, dialog) != QDialog::Accepted)
         return;
     const fs::path product = settings::TakeOutProductFolder(dialog.folder());
     if (!prompts.AskOkCancel(product.string() + "\nにメール環境を作成しますか？"))

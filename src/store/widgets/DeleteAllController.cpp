@@ -5,8 +5,12 @@
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
+#include "frame/ContentPort.h"
+#include "frame/FolderTreePort.h"
+#include "frame/LayoutPort.h"
+#include "frame/ListRowsPort.h"
 #include "frame/RunContext.h"
+#include "frame/StatusPort.h"
 #include "frame/UserPrompts.h"
 #include "mainwnd/ControlIds.h"
 #include "store/FolderListing.h"
@@ -34,9 +38,10 @@ bool RemoveFile(const std::string& path) {
 
 } // namespace
 
-DeleteAllController::DeleteAllController(frame::RunContext& run, frame::MainWindowPort& window,
-                                         DeleteHost& host, TrashController& trash)
-    : m_run(run), m_window(window), m_host(host), m_trash(trash) {}
+DeleteAllController::DeleteAllController(frame::RunContext& run, WindowPorts ports, DeleteHost& host,
+                                         TrashController& trash)
+    : m_run(run), m_rows(ports.rows), m_status(ports.status), m_tree(ports.tree), m_layout(ports.layout),
+      m_content(ports.content), m_host(host), m_trash(trash) {}
 
 void DeleteAllController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdDeleteFolderItems, "delete", [this] { OnDeleteFolderItems(); });
@@ -48,12 +53,12 @@ void DeleteAllController::RegisterCommands(frame::CommandTable& table) {
 }
 
 void DeleteAllController::OnDeleteFolderItems() {
-    const int listId = m_window.GetCurrentListId();
-    ListPane* pane = m_window.FindList(listId);
+    const int listId = m_rows.GetCurrentListId();
+    ListPane* pane = m_rows.FindList(listId);
     if (!pane || !IsReceivedMailListId(listId) || pane->rows.Count() == 0)
         return;
     std::string question = "このフォルダの全ての項目を削除しますが、いいですか?";
-    if (const std::string name = m_window.GetSelectedTreeName(); !name.empty())
+    if (const std::string name = m_tree.GetSelectedTreeName(); !name.empty())
         question += "\n" + name;
     if (!m_run.prompts->AskOkCancel(question, common::kProductName))
         return;
@@ -63,8 +68,8 @@ void DeleteAllController::OnDeleteFolderItems() {
     const int count = pane->rows.Count();
     for (int row = count - 1; row >= 0; --row) {
         m_trash.StepDeleteProgress(count - row, count);
-        const std::string path = m_window.GetRowFilePath(listId, row);
-        const uint32_t flags = m_window.GetRowFlags(listId, row);
+        const std::string path = m_rows.GetRowFilePath(listId, row);
+        const uint32_t flags = m_rows.GetRowFlags(listId, row);
         if (listId == kTrashListId && !HasNoMoveFlags(flags)) {
             m_trash.DeleteTrashItemRow(row, flags, path);
             continue;
@@ -78,14 +83,14 @@ void DeleteAllController::OnDeleteFolderItems() {
     m_trash.QueueServerDeletion({}, 2);
     m_trash.EndDeleteProgress();
     pane->shownMailFile.clear();
-    m_window.SelectRow(listId, 0);
-    m_window.UpdateStatusCounts();
-    m_window.RefreshTreeCounts();
+    m_rows.SelectRow(listId, 0);
+    m_status.UpdateStatusCounts();
+    m_tree.RefreshTreeCounts();
 }
 
 void DeleteAllController::OnDeleteAllSendItems() {
-    const int listId = m_window.GetCurrentListId();
-    ListPane* pane = m_window.FindList(listId);
+    const int listId = m_rows.GetCurrentListId();
+    ListPane* pane = m_rows.FindList(listId);
     if (!pane || !IsSendItemView(m_run.view.viewKind))
         return;
     if (pane->rows.Count() > 0 && !m_run.prompts->AskOkCancel("全ての項目を削除します", common::kProductName))
@@ -93,7 +98,7 @@ void DeleteAllController::OnDeleteAllSendItems() {
     const SendItemFileEnv env = m_trash.SendItemEnv();
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
     for (int row = pane->rows.Count() - 1; row >= 0; --row) {
-        const std::string path = m_window.GetRowFilePath(listId, row);
+        const std::string path = m_rows.GetRowFilePath(listId, row);
         if (path.empty() || RemoveFile(path)) {
             if (!path.empty())
                 RemoveEmptyItemFolders(path);
@@ -115,13 +120,13 @@ void DeleteAllController::OnDeleteAllSendItems() {
             return std::optional<std::vector<std::filesystem::path>>(ReferencedFilesOf(item));
         });
     }
-    m_window.SelectRow(listId, 0);
-    m_window.UpdateStatusCounts();
-    m_window.RefreshTreeCounts();
+    m_rows.SelectRow(listId, 0);
+    m_status.UpdateStatusCounts();
+    m_tree.RefreshTreeCounts();
 }
 
 void DeleteAllController::OnClearAddressList() {
-    ListPane* pane = m_window.FindList(kAddressListId);
+    ListPane* pane = m_rows.FindList(kAddressListId);
     if (!pane || pane->rows.Count() == 0)
         return;
     if (!m_run.prompts->AskOkCancel("全てのアイテムを削除します", common::kProductName))
@@ -131,15 +136,15 @@ void DeleteAllController::OnClearAddressList() {
             common::kProductName))
         return;
     for (int row = pane->rows.Count() - 1; row >= 0; --row) {
-        const std::string path = m_window.GetRowFilePath(kAddressListId, row);
+        const std::string path = m_rows.GetRowFilePath(kAddressListId, row);
         if (path.empty() || RemoveFile(path))
             pane->rows.Remove(row);
     }
-    if (ListPane* group = m_window.FindList(kGroupListId))
+    if (ListPane* group = m_rows.FindList(kGroupListId))
         group->rows.Clear();
     m_host.ClearGroupPane();
-    m_window.UpdateStatusCounts();
-    m_window.RefreshTreeCounts();
+    m_status.UpdateStatusCounts();
+    m_tree.RefreshTreeCounts();
 }
 
 void DeleteAllController::OnDeleteAllToTrash() {
@@ -155,11 +160,11 @@ void DeleteAllController::OnDeleteAllToTrash() {
         RemoveAllExternalRows();
         return;
     }
-    const int listId = m_window.GetCurrentListId();
-    ListPane* pane = m_window.FindList(listId);
+    const int listId = m_rows.GetCurrentListId();
+    ListPane* pane = m_rows.FindList(listId);
     if (!pane || !IsReceivedMailListId(listId))
         return;
-    m_window.StopReadTimer();
+    m_content.StopReadTimer();
     const bool trash = listId == kTrashListId;
     const bool junk = listId == kJunkListId;
     const bool purge = trash || junk || (m_run.prompts->IsShiftHeld());
@@ -172,10 +177,10 @@ void DeleteAllController::OnDeleteAllToTrash() {
     const int count = pane->rows.Count();
     for (int row = count - 1; row >= 0; --row) {
         m_trash.StepDeleteProgress(count - row, count);
-        const std::string path = m_window.GetRowFilePath(listId, row);
+        const std::string path = m_rows.GetRowFilePath(listId, row);
         if (path.empty())
             continue;
-        const uint32_t flags = m_window.GetRowFlags(listId, row);
+        const uint32_t flags = m_rows.GetRowFlags(listId, row);
         if (trash && !HasNoMoveFlags(flags)) {
             m_trash.DeleteTrashItemRow(row, flags, path);
             continue;
@@ -208,11 +213,11 @@ void DeleteAllController::OnDeleteAllToTrash() {
     m_run.flags.bulkChange = savedGuard;
     m_trash.EndDeleteProgress();
     m_host.ClearViewHistory();
-    m_window.SelectRow(listId, count);
+    m_rows.SelectRow(listId, count);
     pane->lastSelectedRow = -1;
     pane->shownMailFile.clear();
-    m_window.UpdateStatusCounts();
-    m_window.RefreshTreeCounts();
+    m_status.UpdateStatusCounts();
+    m_tree.RefreshTreeCounts();
 }
 
 void DeleteAllController::OnPurgeAllItems() {
@@ -236,7 +241,7 @@ void DeleteAllController::OnDeleteAllMail() {
 }
 
 void DeleteAllController::DeleteAllMailFiles() {
-    m_window.SetControlShown(mainwnd::kStatusRight, false);
+    m_layout.SetControlShown(mainwnd::kStatusRight, false);
     std::vector<int> lists;
     const bool userFoldersShown = m_run.settings.displayItems.IsTreeItemShown(kTreeFolderGroupId) != 0;
     for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
@@ -248,13 +253,13 @@ void DeleteAllController::DeleteAllMailFiles() {
     if (m_run.settings.displayItems.IsTreeItemShown(kJunkListId))
         lists.push_back(kJunkListId);
     for (int listId : lists) {
-        ListPane* pane = m_window.FindList(listId);
+        ListPane* pane = m_rows.FindList(listId);
         if (!pane || pane->rows.Count() == 0)
             continue;
         const int savedGuard = m_run.flags.bulkChange.exchange(1);
         for (int row = pane->rows.Count() - 1; row >= 0; --row) {
-            const std::string path = m_window.GetRowFilePath(listId, row);
-            const uint32_t flags = m_window.GetRowFlags(listId, row);
+            const std::string path = m_rows.GetRowFilePath(listId, row);
+            const uint32_t flags = m_rows.GetRowFlags(listId, row);
             if (listId == kTrashListId && !HasNoMoveFlags(flags)) {
                 m_trash.DeleteTrashItemRow(row, flags, path);
                 continue;
@@ -265,23 +270,23 @@ void DeleteAllController::DeleteAllMailFiles() {
         }
         m_run.flags.bulkChange = savedGuard;
         pane->shownMailFile.clear();
-        m_window.SelectRow(listId, 0);
+        m_rows.SelectRow(listId, 0);
     }
-    m_window.UpdateButtonBar();
-    m_window.SetControlShown(mainwnd::kStatusRight, true);
-    m_window.UpdateStatusCounts();
-    m_window.RefreshTreeCounts();
+    m_layout.UpdateButtonBar();
+    m_layout.SetControlShown(mainwnd::kStatusRight, true);
+    m_status.UpdateStatusCounts();
+    m_tree.RefreshTreeCounts();
     m_trash.ShowDeleteMessage("削除が完了しました", false);
 }
 
 void DeleteAllController::RemoveAllExternalRows() {
-    ListPane* pane = m_window.FindList(kOtherProgramsListId);
+    ListPane* pane = m_rows.FindList(kOtherProgramsListId);
     if (!pane)
         return;
     pane->rows.Clear();
-    m_window.SetTreeRowCount(kOtherProgramsListId, 0);
-    m_window.SelectRow(kOtherProgramsListId, 0);
-    m_window.UpdateStatusCounts();
+    m_tree.SetTreeRowCount(kOtherProgramsListId, 0);
+    m_rows.SelectRow(kOtherProgramsListId, 0);
+    m_status.UpdateStatusCounts();
 }
 
 } // namespace store

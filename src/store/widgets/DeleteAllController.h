@@ -6,7 +6,11 @@
 #include "frame/CommandTable.h"
 
 namespace frame {
-class MainWindowPort;
+class ContentPort;
+class FolderTreePort;
+class LayoutPort;
+class ListRowsPort;
+class StatusPort;
 } // namespace frame
 namespace frame {
 struct RunContext;
@@ -19,8 +23,15 @@ class TrashController;
 
 class DeleteAllController : public frame::CommandOwner {
 public:
-    DeleteAllController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host,
-                        TrashController& trash);
+    // The window's parts the commands act on.
+    struct WindowPorts {
+        frame::ListRowsPort& rows;
+        frame::StatusPort& status;
+        frame::FolderTreePort& tree;
+        frame::LayoutPort& layout;
+        frame::ContentPort& content;
+    };
+    DeleteAllController(frame::RunContext& run, WindowPorts ports, DeleteHost& host, TrashController& trash);
 
     void RegisterCommands(frame::CommandTable& table) override;
 
@@ -35,7 +46,11 @@ public:
 
 private:
     frame::RunContext& m_run;
-    frame::MainWindowPort& m_window;
+    frame::ListRowsPort& m_rows;
+    frame::StatusPort& m_status;
+    frame::FolderTreePort& m_tree;
+    frame::LayoutPort& m_layout;
+    frame::ContentPort& m_content;
     DeleteHost& m_host;
     TrashController& m_trash;
 };

@@ -9,9 +9,9 @@
 
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/DraftAttributes.h"

@@ -5,9 +5,10 @@
 
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "store/CopyTargetRows.h"
 #include "store/FolderNameRules.h"
@@ -56,7 +57,10 @@ void TakeWindowFont(QWidget& dialog, frame::MainWindowPort& window) {
 
 FolderDialogsController::FolderDialogsController(frame::RunContext& run, frame::MainWindowPort& window,
                                                  FolderTreeController& tree, TransferController& transfer)
-    : m_run(run), m_window(window), m_tree(tree), m_transfer(transfer) {}
+    : m_run(run), m_window(window), m_tree(tree), m_transfer(transfer),
+      m_commands({run.lists, run.settings.accounts, run.secrets, run.dataFolder, run.view, run.view.viewKind,
+                  run.view.menuTargetListId, run.flags.bulkChange, run.upgradeRun},
+                 *this) {}
 
 void FolderDialogsController::RegisterCommands(frame::CommandTable& table) {
     frame::CommandRow row;
@@ -121,7 +125,7 @@ bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {
     CMakeFol dialog(*m_run.prompts, parentPath, std::string(), false, m_run.settings.colorStyle,
                     m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return false;
     return m_commands.CreateFolder(dialog.name());
 }
@@ -140,7 +144,7 @@ bool FolderDialogsController::OnRenameFolder(int listId) {
     CMakeFol dialog(*m_run.prompts, common::GetFolderOfPath(oldPath), folder->displayName, true,
                     m_run.settings.colorStyle, m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return false;
     return m_commands.RenameFolderTo(listId, dialog.name(), dialog.newPath());
 }
@@ -178,7 +182,7 @@ bool FolderDialogsController::CustomizeFolder(int id, const std::string& shownNa
                      FolderDirectoryRenamer(common::MailRoot(m_run.dataFolder).string()),
                      m_run.settings.colorStyle, m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return false;
     const CustomizeFields& result = dialog.fields();
     pane->settings.gridLines = result.gridLines;
@@ -227,7 +231,7 @@ void FolderDialogsController::OnCopyToFolder() {
                    CopyTargetRows(m_run.lists.folders(), m_run.settings.accounts, current),
                    source->displayName, m_run.settings.colorStyle, m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) == QDialog::Accepted) {
+    if (frame::RunDialog(*m_run.prompts, dialog) == QDialog::Accepted) {
         if (const int target = m_window.FindFolderIdByPath(dialog.targetPath()))
             m_transfer.TransferSelectedItems(current, target, dialog.targetPath(), dialog.copies());
     }
@@ -241,7 +245,7 @@ void FolderDialogsController::OnManageFolders() {
                      items.IsTreeItemShown(kTreeFolderGroupId) != 0, m_run.settings.colorStyle,
                      m_window.DialogParent());
     TakeWindowFont(dialog, m_window);
-    if (m_run.prompts->RunDialog(dialog) != QDialog::Accepted)
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
         return;
     for (const FolderSwitchRow& row : dialog.rows()) {
         ListPane* folder = m_run.lists.folders().FindInUseByListId(row.listId);
@@ -292,6 +296,19 @@ void FolderDialogsController::OpenFolderInShell(const std::string& path) {
 
 void FolderDialogsController::FillRosterCombo() {
     m_window.FillRosterCombo();
+}
+
+void FolderDialogsController::ShowMessage(const std::string& text, FolderNotice notice) {
+    m_run.prompts->ShowMessage(text, notice == FolderNotice::kWarning ? frame::MessageIcon::Warning
+                                                                      : frame::MessageIcon::Information);
+}
+
+bool FolderDialogsController::AskOkCancel(const std::string& text) {
+    return m_run.prompts->AskOkCancel(text);
+}
+
+std::string FolderDialogsController::ChooseFolder(const std::string& caption) {
+    return m_run.prompts->ChooseFolder(caption);
 }
 
 } // namespace store

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "frame/CommandTable.h"
-#include "mainwnd/FolderCommandHost.h"
-#include "mainwnd/FolderCommands.h"
+#include "store/FolderCommandHost.h"
+#include "store/FolderCommands.h"
 
 namespace frame {
 class MainWindowPort;
@@ -27,7 +27,7 @@ inline constexpr int kCmdManageFolders = 32910;
 // "このメールをメールフォルダに複写または移動する(&J)...".
 inline constexpr int kCmdCopyToFolder = 23000;
 
-class FolderDialogsController : public frame::CommandOwner, private mainwnd::FolderCommandHost {
+class FolderDialogsController : public frame::CommandOwner, private FolderCommandHost {
 public:
     FolderDialogsController(frame::RunContext& run, frame::MainWindowPort& window, FolderTreeController& tree,
                             TransferController& transfer);
@@ -50,7 +50,7 @@ public:
     bool OnCreateSubFolder();
 
     // The folder commands on the folder the last popup was opened for.
-    mainwnd::FolderCommands& commands() { return m_commands; }
+    FolderCommands& commands() { return m_commands; }
 
     // A folder's directory got a new name: the table, its sub-folders' paths, "Folder.txt" and the
     // tree follow.
@@ -68,12 +68,15 @@ private:
     void CloseViewersOfList(int listId) override;
     void OpenFolderInShell(const std::string& path) override;
     void FillRosterCombo() override;
+    void ShowMessage(const std::string& text, FolderNotice notice) override;
+    bool AskOkCancel(const std::string& text) override;
+    std::string ChooseFolder(const std::string& caption) override;
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_window;
     FolderTreeController& m_tree;
     TransferController& m_transfer;
-    mainwnd::FolderCommands m_commands{m_run, *this};
+    FolderCommands m_commands;
 };
 
 } // namespace store

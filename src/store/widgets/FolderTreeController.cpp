@@ -3,14 +3,14 @@
 #include <QFont>
 
 #include "common/AppSettings.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/FolderTreePopup.h"
 #include "platform/ProgramPath.h"
 #include "settings/OtherProgramTree.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderTable.h"
 #include "store/FolderTreeCounts.h"
 #include "store/FolderTreeOpen.h"
@@ -170,7 +170,7 @@ void FolderTreeController::SelectFolderTreeRow(const std::string& name) {
     if (row < 0)
         return;
     m_control->SelectRow(row);
-    mainwnd::SelectCurrentFolder(m_run, TreeRowId(m_control->tree(), row));
+    store::SelectCurrentFolder(m_run.lists, m_run.view, TreeRowId(m_control->tree(), row));
 }
 
 void FolderTreeController::SelectWebMailTreeRow(int tab) {
@@ -245,7 +245,7 @@ bool FolderTreeController::OnOpenTreeFolder(int row) {
     if (m_steps.forgetListTotal)
         m_steps.forgetListTotal();
     if (decision.selectFolder)
-        mainwnd::SelectCurrentFolder(m_run, decision.listId);
+        store::SelectCurrentFolder(m_run.lists, m_run.view, decision.listId);
     // A backup month shows its list file, rebuilt from its mails when a backup dropped it.
     if (!decision.backupSubfolder.empty()) {
         settings::OpenBackupSubfolder(m_run.lists, m_run.settings.accounts, m_run.secrets,

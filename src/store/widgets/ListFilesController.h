@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 
 class QStackedWidget;
 

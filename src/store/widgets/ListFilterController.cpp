@@ -1,8 +1,8 @@
 #include "store/widgets/ListFilterController.h"
 
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "store/ListFileNames.h"
 #include "store/ListFilter.h"

@@ -5,10 +5,10 @@
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
 #include "compose/ItemExport.h"
-#include "frame/MainWindowPort.h"
 #include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "store/ListIds.h"
 #include "store/MailExport.h"
 #include "store/MailExportRun.h"
@@ -20,8 +20,9 @@ namespace store {
 namespace fs = std::filesystem;
 using platform::BackgroundJob;
 
-MailExportController::MailExportController(frame::RunContext& run, frame::MainWindowPort& window)
-    : m_run(run), m_window(window) {}
+MailExportController::MailExportController(frame::RunContext& run, frame::ListRowsPort& rows,
+                                           frame::StatusPort& status, frame::FolderTreePort& tree)
+    : m_run(run), m_rows(rows), m_status(status), m_tree(tree) {}
 
 MailExportController::~MailExportController() {
     m_job.Stop();
@@ -29,7 +30,7 @@ MailExportController::~MailExportController() {
 
 std::unique_ptr<frame::CommandOwner> MailExportController::Make(frame::RunContext& run,
                                                                 frame::MainWindowPort& window) {
-    return std::make_unique<MailExportController>(run, window);
+    return std::make_unique<MailExportController>(run, window, window, window);
 }
 
 void MailExportController::RegisterCommands(frame::CommandTable& table) {
@@ -54,7 +55,7 @@ void MailExportController::RegisterCommands(frame::CommandTable& table) {
 }
 
 std::function<void(int)> MailExportController::OpenProgress(const std::string& caption, int count) {
-    m_progress = m_window.OpenProgressWindow(caption, [this] { m_job.Cancel(); });
+    m_progress = m_status.OpenProgressWindow(caption, [this] { m_job.Cancel(); });
     // Only a changed percentage is posted, so ten thousand files post a hundred steps.
     auto shown = std::make_shared<int>(-1);
     return [this, count, shown](int handled) {
@@ -72,8 +73,8 @@ std::function<void(int)> MailExportController::OpenProgress(const std::string& c
 
 void MailExportController::FinishJob() {
     m_progress.reset();
-    m_window.UpdateStatusCounts();
-    m_window.RefreshTreeCounts();
+    m_status.UpdateStatusCounts();
+    m_tree.RefreshTreeCounts();
 }
 
 int MailExportController::AddArrivedRows(int listId, std::vector<ArrivedMail>& mails) {
@@ -98,9 +99,9 @@ std::vector<fs::path> MailExportController::MailFolders() const {
 }
 
 void MailExportController::OnExportSelected() {
-    const int listId = m_window.GetCurrentListId();
-    const ListPane* pane = m_window.FindList(listId);
-    const std::vector<int> rows = m_window.SelectedRows(listId);
+    const int listId = m_rows.GetCurrentListId();
+    const ListPane* pane = m_rows.FindList(listId);
+    const std::vector<int> rows = m_rows.SelectedRows(listId);
     if (!pane || rows.empty() || m_job.IsRunning())
         return;
     const std::string folder = m_run.prompts->ChooseFolder(kExportFolderCaption);
@@ -137,7 +138,7 @@ void MailExportController::OnExportSelected() {
 void MailExportController::OnImportMailFiles() {
     int listId = m_run.view.menuTargetListId;
     if (!IsFolderListId(listId))
-        listId = m_window.GetCurrentListId();
+        listId = m_rows.GetCurrentListId();
     const ListPane* pane = m_run.lists.folders().FindInUseByListId(listId);
     std::error_code ec;
     if (!pane || !fs::is_directory(pane->folderPath, ec) || m_job.IsRunning())
@@ -171,12 +172,12 @@ void MailExportController::OnImportMailFiles() {
 }
 
 void MailExportController::OnCopyToCopyList() {
-    const int listId = m_window.GetCurrentListId();
-    if (!m_window.FindList(listId))
+    const int listId = m_rows.GetCurrentListId();
+    if (!m_rows.FindList(listId))
         return;
     std::vector<std::string> paths;
-    for (int row : m_window.SelectedRows(listId)) {
-        std::string path = m_window.GetRowFilePath(listId, row);
+    for (int row : m_rows.SelectedRows(listId)) {
+        std::string path = m_rows.GetRowFilePath(listId, row);
         if (!path.empty())
             paths.push_back(std::move(path));
     }
@@ -184,7 +185,7 @@ void MailExportController::OnCopyToCopyList() {
 }
 
 void MailExportController::OnPasteCopyList() {
-    const int listId = m_window.GetCurrentListId();
+    const int listId = m_rows.GetCurrentListId();
     const ListPane* pane = m_run.lists.folders().FindInUseByListId(listId);
     std::error_code ec;
     if (!pane || !fs::is_directory(pane->folderPath, ec) || m_job.IsRunning() ||
@@ -210,8 +211,8 @@ void MailExportController::OnPasteCopyList() {
         },
         [this, listId](CopyListPasteResult result) {
             const int last = AddArrivedRows(listId, result.mails);
-            if (last >= 0 && listId == m_window.GetCurrentListId())
-                m_window.SelectRow(listId, last);
+            if (last >= 0 && listId == m_rows.GetCurrentListId())
+                m_rows.SelectRow(listId, last);
             FinishJob();
             if (!result.failures.empty()) {
                 std::string text = "ファイルコピーに失敗しました";

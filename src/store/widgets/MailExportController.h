@@ -15,7 +15,10 @@
 #include "store/MailImport.h"
 
 namespace frame {
+class FolderTreePort;
+class ListRowsPort;
 class MainWindowPort;
+class StatusPort;
 class ProgressWindow;
 } // namespace frame
 namespace frame {
@@ -34,7 +37,8 @@ inline constexpr const char* kImportFilesCaption = "メールファイルの選�
 
 class MailExportController : public QObject, public frame::CommandOwner {
 public:
-    MailExportController(frame::RunContext& run, frame::MainWindowPort& window);
+    MailExportController(frame::RunContext& run, frame::ListRowsPort& rows, frame::StatusPort& status,
+                         frame::FolderTreePort& tree);
     ~MailExportController() override;
     static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& window);
 
@@ -62,7 +66,9 @@ private:
     std::vector<std::filesystem::path> MailFolders() const;
 
     frame::RunContext& m_run;
-    frame::MainWindowPort& m_window;
+    frame::ListRowsPort& m_rows;
+    frame::StatusPort& m_status;
+    frame::FolderTreePort& m_tree;
     std::unique_ptr<frame::ProgressWindow> m_progress;
     platform::BackgroundJob m_job; // last: stops before the members its work uses go
 };

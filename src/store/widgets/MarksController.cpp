@@ -5,9 +5,9 @@
 #include "store/widgets/MarksController.h"
 
 #include "common/MailItem.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "platform/BackgroundJob.h"
 #include "store/ListRebuild.h"
 

@@ -8,11 +8,11 @@
 
 #include "common/DisplayItems.h"
 #include "common/TextUtil.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/QuickFind.h"
@@ -144,7 +144,7 @@ void SearchController::ShowSearchHit(const SearchHit& hit, const SearchMatcher* 
         }
     }
     if (IsFolderListId(hit.listId)) {
-        mainwnd::SelectCurrentFolder(m_run, hit.listId);
+        store::SelectCurrentFolder(m_run.lists, m_run.view, hit.listId);
         m_window.SwitchToList(kViewMailFolder, true, true); // another folder may be shown
     } else {
         m_window.SwitchToList(ListIdToViewKind(hit.listId), false, true);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "store/SendItemRecordFile.h"
 
 namespace store {

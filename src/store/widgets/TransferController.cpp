@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "compose/ItemExport.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "store/RowTransfer.h"
 #include "store/SendItemRecordFile.h"
 #include "store/TrashItemFiles.h"

@@ -6,8 +6,9 @@
 
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
-#include "frame/MainWindowPort.h"
+#include "frame/ListRowsPort.h"
 #include "frame/RunContext.h"
+#include "frame/StatusPort.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailBackup.h"
@@ -42,8 +43,8 @@ transport::CleanupList TrashController::CleanupListOf(int listId, bool trashOrJu
         dateColumn = pane->columns.ColumnOf(other);
     for (int row = 0; row < pane->rows.Count(); ++row) {
         transport::CleanupRow item;
-        item.path = m_window.GetRowFilePath(listId, row);
-        item.flags = m_window.GetRowFlags(listId, row);
+        item.path = m_rows.GetRowFilePath(listId, row);
+        item.flags = m_rows.GetRowFlags(listId, row);
         if (dateColumn >= 0)
             item.dateText = pane->rows.Cell(row, dateColumn);
         list.rows.push_back(std::move(item));
@@ -95,7 +96,7 @@ void TrashController::AutoDeleteTrashAndJunk() {
     DeletionQueue* queue = m_deletionQueue.get();
     m_cleanupJob.Stop(); // a clean-up still running gives way to this one
     m_cleanupJob.Start(
-        *m_window.DialogParent(),
+        m_jobOwner,
         [settings, trash = std::move(trash), junk = std::move(junk), backups = std::move(backups),
          holdAccounts = std::move(holdAccounts), queue](platform::BackgroundJob::Context& context) {
             transport::CleanupActions actions;
@@ -114,9 +115,9 @@ void TrashController::AutoDeleteTrashAndJunk() {
 
 void TrashController::FinishStartupCleanup(const transport::CleanupOutcome& outcome) {
     auto rowOf = [this](int listId, const std::string& path) {
-        const ListPane* pane = m_window.FindList(listId);
+        const ListPane* pane = m_rows.FindList(listId);
         for (int row = 0; pane && row < pane->rows.Count(); ++row) {
-            if (m_window.GetRowFilePath(listId, row) == path)
+            if (m_rows.GetRowFilePath(listId, row) == path)
                 return row;
         }
         return -1;
@@ -124,7 +125,7 @@ void TrashController::FinishStartupCleanup(const transport::CleanupOutcome& outc
     for (const transport::CleanupOutcome::Row& gone : outcome.removed) {
         const int row = rowOf(gone.listId, gone.path);
         if (row >= 0)
-            m_window.FindList(gone.listId)->rows.Remove(row);
+            m_rows.FindList(gone.listId)->rows.Remove(row);
     }
     for (const transport::CleanupOutcome::Row& copied : outcome.backedUp) {
         const int row = rowOf(copied.listId, copied.path);
@@ -132,15 +133,15 @@ void TrashController::FinishStartupCleanup(const transport::CleanupOutcome& outc
             continue;
         common::CMailHeader header;
         header.filePath = copied.path;
-        header.flags = m_window.GetRowFlags(copied.listId, row) | common::kMailFlagBackedUp;
-        m_window.RenameMailFileFlags(header, row, copied.listId, common::kDigitBackedUp);
+        header.flags = m_rows.GetRowFlags(copied.listId, row) | common::kMailFlagBackedUp;
+        m_rows.RenameMailFileFlags(header, row, copied.listId, common::kDigitBackedUp);
     }
     if (outcome.trashWalked) {
         QueueServerDeletion({}, 2);
-        if (ListPane* trash = m_window.FindList(kTrashListId))
+        if (ListPane* trash = m_rows.FindList(kTrashListId))
             trash->shownMailFile.clear();
     }
-    m_window.UpdateStatusCounts();
+    m_status.UpdateStatusCounts();
 }
 
 } // namespace store

@@ -6,8 +6,11 @@
 #include "common/AccountRecords.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
-#include "frame/MainWindowPort.h"
+#include "frame/FolderTreePort.h"
+#include "frame/LayoutPort.h"
+#include "frame/ListRowsPort.h"
 #include "frame/RunContext.h"
+#include "frame/StatusPort.h"
 #include "frame/UserPrompts.h"
 #include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
@@ -43,8 +46,11 @@ int SendItemListOf(uint32_t flags) {
 
 } // namespace
 
-TrashController::TrashController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host)
-    : m_run(run), m_window(window), m_host(host) {}
+TrashController::TrashController(frame::RunContext& run, frame::ListRowsPort& rows, frame::StatusPort& status,
+                                 frame::FolderTreePort& tree, frame::LayoutPort& layout, DeleteHost& host,
+                                 QObject& jobOwner)
+    : m_run(run), m_rows(rows), m_status(status), m_tree(tree), m_layout(layout), m_jobOwner(jobOwner),
+      m_host(host) {}
 
 TrashController::~TrashController() = default;
 
@@ -67,21 +73,21 @@ void TrashController::BeginDeleteProgress(bool show) {
     m_deleteProgressOn = show;
     if (!show)
         return;
-    m_window.ShowReceiveProgress(0);
-    m_window.SetControlShown(mainwnd::kStatusRight, false);
+    m_status.ShowReceiveProgress(0);
+    m_layout.SetControlShown(mainwnd::kStatusRight, false);
 }
 
 void TrashController::StepDeleteProgress(int done, int rows) {
     if (m_deleteProgressOn && rows > 0)
-        m_window.ShowReceiveProgress(done * 100 / rows);
+        m_status.ShowReceiveProgress(done * 100 / rows);
 }
 
 void TrashController::EndDeleteProgress() {
     if (!m_deleteProgressOn)
         return;
     m_deleteProgressOn = false;
-    m_window.ShowReceiveProgress(-1);
-    m_window.SetControlShown(mainwnd::kStatusRight, true);
+    m_status.ShowReceiveProgress(-1);
+    m_layout.SetControlShown(mainwnd::kStatusRight, true);
 }
 
 bool TrashController::MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) {
@@ -91,7 +97,7 @@ bool TrashController::MoveMailFileToTrash(const std::string& path, common::CMail
             return false;
         TouchTrashEntry(path);
         header.filePath = path;
-        m_window.AddMailRow(header, kTrashListId, true);
+        m_rows.AddMailRow(header, kTrashListId, true);
         return true;
     }
     const std::optional<std::filesystem::path> target = TrashPathOf(path, m_run.lists.paths().mailRoot);
@@ -103,13 +109,13 @@ bool TrashController::MoveMailFileToTrash(const std::string& path, common::CMail
     m_host.RenameViewHistory(path, moved->string(), kTrashListId);
     header.filePath = moved->string();
     TouchTrashEntry(*moved);
-    m_window.AddMailRow(header, kTrashListId, true);
+    m_rows.AddMailRow(header, kTrashListId, true);
     return true;
 }
 
 int TrashController::AddTrashItemRow(const common::SendItemRecord& record, int originListId, int entryKind,
                                      bool sorted) {
-    ListPane* trash = m_window.FindList(kTrashListId);
+    ListPane* trash = m_rows.FindList(kTrashListId);
     if (!trash)
         return -1;
     return store::AddTrashItemRow(
@@ -130,7 +136,7 @@ bool TrashController::DeleteCheckedFile(const std::string& path) {
 }
 
 bool TrashController::DeleteTrashItemRow(int row, uint32_t flags, const std::string& path) {
-    ListPane* trash = m_window.FindList(kTrashListId);
+    ListPane* trash = m_rows.FindList(kTrashListId);
     if (!trash)
         return false;
     bool done = false;
@@ -149,11 +155,11 @@ bool TrashController::DeleteTrashItemRow(int row, uint32_t flags, const std::str
 void TrashController::OnRestoreFromTrash() {
     if (m_run.view.viewKind != kViewTrash && m_run.view.viewKind != kViewJunk)
         return;
-    const int listId = m_window.GetCurrentListId();
-    ListPane* pane = m_window.FindList(listId);
+    const int listId = m_rows.GetCurrentListId();
+    ListPane* pane = m_rows.FindList(listId);
     if (!pane)
         return;
-    const std::vector<int> selected = m_window.SelectedRows(listId);
+    const std::vector<int> selected = m_rows.SelectedRows(listId);
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
     BeginDeleteProgress(!selected.empty());
     const std::filesystem::path& mailRoot = m_run.lists.paths().mailRoot;
@@ -164,8 +170,8 @@ void TrashController::OnRestoreFromTrash() {
         StepDeleteProgress(++done, static_cast<int>(selected.size()));
         if (remembered < 0)
             remembered = row;
-        const std::string path = m_window.GetRowFilePath(listId, row);
-        const uint32_t flags = m_window.GetRowFlags(listId, row);
+        const std::string path = m_rows.GetRowFilePath(listId, row);
+        const uint32_t flags = m_rows.GetRowFlags(listId, row);
         if (path.empty())
             continue;
         if (IsSendItemOrigin(flags)) {
@@ -173,7 +179,7 @@ void TrashController::OnRestoreFromTrash() {
             common::SendItemRecord record;
             ReadSendItemRecord(path, record, SendItemEnv());
             record.recordPath = path;
-            if (ListPane* items = m_window.FindList(SendItemListOf(flags)))
+            if (ListPane* items = m_rows.FindList(SendItemListOf(flags)))
                 AddSendItemRow(*items, record, true);
             pane->rows.Remove(row);
             continue;
@@ -192,7 +198,7 @@ void TrashController::OnRestoreFromTrash() {
             common::CMailHeader header;
             if (ReadMailFileHeader(path, header, m_run.upgradeRun)) {
                 header.flags = flags;
-                m_window.AddMailRow(header, outside->listId, true);
+                m_rows.AddMailRow(header, outside->listId, true);
             }
             pane->rows.Remove(row);
             continue;
@@ -200,7 +206,7 @@ void TrashController::OnRestoreFromTrash() {
         const std::optional<std::filesystem::path> back = RestorePathOf(path, mailRoot);
         if (!back)
             continue;
-        const int folderId = m_window.FindFolderIdByPath(back->parent_path().string());
+        const int folderId = m_rows.FindFolderIdByPath(back->parent_path().string());
         if (folderId == 0)
             continue; // its folder is gone: the row stays
         const std::optional<std::filesystem::path> moved = MoveFileKeepingOthers(path, back->parent_path());
@@ -210,21 +216,21 @@ void TrashController::OnRestoreFromTrash() {
         common::CMailHeader header;
         if (ReadMailFileHeader(*moved, header, m_run.upgradeRun)) {
             header.flags = flags;
-            m_window.AddMailRow(header, folderId, true);
+            m_rows.AddMailRow(header, folderId, true);
         }
         pane->rows.Remove(row);
     }
     EndDeleteProgress();
     m_run.flags.bulkChange = savedGuard;
     if (pane->rows.Count() > 0 && remembered >= 0) {
-        m_window.SelectRow(listId, remembered);
-        pane->shownMailFile = m_window.GetRowFilePath(listId, std::min(remembered, pane->rows.Count() - 1));
+        m_rows.SelectRow(listId, remembered);
+        pane->shownMailFile = m_rows.GetRowFilePath(listId, std::min(remembered, pane->rows.Count() - 1));
     } else {
         pane->shownMailFile.clear();
-        m_window.SelectRow(listId, 0);
+        m_rows.SelectRow(listId, 0);
     }
-    m_window.UpdateStatusCounts();
-    m_window.RefreshTreeCounts();
+    m_status.UpdateStatusCounts();
+    m_tree.RefreshTreeCounts();
 }
 
 DeletionQueue& TrashController::LoadDeletionQueue() {

@@ -12,13 +12,18 @@
 #include "store/SendItemRecordFile.h"
 #include "transport/StartupSeams.h"
 
+class QObject;
+
 namespace common {
 struct CMailHeader;
 struct SendItemRecord;
 } // namespace common
 
 namespace frame {
-class MainWindowPort;
+class FolderTreePort;
+class LayoutPort;
+class ListRowsPort;
+class StatusPort;
 } // namespace frame
 namespace frame {
 struct RunContext;
@@ -30,7 +35,10 @@ class DeleteHost;
 
 class TrashController : public frame::CommandOwner {
 public:
-    TrashController(frame::RunContext& run, frame::MainWindowPort& window, DeleteHost& host);
+    // `jobOwner` receives the end of the start-up clean-up's job (the window).
+    TrashController(frame::RunContext& run, frame::ListRowsPort& rows, frame::StatusPort& status,
+                    frame::FolderTreePort& tree, frame::LayoutPort& layout, DeleteHost& host,
+                    QObject& jobOwner);
     ~TrashController() override;
 
     void RegisterCommands(frame::CommandTable& table) override;
@@ -83,7 +91,11 @@ private:
     void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
 
     frame::RunContext& m_run;
-    frame::MainWindowPort& m_window;
+    frame::ListRowsPort& m_rows;
+    frame::StatusPort& m_status;
+    frame::FolderTreePort& m_tree;
+    frame::LayoutPort& m_layout;
+    QObject& m_jobOwner;
     DeleteHost& m_host;
     std::unique_ptr<DeletionQueue> m_deletionQueue;
     int m_deletionAccount = -1; // the account of the server-deletion session in hand

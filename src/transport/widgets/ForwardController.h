@@ -4,9 +4,9 @@
 // the tree's menu was opened on.
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/ComposeHost.h"
+#include "frame/widgets/MainWindowPort.h"
 
 namespace transport {
 

@@ -2,8 +2,8 @@
 // The FTP command of the main window: the FTP site dialog of the current folder's forwarding.
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 
 namespace transport {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "transport/JunkRules.h"
 
 namespace transport {

@@ -2,8 +2,8 @@
 // The remote switching command of the main window: the keywords of a folder that forwards.
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 
 namespace transport {
 

@@ -3,8 +3,8 @@
 // may start, around the account and list-at-open choices of the settings.
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 
 namespace transport {
 

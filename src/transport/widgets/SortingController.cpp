@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/UserPrompts.h"
+#include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
@@ -40,7 +41,7 @@ void SortingController::OnFolderSortingRules() {
     }
     CDistFol2 dialog(pane->settings.sorting, accountNames, m_window.DialogParent());
     dialog.newConfirm = m_window.services().newRecipientsConfirm;
-    const int answer = m_run.prompts->RunDialog(dialog);
+    const int answer = frame::RunDialog(*m_run.prompts, dialog);
     if (answer != QDialog::Accepted)
         return;
     pane->settings.sorting = dialog.conditions();

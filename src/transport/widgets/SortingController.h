@@ -3,8 +3,8 @@
 // rules of all folders as a receive run sees them.
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "transport/SortRules.h"
 
 namespace transport {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "frame/CommandTable.h"
-#include "frame/MainWindowPort.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/StartOptions.h"
 
 namespace transport {
 
-using ControllerFactory =
-    std::function<std::unique_ptr<frame::CommandOwner>(frame::RunContext&, frame::MainWindowPort&)>;
+using ControllerFactory = frame::ControllerFactory;
 
 // Junk, sorting, remote switching, FTP and server operations.
 std::vector<ControllerFactory> TransportControllers();

@@ -69,8 +69,8 @@ protected:
         frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
-        options.controllers = {[this](frame::RunContext& run, frame::MainWindowPort& port) {
-                                   auto made = addressbook::AddressBookController::Make(run, port);
+        options.controllers = {[this](frame::ControllerWiring& wiring) {
+                                   auto made = addressbook::AddressBookController::Make(wiring);
                                    controller = static_cast<addressbook::AddressBookController*>(made.get());
                                    return made;
                                },

@@ -65,8 +65,8 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir.path() / "data";
         options.services.addressBook = &service;
-        options.controllers = {[this](frame::RunContext& run, frame::MainWindowPort& port) {
-            auto made = addressbook::AddressBookController::Make(run, port);
+        options.controllers = {[this](frame::ControllerWiring& wiring) {
+            auto made = addressbook::AddressBookController::Make(wiring);
             controller = static_cast<addressbook::AddressBookController*>(made.get());
             return made;
         }};

@@ -13,8 +13,8 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "platform/Codepage.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
@@ -116,8 +116,8 @@ protected:
         // The application's controllers; its launcher is kept at hand for the calls that are no
         // commands.
         for (frame::ControllerFactory make : app::WindowControllers())
-            options.controllers.push_back([this, make](frame::RunContext& run, frame::MainWindowPort& port) {
-                std::unique_ptr<frame::CommandOwner> controller = make(run, port);
+            options.controllers.push_back([this, make](frame::ControllerWiring& wiring) {
+                std::unique_ptr<frame::CommandOwner> controller = make(wiring);
                 if (auto* launcher = dynamic_cast<compose::ComposeLaunchController*>(controller.get()))
                     m_launcher = launcher;
                 return controller;
@@ -150,7 +150,7 @@ protected:
     // The received mail shown and selected in the folder "work".
     void showReceived(frame::MainWindow& main) {
         const int listId = folderId(main, "work");
-        mainwnd::SelectCurrentFolder(main.run(), listId);
+        store::SelectCurrentFolder(main.run().lists, main.run().view, listId);
         main.SwitchToList(store::kViewMailFolder, true, true);
         ASSERT_EQ(main.FindList(listId)->rows.Count(), 1);
         selectRows(main, listId, {0});
@@ -240,7 +240,7 @@ TEST_F(ComposeLaunchControllerTest, CommandsGiveTheirModeRecipientsAndSignature)
 TEST_F(ComposeLaunchControllerTest, RepliesNeedRows) {
     fs::remove(received());
     auto main = start();
-    mainwnd::SelectCurrentFolder(main->run(), folderId(*main, "work"));
+    store::SelectCurrentFolder(main->run().lists, main->run().view, folderId(*main, "work"));
     main->SwitchToList(store::kViewMailFolder, true, true);
     main->OnCommand(kBtnReply);
     main->OnCommand(kBtnForward);

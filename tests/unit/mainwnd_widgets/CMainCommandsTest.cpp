@@ -14,10 +14,10 @@
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "mainwnd/ControlIds.h"
-#include "mainwnd/CurrentFolder.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/NavigationController.h"
 #include "platform/Codepage.h"
+#include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
@@ -102,7 +102,7 @@ protected:
     }
 
     static void showFolder(CMain& main, int listId) {
-        mainwnd::SelectCurrentFolder(main.run(), listId);
+        store::SelectCurrentFolder(main.run().lists, main.run().view, listId);
         main.SwitchToList(kViewMailFolder, true, false);
     }
 

@@ -47,7 +47,6 @@ struct Prompts : frame::UserPrompts {
     std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
         return {};
     }
-    int RunDialog(QDialog&) override { return 0; }
     bool IsShiftHeld() override { return false; }
 };
 

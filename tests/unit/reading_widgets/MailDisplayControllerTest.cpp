@@ -39,9 +39,7 @@ constexpr const char* kHtmlMail =
 
 // The window's options with the mail display among its controllers.
 frame::StartOptions WithDisplay(frame::StartOptions options) {
-    options.controllers.push_back([](frame::RunContext& run, frame::MainWindowPort& port) {
-        return std::make_unique<reading::MailDisplayController>(run, port);
-    });
+    options.controllers.push_back(reading::MailDisplayController::Make);
     return options;
 }
 

@@ -66,9 +66,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services.reading = &reading;
-        options.controllers.push_back([](frame::RunContext& run, frame::MainWindowPort& port) {
-            return std::make_unique<reading::MailDisplayController>(run, port);
-        });
+        options.controllers.push_back(reading::MailDisplayController::Make);
         options.controllers.push_back(reading::SmimeController::Make);
         main = frame::MakeMainWindow(options);
         main->OnInitDialog();

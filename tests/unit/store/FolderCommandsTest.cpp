@@ -1,66 +1,60 @@
-#include "mainwnd/FolderCommands.h"
+#include "store/FolderCommands.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/AppSettings.h"
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
-#include "frame/RunContext.h"
-#include "frame/UserPrompts.h"
+#include "common/SecretBox.h"
 #include "platform/ProgramPath.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderSettings.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
+#include "store/ListSet.h"
 #include "store/OutsideFolders.h"
 #include "store/StartLists.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
-using namespace mainwnd;
-using namespace frame;
+using namespace store;
 using testsupport::WriteFile;
 
 namespace {
 
-struct Prompts : frame::UserPrompts {
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
-    std::deque<bool> answers;
-    std::string folder;
+// The parts of a run the commands take.
+struct RunParts {
+    explicit RunParts(fs::path folder) : dataFolder(std::move(folder)) {}
+    fs::path dataFolder;
+    common::SecretBox secrets{dataFolder};
+    common::AppSettings settings;
+    store::ListSet lists;
+    struct View : store::FolderSelection {
+        int viewKind = store::kViewMailFolder;
+        int menuTargetListId = 0;
+    } view;
+    struct Flags {
+        std::atomic<int> bulkChange{0};
+    } flags;
+    bool upgradeRun = false;
 
-    std::string LastMessage() const { return messages.empty() ? std::string() : messages.back(); }
-    void ShowMessage(const std::string& text, frame::MessageIcon, const std::string&) override {
-        messages.push_back(text);
+    FolderCommandRun Parts() {
+        return {lists,         settings.accounts,     secrets,          dataFolder, view,
+                view.viewKind, view.menuTargetListId, flags.bulkChange, upgradeRun};
     }
-    bool AskOkCancel(const std::string& text, const std::string&) override {
-        questions.push_back(text);
-        if (answers.empty())
-            return true;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    bool AskYesNo(const std::string& text, const std::string& caption) override {
-        return AskOkCancel(text, caption);
-    }
-    std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&) override { return {}; }
-    std::string ChooseFolder(const std::string&) override { return folder; }
-    std::optional<std::string> AskPassword(const std::string&, const std::string&) override { return {}; }
-    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
-        return {};
-    }
-    int RunDialog(QDialog&) override { return 0; }
-    bool IsShiftHeld() override { return false; }
 };
 
-// The window's part: the table rebuilt as the window rebuilds it, every other step recorded.
+// The window's part: the table rebuilt as the window rebuilds it, every other step recorded; the
+// messages and questions recorded, questions answered from a script (OK when it is empty).
 struct Host : FolderCommandHost {
-    explicit Host(frame::RunContext& run) : run(run) {}
+    explicit Host(RunParts& run) : run(run) {}
     void ReloadFolderTable() override {
         calls.push_back("reload");
         store::FolderRebuildInput input;
@@ -78,9 +72,24 @@ struct Host : FolderCommandHost {
     void CloseViewersOfList(int listId) override { calls.push_back("close " + std::to_string(listId)); }
     void OpenFolderInShell(const std::string& path) override { calls.push_back("open " + path); }
     void FillRosterCombo() override { calls.push_back("rosters"); }
+    void ShowMessage(const std::string& text, FolderNotice) override { messages.push_back(text); }
+    bool AskOkCancel(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::string ChooseFolder(const std::string&) override { return folder; }
+    std::string LastMessage() const { return messages.empty() ? std::string() : messages.back(); }
 
-    frame::RunContext& run;
+    RunParts& run;
     std::vector<std::string> calls;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
+    std::string folder;
 };
 
 // A data folder with the user folders "A", "B" and "C" below "Recv" and two outside folders whose
@@ -95,7 +104,6 @@ protected:
         fs::create_directories(outside("Box"));
         fs::create_directories(outside("box"));
         ASSERT_TRUE(store::AppendOutsideFolderLine(data(), 0, outside("Box")));
-        run.prompts = &prompts;
         run.lists.paths().dataFolder = data();
         run.lists.paths().mailRoot = data() / "Mail";
         store::InitListPanes(run.lists, run.settings.displayItems);
@@ -127,10 +135,9 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    frame::RunContext run{m_dir / "data", m_dir / "data", ""};
-    Prompts prompts;
+    RunParts run{m_dir / "data"};
     Host host{run};
-    FolderCommands commands{run, host};
+    FolderCommands commands{run.Parts(), host};
 };
 
 TEST_F(FolderCommandsTest, SwitchesAreToldAndSaved) {
@@ -153,7 +160,7 @@ TEST_F(FolderCommandsTest, SwitchesAreToldAndSaved) {
         folder.settings.forwarding.forwardTo = "a@example.jp";
         for (bool on : {true, false}) {
             (commands.*c.toggle)();
-            EXPECT_EQ(prompts.LastMessage(), on ? c.onText : c.offText);
+            EXPECT_EQ(host.LastMessage(), on ? c.onText : c.offText);
             store::FolderSettings saved;
             ASSERT_TRUE(store::LoadFolderSettings(recv() / "A", saved, run.secrets));
             EXPECT_EQ(c.flag ? saved.*c.flag : (saved.forwarding.options & store::kForwardFlagOn) != 0, on);
@@ -176,15 +183,15 @@ TEST_F(FolderCommandsTest, DeleteIsRefusedWhileTheFolderShowsOrHoldsAnything) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.messages.clear();
+        host.messages.clear();
         store::ListPane& folder = Target(recv() / "B");
         folder.rows.Clear();
         if (c.row)
             folder.rows.Append(store::ListRow{{"m_00000000.eml"}});
         folder.settings.viewMode = c.viewMode;
-        prompts.answers = {c.agree};
+        host.answers = {c.agree};
         EXPECT_FALSE(commands.OnDeleteFolder());
-        EXPECT_EQ(prompts.LastMessage(), c.message);
+        EXPECT_EQ(host.LastMessage(), c.message);
         EXPECT_TRUE(fs::is_directory(recv() / "B"));
     }
     EXPECT_TRUE(host.calls.empty());
@@ -238,7 +245,7 @@ TEST_F(FolderCommandsTest, AFailedDeleteKeepsTheFolderAndItsFiles) {
         EXPECT_TRUE(fs::exists(fs::path(path) / "list.txt"));
         EXPECT_NE(Folder(path), nullptr);
         const bool outsideFolder = path == outside("Box");
-        EXPECT_EQ(prompts.LastMessage(),
+        EXPECT_EQ(host.LastMessage(),
                   FormatFolderText(outsideFolder ? kDeleteOutsideFailedText : kDeleteFolderFailedText, path));
         EXPECT_EQ(host.calls,
                   outsideFolder ? std::vector<std::string>{} : std::vector<std::string>{"open " + path});
@@ -261,9 +268,9 @@ TEST_F(FolderCommandsTest, RegisteringRefusesFoldersInUse) {
     const std::string before = folderFile();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.folder = c.chosen;
+        host.folder = c.chosen;
         EXPECT_FALSE(commands.RegisterOutsideFolder(0));
-        EXPECT_EQ(prompts.LastMessage(), c.message);
+        EXPECT_EQ(host.LastMessage(), c.message);
     }
     EXPECT_EQ(folderFile(), before);
 }
@@ -271,8 +278,8 @@ TEST_F(FolderCommandsTest, RegisteringRefusesFoldersInUse) {
 TEST_F(FolderCommandsTest, ARegisteredFolderShowsItsMailsAndIsExcludedAgain) {
     fs::create_directories(outside("New"));
     WriteFile(outside("New") + "/m1_00000000.eml", "From: a@example.jp\r\nSubject: hi\r\n\r\nbody\r\n");
-    prompts.folder = outside("New");
-    ASSERT_TRUE(commands.RegisterOutsideFolder(0)) << prompts.LastMessage();
+    host.folder = outside("New");
+    ASSERT_TRUE(commands.RegisterOutsideFolder(0)) << host.LastMessage();
     const store::ListPane* folder = Folder(outside("New"));
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->folderKind, store::kFolderOutside);
@@ -281,9 +288,9 @@ TEST_F(FolderCommandsTest, ARegisteredFolderShowsItsMailsAndIsExcludedAgain) {
     EXPECT_EQ(run.flags.bulkChange, 0);
 
     const int listId = Target(outside("New")).listId;
-    prompts.answers = {false};
+    host.answers = {false};
     EXPECT_FALSE(commands.OnExcludeOutsideFolder());
-    EXPECT_EQ(prompts.questions.back(), FormatFolderText(kExcludeQuestion, outside("New")));
+    EXPECT_EQ(host.questions.back(), FormatFolderText(kExcludeQuestion, outside("New")));
     ASSERT_TRUE(commands.OnExcludeOutsideFolder());
     EXPECT_EQ(Folder(outside("New")), nullptr);
     EXPECT_TRUE(fs::exists(outside("New") + "/list.txt")) << "its list stays with it";
@@ -294,8 +301,8 @@ TEST_F(FolderCommandsTest, ARegisteredFolderShowsItsMailsAndIsExcludedAgain) {
 TEST_F(FolderCommandsTest, RegisteredPathsCompareExactly) {
     // A directory whose name differs only in case is another directory: it may be registered,
     // and excluding it leaves the other's line.
-    prompts.folder = outside("box");
-    ASSERT_TRUE(commands.RegisterOutsideFolder(0)) << prompts.LastMessage();
+    host.folder = outside("box");
+    ASSERT_TRUE(commands.RegisterOutsideFolder(0)) << host.LastMessage();
     EXPECT_EQ(folderFile(),
               "0 0 0 0 0 0 0 0 |" + outside("Box") + "\r\n0 0 0 0 0 0 0 0 |" + outside("box") + "\r\n");
     Target(outside("box"));
@@ -310,8 +317,8 @@ TEST_F(FolderCommandsTest, AStartDriveFolderIsKeptRelativeToTheDriveThroughARena
         fs::path(outside("Drive")).lexically_relative(platform::MountPointOf(data())).string();
     std::string stored = "X:\\" + rest;
     std::replace(stored.begin(), stored.end(), '/', '\\');
-    prompts.folder = outside("Drive");
-    ASSERT_TRUE(commands.RegisterOutsideFolder(1)) << prompts.LastMessage();
+    host.folder = outside("Drive");
+    ASSERT_TRUE(commands.RegisterOutsideFolder(1)) << host.LastMessage();
     EXPECT_NE(folderFile().find("1 0 0 0 0 0 0 0 |" + stored + "\r\n"), std::string::npos) << folderFile();
     ASSERT_NE(Folder(outside("Drive")), nullptr);
     EXPECT_EQ(Folder(outside("Drive"))->folderKind, store::kFolderOutsideStartDrive);

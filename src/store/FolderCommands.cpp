@@ -1,4 +1,4 @@
-#include "mainwnd/FolderCommands.h"
+#include "store/FolderCommands.h"
 
 #include <optional>
 #include <vector>
@@ -7,9 +7,7 @@
 #include "common/PathUtil.h"
 #include "common/SetupPageFields.h"
 #include "common/StoredPath.h"
-#include "frame/RunContext.h"
-#include "frame/UserPrompts.h"
-#include "mainwnd/CurrentFolder.h"
+#include "store/CurrentFolder.h"
 #include "store/FolderMoveRepoint.h"
 #include "store/FolderNameRules.h"
 #include "store/FolderRemoval.h"
@@ -23,7 +21,7 @@
 #include "store/PaneSettings.h"
 #include "store/RowFiles.h"
 
-namespace mainwnd {
+namespace store {
 
 namespace fs = std::filesystem;
 
@@ -73,10 +71,10 @@ std::string FormatFolderText(const char* text, const std::string& value) {
     return result;
 }
 
-FolderCommands::FolderCommands(frame::RunContext& run, FolderCommandHost& host) : m_run(run), m_host(host) {}
+FolderCommands::FolderCommands(FolderCommandRun run, FolderCommandHost& host) : m_run(run), m_host(host) {}
 
 store::ListPane* FolderCommands::TargetFolder() const {
-    return m_run.lists.folders().FindInUseByListId(m_run.view.menuTargetListId);
+    return m_run.lists.folders().FindInUseByListId(m_run.menuTargetListId);
 }
 
 void FolderCommands::OnToggleBackupTarget() {
@@ -85,8 +83,7 @@ void FolderCommands::OnToggleBackupTarget() {
         return;
     bool& flag = folder->settings.inBulkBackup;
     flag = !flag;
-    m_run.prompts->ShowMessage(flag ? kBackupTargetOnText : kBackupTargetOffText,
-                               frame::MessageIcon::Information);
+    m_host.ShowMessage(flag ? kBackupTargetOnText : kBackupTargetOffText, FolderNotice::kInformation);
     store::SavePaneSettings(*folder, m_run.lists, m_run.secrets);
 }
 
@@ -96,7 +93,7 @@ void FolderCommands::OnToggleBroadcastRoster() {
         return;
     bool& flag = folder->settings.broadcastRoster;
     flag = !flag;
-    m_run.prompts->ShowMessage(flag ? kRosterOnText : kRosterOffText, frame::MessageIcon::Information);
+    m_host.ShowMessage(flag ? kRosterOnText : kRosterOffText, FolderNotice::kInformation);
     store::SavePaneSettings(*folder, m_run.lists, m_run.secrets);
     m_host.FillRosterCombo();
 }
@@ -108,10 +105,10 @@ void FolderCommands::OnToggleForwarding() {
     common::CAutoForwardSettings& forwarding = folder->settings.forwarding;
     forwarding.options ^= store::kForwardFlagOn;
     store::SavePaneSettings(*folder, m_run.lists, m_run.secrets);
-    m_run.prompts->ShowMessage((forwarding.options & store::kForwardFlagOn) != 0
-                                   ? FormatFolderText(kForwardingStartedText, forwarding.forwardTo)
-                                   : std::string(kForwardingStoppedText),
-                               frame::MessageIcon::Information);
+    m_host.ShowMessage((forwarding.options & store::kForwardFlagOn) != 0
+                           ? FormatFolderText(kForwardingStartedText, forwarding.forwardTo)
+                           : std::string(kForwardingStoppedText),
+                       FolderNotice::kInformation);
 }
 
 bool FolderCommands::OnDeleteFolder() {
@@ -120,24 +117,22 @@ bool FolderCommands::OnDeleteFolder() {
     if (!folder || (folder->folderKind == store::kFolderAccountReceive && folder->nestingLevel == 0))
         return false;
     if (folder->rows.Count() > 0) {
-        m_run.prompts->ShowMessage(kFolderHasItemsText, frame::MessageIcon::Information);
+        m_host.ShowMessage(kFolderHasItemsText, FolderNotice::kInformation);
         return false;
     }
     if (folder->settings.viewMode != 0) {
-        m_run.prompts->ShowMessage(kFolderFilteredText, frame::MessageIcon::Information);
+        m_host.ShowMessage(kFolderFilteredText, FolderNotice::kInformation);
         return false;
     }
-    if (!m_run.prompts->AskOkCancel(kDeleteFolderQuestion))
+    if (!m_host.AskOkCancel(kDeleteFolderQuestion))
         return false;
     const int listId = folder->listId;
     const std::string path = folder->folderPath;
-    if (!store::RemoveFolderDirectory(m_run.lists, m_run.settings.accounts, path)) {
+    if (!store::RemoveFolderDirectory(m_run.lists, m_run.accounts, path)) {
         if (IsOutsideKind(*folder)) {
-            m_run.prompts->ShowMessage(FormatFolderText(kDeleteOutsideFailedText, path),
-                                       frame::MessageIcon::Information);
+            m_host.ShowMessage(FormatFolderText(kDeleteOutsideFailedText, path), FolderNotice::kInformation);
         } else {
-            m_run.prompts->ShowMessage(FormatFolderText(kDeleteFolderFailedText, path),
-                                       frame::MessageIcon::Information);
+            m_host.ShowMessage(FormatFolderText(kDeleteFolderFailedText, path), FolderNotice::kInformation);
             m_host.OpenFolderInShell(path);
         }
         return false;
@@ -151,7 +146,7 @@ bool FolderCommands::OnDeleteFolder() {
     m_host.ClearViewHistory();
     m_host.ReloadFolderTable();
     const int count = m_run.lists.folders().CountFolders();
-    int& current = m_run.view.currentFolderIndex;
+    int& current = m_run.selection.currentFolderIndex;
     current = current < count ? current - 1 : count - 1;
     ShowFolderAfterReload();
     return true;
@@ -168,7 +163,7 @@ bool FolderCommands::OnExcludeOutsideFolder() {
             registered = registered || line.path == path;
     if (!registered)
         return false;
-    if (!m_run.prompts->AskOkCancel(FormatFolderText(kExcludeQuestion, path)))
+    if (!m_host.AskOkCancel(FormatFolderText(kExcludeQuestion, path)))
         return false;
     if (!store::RemoveOutsideFolderPath(m_run.dataFolder, path, store::PathMatch::kExact))
         return false;
@@ -177,85 +172,83 @@ bool FolderCommands::OnExcludeOutsideFolder() {
     m_host.CloseViewersOfList(folder->listId);
     m_host.ReloadFolderTable();
     const int count = m_run.lists.folders().CountFolders();
-    if (m_run.view.currentFolderIndex >= count)
-        m_run.view.currentFolderIndex = count - 1;
+    if (m_run.selection.currentFolderIndex >= count)
+        m_run.selection.currentFolderIndex = count - 1;
     ShowFolderAfterReload();
     return true;
 }
 
 bool FolderCommands::RegisterOutsideFolder(int mode) {
-    const std::string chosen = m_run.prompts->ChooseFolder(kRegisterChooserTitle);
+    const std::string chosen = m_host.ChooseFolder(kRegisterChooserTitle);
     if (chosen.empty())
         return false;
     const std::string path = WithoutTrailingSeparator(chosen);
     bool used = IsSameOrBelow(path, common::MailRoot(m_run.dataFolder));
-    for (const common::CMailAccount& account : m_run.settings.accounts)
+    for (const common::CMailAccount& account : m_run.accounts)
         used = used || (!account.receiveFolder.empty() &&
                         store::ResolveStoredFolderPath(account.receiveFolder, m_run.dataFolder) == path);
     if (used) {
-        m_run.prompts->ShowMessage(kFolderInUseText, frame::MessageIcon::Warning);
+        m_host.ShowMessage(kFolderInUseText, FolderNotice::kWarning);
         return false;
     }
     if (auto lines = store::ReadOutsideFolderFile(m_run.dataFolder)) {
         for (const store::OutsideFolderLine& line : *lines) {
             if (line.path == path) {
-                m_run.prompts->ShowMessage(kFolderRegisteredText, frame::MessageIcon::Warning);
+                m_host.ShowMessage(kFolderRegisteredText, FolderNotice::kWarning);
                 return false;
             }
         }
     }
     const std::string stored = StoredOutsidePath(mode, path, m_run.dataFolder);
     if (stored.empty()) {
-        m_run.prompts->ShowMessage(common::kNotOnStartDriveMessage, frame::MessageIcon::Warning);
+        m_host.ShowMessage(common::kNotOnStartDriveMessage, FolderNotice::kWarning);
         return false;
     }
     if (!store::AppendOutsideFolderLine(m_run.dataFolder, mode, stored))
         return false;
 
-    ++m_run.flags.bulkChange;
+    ++m_run.bulkChange;
     m_host.ReloadFolderTable();
     m_host.RebuildFolderTree();
     if (store::ListPane* folder = FolderWithPath(m_run.lists.folders(), path)) {
-        if (store::LoadPaneListFile(m_run.lists, *folder, m_run.settings.accounts, m_run.secrets).read()) {
+        if (store::LoadPaneListFile(m_run.lists, *folder, m_run.accounts, m_run.secrets).read()) {
             m_host.SetTreeRowCount(folder->listId, folder->rows.Count());
         } else {
             store::FolderLoadOptions options;
-            options.row = store::MakeMailRowContext(m_run.lists, m_run.settings.accounts);
+            options.row = store::MakeMailRowContext(m_run.lists, m_run.accounts);
             options.skipHiddenFiles = true; // its hidden files are its deleted mails
             options.duplicates = store::DuplicateAction::kHide;
             options.upgradeRun = m_run.upgradeRun;
             store::LoadFolderMailFiles(path, *folder, options);
         }
-        SelectCurrentFolder(m_run, folder->listId);
+        SelectCurrentFolder(m_run.lists, m_run.selection, folder->listId);
         m_host.SelectTreeRowForList(folder->listId);
     }
-    --m_run.flags.bulkChange;
-    m_host.SwitchToList(m_run.view.viewKind, false);
+    --m_run.bulkChange;
+    m_host.SwitchToList(m_run.viewKind, false);
     return true;
 }
 
 bool FolderCommands::CanCreateFolder() {
     return store::CanCreateMailFolder(m_run.lists.folders(), [this](const std::string& text) {
-        m_run.prompts->ShowMessage(text, frame::MessageIcon::Information);
+        m_host.ShowMessage(text, FolderNotice::kInformation);
     });
 }
 
 bool FolderCommands::CreateFolder(const std::string& path) {
-    auto show = [this](const std::string& text) {
-        m_run.prompts->ShowMessage(text, frame::MessageIcon::Information);
-    };
+    auto show = [this](const std::string& text) { m_host.ShowMessage(text, FolderNotice::kInformation); };
     if (!store::CreateMailFolderDirectory(common::MailRoot(m_run.dataFolder), path, show))
         return false;
     m_host.ReloadFolderTable();
-    m_run.view.currentFolderIndex = -1;
+    m_run.selection.currentFolderIndex = -1;
     m_host.RebuildFolderTree();
     m_host.RefreshTreeCounts();
     if (store::ListPane* folder = FolderWithPath(m_run.lists.folders(), path)) {
-        store::LoadPaneSettings(*folder, m_run.lists, m_run.settings.accounts, m_run.secrets);
-        SelectCurrentFolder(m_run, folder->listId);
+        store::LoadPaneSettings(*folder, m_run.lists, m_run.accounts, m_run.secrets);
+        SelectCurrentFolder(m_run.lists, m_run.selection, folder->listId);
         m_host.SelectTreeRowForList(folder->listId);
     }
-    m_host.SwitchToList(m_run.view.viewKind, true);
+    m_host.SwitchToList(m_run.viewKind, true);
     return true;
 }
 
@@ -270,7 +263,7 @@ bool FolderCommands::RenameFolderTo(int listId, const std::string& newName, cons
         std::string text = store::kFolderRenameFailedText;
         if (!error.empty())
             text += "\n" + error;
-        m_run.prompts->ShowMessage(text, frame::MessageIcon::Warning);
+        m_host.ShowMessage(text, FolderNotice::kWarning);
         return false;
     }
     RenameFolder(listId, newName, newPath);
@@ -293,7 +286,7 @@ void FolderCommands::RenameFolder(int listId, const std::string& newName, const 
             entry.folderPath = store::RebasePathBelow(entry.folderPath, oldPath, newPath);
     }
     // Its rows and the trash and junk rows of mails deleted from it follow it to its new place.
-    store::RepointItemsAfterFolderMove(m_run.lists, m_run.settings.accounts, *folder, oldPath);
+    store::RepointItemsAfterFolderMove(m_run.lists, m_run.accounts, *folder, oldPath);
     // A registered outside folder is registered under its new path with its line's number, so it
     // keeps its kind. A path kept relative to the drive ("X:\rest": a start-drive folder, or a
     // line written on Windows) is written that way again, with its own letter.
@@ -319,20 +312,20 @@ void FolderCommands::RenameFolder(int listId, const std::string& newName, const 
     // The shown mails of the history, the trash and junk rows and the panes' shown files named
     // the old path.
     m_host.ClearViewHistory();
-    store::RepointItemsAfterFolderMove(m_run.lists, m_run.settings.accounts, oldPath, newPath);
+    store::RepointItemsAfterFolderMove(m_run.lists, m_run.accounts, oldPath, newPath);
     m_host.RebuildFolderTree();
     m_host.SelectTreeRowForList(listId);
     m_host.RefreshTreeCounts();
-    m_host.SwitchToList(m_run.view.viewKind, true);
+    m_host.SwitchToList(m_run.viewKind, true);
 }
 
 void FolderCommands::ShowFolderAfterReload() {
     // No folder has ordinal -1: the current list starts again from the first folder when used.
     if (const store::ListPane* folder =
-            m_run.lists.folders().FindFolderByOrdinal(m_run.view.currentFolderIndex))
-        SelectCurrentFolder(m_run, folder->listId);
+            m_run.lists.folders().FindFolderByOrdinal(m_run.selection.currentFolderIndex))
+        SelectCurrentFolder(m_run.lists, m_run.selection, folder->listId);
     m_host.RebuildFolderTree();
-    m_host.SwitchToList(m_run.view.viewKind, false);
+    m_host.SwitchToList(m_run.viewKind, false);
 }
 
-} // namespace mainwnd
+} // namespace store

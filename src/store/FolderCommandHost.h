@@ -1,11 +1,14 @@
 #pragma once
 // What the folder commands need of the window around them: the folder table and tree rebuilt,
-// the shown list switched, viewers closed. The window forwards these to itself; a run without a
-// window (velm-tool) rebuilds the table and leaves the rest.
+// the shown list switched, viewers closed, and the user told and asked. The window forwards these
+// to itself and its prompts; a run without a window (velm-tool) rebuilds the table, answers from
+// its flags and leaves the rest.
 
 #include <string>
 
-namespace mainwnd {
+namespace store {
+
+enum class FolderNotice { kInformation, kWarning };
 
 class FolderCommandHost {
 public:
@@ -26,6 +29,11 @@ public:
     virtual void OpenFolderInShell(const std::string& path) = 0;
     // The broadcast page's roster choice filled again (a folder became a roster or stopped).
     virtual void FillRosterCombo() = 0;
+    // A message with an OK button; an OK/Cancel question (true for OK); a folder chosen (empty:
+    // cancelled).
+    virtual void ShowMessage(const std::string& text, FolderNotice notice) = 0;
+    virtual bool AskOkCancel(const std::string& text) = 0;
+    virtual std::string ChooseFolder(const std::string& caption) = 0;
 };
 
-} // namespace mainwnd
+} // namespace store

@@ -5,19 +5,37 @@
 // the registration acts on the folder the last popup was opened for (`menuTargetListId`).
 // The dialogs that name a folder stay with the window; these take their answers.
 
+#include <atomic>
+#include <filesystem>
 #include <string>
 
-#include "mainwnd/FolderCommandHost.h"
+#include "common/AccountRecords.h"
+#include "store/FolderCommandHost.h"
 
-namespace frame {
-struct RunContext;
-} // namespace frame
+namespace common {
+class SecretBox;
+} // namespace common
 
 namespace store {
-struct ListPane;
-}
 
-namespace mainwnd {
+class ListSet;
+struct FolderSelection;
+struct ListPane;
+
+// The parts of a run the folder commands read and change; they live as long as the commands.
+struct FolderCommandRun {
+    ListSet& lists;
+    const common::AccountTable& accounts;
+    common::SecretBox& secrets;
+    const std::filesystem::path& dataFolder;
+    FolderSelection& selection;
+    const int& viewKind;
+    const int& menuTargetListId; // the list the last popup menu was opened for
+    // Raised while a registered folder's list is read, so nothing redraws half a list.
+    std::atomic<int>& bulkChange;
+    // Another version wrote the settings: flag digits 7 and 8 of mail file names are not read.
+    const bool& upgradeRun;
+};
 
 inline constexpr const char* kBackupTargetOffText = "一斉バックアップの対象からはずしました";
 inline constexpr const char* kBackupTargetOnText = "一斉バックアップの対象にしました";
@@ -44,10 +62,10 @@ std::string FormatFolderText(const char* text, const std::string& value);
 
 class FolderCommands {
 public:
-    FolderCommands(frame::RunContext& run, FolderCommandHost& host);
+    FolderCommands(FolderCommandRun run, FolderCommandHost& host);
 
     // The in-use folder of `menuTargetListId`; null when it names none.
-    store::ListPane* TargetFolder() const;
+    ListPane* TargetFolder() const;
 
     // The switches of the target folder, told to the user and saved.
     void OnToggleBackupTarget();
@@ -79,8 +97,8 @@ private:
     // The folder with the current ordinal made current, the tree rebuilt, the view shown again.
     void ShowFolderAfterReload();
 
-    frame::RunContext& m_run;
+    FolderCommandRun m_run;
     FolderCommandHost& m_host;
 };
 
-} // namespace mainwnd
+} // namespace store

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AtomicFile.h"
-#include "mainwnd/FolderCommands.h"
+#include "store/FolderCommands.h"
 #include "support/DataFolderBuilder.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -47,7 +47,7 @@ TEST_F(VelmToolFolderTest, CreateRenameDeleteTakeTheTrashAlong) {
     const std::string office = (recv() / "Office").string();
     run = folder({"delete", office});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find(mainwnd::FormatFolderText(mainwnd::kDeleteFolderFailedText, office).substr(0, 20)),
+    EXPECT_NE(run.out.find(store::FormatFolderText(store::kDeleteFolderFailedText, office).substr(0, 20)),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("open: " + office), std::string::npos);
@@ -80,7 +80,7 @@ TEST_F(VelmToolFolderTest, RegisterTwiceThenExclude) {
     ASSERT_EQ(folder({"register", box().string()}).exitCode, 0);
     testsupport::ProcessRun run = folder({"register", box().string() + "/"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, std::string("message: ") + mainwnd::kFolderRegisteredText + "\n");
+    EXPECT_EQ(run.out, std::string("message: ") + store::kFolderRegisteredText + "\n");
 
     EXPECT_EQ(folder({"exclude", box().string(), "--cancel"}).exitCode, 1);
     ASSERT_EQ(folder({"exclude", box().string()}).exitCode, 0);
