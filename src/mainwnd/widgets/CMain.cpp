@@ -6,6 +6,7 @@
 #include "frame/widgets/MessageBox.h"
 #include "mainwnd/ButtonEnabling.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/widgets/ButtonBar.h"
 #include "mainwnd/widgets/CMainComposeSide.h"
 
@@ -168,6 +169,7 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     m_tray->RegisterCommands(m_commands);
     m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
     // The menu bar shows the commands of every area, in the states the button bar knows.
+    DescribeMenuBarCommands(m_commands);
     MenuBarController::WindowSteps menuSteps;
     menuSteps.buttonState = [this] { return m_buttonBar->CurrentButtonState(); };
     m_controllers.push_back(
