@@ -38,8 +38,8 @@ public:
                 Add(ordinal++, store::kFolderAccountReceive, account, 1 + n % 2,
                     "nested" + std::to_string(n));
         }
-        while (ordinal < store::kFolderCount)
-            Add(ordinal++, store::kFolderUser, store::kNoAccount, 0, "user" + std::to_string(ordinal));
+        for (; ordinal < store::kFolderCount; ++ordinal)
+            Add(ordinal, store::kFolderUser, store::kNoAccount, 0, "user" + std::to_string(ordinal + 1));
     }
     ~FolderSetup() {
         std::error_code error;
