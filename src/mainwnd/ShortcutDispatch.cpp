@@ -36,10 +36,6 @@ int KeyCode(std::string_view name) {
     return 0;
 }
 
-bool SameKey(const KeyPress& a, const KeyPress& b) {
-    return a.key == b.key && a.systemKey == b.systemKey && a.ctrl == b.ctrl && a.shift == b.shift;
-}
-
 } // namespace
 
 KeyPress ParseKey(std::string_view text) {
@@ -63,18 +59,26 @@ KeyPress ParseKey(std::string_view text) {
     return key.key ? key : KeyPress{};
 }
 
-KeyMap::KeyMap(const frame::CommandTable& table) {
+int KeyMap::Slot(const KeyPress& key) {
+    if (key.key <= 0 || key.key >= 256)
+        return -1;
+    return key.key | (key.systemKey ? 256 : 0) | (key.ctrl ? 512 : 0) | (key.shift ? 1024 : 0);
+}
+
+KeyMap::KeyMap(const frame::CommandTable& table) : m_entries(2048) {
     for (const frame::CommandRow& row : table.rows())
-        for (const frame::KeyBinding& binding : row.keys) {
-            const KeyPress key = ParseKey(binding.key);
-            if (key.key != 0)
-                m_entries.push_back({key, binding.command ? binding.command : row.id, binding});
-        }
+        for (const frame::KeyBinding& binding : row.keys)
+            if (const int slot = Slot(ParseKey(binding.key)); slot >= 0)
+                m_entries[static_cast<size_t>(slot)].push_back(
+                    {binding.command ? binding.command : row.id, binding});
 }
 
 ShortcutAction KeyMap::Dispatch(const ShortcutInput& in) const {
-    for (const Entry& entry : m_entries) {
-        if (!SameKey(entry.key, in.key) || (entry.binding.when && !entry.binding.when(in)))
+    const int slot = Slot(in.key);
+    if (slot < 0)
+        return {};
+    for (const Entry& entry : m_entries[static_cast<size_t>(slot)]) {
+        if (entry.binding.when && !entry.binding.when(in))
             continue;
         if (!entry.binding.direct && in.controlBlocked && in.controlBlocked(entry.command))
             return {};

@@ -56,11 +56,13 @@ public:
 
 private:
     struct Entry {
-        KeyPress key;
         int command = 0;
         frame::KeyBinding binding;
     };
-    std::vector<Entry> m_entries;
+    // The slot of a key with its modifiers; -1 for a code of 256 or more, which no key map names.
+    static int Slot(const KeyPress& key);
+    // By slot, each in row order.
+    std::vector<std::vector<Entry>> m_entries;
 };
 
 } // namespace mainwnd
