@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "frame/CommandTable.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/MainKeys.h"
 #include "mainwnd/ShortcutDispatch.h"
 #include "mainwnd/widgets/CMain.h"
 #include "store/ListIds.h"
@@ -33,6 +35,9 @@ std::vector<int> TableKeys() {
 
 void BM_DecideEveryKey(benchmark::State& state) {
     const std::vector<int> keys = TableKeys();
+    frame::CommandTable table;
+    mainwnd::DescribeMainKeys(table);
+    const mainwnd::KeyMap keyMap(table);
     mainwnd::ShortcutInput in;
     in.viewKind = static_cast<int>(state.range(0));
     in.currentListId = in.viewKind == store::kViewWebMail ? 0 : store::kFirstFolderListId;
@@ -44,7 +49,7 @@ void BM_DecideEveryKey(benchmark::State& state) {
         for (int key : keys) {
             for (int modifiers = 0; modifiers < 8; ++modifiers) {
                 in.key = {key, (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0};
-                benchmark::DoNotOptimize(mainwnd::DispatchShortcutKey(in));
+                benchmark::DoNotOptimize(keyMap.Dispatch(in));
                 ++decided;
             }
         }

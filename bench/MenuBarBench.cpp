@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "common/PathUtil.h"
+#include "frame/CommandTable.h"
+#include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/MenuBarStates.h"
 #include "mainwnd/MenuBarTable.h"
 #include "store/FolderTable.h"
@@ -36,8 +38,8 @@ public:
                 Add(ordinal++, store::kFolderAccountReceive, account, 1 + n % 2,
                     "nested" + std::to_string(n));
         }
-        while (ordinal < store::kFolderCount)
-            Add(ordinal++, store::kFolderUser, store::kNoAccount, 0, "user" + std::to_string(ordinal));
+        for (; ordinal < store::kFolderCount; ++ordinal)
+            Add(ordinal, store::kFolderUser, store::kNoAccount, 0, "user" + std::to_string(ordinal + 1));
     }
     ~FolderSetup() {
         std::error_code error;
@@ -67,20 +69,28 @@ private:
 void BM_MenuBarPopup(benchmark::State& state) {
     const int position = static_cast<int>(state.range(0));
     FolderSetup setup;
+    frame::CommandTable commands;
+    for (const MenuBarEntry& entry : MenuBarEntries())
+        if (entry.id != 0)
+            commands.Add(entry.id, "bench", [] {});
+    frame::CommandRow folders;
+    folders.id = kCmdFirstFolderTransferItem;
+    folders.lastId = kCmdFirstFolderTransferItem + store::kFolderCount - 1;
+    folders.handler = [](int) {};
+    commands.Add(std::move(folders));
+    DescribeMenuBarCommands(commands);
     double worstMs = 0;
     double totalMs = 0;
     size_t items = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         MenuBarContext context;
-        context.viewKind = store::kViewMailFolder;
-        context.currentListId = store::kFirstFolderListId + 1;
-        context.listHasRows = true;
-        context.selectedCount = 1;
-        context.commandDisabled = [](int) { return false; };
-        context.hasHandler = [](int) { return true; };
-        context.buttonEnabled = [](int) { return true; };
-        context.treeItemShown = [](int) { return true; };
+        context.state.viewKind = store::kViewMailFolder;
+        context.state.currentListId = store::kFirstFolderListId + 1;
+        context.state.listHasRows = true;
+        context.state.selectedCount = 1;
+        context.state.treeItemShown = [](int) { return true; };
+        context.commands = &commands;
         context.folders = MenuFoldersOf(
             setup.table(), [](const std::string& path) { return common::DirectoryExists(path); });
         const MenuBarPopupState popup = BuildMenuBarPopup(position, context);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/MailRecords.h"
+#include "frame/CommandTable.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "store/FolderTable.h"
@@ -13,30 +13,6 @@ namespace mainwnd {
 namespace {
 
 constexpr std::string_view kIdeographicSpace = "　";
-
-MenuBarItem* FindItem(std::vector<MenuBarItem>& items, int id) {
-    for (MenuBarItem& item : items) {
-        if (item.id == id && !item.IsSeparator())
-            return &item;
-        if (MenuBarItem* inner = FindItem(item.submenu, id))
-            return inner;
-    }
-    return nullptr;
-}
-
-void SetEnabled(std::vector<MenuBarItem>& items, int id, bool enabled) {
-    if (MenuBarItem* item = FindItem(items, id))
-        item->enabled = enabled;
-}
-
-void Grey(std::vector<MenuBarItem>& items, int id) {
-    SetEnabled(items, id, false);
-}
-
-bool IsEnabled(std::vector<MenuBarItem>& items, int id) {
-    const MenuBarItem* item = FindItem(items, id);
-    return item && item->enabled;
-}
 
 void Remove(std::vector<MenuBarItem>& items, int id) {
     std::erase_if(items, [id](const MenuBarItem& item) { return item.id == id && !item.IsSeparator(); });
@@ -55,19 +31,22 @@ void TidySeparators(std::vector<MenuBarItem>& items) {
     items = std::move(kept);
 }
 
-bool Ask(const std::function<bool(int)>& rule, int id, bool otherwise) {
-    return rule ? rule(id) : otherwise;
+bool Handled(const MenuBarContext& context, int id) {
+    return context.commands && context.commands->HasHandler(id);
 }
 
-std::vector<MenuBarItem> BaseItems(int position, const MenuBarContext& context) {
+std::vector<MenuBarItem> BaseItems(int position, const MenuBarContext& context,
+                                   const frame::ButtonState& state) {
     std::vector<MenuBarItem> items;
     for (const MenuBarEntry& entry : MenuBarEntries()) {
         if (entry.popup != position)
             continue;
         MenuBarItem item;
         item.id = entry.id;
-        item.caption = std::string(entry.caption);
-        item.enabled = entry.id == 0 || !Ask(context.commandDisabled, entry.id, false);
+        if (entry.id != 0 && context.commands) {
+            item.caption = context.commands->MenuText(entry.id);
+            item.enabled = !context.commands->IsDisabled(entry.id, state);
+        }
         if (entry.submenu.empty()) {
             items.push_back(std::move(item));
             continue;
@@ -102,72 +81,18 @@ int ServerFolderCount(const MenuBarContext& context) {
                       [](const MenuFolder& f) { return f.kind == store::kFolderAccountReceive; }));
 }
 
-void FilePopup(std::vector<MenuBarItem>& items, const MenuBarContext& context) {
-    const bool selected = context.selectedCount > 0;
-    const bool received = store::IsReceivedMailView(context.viewKind);
-    if (IsEnabled(items, kCmdSaveAttachmentsOfRow)) {
-        bool enabled = selected;
-        if (selected && received)
-            enabled = (context.firstSelectedFlags & common::kHeaderHasAttachment) != 0;
-        else if (selected && context.viewKind >= store::kViewPending && context.viewKind <= store::kViewSent)
-            enabled = context.firstSelectedInfo.starts_with("A");
-        SetEnabled(items, kCmdSaveAttachmentsOfRow, enabled);
-    }
-    for (int id : {32788, 32923})
-        if (!(received && selected))
-            Grey(items, id);
-    SetEnabled(items, 32892, Ask(context.treeItemShown, store::kTreeBackupId, true));
-}
-
-void EditPopup(std::vector<MenuBarItem>& items, const MenuBarContext& context) {
-    const int textCommands[] = {kCmdEditCut, kCmdEditClear, kCmdEditPaste, kCmdEditUndo};
-    const int list = context.currentListId;
-    if (list == 0 || list == store::kAddressListId) {
-        for (int id : textCommands)
-            Grey(items, id);
-        Grey(items, kCmdEditCopy);
-        Grey(items, kCmdEditSelectAll);
-    } else {
-        SetEnabled(items, kCmdEditCopy, true);
-        SetEnabled(items, kCmdEditSelectAll, true);
-        const bool editing = list == store::kDraftsListId && context.draftTextEditable;
-        for (int id : textCommands)
-            SetEnabled(items, id, editing);
-    }
-    if (!store::IsReceivedMailListId(list) || context.contentViewHidden)
-        Grey(items, kCmdFindInShownPage);
-}
-
-void ViewPopup(std::vector<MenuBarItem>& items, const MenuBarContext& context) {
-    if (!(context.contentViewHidden && Ask(context.buttonEnabled, kBtnFullScreen, true)))
-        Grey(items, kCmdOpenItemInViewer);
-    if (!Ask(context.buttonEnabled, kBtnHtml, true))
-        Grey(items, kBtnHtml);
-    const bool signedOrSealed =
-        (context.firstSelectedFlags & (common::kHeaderSigned | common::kHeaderEncrypted)) != 0;
-    if (!(context.certificatesAvailable && store::IsReceivedMailListId(context.currentListId) &&
-          context.selectedCount > 0 && signedOrSealed))
-        Grey(items, kSmimeCertificate);
-    if (!store::IsReceivedMailView(context.viewKind))
-        Grey(items, kToggleContentView);
-}
-
+// The receive item leads the popup and says what it does now.
 void SendReceivePopup(std::vector<MenuBarItem>& items, const MenuBarContext& context) {
-    for (int id : {kBtnNewMail, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnSend})
-        if (!Ask(context.buttonEnabled, id, true))
-            Grey(items, id);
-    if (!Ask(context.buttonEnabled, kBtnAddressBook, true))
-        Grey(items, kCmdShowAddressList);
-    if (!Ask(context.treeItemShown, store::kPendingListId, true))
-        Grey(items, kBtnSend);
-    // The receive item leads the popup and says what it does now.
     auto receive =
         std::find_if(items.begin(), items.end(), [](const MenuBarItem& i) { return i.id == kBtnReceive; });
     if (receive == items.end())
         return;
     MenuBarItem item = std::move(*receive);
     items.erase(receive);
-    item.caption = context.receiveBusy ? "受信中止(&R)\tAlt+R" : "受信する(&R)\tAlt+R";
+    if (context.receiveBusy) {
+        const size_t tab = item.caption.find('\t');
+        item.caption = "受信中止(&R)" + (tab == std::string::npos ? std::string() : item.caption.substr(tab));
+    }
     items.insert(items.begin(), std::move(item));
 }
 
@@ -185,7 +110,7 @@ public:
         MenuBarItem item;
         item.id = kCmdFirstFolderTransferItem + folder.ordinal;
         item.caption = lead + Indent(folder.nestingLevel) + folder.displayName;
-        item.enabled = !(greyCurrent && folder.listId == m_context.currentListId);
+        item.enabled = !(greyCurrent && folder.listId == m_context.state.currentListId);
         m_items.push_back(std::move(item));
     }
     // The user and outside folders whose directories exist, under one header.
@@ -201,7 +126,7 @@ public:
     }
     // The other folders of the current folder's account, below its receive folder.
     void AccountFolders() {
-        const MenuFolder* current = FolderOfList(m_context, m_context.currentListId);
+        const MenuFolder* current = FolderOfList(m_context, m_context.state.currentListId);
         if (!current || current->kind != store::kFolderAccountReceive)
             return;
         bool pastReceiveFolder = false;
@@ -226,23 +151,11 @@ private:
 };
 
 int MailOperationsPopup(std::vector<MenuBarItem>& items, const MenuBarContext& context) {
-    if (!Ask(context.treeItemShown, store::kDraftsListId, true))
-        Grey(items, kCmdNewTemplateText);
-    const bool received = store::IsReceivedMailView(context.viewKind);
-    if (!context.listHasRows) {
-        for (int id : {kCmdSelectAll, kCmdDeleteAllToTrash, kCmdPurgeAllItems, kCmdMarkAllRead})
-            Grey(items, id);
-    } else if (!received) {
-        Grey(items, kCmdMarkAllRead);
-        Grey(items, kCmdDeleteAllToTrash);
-    } else {
-        Grey(items, store::IsFolderListId(context.currentListId) ? kCmdPurgeAllItems : kCmdDeleteAllToTrash);
-    }
-
     FolderItems folders(items, context);
-    const bool selected = context.selectedCount > 0;
-    const bool userFoldersShown = Ask(context.treeItemShown, store::kTreeFolderGroupId, true);
-    const int view = context.viewKind;
+    const bool selected = context.state.selectedCount > 0;
+    const bool received = store::IsReceivedMailView(context.state.viewKind);
+    const bool userFoldersShown = context.state.TreeItemShown(store::kTreeFolderGroupId);
+    const int view = context.state.viewKind;
     if (view >= store::kViewPending && view <= store::kViewSent) {
         if (userFoldersShown && selected)
             folders.UserFolders(true, false);
@@ -257,32 +170,19 @@ int MailOperationsPopup(std::vector<MenuBarItem>& items, const MenuBarContext& c
     return folders.mode;
 }
 
+// Items for what the folder tree hides go.
 void ToolsPopup(std::vector<MenuBarItem>& items, const MenuBarContext& context) {
-    if (!Ask(context.treeItemShown, store::kTreeBackupId, true))
+    if (!context.state.TreeItemShown(store::kTreeBackupId))
         Remove(items, kCmdBackupAll);
-    if (!Ask(context.treeItemShown, store::kTreeFolderGroupId, true))
+    if (!context.state.TreeItemShown(store::kTreeFolderGroupId))
         Remove(items, kCmdCreateMailFolder);
-    else if (context.folders.size() >= static_cast<size_t>(store::kFolderCount))
-        Grey(items, kCmdCreateMailFolder);
-    // Sorting and forwarding belong to a folder whose directory is there; another list has none.
-    const MenuFolder* folder = FolderOfList(context, context.currentListId);
-    if (!folder || !folder->directoryExists) {
-        Grey(items, kCmdFolderSortingRules);
-        Grey(items, kCmdEditForwardSettings);
-    } else if (folder->kind == store::kFolderAccountReceive && folder->nestingLevel == 0) {
-        Grey(items, kCmdFolderSortingRules);
-    }
-    if (!Ask(context.treeItemShown, store::kPendingListId, true))
-        Grey(items, kCmdEditForwardSettings);
 }
 
 // A command nobody handles yet is greyed, wherever the rules left it.
 void GreyUnhandled(std::vector<MenuBarItem>& items, const MenuBarContext& context) {
-    if (!context.hasHandler)
-        return;
     for (MenuBarItem& item : items) {
         const bool command = item.id != 0 && item.id != kMenuTransferHeader && item.submenu.empty();
-        if (command && !context.hasHandler(item.id))
+        if (command && !Handled(context, item.id))
             item.enabled = false;
         GreyUnhandled(item.submenu, context);
     }
@@ -313,19 +213,17 @@ std::vector<MenuFolder> MenuFoldersOf(const store::FolderTable& table,
 }
 
 MenuBarPopupState BuildMenuBarPopup(int position, const MenuBarContext& context) {
+    frame::ButtonState buttons = context.state;
+    buttons.folderCount = static_cast<int>(context.folders.size());
+    if (const MenuFolder* shown = FolderOfList(context, buttons.currentListId)) {
+        buttons.shownFolderExists = shown->directoryExists;
+        buttons.shownFolderIsAccountTop =
+            shown->kind == store::kFolderAccountReceive && shown->nestingLevel == 0;
+    }
     MenuBarPopupState state;
-    state.items = BaseItems(position, context);
+    state.items = BaseItems(position, context, buttons);
     std::vector<MenuBarItem>& items = state.items;
     switch (position) {
-    case kMenuFile:
-        FilePopup(items, context);
-        break;
-    case kMenuEdit:
-        EditPopup(items, context);
-        break;
-    case kMenuView:
-        ViewPopup(items, context);
-        break;
     case kMenuSendReceive:
         SendReceivePopup(items, context);
         break;
@@ -334,9 +232,9 @@ MenuBarPopupState BuildMenuBarPopup(int position, const MenuBarContext& context)
         break;
     case kMenuTools:
         ToolsPopup(items, context);
-        state.menuTarget = context.currentListId;
+        state.menuTarget = context.state.currentListId;
         break;
-    default: // the import, utilities and help popups follow the command table alone
+    default: // the others follow their rows alone
         break;
     }
     GreyUnhandled(items, context);

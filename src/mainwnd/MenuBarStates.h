@@ -1,13 +1,18 @@
 #pragma once
-// What a popup of the menu bar holds as it opens: its items from the bar's table, greyed or
-// removed by the shown view, the list's rows and selection, the folder tree's items and the
-// run's state, and, in the mail-operations popup, the mail folders the selection can be copied
-// or moved into.
+// What a popup of the menu bar holds as it opens: its items from the bar's table with the captions,
+// keys and enable rules of their commands' rows, items removed for what the folder tree hides, and,
+// in the mail-operations popup, the mail folders the selection can be copied or moved into.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "frame/ButtonState.h"
+
+namespace frame {
+class CommandTable;
+}
 
 namespace store {
 class FolderTable;
@@ -40,24 +45,12 @@ std::vector<MenuFolder> MenuFoldersOf(const store::FolderTable& table,
                                       const std::function<bool(const std::string& path)>& directoryExists);
 
 struct MenuBarContext {
-    int viewKind = 0;
-    int currentListId = 0;
-    bool listHasRows = false;
-    int selectedCount = 0;
-    uint32_t firstSelectedFlags = 0;
-    // In the send-item views: the first selected row's additional-information column.
-    std::string firstSelectedInfo;
-    // Whether the command table greys a command now, and whether any row takes it (an item
-    // whose command nobody handles is greyed). Unset: never greyed, always handled.
-    std::function<bool(int id)> commandDisabled;
-    std::function<bool(int id)> hasHandler;
-    // Whether the button bar's button of a command is enabled now.
-    std::function<bool(int id)> buttonEnabled;
-    // Whether a row of the folder tree is shown (a list id or a group row id).
-    std::function<bool(int id)> treeItemShown;
-    bool draftTextEditable = false; // the drafts' text view is being edited
-    bool contentViewHidden = false;
-    bool certificatesAvailable = true;
+    // The window's state now, for the rows' enable rules; the popup fills in the shown folder's part
+    // from `folders`.
+    frame::ButtonState state;
+    // The rows: each item's caption, key and enable rule. An item whose command no row handles is
+    // greyed; without a table every item is.
+    const frame::CommandTable* commands = nullptr;
     bool receiveBusy = false;
     bool ctrlHeld = false;
     std::vector<MenuFolder> folders; // in folder order

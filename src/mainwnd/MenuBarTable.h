@@ -1,7 +1,7 @@
 #pragma once
 // The window's menu bar as data: its nine popups and, for each, the items in menu order (a
-// command and its caption, a separator, or the items of a submenu). The window makes its menus
-// from this table, and every item runs its command through the command table.
+// command, a separator, or the items of a submenu). The window makes its menus from this table;
+// every item shows the caption and key of its command's row and runs it through the command table.
 
 #include <array>
 #include <string_view>
@@ -23,15 +23,13 @@ enum MenuBarPopup {
 };
 inline constexpr int kMenuBarPopupCount = 9;
 
-// A separator has command 0 and no caption. A caption keeps "&" before the access key and, after
-// a tab, the key that runs the command.
+// A separator has command 0.
 struct MenuBarEntry {
-    constexpr MenuBarEntry(int popup, int id, std::string_view caption, std::string_view submenu = {})
-        : popup(popup), id(id), caption(caption), submenu(submenu) {}
+    constexpr MenuBarEntry(int popup, int id, std::string_view submenu = {})
+        : popup(popup), id(id), submenu(submenu) {}
 
     int popup = 0;
     int id = 0;
-    std::string_view caption;
     std::string_view submenu; // the caption of the submenu the item stands in; empty: none
 };
 
@@ -56,12 +54,9 @@ inline constexpr int kCmdBringBack = 32958;
 inline constexpr int kCmdImportSignatures = 32930;
 inline constexpr int kCmdImportServers = 32943;
 inline constexpr int kCmdImportCsvAddresses = 32912;
-inline constexpr int kCmdEditUndo = 32779;
-inline constexpr int kCmdEditCut = 32780;
-inline constexpr int kCmdEditCopy = 32778;
-inline constexpr int kCmdEditPaste = 32781;
-inline constexpr int kCmdEditClear = 32782;
-inline constexpr int kCmdEditSelectAll = 32783;
+inline constexpr int kCmdSaveAsHtml = 32923;
+inline constexpr int kCmdSaveAsText = 32788;
+inline constexpr int kCmdSaveEmlToDesktop = 1043;
 // The greyed label over the folder items of the mail-operations popup.
 inline constexpr int kMenuTransferHeader = 1000;
 

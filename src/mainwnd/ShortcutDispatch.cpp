@@ -1,222 +1,90 @@
 #include "mainwnd/ShortcutDispatch.h"
 
-#include <iterator>
+#include <string>
 
-#include "mainwnd/ControlIds.h"
-#include "store/ListIds.h"
+#include "frame/CommandTable.h"
 
 namespace mainwnd {
 
 namespace {
 
-// Commands that no other table of this library names.
-constexpr int kCmdNewFolder = 1617;
-constexpr int kCmdCopyMailToClipboard = 1819;
-constexpr int kCmdFindInWebPage = 60112;
-// The list filters that Alt+F1 to Alt+F7 choose, in key order.
-constexpr int kFilterCommands[] = {9002, 9005, 9008, 9006, 9007, 9009, 9010};
-
-enum class Rule {
-    Post,       // post when the command's control is neither hidden nor disabled
-    PostDirect, // post without that test
-    WebPost,    // in the web-mail view only, with the test
-};
-
-struct KeyRow {
-    int key;
-    Rule rule;
-    int command;
-};
-
-constexpr KeyRow kAltKeys[] = {
-    {kKeyEnter, Rule::Post, kCmdItemProperties},
-    {kKeyHome, Rule::WebPost, kWebHome},
-    {kKeyLeft, Rule::WebPost, kWebBack},
-    {kKeyRight, Rule::WebPost, kWebForward},
-};
-
-constexpr KeyRow kCtrlShiftKeys[] = {
-    {kKeyUp, Rule::Post, kMailFontLarger},
-    {kKeyDown, Rule::Post, kMailFontSmaller},
-    {'A', Rule::Post, kCmdMarkAllRead},
-    {'B', Rule::Post, kBtnAddressBook},
-    {'C', Rule::Post, kCmdNewAddressEntry},
-    {'F', Rule::Post, kBtnSearch},
-    {'G', Rule::Post, kBtnMark},
-    {'R', Rule::PostDirect, kBtnReplyAll},
-    {'S', Rule::PostDirect, kCmdNewGroupList},
-    {'T', Rule::WebPost, kWebAddTab},
-    {'V', Rule::Post, kCmdToggleToolView},
-    {'X', Rule::PostDirect, kBtnFolderBack},
-    {'Y', Rule::PostDirect, kCmdCopyMailToClipboard},
-    {'Z', Rule::WebPost, kWebHistory},
-};
-
-constexpr KeyRow kCtrlKeys[] = {
-    {kKeyDown, Rule::Post, kBtnNextUnread},  {'B', Rule::Post, kCmdSelectAll},
-    {'F', Rule::Post, kBtnForward},          {'G', Rule::Post, kToggleContentView},
-    {'H', Rule::WebPost, kWebFavorites},     {'I', Rule::Post, kShowItemAgain},
-    {'K', Rule::Post, kBtnRedirect},         {'M', Rule::Post, kBtnReceive},
-    {'N', Rule::Post, kBtnNewMail},          {'Q', Rule::Post, kBtnRead},
-    {'S', Rule::Post, kCmdToggleSearchView}, {'W', Rule::Post, kCmdToggleMainButtons},
-    {'Y', Rule::Post, kCmdShowAddressList},
-};
-
-constexpr KeyRow kPlainKeys[] = {
-    {kKeyF1, Rule::WebPost, kWebId},
-    {kKeyF1 + 1, Rule::WebPost, kWebPassword},
-};
-
-constexpr ShortcutAction kNotHandled{};
-
-constexpr ShortcutAction Handled(ShortcutKind kind, int value = 0) {
-    return {kind, value, true};
-}
-
-bool IsWebView(const ShortcutInput& in) {
-    return in.viewKind == store::kViewWebMail;
-}
-
-// Posts the command unless its control is hidden or disabled, in which case the key goes on.
-ShortcutAction PostIfAvailable(const ShortcutInput& in, int command) {
-    if (in.controlBlocked && in.controlBlocked(command))
-        return kNotHandled;
-    return Handled(ShortcutKind::PostCommand, command);
-}
-
-const KeyRow* FindRow(const KeyRow* begin, const KeyRow* end, int key) {
-    for (const KeyRow* row = begin; row != end; ++row)
-        if (row->key == key)
-            return row;
-    return nullptr;
-}
-
-template <std::size_t N> ShortcutAction FromTable(const KeyRow (&table)[N], const ShortcutInput& in) {
-    const KeyRow* row = FindRow(table, table + N, in.key.key);
-    if (!row)
-        return kNotHandled;
-    switch (row->rule) {
-    case Rule::PostDirect:
-        return Handled(ShortcutKind::PostCommand, row->command);
-    case Rule::WebPost:
-        if (!IsWebView(in))
-            return kNotHandled;
-        return PostIfAvailable(in, row->command);
-    case Rule::Post:
-        return PostIfAvailable(in, row->command);
-    }
-    return kNotHandled;
-}
-
-ShortcutAction AltKey(const ShortcutInput& in) {
-    const int key = in.key.key;
-    if (in.key.shift) {
-        if (key == kKeyHome && !in.key.ctrl && IsWebView(in))
-            return Handled(ShortcutKind::SetHomePosition);
-        return kNotHandled;
-    }
-    if (in.key.ctrl)
-        return kNotHandled;
-    if (key >= kKeyF1 && key < kKeyF1 + static_cast<int>(std::size(kFilterCommands))) {
-        // The list filters only apply to a mail folder or the junk list.
-        if (!store::IsFolderOrJunkListId(in.currentListId))
-            return kNotHandled;
-        return PostIfAvailable(in, kFilterCommands[key - kKeyF1]);
-    }
-    return FromTable(kAltKeys, in);
-}
-
-ShortcutAction CtrlShiftKey(const ShortcutInput& in) {
-    switch (in.key.key) {
-    case kKeyTab:
-        return IsWebView(in) ? Handled(ShortcutKind::SelectAdjacentWebTab, 0) : kNotHandled;
-    case 'E':
-        return in.folderGroupShown ? PostIfAvailable(in, kCmdNewFolder) : kNotHandled;
-    case 'I':
-        return Handled(ShortcutKind::ShowFirstFolder);
-    case 'O':
-        return Handled(ShortcutKind::ShowPending);
-    case 'W':
-        return IsWebView(in) ? Handled(ShortcutKind::DeleteWebTab, -1) : kNotHandled;
-    default:
-        return FromTable(kCtrlShiftKeys, in);
-    }
-}
-
-ShortcutAction CtrlKey(const ShortcutInput& in) {
-    const int key = in.key.key;
-    if (key >= '1' && key <= '9') {
-        if (!IsWebView(in))
-            return kNotHandled;
-        return Handled(ShortcutKind::SelectWebTab, key == '9' ? -1 : key - '1');
-    }
-    switch (key) {
-    case kKeyTab:
-        return IsWebView(in) ? Handled(ShortcutKind::SelectAdjacentWebTab, 1) : kNotHandled;
-    case 'E':
-        if (IsWebView(in)) {
-            // The page's find is posted, and the key still reaches the page.
-            ShortcutAction find = PostIfAvailable(in, kCmdFindInWebPage);
-            find.handled = false;
-            return find;
+int KeyCode(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        int code;
+    };
+    static constexpr Named kNamed[] = {
+        {"Tab", kKeyTab},    {"Return", kKeyEnter},  {"Enter", kKeyEnter}, {"Home", kKeyHome},
+        {"Left", kKeyLeft},  {"Up", kKeyUp},         {"Right", kKeyRight}, {"Down", kKeyDown},
+        {"Del", kKeyDelete}, {"Delete", kKeyDelete},
+    };
+    for (const Named& named : kNamed)
+        if (named.name == name)
+            return named.code;
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return name[0];
+    if (name.size() >= 2 && name[0] == 'F') {
+        int number = 0;
+        for (char c : name.substr(1)) {
+            if (c < '0' || c > '9')
+                return 0;
+            number = number * 10 + (c - '0');
         }
-        return in.quickSearchUsable ? Handled(ShortcutKind::FocusQuickSearch) : kNotHandled;
-    case 'O':
-        return Handled(ShortcutKind::OpenItemInViewer);
-    case 'R':
-        return PostIfAvailable(in, IsWebView(in) ? kWebReload : kBtnReply);
-    default:
-        return FromTable(kCtrlKeys, in);
+        if (number >= 1 && number <= 24)
+            return kKeyF1 + number - 1;
     }
-}
-
-ShortcutAction PlainKey(const ShortcutInput& in) {
-    switch (in.key.key) {
-    case kKeyTab:
-        return ToggleTreeListFocus(in);
-    case kKeyEnter:
-        if (in.focusControl == kWebAddressCombo)
-            return Handled(ShortcutKind::GoToTypedUrl);
-        if (in.focusControl == kQuickSearchEdit)
-            return Handled(ShortcutKind::QuickFind);
-        return kNotHandled;
-    case kKeyUp:
-        return in.focusControl == kFolderTree ? Handled(ShortcutKind::SelectPrevFolder) : kNotHandled;
-    case kKeyDown:
-        return in.focusControl == kFolderTree ? Handled(ShortcutKind::SelectNextFolder) : kNotHandled;
-    case kKeyDelete:
-        return store::IsItemListId(in.focusControl) ? PostIfAvailable(in, kBtnDelete) : kNotHandled;
-    default:
-        return FromTable(kPlainKeys, in);
-    }
+    return 0;
 }
 
 } // namespace
 
-ShortcutAction DispatchShortcutKey(const ShortcutInput& in) {
-    const KeyPress& key = in.key;
-    if (key.systemKey)
-        return AltKey(in);
-    if (key.ctrl && key.shift)
-        return CtrlShiftKey(in);
-    if (key.shift)
-        return key.key == kKeyDelete ? PostIfAvailable(in, kBtnDelete) : kNotHandled;
-    if (key.ctrl)
-        return CtrlKey(in);
-    return PlainKey(in);
+KeyPress ParseKey(std::string_view text) {
+    KeyPress key;
+    while (true) {
+        const size_t plus = text.find('+', 1);
+        if (plus == std::string_view::npos)
+            break;
+        const std::string_view modifier = text.substr(0, plus);
+        if (modifier == "Ctrl")
+            key.ctrl = true;
+        else if (modifier == "Shift")
+            key.shift = true;
+        else if (modifier == "Alt")
+            key.systemKey = true;
+        else
+            return {};
+        text.remove_prefix(plus + 1);
+    }
+    key.key = KeyCode(text);
+    return key.key ? key : KeyPress{};
 }
 
-ShortcutAction ToggleTreeListFocus(const ShortcutInput& in) {
-    if (in.focusControl == kFolderTree) {
-        if (in.currentListId == 0)
-            return in.webBrowserExists ? Handled(ShortcutKind::FocusWebBrowser) : kNotHandled;
-        return in.currentListHasControl ? Handled(ShortcutKind::FocusCurrentList) : kNotHandled;
+int KeyMap::Slot(const KeyPress& key) {
+    if (key.key <= 0 || key.key >= 256)
+        return -1;
+    return key.key | (key.systemKey ? 256 : 0) | (key.ctrl ? 512 : 0) | (key.shift ? 1024 : 0);
+}
+
+KeyMap::KeyMap(const frame::CommandTable& table) : m_entries(2048) {
+    for (const frame::CommandRow& row : table.rows())
+        for (const frame::KeyBinding& binding : row.keys)
+            if (const int slot = Slot(ParseKey(binding.key)); slot >= 0)
+                m_entries[static_cast<size_t>(slot)].push_back(
+                    {binding.command ? binding.command : row.id, binding});
+}
+
+ShortcutAction KeyMap::Dispatch(const ShortcutInput& in) const {
+    const int slot = Slot(in.key);
+    if (slot < 0)
+        return {};
+    for (const Entry& entry : m_entries[static_cast<size_t>(slot)]) {
+        if (entry.binding.when && !entry.binding.when(in))
+            continue;
+        if (!entry.binding.direct && in.controlBlocked && in.controlBlocked(entry.command))
+            return {};
+        return {entry.command, !entry.binding.passOn, entry.binding.atOnce};
     }
-    // Back to the tree. The key ends here too: left to go on, the focus chain would carry the focus
-    // past the tree at once, and Tab could never reach it from the list.
-    if (in.currentListId != 0 && in.focusControl == in.currentListId)
-        return Handled(ShortcutKind::FocusFolderTree);
-    return kNotHandled;
+    return {};
 }
 
 } // namespace mainwnd

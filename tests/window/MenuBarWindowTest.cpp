@@ -22,6 +22,8 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/MenuBarCommands.h"
+#include "mainwnd/MenuBarStates.h"
 #include "mainwnd/MenuBarTable.h"
 #include "mainwnd/widgets/FavoritesController.h"
 #include "mainwnd/widgets/HelpController.h"
@@ -141,6 +143,29 @@ TEST_F(MenuBarWindow, TheNinePopupsListTheirItemsUnderOneLineNames) {
         << "a build without the online help's address offers none";
     help->hide();
     utilities->hide();
+}
+
+TEST_F(MenuBarWindow, EveryItemShowsTheCaptionAndKeyOfItsCommandsRow) {
+    frame::CommandTable words; // the bar's own words, where an area gives its command none
+    mainwnd::DescribeMenuBarCommands(words);
+    int checked = 0;
+    for (int position = 0; position < mainwnd::kMenuBarPopupCount; ++position) {
+        QMenu* menu = Open(position);
+        for (QAction* action : menu->findChildren<QAction*>()) {
+            bool number = false;
+            const int id = action->objectName().mid(4).toInt(&number);
+            if (!action->objectName().startsWith(QStringLiteral("menu")) || !number ||
+                id >= mainwnd::kCmdFirstFolderTransferItem || id == mainwnd::kMenuTransferHeader)
+                continue;
+            const QString text = QString::fromStdString(words.MenuText(id));
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+            EXPECT_EQ(action->text(), tab < 0 ? text : text.left(tab)) << id;
+            EXPECT_EQ(action->shortcut(), tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1))) << id;
+            ++checked;
+        }
+        menu->hide();
+    }
+    EXPECT_GT(checked, 60);
 }
 
 TEST_F(MenuBarWindow, TheMailOperationsPopupListsTheFoldersOnceAndCopiesWhileCtrlIsHeld) {

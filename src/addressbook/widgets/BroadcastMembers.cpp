@@ -186,28 +186,7 @@ void BroadcastPage::ShowListMenu(int listId, const QPoint& globalPos) {
 }
 
 void BroadcastPage::RunRosterCommand(int command) {
-    switch (command) {
-    case kCmdEditRosterItem:
-        OnEditRosterItem();
-        break;
-    case kCmdDeleteRosterItems:
-        OnDeleteRosterMails();
-        break;
-    case kCmdShowRosterItem:
-        OnPreviewRosterItem();
-        break;
-    case kCmdAddRosterItem:
-        OnAddFolderRosterItem();
-        break;
-    case kCmdExportRoster:
-        OnExportRosterCsv();
-        break;
-    case kCmdRemoveRoster:
-        OnRemoveRosterFile();
-        break;
-    default:
-        break;
-    }
+    m_rosterCommands.Dispatch(command);
 }
 
 } // namespace addressbook

@@ -55,7 +55,19 @@ store::ListRow RosterListRow(const RosterMember& member) {
 BroadcastPage::BroadcastPage(frame::RunContext& run, frame::MainWindowPort& port)
     : m_run(run), m_port(port), m_openLog([](const std::filesystem::path& log) {
           QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
-      }) {}
+      }) {
+    AddRosterCommands(m_rosterCommands);
+}
+
+void BroadcastPage::AddRosterCommands(frame::CommandTable& table) {
+    const std::string owner = "BroadcastPage";
+    table.Add(kCmdEditRosterItem, owner, [this] { OnEditRosterItem(); });
+    table.Add(kCmdAddRosterItem, owner, [this] { OnAddFolderRosterItem(); });
+    table.Add(kCmdShowRosterItem, owner, [this] { OnPreviewRosterItem(); });
+    table.Add(kCmdDeleteRosterItems, owner, [this] { OnDeleteRosterMails(); });
+    table.Add(kCmdExportRoster, owner, [this] { OnExportRosterCsv(); });
+    table.Add(kCmdRemoveRoster, owner, [this] { OnRemoveRosterFile(); });
+}
 
 BroadcastPage::~BroadcastPage() {
     if (m_sender && m_state != BroadcastRunState::Idle) {
@@ -89,12 +101,7 @@ void BroadcastPage::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kBcPreview, owner, [this] { OnPreviewBroadcast(); });
     table.Add(mainwnd::kBcSendBox, owner, [this] { OnSendBroadcast(); });
     table.Add(kCmdDeleteSendBoxItems, owner, [this] { OnDeleteSendBoxItems(); });
-    table.Add(kCmdEditRosterItem, owner, [this] { OnEditRosterItem(); });
-    table.Add(kCmdAddRosterItem, owner, [this] { OnAddFolderRosterItem(); });
-    table.Add(kCmdShowRosterItem, owner, [this] { OnPreviewRosterItem(); });
-    table.Add(kCmdDeleteRosterItems, owner, [this] { OnDeleteRosterMails(); });
-    table.Add(kCmdExportRoster, owner, [this] { OnExportRosterCsv(); });
-    table.Add(kCmdRemoveRoster, owner, [this] { OnRemoveRosterFile(); });
+    AddRosterCommands(table);
     table.Add(mainwnd::kBcBrowseRoster, owner, [this] { OnImportRosterCsv(); });
     table.Add(mainwnd::kBcBrowseBody, owner, [this] { OnImportBodyFile(); });
     table.Add(mainwnd::kBcNewBody, owner, [this] { OnNewBroadcastMail(); });

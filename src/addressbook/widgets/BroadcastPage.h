@@ -116,6 +116,8 @@ private:
     bool IsFolderRoster() const;
     void ShowListMenu(int listId, const QPoint& globalPos);
     void RunRosterCommand(int command);
+    // The roster list's menu commands, which the window's table holds too.
+    void AddRosterCommands(frame::CommandTable& table);
     // The roster combo's item `index` taken off, its neighbour chosen and loaded.
     void DropRosterItem(int index);
     // The body of that name chosen in the combo (added first when it is not there) and shown.
@@ -141,6 +143,7 @@ private:
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_port;
+    frame::CommandTable m_rosterCommands; // the roster list's menu
     BroadcastSender* m_sender = nullptr;
     BroadcastRunState m_state = BroadcastRunState::Idle;
     // The roster and the send box: panes of the page, which the window's lists reach by their ids.

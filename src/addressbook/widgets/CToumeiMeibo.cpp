@@ -114,10 +114,14 @@ CToumeiMeibo::CToumeiMeibo(frame::RunContext& run, frame::MainWindowPort& port, 
     m_redirect = MakeButton(QStringLiteral("回送(&F)..."), QStringLiteral("回送"), this);
     m_copy = MakeButton(QStringLiteral(" コピー(&C)"), QStringLiteral("コピー"), this);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_newMail, &QPushButton::clicked, this, [this] { RunCommand(kCmdNewMail); });
-    connect(m_forward, &QPushButton::clicked, this, [this] { RunCommand(kCmdForward); });
-    connect(m_redirect, &QPushButton::clicked, this, [this] { RunCommand(kCmdRedirect); });
-    connect(m_copy, &QPushButton::clicked, this, [this] { RunCommand(kCmdCopy); });
+    m_commands.Add(kCmdNewMail, "addressList", [this] { OnNewMail(); });
+    m_commands.Add(kCmdForward, "addressList", [this] { OnForward(); });
+    m_commands.Add(kCmdRedirect, "addressList", [this] { OnRedirect(); });
+    m_commands.Add(kCmdCopy, "addressList", [this] { OnCopyAddresses(); });
+    m_buttons = {
+        {kCmdNewMail, m_newMail}, {kCmdForward, m_forward}, {kCmdRedirect, m_redirect}, {kCmdCopy, m_copy}};
+    for (const auto& [command, shown] : m_buttons)
+        connect(shown, &QPushButton::clicked, this, [this, command] { RunCommand(command); });
     // A forward or redirect of nothing is never offered.
     const bool mailChosen = HasSelectedMailItem(run, port);
     m_forward->setEnabled(mailChosen);
@@ -176,18 +180,8 @@ store::CColorList* CToumeiMeibo::ListOf(int listControl) const {
 }
 
 QPushButton* CToumeiMeibo::button(int command) const {
-    switch (command) {
-    case kCmdNewMail:
-        return m_newMail;
-    case kCmdForward:
-        return m_forward;
-    case kCmdRedirect:
-        return m_redirect;
-    case kCmdCopy:
-        return m_copy;
-    default:
-        return m_close;
-    }
+    const auto found = m_buttons.find(command);
+    return found == m_buttons.end() ? m_close : found->second;
 }
 
 void CToumeiMeibo::ApplyTypeAheadFilter(std::string_view typed) {
@@ -322,22 +316,7 @@ void CToumeiMeibo::OnColumnClick(int listControl, int column) {
 }
 
 void CToumeiMeibo::RunCommand(int command) {
-    switch (command) {
-    case kCmdNewMail:
-        OnNewMail();
-        break;
-    case kCmdForward:
-        OnForward();
-        break;
-    case kCmdRedirect:
-        OnRedirect();
-        break;
-    case kCmdCopy:
-        OnCopyAddresses();
-        break;
-    default:
-        break;
-    }
+    m_commands.Dispatch(command);
 }
 
 QMenu* CToumeiMeibo::MakeContextMenu(int listControl) {

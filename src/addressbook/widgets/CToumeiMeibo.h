@@ -9,12 +9,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "addressbook/AddressPickerRows.h"
 #include "common/AppSettings.h"
+#include "frame/CommandTable.h"
 #include "store/ListPane.h"
 
 class QAction;
@@ -140,6 +142,8 @@ private:
     QPushButton* m_forward;
     QPushButton* m_redirect;
     QPushButton* m_copy;
+    std::map<int, QPushButton*> m_buttons; // by command; the others' button is the close button
+    frame::CommandTable m_commands;        // the buttons' and the menu's commands
 };
 
 // True when the main window shows received mail with a mail chosen: only then may a forward or a

@@ -6,6 +6,8 @@
 #include "frame/widgets/MessageBox.h"
 #include "mainwnd/ButtonEnabling.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/MainKeys.h"
+#include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/widgets/ButtonBar.h"
 #include "mainwnd/widgets/CMainComposeSide.h"
 
@@ -131,7 +133,9 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
              m_navigation.get(), m_history.get(), m_windowCommands.get(), m_controllers.back().get()})
         owner->RegisterCommands(m_commands);
-    m_keys = std::make_unique<ShortcutKeys>(m_run, *this, *m_tree);
+    m_keys = std::make_unique<ShortcutKeys>(m_run, *this, m_commands);
+    m_keys->RegisterCommands(m_commands);
+    m_tree->RegisterCommands(m_commands);
     m_receive =
         std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
     ContextMenuController::Steps popupSteps;
@@ -169,6 +173,8 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     m_tray->RegisterCommands(m_commands);
     m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
     // The menu bar shows the commands of every area, in the states the button bar knows.
+    DescribeMenuBarCommands(m_commands);
+    DescribeMainKeys(m_commands);
     MenuBarController::WindowSteps menuSteps;
     menuSteps.buttonState = [this] { return m_buttonBar->CurrentButtonState(); };
     m_controllers.push_back(

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/CommandTable.h"
+#include "mainwnd/MenuBarTable.h"
 
 namespace frame {
 class MainWindowPort;
@@ -14,10 +15,6 @@ struct RunContext;
 } // namespace frame
 
 namespace mainwnd {
-
-inline constexpr int kCmdSaveAsHtml = 32923; // "名前を付けてHTML保存(&H)..."
-inline constexpr int kCmdSaveAsText = 32788; // "名前を付けてテキスト保存(&A)..."
-inline constexpr int kCmdSaveEmlToDesktop = 1043; // "このメールをデスクトップにエクスポートする(&V)"
 
 inline constexpr const char* kSaveOneItemText = "保存するアイテムを１つだけ選択してください";
 inline constexpr const char* kSaveReplaceQuestion = "同一ファイルが存在します。上書きしますか？";

@@ -51,29 +51,29 @@ void MenuBarController::RegisterCommands(frame::CommandTable& /*table*/) {
     // The bar only shows commands; every one of them belongs to another area's row.
 }
 
-MenuBarContext MenuBarController::CurrentContext(const frame::ButtonState& state) {
+MenuBarContext MenuBarController::CurrentContext(const frame::ButtonState& buttons) {
     MenuBarContext context;
-    context.viewKind = m_run.view.viewKind;
-    context.currentListId = m_main.GetCurrentListId();
-    const store::ListPane* pane = m_main.FindList(context.currentListId);
-    context.listHasRows = pane && pane->rows.Count() > 0;
-    const std::vector<int> selected = m_main.SelectedRows(context.currentListId);
-    context.selectedCount = static_cast<int>(selected.size());
+    frame::ButtonState& state = context.state;
+    state = buttons;
+    state.viewKind = m_run.view.viewKind;
+    state.currentListId = m_main.GetCurrentListId();
+    const store::ListPane* pane = m_main.FindList(state.currentListId);
+    state.listHasRows = pane && pane->rows.Count() > 0;
+    const std::vector<int> selected = m_main.SelectedRows(state.currentListId);
+    state.selectedCount = static_cast<int>(selected.size());
+    state.firstSelectedFlags = 0;
     if (!selected.empty()) {
-        context.firstSelectedFlags = m_main.GetRowFlags(context.currentListId, selected.front());
+        state.firstSelectedFlags = m_main.GetRowFlags(state.currentListId, selected.front());
         const int infoColumn = pane ? pane->columns.ColumnOf(kSendItemInfoItem) : -1;
-        const bool sendItems =
-            context.viewKind >= store::kViewPending && context.viewKind <= store::kViewSent;
+        const bool sendItems = state.viewKind >= store::kViewPending && state.viewKind <= store::kViewSent;
         if (sendItems && infoColumn >= 0 && selected.front() < pane->rows.Count())
-            context.firstSelectedInfo = pane->rows.Cell(selected.front(), infoColumn);
+            state.firstSelectedInfo = pane->rows.Cell(selected.front(), infoColumn);
     }
-    context.commandDisabled = [this, state](int id) { return m_commands.IsDisabled(id, state); };
-    context.hasHandler = [this](int id) { return m_commands.Find(id) != nullptr; };
-    context.buttonEnabled = [state](int id) { return ButtonEnabled(id, state); };
-    context.treeItemShown = [this](int id) { return m_run.settings.displayItems.IsTreeItemShown(id) != 0; };
+    state.treeItemShown = [this](int id) { return m_run.settings.displayItems.IsTreeItemShown(id) != 0; };
     if (auto* text = qobject_cast<QPlainTextEdit*>(m_main.Control(kTextView)))
-        context.draftTextEditable = !text->isReadOnly();
-    context.contentViewHidden = m_run.flags.contentViewHidden != 0;
+        state.draftTextEditable = !text->isReadOnly();
+    state.contentViewHidden = m_run.flags.contentViewHidden != 0;
+    context.commands = &m_commands;
     context.receiveBusy = m_run.flags.receiveBusy != 0;
     context.ctrlHeld = m_steps.ctrlHeld
                            ? m_steps.ctrlHeld()

@@ -10,6 +10,7 @@
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/KeyCommandIds.h"
 #include "mainwnd/widgets/ListPaneWidgets.h"
 #include "reading/UnreadSearch.h"
 #include "store/CurrentFolder.h"
@@ -31,6 +32,13 @@ void NavigationController::RegisterCommands(frame::CommandTable& table) {
         if (frame::ReadingServices* reading = m_window.services().reading)
             reading->OpenRowInViewer(m_run, m_window, m_window.GetCurrentListId(), -1);
     });
+    table.Add(kKeyShowFirstFolder, "navigate", [this] {
+        m_run.view.currentFolderIndex = 0;
+        m_run.view.currentFolderListId = store::kFirstFolderListId;
+        m_window.SwitchToList(store::kViewMailFolder, true, true);
+    });
+    table.Add(kKeyShowPending, "navigate",
+              [this] { m_window.SwitchToList(store::kViewPending, false, true); });
 }
 
 std::vector<uint32_t> NavigationController::RowFlagsOf(int listId) {

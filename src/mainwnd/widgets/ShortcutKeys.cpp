@@ -6,26 +6,80 @@
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/KeyCommandIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
-#include "store/widgets/FolderTreeController.h"
 
 namespace mainwnd {
 
-namespace {
-
-// The quick search runs as its button does.
-constexpr int kCmdQuickFind = kQuickSearchButton;
-
-} // namespace
-
 ShortcutKeys::ShortcutKeys(frame::RunContext& run, frame::MainWindowPort& window,
-                           store::FolderTreeController& tree)
-    : m_run(run), m_window(window), m_tree(tree) {}
+                           const frame::CommandTable& commands)
+    : m_run(run), m_window(window), m_commands(commands) {}
+
+void ShortcutKeys::RegisterCommands(frame::CommandTable& table) {
+    auto focus = [](QWidget* control) {
+        if (control)
+            control->setFocus(Qt::TabFocusReason);
+    };
+    // The web tabs are the reading side's; a window without it leaves these keys doing nothing.
+    auto web = [this](auto step) {
+        return [this, step] {
+            if (frame::ReadingServices* reading = m_window.services().reading)
+                step(*reading);
+        };
+    };
+    table.Add(kKeySetHomePosition, "keys",
+              web([this](frame::ReadingServices& reading) { reading.SetHomePosition(m_window); }));
+    frame::CommandRow tabs;
+    tabs.id = kKeySelectWebTab;
+    tabs.lastId = kKeySelectLastWebTab;
+    tabs.owner = "keys";
+    tabs.handler = [this](int id) {
+        if (frame::ReadingServices* reading = m_window.services().reading)
+            reading->SelectWebTab(m_window, id == kKeySelectLastWebTab ? -1 : id - kKeySelectWebTab);
+    };
+    table.Add(std::move(tabs));
+    table.Add(kKeyNextWebTab, "keys",
+              web([this](frame::ReadingServices& reading) { reading.SelectAdjacentWebTab(m_window, true); }));
+    table.Add(kKeyPrevWebTab, "keys", web([this](frame::ReadingServices& reading) {
+                  reading.SelectAdjacentWebTab(m_window, false);
+              }));
+    table.Add(kKeyDeleteWebTab, "keys",
+              web([this](frame::ReadingServices& reading) { reading.DeleteWebTab(m_window, -1); }));
+    table.Add(kKeyFocusWebBrowser, "keys", web([this, focus](frame::ReadingServices& reading) {
+                  focus(reading.GetCurrentWebBrowser(m_window));
+              }));
+    frame::CommandRow typedUrl;
+    typedUrl.id = kKeyGoToTypedUrl;
+    typedUrl.owner = "keys";
+    typedUrl.keyHandler = [this](int) {
+        frame::ReadingServices* reading = m_window.services().reading;
+        return reading && reading->GoToTypedUrl(m_window);
+    };
+    table.Add(std::move(typedUrl));
+    table.Add(kKeyFocusQuickSearch, "keys", [this, focus] { focus(m_window.Control(kQuickSearchEdit)); });
+    table.Add(kKeyFocusCurrentList, "keys",
+              [this, focus] { focus(m_window.ListControl(m_window.GetCurrentListId())); });
+    table.Add(kKeyFocusFolderTree, "keys", [this, focus] { focus(m_window.Control(kFolderTree)); });
+    // The quick search runs as its button does, and the field keeps the focus.
+    table.Add(kKeyQuickFind, "keys", [this, focus] {
+        m_window.OnCommand(store::kCmdQuickFind);
+        focus(m_window.Control(kQuickSearchEdit));
+    });
+}
 
 bool ShortcutKeys::DispatchShortcutKey(const KeyPress& key) {
-    const ShortcutAction action = mainwnd::DispatchShortcutKey(InputFor(key));
-    return Run(action) && action.handled;
+    if (!m_keyMap)
+        m_keyMap.emplace(m_commands);
+    const ShortcutAction action = m_keyMap->Dispatch(InputFor(key));
+    if (action.command == 0)
+        return false;
+    if (!action.atOnce) {
+        m_window.PostCommand(action.command);
+        return action.handled;
+    }
+    return m_commands.DispatchKey(action.command) && action.handled;
 }
 
 bool ShortcutKeys::IsControlBlocked(int id) const {
@@ -71,74 +125,6 @@ ShortcutInput ShortcutKeys::InputFor(const KeyPress& key) const {
     in.folderGroupShown = m_run.settings.displayItems.IsTreeItemShown(store::kTreeFolderGroupId) != 0;
     in.controlBlocked = [this](int id) { return IsControlBlocked(id); };
     return in;
-}
-
-bool ShortcutKeys::Run(const ShortcutAction& action) {
-    frame::ReadingServices* reading = m_window.services().reading;
-    auto focus = [](QWidget* control) {
-        if (control)
-            control->setFocus(Qt::TabFocusReason);
-    };
-    switch (action.kind) {
-    case ShortcutKind::None:
-        return true;
-    case ShortcutKind::PostCommand:
-        m_window.PostCommand(action.value);
-        return true;
-    case ShortcutKind::SetHomePosition:
-        if (reading)
-            reading->SetHomePosition(m_window);
-        return true;
-    case ShortcutKind::SelectWebTab:
-        if (reading)
-            reading->SelectWebTab(m_window, action.value);
-        return true;
-    case ShortcutKind::SelectAdjacentWebTab:
-        if (reading)
-            reading->SelectAdjacentWebTab(m_window, action.value != 0);
-        return true;
-    case ShortcutKind::DeleteWebTab:
-        if (reading)
-            reading->DeleteWebTab(m_window, action.value);
-        return true;
-    case ShortcutKind::ShowFirstFolder:
-        m_run.view.currentFolderIndex = 0;
-        m_run.view.currentFolderListId = store::kFirstFolderListId;
-        m_window.SwitchToList(store::kViewMailFolder, true, true);
-        return true;
-    case ShortcutKind::ShowPending:
-        m_window.SwitchToList(store::kViewPending, false, true);
-        return true;
-    case ShortcutKind::OpenItemInViewer:
-        m_window.PostCommand(kCmdOpenItemInViewer);
-        return true;
-    case ShortcutKind::FocusQuickSearch:
-        focus(m_window.Control(kQuickSearchEdit));
-        return true;
-    case ShortcutKind::FocusCurrentList:
-        focus(m_window.ListControl(m_window.GetCurrentListId()));
-        return true;
-    case ShortcutKind::FocusWebBrowser:
-        if (reading)
-            focus(reading->GetCurrentWebBrowser(m_window));
-        return true;
-    case ShortcutKind::FocusFolderTree:
-        focus(m_window.Control(kFolderTree));
-        return true;
-    case ShortcutKind::GoToTypedUrl:
-        return reading && reading->GoToTypedUrl(m_window);
-    case ShortcutKind::QuickFind:
-        m_window.OnCommand(kCmdQuickFind);
-        focus(m_window.Control(kQuickSearchEdit));
-        return true;
-    case ShortcutKind::SelectPrevFolder:
-        m_tree.SelectPrevFolder();
-        return true;
-    case ShortcutKind::SelectNextFolder:
-        m_tree.SelectNextFolder();
-        return true;
-    }
-    return true;
 }
 
 } // namespace mainwnd

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 
 #include "common/DataFolder.h"
@@ -43,42 +44,25 @@ struct ViewerButton {
     int id;
     const char* caption;
     const char* accessibleName;
+    int mainCommand; // the main window's command it only hands on (acting on its selected rows); 0: none
 };
 
 // Left to right, as the main window's bar orders the same commands.
 constexpr ViewerButton kButtons[] = {
-    {CViewer::kNext, "次へ &.", "次へ"},    {CViewer::kPrevious, "前へ &,", "前へ"},
-    {CViewer::kFind, "検索", "検索"},       {CViewer::kDelete, "削除", "削除"},
-    {CViewer::kMark, "ﾏｰｸ", "マーク"},      {CViewer::kHtml, "HTML", "HTML表示"},
-    {CViewer::kReply, "返信", "返信"},      {CViewer::kReplyAll, "全返信", "全返信"},
-    {CViewer::kForward, "転送", "転送"},    {CViewer::kRedirect, "回送", "回送"},
-    {CViewer::kRead, "既読", "既読にする"}, {CViewer::kUnread, "未読", "未読にする"},
-    {CViewer::kPrint, "印刷", "印刷"},
+    {CViewer::kNext, "次へ &.", "次へ", 0},
+    {CViewer::kPrevious, "前へ &,", "前へ", 0},
+    {CViewer::kFind, "検索", "検索", 0},
+    {CViewer::kDelete, "削除", "削除", 0},
+    {CViewer::kMark, "ﾏｰｸ", "マーク", kBtnMark},
+    {CViewer::kHtml, "HTML", "HTML表示", 0},
+    {CViewer::kReply, "返信", "返信", kBtnReply},
+    {CViewer::kReplyAll, "全返信", "全返信", kBtnReplyAll},
+    {CViewer::kForward, "転送", "転送", kBtnForward},
+    {CViewer::kRedirect, "回送", "回送", kBtnRedirect},
+    {CViewer::kRead, "既読", "既読にする", kBtnRead},
+    {CViewer::kUnread, "未読", "未読にする", kBtnUnread},
+    {CViewer::kPrint, "印刷", "印刷", kBtnPrint},
 };
-
-// Buttons that only hand a command to the main window, which acts on its selected rows.
-int ForwardedCommand(int id) {
-    switch (id) {
-    case CViewer::kReply:
-        return kBtnReply;
-    case CViewer::kReplyAll:
-        return kBtnReplyAll;
-    case CViewer::kForward:
-        return kBtnForward;
-    case CViewer::kRedirect:
-        return kBtnRedirect;
-    case CViewer::kMark:
-        return kBtnMark;
-    case CViewer::kRead:
-        return kBtnRead;
-    case CViewer::kUnread:
-        return kBtnUnread;
-    case CViewer::kPrint:
-        return kBtnPrint;
-    default:
-        return 0;
-    }
-}
 
 std::string ListName(const store::ListPane& pane) {
     return pane.displayName.empty() ? store::ListDisplayName(pane.listId) : pane.displayName;
@@ -95,6 +79,7 @@ CViewer::CViewer(MainWindowPort& main, RunContext& run, int viewer, int listId, 
     setAccessibleName("メールビューア");
     resize(kFirstViewerWidth, kFirstViewerHeight);
 
+    RegisterCommands();
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
@@ -235,37 +220,33 @@ void CViewer::ShowMail() {
         m_content->ShowPage(m_pagePath);
 }
 
+void CViewer::RegisterCommands() {
+    for (const ViewerButton& entry : kButtons)
+        if (entry.mainCommand)
+            m_commands.Add(entry.id, "viewer", [this, command = entry.mainCommand] { SendToMain(command); });
+    // The viewer's own buttons show the mail again after they acted, the find bar excepted.
+    auto thenShow = [this](std::function<void()> step) {
+        return [this, step = std::move(step)] {
+            step();
+            ShowMail();
+        };
+    };
+    m_commands.Add(kNext, "viewer", thenShow([this] { SendToMain(kBtnNextItem); }));
+    m_commands.Add(kPrevious, "viewer", thenShow([this] { SendToMain(kBtnPrevItem); }));
+    m_commands.Add(kFind, "viewer", [this] { m_content->OpenFindBar(); });
+    m_commands.Add(kDelete, "viewer", thenShow([this] {
+                       SendToMain(kBtnDelete);
+                       activateWindow();
+                   }));
+    m_commands.Add(kHtml, "viewer",
+                   thenShow([this] { m_run.settings.optionsWord ^= common::kOptionHtmlAsHtml; }));
+    m_commands.Add(kInfoSwitch, "viewer",
+                   thenShow([this] { m_run.settings.optionsWord ^= common::kOptionNoHeaderTable; }));
+}
+
 void CViewer::RunButton(int id) {
     SyncMainWindow();
-    frame::RunContext& run = m_run;
-    if (const int command = ForwardedCommand(id)) {
-        SendToMain(command);
-        return;
-    }
-    switch (id) {
-    case kNext:
-        SendToMain(kBtnNextItem);
-        break;
-    case kPrevious:
-        SendToMain(kBtnPrevItem);
-        break;
-    case kFind:
-        m_content->OpenFindBar();
-        return;
-    case kDelete:
-        SendToMain(kBtnDelete);
-        activateWindow();
-        break;
-    case kHtml:
-        run.settings.optionsWord ^= common::kOptionHtmlAsHtml;
-        break;
-    case kInfoSwitch:
-        run.settings.optionsWord ^= common::kOptionNoHeaderTable;
-        break;
-    default:
-        return;
-    }
-    ShowMail();
+    m_commands.Dispatch(id);
 }
 
 void CViewer::SyncMainWindow() {

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "frame/CommandTable.h"
 #include "reading/ViewerTable.h"
 #include "reading/widgets/ContentView.h"
 
@@ -84,6 +85,7 @@ protected:
 
 private:
     void CreateButtons();
+    void RegisterCommands();
     void SyncMainWindow();
     void SendToMain(int command);
     void OnReadTimer();
@@ -104,6 +106,7 @@ private:
     ContentView* m_content;
     QLabel* m_status;
     std::map<int, QAbstractButton*> m_buttons;
+    frame::CommandTable m_commands; // the buttons' commands
 };
 
 } // namespace reading

@@ -9,6 +9,7 @@
 #include "frame/CommandTable.h"
 #include "store/FolderCommandHost.h"
 #include "store/FolderCommands.h"
+#include "store/StoreCommandIds.h"
 
 namespace frame {
 class MainWindowPort;
@@ -22,8 +23,6 @@ namespace store {
 class FolderTreeController;
 class TransferController;
 
-// "メールフォルダを管理する(&M)...".
-inline constexpr int kCmdManageFolders = 32910;
 // "このメールをメールフォルダに複写または移動する(&J)...".
 inline constexpr int kCmdCopyToFolder = 23000;
 

@@ -3,11 +3,13 @@
 #include <QFont>
 
 #include "common/AppSettings.h"
+#include "frame/CommandTable.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/FolderTreePopup.h"
+#include "mainwnd/KeyCommandIds.h"
 #include "platform/ProgramPath.h"
 #include "settings/OtherProgramTree.h"
 #include "store/CurrentFolder.h"
@@ -192,6 +194,11 @@ void FolderTreeController::SelectBackupTreeRow(int value) {
     const int row = FindBackupMonthRow(m_control->tree(), value);
     if (row >= 0)
         m_control->SelectRow(row);
+}
+
+void FolderTreeController::RegisterCommands(frame::CommandTable& table) {
+    table.Add(mainwnd::kKeySelectPrevFolder, "tree", [this] { SelectPrevFolder(); });
+    table.Add(mainwnd::kKeySelectNextFolder, "tree", [this] { SelectNextFolder(); });
 }
 
 void FolderTreeController::SelectPrevFolder() {

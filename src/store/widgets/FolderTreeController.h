@@ -20,6 +20,7 @@ class QPoint;
 class QWidget;
 
 namespace frame {
+class CommandTable;
 class MainWindowPort;
 } // namespace frame
 namespace frame {
@@ -102,6 +103,8 @@ public:
     void SelectBackupTreeRow(int value);
     void SelectPrevFolder();
     void SelectNextFolder();
+    // The keys' commands of the tree: the row above or below.
+    void RegisterCommands(frame::CommandTable& table);
 
     // A row opened (clicked); true when a list was opened.
     bool OnOpenTreeFolder(int row);

@@ -11,6 +11,7 @@
 
 #include "frame/CommandTable.h"
 #include "store/MailSearch.h"
+#include "store/StoreCommandIds.h"
 
 namespace frame {
 class MainWindowPort;
@@ -22,10 +23,6 @@ struct RunContext;
 namespace store {
 
 class CFind;
-
-inline constexpr int kCmdFindAll = 1022;
-inline constexpr int kCmdQuickFind = 1111;
-inline constexpr int kCmdFindBackup = 32892;
 
 class SearchController : public frame::CommandOwner {
 public:

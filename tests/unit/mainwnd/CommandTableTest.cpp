@@ -40,7 +40,8 @@ TEST(CommandTableTest, EachCommandHasOneHandlerAndRangesGetTheirOwnIds) {
     EXPECT_EQ(table.rows().size(), 2u);
 }
 
-TEST(CommandTableTest, ARowsOwnRuleGreysItElseTheButtonBarsRuleDoes) {
+// Command 500 enabled with one row selected, and reply under the button bar's rule.
+frame::CommandTable OneRowRuleAndReply() {
     frame::CommandTable table;
     table.SetDefaultDisabledRule(IsButtonCommandDisabled);
     frame::CommandRow row;
@@ -49,6 +50,11 @@ TEST(CommandTableTest, ARowsOwnRuleGreysItElseTheButtonBarsRuleDoes) {
     row.enabled = [](const ButtonState& state) { return state.selectedCount == 1; };
     table.Add(row);
     table.Add(kBtnReply, "compose", [] {});
+    return table;
+}
+
+TEST(CommandTableTest, ARowsOwnRuleGreysItElseTheButtonBarsRuleDoes) {
+    frame::CommandTable table = OneRowRuleAndReply();
 
     ButtonState state;
     state.viewKind = store::kViewMailFolder;
@@ -62,6 +68,56 @@ TEST(CommandTableTest, ARowsOwnRuleGreysItElseTheButtonBarsRuleDoes) {
     state.listHasRows = false;
     EXPECT_TRUE(table.IsDisabled(kBtnReply, state)) << "reply needs rows";
     EXPECT_FALSE(table.IsDisabled(12345, state)) << "a command without a rule is never greyed";
+}
+
+TEST(CommandTableTest, AnAddedRuleNarrowsTheRowsOrTheButtonBarsRule) {
+    frame::CommandTable table = OneRowRuleAndReply();
+    frame::CommandRow range;
+    range.id = 600;
+    range.lastId = 609;
+    range.handler = [](int) {};
+    table.Add(range);
+    auto drafts = [](const ButtonState& state) { return state.currentListId == store::kDraftsListId; };
+    EXPECT_TRUE(table.AddEnableRule(500, drafts));
+    EXPECT_TRUE(table.AddEnableRule(kBtnReply, drafts));
+    EXPECT_FALSE(table.AddEnableRule(603, drafts)) << "a range's rows share one rule";
+    EXPECT_FALSE(table.AddEnableRule(700, drafts));
+
+    ButtonState state;
+    state.viewKind = store::kViewMailFolder;
+    state.listHasRows = true;
+    state.selectedCount = 1;
+    EXPECT_TRUE(table.IsDisabled(500, state));
+    EXPECT_TRUE(table.IsDisabled(kBtnReply, state));
+    state.currentListId = store::kDraftsListId;
+    EXPECT_FALSE(table.IsDisabled(500, state));
+    EXPECT_FALSE(table.IsDisabled(kBtnReply, state));
+    state.selectedCount = 2;
+    EXPECT_TRUE(table.IsDisabled(500, state)) << "the row's own rule still holds";
+    EXPECT_TRUE(table.IsDisabled(kBtnReply, state)) << "so does the button bar's";
+}
+
+TEST(CommandTableTest, DescribingNamesACommandWithoutOverwritingItsOwner) {
+    frame::CommandTable table;
+    frame::CommandRow row;
+    row.id = 500;
+    row.caption = "own(&O)";
+    row.handler = [](int) {};
+    table.Add(row);
+    table.Describe(500, "other(&X)", "Ctrl+O");
+    table.Describe(501, "missing(&M)");
+    EXPECT_EQ(table.MenuText(500), "own(&O)\tCtrl+O");
+    EXPECT_EQ(table.MenuText(501), "missing(&M)");
+    EXPECT_EQ(table.MenuText(502), "");
+    EXPECT_TRUE(table.HasHandler(500));
+    EXPECT_FALSE(table.HasHandler(501)) << "a described row runs nothing";
+    EXPECT_FALSE(table.Dispatch(501));
+
+    EXPECT_TRUE(table.Add(501, "late", [] {})) << "an owner added later takes the described row";
+    EXPECT_EQ(table.MenuText(501), "missing(&M)");
+    EXPECT_TRUE(table.HasHandler(501));
+    EXPECT_EQ(table.Find(501)->owner, "late");
+    EXPECT_FALSE(table.Add(501, "again", [] {}));
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/CommandTable.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/EditCommands.h"
+#include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/MenuBarTable.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -65,12 +68,29 @@ std::vector<MenuFolder> Folders() {
             Folder(6, store::kFolderOutside, -1, 0, "usb")};
 }
 
+// Every command of the bar handled, described as the window describes them.
+const frame::CommandTable& Commands() {
+    static const frame::CommandTable table = [] {
+        frame::CommandTable commands;
+        for (const MenuBarEntry& entry : MenuBarEntries())
+            if (entry.id != 0)
+                commands.Add(entry.id, "test", [] {});
+        commands.Add(kCmdFirstFolderTransferItem, "test", [] {});
+        for (int ordinal = 1; ordinal < store::kFolderCount; ++ordinal)
+            commands.Add(kCmdFirstFolderTransferItem + ordinal, "test", [] {});
+        DescribeMenuBarCommands(commands);
+        return commands;
+    }();
+    return table;
+}
+
 MenuBarContext Context(int viewKind, int listId, int selected = 1) {
     MenuBarContext context;
-    context.viewKind = viewKind;
-    context.currentListId = listId;
-    context.listHasRows = true;
-    context.selectedCount = selected;
+    context.state.viewKind = viewKind;
+    context.state.currentListId = listId;
+    context.state.listHasRows = true;
+    context.state.selectedCount = selected;
+    context.commands = &Commands();
     context.folders = Folders();
     return context;
 }
@@ -89,7 +109,7 @@ TEST(MenuBarStates, TheMailOperationsPopupListsTheFoldersTheSelectionCanGoTo) {
     MenuBarContext sentWithCtrl = Context(store::kViewSent, store::kSentListId);
     sentWithCtrl.ctrlHeld = true;
     MenuBarContext foldersHidden = Context(store::kViewMailFolder, 21001);
-    foldersHidden.treeItemShown = [](int id) { return id != store::kTreeFolderGroupId; };
+    foldersHidden.state.treeItemShown = [](int id) { return id != store::kTreeFolderGroupId; };
     const Case cases[] = {
         {"account folder: its nested folders first, then the user folders under one header",
          Context(store::kViewMailFolder, 21000),
@@ -150,17 +170,18 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
     const std::set<int> emptied = {kCmdSelectAll, kCmdDeleteAllToTrash, kCmdPurgeAllItems, kCmdMarkAllRead};
     const std::set<int> viewing = {kCmdOpenItemInViewer, kSmimeCertificate, kToggleContentView};
     const std::set<int> tools = {kCmdFolderSortingRules, kCmdEditForwardSettings, kCmdCreateMailFolder};
-    auto hasAttachment = [](MenuBarContext& c) { c.firstSelectedFlags = 0x10; };
+    auto hasAttachment = [](MenuBarContext& c) { c.state.firstSelectedFlags = 0x10; };
     const Case cases[] = {
         {"a mail with an attachment", kMenuFile, with(Context(0, 21000), hasAttachment), {}, saving},
         {"a mail without one", kMenuFile, Context(0, 21000), {kCmdSaveAttachmentsOfRow}, saving},
         {"nothing selected, backup hidden", kMenuFile,
-         with(Context(0, 21000, 0), [](MenuBarContext& c) { c.treeItemShown = [](int) { return false; }; }),
+         with(Context(0, 21000, 0),
+              [](MenuBarContext& c) { c.state.treeItemShown = [](int) { return false; }; }),
          saving, saving},
         {"a draft marked as having attachments",
          kMenuFile,
          with(Context(store::kViewDrafts, store::kDraftsListId),
-              [](MenuBarContext& c) { c.firstSelectedInfo = "A"; }),
+              [](MenuBarContext& c) { c.state.firstSelectedInfo = "A"; }),
          {32923, 32788},
          saving},
         {"a draft without",
@@ -173,7 +194,7 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
         {"a draft being edited enables them all",
          kMenuEdit,
          with(Context(store::kViewDrafts, store::kDraftsListId),
-              [](MenuBarContext& c) { c.draftTextEditable = true; }),
+              [](MenuBarContext& c) { c.state.draftTextEditable = true; }),
          {kCmdFindInShownPage},
          editing},
         {"a draft only shown: copy and select all",
@@ -184,12 +205,12 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
         {"a mail: copy, select all and find", kMenuEdit, Context(0, 21000), textEditing, editing},
         {"a mail with the content view hidden",
          kMenuEdit,
-         with(Context(0, 21000), [](MenuBarContext& c) { c.contentViewHidden = true; }),
+         with(Context(0, 21000), [](MenuBarContext& c) { c.state.contentViewHidden = true; }),
          {kCmdEditUndo, kCmdEditCut, kCmdEditPaste, kCmdEditClear, kCmdFindInShownPage},
          editing},
         {"a signed mail",
          kMenuView,
-         with(Context(0, 21000), [](MenuBarContext& c) { c.firstSelectedFlags = 0x1000000; }),
+         with(Context(0, 21000), [](MenuBarContext& c) { c.state.firstSelectedFlags = 0x1000000; }),
          {kCmdOpenItemInViewer},
          viewing},
         {"a sent item",
@@ -199,11 +220,12 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
          viewing},
         {"content view hidden: open in a viewer",
          kMenuView,
-         with(Context(0, 21000), [](MenuBarContext& c) { c.contentViewHidden = true; }),
+         with(Context(0, 21000), [](MenuBarContext& c) { c.state.contentViewHidden = true; }),
          {kSmimeCertificate},
          viewing},
         {"an empty list", kMenuMailOperations,
-         with(Context(0, 21000, 0), [](MenuBarContext& c) { c.listHasRows = false; }), emptied, emptied},
+         with(Context(0, 21000, 0), [](MenuBarContext& c) { c.state.listHasRows = false; }), emptied,
+         emptied},
         {"sent items",
          kMenuMailOperations,
          Context(store::kViewSent, store::kSentListId),
@@ -251,8 +273,9 @@ TEST(MenuBarStates, TheReceiveItemLeadsAndSaysWhatItDoes) {
     MenuBarContext context = Context(0, 21000);
     EXPECT_EQ(BuildMenuBarPopup(kMenuSendReceive, context).items.front().caption, "受信する(&R)\tAlt+R");
     context.receiveBusy = true;
-    context.buttonEnabled = [](int id) { return id != kBtnReply && id != kBtnAddressBook; };
-    context.treeItemShown = [](int id) { return id != store::kPendingListId; };
+    // Web mail: no reply and no address book; no unsent list in the tree.
+    context.state.viewKind = store::kViewWebMail;
+    context.state.treeItemShown = [](int id) { return id != store::kPendingListId; };
     const MenuBarPopupState state = BuildMenuBarPopup(kMenuSendReceive, context);
     EXPECT_EQ(state.items.front().id, kBtnReceive);
     EXPECT_EQ(state.items.front().caption, "受信中止(&R)\tAlt+R");
@@ -267,7 +290,7 @@ TEST(MenuBarStates, ToolsActOnTheShownFolderAndLoseWhatTheTreeHides) {
     MenuBarPopupState state = BuildMenuBarPopup(kMenuTools, context);
     EXPECT_EQ(state.menuTarget, 21004);
     EXPECT_NE(Find(state.items, kCmdBackupAll), nullptr);
-    context.treeItemShown = [](int id) {
+    context.state.treeItemShown = [](int id) {
         return id != store::kTreeBackupId && id != store::kTreeFolderGroupId;
     };
     state = BuildMenuBarPopup(kMenuTools, context);
@@ -277,12 +300,20 @@ TEST(MenuBarStates, ToolsActOnTheShownFolderAndLoseWhatTheTreeHides) {
     EXPECT_EQ(BuildMenuBarPopup(kMenuEdit, context).menuTarget, 0) << "only the tools popup sets the target";
 }
 
-TEST(MenuBarStates, ItemsWithoutAHandlerOrThatTheTableGreysAreGreyed) {
+TEST(MenuBarStates, ItemsWithoutAHandlerOrThatTheirRowsGreyAreGreyed) {
+    frame::CommandTable table;
+    table.Add(kCmdBringBack, "test", [] {});
+    for (int id :
+         {kCmdLauncherDesktop, kCmdLauncherApplications, kCmdLauncherAutostart, kCmdLauncherDriveRoot})
+        table.Add(id, "test", [] {});
+    DescribeMenuBarCommands(table);
+    EXPECT_TRUE(table.AddEnableRule(kCmdBringBack, [](const frame::ButtonState&) { return false; }));
     MenuBarContext context = Context(0, 21000);
-    context.hasHandler = [](int id) { return id != kCmdTakeOut; };
-    context.commandDisabled = [](int id) { return id == kCmdBringBack; };
+    context.commands = &table;
     const MenuBarPopupState state = BuildMenuBarPopup(kMenuUtilities, context);
     EXPECT_FALSE(Find(state.items, kCmdTakeOut)->enabled);
+    EXPECT_EQ(Find(state.items, kCmdTakeOut)->caption, "メール環境を持ち出す(&G)...")
+        << "named though unhandled";
     EXPECT_FALSE(Find(state.items, kCmdBringBack)->enabled);
     const MenuBarItem* launchers = nullptr;
     for (const MenuBarItem& item : state.items)
@@ -302,12 +333,15 @@ TEST(MenuBarStates, TheImportPopupKeepsItsOwnWording) {
               "Outlook Expressの署名をインポートする(&S)...");
 }
 
-TEST(MenuBarStates, EveryCommandStandsInTheBarOnce) {
+TEST(MenuBarStates, EveryCommandStandsInTheBarOnceNamedByItsRow) {
+    frame::CommandTable described;
+    DescribeMenuBarCommands(described);
     std::set<int> seen;
     for (const MenuBarEntry& entry : MenuBarEntries()) {
         if (entry.id == 0)
             continue;
         EXPECT_TRUE(seen.insert(entry.id).second) << entry.id;
+        EXPECT_FALSE(described.MenuText(entry.id).empty()) << entry.id;
         EXPECT_GE(entry.popup, 0);
         EXPECT_LT(entry.popup, kMenuBarPopupCount);
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/CommandTable.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/KeyCommandIds.h"
+#include "mainwnd/MainKeys.h"
 #include "store/ListIds.h"
 
 using namespace mainwnd;
@@ -51,13 +54,24 @@ ShortcutInput Blocked(ShortcutInput in) {
     return in;
 }
 
-using K = ShortcutKind;
 constexpr ShortcutAction kNo{};
+// Posted after the key.
 constexpr ShortcutAction Post(int command) {
-    return {K::PostCommand, command, true};
+    return {command, true, false};
 }
-constexpr ShortcutAction Act(K kind, int value = 0) {
-    return {kind, value, true};
+// Run while the key is handled.
+constexpr ShortcutAction Now(int command) {
+    return {command, true, true};
+}
+
+// The window's keys as the rows hold them.
+const KeyMap& Keys() {
+    static const KeyMap keys = [] {
+        frame::CommandTable table;
+        DescribeMainKeys(table);
+        return KeyMap(table);
+    }();
+    return keys;
 }
 
 struct Case {
@@ -68,10 +82,10 @@ struct Case {
 
 void Check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        const ShortcutAction got = DispatchShortcutKey(c.input);
-        EXPECT_EQ(got.kind, c.action.kind) << c.name;
-        EXPECT_EQ(got.value, c.action.value) << c.name;
+        const ShortcutAction got = Keys().Dispatch(c.input);
+        EXPECT_EQ(got.command, c.action.command) << c.name;
         EXPECT_EQ(got.handled, c.action.handled) << c.name;
+        EXPECT_EQ(got.atOnce, c.action.atOnce) << c.name;
     }
 }
 
@@ -80,7 +94,7 @@ TEST(ShortcutDispatch, AltKeys) {
     ShortcutInput trash = OnList(Key(kKeyF1 + 3, kAlt), store::kViewTrash, store::kTrashListId);
     ShortcutInput sent = OnList(Key(kKeyF1, kAlt), store::kViewSent, store::kSentListId);
     Check({
-        {"Alt+Shift+Home in the web view", Web(Key(kKeyHome, kAlt | kShift)), Act(K::SetHomePosition)},
+        {"Alt+Shift+Home in the web view", Web(Key(kKeyHome, kAlt | kShift)), Now(kKeySetHomePosition)},
         {"Alt+Shift+Home elsewhere", Key(kKeyHome, kAlt | kShift), kNo},
         {"Alt+Ctrl+Shift+Home", Web(Key(kKeyHome, kAlt | kCtrl | kShift)), kNo},
         {"Alt+Shift+another key", Web(Key(kKeyEnter, kAlt | kShift)), kNo},
@@ -115,8 +129,7 @@ TEST(ShortcutDispatch, CtrlShiftKeys) {
     ShortcutInput newFolder = Key('E', kCtrl | kShift);
     newFolder.folderGroupShown = true;
     Check({
-        {"Ctrl+Shift+Tab in the web view", Web(Key(kKeyTab, kCtrl | kShift)),
-         Act(K::SelectAdjacentWebTab, 0)},
+        {"Ctrl+Shift+Tab in the web view", Web(Key(kKeyTab, kCtrl | kShift)), Now(kKeyPrevWebTab)},
         {"Ctrl+Shift+Tab elsewhere", Key(kKeyTab, kCtrl | kShift), kNo},
         {"Ctrl+Shift+Up", Key(kKeyUp, kCtrl | kShift), Post(kMailFontLarger)},
         {"Ctrl+Shift+Down", Key(kKeyDown, kCtrl | kShift), Post(kMailFontSmaller)},
@@ -129,15 +142,15 @@ TEST(ShortcutDispatch, CtrlShiftKeys) {
         {"Ctrl+Shift+F", Key('F', kCtrl | kShift), Post(kBtnSearch)},
         {"Ctrl+Shift+G", Key('G', kCtrl | kShift), Post(kBtnMark)},
         {"Ctrl+Shift+G, mark disabled", Blocked(Key('G', kCtrl | kShift)), kNo},
-        {"Ctrl+Shift+I", Key('I', kCtrl | kShift), Act(K::ShowFirstFolder)},
-        {"Ctrl+Shift+O", Key('O', kCtrl | kShift), Act(K::ShowPending)},
+        {"Ctrl+Shift+I", Key('I', kCtrl | kShift), Now(kKeyShowFirstFolder)},
+        {"Ctrl+Shift+O", Key('O', kCtrl | kShift), Now(kKeyShowPending)},
         {"Ctrl+Shift+R", Key('R', kCtrl | kShift), Post(kBtnReplyAll)},
         {"Ctrl+Shift+R, button hidden", Blocked(Key('R', kCtrl | kShift)), Post(kBtnReplyAll)},
         {"Ctrl+Shift+S", Blocked(Key('S', kCtrl | kShift)), Post(kCmdNewGroupList)},
         {"Ctrl+Shift+T in the web view", Web(Key('T', kCtrl | kShift)), Post(kWebAddTab)},
         {"Ctrl+Shift+T elsewhere", Key('T', kCtrl | kShift), kNo},
         {"Ctrl+Shift+V", Key('V', kCtrl | kShift), Post(kCmdToggleToolView)},
-        {"Ctrl+Shift+W in the web view", Web(Key('W', kCtrl | kShift)), Act(K::DeleteWebTab, -1)},
+        {"Ctrl+Shift+W in the web view", Web(Key('W', kCtrl | kShift)), Now(kKeyDeleteWebTab)},
         {"Ctrl+Shift+W elsewhere", Key('W', kCtrl | kShift), kNo},
         {"Ctrl+Shift+X", Blocked(Key('X', kCtrl | kShift)), Post(kBtnFolderBack)},
         {"Ctrl+Shift+Y", Blocked(Key('Y', kCtrl | kShift)), Post(1819)},
@@ -162,16 +175,16 @@ TEST(ShortcutDispatch, CtrlKeys) {
     ShortcutInput search = Key('E', kCtrl);
     search.quickSearchUsable = true;
     std::vector<Case> cases = {
-        {"Ctrl+Tab in the web view", Web(Key(kKeyTab, kCtrl)), Act(K::SelectAdjacentWebTab, 1)},
+        {"Ctrl+Tab in the web view", Web(Key(kKeyTab, kCtrl)), Now(kKeyNextWebTab)},
         {"Ctrl+Tab elsewhere", Key(kKeyTab, kCtrl), kNo},
         {"Ctrl+Down", Key(kKeyDown, kCtrl), Post(kBtnNextUnread)},
-        {"Ctrl+9 in the web view", Web(Key('9', kCtrl)), Act(K::SelectWebTab, -1)},
+        {"Ctrl+9 in the web view", Web(Key('9', kCtrl)), Now(kKeySelectLastWebTab)},
         {"Ctrl+3 elsewhere", Key('3', kCtrl), kNo},
         {"Ctrl+0 in the web view", Web(Key('0', kCtrl)), kNo},
         {"Ctrl+B", Key('B', kCtrl), Post(kCmdSelectAll)},
-        {"Ctrl+E in the web view", Web(Key('E', kCtrl)), {K::PostCommand, 60112, false}},
+        {"Ctrl+E in the web view", Web(Key('E', kCtrl)), ShortcutAction{60112, false, false}},
         {"Ctrl+E in the web view, find disabled", Blocked(Web(Key('E', kCtrl))), kNo},
-        {"Ctrl+E, quick search usable", search, Act(K::FocusQuickSearch)},
+        {"Ctrl+E, quick search usable", search, Now(kKeyFocusQuickSearch)},
         {"Ctrl+E, quick search hidden", Key('E', kCtrl), kNo},
         {"Ctrl+F", Key('F', kCtrl), Post(kBtnForward)},
         {"Ctrl+F, forward disabled", Blocked(Key('F', kCtrl)), kNo},
@@ -183,7 +196,7 @@ TEST(ShortcutDispatch, CtrlKeys) {
         {"Ctrl+M", Key('M', kCtrl), Post(kBtnReceive)},
         {"Ctrl+M, receive disabled", Blocked(Key('M', kCtrl)), kNo},
         {"Ctrl+N", Key('N', kCtrl), Post(kBtnNewMail)},
-        {"Ctrl+O", Blocked(Key('O', kCtrl)), Act(K::OpenItemInViewer)},
+        {"Ctrl+O", Blocked(Key('O', kCtrl)), Post(kCmdOpenItemInViewer)},
         {"Ctrl+Q", Key('Q', kCtrl), Post(kBtnRead)},
         {"Ctrl+R in the web view", Web(Key('R', kCtrl)), Post(kWebReload)},
         {"Ctrl+R elsewhere", Key('R', kCtrl), Post(kBtnReply)},
@@ -193,7 +206,7 @@ TEST(ShortcutDispatch, CtrlKeys) {
         {"Ctrl+Y", Key('Y', kCtrl), Post(kCmdShowAddressList)},
     };
     for (int n = 0; n < 8; ++n)
-        cases.push_back({"Ctrl+1 to 8 in the web view", Web(Key('1' + n, kCtrl)), Act(K::SelectWebTab, n)});
+        cases.push_back({"Ctrl+1 to 8 in the web view", Web(Key('1' + n, kCtrl)), Now(kKeySelectWebTab + n)});
     // The focused control keeps these.
     for (char key : {'0', 'A', 'C', 'D', 'J', 'L', 'P', 'T', 'U', 'V', 'X', 'Z'})
         cases.push_back({"a Ctrl key of the focused control", Key(key, kCtrl), kNo});
@@ -206,19 +219,19 @@ TEST(ShortcutDispatch, KeysWithoutModifiers) {
     ShortcutInput webBrowser = Focus(Web(Key(kKeyTab)), kFolderTree);
     webBrowser.webBrowserExists = true;
     Check({
-        {"Tab from the tree", Focus(Key(kKeyTab), kFolderTree), Act(K::FocusCurrentList)},
+        {"Tab from the tree", Focus(Key(kKeyTab), kFolderTree), Now(kKeyFocusCurrentList)},
         {"Tab from the tree, no list control", treeWithoutList, kNo},
-        {"Tab from the tree to the web browser", webBrowser, Act(K::FocusWebBrowser)},
+        {"Tab from the tree to the web browser", webBrowser, Now(kKeyFocusWebBrowser)},
         {"Tab from the tree, no web browser", Focus(Web(Key(kKeyTab)), kFolderTree), kNo},
-        {"Tab from the shown list", Focus(Key(kKeyTab), kFolder), Act(K::FocusFolderTree)},
+        {"Tab from the shown list", Focus(Key(kKeyTab), kFolder), Now(kKeyFocusFolderTree)},
         {"Tab from another list", Focus(Key(kKeyTab), store::kTrashListId), kNo},
         {"Tab from another control", Key(kKeyTab), kNo},
-        {"Enter in the address combo", Focus(Web(Key(kKeyEnter)), kWebAddressCombo), Act(K::GoToTypedUrl)},
-        {"Enter in the quick search", Focus(Key(kKeyEnter), kQuickSearchEdit), Act(K::QuickFind)},
+        {"Enter in the address combo", Focus(Web(Key(kKeyEnter)), kWebAddressCombo), Now(kKeyGoToTypedUrl)},
+        {"Enter in the quick search", Focus(Key(kKeyEnter), kQuickSearchEdit), Now(kKeyQuickFind)},
         {"Enter in a list", Focus(Key(kKeyEnter), kFolder), kNo},
-        {"Up on the tree", Focus(Key(kKeyUp), kFolderTree), Act(K::SelectPrevFolder)},
+        {"Up on the tree", Focus(Key(kKeyUp), kFolderTree), Now(kKeySelectPrevFolder)},
         {"Up in a list", Focus(Key(kKeyUp), kFolder), kNo},
-        {"Down on the tree", Focus(Key(kKeyDown), kFolderTree), Act(K::SelectNextFolder)},
+        {"Down on the tree", Focus(Key(kKeyDown), kFolderTree), Now(kKeySelectNextFolder)},
         {"Down in a list", Focus(Key(kKeyDown), kFolder), kNo},
         {"Delete in a folder", Focus(Key(kKeyDelete), kFolder), Post(kBtnDelete)},
         {"Delete in the trash", Focus(Key(kKeyDelete), store::kTrashListId), Post(kBtnDelete)},
@@ -237,13 +250,40 @@ TEST(ShortcutDispatch, KeysWithoutModifiers) {
     });
 }
 
+TEST(ShortcutDispatch, KeyTextsNameTheKeyAndItsModifiers) {
+    struct Case {
+        const char* text;
+        KeyPress key;
+    };
+    const Case cases[] = {
+        {"Ctrl+Shift+E", {'E', false, true, true}},
+        {"Alt+Shift+Home", {kKeyHome, true, false, true}},
+        {"Alt+F7", {kKeyF1 + 6, true, false, false}},
+        {"Return", {kKeyEnter, false, false, false}},
+        {"Shift+Del", {kKeyDelete, false, false, true}},
+        {"Ctrl+9", {'9', false, true, false}},
+        {"F24", {kKeyF1 + 23, false, false, false}},
+        {"F25", {}},
+        {"Meta+A", {}},
+        {"Ctrl+", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const KeyPress key = ParseKey(c.text);
+        EXPECT_EQ(key.key, c.key.key) << c.text;
+        EXPECT_EQ(key.systemKey, c.key.systemKey) << c.text;
+        EXPECT_EQ(key.ctrl, c.key.ctrl) << c.text;
+        EXPECT_EQ(key.shift, c.key.shift) << c.text;
+    }
+}
+
 // The availability test asks about the command's own control.
 TEST(ShortcutDispatch, OnlyTheCommandsOwnControlDecides) {
     ShortcutInput receive = Key('M', kCtrl);
     receive.controlBlocked = [](int id) { return id != kBtnReceive; };
-    EXPECT_EQ(DispatchShortcutKey(receive), Post(kBtnReceive));
+    EXPECT_EQ(Keys().Dispatch(receive), Post(kBtnReceive));
     receive.controlBlocked = [](int id) { return id == kBtnReceive; };
-    EXPECT_EQ(DispatchShortcutKey(receive), kNo);
+    EXPECT_EQ(Keys().Dispatch(receive), kNo);
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+#include "mainwnd/MainKeys.h"
+
+#include <iterator>
+#include <string>
+
+#include "frame/CommandTable.h"
+#include "frame/KeyBinding.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/KeyCommandIds.h"
+#include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
+
+namespace mainwnd {
+
+namespace {
+
+// Commands that no other table of this library names.
+constexpr int kCmdNewFolder = 1617;
+constexpr int kCmdCopyMailToClipboard = 1819;
+constexpr int kCmdFindInWebPage = 60112;
+// The list filters that Alt+F1 to Alt+F7 choose, in key order.
+constexpr int kFilterCommands[] = {9002, 9005, 9008, 9006, 9007, 9009, 9010};
+
+using When = bool (*)(const frame::KeyContext&);
+
+enum How {
+    kPost,   // posted, unless the command's control is hidden or disabled
+    kDirect, // posted whatever its control
+    kPassOn, // posted as kPost, and the key still reaches the focused control
+    kAtOnce, // run while the key is handled, whatever a control
+};
+
+struct Key {
+    int id;
+    const char* key;
+    How how = kPost;
+    When when = nullptr;
+};
+
+bool Web(const frame::KeyContext& at) {
+    return at.viewKind == store::kViewWebMail;
+}
+
+bool NotWeb(const frame::KeyContext& at) {
+    return !Web(at);
+}
+
+bool TreeFocused(const frame::KeyContext& at) {
+    return at.focusControl == kFolderTree;
+}
+
+const Key kKeys[] = {
+    // Alt
+    {kKeySetHomePosition, "Alt+Shift+Home", kAtOnce, Web},
+    {kCmdItemProperties, "Alt+Return"},
+    {kWebHome, "Alt+Home", kPost, Web},
+    {kWebBack, "Alt+Left", kPost, Web},
+    {kWebForward, "Alt+Right", kPost, Web},
+    // Ctrl+Shift
+    {kKeyPrevWebTab, "Ctrl+Shift+Tab", kAtOnce, Web},
+    {kCmdNewFolder, "Ctrl+Shift+E", kPost, [](const frame::KeyContext& at) { return at.folderGroupShown; }},
+    {kKeyShowFirstFolder, "Ctrl+Shift+I", kAtOnce},
+    {kKeyShowPending, "Ctrl+Shift+O", kAtOnce},
+    {kKeyDeleteWebTab, "Ctrl+Shift+W", kAtOnce, Web},
+    {kMailFontLarger, "Ctrl+Shift+Up"},
+    {kMailFontSmaller, "Ctrl+Shift+Down"},
+    {kCmdMarkAllRead, "Ctrl+Shift+A"},
+    {kBtnAddressBook, "Ctrl+Shift+B"},
+    {kCmdNewAddressEntry, "Ctrl+Shift+C"},
+    {kBtnSearch, "Ctrl+Shift+F"},
+    {kBtnMark, "Ctrl+Shift+G"},
+    {kBtnReplyAll, "Ctrl+Shift+R", kDirect},
+    {kCmdNewGroupList, "Ctrl+Shift+S", kDirect},
+    {kWebAddTab, "Ctrl+Shift+T", kPost, Web},
+    {kCmdToggleToolView, "Ctrl+Shift+V"},
+    {kBtnFolderBack, "Ctrl+Shift+X", kDirect},
+    {kCmdCopyMailToClipboard, "Ctrl+Shift+Y", kDirect},
+    {kWebHistory, "Ctrl+Shift+Z", kPost, Web},
+    // Shift
+    {kBtnDelete, "Shift+Del"},
+    // Ctrl
+    {kKeyNextWebTab, "Ctrl+Tab", kAtOnce, Web},
+    // In the web view the page's find is posted and the key still reaches the page.
+    {kCmdFindInWebPage, "Ctrl+E", kPassOn, Web},
+    {kKeyFocusQuickSearch, "Ctrl+E", kAtOnce,
+     [](const frame::KeyContext& at) { return !Web(at) && at.quickSearchUsable; }},
+    {kCmdOpenItemInViewer, "Ctrl+O", kDirect},
+    {kWebReload, "Ctrl+R", kPost, Web},
+    {kBtnReply, "Ctrl+R", kPost, NotWeb},
+    {kBtnNextUnread, "Ctrl+Down"},
+    {kCmdSelectAll, "Ctrl+B"},
+    {kBtnForward, "Ctrl+F"},
+    {kToggleContentView, "Ctrl+G"},
+    {kWebFavorites, "Ctrl+H", kPost, Web},
+    {kShowItemAgain, "Ctrl+I"},
+    {kBtnRedirect, "Ctrl+K"},
+    {kBtnReceive, "Ctrl+M"},
+    {kBtnNewMail, "Ctrl+N"},
+    {kBtnRead, "Ctrl+Q"},
+    {kCmdToggleSearchView, "Ctrl+S"},
+    {kCmdToggleMainButtons, "Ctrl+W"},
+    {kCmdShowAddressList, "Ctrl+Y"},
+    // No modifier. Tab goes from the folder tree to the shown list (in the web-mail view the
+    // selected tab's browser) and from the shown list back to the tree; it ends there too, or the
+    // focus chain would carry the focus past the tree at once.
+    {kKeyFocusWebBrowser, "Tab", kAtOnce,
+     [](const frame::KeyContext& at) {
+         return TreeFocused(at) && at.currentListId == 0 && at.webBrowserExists;
+     }},
+    {kKeyFocusCurrentList, "Tab", kAtOnce,
+     [](const frame::KeyContext& at) {
+         return TreeFocused(at) && at.currentListId != 0 && at.currentListHasControl;
+     }},
+    {kKeyFocusFolderTree, "Tab", kAtOnce,
+     [](const frame::KeyContext& at) {
+         return !TreeFocused(at) && at.currentListId != 0 && at.focusControl == at.currentListId;
+     }},
+    {kKeyGoToTypedUrl, "Return", kAtOnce,
+     [](const frame::KeyContext& at) { return at.focusControl == kWebAddressCombo; }},
+    {kKeyQuickFind, "Return", kAtOnce,
+     [](const frame::KeyContext& at) { return at.focusControl == kQuickSearchEdit; }},
+    {kKeySelectPrevFolder, "Up", kAtOnce, TreeFocused},
+    {kKeySelectNextFolder, "Down", kAtOnce, TreeFocused},
+    {kBtnDelete, "Del", kPost,
+     [](const frame::KeyContext& at) { return store::IsItemListId(at.focusControl); }},
+    {kWebId, "F1", kPost, Web},
+    {kWebPassword, "F2", kPost, Web},
+};
+
+frame::KeyBinding Binding(const char* key, How how, When when) {
+    frame::KeyBinding binding;
+    binding.key = key;
+    if (when)
+        binding.when = when;
+    binding.direct = how == kDirect || how == kAtOnce;
+    binding.passOn = how == kPassOn;
+    binding.atOnce = how == kAtOnce;
+    return binding;
+}
+
+} // namespace
+
+void DescribeMainKeys(frame::CommandTable& table) {
+    for (const Key& key : kKeys)
+        table.AddKey(key.id, Binding(key.key, key.how, key.when));
+    // The list filters only apply to a mail folder or the junk list.
+    for (int i = 0; i < static_cast<int>(std::size(kFilterCommands)); ++i)
+        table.AddKey(kFilterCommands[i], Binding(("Alt+F" + std::to_string(i + 1)).c_str(), kPost,
+                                                 [](const frame::KeyContext& at) {
+                                                     return store::IsFolderOrJunkListId(at.currentListId);
+                                                 }));
+    for (int tab = 0; tab <= kKeySelectLastWebTab - kKeySelectWebTab; ++tab)
+        table.AddKey(kKeySelectWebTab + tab,
+                     Binding(("Ctrl+" + std::to_string(tab + 1)).c_str(), kAtOnce, Web));
+}
+
+} // namespace mainwnd

@@ -1,0 +1,214 @@
+#include "mainwnd/MenuBarCommands.h"
+
+#include <string_view>
+
+#include "common/MailRecords.h"
+#include "frame/CommandTable.h"
+#include "mainwnd/ButtonEnabling.h"
+#include "mainwnd/ControlIds.h"
+#include "mainwnd/EditCommands.h"
+#include "mainwnd/MenuBarTable.h"
+#include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
+
+namespace mainwnd {
+
+namespace {
+
+struct CommandText {
+    int id;
+    std::string_view caption; // "&" before the access key
+    std::string_view shortcut = {};
+};
+
+// Captions and keys of the commands whose owners give none of their own.
+const CommandText kTexts[] = {
+    {kCmdSaveAsHtml, "名前を付けてHTML保存(&H)..."},
+    {kCmdSaveAsText, "名前を付けてテキスト保存(&A)..."},
+    {kCmdSaveAttachmentsOfRow, "添付ファイルを保存(&F)..."},
+    {kBtnPrint, "印刷する(&P)...", "Alt+P"},
+    {store::kCmdFindAll, "全体を検索する(&S)...", "Alt+S"},
+    {store::kCmdFindBackup, "バックアップフォルダを検索する(&B)..."},
+    {kCmdMinimizeToTray, "タスクトレイにしまう(&T)"},
+    {kCmdEditUndo, "元に戻す(&U)", "Ctrl+Z"},
+    {kCmdEditCut, "切り取り(&T)", "Ctrl+X"},
+    {kCmdEditCopy, "コピー(&C)", "Ctrl+C"},
+    {kCmdEditPaste, "貼り付け(&P)", "Ctrl+V"},
+    {kCmdEditClear, "削除(&D)", "Ctrl+D"},
+    {kCmdEditSelectAll, "全て選択(&A)", "Ctrl+A"},
+    {kCmdFindInShownPage, "メール内検索(&F)"},
+    {kCmdToggleMainButtons, "メインボタンの表示を切り替える(&B)", "Ctrl+W"},
+    {kCmdToggleSearchView, "検索ビューの表示を切り替える(&S)", "Ctrl+S"},
+    {kCmdToggleToolView, "ツールビューの表示を切り替える(&T)", "Ctrl+V"},
+    {kToggleContentView, "コンテンツビューの表示を切り替える(&C)", "Ctrl+G"},
+    {kBtnHtml, "HTML表示とテキスト表示を切り替える(&H)", "Alt+O"},
+    {kBtnFullScreen, "アイテム全画面表示する(&Z)", "Alt+C"},
+    {kCmdOpenItemInViewer, "アイテムを別画面で表示する(&D)"},
+    {kSmimeCertificate, "電子証明書を表示する(&V)"},
+    {kBtnNextUnread, "次の未読メールを表示する(&G)", "Alt+G"},
+    {kBtnReceive, "受信する(&R)", "Alt+R"},
+    {kCmdServerOperations, "メールサーバーを操作する(&S)"},
+    {kBtnNewMail, "新規に作成する(&N)...", "Alt+N"},
+    {kBtnReply, "返信する(&Y)...", "Alt+Y"},
+    {kBtnReplyAll, "全員に返信する(&Z)...", "Alt+Q"},
+    {kBtnForward, "転送する(&X)...", "Alt+X"},
+    {kBtnRedirect, "回送する(&K)...", "Alt+K"},
+    {kBtnSend, "未送信メールを送信する(&W)", "Alt+W"},
+    {kCmdShowAddressList, "宛先リストを表示する(&B)...", "Ctrl+Y"},
+    {kCmdNewTemplateText, "定型文書を作成する(&F)..."},
+    {kCmdSelectAll, "全てのアイテムを選択する(&A)", "Ctrl+A"},
+    {kCmdMarkAllRead, "全てのメールを既読にする(&R)"},
+    {kCmdDeleteAllToTrash, "全てのメールを削除(ごみ箱へ移動)する(&D)"},
+    {kCmdPurgeAllItems, "全てのアイテムを完全削除する(&P)"},
+    {kBtnSettings, "設定(&U)...", "Alt+U"},
+    {kCmdMakeSignature, "署名を作成する(&S)..."},
+    {kCmdCustomizeScreen, "画面全体のカスタマイズ(&A)..."},
+    {kCmdCustomizeTreeItems, "ツリービューの表示アイテムのカスタマイズ(&I)..."},
+    {kCmdCustomizeListItems, "リストビューの表示アイテムのカスタマイズ(&L)..."},
+    {kCmdCreateMailFolder, "メールフォルダを作成する(&F)..."},
+    {store::kCmdManageFolders, "メールフォルダを管理する(&M)..."},
+    {kCmdFolderSortingRules, "振り分け条件を設定する(&D)..."},
+    {kCmdEditForwardSettings, "自動回送メールを設定する(&K)..."},
+    {kCmdRebuildAllLists, "全てのメールリストを再構築する(&X)"},
+    {kCmdBackupAll, "一斉バックアップする(&B)..."},
+    {kCmdImportSignatures, "Outlook Expressの署名をインポートする(&S)..."},
+    {kCmdImportServers, "Outlook Expressのサーバーをインポートする(&E)..."},
+    {kCmdImportContactsFolder, "Windows アドレス帳をインポートする(&A)..."},
+    {kCmdImportCsvAddresses, "CSVファイルを宛先リストへインポートする(&V)..."},
+    {kCmdImportVCard, "vCardファイルを宛先リストへインポートする(&C)..."},
+    {kCmdTakeOut, "メール環境を持ち出す(&G)..."},
+    {kCmdBringBack, "メール環境を持ち帰る(&R)..."},
+    {kCmdLauncherDesktop, "デスクトップに作成(&D)"},
+    {kCmdLauncherApplications, "プログラムフォルダへ作成(&P)"},
+    {kCmdLauncherAutostart, "スタートアップフォルダへ作成(&U)"},
+    {kCmdLauncherDriveRoot, "起動ドライブのルートへ作成(&S)"},
+    {kCmdShowHelp, "ヘルプを表示する(&H)..."},
+    {kCmdOnlineHelp, "オンラインヘルプを表示する(&O)"},
+    {kCmdShortcutList, "ショートカットキー一覧(&K)"},
+    {kCmdWebShortcutList, "ショートカットキー一覧（Webメール)(&W)"},
+    {kCmdHelpFont, "ヘルプファイルのフォントを変更する(&F)..."},
+    {kCmdBugReportMail, "バグ報告、要望事項のメール(&B)..."},
+    {kCmdUninstallNotes, "このソフトの削除にあたって(&D)..."},
+    {kCmdAbout, "バージョン情報(&V)..."},
+};
+
+using Rule = bool (*)(const ButtonState&);
+
+struct EnableRule {
+    int id;
+    Rule rule;
+};
+
+bool Selected(const ButtonState& s) {
+    return s.selectedCount > 0;
+}
+
+bool SendItemsView(const ButtonState& s) {
+    return s.viewKind >= store::kViewPending && s.viewKind <= store::kViewSent;
+}
+
+bool ReceivedAndSelected(const ButtonState& s) {
+    return store::IsReceivedMailView(s.viewKind) && Selected(s);
+}
+
+bool SaveAttachments(const ButtonState& s) {
+    if (!Selected(s))
+        return false;
+    if (store::IsReceivedMailView(s.viewKind))
+        return (s.firstSelectedFlags & common::kHeaderHasAttachment) != 0;
+    if (SendItemsView(s))
+        return s.firstSelectedInfo.starts_with("A");
+    return true;
+}
+
+// The address list and the web-mail view have no text to edit or copy.
+bool ListWithText(const ButtonState& s) {
+    return s.currentListId != 0 && s.currentListId != store::kAddressListId;
+}
+
+bool DraftBeingEdited(const ButtonState& s) {
+    return ListWithText(s) && s.currentListId == store::kDraftsListId && s.draftTextEditable;
+}
+
+bool ShownPageSearchable(const ButtonState& s) {
+    return store::IsReceivedMailListId(s.currentListId) && !s.contentViewHidden;
+}
+
+bool CertificateOfSelection(const ButtonState& s) {
+    const bool signedOrSealed =
+        (s.firstSelectedFlags & (common::kHeaderSigned | common::kHeaderEncrypted)) != 0;
+    return s.certificatesAvailable && store::IsReceivedMailListId(s.currentListId) && Selected(s) &&
+           signedOrSealed;
+}
+
+template <int Button> bool ButtonOn(const ButtonState& s) {
+    return ButtonEnabled(Button, s);
+}
+
+bool SendPending(const ButtonState& s) {
+    return ButtonEnabled(kBtnSend, s) && s.TreeItemShown(store::kPendingListId);
+}
+
+bool EmptiesReceivedFolder(const ButtonState& s) {
+    return s.listHasRows && store::IsReceivedMailView(s.viewKind) && store::IsFolderListId(s.currentListId);
+}
+
+bool PurgesList(const ButtonState& s) {
+    return s.listHasRows &&
+           !(store::IsReceivedMailView(s.viewKind) && store::IsFolderListId(s.currentListId));
+}
+
+// Sorting rules belong to a folder whose directory is there, below an account's own folder.
+bool FolderSortable(const ButtonState& s) {
+    return s.shownFolderExists && !s.shownFolderIsAccountTop;
+}
+
+bool FolderForwardable(const ButtonState& s) {
+    return s.shownFolderExists && s.TreeItemShown(store::kPendingListId);
+}
+
+const EnableRule kRules[] = {
+    {kCmdSaveAttachmentsOfRow, SaveAttachments},
+    {kCmdSaveAsHtml, ReceivedAndSelected},
+    {kCmdSaveAsText, ReceivedAndSelected},
+    {store::kCmdFindBackup, [](const ButtonState& s) { return s.TreeItemShown(store::kTreeBackupId); }},
+    {kCmdEditUndo, DraftBeingEdited},
+    {kCmdEditCut, DraftBeingEdited},
+    {kCmdEditPaste, DraftBeingEdited},
+    {kCmdEditClear, DraftBeingEdited},
+    {kCmdEditCopy, ListWithText},
+    {kCmdEditSelectAll, ListWithText},
+    {kCmdFindInShownPage, ShownPageSearchable},
+    {kCmdOpenItemInViewer,
+     [](const ButtonState& s) { return s.contentViewHidden && ButtonEnabled(kBtnFullScreen, s); }},
+    {kBtnHtml, ButtonOn<kBtnHtml>},
+    {kSmimeCertificate, CertificateOfSelection},
+    {kToggleContentView, [](const ButtonState& s) { return store::IsReceivedMailView(s.viewKind); }},
+    {kBtnNewMail, ButtonOn<kBtnNewMail>},
+    {kBtnReply, ButtonOn<kBtnReply>},
+    {kBtnReplyAll, ButtonOn<kBtnReplyAll>},
+    {kBtnForward, ButtonOn<kBtnForward>},
+    {kBtnRedirect, ButtonOn<kBtnRedirect>},
+    {kBtnSend, SendPending},
+    {kCmdShowAddressList, ButtonOn<kBtnAddressBook>},
+    {kCmdNewTemplateText, [](const ButtonState& s) { return s.TreeItemShown(store::kDraftsListId); }},
+    {kCmdSelectAll, [](const ButtonState& s) { return s.listHasRows; }},
+    {kCmdMarkAllRead,
+     [](const ButtonState& s) { return s.listHasRows && store::IsReceivedMailView(s.viewKind); }},
+    {kCmdDeleteAllToTrash, EmptiesReceivedFolder},
+    {kCmdPurgeAllItems, PurgesList},
+    {kCmdCreateMailFolder, [](const ButtonState& s) { return s.folderCount < store::kFolderCount; }},
+    {kCmdFolderSortingRules, FolderSortable},
+    {kCmdEditForwardSettings, FolderForwardable},
+};
+
+} // namespace
+
+void DescribeMenuBarCommands(frame::CommandTable& table) {
+    for (const CommandText& text : kTexts)
+        table.Describe(text.id, std::string(text.caption), std::string(text.shortcut));
+    for (const EnableRule& rule : kRules)
+        table.AddEnableRule(rule.id, rule.rule);
+}
+
+} // namespace mainwnd
