@@ -84,18 +84,4 @@ std::vector<AddressCompletion> GetAddressCompletions(std::span<const AddressComp
     return found;
 }
 
-std::string JoinGroupMembers(const CAddressEntry& group) {
-    std::string joined;
-    for (const GroupMember& member : group.members) {
-        const std::string form =
-            common::FormatDisplayAddress(QuoteDisplayName(member.recipientName), member.address);
-        if (form.empty())
-            continue;
-        if (!joined.empty())
-            joined += ",";
-        joined += form;
-    }
-    return joined;
-}
-
 } // namespace addressbook

@@ -50,7 +50,4 @@ struct AddressCompletion {
 std::vector<AddressCompletion> GetAddressCompletions(std::span<const AddressCompletionRow> rows,
                                                      std::string_view typed);
 
-// A group's members as one recipient text: each member's display form, joined with ",".
-std::string JoinGroupMembers(const CAddressEntry& group);
-
 } // namespace addressbook

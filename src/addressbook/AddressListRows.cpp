@@ -17,19 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
-            return false;
-    return true;
-}
-
 void SetCell(store::ListRow& row, const store::ColumnLayout& columns, int item, std::string text) {
     const int column = columns.ColumnOf(item);
     if (column < 0)
@@ -55,7 +42,7 @@ bool FileExistsWithTxtExt(const std::string& path) {
     if (!fs::is_regular_file(path, ec))
         return false;
     const std::string extension = fs::path(path).extension().string();
-    return BeginsWithNoCase(extension, ".txt");
+    return common::StartsWithNoCase(extension, ".txt");
 }
 
 store::ListRow MakeAddressEntryRow(const store::ColumnLayout& columns, const CAddressEntry& entry) {
@@ -174,15 +161,8 @@ std::vector<GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {
 
 std::string JoinMemberAddresses(const std::vector<GroupMember>& members) {
     std::string joined;
-    for (const GroupMember& member : members) {
-        const std::string form =
-            common::FormatDisplayAddress(QuoteDisplayName(member.recipientName), member.address);
-        if (form.empty())
-            continue;
-        if (!joined.empty())
-            joined += ',';
-        joined += form;
-    }
+    for (const GroupMember& member : members)
+        common::AppendDisplayAddress(joined, member.recipientName, member.address);
     return joined;
 }
 
@@ -208,14 +188,14 @@ std::string FindAddressBookEntry(const store::ListPane& pane, std::string_view p
         const std::string& name = pane.rows.Cell(row, nameColumn);
         if (kind == CompletionKind::kGroup) {
             const std::string groupName = fs::path(pane.rows.Cell(row, fileColumn)).stem().string();
-            if (!BeginsWithNoCase(groupName, prefix))
+            if (!common::StartsWithNoCase(groupName, prefix))
                 continue;
             cursor = row + 1;
             return name + " " + groupName;
         }
         const std::string_view compared =
             kind == CompletionKind::kAddress ? std::string_view(address) : store::SkipLeadingQuote(name);
-        if (!BeginsWithNoCase(compared, prefix))
+        if (!common::StartsWithNoCase(compared, prefix))
             continue;
         cursor = row + 1;
         return common::FormatDisplayAddress(name, address);

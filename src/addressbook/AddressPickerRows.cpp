@@ -29,18 +29,6 @@ void AddLine(std::vector<std::string>& lines, const std::string& name, const std
 
 } // namespace
 
-bool MatchTypeAheadPrefix(std::string_view text, std::string_view typed) {
-    if (text.size() < typed.size())
-        return false;
-    for (size_t i = 0; i < typed.size(); ++i) {
-        const auto a = static_cast<unsigned char>(text[i]);
-        const auto b = static_cast<unsigned char>(typed[i]);
-        if (a != b && (a | 0x20) != (b | 0x20))
-            return false;
-    }
-    return true;
-}
-
 void PreparePickerPane(const store::ListPane& addressList, store::ListPane& picker) {
     picker.rows.Clear();
     picker.listId = addressList.listId;
@@ -65,7 +53,7 @@ std::vector<store::ListRow> PickerRows(const store::ListPane& addressList, std::
         if (!typed.empty()) {
             bool taken = false;
             for (int column : matched)
-                if (column >= 0 && MatchTypeAheadPrefix(addressList.rows.Cell(row, column), typed)) {
+                if (column >= 0 && common::StartsWithNoCase(addressList.rows.Cell(row, column), typed)) {
                     taken = true;
                     break;
                 }

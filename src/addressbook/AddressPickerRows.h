@@ -14,10 +14,6 @@
 
 namespace addressbook {
 
-// True when `text` begins with `typed`: each typed byte equals the text's byte or differs from
-// it only in the bit 0x20, so ASCII letters match without case. An empty typed text matches.
-bool MatchTypeAheadPrefix(std::string_view text, std::string_view typed);
-
 // The picker's pane made ready to show the address list's rows: the same list id, columns,
 // widths, colours and sort state; rows emptied; its clicks are the dialog's.
 void PreparePickerPane(const store::ListPane& addressList, store::ListPane& picker);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "parser/HtmlText.h"
+#include "common/HtmlEscape.h"
 #include "platform/Codepage.h"
 #include "platform/FileDescriptor.h"
 
@@ -23,12 +23,12 @@ std::string Format(const char* format, int a, int b, int c, int d = 0, int e = 0
 }
 
 std::string Row(const char* label, const std::string& value) {
-    return std::string(kCell) + label + "</TD><TD>" + parser::EscapeHtmlText(value) + "</TD></TR>\r\n";
+    return std::string(kCell) + label + "</TD><TD>" + common::EscapeHtmlText(value) + "</TD></TR>\r\n";
 }
 
 std::string AreaRow(const char* label, const std::string& value, int rows = 1) {
     return std::string(kCell) + label + "</TD><TD><TEXTAREA cols=78 rows=" + std::to_string(rows) + ">" +
-           parser::EscapeHtmlText(value) + "</TEXTAREA></TD></TR>\r\n";
+           common::EscapeHtmlText(value) + "</TEXTAREA></TD></TR>\r\n";
 }
 
 } // namespace
@@ -107,16 +107,16 @@ void BroadcastLog::WriteRow(const std::tm& time, const std::string& name, const 
     ++m_rows;
     Write("<TR><TD align=center>" + std::to_string(m_rows) + "</TD><TD>" +
           Format("%02d:%02d:%02d", time.tm_hour, time.tm_min, time.tm_sec) + "</TD><TD width=200>" +
-          (name.empty() ? std::string("　") : parser::EscapeHtmlText(name)) + "</TD><TD width=200>" +
-          parser::EscapeHtmlText(address) + "</TD><TD align=center>" + std::to_string(result) +
-          "</TD><TD align=center>" + (note.empty() ? std::string("　") : parser::EscapeHtmlText(note)) +
+          (name.empty() ? std::string("　") : common::EscapeHtmlText(name)) + "</TD><TD width=200>" +
+          common::EscapeHtmlText(address) + "</TD><TD align=center>" + std::to_string(result) +
+          "</TD><TD align=center>" + (note.empty() ? std::string("　") : common::EscapeHtmlText(note)) +
           "</TD></TR>\r\n");
 }
 
 void BroadcastLog::Abort(const std::string& errorText) {
     if (!IsOpen())
         return;
-    Write("</TBODY></TABLE>\r\n<br>" + parser::EscapeHtmlText(errorText) + "<br>\r\n</BODY></HTML>\r\n");
+    Write("</TBODY></TABLE>\r\n<br>" + common::EscapeHtmlText(errorText) + "<br>\r\n</BODY></HTML>\r\n");
     Close();
 }
 

@@ -1,6 +1,5 @@
 #include "addressbook/BroadcastMemberMail.h"
 
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,16 +15,6 @@
 namespace addressbook {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
-    if (line.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 std::string_view LineEnd(std::string_view line) {
     if (line.ends_with("\r\n"))
@@ -101,7 +90,7 @@ std::string ReplaceMemberFrom(std::string_view mail, std::string_view name, std:
         if (inFrom && (line.front() == ' ' || line.front() == '\t'))
             continue; // the old From went on here
         inFrom = false;
-        if (!replaced && StartsWithNoCase(line, "From:")) {
+        if (!replaced && common::StartsWithNoCase(line, "From:")) {
             replaced = inFrom = true;
             out += MemberFromLine(name, address);
             const std::string_view end = LineEnd(line);

@@ -19,9 +19,9 @@ namespace addressbook {
 namespace fs = std::filesystem;
 
 int ClassifyEmailParams(std::string_view params) {
-    if (ContainsNoCase(params, "PREF"))
+    if (common::ContainsNoCase(params, "PREF"))
         return 2;
-    return ContainsNoCase(params, "INTERNET") ? 1 : 0;
+    return common::ContainsNoCase(params, "INTERNET") ? 1 : 0;
 }
 
 std::string EncodeQuotedPrintableNote(std::string_view note, size_t firstLineUsed) {
@@ -134,7 +134,7 @@ void ParseVCardItem(std::string_view bytes, CAddressEntry& entry) {
             else if (rank == 1 && fallbackInternet.empty())
                 fallbackInternet = address;
             else if (rank == 0 && fallbackOther.empty() &&
-                     (property.params.empty() || ContainsNoCase(property.params, "TYPE=")))
+                     (property.params.empty() || common::ContainsNoCase(property.params, "TYPE=")))
                 fallbackOther = address; // other programs' plain and typed lines
         } else if (common::MatchPrefixNoCase(line, "X-SERVER:")) {
             entry.sendAccount = DecodeVCardValue(property.value, form);

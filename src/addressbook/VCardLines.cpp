@@ -54,15 +54,6 @@ std::string Unescape(std::string_view text) {
 
 } // namespace
 
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-    if (word.size() > text.size())
-        return false;
-    for (size_t pos = 0; pos + word.size() <= text.size(); ++pos)
-        if (common::MatchPrefixNoCase(text.substr(pos), word))
-            return true;
-    return false;
-}
-
 // The physical lines of the file, each cut at its first CR or LF and after kVCardMaxLineBytes
 // bytes (never inside a character); the rest of a longer line is dropped, so it can never be
 // read as a line of its own.
@@ -99,8 +90,7 @@ VCardProperty SplitVCardProperty(std::string_view line) {
 }
 
 bool PropertyNameIs(const VCardProperty& property, std::string_view name) {
-    return property.name.size() == name.size() &&
-           common::MatchPrefixNoCase(property.name, name) == name.size();
+    return common::EqualsNoCase(property.name, name);
 }
 
 std::string DecodeVCardValue(std::string_view raw, const VCardValueForm& form) {
@@ -118,9 +108,9 @@ bool EndsWithEquals(std::string_view line) {
 
 VCardValueForm ValueFormOf(const VCardProperty& property, VCardVersion version) {
     VCardValueForm form;
-    form.utf8 = version == VCardVersion::Utf8 || ContainsNoCase(property.params, "CHARSET=UTF-8");
+    form.utf8 = version == VCardVersion::Utf8 || common::ContainsNoCase(property.params, "CHARSET=UTF-8");
     form.guessUtf8 = version == VCardVersion::None;
-    form.quotedPrintable = ContainsNoCase(property.params, "QUOTED-PRINTABLE");
+    form.quotedPrintable = common::ContainsNoCase(property.params, "QUOTED-PRINTABLE");
     form.escaped = version == VCardVersion::Utf8;
     return form;
 }

@@ -8,9 +8,6 @@
 
 namespace addressbook {
 
-// True when `word` occurs in `text`, ASCII letters compared without case.
-bool ContainsNoCase(std::string_view text, std::string_view word);
-
 // The lines of a file, each cut at its first CR or LF and after kVCardMaxLineBytes bytes (never
 // inside a character); the rest of a longer line is dropped, so it can never be read as a line
 // of its own.

@@ -1,17 +1,9 @@
 #include "app/StartHandOff.h"
 
-#include <strings.h>
-
+#include "compose/MailtoLink.h"
 #include "platform/SingleInstance.h"
 
 namespace app {
-namespace {
-
-bool BeginsWithMailto(const std::string& text) {
-    return text.size() >= 7 && strncasecmp(text.c_str(), "mailto:", 7) == 0;
-}
-
-} // namespace
 
 StartDecision DecideStart(platform::SingleInstance& instance, const std::string& commandLine,
                           int handOverTimeoutMs) {
@@ -26,7 +18,7 @@ StartDecision DecideStart(platform::SingleInstance& instance, const std::string&
         break;
     }
     decision.run = false;
-    const std::string message = BeginsWithMailto(commandLine) ? commandLine : std::string("show");
+    const std::string message = compose::IsMailtoLink(commandLine) ? commandLine : std::string("show");
     if (instance.SendToFirst(message, handOverTimeoutMs))
         return decision;
     decision.exitCode = 1;

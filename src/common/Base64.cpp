@@ -1,76 +1,70 @@
 #include "common/Base64.h"
 
-#include <optional>
-
-#include <array>
-
 #include "common/BodyEncoding.h"
 #include "common/JisConvert.h"
 #include "common/KanaWidth.h"
 
 namespace common {
-namespace {
-
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr uint8_t kBad = 255;
-constexpr uint8_t kSkip = 254; // blank, tab, CR, LF: not a digit and not counted in a group
-
-constexpr std::array<uint8_t, 256> MakeDigitTable() {
-    std::array<uint8_t, 256> table{};
-    for (auto& entry : table)
-        entry = kBad;
-    for (size_t i = 0; i < kAlphabet.size(); ++i)
-        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<uint8_t>(i);
-    table[' '] = kSkip;
-    table['\t'] = kSkip;
-    table['\r'] = kSkip;
-    table['\n'] = kSkip;
-    return table;
-}
-
-constexpr std::array<uint8_t, 256> kDigitTable = MakeDigitTable();
-
-} // namespace
 
 int Base64DigitValue(char c) {
-    uint8_t value = kDigitTable[static_cast<unsigned char>(c)];
+    uint8_t value = kBase64DigitTable[static_cast<unsigned char>(c)];
     return value < 64 ? value : -1;
 }
 
-uint8_t Base64DigitValue2(char c) {
-    uint8_t value = kDigitTable[static_cast<unsigned char>(c)];
-    return value < 64 ? value : kBad;
-}
-
 char Base64EncodeDigit(int value) {
-    return kAlphabet[static_cast<unsigned>(value) & 63];
+    return kBase64Alphabet[static_cast<unsigned>(value) & 63];
 }
 
-std::string Base64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+namespace {
+
+// Writes the base64 of `bytes` with "=" padding at `to`; answers the end of what it wrote.
+char* EncodeTo(std::string_view bytes, char* to) {
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         uint32_t group = static_cast<unsigned char>(bytes[i]) << 16 |
                          static_cast<unsigned char>(bytes[i + 1]) << 8 |
                          static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[group >> 18];
-        out += kAlphabet[(group >> 12) & 63];
-        out += kAlphabet[(group >> 6) & 63];
-        out += kAlphabet[group & 63];
+        *to++ = kBase64Alphabet[group >> 18];
+        *to++ = kBase64Alphabet[(group >> 12) & 63];
+        *to++ = kBase64Alphabet[(group >> 6) & 63];
+        *to++ = kBase64Alphabet[group & 63];
     }
     size_t rest = bytes.size() - i;
     if (rest > 0) {
         uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
         if (rest == 2)
             group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kAlphabet[group >> 18];
-        out += kAlphabet[(group >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
-        out += '=';
+        *to++ = kBase64Alphabet[group >> 18];
+        *to++ = kBase64Alphabet[(group >> 12) & 63];
+        *to++ = rest == 2 ? kBase64Alphabet[(group >> 6) & 63] : '=';
+        *to++ = '=';
     }
+    return to;
+}
+
+constexpr size_t EncodedSize(size_t bytes) {
+    return (bytes + 2) / 3 * 4;
+}
+
+} // namespace
+
+std::string Base64Encode(std::string_view bytes) {
+    std::string out(EncodedSize(bytes.size()), '\0');
+    EncodeTo(bytes, out.data());
     return out;
+}
+
+void AppendBase64Lines(std::string& out, std::string_view bytes, size_t lineChars) {
+    const size_t lineBytes = lineChars / 4 * 3;
+    const size_t lines = (bytes.size() + lineBytes - 1) / lineBytes;
+    const size_t start = out.size();
+    out.resize(start + EncodedSize(bytes.size()) + lines * 2);
+    char* to = out.data() + start;
+    for (size_t i = 0; i < bytes.size(); i += lineBytes) {
+        to = EncodeTo(bytes.substr(i, lineBytes), to);
+        *to++ = '\r';
+        *to++ = '\n';
+    }
 }
 
 std::string Base64DecodeText(std::string_view text, bool fromJis) {
@@ -79,11 +73,11 @@ std::string Base64DecodeText(std::string_view text, bool fromJis) {
     size_t pos = 0;
     while (pos < text.size()) {
         // Gather the next four digits; the end of the text fills the group with bad ones.
-        uint8_t digits[4] = {kBad, kBad, kBad, kBad};
+        uint8_t digits[4] = {kBase64Bad, kBase64Bad, kBase64Bad, kBase64Bad};
         int count = 0;
         while (count < 4 && pos < text.size()) {
-            uint8_t value = kDigitTable[static_cast<unsigned char>(text[pos++])];
-            if (value != kSkip)
+            uint8_t value = kBase64DigitTable[static_cast<unsigned char>(text[pos++])];
+            if (value != kBase64Skip)
                 digits[count++] = value;
         }
         if (count == 0)
@@ -111,19 +105,6 @@ std::string Base64EncodeJis(std::string_view utf8) {
 }
 
 std::optional<std::string> Base64DecodeStrict(std::string_view text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return -1;
-    };
     if (text.size() % 4 != 0)
         return std::nullopt;
     std::string out;
@@ -135,7 +116,7 @@ std::optional<std::string> Base64DecodeStrict(std::string_view text) {
             padding = text[pos + 2] == '=' ? 2 : 1;
         unsigned group = 0;
         for (std::size_t i = 0; i < 4; ++i) {
-            int v = i < 4 - padding ? value(text[pos + i]) : 0;
+            int v = i < 4 - padding ? Base64DigitValue(text[pos + i]) : 0;
             if (v < 0)
                 return std::nullopt;
             group = group << 6 | static_cast<unsigned>(v);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include "common/PathUtil.h"
@@ -137,7 +136,7 @@ std::vector<std::string> RenameMailFolder(const fs::path& mailRoot, AccountTable
         for (const CMailAccount& account : accounts) {
             if (account.popServer.empty())
                 break;
-            if (strcasecmp(folderName.c_str(), MakeSafeFileName(account.popServer).c_str()) == 0) {
+            if (EqualsNoCase(folderName, MakeSafeFileName(account.popServer))) {
                 isServerFolder = true;
                 break;
             }
@@ -200,7 +199,7 @@ void ClearFolderFiles(int mode, const fs::path& folder, const fs::path& mailRoot
     for (const fs::directory_entry& entry : fs::directory_iterator(target, ec)) {
         if (!entry.is_regular_file(ec) && !entry.is_symlink(ec))
             continue;
-        if (mode == 4 && strcasecmp(entry.path().extension().c_str(), ".eml") != 0)
+        if (mode == 4 && !EqualsNoCase(entry.path().extension().string(), ".eml"))
             continue;
         if (!fs::remove(entry.path(), ec)) {
             fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);

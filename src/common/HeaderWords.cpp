@@ -24,19 +24,6 @@ struct EncodedWord {
     size_t next = 0; // the position after "?=" and the blanks after it
 };
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (x != b[i])
-            return false;
-    }
-    return true;
-}
-
 bool IsCharsetChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '.' || c == ':' || c == '+' || c == '(' || c == ')' || c == '*';
@@ -75,10 +62,7 @@ bool ParseEncodedWord(std::string_view s, size_t pos, EncodedWord& word) {
     word.kind = ClassifyCharset(charset);
     if (word.kind == WordCharset::Other) {
         word.charset.assign(charset);
-        for (char& c : word.charset) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
+        LowerAsciiInPlace(word.charset);
         if (!platform::IsKnownCharset(word.charset.c_str()))
             return false;
     }

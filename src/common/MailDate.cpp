@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "common/TextUtil.h"
+
 namespace common {
 
 namespace {
@@ -192,17 +194,6 @@ std::string OffsetText(long offsetSeconds) {
     std::snprintf(text, sizeof text, "%c%02ld%02ld", offsetSeconds < 0 ? '-' : '+', minutes / 60,
                   minutes % 60);
     return text;
-}
-
-// `text` begins with `prefix`, compared without case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (Upper(text[i]) != Upper(prefix[i]))
-            return false;
-    }
-    return true;
 }
 
 // Reads one or two digits at `pos` into `value` and moves past them.

@@ -92,10 +92,6 @@ bool IsAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && MatchPrefixNoCase(text.substr(text.size() - tail.size()), tail) != 0;
-}
-
 bool IsValidUtf8(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
         size_t length = Utf8CharLengthAt(text, pos);

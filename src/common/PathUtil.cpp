@@ -126,6 +126,14 @@ std::string GetFileExtOfPath(std::string_view path) {
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
 }
 
+bool IsPathInFolderNoCase(std::string_view path, std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (folder.empty() || !StartsWithNoCase(path, folder))
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder == "/";
+}
+
 char FindInvalidFileNameChar(std::string_view name) {
     // ASCII bytes never occur inside a multi-byte UTF-8 character.
     std::size_t pos = name.find_first_of("\"*/:<>?\\|");

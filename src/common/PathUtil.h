@@ -36,6 +36,11 @@ std::string GetFolderOfPath(std::string_view path);
 std::string GetFileTitleOfPath(std::string_view path);
 std::string GetFileExtOfPath(std::string_view path);
 
+// True when `path` is `folder` or lies below it, names compared without ASCII case; the folder's
+// trailing "/" do not count. A folder whose name merely begins alike ("Store2" for "Store") is
+// another folder; an empty folder holds nothing.
+bool IsPathInFolderNoCase(std::string_view path, std::string_view folder);
+
 // The first of  " * / : < > ? \ |  in a name, else 0.
 char FindInvalidFileNameChar(std::string_view name);
 // A name that every file system takes: \ " < > ? / : | * become A B C D E F G H I, any other

@@ -1,7 +1,6 @@
 #include "common/SettingsFile.h"
 
 #include <cstdio>
-#include <strings.h>
 #include <unordered_map>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "common/SecretBox.h"
 #include "common/SettingLine.h"
 #include "common/StoredPath.h"
+#include "common/TextUtil.h"
 #include "platform/Codepage.h"
 #include "platform/Profile.h"
 
@@ -298,7 +298,7 @@ void readLine(const Binding& b, std::string_view value, ReadState& state) {
     case Kind::Version:
         if (takesText(value)) {
             state.versionSeen = true;
-            state.otherVersion = strcasecmp(std::string(value).c_str(), kProgramVersion) != 0;
+            state.otherVersion = !EqualsNoCase(value, kProgramVersion);
         }
         break;
     }

@@ -6,10 +6,6 @@ namespace common {
 
 namespace {
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -22,14 +18,12 @@ std::size_t MatchPrefix(std::string_view text, std::string_view prefix) {
     return prefix.size();
 }
 
-std::size_t MatchPrefixNoCase(std::string_view text, std::string_view prefix) {
-    if (prefix.empty() || text.size() < prefix.size())
-        return 0;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
-            return 0;
+std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t pos) {
+    for (; pos <= text.size() && text.size() - pos >= word.size(); ++pos) {
+        if (StartsWithNoCase(text, pos, word))
+            return pos;
     }
-    return prefix.size();
+    return std::string_view::npos;
 }
 
 std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
@@ -102,11 +96,15 @@ std::size_t Utf8CharLengthAt(std::string_view text, std::size_t pos) {
 }
 
 std::string LowerCaseDbcs(std::string_view text) {
-    // Bytes of a multi-byte UTF-8 character are all 0x80 or above and never look like A-Z.
     std::string lowered(text);
-    for (char& c : lowered)
-        c = LowerAscii(c);
+    LowerAsciiInPlace(lowered);
     return lowered;
+}
+
+void LowerAsciiInPlace(std::string& text) {
+    // Bytes of a multi-byte UTF-8 character are all 0x80 or above and never look like A-Z.
+    for (char& c : text)
+        c = LowerAsciiChar(c);
 }
 
 bool HasNonAscii(std::string_view text) {
@@ -210,6 +208,14 @@ std::string FormatDisplayAddress(std::string_view name, std::string_view address
         out.append(address);
     }
     return out;
+}
+
+void AppendDisplayAddress(std::string& list, std::string_view name, std::string_view address) {
+    if (name.empty() && address.empty())
+        return;
+    if (!list.empty())
+        list += ',';
+    list += FormatDisplayAddress(name, address);
 }
 
 bool IsNotInCommaList(std::string_view list, std::string_view address) {

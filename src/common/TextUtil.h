@@ -11,8 +11,46 @@ namespace common {
 // The prefix's length when `text` begins with it (bytes compared exactly), else 0.
 // An empty prefix gives 0, so an empty key never matches a settings line.
 std::size_t MatchPrefix(std::string_view text, std::string_view prefix);
-// The same with A-Z compared as a-z; every other byte is compared exactly.
-std::size_t MatchPrefixNoCase(std::string_view text, std::string_view prefix);
+
+// Letters without case, the one set of them: only A-Z and a-z are folded, whatever the locale;
+// every other byte (all of non-ASCII) is compared exactly.
+constexpr char LowerAsciiChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAsciiChar(a[i]) != LowerAsciiChar(b[i]))
+            return false;
+    }
+    return true;
+}
+// An empty prefix or suffix is found in every text.
+inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+// Whether the text from `pos` on begins with `prefix`; false when `pos` lies past the end.
+inline bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view prefix) {
+    return pos <= text.size() && StartsWithNoCase(text.substr(pos), prefix);
+}
+inline bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+// The position of the first `word` in `text` from `pos` on, or npos.
+std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t pos = 0);
+inline bool ContainsNoCase(std::string_view text, std::string_view word) {
+    return FindNoCase(text, word) != std::string_view::npos;
+}
+// The prefix's length when `text` begins with it, else 0; an empty prefix gives 0 (MatchPrefix).
+// Inline: the mail parser runs it for nearly every token of every header.
+inline std::size_t MatchPrefixNoCase(std::string_view text, std::string_view prefix) {
+    return !prefix.empty() && StartsWithNoCase(text, prefix) ? prefix.size() : 0;
+}
+// A copy with A-Z lowered; every other character (all of non-ASCII) unchanged.
+std::string LowerCaseDbcs(std::string_view text);
+// The same in place, for a buffer kept from text to text.
+void LowerAsciiInPlace(std::string& text);
 
 // Position of the first byte from `pos` on that is not a blank (space); the text's size when none.
 std::size_t SkipSpaces(std::string_view text, std::size_t pos = 0);
@@ -30,8 +68,6 @@ std::string CutAtLineEndDbcs(std::string_view text);
 // (a stray continuation byte, an overlong or cut sequence, or `pos` at the end).
 std::size_t Utf8CharLengthAt(std::string_view text, std::size_t pos);
 
-// A copy with A-Z lowered; every other character (all of non-ASCII) unchanged.
-std::string LowerCaseDbcs(std::string_view text);
 // True when the text holds a byte of 0x80 or above.
 bool HasNonAscii(std::string_view text);
 
@@ -70,6 +106,9 @@ int CompareUrls(std::string_view a, std::string_view b);
 // "<", ">" or a double quote is quoted (QuoteName with kListNameSpecials), so the text splits back
 // into the same name.
 std::string FormatDisplayAddress(std::string_view name, std::string_view address);
+// Appends FormatDisplayAddress(name, address) to a recipient list, after a "," when the list is
+// not empty; nothing when the name and the address are both empty.
+void AppendDisplayAddress(std::string& list, std::string_view name, std::string_view address);
 // True when `address` equals no item of a comma-separated list (compared exactly; the list is read
 // up to its first empty item); also true when either is empty.
 bool IsNotInCommaList(std::string_view list, std::string_view address);

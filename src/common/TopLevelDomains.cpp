@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "common/TextUtil.h"
+
 namespace common {
 
 namespace {
@@ -42,11 +44,7 @@ bool IsKnownTopLevelDomain(std::string_view label) {
     // No entry is longer than six letters; a longer label cannot match.
     if (label.empty() || label.size() > 6)
         return false;
-    std::string lower(label);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lower = LowerCaseDbcs(label);
     const auto& table = lower.size() == 2 ? std::span<const std::string_view>(kCountryCodes)
                                           : std::span<const std::string_view>(kGenericNames);
     return std::binary_search(table.begin(), table.end(), std::string_view(lower));

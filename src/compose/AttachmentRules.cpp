@@ -1,8 +1,9 @@
 #include "compose/AttachmentRules.h"
 
+#include "common/TextUtil.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <system_error>
 
@@ -80,13 +81,6 @@ AttachDeletion PlanAttachDeletion(int items, std::vector<int> selected) {
 
 namespace {
 
-std::string LowerExtension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 bool StartsWithInterpreterLine(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::array<char, 2> head{};
@@ -99,7 +93,7 @@ bool IsRunnableAttachment(const fs::path& path) {
     static constexpr std::array kRunnable = {".desktop", ".appimage", ".sh",  ".bash", ".zsh", ".csh",
                                              ".ksh",     ".py",       ".pl",  ".rb",   ".php", ".jar",
                                              ".run",     ".bin",      ".exe", ".bat",  ".cmd", ".com"};
-    const std::string extension = LowerExtension(path);
+    const std::string extension = common::LowerCaseDbcs(path.extension().string());
     if (std::find(kRunnable.begin(), kRunnable.end(), extension) != kRunnable.end())
         return true;
     std::error_code ec;

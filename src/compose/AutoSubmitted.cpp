@@ -27,11 +27,7 @@ std::string Keyword(std::string_view value) {
         keyword.remove_prefix(1);
     while (!keyword.empty() && IsBlank(keyword.back()))
         keyword.remove_suffix(1);
-    std::string lowered(keyword);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
+    return common::LowerCaseDbcs(keyword);
 }
 
 } // namespace

@@ -1,23 +1,14 @@
 #include "compose/BodyTagParser.h"
 
-#include "common/TextUtil.h"
 #include <cctype>
 #include <cstdio>
+
+#include "common/PercentEscapes.h"
+#include "common/TextUtil.h"
 
 namespace compose {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
-    if (at > text.size() || text.size() - at < word.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    }
-    return true;
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -48,7 +39,7 @@ void ReadPoints(std::string_view tag, size_t at, int& points) {
     size_t end = at;
     while (end < tag.size() && std::isdigit(static_cast<unsigned char>(tag[end])))
         ++end;
-    if (end == at || end - at > 6 || !StartsWithNoCase(tag, end, "pt"))
+    if (end == at || end - at > 6 || !common::StartsWithNoCase(tag, end, "pt"))
         return;
     points = std::stoi(std::string(tag.substr(at, end - at)));
 }
@@ -76,22 +67,6 @@ void ReadCssText(std::string_view tag, size_t at, std::string& value) {
     value = std::string(tag.substr(at, end - at));
 }
 
-// A file URL's escapes ("%20") back to the bytes of the path; a "%" without two hex digits stays.
-std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && common::HexDigitValue(text[i + 1]) >= 0 &&
-            common::HexDigitValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(common::HexDigitValue(text[i + 1]) * 16 +
-                                     common::HexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 void ReadImage(std::string_view tag, size_t at, std::string& image) {
     at = SkipBlanks(tag, at);
     std::string value;
@@ -106,8 +81,8 @@ void ReadImage(std::string_view tag, size_t at, std::string& image) {
     }
     // "file:///C:/x.gif" and "file:///home/x.gif" both name local paths: keep the path's own
     // leading slash on this system.
-    if (StartsWithNoCase(value, 0, "file://")) {
-        value = PercentDecoded(std::string_view(value).substr(7));
+    if (common::StartsWithNoCase(value, 0, "file://")) {
+        value = common::DecodePercentEscapes(std::string_view(value).substr(7));
         while (value.size() > 1 && value[0] == '/' && value[1] == '/')
             value.erase(0, 1);
         if (value.size() > 2 && value[0] == '/' && std::isalpha(static_cast<unsigned char>(value[1])) &&
@@ -119,7 +94,7 @@ void ReadImage(std::string_view tag, size_t at, std::string& image) {
 
 // A CSS property name followed by blanks and ":"; answers the position after the colon.
 bool MatchCssName(std::string_view tag, size_t at, std::string_view name, size_t& after) {
-    if (!StartsWithNoCase(tag, at, name))
+    if (!common::StartsWithNoCase(tag, at, name))
         return false;
     size_t next = SkipBlanks(tag, at + name.size());
     if (next >= tag.size() || tag[next] != ':')
@@ -131,9 +106,9 @@ bool MatchCssName(std::string_view tag, size_t at, std::string_view name, size_t
 void ParseTag(std::string_view tag, BodyDefaults& values) {
     for (size_t at = 0; at < tag.size(); ++at) {
         size_t after = 0;
-        if (StartsWithNoCase(tag, at, "text="))
+        if (common::StartsWithNoCase(tag, at, "text="))
             ReadColor(tag, at + 5, values.textColor);
-        else if (StartsWithNoCase(tag, at, "bgColor="))
+        else if (common::StartsWithNoCase(tag, at, "bgColor="))
             ReadColor(tag, at + 8, values.backgroundColor);
         else if (MatchCssName(tag, at, "font-size", after))
             ReadPoints(tag, after, values.points);
@@ -141,7 +116,7 @@ void ParseTag(std::string_view tag, BodyDefaults& values) {
             ReadCssText(tag, after, values.fontName);
         else if (MatchCssName(tag, at, "font-weight", after))
             ReadCssText(tag, after, values.weight);
-        else if (StartsWithNoCase(tag, at, "background="))
+        else if (common::StartsWithNoCase(tag, at, "background="))
             ReadImage(tag, at + 11, values.backgroundImage);
     }
 }
@@ -158,7 +133,7 @@ void ParseBodyTag(std::string_view html, BodyDefaults& values) {
         }
         if (quoted || c != '<')
             continue;
-        if (StartsWithNoCase(html, at, "<body") && at + 5 < html.size() && IsBlank(html[at + 5])) {
+        if (common::StartsWithNoCase(html, at, "<body") && at + 5 < html.size() && IsBlank(html[at + 5])) {
             size_t end = html.find('>', at);
             if (end == std::string_view::npos)
                 end = html.size();

@@ -7,11 +7,11 @@
 #include "common/AddressSplit.h"
 #include "common/Base64.h"
 #include "common/DataFolder.h"
+#include "common/HtmlEscape.h"
 #include "common/StoredPath.h"
 #include "common/TextUtil.h"
 #include "compose/HeaderEncoding.h"
 #include "compose/MimeBody.h"
-#include "parser/HtmlText.h"
 #include "store/SendItemRecordFile.h"
 
 namespace fs = std::filesystem;
@@ -68,7 +68,7 @@ std::string ToHeader(const std::string& name, const std::string& address) {
 // An HTML source with the name, escaped, in place of both placeholders: "&lt;NAME&gt;" as the
 // editor writes the typed text, and a raw "<NAME>" typed into the source.
 std::string WithHtmlName(const std::string& html, const std::string& name) {
-    const std::string escaped = parser::EscapeHtmlText(name);
+    const std::string escaped = common::EscapeHtmlText(name);
     return addressbook::ReplacePlaceholder(addressbook::ReplaceNamePlaceholder(html, true, escaped),
                                            addressbook::kNamePlaceholder, escaped);
 }

@@ -1,7 +1,5 @@
 #include "compose/ComposeLaunch.h"
 
-#include <strings.h>
-
 #include "common/AddressSplit.h"
 #include "common/TextUtil.h"
 #include "store/AccountResolve.h"
@@ -13,13 +11,9 @@ namespace {
 
 constexpr const char* kQuoteHeaderStart = "\r\n----- Original Message -----\r\n";
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
-
 // A whole "To: " or "Cc: " line without its label.
 std::string WithoutLabel(std::string_view line, std::string_view label) {
-    if (StartsWithNoCase(line, label)) {
+    if (common::StartsWithNoCase(line, label)) {
         line.remove_prefix(label.size());
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
@@ -27,13 +21,9 @@ std::string WithoutLabel(std::string_view line, std::string_view label) {
     return std::string(line);
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool ListHoldsAddress(std::string_view list, std::string_view address) {
     for (const common::AddressListItem& item : common::SplitAddressList(list))
-        if (EqualNoCase(item.address, address))
+        if (common::EqualsNoCase(item.address, address))
             return true;
     return false;
 }
@@ -155,7 +145,7 @@ std::string OneHeaderLine(std::string_view value) {
 }
 
 std::string ReplySubject(std::string_view subject) {
-    return StartsWithNoCase(subject, "Re:") ? std::string(subject) : "Re: " + std::string(subject);
+    return common::StartsWithNoCase(subject, "Re:") ? std::string(subject) : "Re: " + std::string(subject);
 }
 
 std::string QuoteText(std::string_view text) {

@@ -81,7 +81,7 @@ bool PublishWebCopy(const std::string& mailFile, const std::string& webAddress, 
     parser::LoadMailFile(request, header);
     const fs::path work = parser::GetTempTextPath(env.dataFolder).parent_path();
     int counter = 0;
-    const fs::path page = parser::RenderTextMailAsHtml(text, header, -1, request.page, work, counter);
+    const fs::path page = parser::RenderTextMailAsHtml(text, header, request.page, work, counter);
     const std::string fileName = webAddress.substr(webAddress.rfind('/') + 1);
     const fs::path named = page.parent_path() / fileName;
     std::error_code ec;

@@ -1,5 +1,7 @@
 #include "compose/HtmlImages.h"
 
+#include "common/HtmlEscape.h"
+#include "common/PercentEscapes.h"
 #include "common/TextUtil.h"
 #include "compose/HtmlTags.h"
 #include "compose/HtmlText.h"
@@ -22,7 +24,7 @@ std::string SchemeOf(std::string_view value) {
     for (std::size_t i = 0; i < colon; ++i) {
         if (!IsSchemeChar(value[i], i == 0))
             return {};
-        scheme += static_cast<char>((value[i] >= 'A' && value[i] <= 'Z') ? value[i] - 'A' + 'a' : value[i]);
+        scheme += common::LowerAsciiChar(value[i]);
     }
     return scheme;
 }
@@ -59,7 +61,7 @@ template <typename Visit> void ForEachImageTag(std::string_view page, std::size_
         // Raw text elements hold no tags.
         if (!tag.closing && (html::NameIs(tag.name, "script") || html::NameIs(tag.name, "style") ||
                              html::NameIs(tag.name, "textarea") || html::NameIs(tag.name, "title"))) {
-            const std::size_t close = html::FindEndTag(page, i, html::LowerName(tag.name));
+            const std::size_t close = html::FindEndTag(page, i, common::LowerCaseDbcs(tag.name));
             if (close == std::string_view::npos)
                 return;
             i = close;
@@ -90,18 +92,7 @@ std::string PathOfFileUrl(std::string_view url) {
         const std::size_t slash = rest.find('/');
         rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash);
     }
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && common::HexDigitValue(rest[i + 1]) >= 0 &&
-            common::HexDigitValue(rest[i + 2]) >= 0) {
-            path += static_cast<char>(common::HexDigitValue(rest[i + 1]) * 16 +
-                                      common::HexDigitValue(rest[i + 2]));
-            i += 2;
-        } else {
-            path += rest[i];
-        }
-    }
-    return path;
+    return common::DecodePercentEscapes(rest);
 }
 
 ImageReference FindNextImageReference(std::string_view page, std::size_t pos) {
@@ -149,13 +140,15 @@ std::string RewriteImageSources(std::string_view page, const std::filesystem::pa
             const std::string stored = folder.empty() ? id : (folder / id).generic_string();
             value = wasUrl && !folder.empty() ? FileUrlOfPath(stored) : stored;
         }
-        std::string quotedValue;
-        for (char c : value)
-            quotedValue += c == '"'   ? std::string("&quot;")
-                           : c == '&' ? std::string("&amp;")
-                                      : std::string(1, c);
         out.append(attribute.name);
-        out += "=\"" + quotedValue + "\"";
+        out += "=\"";
+        // Inside double quotes only the quote and "&" are markup; the value is a path or a content id.
+        for (char c : value)
+            if (c == '"' || c == '&')
+                out += common::HtmlReference(c);
+            else
+                out += c;
+        out += '"';
         return true;
     });
     out.append(page.substr(copied));

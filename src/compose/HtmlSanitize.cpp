@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/TextUtil.h"
 #include "compose/HtmlTags.h"
 
 namespace compose {
@@ -29,7 +30,7 @@ bool IsScriptUrl(std::string_view rawValue) {
     for (char c : html::DecodeReferences(rawValue)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte > 0x20 && byte != 0x7F)
-            compact += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+            compact += common::LowerAsciiChar(c);
         if (compact.size() >= 11)
             break;
     }
@@ -37,7 +38,7 @@ bool IsScriptUrl(std::string_view rawValue) {
 }
 
 bool IsUnsafeAttribute(const html::Attribute& attribute) {
-    const std::string name = html::LowerName(attribute.name);
+    const std::string name = common::LowerCaseDbcs(attribute.name);
     return name.starts_with("on") || (attribute.hasValue && IsScriptUrl(attribute.rawValue));
 }
 
@@ -134,7 +135,7 @@ std::string SanitizeHtmlForEditing(std::string_view page) {
         if (!html::ReadTag(page, i, tag))
             break; // the browser drops a tag the text ends in
         i = tag.end;
-        const std::string name = html::LowerName(tag.name);
+        const std::string name = common::LowerCaseDbcs(tag.name);
         if (IsOneOf(name, kRawRemoved) || IsOneOf(name, kNestedRemoved) || name == "embed" ||
             name == "param") {
             if (!tag.closing && IsOneOf(name, kRawRemoved))

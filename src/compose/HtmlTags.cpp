@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "common/TextUtil.h"
+
 namespace compose::html {
 
 namespace {
@@ -13,10 +15,6 @@ bool IsAsciiLetter(char c) {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The named references a mail page uses; any other name stays as text.
@@ -127,20 +125,8 @@ bool ReadTag(std::string_view html, std::size_t pos, Tag& tag) {
     return false;
 }
 
-std::string LowerName(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower)
-        c = Lower(c);
-    return lower;
-}
-
 bool NameIs(std::string_view name, std::string_view lowerName) {
-    if (name.size() != lowerName.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (Lower(name[i]) != lowerName[i])
-            return false;
-    return true;
+    return common::EqualsNoCase(name, lowerName);
 }
 
 const Attribute* FindAttribute(const Tag& tag, std::string_view lowerName) {
@@ -199,8 +185,8 @@ std::size_t DecodeReferenceAt(std::string_view html, std::size_t pos, std::strin
             int digit = -1;
             if (c >= '0' && c <= '9')
                 digit = c - '0';
-            else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f')
-                digit = Lower(c) - 'a' + 10;
+            else if (hex && common::LowerAsciiChar(c) >= 'a' && common::LowerAsciiChar(c) <= 'f')
+                digit = common::LowerAsciiChar(c) - 'a' + 10;
             if (digit < 0)
                 return 0;
             value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);

@@ -48,8 +48,6 @@ struct Tag {
 
 // Reads the start or end tag at `pos`; false when the text ends inside it (the browser drops it).
 bool ReadTag(std::string_view html, std::size_t pos, Tag& tag);
-// `name` in ASCII lower case.
-std::string LowerName(std::string_view name);
 // True when `name` equals `lowerName` without regard to ASCII case.
 bool NameIs(std::string_view name, std::string_view lowerName);
 // The first attribute named `lowerName`, or null.

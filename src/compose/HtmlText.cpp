@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/HtmlEscape.h"
+#include "common/TextUtil.h"
 #include "compose/HtmlTags.h"
 
 namespace compose {
@@ -98,20 +100,11 @@ std::string TextToHtml(std::string_view text) {
         case ' ':
             out += "&nbsp;";
             break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
         default:
-            out += c;
+            if (const std::string_view reference = common::HtmlReference(c); !reference.empty())
+                out += reference;
+            else
+                out += c;
         }
     }
     return out;
@@ -156,7 +149,7 @@ std::string HtmlToPlainText(std::string_view page) {
                 i = SkipOneLineEnd(page, i);
             } else if (IsSkippedElement(tag.name) || html::NameIs(tag.name, "textarea")) {
                 // Raw text up to its end tag: nothing for style, script and title, kept for textarea.
-                const std::string lowerName = html::LowerName(tag.name);
+                const std::string lowerName = common::LowerCaseDbcs(tag.name);
                 std::size_t close = html::FindEndTag(page, i, lowerName);
                 if (close == std::string_view::npos)
                     close = page.size();

@@ -1,8 +1,9 @@
 #include "compose/LinkAddress.h"
 
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "common/TextUtil.h"
 
 namespace compose {
 
@@ -21,7 +22,7 @@ bool IsAllowedLinkAddress(std::string_view address) {
         }
         if (c == '/' || c == '?' || c == '#')
             break;
-        scheme += static_cast<char>(std::tolower(u));
+        scheme += common::LowerAsciiChar(c);
     }
     if (address.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return false;

@@ -1,7 +1,6 @@
 #include "compose/MailtoLink.h"
 
-#include <strings.h>
-
+#include "common/PercentEscapes.h"
 #include "common/TextUtil.h"
 
 namespace compose {
@@ -17,37 +16,14 @@ std::string WithoutChars(std::string text, std::string_view drop) {
 
 std::string HeaderValue(std::string_view raw) {
     using namespace std::string_view_literals;
-    return WithoutChars(PercentDecode(raw), "\r\n\0"sv);
-}
-
-bool KeyIs(std::string_view key, const char* name) {
-    const std::string_view wanted(name);
-    return key.size() == wanted.size() && strncasecmp(key.data(), name, wanted.size()) == 0;
+    return WithoutChars(common::DecodePercentEscapes(raw), "\r\n\0"sv);
 }
 
 } // namespace
 
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = common::HexDigitValue(text[i + 1]);
-            const int low = common::HexDigitValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 MailtoFields ParseMailto(std::string_view link) {
     using namespace std::string_view_literals;
-    if (link.size() >= kScheme.size() && strncasecmp(link.data(), kScheme.data(), kScheme.size()) == 0)
+    if (IsMailtoLink(link))
         link.remove_prefix(kScheme.size());
     MailtoFields fields;
     const size_t question = link.find('?');
@@ -65,19 +41,23 @@ MailtoFields ParseMailto(std::string_view link) {
             continue;
         const std::string_view key = pair.substr(0, equals);
         const std::string_view value = pair.substr(equals + 1);
-        if (KeyIs(key, "cc")) {
+        if (common::EqualsNoCase(key, "cc")) {
             const std::string cc = HeaderValue(value);
             if (!cc.empty())
                 fields.cc += (fields.cc.empty() ? "" : ",") + cc;
-        } else if (KeyIs(key, "subject") && !haveSubject) {
+        } else if (common::EqualsNoCase(key, "subject") && !haveSubject) {
             fields.subject = HeaderValue(value);
             haveSubject = true;
-        } else if (KeyIs(key, "body") && !haveBody) {
-            fields.body = WithoutChars(PercentDecode(value), "\0"sv);
+        } else if (common::EqualsNoCase(key, "body") && !haveBody) {
+            fields.body = WithoutChars(common::DecodePercentEscapes(value), "\0"sv);
             haveBody = true;
         }
     }
     return fields;
+}
+
+bool IsMailtoLink(std::string_view text) {
+    return common::StartsWithNoCase(text, kScheme);
 }
 
 } // namespace compose

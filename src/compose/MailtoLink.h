@@ -20,7 +20,7 @@ struct MailtoFields {
 // or files. Repeated cc fields are joined with ",", a repeated subject or body keeps the first.
 MailtoFields ParseMailto(std::string_view link);
 
-// Percent-decodes a text ("%41" -> "A"); a "%" without two hexadecimal digits stays as it is.
-std::string PercentDecode(std::string_view text);
+// True when the text begins with the "mailto:" scheme, in any case.
+bool IsMailtoLink(std::string_view text);
 
 } // namespace compose

@@ -72,14 +72,6 @@ bool LinesFit(std::string_view text) {
     return text.size() - start <= kMaxLineOctets;
 }
 
-void AppendBase64Lines(std::string& out, std::string_view bytes) {
-    constexpr std::size_t kChunk = 57; // 76 characters a line
-    for (std::size_t i = 0; i < bytes.size(); i += kChunk) {
-        out += common::Base64Encode(bytes.substr(i, kChunk));
-        out += "\r\n";
-    }
-}
-
 // The page with the charset of its META content type (or META charset) in the head set to `charset`.
 std::string SetMetaCharset(std::string_view page, std::string_view charset) {
     std::string out;
@@ -231,7 +223,7 @@ void AppendTextPart(std::string& out, std::string_view page) {
     } else {
         out += "Content-Type: text/plain;\tcharset=\"utf-8\"\r\n";
         out += "Content-Transfer-Encoding: base64\r\n\r\n";
-        AppendBase64Lines(out, CrLfLines(text));
+        common::AppendBase64Lines(out, CrLfLines(text));
     }
     out += "\r\n";
 }

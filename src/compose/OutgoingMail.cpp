@@ -70,18 +70,6 @@ std::string WrapUtf8(std::string_view utf8, int width) {
 
 namespace {
 
-// Base64 in lines of 76 characters, each ended by CR-LF.
-std::string Base64Lines(std::string_view bytes) {
-    const std::string encoded = common::Base64Encode(bytes);
-    std::string out;
-    out.reserve(encoded.size() + encoded.size() / kBase64LineLength * 2 + 2);
-    for (std::size_t i = 0; i < encoded.size(); i += kBase64LineLength) {
-        out.append(encoded, i, kBase64LineLength);
-        out += "\r\n";
-    }
-    return out;
-}
-
 // The text of a pending-folder copy of a redirected mail, opened first when it was stored sealed;
 // nothing when it cannot be read.
 std::optional<std::string> ReadRedirectedMail(const std::string& storedPath,
@@ -200,7 +188,8 @@ PlainBody EncodePlainBody(std::string_view utf8, int replyKind, const OutgoingMa
     if (wrap)
         text = WrapUtf8(text, settings.wrapWidth);
     body.utf8 = true;
-    body.text = Base64Lines(text);
+    body.text.clear();
+    common::AppendBase64Lines(body.text, text, kBase64LineLength);
     return body;
 }
 

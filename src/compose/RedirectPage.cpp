@@ -37,7 +37,7 @@ std::filesystem::path RenderRedirectPage(const RedirectPageRequest& request) {
     parser::LoadMailFile(parse, header, parsed);
     int counter = request.pageCounter;
     std::filesystem::path page =
-        parser::RenderTextMailAsHtml(text, header, -1, request.context, request.workFolder, counter);
+        parser::RenderTextMailAsHtml(text, header, request.context, request.workFolder, counter);
     return std::filesystem::exists(page, ec) ? page : std::filesystem::path();
 }
 

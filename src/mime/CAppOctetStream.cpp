@@ -53,16 +53,6 @@ std::optional<OpenFile> OpenForReading(const fs::path& path) {
     return OpenFile{std::move(handle), S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0};
 }
 
-// One block as base64 lines: 54 bytes a line, since 54 is a multiple of three the base64 of the
-// whole block cut every 72 characters is the same as each group encoded on its own.
-void AppendBase64Lines(std::string_view block, std::string& body) {
-    const std::string text = common::Base64Encode(block);
-    for (std::size_t pos = 0; pos < text.size(); pos += kLineChars) {
-        body.append(text, pos, kLineChars);
-        body += "\r\n";
-    }
-}
-
 // The open file's bytes as base64 lines and a final CR-LF; false when a read fails.
 bool WriteBase64(OpenFile& file, std::string& body) {
     const std::uintmax_t need = CAppOctetStream::Base64FileTextSize(file.size);
@@ -73,7 +63,8 @@ bool WriteBase64(OpenFile& file, std::string& body) {
     while (true) {
         const std::size_t got = std::fread(block.get(), 1, CAppOctetStream::kBlockSize, file.handle.get());
         if (got > 0)
-            AppendBase64Lines(std::string_view(block.get(), got), body);
+            // The block is a whole number of 54-byte lines: its lines are those of the whole file.
+            common::AppendBase64Lines(body, std::string_view(block.get(), got), kLineChars);
         if (got < CAppOctetStream::kBlockSize) {
             ok = !std::ferror(file.handle.get());
             break;

@@ -4,30 +4,12 @@
 #include <bit>
 #include <cstring>
 
+#include "common/Base64.h"
 #include "common/MailRecords.h"
 
 namespace parser {
 
 namespace {
-
-constexpr uint8_t kBad = 255;
-constexpr uint8_t kSkip = 254; // blank, tab, CR, LF: not a digit and not counted in a group
-
-constexpr std::array<uint8_t, 256> MakeDigitTable() {
-    constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::array<uint8_t, 256> table{};
-    for (auto& entry : table)
-        entry = kBad;
-    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
-        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<uint8_t>(i);
-    table[' '] = kSkip;
-    table['\t'] = kSkip;
-    table['\r'] = kSkip;
-    table['\n'] = kSkip;
-    return table;
-}
-
-constexpr std::array<uint8_t, 256> kDigitTable = MakeDigitTable();
 
 // The digit at place `place` (0-3) of a group, already shifted to its bits of the three bytes
 // (the first byte lowest); a character that is no digit sets bit 24, which no digit reaches.
@@ -36,7 +18,7 @@ constexpr uint32_t kNoDigit = 0x01000000;
 constexpr std::array<uint32_t, 256> MakePlaceTable(int place) {
     std::array<uint32_t, 256> table{};
     for (std::size_t c = 0; c < 256; ++c) {
-        const uint32_t value = kDigitTable[c];
+        const uint32_t value = common::kBase64DigitTable[c];
         if (value >= 64) {
             table[c] = kNoDigit;
             continue;
@@ -113,8 +95,8 @@ void Base64Stream::Add(std::string_view text, std::string& out) {
                 break;
         }
         // One character at a time up to the end of the group.
-        const uint8_t value = kDigitTable[*at++];
-        if (value == kSkip)
+        const uint8_t value = common::kBase64DigitTable[*at++];
+        if (value == common::kBase64Skip)
             continue;
         m_digits[m_count++] = value;
         if (m_count == 4) {
@@ -129,7 +111,7 @@ void Base64Stream::Finish(std::string& out) {
     if (m_count == 0)
         return;
     for (int i = m_count; i < 4; ++i)
-        m_digits[i] = kBad;
+        m_digits[i] = common::kBase64Bad;
     m_count = 0;
     char bytes[3];
     out.append(bytes, static_cast<std::size_t>(WriteGroup(m_digits, bytes) - bytes));

@@ -96,22 +96,6 @@ std::string DecodeQuotedPrintable(std::string_view in) {
     return out;
 }
 
-std::string DecodePercentEscapes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        int high = text[pos] == '%' && pos + 2 < text.size() ? HexValue(text[pos + 1]) : -1;
-        int low = high >= 0 ? HexValue(text[pos + 2]) : -1;
-        if (high >= 0 && low >= 0) {
-            out.push_back(static_cast<char>(high * 16 + low));
-            pos += 2;
-        } else {
-            out.push_back(text[pos]);
-        }
-    }
-    return out;
-}
-
 std::string ValidateUtf8(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);

@@ -13,10 +13,6 @@ namespace parser {
 // the end of a line removes the line end, every other byte is copied.
 std::string DecodeQuotedPrintable(std::string_view in);
 
-// "%" and the two characters after it become the byte of that hexadecimal value; a "%" without
-// two hexadecimal digits after it is copied.
-std::string DecodePercentEscapes(std::string_view text);
-
 // Valid UTF-8: a leading byte-order mark dropped, each byte that begins no valid character
 // replaced by U+FFFD.
 std::string ValidateUtf8(std::string_view text);

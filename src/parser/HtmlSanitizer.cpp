@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "common/HtmlEscape.h"
 #include "common/PathUtil.h"
+#include "common/PercentEscapes.h"
 #include "common/TextUtil.h"
 #include "parser/HtmlText.h"
 #include "parser/MailPage.h"
@@ -19,31 +21,8 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return false;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return !prefix.empty() && common::MatchPrefixNoCase(text, prefix) == prefix.size();
-}
-
-int HexValue(char c) {
-    return common::HexDigitValue(c);
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 bool IsScriptUrl(std::string_view canonical) {
-    std::string lower = LowerAscii(canonical.substr(0, 16));
+    std::string lower = common::LowerCaseDbcs(canonical.substr(0, 16));
     return lower.rfind("javascript:", 0) == 0 || lower.rfind("vbscript:", 0) == 0 ||
            lower.rfind("livescript:", 0) == 0 || lower.rfind("mocha:", 0) == 0 ||
            lower.rfind("data:text/html", 0) == 0;
@@ -53,23 +32,12 @@ std::string EscapeRawAttributeValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
-        switch (c) {
-        case '"':
-            out += "&quot;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\0':
-            out += "\xEF\xBF\xBD";
-            break; // as browsers read it
-        default:
+        if (c == '\0')
+            out += "\xEF\xBF\xBD"; // as browsers read it
+        else if (c != '&' && !common::HtmlReference(c).empty())
+            out += common::HtmlReference(c); // the value's references stay as written
+        else
             out += c;
-            break;
-        }
     }
     return out;
 }
@@ -87,7 +55,8 @@ std::string AttachmentLinkFor(const common::CParsedMail& mail, std::string_view 
     if (mail.attachmentFolder.empty())
         return {};
     size_t cut = url.find_last_of("/\\");
-    std::string name = PercentDecode(cut == std::string_view::npos ? url.substr(5) : url.substr(cut + 1));
+    std::string name =
+        common::DecodePercentEscapes(cut == std::string_view::npos ? url.substr(5) : url.substr(cut + 1));
     if (name.empty() || name == "." || name == "..")
         return {};
     for (char c : name) {
@@ -103,18 +72,18 @@ std::optional<std::string> SourceValue(const HtmlAttribute& attribute, const Par
     std::string url = CanonicalUrl(attribute.value);
     std::string scheme = UrlScheme(url);
     if (scheme == "cid") {
-        std::string file = files.ByContentId(PercentDecode(url.substr(4)));
+        std::string file = files.ByContentId(common::DecodePercentEscapes(url.substr(4)));
         // An unknown content id stays as it came; nothing resolves it.
-        return EscapeHtmlText(file.empty() ? url : MakeFileUrl(file));
+        return common::EscapeHtmlText(file.empty() ? url : MakeFileUrl(file));
     }
     if (scheme == "http" || scheme == "https") {
         std::string file = matchWebImages ? files.ByWebImage(url) : std::string();
         if (!file.empty())
-            return EscapeHtmlText(MakeFileUrl(file));
+            return common::EscapeHtmlText(MakeFileUrl(file));
         return std::nullopt;
     }
-    if (StartsWithNoCase(url, "data:image/"))
-        return EscapeHtmlText(url);
+    if (common::StartsWithNoCase(url, "data:image/"))
+        return common::EscapeHtmlText(url);
     return std::nullopt;
 }
 
@@ -178,11 +147,11 @@ std::string UrlScheme(std::string_view url) {
         if (!ok)
             return {};
     }
-    return LowerAscii(url.substr(0, colon));
+    return common::LowerCaseDbcs(url.substr(0, colon));
 }
 
 std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue, const PartFiles& files) {
-    std::string lower = LowerAscii(decodedValue);
+    std::string lower = common::LowerCaseDbcs(decodedValue);
     static constexpr std::array<std::string_view, 12> kRefused = {
         "\\",       "expression", "@import", "behavior", "binding",  "javascript",
         "vbscript", "image-set",  "src(",    "image(",   "element(", "cross-fade"};
@@ -210,10 +179,10 @@ std::optional<std::string> SanitizeStyleValue(std::string_view decodedValue, con
             return std::nullopt;
         std::string replacement = "none";
         if (UrlScheme(argument) == "cid") {
-            std::string file = files.ByContentId(PercentDecode(argument.substr(4)));
+            std::string file = files.ByContentId(common::DecodePercentEscapes(argument.substr(4)));
             if (!file.empty())
                 replacement = "url(\"" + MakeFileUrl(file) + "\")";
-        } else if (StartsWithNoCase(argument, "data:image/")) {
+        } else if (common::StartsWithNoCase(argument, "data:image/")) {
             replacement = "url(\"" + argument + "\")";
         }
         out += replacement;
@@ -256,7 +225,7 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const PartFiles& files) {
         if (name == "href" || name == "xlink:href") {
             std::string url = CanonicalUrl(attribute.value);
             if (!url.empty() && url.front() == '#') {
-                AppendAttribute(out, attribute.name, EscapeHtmlText(url));
+                AppendAttribute(out, attribute.name, common::EscapeHtmlText(url));
                 continue;
             }
             if (!isLink)
@@ -267,14 +236,14 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const PartFiles& files) {
                 if (!link.empty())
                     AppendAttribute(out, attribute.name, link);
             } else if (IsOneOf(scheme, {"http", "https", "ftp", "mailto", "news", "nntp"})) {
-                AppendAttribute(out, attribute.name, EscapeHtmlText(url));
+                AppendAttribute(out, attribute.name, common::EscapeHtmlText(url));
             }
             continue;
         }
         if (name == "usemap") {
             std::string url = CanonicalUrl(attribute.value);
             if (!url.empty() && url.front() == '#')
-                AppendAttribute(out, attribute.name, EscapeHtmlText(url));
+                AppendAttribute(out, attribute.name, common::EscapeHtmlText(url));
             continue;
         }
         if (IsScriptUrl(CanonicalUrl(attribute.value)))
@@ -282,7 +251,7 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const PartFiles& files) {
         if (name == "style") {
             std::string decoded = DecodeHtmlEntities(attribute.value, true);
             if (std::optional<std::string> style = SanitizeStyleValue(decoded, files))
-                AppendAttribute(out, attribute.name, EscapeHtmlText(*style));
+                AppendAttribute(out, attribute.name, common::EscapeHtmlText(*style));
             continue;
         }
         // Other values keep their character references as written; only what could end the

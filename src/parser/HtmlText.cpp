@@ -138,38 +138,6 @@ size_t ReadNumericReference(std::string_view text, size_t pos, std::string& out)
 
 } // namespace
 
-void AppendEscapedHtml(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-}
-
-std::string EscapeHtmlText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    AppendEscapedHtml(out, text);
-    return out;
-}
-
 std::string DecodeHtmlEntities(std::string_view text, bool inAttribute) {
     std::string out;
     out.reserve(text.size());
@@ -213,15 +181,6 @@ std::string DecodeHtmlEntities(std::string_view text, bool inAttribute) {
         }
         out += '&';
         ++pos;
-    }
-    return out;
-}
-
-std::string LowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
 }

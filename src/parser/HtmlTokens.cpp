@@ -16,10 +16,7 @@ bool IsAsciiLetter(char c) {
 // `to` becomes the ASCII lower case of `text`, in the room it has.
 void AssignLowerAscii(std::string& to, std::string_view text) {
     to.assign(text);
-    for (char& c : to) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    common::LowerAsciiInPlace(to);
 }
 
 // Markup up to and including the next ">" (or to the end) that browsers take as a comment.

@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "common/HtmlEscape.h"
 #include "common/MailItem.h"
 #include "common/TextUtil.h"
-#include "parser/HtmlText.h"
 #include "parser/MailPage.h"
 
 namespace parser {
@@ -36,11 +36,11 @@ void AppendLink(std::string& out, std::string_view prefix, std::string_view addr
                 std::string_view attributes) {
     out += "<A href=\"";
     out += prefix;
-    AppendEscapedHtml(out, address);
+    common::AppendEscapedHtml(out, address);
     out += '"';
     out += attributes;
     out += '>';
-    AppendEscapedHtml(out, address);
+    common::AppendEscapedHtml(out, address);
     out += "</A>";
 }
 
@@ -144,18 +144,6 @@ void AppendTextAsHtml(std::string_view text, bool blanksAsNbsp, bool mailtoLinks
         case '\n':
             out += "<br>";
             break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
         case '\0':
             break;
         case ' ':
@@ -168,7 +156,10 @@ void AppendTextAsHtml(std::string_view text, bool blanksAsNbsp, bool mailtoLinks
                 out += ' ';
             break;
         default:
-            out += c;
+            if (const std::string_view reference = common::HtmlReference(c); !reference.empty())
+                out += reference;
+            else
+                out += c;
             break;
         }
         ++i;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/PercentEscapes.h"
 #include "common/TextUtil.h"
 #include "parser/HtmlSanitizer.h"
 #include "parser/HtmlText.h"
@@ -15,10 +16,6 @@ namespace {
 
 // Link texts longer than this are not read further; an address shows near the start.
 constexpr size_t kLinkTextLimit = 4096;
-
-int HexValue(char c) {
-    return common::HexDigitValue(c);
-}
 
 // Bytes of an address's authority (user name, host, port); punctuation that ends a sentence
 // around an address is not among them.
@@ -43,17 +40,7 @@ std::string WebHostOf(std::string_view url) {
     size_t at = authority.rfind('@');
     if (at != std::string_view::npos)
         authority.remove_prefix(at + 1);
-    std::string host;
-    for (size_t i = 0; i < authority.size(); ++i) {
-        char c = authority[i];
-        if (c == '%' && i + 2 < authority.size() && HexValue(authority[i + 1]) >= 0 &&
-            HexValue(authority[i + 2]) >= 0) {
-            host += static_cast<char>(HexValue(authority[i + 1]) * 16 + HexValue(authority[i + 2]));
-            i += 2;
-        } else {
-            host += c;
-        }
-    }
+    std::string host = common::DecodePercentEscapes(authority);
     // The port goes; an IPv6 literal keeps its colons inside the brackets.
     size_t colon = host.rfind(':');
     size_t bracket = host.rfind(']');
@@ -64,12 +51,12 @@ std::string WebHostOf(std::string_view url) {
            !((host.back() >= 'a' && host.back() <= 'z') || (host.back() >= 'A' && host.back() <= 'Z') ||
              (host.back() >= '0' && host.back() <= '9') || host.back() == ']'))
         host.pop_back();
-    return LowerAscii(host);
+    return common::LowerCaseDbcs(host);
 }
 
 // The first web address in a text, from its scheme on; empty when none.
 std::string_view FirstWebAddress(std::string_view text) {
-    std::string lower = LowerAscii(text);
+    std::string lower = common::LowerCaseDbcs(text);
     size_t plain = lower.find("http://");
     size_t secure = lower.find("https://");
     size_t at = std::min(plain, secure);

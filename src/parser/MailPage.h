@@ -92,9 +92,8 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
                                  const PageContext& context);
 // Writes the page of a text mail into "Tempn%x.htm" of `workFolder` (the counter's low four bits;
 // the counter is raised first) and answers its path, also when the file could not be written.
-// `highlightLine` (counted by LF from 0) is shown highlighted; -1 for none.
 std::filesystem::path RenderTextMailAsHtml(std::string_view bodyHtml, const common::CMailHeader& header,
-                                           int highlightLine, const PageContext& context,
+                                           const PageContext& context,
                                            const std::filesystem::path& workFolder, int& pageCounter);
 
 } // namespace parser

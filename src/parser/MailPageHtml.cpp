@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/HtmlEscape.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "parser/HtmlSanitizer.h"
@@ -154,9 +155,9 @@ std::string AppendLinkList(const common::CParsedMail& mail) {
         out += "<div><a href=\"";
         out += MakeFileUrl(part.savedPath);
         out += "\" target=blank>";
-        AppendEscapedHtml(out, common::GetFileNameOfPath(part.savedPath));
+        common::AppendEscapedHtml(out, common::GetFileNameOfPath(part.savedPath));
         out += "</a>(";
-        AppendEscapedHtml(out, common::FormatFileSizeText(part.savedPath));
+        common::AppendEscapedHtml(out, common::FormatFileSizeText(part.savedPath));
         out += ")</div>\r\n";
     }
     return out;

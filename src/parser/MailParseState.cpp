@@ -7,16 +7,6 @@
 
 namespace parser {
 
-namespace {
-// Boundaries are compared in lower case; every other byte stays.
-void LowerAscii(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-}
-} // namespace
-
 void BoundarySet::Add(std::string_view boundary) {
     if (boundary.empty())
         return;
@@ -25,7 +15,7 @@ void BoundarySet::Add(std::string_view boundary) {
         return;
     }
     std::string key(boundary);
-    LowerAscii(key);
+    common::LowerAsciiInPlace(key); // boundaries are compared in lower case
     auto it = std::find_if(m_byLength.begin(), m_byLength.end(),
                            [&](const auto& entry) { return entry.first == key.size(); });
     if (it == m_byLength.end()) {
@@ -54,7 +44,7 @@ bool BoundarySet::Matches(std::string_view line) const {
         if (line.size() < length)
             continue;
         key.assign(line.substr(0, length));
-        LowerAscii(key);
+        common::LowerAsciiInPlace(key); // boundaries are compared in lower case
         if (boundaries.count(key))
             return true;
     }

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "common/PathUtil.h"
-#include "parser/HtmlText.h"
+#include "common/TextUtil.h"
 
 namespace parser {
 
@@ -31,10 +31,11 @@ PartFiles::PartFiles(const common::CParsedMail& mail) : m_mail(mail) {
             continue;
         if (!part.contentId.empty()) {
             m_byContentId.try_emplace(part.contentId, index);
-            m_byLowerContentId.try_emplace(LowerAscii(part.contentId), index);
+            m_byLowerContentId.try_emplace(common::LowerCaseDbcs(part.contentId), index);
         }
         std::string fileName = part.name.empty() ? std::string() : common::GetFileNameOfPath(part.name);
-        if (!fileName.empty() && m_byLowerFileName.try_emplace(LowerAscii(fileName), index).second &&
+        if (!fileName.empty() &&
+            m_byLowerFileName.try_emplace(common::LowerCaseDbcs(fileName), index).second &&
             std::find(m_fileNameLengths.begin(), m_fileNameLengths.end(), fileName.size()) ==
                 m_fileNameLengths.end())
             m_fileNameLengths.push_back(fileName.size());
@@ -47,7 +48,7 @@ std::string PartFiles::ByContentId(std::string_view contentId) const {
     auto exact = m_byContentId.find(std::string(contentId));
     if (exact != m_byContentId.end())
         return m_files[exact->second];
-    auto folded = m_byLowerContentId.find(LowerAscii(contentId));
+    auto folded = m_byLowerContentId.find(common::LowerCaseDbcs(contentId));
     return folded == m_byLowerContentId.end() ? std::string() : m_files[folded->second];
 }
 
@@ -56,7 +57,7 @@ std::string PartFiles::ByWebImage(std::string_view url) const {
     std::size_t slash = url.rfind('/');
     if (slash == std::string_view::npos)
         return {};
-    const std::string rest = LowerAscii(url.substr(slash + 1));
+    const std::string rest = common::LowerCaseDbcs(url.substr(slash + 1));
     // Of the file names that begin the step, the one of the first part wins.
     std::size_t first = std::numeric_limits<std::size_t>::max();
     for (std::size_t length : m_fileNameLengths) {

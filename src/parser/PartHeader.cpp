@@ -10,6 +10,7 @@
 #include "common/HeaderWords.h"
 #include "common/MailDate.h"
 #include "common/PathUtil.h"
+#include "common/PercentEscapes.h"
 #include "common/TextUtil.h"
 #include "parser/BodyText.h"
 #include "parser/ByteScan.h"
@@ -19,23 +20,9 @@ namespace parser {
 
 namespace {
 
+using common::LowerAsciiChar;
+using common::MatchPrefixNoCase;
 using common::SubHeader;
-
-constexpr char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// As common::MatchPrefixNoCase (the length of `prefix` when `text` begins with it, without regard
-// to ASCII case; 0 otherwise), inline here: it runs for nearly every token of every header.
-inline std::size_t MatchPrefixNoCase(std::string_view text, std::string_view prefix) {
-    if (prefix.empty() || text.size() < prefix.size())
-        return 0;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
-            return 0;
-    }
-    return prefix.size();
-}
 
 // Longest parameter value read; a longer one is cut (names are cut to 200 bytes later anyway).
 constexpr std::size_t kMaxValueBytes = 2000;
@@ -69,13 +56,13 @@ public:
         (Add(prefixSets), ...);
     }
     constexpr bool MayMatch(std::string_view text) const {
-        return !text.empty() && m_letters[static_cast<unsigned char>(LowerAscii(text.front()))];
+        return !text.empty() && m_letters[static_cast<unsigned char>(LowerAsciiChar(text.front()))];
     }
 
 private:
     template <typename Range> constexpr void Add(const Range& prefixes) {
         for (const auto& prefix : prefixes)
-            m_letters[static_cast<unsigned char>(LowerAscii(PrefixOf(prefix).front()))] = true;
+            m_letters[static_cast<unsigned char>(LowerAsciiChar(PrefixOf(prefix).front()))] = true;
     }
     static constexpr std::string_view PrefixOf(std::string_view prefix) { return prefix; }
     template <typename T>
@@ -151,7 +138,7 @@ struct Rfc2231Name {
                 value.remove_prefix(second + 1);
             }
         }
-        segments[index] = DecodePercentEscapes(value);
+        segments[index] = common::DecodePercentEscapes(value);
         any = true;
     }
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
+#include "common/HtmlEscape.h"
 #include "common/MailRecords.h"
-#include "parser/HtmlText.h"
 #include "parser/PageFile.h"
 
 namespace parser {
@@ -14,7 +14,6 @@ namespace parser {
 namespace {
 
 constexpr std::string_view kDocType = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n";
-constexpr std::string_view kHighlightStyle = "background-color : #551a8b;color : #ffffff;";
 
 // A font face or colour placed into a style: quotes, markup and CSS punctuation removed.
 std::string StyleWord(std::string_view text) {
@@ -66,41 +65,6 @@ void AppendNotice(std::string& out, const PageContext& context, std::string_view
     out += rightBold ? "</b></div>\r\n" : "</div>\r\n";
 }
 
-// The body with line `highlightLine` (counted by LF from 0) marked.
-std::string HighlightLine(std::string_view body, int highlightLine) {
-    if (highlightLine < 0)
-        return std::string(body);
-    size_t start = 0;
-    for (int line = 0; line < highlightLine; ++line) {
-        size_t lf = body.find('\n', start);
-        if (lf == std::string_view::npos)
-            return std::string(body);
-        start = lf + 1;
-    }
-    std::string out(body.substr(0, start));
-    std::string_view rest = body.substr(start);
-    if (rest.compare(0, 4, "<div") == 0) {
-        size_t gt = rest.find('>');
-        if (gt == std::string_view::npos)
-            return std::string(body);
-        out += "<div style=\"";
-        out += kHighlightStyle;
-        out += "\">";
-        out += rest.substr(gt + 1);
-        return out;
-    }
-    size_t end = rest.find_first_of("\r\n");
-    if (end == std::string_view::npos)
-        end = rest.size();
-    out += "<p style=\"";
-    out += kHighlightStyle;
-    out += "\">";
-    out += rest.substr(0, end);
-    out += "</p>";
-    out += rest.substr(end);
-    return out;
-}
-
 } // namespace
 
 std::string BuildPrintHtmlHead(uint32_t headerFlags) {
@@ -145,7 +109,7 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
     }
     out += "<TABLE border=0 style=\"color : " + StyleWord(context.textColor) + ";\"><TBODY>\r\n";
     if (header.flags & kHeaderPrinting)
-        AppendRow(out, context, "Date", EscapeHtmlText(header.date));
+        AppendRow(out, context, "Date", common::EscapeHtmlText(header.date));
     if (!header.toLine.empty())
         AppendRow(out, context, "To",
                   EscapeTextForHtml(LineValue(header.toLine, "To: "), false, mailtoLinks));
@@ -153,19 +117,20 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
         AppendRow(out, context, "Cc",
                   EscapeTextForHtml(LineValue(header.ccLine, "Cc: "), false, mailtoLinks));
     if (!header.fromAddress.empty() || !header.fromName.empty()) {
-        std::string from =
-            EscapeHtmlText(header.fromName) + "&lt;" + EscapeHtmlText(header.fromAddress) + "&gt;";
+        std::string from = common::EscapeHtmlText(header.fromName) + "&lt;" +
+                           common::EscapeHtmlText(header.fromAddress) + "&gt;";
         if (context.sentDateColumnShown && !header.date.empty())
-            from += "　　　<I>Date</I>: " + EscapeHtmlText(header.date);
+            from += "　　　<I>Date</I>: " + common::EscapeHtmlText(header.date);
         AppendRow(out, context, "From", from);
     }
     if (!header.subject.empty())
-        AppendRow(out, context, "Subject", EscapeHtmlText(header.subject));
+        AppendRow(out, context, "Subject", common::EscapeHtmlText(header.subject));
     out += "</TBODY></TABLE>";
     if (header.flags & common::kHeaderReceiptRequested)
         AppendNotice(out, context, "開封確認が要求されています。(このソフトは開封確認を送信しません)", true);
     if (!context.smimeState.empty())
-        AppendNotice(out, context, EscapeHtmlText(context.smimeState), false); // names from a certificate
+        AppendNotice(out, context, common::EscapeHtmlText(context.smimeState),
+                     false); // names from a certificate
     else if ((header.flags & common::kHeaderSigned) && context.certificateViewerAvailable)
         AppendNotice(
             out, context,
@@ -182,7 +147,7 @@ std::string BuildHeaderTableHtml(const common::CMailHeader& header, bool withFra
 }
 
 std::filesystem::path RenderTextMailAsHtml(std::string_view bodyHtml, const common::CMailHeader& header,
-                                           int highlightLine, const PageContext& context,
+                                           const PageContext& context,
                                            const std::filesystem::path& workFolder, int& pageCounter) {
     ++pageCounter;
     char name[32];
@@ -215,7 +180,7 @@ std::filesystem::path RenderTextMailAsHtml(std::string_view bodyHtml, const comm
                 "pt;\" bgcolor=" + StyleWord(context.plainBackColor) +
                 " text=" + StyleWord(context.textColor) + " topmargin=15>\r\n";
     }
-    page += HighlightLine(bodyHtml, highlightLine);
+    page += bodyHtml;
     if (framed)
         page += "</td></tr>\r\n</table>\r\n";
     page += "</BODY></HTML>\r\n";

@@ -32,17 +32,10 @@ bool FileExists(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, error);
 }
 
-// `extension` in lower case; the file's may be in any case.
+// `extension` without its dot; the file's may be in any case.
 bool HasExtension(const fs::path& file, std::string_view extension) {
     const std::string ext = file.extension().string();
-    if (ext.size() != extension.size() + 1)
-        return false;
-    for (size_t i = 0; i < extension.size(); ++i) {
-        const char c = ext[i + 1];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != extension[i])
-            return false;
-    }
-    return true;
+    return ext.size() == extension.size() + 1 && common::EndsWithNoCase(ext, extension);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/TextUtil.h"
 #include "reading/MenuText.h"
 
 namespace reading {
@@ -17,10 +18,7 @@ constexpr size_t kFileBytes = 64 * 1024; // a ".url" file is a few lines; more i
 constexpr size_t kTitleBytes = 50;
 
 bool IsUrlFile(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".url";
+    return common::EqualsNoCase(path.extension().string(), ".url");
 }
 
 std::string ReadHead(const fs::path& path) {
@@ -134,11 +132,9 @@ std::string FavoriteUrlOf(std::string_view fileText) {
 }
 
 bool IsOpenableFavoriteUrl(std::string_view url) {
-    std::string scheme(url.substr(0, std::min<size_t>(url.size(), 8)));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool web = scheme.starts_with("http://") || scheme.starts_with("https://");
-    const size_t rest = scheme.starts_with("https://") ? 8 : 7;
+    const bool secure = common::StartsWithNoCase(url, "https://");
+    const bool web = secure || common::StartsWithNoCase(url, "http://");
+    const size_t rest = secure ? 8 : 7;
     return web && url.size() > rest && std::none_of(url.begin(), url.end(), [](unsigned char c) {
                return c < 0x20 || c == 0x7F || c == ' ';
            });

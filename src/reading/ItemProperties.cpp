@@ -20,12 +20,6 @@ std::string TrashOrigin(uint32_t flags) {
     return {};
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size())
-        return false;
-    return common::MatchPrefixNoCase(text.substr(text.size() - suffix.size()), suffix) == suffix.size();
-}
-
 } // namespace
 
 std::string ItemKindText(int listId, uint32_t rowFlags, std::string_view fileName) {
@@ -48,7 +42,7 @@ std::string ItemKindText(int listId, uint32_t rowFlags, std::string_view fileNam
     case store::kAddressListId:
         // Address entries are vCards; everything else in the list is a group list.
         return std::string("宛先リスト内のアイテム") +
-               (EndsWithNoCase(fileName, ".vcf") ? "(宛先リスト)" : "(グループリスト)");
+               (common::EndsWithNoCase(fileName, ".vcf") ? "(宛先リスト)" : "(グループリスト)");
     default:
         return {};
     }

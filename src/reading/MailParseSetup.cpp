@@ -4,21 +4,12 @@
 
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
-#include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "parser/LoadMailMode.h"
 #include "store/ListIds.h"
+#include "store/MailState.h"
 
 namespace reading {
-
-bool IsMailFileScrambled(const std::string& path) {
-    std::string name = common::GetFileNameOfPath(path);
-    if (!common::HasMailFileNameFlags(name))
-        return false;
-    int replyState = 0, mark = 0;
-    return (common::DecodeMailFileNameFlags(name, 0, replyState, mark, false) & common::kMailFlagScrambled) !=
-           0;
-}
 
 parser::MailParseRequest MakeMailParseRequest(int mode, const std::string& mailPath,
                                               const std::string& textPath, const std::string& attfPath,
@@ -36,7 +27,7 @@ parser::MailParseRequest MakeMailParseRequest(int mode, const std::string& mailP
         request.headerOnlyLineCap = parser::kOtherProgramsHeaderLines;
     request.page.listId = listId;
     request.page.optionsWord = context.optionsWord;
-    request.isScrambled = IsMailFileScrambled;
+    request.isScrambled = store::IsMailFileScrambled;
     request.secrets = context.secrets;
     return request;
 }

@@ -12,9 +12,6 @@
 
 namespace reading {
 
-// True when a mail file's name says it is stored sealed (its third flag digit).
-bool IsMailFileScrambled(const std::string& path);
-
 // What a parse request takes from the run.
 struct MailParseContext {
     const store::FolderTable& folders;

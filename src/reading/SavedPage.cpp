@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <system_error>
 
 #include "common/AtomicFile.h"
 #include "common/Base64.h"
+#include "common/PercentEscapes.h"
 #include "common/TextUtil.h"
 #include "store/SendItemPaths.h"
 
@@ -20,41 +20,14 @@ namespace fs = std::filesystem;
 // No picture of a mail comes near this; a bigger file stays a link.
 constexpr std::uintmax_t kMaxEmbeddedBytes = 32 * 1024 * 1024;
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-    if (text.size() < tail.size())
-        return false;
-    text = text.substr(text.size() - tail.size());
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != tail[i])
-            return false;
-    return true;
-}
-
 // True when the address starting at the end of `before` is where a picture is taken from.
 bool IsPictureContext(std::string_view before) {
     static constexpr std::array<std::string_view, 6> kOpeners = {"src=\"",       "src='",  "background=\"",
                                                                  "background='", "url(\"", "url(&quot;"};
     for (std::string_view opener : kOpeners)
-        if (EndsWithNoCase(before, opener))
+        if (common::EndsWithNoCase(before, opener))
             return true;
-    return EndsWithNoCase(before, "url(") || EndsWithNoCase(before, "url('");
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = common::HexDigitValue(text[i + 1]);
-            const int low = common::HexDigitValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return common::EndsWithNoCase(before, "url(") || common::EndsWithNoCase(before, "url('");
 }
 
 std::string_view MediaTypeOf(const std::string& bytes, const fs::path& path) {
@@ -69,10 +42,7 @@ std::string_view MediaTypeOf(const std::string& bytes, const fs::path& path) {
         return "image/bmp";
     if (bytes.size() > 12 && starts("RIFF") && bytes.compare(8, 4, "WEBP") == 0)
         return "image/webp";
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".svg")
+    if (common::EqualsNoCase(path.extension().string(), ".svg"))
         return "image/svg+xml";
     return "application/octet-stream";
 }
@@ -82,7 +52,7 @@ std::optional<std::string> DataAddress(std::string_view fileUrl, const fs::path&
     std::string_view rest = fileUrl.substr(5); // after "file:"
     while (rest.starts_with("//"))
         rest.remove_prefix(1);
-    const fs::path path = PercentDecode(rest);
+    const fs::path path = common::DecodePercentEscapes(rest);
     std::error_code ec;
     if (!path.is_absolute() || !fs::is_regular_file(path, ec) ||
         fs::file_size(path, ec) > kMaxEmbeddedBytes || !store::IsPathInside(path, root))

@@ -1,12 +1,11 @@
 #include "reading/SmimeSession.h"
 
-#include <algorithm>
-
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
+#include "common/TextUtil.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
-#include "reading/MailParseSetup.h"
+#include "store/MailState.h"
 
 namespace reading {
 
@@ -25,7 +24,7 @@ parser::SmimeUnwrapResult SmimeSession::Unwrap(const std::string& mailPath,
     std::optional<std::string> bytes = common::ReadFileBytes(mailPath);
     if (!bytes)
         return {};
-    if (IsMailFileScrambled(mailPath) && common::SecretBox::IsScrambledText(*bytes)) {
+    if (store::IsMailFileScrambled(mailPath) && common::SecretBox::IsScrambledText(*bytes)) {
         bytes = secrets ? secrets->UnscrambleText(*bytes) : std::nullopt;
         if (!bytes)
             return {};
@@ -70,9 +69,7 @@ std::string CertificateText(const platform::CertificateFacts& facts) {
 }
 
 bool IsCertificateFileName(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = common::LowerCaseDbcs(std::filesystem::path(path).extension().string());
     return extension == ".cer" || extension == ".crt" || extension == ".pem" || extension == ".contact";
 }
 

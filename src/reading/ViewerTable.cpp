@@ -1,8 +1,6 @@
 #include "reading/ViewerTable.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "common/TextUtil.h"
 #include "store/ListIds.h"
 
 namespace reading {
@@ -13,10 +11,7 @@ namespace {
 constexpr uint32_t kUnshowableTrashFlags = 0x730000;
 
 bool HasCertificateExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension.rfind(".cer", 0) == 0;
+    return common::StartsWithNoCase(std::filesystem::path(path).extension().string(), ".cer");
 }
 
 } // namespace

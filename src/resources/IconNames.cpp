@@ -1,9 +1,12 @@
 #include "resources/Icons.h"
+#include "resources/TreeImageNames.h"
 
 namespace resources {
 
-const std::vector<std::string_view>& IconNames() {
-    static const std::vector<std::string_view> names = {
+namespace {
+
+std::vector<std::string_view> AllNames() {
+    std::vector<std::string_view> names = {
         // The button bar, drawn to be seen at 32 x 32.
         "receive",
         "next-unread",
@@ -31,32 +34,6 @@ const std::vector<std::string_view>& IconNames() {
         "backup",
         "help",
         "settings",
-        // The folder tree, 16 x 16.
-        "tree-root",
-        "tree-group",
-        "tree-trash",
-        "tree-pending",
-        "tree-drafts",
-        "tree-sent",
-        "tree-addresses",
-        "tree-junk",
-        "tree-folder",
-        "tree-folder-unread",
-        "tree-folder-noindex",
-        "tree-broadcast",
-        "tree-backup",
-        "tree-webmail",
-        "tree-webtab-home",
-        "tree-webtab",
-        "tree-other-a",
-        "tree-other-b",
-        "tree-outside",
-        "tree-outside-unread",
-        "tree-outside-start",
-        "tree-outside-start-unread",
-        "tree-expand",
-        "tree-collapse",
-        "tree-webtab-loaded",
         // Small buttons of the panes, 16 x 16.
         "quick-search",
         "panel-hide",
@@ -122,6 +99,18 @@ const std::vector<std::string_view>& IconNames() {
         "tray-receiving",
         "tray-new-mail",
     };
+    // The folder tree, 16 x 16.
+    for (std::string_view name : kTreeRowImageNames)
+        if (!name.empty())
+            names.push_back(name);
+    names.insert(names.end(), {kTreeExpandImage, kTreeCollapseImage, kTreePageLoadedImage});
+    return names;
+}
+
+} // namespace
+
+const std::vector<std::string_view>& IconNames() {
+    static const std::vector<std::string_view> names = AllNames();
     return names;
 }
 

@@ -95,11 +95,7 @@ std::string MailSameKey(std::string_view fileName) {
     // A name with nothing before the counter has no base: it is only the same as itself.
     if (underscore != std::string_view::npos && underscore > kCounterChars)
         title = title.substr(0, underscore - kCounterChars);
-    std::string key(title);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return key;
+    return common::LowerCaseDbcs(title);
 }
 
 std::optional<FileStamp> StampOfFile(const fs::path& path) {

@@ -9,6 +9,7 @@
 #include "addressbook/AddressBookFolder.h"
 #include "common/DataFolder.h"
 #include "common/SecretBox.h"
+#include "common/TextUtil.h"
 #include "platform/FileAttributes.h"
 #include "settings/BringBackCopy.h"
 #include "settings/TakeOutMailEnvironment.h"
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMailProgressText = "受信メールを処理中...";
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return text;
-}
 
 bool IsRealFolder(const fs::path& path) {
     std::error_code ec;
@@ -71,7 +65,7 @@ bool HoldsSealedText(const fs::path& sourceMail) {
 }
 
 bool HasExtension(const std::string& name, std::string_view extension) {
-    return name.size() > extension.size() && Lower(name.substr(name.size() - extension.size())) == extension;
+    return name.size() > extension.size() && common::EndsWithNoCase(name, extension);
 }
 
 // The visible regular files of one folder level whose names end in `extension` (".eml"), in name
@@ -160,7 +154,8 @@ std::string FolderIndexKey(const fs::path& folder) {
     std::string text = folder.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    return Lower(std::move(text));
+    common::LowerAsciiInPlace(text);
+    return text;
 }
 
 BringBackHomeIndex IndexHomeLists(const store::ListSet& lists, const common::AccountTable& accounts) {

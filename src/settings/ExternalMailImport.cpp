@@ -36,11 +36,6 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           common::LowerCaseDbcs(text.substr(text.size() - tail.size())) == common::LowerCaseDbcs(tail);
-}
-
 } // namespace
 
 std::optional<fs::path> SafeMirrorFolder(const fs::path& mirrorRoot, std::string_view relativePath) {
@@ -71,7 +66,8 @@ int ClearMirrorFolderFiles(const fs::path& mirrorRoot, const fs::path& folder) {
     std::vector<fs::path> doomed;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (it->is_regular_file(ec) && (EndsWithNoCase(name, ".eml") || EndsWithNoCase(name, ".htm")))
+        if (it->is_regular_file(ec) &&
+            (common::EndsWithNoCase(name, ".eml") || common::EndsWithNoCase(name, ".htm")))
             doomed.push_back(it->path());
     }
     for (const fs::path& file : doomed)

@@ -50,10 +50,6 @@ void CopyImportedFields(const common::CMailAccount& from, common::CMailAccount& 
     to.authAccount = from.authAccount;
 }
 
-bool HasExtensionNoCase(const fs::path& file, std::string_view extension) {
-    return common::LowerCaseDbcs(file.extension().string()) == extension;
-}
-
 void ApplyRegistryAccount(const RegistryExport& exported, const std::string& key,
                           common::CMailAccount& record) {
     auto text = [&](const char* name, std::string& field) {
@@ -127,7 +123,8 @@ std::vector<ForeignAccount> ListOeAccountFiles(const std::vector<fs::path>& path
         }
         std::vector<fs::path> found;
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_regular_file(ec) && HasExtensionNoCase(it->path(), ".oeaccount"))
+            if (it->is_regular_file(ec) &&
+                common::EqualsNoCase(it->path().extension().string(), ".oeaccount"))
                 found.push_back(it->path());
         }
         std::sort(found.begin(), found.end());

@@ -12,15 +12,6 @@ namespace settings {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 std::string DecodeText(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE"))
         return platform::ToUtf8(bytes.substr(2), "UTF-16LE");
@@ -159,8 +150,8 @@ std::map<std::string, std::string> ReadOeAccountElements(std::string_view bytes)
             std::string_view tag = std::string_view(text).substr(lt + 1, gt - lt - 1);
             pos = gt + 1;
             if (tag.starts_with('/')) {
-                const std::string name = Lower(common::TrimSpaces(tag.substr(1)));
-                if (!stack.empty() && Lower(stack.back().name) == name) {
+                const std::string name = common::LowerCaseDbcs(common::TrimSpaces(tag.substr(1)));
+                if (!stack.empty() && common::LowerCaseDbcs(stack.back().name) == name) {
                     if (!stack.back().hasChild)
                         elements[name] = std::move(stack.back().text);
                     stack.pop_back();
@@ -177,7 +168,7 @@ std::map<std::string, std::string> ReadOeAccountElements(std::string_view bytes)
             if (!stack.empty())
                 stack.back().hasChild = true;
             if (empty) {
-                elements[Lower(name)].clear();
+                elements[common::LowerCaseDbcs(name)].clear();
             } else if (stack.size() < kMaxDepth) {
                 stack.push_back({name, {}, false});
             } else {

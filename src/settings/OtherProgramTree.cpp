@@ -55,13 +55,9 @@ std::vector<std::string> SubFolders(const fs::path& folder) {
     return names;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && common::MatchPrefixNoCase(a, b) == b.size();
-}
-
 bool IsLeftOut(const std::string& name) {
     return std::any_of(kLeftOut.begin(), kLeftOut.end(),
-                       [&](std::string_view leftOut) { return SameNoCase(name, leftOut); });
+                       [&](std::string_view leftOut) { return common::EqualsNoCase(name, leftOut); });
 }
 
 class OtherTreeBuilder {
@@ -218,7 +214,7 @@ OtherProgramTreeResult AddOtherProgramTree(store::TreeItemStore& tree, const Oth
     std::error_code error;
     fs::create_directories(store.mirrorRoot, error);
     const bool changed = input.listRebuildReason != 0 || input.savedComputer.empty() ||
-                         !SameNoCase(input.savedComputer, input.currentComputer);
+                         !common::EqualsNoCase(input.savedComputer, input.currentComputer);
     OtherTreeBuilder builder(tree, store, changed);
     if (store.type == OtherStoreType::kMailFolders)
         builder.AddMailFolders(input.nodeName);

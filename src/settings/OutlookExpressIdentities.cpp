@@ -10,10 +10,6 @@ namespace settings {
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && common::MatchPrefixNoCase(a, b) == b.size();
-}
-
 std::string WithoutTrailingSeparators(std::string path) {
     while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
         path.pop_back();
@@ -27,7 +23,7 @@ void AddIdentity(std::vector<OutlookExpressIdentity>& identities, const OutlookE
     if (store.empty())
         return;
     if (!identities.empty() && identities.back().identityId == key.identityId &&
-        SameNoCase(identities.back().storeFolder, store))
+        common::EqualsNoCase(identities.back().storeFolder, store))
         return;
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::path(store) / kDbxFolderListName, error))

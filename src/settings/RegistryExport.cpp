@@ -11,15 +11,6 @@ namespace {
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 // The text of an export: UTF-16LE after its byte-order mark, else UTF-8 when it is that, else the
 // ANSI code page.
 std::string ExportText(std::string_view bytes, bool& unicode) {
@@ -212,18 +203,18 @@ std::optional<RegistryExport> RegistryExport::Parse(std::string_view bytes) {
             continue;
         const std::string_view data = std::string_view(line).substr(pos + 1);
         if (data == "-") {
-            key->values.erase(Lower(name));
+            key->values.erase(common::LowerCaseDbcs(name));
             continue;
         }
         RegistryValue value;
         if (ReadData(data, unicode, value))
-            key->values[Lower(name)] = std::move(value);
+            key->values[common::LowerCaseDbcs(name)] = std::move(value);
     }
     return out;
 }
 
 RegistryExport::Key& RegistryExport::KeyAt(const std::string& path) {
-    const std::string lowered = Lower(path);
+    const std::string lowered = common::LowerCaseDbcs(path);
     auto found = m_index.find(lowered);
     if (found != m_index.end())
         return m_keys[found->second];
@@ -233,7 +224,7 @@ RegistryExport::Key& RegistryExport::KeyAt(const std::string& path) {
 }
 
 const RegistryExport::Key* RegistryExport::FindKey(std::string_view keyPath) const {
-    auto found = m_index.find(Lower(keyPath));
+    auto found = m_index.find(common::LowerCaseDbcs(keyPath));
     return found == m_index.end() ? nullptr : &m_keys[found->second];
 }
 
@@ -241,7 +232,7 @@ const RegistryValue* RegistryExport::Find(std::string_view keyPath, std::string_
     const Key* key = FindKey(keyPath);
     if (!key)
         return nullptr;
-    auto found = key->values.find(Lower(valueName));
+    auto found = key->values.find(common::LowerCaseDbcs(valueName));
     return found == key->values.end() ? nullptr : &found->second;
 }
 
@@ -260,17 +251,17 @@ std::optional<uint32_t> RegistryExport::Number(std::string_view keyPath, std::st
 }
 
 std::vector<std::string> RegistryExport::SubKeys(std::string_view keyPath) const {
-    const std::string prefix = Lower(keyPath) + "\\";
+    const std::string prefix = common::LowerCaseDbcs(keyPath) + "\\";
     std::vector<std::string> names;
     for (const Key& key : m_keys) {
-        const std::string lowered = Lower(key.path);
+        const std::string lowered = common::LowerCaseDbcs(key.path);
         if (!lowered.starts_with(prefix))
             continue;
         const std::string rest = key.path.substr(prefix.size());
         const std::string child = rest.substr(0, rest.find('\\'));
         bool seen = false;
         for (const std::string& name : names)
-            seen = seen || Lower(name) == Lower(child);
+            seen = seen || common::LowerCaseDbcs(name) == common::LowerCaseDbcs(child);
         if (!child.empty() && !seen)
             names.push_back(child);
     }

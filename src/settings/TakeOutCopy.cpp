@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "common/SecretBox.h"
+#include "common/TextUtil.h"
 #include "platform/FileAttributes.h"
 
 namespace settings {
@@ -88,13 +89,6 @@ bool ReadWhole(int fd, std::string& out) {
     }
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-           });
-}
-
 bool ExtensionMatches(std::string_view name, const std::vector<std::string>& extensions) {
     if (extensions.empty())
         return true;
@@ -103,7 +97,7 @@ bool ExtensionMatches(std::string_view name, const std::vector<std::string>& ext
         return false;
     const std::string_view ext = name.substr(dot + 1);
     return std::any_of(extensions.begin(), extensions.end(),
-                       [&](const std::string& e) { return SameLetters(e, ext); });
+                       [&](const std::string& e) { return common::EqualsNoCase(e, ext); });
 }
 
 // Calls `keep` for each line (without its line end) and keeps the lines it answers true for, with

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/PathUtil.h"
+#include "common/TextUtil.h"
 #include "store/ListIds.h"
 
 namespace store {
@@ -12,15 +13,6 @@ namespace {
 
 const common::CMailAccount& Slot(const common::AccountTable& accounts, int slot) {
     return accounts[static_cast<size_t>(slot)];
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 int ReceivingOrZero(const common::AccountTable& accounts) {
@@ -63,7 +55,7 @@ int ResolveByAddress(std::string_view key, const common::AccountTable& accounts)
     } else {
         for (int slot = 0; slot < common::kAccountCount && !found; ++slot) {
             const common::CMailAccount& account = Slot(accounts, slot);
-            if (account.IsInUse() && EqualNoCase(account.senderAddress, key))
+            if (account.IsInUse() && common::EqualsNoCase(account.senderAddress, key))
                 found = slot;
         }
     }
@@ -82,7 +74,7 @@ int ResolveByAddress(std::string_view key, const common::AccountTable& accounts)
                     return slot;
                 break;
             }
-            if (EqualNoCase(own, domain))
+            if (common::EqualsNoCase(own, domain))
                 return slot;
         }
     }

@@ -1,6 +1,7 @@
 #include "store/CopyTargetRows.h"
 
 #include "common/PathUtil.h"
+#include "common/TextUtil.h"
 #include "store/OutsideFolders.h"
 
 namespace store {
@@ -47,7 +48,7 @@ std::optional<std::string> CheckCopyTarget(const std::string& targetPath,
                                            const std::string& firstSourceFile) {
     if (targetPath.empty())
         return std::string(kNoCopyTargetText);
-    if (SamePathNoCase(targetPath, common::GetFolderOfPath(firstSourceFile)))
+    if (common::EqualsNoCase(targetPath, common::GetFolderOfPath(firstSourceFile)))
         return std::string(kSameCopyTargetText);
     return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/MailItem.h"
+#include "common/TextUtil.h"
 #include "parser/MailHeaderRead.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDescriptor.h"
@@ -146,11 +147,7 @@ const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes,
 } // namespace
 
 bool HasMailExtension(std::string_view name) {
-    if (name.size() < 4)
-        return false;
-    std::string_view extension = name.substr(name.size() - 4);
-    return extension[0] == '.' && (extension[1] | 0x20) == 'e' && (extension[2] | 0x20) == 'm' &&
-           (extension[3] | 0x20) == 'l';
+    return common::EndsWithNoCase(name, ".eml");
 }
 
 std::size_t FindMailHeaderEnd(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/PathUtil.h"
+#include "common/TextUtil.h"
 #include "store/FolderTable.h"
 #include "store/OutsideFolders.h"
 
@@ -58,7 +59,7 @@ FolderNameAnswer CheckFolderNameAnswer(std::string_view text, std::string_view c
         return answer;
     }
     const std::string candidate = parent + "/" + std::string(text);
-    if (!SamePathNoCase(text, currentName) && EntryExists(candidate)) {
+    if (!common::EqualsNoCase(text, currentName) && EntryExists(candidate)) {
         answer.message = kFolderExistsNewNameText;
         return answer;
     }
@@ -92,7 +93,7 @@ CustomizeNameAnswer ApplyCustomizeName(std::string_view text, const std::string&
         return stay(*problem);
     const std::string directory = common::GetFolderOfPath(folderPath);
     const std::string newPath = directory + "/" + std::string(text);
-    if (!SamePathNoCase(text, name) && EntryExists(newPath))
+    if (!common::EqualsNoCase(text, name) && EntryExists(newPath))
         return stay(kFolderExistsText);
     std::string error;
     switch (rename(folderPath, newPath, error)) {

@@ -9,6 +9,7 @@
 
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
+#include "common/TextUtil.h"
 #include "platform/FileMove.h"
 
 namespace store {
@@ -25,7 +26,7 @@ inline constexpr const char* kCreateFailedMessage =
 
 std::optional<std::string> PathBelowRecv(const fs::path& mailRoot, std::string_view path) {
     const std::string prefix = (mailRoot / common::kRecvFolder).string() + "/";
-    if (path.size() <= prefix.size() || !SamePathNoCase(path.substr(0, prefix.size()), prefix))
+    if (path.size() <= prefix.size() || !common::EqualsNoCase(path.substr(0, prefix.size()), prefix))
         return std::nullopt;
     return std::string(path.substr(prefix.size()));
 }
@@ -69,7 +70,7 @@ ListPane* FolderTable::FindFolderByOrdinal(int ordinal) {
 
 const ListPane* FolderTable::FindFolderByPath(std::string_view path) const {
     for (const ListPane& entry : m_entries)
-        if (entry.inUse && SamePathNoCase(entry.folderPath, path))
+        if (entry.inUse && common::EqualsNoCase(entry.folderPath, path))
             return &entry;
     return nullptr;
 }
@@ -89,7 +90,7 @@ ListPane* FolderTable::FindReceiveFolderByAccount(int accountIndex) {
 ListPane* FolderTable::FindServerFolderByName(std::string_view name) {
     for (ListPane& entry : m_entries)
         if (entry.inUse && entry.folderKind == kFolderAccountReceive &&
-            SamePathNoCase(entry.displayName, name))
+            common::EqualsNoCase(entry.displayName, name))
             return &entry;
     return nullptr;
 }

@@ -133,9 +133,10 @@ private:
             if (!account.IsInUse())
                 continue;
             if ((account.options & common::kAccountExternalFolder) &&
-                SamePathNoCase(ResolveStoredFolderPath(account.receiveFolder, m_input.dataFolder), path))
+                common::EqualsNoCase(ResolveStoredFolderPath(account.receiveFolder, m_input.dataFolder),
+                                     path))
                 return true;
-            if (SamePathNoCase(common::AccountFolderName(account.identName), name))
+            if (common::EqualsNoCase(common::AccountFolderName(account.identName), name))
                 return true;
         }
         return false;
@@ -182,7 +183,8 @@ private:
     bool IsUserFolderPath(const std::string& path) const {
         for (int i = 0; i < kFolderCount; ++i) {
             const ListPane& entry = m_table.Entry(i);
-            if (IsPlaced(entry) && entry.folderKind == kFolderUser && SamePathNoCase(entry.folderPath, path))
+            if (IsPlaced(entry) && entry.folderKind == kFolderUser &&
+                common::EqualsNoCase(entry.folderPath, path))
                 return true;
         }
         return false;

@@ -1,10 +1,10 @@
 #include "store/ListFileNames.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/DataFolder.h"
 #include "common/StoredPath.h"
+#include "common/TextUtil.h"
 #include "store/ListIds.h"
 
 namespace store {
@@ -89,10 +89,7 @@ std::optional<std::string_view> MailFileNameBase(std::string_view name) {
     if (tail[0] != '_' ||
         !std::all_of(tail.begin() + 1, tail.begin() + 9, [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    std::string extension(tail.substr(9));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".eml")
+    if (!common::EqualsNoCase(tail.substr(9), ".eml"))
         return std::nullopt;
     return name.substr(0, name.size() - kTail);
 }

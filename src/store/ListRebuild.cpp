@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/DataFolder.h"
+#include "common/TextUtil.h"
 #include "store/BackupTreeScan.h"
 #include "store/FolderLinks.h"
 #include "store/FolderTable.h"
@@ -23,13 +24,6 @@ namespace store {
 namespace {
 
 std::atomic<bool> g_rebuildRunning{false};
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return text;
-}
 
 // `root` and every directory below it, parents before children, each level by name.
 std::vector<fs::path> TreeFolders(const fs::path& root) {
@@ -60,12 +54,12 @@ std::vector<fs::path> MirrorFolders(const fs::path& root, const std::vector<std:
     std::set<std::string> taken;
     for (const std::string& name : names) {
         // Listed even when missing now: the folder pass may set a second copy aside there.
-        if (!name.empty() && taken.insert(LowerAscii(name)).second && bounds.Reaches(root / name))
+        if (!name.empty() && taken.insert(common::LowerCaseDbcs(name)).second && bounds.Reaches(root / name))
             folders.push_back(root / name);
     }
     for (const fs::path& folder : TreeFolders(root)) {
         std::string relative = folder == root ? std::string() : folder.lexically_relative(root).string();
-        if ((relative.empty() || !taken.contains(LowerAscii(relative))) && bounds.Reaches(folder))
+        if ((relative.empty() || !taken.contains(common::LowerCaseDbcs(relative))) && bounds.Reaches(folder))
             folders.push_back(folder);
     }
     return folders;
@@ -79,7 +73,7 @@ int CountRecords(const fs::path& folder) {
     int count = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string extension = LowerAscii(it->path().extension().string());
+        std::string extension = common::LowerCaseDbcs(it->path().extension().string());
         if (extension == ".txt")
             ++count;
     }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/DataFolder.h"
+#include "common/TextUtil.h"
 #include "platform/FileAttributes.h"
 #include "store/ListIds.h"
 
@@ -12,13 +13,6 @@ namespace fs = std::filesystem;
 namespace store {
 
 namespace {
-
-std::string LowerExtension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(c | 0x20);
-    return extension;
-}
 
 fs::path Resolved(const fs::path& path) {
     std::error_code ec;
@@ -35,7 +29,7 @@ std::vector<fs::path> PlainFiles(const fs::path& folder, const std::string& exte
         if (!it->is_regular_file(typeError) || it->is_symlink(typeError) ||
             it->path().filename() == platform::kHiddenListName)
             continue;
-        if (extension.empty() || LowerExtension(it->path()) == extension)
+        if (extension.empty() || common::EqualsNoCase(it->path().extension().string(), extension))
             files.push_back(it->path());
     }
     return files;

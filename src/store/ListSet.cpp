@@ -1,22 +1,9 @@
 #include "store/ListSet.h"
 
 #include "common/DataFolder.h"
-#include "common/TextUtil.h"
+#include "common/PathUtil.h"
 
 namespace store {
-
-namespace {
-
-// True when `path` is `base` or lies below it, letters compared without case.
-bool LiesInNoCase(std::string_view path, std::string_view base) {
-    while (base.size() > 1 && base.back() == '/')
-        base.remove_suffix(1);
-    if (base.empty() || common::MatchPrefixNoCase(path, base) != base.size())
-        return false;
-    return path.size() == base.size() || path[base.size()] == '/' || base == "/";
-}
-
-} // namespace
 
 ListSet::ListSet() {
     for (int listId : kSpecialListIds)
@@ -81,12 +68,13 @@ ListPane& ListSet::FindListByPath(std::string_view folder) {
             {common::kResvFolder, &m_sent},  {common::kYsndFolder, &m_drafts},
         };
         for (const auto& [name, pane] : storeFolders)
-            if (LiesInNoCase(folder, (root / name).string()))
+            if (common::IsPathInFolderNoCase(folder, (root / name).string()))
                 return *pane;
     }
-    if (LiesInNoCase(folder, m_paths.backupFolder))
+    if (common::IsPathInFolderNoCase(folder, m_paths.backupFolder))
         return m_backup;
-    if (LiesInNoCase(folder, m_paths.otherStoreFolder) || LiesInNoCase(folder, m_paths.otherMirrorRoot))
+    if (common::IsPathInFolderNoCase(folder, m_paths.otherStoreFolder) ||
+        common::IsPathInFolderNoCase(folder, m_paths.otherMirrorRoot))
         return m_otherPrograms;
     return m_folders.Entry(0);
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/TextUtil.h"
 #include "store/BackupTreeScan.h"
 
 namespace fs = std::filesystem;
@@ -131,21 +132,11 @@ void MailBaseKey(std::string_view fileName, std::string& key) {
     if (const size_t cut = title.rfind('_'); cut != std::string_view::npos)
         title = title.substr(0, cut);
     key.assign(title);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    common::LowerAsciiInPlace(key);
 }
 
 bool EndsWithEml(std::string_view name) {
-    if (name.size() <= 4)
-        return false;
-    std::string tail(name.substr(name.size() - 4));
-    for (char& c : tail) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return tail == ".eml";
+    return name.size() > 4 && common::EndsWithNoCase(name, ".eml");
 }
 
 } // namespace

@@ -27,16 +27,6 @@ using common::kDigitScrambled;
 constexpr uint32_t kIconDigits = kDigitRead | kDigitHtml | kDigitAttachment;
 constexpr uint32_t kFlagColumnDigits = kIconDigits | kDigitBackedUp | kDigitDeletedOnServer | kDigitScrambled;
 
-// True when `path` lies in `folder` or below it, names compared without ASCII case. A folder
-// whose name merely begins alike ("Store2" for "Store") is another folder.
-bool IsInFolderNoCase(std::string_view path, std::string_view folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.remove_suffix(1);
-    if (folder.empty() || common::MatchPrefixNoCase(path, folder) != folder.size())
-        return false;
-    return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
-}
-
 // A file-column text with its file name replaced; whatever folder part it had stays.
 std::string WithFileName(const std::string& cellText, const std::string& name) {
     size_t slash = cellText.find_last_of("/\\");
@@ -92,7 +82,7 @@ uint32_t RenameMailFileFlags(common::CMailHeader& header, ListPane* pane, int ro
     const std::string oldName = common::GetFileNameOfPath(oldPath);
     const std::string newName =
         common::SetMailFileNameFlags(oldName, header.flags, header.replyState, header.mark, mask);
-    const bool external = IsInFolderNoCase(oldPath, context.otherStoreDir);
+    const bool external = common::IsPathInFolderNoCase(oldPath, context.otherStoreDir);
 
     std::string newPath = oldPath;
     if (!external && newName != oldName) {

@@ -127,14 +127,6 @@ void SearchList(const SearchListSnapshot& list, const SearchRequest& request, co
         outcome.stopped = true;
 }
 
-std::string LowerForSort(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 } // namespace
 
 namespace {
@@ -280,7 +272,7 @@ void SortSearchHits(std::vector<SearchHit>& hits, int column, bool ascending) {
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i)
-        keys.emplace_back(LowerForSort(SearchHitColumnText(hits[i], column)), i);
+        keys.emplace_back(common::LowerCaseDbcs(SearchHitColumnText(hits[i], column)), i);
     std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
         return ascending ? a.first < b.first : b.first < a.first;
     });

@@ -124,10 +124,9 @@ int MailIconIndex(const common::CMailHeader& header, bool signedIcon) {
 }
 
 bool IsMailFileScrambled(std::string_view path) {
-    // The digits are the 12th to the 5th character from the end: "_DDDDDDDD.eml".
-    if (path.size() < 12)
-        return false;
-    return path[path.size() - 12 + 2] == '1';
+    int replyState = 0, mark = 0;
+    return (common::DecodeMailFileNameFlags(path, 0, replyState, mark, false) & common::kMailFlagScrambled) !=
+           0;
 }
 
 } // namespace store

@@ -63,8 +63,9 @@ inline bool HasNoMoveFlags(uint32_t flags) {
     return (flags & kItemOriginMask) == 0;
 }
 
-// True when the third flag digit of the name is "1" (the mail text is stored sealed). The "_"
-// before the digits is not tested.
+// True when the file's name (or path) ends in the flag field ("_" and eight digits before a
+// four-character extension) and its third digit is "1": the mail text is stored sealed. Every
+// sealed file the program writes is named so; a name without the field is never sealed.
 bool IsMailFileScrambled(std::string_view path);
 
 } // namespace store

@@ -85,12 +85,6 @@ std::string ResolveStoredFolderPath(std::string_view stored, const std::filesyst
     return path;
 }
 
-bool SamePathNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    return a.empty() || common::MatchPrefixNoCase(a, b) == b.size();
-}
-
 std::optional<std::vector<OutsideFolderLine>> ReadOutsideFolderFile(const std::filesystem::path& dataFolder) {
     std::optional<std::string> file = common::ReadFileBytes(OutsideFolderFile(dataFolder));
     if (!file)
@@ -130,7 +124,7 @@ bool AppendOutsideFolderLine(const std::filesystem::path& dataFolder, int driveN
 bool RemoveOutsideFolderPath(const std::filesystem::path& dataFolder, std::string_view path,
                              PathMatch match) {
     auto same = [match](std::string_view a, std::string_view b) {
-        return match == PathMatch::kExact ? a == b : SamePathNoCase(a, b);
+        return match == PathMatch::kExact ? a == b : common::EqualsNoCase(a, b);
     };
     const std::filesystem::path file = OutsideFolderFile(dataFolder);
     std::optional<std::string> old = common::ReadFileBytes(file);

@@ -24,10 +24,6 @@ std::filesystem::path OutsideFolderFile(const std::filesystem::path& dataFolder)
 // an absolute POSIX path stays as it is. An empty text stays empty.
 std::string ResolveStoredFolderPath(std::string_view stored, const std::filesystem::path& dataFolder);
 
-// True when the two paths are equal with A-Z compared as a-z, the way folder paths are
-// compared throughout the store.
-bool SamePathNoCase(std::string_view a, std::string_view b);
-
 // One line of "Folder.txt" that has a vertical bar.
 struct OutsideFolderLine {
     int driveNumber = 0;    // the decimal number at the start of the line; 0 when none

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/AddressSplit.h"
+#include "common/TextUtil.h"
 #include "store/MailState.h"
 
 namespace store {
@@ -13,21 +14,6 @@ bool MarksOwnAddress(const common::CMailAccount& account) {
     return account.IsInUse() && (account.options & common::kAccountMarkOwnAddress);
 }
 
-bool SameAddress(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool HoldsOwnAddress(std::string_view line, std::string_view prefix, const common::AccountTable& accounts) {
     if (line.starts_with(prefix))
         line.remove_prefix(prefix.size());
@@ -35,7 +21,7 @@ bool HoldsOwnAddress(std::string_view line, std::string_view prefix, const commo
         if (item.address.empty())
             continue;
         for (const common::CMailAccount& account : accounts)
-            if (MarksOwnAddress(account) && SameAddress(item.address, account.senderAddress))
+            if (MarksOwnAddress(account) && common::EqualsNoCase(item.address, account.senderAddress))
                 return true;
     }
     return false;

@@ -17,14 +17,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
-    return common::MatchPrefixNoCase(text.substr(pos), word) == word.size();
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && common::MatchPrefixNoCase(a, b) == b.size();
-}
-
 // The hops in header order (newest first), at most kMaxRouteHops.
 std::vector<Hop> ScanHops(std::string_view text) {
     constexpr std::string_view kReceived = "Received: ";
@@ -42,7 +34,7 @@ std::vector<Hop> ScanHops(std::string_view text) {
     };
     for (size_t pos = 0; pos < text.size(); ++pos) {
         // The text begins with the first hop's own Received line; each later one starts a hop.
-        if (pos > 0 && StartsWithNoCase(text, pos, kReceived)) {
+        if (pos > 0 && common::StartsWithNoCase(text, pos, kReceived)) {
             store();
             if (static_cast<int>(hops.size()) == kMaxRouteHops)
                 break;
@@ -65,10 +57,10 @@ std::vector<Hop> ScanHops(std::string_view text) {
         } else if (c == ')') {
             if (depth > 0)
                 --depth;
-        } else if (depth == 0 && StartsWithNoCase(text, pos, "from ")) {
+        } else if (depth == 0 && common::StartsWithNoCase(text, pos, "from ")) {
             collect = Collect::From;
             pos += 4;
-        } else if (depth == 0 && StartsWithNoCase(text, pos, "by ")) {
+        } else if (depth == 0 && common::StartsWithNoCase(text, pos, "by ")) {
             collect = Collect::By;
             pos += 2;
         }
@@ -90,8 +82,8 @@ std::string BuildRouteText(std::string_view receivedLines) {
             continue;
         if (!previousBy || previousBy->empty()) {
             text += hop->from + "\r\n";
-        } else if (!EqualNoCase(hop->from, *previousBy) && *previousBy != "unknown" && !hop->from.empty() &&
-                   IsDigit(hop->from.front()) == IsDigit(previousBy->front())) {
+        } else if (!common::EqualsNoCase(hop->from, *previousBy) && *previousBy != "unknown" &&
+                   !hop->from.empty() && IsDigit(hop->from.front()) == IsDigit(previousBy->front())) {
             // The sender is not the host the previous hop handed to: a hop nobody recorded.
             text += "?????????" + hop->from + "\r\n";
         }

@@ -15,10 +15,6 @@ namespace {
 // A line is read up to this many bytes.
 constexpr std::size_t kLineBytes = 260;
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-    return common::LowerCaseDbcs(a) == common::LowerCaseDbcs(b);
-}
-
 // A value written into the file stays on its line.
 std::string OneLine(std::string_view text) {
     std::string out;
@@ -34,7 +30,8 @@ std::string OneLine(std::string_view text) {
 void SearchHistory::Add(const std::string& word) {
     if (word.empty())
         return;
-    if (std::any_of(words.begin(), words.end(), [&](const std::string& w) { return SameNoCase(w, word); }))
+    if (std::any_of(words.begin(), words.end(),
+                    [&](const std::string& w) { return common::EqualsNoCase(w, word); }))
         return;
     words.insert(words.begin(), word);
 }

@@ -1,6 +1,7 @@
 #include "store/SearchHitMark.h"
 
 #include "common/ShiftJis.h"
+#include "common/TextUtil.h"
 #include "common/WildcardMatch.h"
 
 namespace store {
@@ -11,13 +12,7 @@ namespace {
 constexpr long kSelectionWordRoom = 259;
 
 std::string Folded(std::string_view text, bool caseSensitive) {
-    std::string out(text);
-    if (!caseSensitive) {
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+    return caseSensitive ? std::string(text) : common::LowerCaseDbcs(text);
 }
 
 // The first non-blank byte of a line: spaces, tabs and ideographic spaces are skipped.

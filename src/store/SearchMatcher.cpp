@@ -28,10 +28,7 @@ std::optional<SearchMatcher> SearchMatcher::Make(std::string_view word, SearchMo
 bool SearchMatcher::Matches(std::string_view text, std::size_t* offset) const {
     if (!m_caseSensitive) {
         m_folded.assign(text);
-        for (char& c : m_folded) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
+        common::LowerAsciiInPlace(m_folded);
         text = m_folded;
     }
     if (m_mode == SearchMode::kExact) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/PathUtil.h"
+#include "common/PercentEscapes.h"
 #include "common/TextUtil.h"
 
 namespace store {
@@ -18,15 +19,11 @@ struct ValueSpan {
     std::size_t end = 0;
 };
 
-bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view word) {
-    return common::MatchPrefixNoCase(text.substr(pos), word) == word.size();
-}
-
 // The value of attribute `name` inside the tag html[begin, end); none: begin == end == npos.
 ValueSpan FindAttribute(std::string_view html, std::size_t begin, std::size_t end, std::string_view name) {
     for (std::size_t pos = begin; pos + name.size() < end; ++pos) {
         const unsigned char before = static_cast<unsigned char>(html[pos - 1]);
-        if (!std::isspace(before) || !StartsWithNoCase(html, pos, name))
+        if (!std::isspace(before) || !common::StartsWithNoCase(html, pos, name))
             continue;
         std::size_t at = pos + name.size();
         while (at < end && std::isspace(static_cast<unsigned char>(html[at])))
@@ -56,9 +53,9 @@ ValueSpan FindAttribute(std::string_view html, std::size_t begin, std::size_t en
 std::vector<ValueSpan> FindImageValues(std::string_view html) {
     std::vector<ValueSpan> spans;
     for (std::size_t pos = html.find('<'); pos != std::string_view::npos; pos = html.find('<', pos + 1)) {
-        const bool image = StartsWithNoCase(html, pos, "<img") && pos + 4 < html.size() &&
+        const bool image = common::StartsWithNoCase(html, pos, "<img") && pos + 4 < html.size() &&
                            std::isspace(static_cast<unsigned char>(html[pos + 4]));
-        const bool body = StartsWithNoCase(html, pos, "<body") && pos + 5 < html.size() &&
+        const bool body = common::StartsWithNoCase(html, pos, "<body") && pos + 5 < html.size() &&
                           std::isspace(static_cast<unsigned char>(html[pos + 5]));
         if (!image && !body)
             continue;
@@ -88,21 +85,6 @@ bool LocalReference(std::string_view value, std::string& path) {
     return !path.empty();
 }
 
-std::string DecodePercentEscapes(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && common::HexDigitValue(text[i + 1]) >= 0 &&
-            common::HexDigitValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(common::HexDigitValue(text[i + 1]) * 16 +
-                                     common::HexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 bool CopyOver(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
@@ -113,7 +95,7 @@ bool CopyOver(const fs::path& from, const fs::path& to) {
 bool HasAuthorMetaTag(std::string_view html) {
     const std::string_view mark = kAuthorMetaLine;
     for (std::size_t pos = 0; pos < html.size(); ++pos) {
-        if (StartsWithNoCase(html, pos, "</head"))
+        if (common::StartsWithNoCase(html, pos, "</head"))
             return false;
         if (html.substr(pos, mark.size()) == mark)
             return true;
@@ -169,7 +151,7 @@ void CopyInlineImages(const std::vector<InlineImage>& images, const std::string&
             source = sourceItemFolder + "/" + source;
         const fs::path target = fs::path(itemFolder) / image.storedName;
         if (!CopyOver(source, target))
-            CopyOver(DecodePercentEscapes(source), target);
+            CopyOver(common::DecodePercentEscapes(source), target);
     }
 }
 

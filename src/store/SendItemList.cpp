@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameTextNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && common::MatchPrefixNoCase(a, b) == b.size();
-}
-
 char FirstLetter(std::string_view fileName) {
     return fileName.empty() ? '\0' : fileName.front();
 }
@@ -50,8 +46,8 @@ constexpr KindNote kKindNotes[] = {
 };
 
 bool IsListedRecordName(const std::string& name) {
-    return name.size() > 4 && SameTextNoCase(std::string_view(name).substr(name.size() - 4), ".txt") &&
-           !SameTextNoCase(name, "custom.txt") && !SameTextNoCase(name, "list.txt");
+    return name.size() > 4 && common::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".txt") &&
+           !common::EqualsNoCase(name, "custom.txt") && !common::EqualsNoCase(name, "list.txt");
 }
 
 bool SetRecordField(const std::string& recordPath, const SendItemFileEnv& env,
@@ -202,9 +198,10 @@ int LoadSendItemList(ListPane& pane, const fs::path& mailRoot, const std::string
 
     int selected = pane.rows.Count() > 0 ? 0 : -1;
     const std::string rememberedName = common::GetFileNameOfPath(rememberedFile);
-    if (!rememberedFile.empty() && SameTextNoCase(common::GetFolderOfPath(rememberedFile), folder.string())) {
+    if (!rememberedFile.empty() &&
+        common::EqualsNoCase(common::GetFolderOfPath(rememberedFile), folder.string())) {
         for (int r = 0; r < pane.rows.Count(); ++r) {
-            if (SameTextNoCase(pane.rows.Cell(r, pane.columns.fileColumn), rememberedName)) {
+            if (common::EqualsNoCase(pane.rows.Cell(r, pane.columns.fileColumn), rememberedName)) {
                 selected = r;
                 break;
             }
@@ -219,11 +216,11 @@ int RemoveOrphanItemFolders(const fs::path& folder, const std::vector<std::strin
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (it->is_symlink(ec) || !it->is_directory(ec) || SameTextNoCase(name, common::kAttfFolder))
+        if (it->is_symlink(ec) || !it->is_directory(ec) || common::EqualsNoCase(name, common::kAttfFolder))
             continue;
         const bool hasRow =
             std::any_of(recordNames.begin(), recordNames.end(), [&name](const std::string& file) {
-                return SameTextNoCase(common::GetFileTitleOfPath(file), name);
+                return common::EqualsNoCase(common::GetFileTitleOfPath(file), name);
             });
         if (!hasRow && !fs::exists(fs::symlink_status(folder / (name + ".txt"), ec)))
             orphans.push_back(it->path());

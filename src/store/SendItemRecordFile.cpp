@@ -118,10 +118,6 @@ std::string JoinBar(const std::vector<std::string>& parts) {
     return out;
 }
 
-bool SameTextNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && common::MatchPrefixNoCase(a, b) == b.size();
-}
-
 bool WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -142,7 +138,7 @@ void CopyAttachments(const std::string& attachments, const std::string& itemFold
         if (part.front() != '/' || !common::FileExists(part))
             continue;
         std::string recorded = part;
-        if (!SameTextNoCase(common::GetFolderOfPath(part), itemFolder)) {
+        if (!common::EqualsNoCase(common::GetFolderOfPath(part), itemFolder)) {
             const std::string name = common::GetFileNameOfPath(part);
             std::error_code ec;
             recorded = itemFolder + "/" + name;
@@ -181,11 +177,11 @@ char SendItemKindLetter(int kind) {
 
 int SendItemListIdOfPath(const fs::path& recordPath) {
     const std::string folder = recordPath.parent_path().filename().string();
-    if (SameTextNoCase(folder, common::kYsndFolder))
+    if (common::EqualsNoCase(folder, common::kYsndFolder))
         return kDraftsListId;
-    if (SameTextNoCase(folder, common::kResvFolder))
+    if (common::EqualsNoCase(folder, common::kResvFolder))
         return kPendingListId;
-    if (SameTextNoCase(folder, common::kSendFolder))
+    if (common::EqualsNoCase(folder, common::kSendFolder))
         return kSentListId;
     return 0;
 }

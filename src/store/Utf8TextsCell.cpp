@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "common/TextUtil.h"
+#include "common/PercentEscapes.h"
 
 namespace store {
 
@@ -13,24 +13,6 @@ constexpr std::string_view kMarker = "UTF-8";
 
 bool IsPlainByte(unsigned char byte) {
     return byte > 0x20 && byte < 0x7F && byte != '%';
-}
-
-bool Unescape(std::string_view escaped, std::string& out) {
-    out.clear();
-    out.reserve(escaped.size());
-    for (std::size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] != '%') {
-            out += escaped[i];
-            continue;
-        }
-        const int high = i + 2 < escaped.size() ? common::HexDigitValue(escaped[i + 1]) : -1;
-        const int low = high >= 0 ? common::HexDigitValue(escaped[i + 2]) : -1;
-        if (low < 0)
-            return false;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return true;
 }
 
 } // namespace
@@ -62,7 +44,6 @@ void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last) {
     if (!extra.starts_with(kMarker) || (extra.size() > kMarker.size() && extra[kMarker.size()] != ' '))
         return;
     extra.remove_prefix(kMarker.size());
-    std::string text;
     while (!extra.empty()) {
         extra.remove_prefix(1); // the blank before each entry
         const std::size_t end = std::min(extra.find(' '), extra.size());
@@ -74,8 +55,8 @@ void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last) {
             column > last)
             continue;
         const std::size_t valueAt = static_cast<std::size_t>(colon - entry.data()) + 1;
-        if (Unescape(entry.substr(valueAt), text))
-            cells[static_cast<std::size_t>(column)] = text;
+        if (std::optional<std::string> text = common::DecodePercentEscapesStrict(entry.substr(valueAt)))
+            cells[static_cast<std::size_t>(column)] = std::move(*text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/Base64.h"
 #include "common/CommLog.h"
 #include "common/Md5.h"
+#include "common/TextUtil.h"
 #include "mime/CMailMessage.h"
 
 #include <unistd.h>
@@ -65,16 +66,6 @@ const char* const kUnaskedReplyText = "SMTPｻｰﾊﾞｰが求めていない�
 // A secret line appears in the log as this, whatever its length.
 const std::string kMaskedLine = std::string(common::kCommLogMask) + "\r\n";
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view word) {
-    return text.size() >= word.size() &&
-           std::equal(word.begin(), word.end(), text.begin(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
-}
-
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -104,18 +95,18 @@ unsigned ParseAuthMechanisms(std::string_view line) {
     if (!rest.empty() && rest.front() != 'a' && rest.front() != 'A')
         rest.remove_prefix(1);
     // The keyword and the blank or "=" of the older "AUTH=LOGIN" form.
-    if (StartsWithNoCase(rest, "AUTH"))
+    if (common::StartsWithNoCase(rest, "AUTH"))
         rest.remove_prefix(std::min<std::size_t>(5, rest.size()));
     unsigned mechanisms = 0;
     while (!rest.empty()) {
         const std::size_t blank = rest.find(' ');
         const std::string_view word = rest.substr(0, blank);
         rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
-        if (StartsWithNoCase(word, "CRAM-MD5"))
+        if (common::StartsWithNoCase(word, "CRAM-MD5"))
             mechanisms |= kSmtpAuthCramMd5;
-        else if (StartsWithNoCase(word, "PLAIN"))
+        else if (common::StartsWithNoCase(word, "PLAIN"))
             mechanisms |= kSmtpAuthPlain;
-        else if (StartsWithNoCase(word, "LOGIN"))
+        else if (common::StartsWithNoCase(word, "LOGIN"))
             mechanisms |= kSmtpAuthLogin;
     }
     return mechanisms;

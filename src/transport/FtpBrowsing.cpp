@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "common/TextUtil.h"
 #include "transport/FtpSession.h"
 
 namespace transport {
@@ -13,13 +14,6 @@ namespace {
 constexpr std::size_t kLongFolder = 256;
 constexpr int kLastFolderNumber = 1023;
 constexpr const char* kNewFolderBase = "新しいﾌｫﾙﾀﾞ";
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Types the desktop would run rather than show.
 constexpr std::array<std::string_view, 28> kRunnableExtensions = {
@@ -58,7 +52,7 @@ bool IsMaintenanceTarget(std::string_view name) {
         return true;
     const std::size_t dot = name.rfind('.');
     return name.substr(0, 3) == "M_M" && dot != std::string_view::npos &&
-           Lower(name.substr(dot + 1)) == "htm";
+           common::LowerCaseDbcs(name.substr(dot + 1)) == "htm";
 }
 
 std::optional<std::filesystem::path> LocalPathForServerName(const std::filesystem::path& folder,
@@ -77,7 +71,7 @@ bool MayOpenDownloadedFile(const std::filesystem::path& file) {
     using fs::perms;
     if ((status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none)
         return false;
-    std::string extension = Lower(file.extension().string());
+    std::string extension = common::LowerCaseDbcs(file.extension().string());
     if (!extension.empty())
         extension.erase(0, 1);
     for (std::string_view runnable : kRunnableExtensions)

@@ -4,16 +4,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/TextUtil.h"
+
 namespace transport {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool ReadNumber(std::string_view text, uint64_t& value) {
     if (text.empty())
@@ -82,7 +77,7 @@ std::string_view RestName(std::string_view rest) {
 int MonthOf(std::string_view name) {
     static constexpr std::array<std::string_view, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
                                                                  "jul", "aug", "sep", "oct", "nov", "dec"};
-    const std::string lower = Lower(name);
+    const std::string lower = common::LowerCaseDbcs(name);
     for (std::size_t i = 0; i < kMonths.size(); ++i)
         if (lower == kMonths[i])
             return static_cast<int>(i) + 1;
@@ -149,12 +144,12 @@ bool ParseDosLine(std::string_view line, FtpEntry& entry) {
     entry.minute = Digits(time, 3, 2);
     if (entry.month < 1 || entry.month > 12 || entry.day < 1 || entry.hour < 0 || entry.minute < 0)
         return false;
-    const std::string suffix = Lower(time.substr(5));
+    const std::string suffix = common::LowerCaseDbcs(time.substr(5));
     if (suffix == "pm" && entry.hour < 12)
         entry.hour += 12;
     else if (suffix == "am" && entry.hour == 12)
         entry.hour = 0;
-    entry.isFolder = Lower(sizeOrDir) == "<dir>";
+    entry.isFolder = common::LowerCaseDbcs(sizeOrDir) == "<dir>";
     if (!entry.isFolder && !ReadNumber(sizeOrDir, entry.size))
         return false;
     const std::string_view name = RestName(rest);
@@ -182,10 +177,10 @@ bool ParseMlsdLine(std::string_view line, FtpEntry& entry) {
         const std::size_t equals = fact.find('=');
         if (equals == std::string_view::npos)
             continue;
-        const std::string key = Lower(fact.substr(0, equals));
+        const std::string key = common::LowerCaseDbcs(fact.substr(0, equals));
         const std::string_view value = fact.substr(equals + 1);
         if (key == "type") {
-            const std::string type = Lower(value);
+            const std::string type = common::LowerCaseDbcs(value);
             if (type == "cdir" || type == "pdir")
                 return false;
             entry.isFolder = type == "dir";

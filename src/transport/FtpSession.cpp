@@ -7,6 +7,8 @@
 #include <curl/curl.h>
 #include <mutex>
 
+#include "common/TextUtil.h"
+
 namespace transport {
 
 namespace {
@@ -16,13 +18,6 @@ constexpr long kStallSeconds = 60;
 
 constexpr std::array<std::string_view, 13> kAsciiExtensions = {"cgi", "pl", "htm", "html", "txt", "h",  "css",
                                                                "c",   "js", "cpp", "vcf",  "eml", "inf"};
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -100,7 +95,7 @@ struct FtpCallbacks {
         std::string command(data, size);
         while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
             command.pop_back();
-        if (Lower(command.substr(0, 5)) == "pass ")
+        if (common::LowerCaseDbcs(command.substr(0, 5)) == "pass ")
             command = "PASS ****";
         session.m_commands.push_back(std::move(command));
         return 0;
@@ -112,7 +107,7 @@ FtpTransferType TransferTypeForName(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return FtpTransferType::Binary;
-    const std::string extension = Lower(name.substr(dot + 1));
+    const std::string extension = common::LowerCaseDbcs(name.substr(dot + 1));
     for (std::string_view ascii : kAsciiExtensions)
         if (extension == ascii)
             return FtpTransferType::Ascii;
@@ -126,7 +121,7 @@ std::string FtpServerUrl(std::string_view host, std::string* error) {
         return std::string();
     };
     std::string text(host);
-    if (Lower(text.substr(0, 6)) != "ftp://") {
+    if (common::LowerCaseDbcs(text.substr(0, 6)) != "ftp://") {
         if (text.find("://") != std::string::npos)
             return fail("接続先はFTPではありません");
         text = "ftp://" + text;

@@ -35,13 +35,6 @@ bool IsOk(std::string_view reply) {
     return common::MatchPrefixNoCase(reply, "+OK") != 0;
 }
 
-bool SameUid(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // The header of a mail file: date, sender, subject.
 common::CMailHeader ReadHeader(const fs::path& path) {
     common::CMailHeader header;
@@ -317,7 +310,7 @@ bool ServerOperations::FetchHeaders(CPOP3& pop, int account) {
         std::vector<ServerRow> rows = Rows();
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
             if (it->account != account || !it->NotReceived() || it->Held() || it->HeaderFetched() ||
-                !SameUid(it->uid, line.uid))
+                !common::EqualsNoCase(it->uid, line.uid))
                 continue;
             const fs::path path = NextHeaderWorkFile();
             int got = topRefused ? 0 : FetchToFile(pop, Command("TOP", line.number, " 0"), it->size, path);
@@ -391,7 +384,8 @@ bool ServerOperations::DeleteOnServer(CPOP3& pop, int account) {
         if (m_host.DeleteCancelled())
             break;
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            if (it->account != account || !m_selected.count(it->number) || !SameUid(it->uid, line.uid))
+            if (it->account != account || !m_selected.count(it->number) ||
+                !common::EqualsNoCase(it->uid, line.uid))
                 continue;
             if (it->NotReceived() && !it->HeaderFetched() && !m_host.ConfirmDeleteNotReceived(it->number)) {
                 m_deleteStopped = true;
@@ -441,7 +435,8 @@ bool ServerOperations::RetrieveViewMail(CPOP3& pop, int account) {
     const std::vector<ServerRow> rows = Rows();
     for (const UidLine& line : lines) {
         for (const ServerRow& row : rows) {
-            if (row.account != account || !m_selected.count(row.number) || !SameUid(row.uid, line.uid))
+            if (row.account != account || !m_selected.count(row.number) ||
+                !common::EqualsNoCase(row.uid, line.uid))
                 continue;
             const fs::path path = m_settings.workFolder / "Tempd.txt";
             const int got = FetchToFile(pop, Command("RETR", line.number), row.size, path);

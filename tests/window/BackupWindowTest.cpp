@@ -51,6 +51,9 @@ protected:
         folder.settings.runCount = 1;
         folder.Account(0, "home");
         folder.settings.backupFolder = backup().string();
+        // The shown mail is never marked read (renamed) while a backup runs, however long a busy
+        // machine makes the backup take.
+        folder.settings.readDelaySeconds = -1;
         folder.WriteSettings();
         WriteFile(home() / "a1_00000000.eml", Mail("一", 3));
         WriteFile(home() / "a2_00000000.eml", Mail("二", 4));

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "addressbook/AddressBookCompletion.h"
+#include "addressbook/AddressListRows.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "compose/widgets/CompletionField.h"
@@ -53,8 +54,8 @@ protected:
             return out;
         };
         source.groupMembers = [this](int row) {
-            return addressbook::JoinGroupMembers(
-                book.groups.at(static_cast<size_t>(row) - book.entries.size()));
+            return addressbook::JoinMemberAddresses(
+                book.groups.at(static_cast<size_t>(row) - book.entries.size()).members);
         };
         m_window = std::make_unique<QWidget>();
         m_window->resize(400, 300);

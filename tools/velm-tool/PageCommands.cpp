@@ -53,8 +53,8 @@ int RunPage(const Arguments& args) {
         parser::LoadMailFile(request, header);
         auto text = common::ReadWholeFile(request.textPath);
         int counter = -1;
-        page = parser::RenderTextMailAsHtml(text ? *text : std::string(), header, -1, request.page, outDir,
-                                            counter);
+        page =
+            parser::RenderTextMailAsHtml(text ? *text : std::string(), header, request.page, outDir, counter);
     }
     if (!common::FileExists(page)) {
         std::fprintf(stderr, "cannot write the page of %s\n", mailPath.c_str());

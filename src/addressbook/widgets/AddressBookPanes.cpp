@@ -22,16 +22,7 @@ namespace addressbook {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 fs::path AddressBookPath(const frame::RunContext& run) {
     return run.lists.paths().mailRoot / common::kGroupFolder;
@@ -96,16 +87,9 @@ std::string GetGroupListAddresses(frame::RunContext& run, frame::MainWindowPort&
     if (!groupPane)
         return {};
     std::string joined;
-    for (int row = 0; row < groupPane->rows.Count(); ++row) {
-        const std::string form =
-            common::FormatDisplayAddress(groupPane->rows.Cell(row, addressbook::kGroupColumnRecipient),
-                                         groupPane->rows.Cell(row, addressbook::kGroupColumnAddress));
-        if (form.empty())
-            continue;
-        if (!joined.empty())
-            joined += ',';
-        joined += form;
-    }
+    for (int row = 0; row < groupPane->rows.Count(); ++row)
+        common::AppendDisplayAddress(joined, groupPane->rows.Cell(row, addressbook::kGroupColumnRecipient),
+                                     groupPane->rows.Cell(row, addressbook::kGroupColumnAddress));
     return joined;
 }
 
@@ -228,9 +212,9 @@ int FindAddressRowByPath(frame::MainWindowPort& port, const std::string& path) {
     const store::ListPane* pane = port.FindList(store::kAddressListId);
     if (!pane || path.empty())
         return -1;
-    const std::string name = LowerAscii(fs::path(path).filename().string());
+    const std::string name = common::LowerCaseDbcs(fs::path(path).filename().string());
     for (int row = 0; row < pane->rows.Count(); ++row)
-        if (LowerAscii(pane->rows.Cell(row, pane->columns.fileColumn)) == name)
+        if (common::LowerCaseDbcs(pane->rows.Cell(row, pane->columns.fileColumn)) == name)
             return row;
     return -1;
 }

@@ -19,6 +19,7 @@
 #include "addressbook/widgets/BroadcastSender.h"
 #include "addressbook/widgets/BroadcastWorkerSender.h"
 #include "common/OptionBits.h"
+#include "common/TextUtil.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
@@ -281,9 +282,7 @@ void BroadcastPage::FillRosterCombo() {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(BroadcastFolder(m_run.dataFolder), ec)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (entry.is_regular_file(ec) && ext == ".csv")
+        if (entry.is_regular_file(ec) && common::EqualsNoCase(entry.path().extension().string(), ".csv"))
             files.push_back(entry.path().filename().string());
     }
     std::sort(files.begin(), files.end());

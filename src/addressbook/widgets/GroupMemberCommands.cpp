@@ -56,15 +56,9 @@ std::string SelectedMemberAddresses(frame::MainWindowPort& port) {
     std::string joined;
     if (!pane)
         return joined;
-    for (int row : port.SelectedRows(store::kGroupListId)) {
-        const std::string form = common::FormatDisplayAddress(pane->rows.Cell(row, kGroupColumnRecipient),
-                                                              pane->rows.Cell(row, kGroupColumnAddress));
-        if (form.empty())
-            continue;
-        if (!joined.empty())
-            joined += ',';
-        joined += form;
-    }
+    for (int row : port.SelectedRows(store::kGroupListId))
+        common::AppendDisplayAddress(joined, pane->rows.Cell(row, kGroupColumnRecipient),
+                                     pane->rows.Cell(row, kGroupColumnAddress));
     return joined;
 }
 

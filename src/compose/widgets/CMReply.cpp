@@ -40,9 +40,9 @@
 #include "frame/widgets/DialogPrompts.h"
 #include "frame/widgets/MainFonts.h"
 #include "parser/MailParser.h"
-#include "reading/MailParseSetup.h"
 #include "reading/widgets/MailView.h"
 #include "resources/Icons.h"
+#include "store/MailState.h"
 
 namespace compose {
 
@@ -256,7 +256,7 @@ void CMReply::ShowRedirectPage() {
     request.partsFolder = ownFolder / "page";
     request.pageCounter = host.TakePageCounter();
     request.context = host.ComposePageContext(m_context->mail.listId);
-    request.isScrambled = reading::IsMailFileScrambled;
+    request.isScrambled = store::IsMailFileScrambled;
     request.secrets = &run.secrets;
     m_redirectPage = RenderRedirectPage(request);
     m_redirectView = new reading::MailView([](const QUrl& url) { QDesktopServices::openUrl(url); });

@@ -43,7 +43,6 @@
 #include "store/ListRebuild.h"
 #include "store/ListSet.h"
 #include "store/MailFlagsUpdate.h"
-#include "store/OutsideFolders.h"
 #include "store/SendItemRecordFile.h"
 #include "transport/JunkRules.h"
 #include "transport/ReceiveHost.h"
@@ -169,7 +168,6 @@ public:
     void CopyListToWorkList(int listId);
     const store::ListPane& workList() const { return m_workList; }
     int workListSelectedRow() const { return m_workListSelectedRow; }
-    const store::OutsideFolderSlots& registeredFolders() const { return m_registeredFolders; }
 
     // Mail files and their rows.
     // Writes the header's state digits chosen by `mask` into its file's name and updates the row;
@@ -186,7 +184,6 @@ public:
     // The two status texts of the shown list (controls 1010 and 1011).
     void UpdateStatusCounts() override;
     bool showFolderTotals = true; // the status line shows the shown list's total size
-    const std::string& statusTotalText() const { return m_statusTotalText; }
     const std::string& statusCountText() const { return m_statusCountText; }
     // Shows a view kind's list (force: also when it is shown); true when the page changed.
     bool SwitchToList(int viewKind, bool force, bool selectTree) override;
@@ -335,7 +332,6 @@ private:
     std::unique_ptr<store::SendItemsController> m_sendItems;
     std::unique_ptr<store::RebuildController> m_rebuild;
     void RegisterWindowCommands();
-    store::OutsideFolderSlots m_registeredFolders;
     store::ListPane m_workList;
     int m_workListSelectedRow = -1;
     int m_lastCopiedListId = 0;
@@ -359,12 +355,9 @@ private:
     bool m_madeEndMarker = false; // this run's start made the marker
     CLogin* m_login = nullptr;    // the start-up password dialog while it is shown
     int m_requestedRebuildReason = 0;
-    bool m_startWithWebMail = false;
     bool m_endRequested = false;
     bool m_ended = false;
     bool m_runCounted = false;
-    int64_t m_transferBytesExpected = 0;
-    int64_t m_transferBytesDone = 0;
 
     ViewHistory m_viewHistory;
     QTimer m_closeTimer; // timer 10: retries a close while workers run
@@ -405,8 +398,5 @@ public:
     transport::ReceivedMailSnapshot ReceivedMailSnapshotFor(int account) override;
     transport::TypedPasswords& serverTypedPasswords() override;
 };
-
-// True when a mail file's name says it is stored sealed.
-bool IsMailFileScrambled(const std::string& path);
 
 } // namespace mainwnd

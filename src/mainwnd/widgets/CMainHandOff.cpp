@@ -1,26 +1,20 @@
 // A "mailto:" command line and the show request reaching the running copy.
 
+#include "compose/MailtoLink.h"
 #include "frame/RunSettings.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/TrayController.h"
 
 #include <fstream>
-#include <strings.h>
 
 #include "common/AtomicFile.h"
 #include "mainwnd/ControlIds.h"
 
 namespace mainwnd {
-namespace {
-
-constexpr size_t kMailtoPrefixLength = 7;
-
-} // namespace
 
 void CMain::HandleInstanceMessage(const QString& message) {
     std::string text = message.toStdString();
-    if (text.size() >= kMailtoPrefixLength &&
-        strncasecmp(text.c_str(), "mailto:", kMailtoPrefixLength) == 0) {
+    if (compose::IsMailtoLink(text)) {
         // The same road as a copy started with a "mailto:" command line: the file, then command 1262.
         if (!common::WriteFileAtomically(HandOffPath(m_run), text))
             std::remove(HandOffPath(m_run).c_str());

@@ -22,6 +22,7 @@
 #include "store/FolderTable.h"
 #include "store/MailExport.h"
 #include "store/MailRowBuilder.h"
+#include "store/OutsideFolders.h"
 #include "store/PaneSettings.h"
 #include "store/RowCompare.h"
 #include "store/RowFiles.h"
@@ -122,8 +123,8 @@ void CMain::LoadMailFolders(int mode) {
             frame::ShowMessageBox(this, QString::fromStdString(message), frame::MessageIcon::Information);
         };
         // The registered folders are those "Folder.txt" has now: an excluded one is forgotten.
-        m_registeredFolders = {};
-        store::RebuildFolderTable(m_run.lists.folders(), m_run.settings.accounts, input, m_registeredFolders);
+        store::OutsideFolderSlots registered{};
+        store::RebuildFolderTable(m_run.lists.folders(), m_run.settings.accounts, input, registered);
     }
     if (m_run.view.viewKind == kViewMailFolder) {
         const store::ListPane* current =

@@ -1,5 +1,6 @@
 // The start of a run, in its fixed order.
 
+#include "compose/MailtoLink.h"
 #include "frame/RunSettings.h"
 #include "frame/widgets/DialogRunner.h"
 #include "mainwnd/ControlIds.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <strings.h>
 
 #include "addressbook/BroadcastSample.h"
 #include "addressbook/widgets/AddressBookPanes.h"
@@ -30,10 +30,6 @@
 
 namespace mainwnd {
 namespace {
-
-bool beginsWithMailto(std::string_view text) {
-    return text.size() >= 7 && strncasecmp(text.data(), "mailto:", 7) == 0;
-}
 
 // The broadcast folder gets its sample text on the first start.
 void WriteBroadcastSample(frame::RunContext& run) {
@@ -113,11 +109,9 @@ bool CMain::OnInitDialog() {
     CheckEndMarker();
     LoadMailFolders(2);
     LoadAllPaneSettings();
-    if (m_run.settings.displayItems.IsTreeItemShown(1632)) { // the web-mail view is in the tree
-        m_startWithWebMail = (m_run.settings.optionsWord & common::kOptionWebTabsAtStart) != 0;
-        if (m_options.services.reading)
-            m_options.services.reading->StartWebMail(*this);
-    }
+    // 1632: the web-mail view is in the tree.
+    if (m_run.settings.displayItems.IsTreeItemShown(1632) && m_options.services.reading)
+        m_options.services.reading->StartWebMail(*this);
     RebuildFolderTree();
     if ((m_run.settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
         // Ends the run without saving: startupUnfinished is still set.
@@ -194,7 +188,7 @@ void CMain::ArmReceiveTimer() {
 
 void CMain::HandleCommandLine() {
     std::error_code ec;
-    if (beginsWithMailto(m_run.commandLine)) {
+    if (compose::IsMailtoLink(m_run.commandLine)) {
         std::ofstream out(HandOffPath(m_run), std::ios::binary | std::ios::trunc);
         out.write(m_run.commandLine.data(), static_cast<std::streamsize>(m_run.commandLine.size()));
         out.close();

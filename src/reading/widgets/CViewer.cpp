@@ -184,8 +184,7 @@ void CViewer::ShowMail() {
                 // A page of unwrapped mail is made in its private folder.
                 const std::filesystem::path folder =
                     m_smimeFile.empty() ? common::GetWorkTempFolder(run.dataFolder) : files.attf;
-                const auto rendered =
-                    parser::RenderTextMailAsHtml(text, header, -1, context, folder, counter);
+                const auto rendered = parser::RenderTextMailAsHtml(text, header, context, folder, counter);
                 // The cycling page names are shared with the content view: the viewer keeps its own.
                 std::error_code error;
                 std::filesystem::rename(rendered, files.textPage, error);

@@ -20,11 +20,11 @@
 #include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
-#include "reading/MailParseSetup.h"
 #include "reading/SmimeSession.h"
 #include "reading/WorkPages.h"
 #include "store/ListIds.h"
 #include "store/MailInfoLine.h"
+#include "store/MailState.h"
 #include "store/OwnAddressMarks.h"
 #include "transport/JunkRules.h"
 
@@ -134,7 +134,7 @@ void MailDisplayController::RunDisplayPass(reading::MailDisplayPass& pass) {
     request.textOut = &text; // kept here: no other parse shares the text file with this one
     request.displayState = &pass.state();
     request.page = job.page;
-    request.isScrambled = reading::IsMailFileScrambled;
+    request.isScrambled = store::IsMailFileScrambled;
     request.secrets = &m_run.secrets;
     DisplayResult result;
     common::CParsedMail parsed;
@@ -152,8 +152,7 @@ void MailDisplayController::RunDisplayPass(reading::MailDisplayPass& pass) {
         const std::filesystem::path folder = job.pageFolder.empty()
                                                  ? common::GetWorkTempFolder(m_run.dataFolder)
                                                  : std::filesystem::path(job.pageFolder);
-        result.page =
-            parser::RenderTextMailAsHtml(text, result.header, -1, job.page, folder, counter).string();
+        result.page = parser::RenderTextMailAsHtml(text, result.header, job.page, folder, counter).string();
     }
     result.mode = job.mode;
     result.listId = job.listId;

@@ -36,11 +36,9 @@ public:
     // The window's row selection: a deleted item of the trash or junk list with its origin note,
     // a received mail (its HTML page when the options ask for it), a sent or pending item.
     bool ShowSelectedRow(int listId, int row) override;
-    // One mail file of the current list (flags: the row's flags word; highlight -1, -1 except
-    // from the search). `viaWorker` hands the parse to the display worker; a missing file shows
-    // the no-item page (flags 0) or the no-items page (flags non-zero).
-    void ShowSelectedMail(const std::string& path, uint32_t flags, int highlightPos = -1,
-                          int highlightLen = -1, bool viaWorker = true);
+    // One mail file of the current list (flags: the row's flags word), parsed by the display
+    // worker; a missing file shows the no-item page (flags 0) or the no-items page (flags non-zero).
+    void ShowSelectedMail(const std::string& path, uint32_t flags);
     // A pending or sent item (also one deleted into the trash) in the content view.
     void ShowMailInPreview(const std::string& path);
     // The HTML page of a row of the current list (command 1016); a second call shows the text.

@@ -1,6 +1,6 @@
 // The display's choice of what the content view shows for the selected row: a mail through the
-// display worker (or at once, for the search), a deleted item of the trash with its origin note, a
-// send item's page, the blank pages, and the rebuild offered for a row whose file has gone.
+// display worker, a deleted item of the trash with its origin note, a send item's page, the blank
+// pages, and the rebuild offered for a row whose file has gone.
 
 #include <optional>
 
@@ -16,7 +16,6 @@
 #include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
-#include "reading/MailParseSetup.h"
 #include "reading/SmimeSession.h"
 #include "reading/WorkPages.h"
 #include "reading/widgets/MailDisplayController.h"
@@ -43,8 +42,6 @@ constexpr const char* kListMismatchQuestion =
 constexpr uint32_t kSmimeFlags = common::kHeaderSigned | common::kHeaderEncrypted;
 constexpr int kModeTextDisplay = 0x81B;
 constexpr int kModeHtmlDisplay = 0x880;
-constexpr int kModeHtmlMailText = 0x28;
-constexpr int kModeTextMailText = 0x1B;
 constexpr int kModeItemHtmlPage = 0x280;
 
 // The note of a deleted item by the list it came from.
@@ -141,8 +138,7 @@ void MailDisplayController::ShowTrashItem(int row, uint32_t flags, const std::st
     SetInfoLine(note);
 }
 
-void MailDisplayController::ShowSelectedMail(const std::string& path, uint32_t flags, int highlightPos,
-                                             int highlightLen, bool viaWorker) {
+void MailDisplayController::ShowSelectedMail(const std::string& path, uint32_t flags) {
     const int listId = m_port.GetCurrentListId();
     store::ListPane* pane = m_port.FindList(listId);
     if (pane)
@@ -162,42 +158,12 @@ void MailDisplayController::ShowSelectedMail(const std::string& path, uint32_t f
         SetButtonShown(kSmimeCertificate, false);
         return;
     }
-    if (viaWorker && highlightPos == -1 && highlightLen == -1) {
-        // Signed and encrypted mail is taken out of its wrapper first; when the reading side
-        // showed it itself, nothing more is done here.
-        if ((flags & kSmimeFlags) && UnwrapSmimeMail(path, listId, kModeTextDisplay))
-            return;
-        RequestMailDisplay(kModeTextDisplay, path, parser::GetTempTextPath(m_run.dataFolder).string(),
-                           parser::GetAttfFolderPath(m_run.dataFolder).string(), listId);
+    // Signed and encrypted mail is taken out of its wrapper first; when the reading side showed it
+    // itself, nothing more is done here.
+    if ((flags & kSmimeFlags) && UnwrapSmimeMail(path, listId, kModeTextDisplay))
         return;
-    }
-    // At once, for the search: the text with its hit line highlighted.
-    common::CMailHeader header;
-    std::string text;
-    parser::MailParseRequest request;
-    request.mode = (flags & common::kHeaderHasHtml) ? kModeHtmlMailText : kModeTextMailText;
-    request.mailPath = path;
-    request.attfPath = parser::GetAttfFolderPath(m_run.dataFolder).string();
-    request.textOut = &text;
-    request.page = MakePageContext(m_run, listId);
-    request.isScrambled = IsMailFileScrambled;
-    request.secrets = &m_run.secrets;
-    common::CParsedMail parsed;
-    parser::LoadMailFile(request, header, parsed);
-    if (parsed.parts.empty())
-        return; // unreadable: the previous page stays
-    header.filePath = path;
-    if (store::IsReceivedMailView(m_run.view.viewKind))
-        m_port.AddViewHistory(listId, header.subject, path);
-    SetInfoLine(BuildMailInfoLine(header));
-    int counter = m_run.workPageCounter.fetch_add(1);
-    ShowContentPage(parser::RenderTextMailAsHtml(text, header, highlightPos, request.page,
-                                                 common::GetWorkTempFolder(m_run.dataFolder), counter));
-    m_readTimer.stop();
-    if (!(flags & common::kMailFlagRead))
-        ArmReadTimer();
-    if (!WindowHidden())
-        SetButtonEnabled(kBtnHtml, m_port.IsContentBrowserLaidOut() && (flags & common::kHeaderHasHtml));
+    RequestMailDisplay(kModeTextDisplay, path, parser::GetTempTextPath(m_run.dataFolder).string(),
+                       parser::GetAttfFolderPath(m_run.dataFolder).string(), listId);
 }
 
 bool MailDisplayController::UnwrapSmimeMail(const std::string& path, int listId, int mode) {
@@ -327,8 +293,8 @@ void MailDisplayController::ShowMailInPreview(const std::string& path) {
     }
     int counter = m_run.workPageCounter.fetch_add(1);
     ShowContentPage(parser::RenderTextMailAsHtml(parser::ConvertTextToHtml(body, m_run.settings.optionsWord),
-                                                 header, -1, context,
-                                                 common::GetWorkTempFolder(m_run.dataFolder), counter));
+                                                 header, context, common::GetWorkTempFolder(m_run.dataFolder),
+                                                 counter));
 }
 
 } // namespace reading

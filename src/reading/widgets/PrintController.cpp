@@ -23,11 +23,11 @@
 #include "parser/MailParser.h"
 #include "platform/JapaneseMonospaceFont.h"
 #include "platform/QtPrintSurface.h"
-#include "reading/MailParseSetup.h"
 #include "reading/TextPrintRun.h"
 #include "reading/WorkPages.h"
 #include "reading/widgets/HtmlPrinter.h"
 #include "store/ListIds.h"
+#include "store/MailState.h"
 #include "store/SendItemInlineImages.h"
 #include "store/SendItemRecordFile.h"
 
@@ -143,7 +143,7 @@ std::string PrintController::WriteReceivedMailPage(const std::string& mailPath) 
     std::string text;
     request.textOut = &text;
     request.page = reading::MakePageContext(m_run, listId);
-    request.isScrambled = reading::IsMailFileScrambled;
+    request.isScrambled = store::IsMailFileScrambled;
     request.secrets = &m_run.secrets;
     common::CMailHeader header;
     header.flags = parser::kHeaderPrinting;
@@ -159,7 +159,7 @@ std::string PrintController::WriteReceivedMailPage(const std::string& mailPath) 
         return common::WriteWorkFile(page, text) ? page.string() : std::string();
     }
     int counter = m_run.workPageCounter.fetch_add(1);
-    return parser::RenderTextMailAsHtml(text, header, -1, request.page, workFolder, counter).string();
+    return parser::RenderTextMailAsHtml(text, header, request.page, workFolder, counter).string();
 }
 
 void PrintController::PrintHtmlFile(const std::string& page) {

@@ -33,7 +33,7 @@ constexpr int kBackupSettingsPage = 12;
 
 BackupController::BackupController(frame::RunContext& run, frame::MainWindowPort& port,
                                    std::function<bool(const QUrl&)> openUrl)
-    : m_run(run), m_port(port), m_openUrl(std::move(openUrl)) {
+    : m_run(run), m_port(port), m_openUrl(std::move(openUrl)), m_job(port) {
     if (!m_openUrl)
         m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
@@ -140,21 +140,15 @@ void BackupController::StartBackup(std::vector<settings::BackupListSource> sourc
         m_run.prompts->ShowMessage(kBackupNothingText, MessageIcon::Information);
         return;
     }
-    m_port.ShowReceiveProgress(0);
     const fs::path root = BackupRoot();
-    m_job.Start(
+    m_job.StartInStatusLine(
         *m_port.DialogParent(),
         [this, root, sources = std::move(sources), deleteAfter](BackgroundJob::Context& context) {
             settings::BackupOptions options;
             options.deleteAfterBackup = deleteAfter;
             options.cancel = context.CancelToken();
-            int shown = 0;
-            options.progress = [this, &context, &shown](int done, int all) {
-                const int percent = all > 0 ? static_cast<int>(done * 100LL / all) : 0;
-                if (percent == shown)
-                    return;
-                shown = percent;
-                context.Post([this, percent] { m_port.ShowReceiveProgress(percent); });
+            options.progress = [this](int done, int all) {
+                m_job.ReportPercent(all > 0 ? static_cast<int>(done * 100LL / all) : 0);
             };
             return settings::BackupLists(root, sources, options);
         },
@@ -174,7 +168,6 @@ void BackupController::FinishBackup(const settings::BackupOutcome& outcome) {
                 m_port.SelectRow(current, pane->rows.Count());
         }
     }
-    m_port.ShowReceiveProgress(-1);
     m_port.UpdateStatusCounts();
     if (outcome.stopped) {
         m_port.RefreshTreeCounts();

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame/CommandTable.h"
+#include "frame/ProgressJob.h"
 #include "mainwnd/ControlIds.h"
-#include "platform/BackgroundJob.h"
 #include "settings/BackupLists.h"
 
 namespace frame {
@@ -70,7 +70,7 @@ private:
     frame::RunContext& m_run;
     frame::MainWindowPort& m_port;
     std::function<bool(const QUrl&)> m_openUrl;
-    platform::BackgroundJob m_job; // last: stops before the members its work uses go
+    frame::ProgressJob m_job; // last: stops before the members its work uses go
 };
 
 } // namespace settings

@@ -4,14 +4,13 @@
 
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "common/DataFolder.h"
-#include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/MenuBarTable.h"
 #include "settings/BringBackMailEnvironment.h"
-#include "settings/widgets/CGoBack.h"
+#include "settings/widgets/CGo.h"
 #include "store/ListFilterApply.h"
 
 namespace settings {
@@ -23,13 +22,9 @@ using settings::BringBackResult;
 using settings::BringBackStatus;
 
 BringBackController::BringBackController(frame::RunContext& run, frame::MainWindowPort& window)
-    : m_run(run), m_window(window) {}
+    : m_run(run), m_window(window), m_job(window, &run.flags.takeOutBusy) {}
 
-BringBackController::~BringBackController() {
-    m_job.Stop();
-    if (m_progress)
-        m_run.flags.takeOutBusy = 0;
-}
+BringBackController::~BringBackController() = default;
 
 std::unique_ptr<frame::CommandOwner> BringBackController::Make(frame::RunContext& run,
                                                                frame::MainWindowPort& window) {
@@ -64,8 +59,11 @@ void BringBackController::OnBringBack() {
     if (m_run.flags.takeOutBusy || m_job.IsRunning())
         return;
     frame::UserPrompts& prompts = *m_run.prompts;
-    CGoBack dialog(static_cast<int>(m_run.settings.bringBackFlags), m_run.settings.bringBackFolder,
-                   m_run.dataFolder.string(), prompts, m_window.DialogParent());
+    CGo::Fields fields;
+    fields.parts = static_cast<int>(m_run.settings.bringBackFlags);
+    fields.folder = m_run.settings.bringBackFolder;
+    fields.dataFolder = m_run.dataFolder.string();
+    CGo dialog(CGo::Mode::BringBack, fields, prompts, m_window.DialogParent());
     if (frame::RunDialog(prompts, dialog) != QDialog::Accepted)
         return;
     const std::string chosen = dialog.folder();
@@ -86,38 +84,19 @@ void BringBackController::OnBringBack() {
     options.parts = dialog.parts();
     options.home = settings::IndexHomeLists(m_run.lists, m_run.settings.accounts);
     options.otherVersionWrote = m_run.upgradeRun;
-    m_run.flags.takeOutBusy = 1;
-    m_progress = m_window.OpenProgressWindow("リソースをコピー中", [this] { m_job.Cancel(); });
     auto bringBack = std::make_shared<settings::BringBackMailEnvironment>(std::move(options));
-    const bool started = m_job.Start(
-        *this,
+    m_job.Start(
+        *this, "リソースをコピー中",
         [this, bringBack](BackgroundJob::Context& context) {
-            // Only a changed text or percentage is posted.
-            auto shown = std::make_shared<std::pair<std::string, int>>("", -1);
-            bringBack->SetProgress([this, &context, shown](const std::string& text, int percent) {
-                if (shown->first == text && shown->second == percent)
-                    return;
-                *shown = {text, percent};
-                context.Post([this, text, percent] {
-                    if (m_progress) {
-                        m_progress->SetText(text);
-                        m_progress->SetPercent(percent);
-                    }
-                });
-            });
+            bringBack->SetProgress(
+                [this](const std::string& text, int percent) { m_job.Report(text, percent); });
             return bringBack->Run(context.CancelToken());
         },
         [this](BringBackResult result) { Finish(result); });
-    if (!started) {
-        m_progress.reset();
-        m_run.flags.takeOutBusy = 0;
-    }
 }
 
 // What came home gets its rows, whatever way the run ended: the files stay either way.
 void BringBackController::Finish(BringBackResult& result) {
-    m_progress.reset();
-    m_run.flags.takeOutBusy = 0;
     if (result.foldersCreated) {
         m_window.LoadMailFolders(2);
         m_window.RebuildFolderTree(true);

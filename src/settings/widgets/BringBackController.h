@@ -8,11 +8,10 @@
 #include <memory>
 
 #include "frame/CommandTable.h"
-#include "platform/BackgroundJob.h"
+#include "frame/ProgressJob.h"
 
 namespace frame {
 class MainWindowPort;
-class ProgressWindow;
 } // namespace frame
 namespace settings {
 struct BringBackResult;
@@ -41,8 +40,7 @@ private:
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_window;
-    std::unique_ptr<frame::ProgressWindow> m_progress;
-    platform::BackgroundJob m_job; // last: stops before the members its work uses go
+    frame::ProgressJob m_job; // last: stops before the members its work uses go
 };
 
 } // namespace settings

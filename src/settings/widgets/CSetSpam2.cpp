@@ -4,16 +4,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-#include "frame/widgets/MessageBox.h"
 #include "settings/widgets/PageControls.h"
-#include "store/widgets/SelectionFollow.h"
 #include "transport/JunkSettingsRows.h"
 
 namespace settings {
@@ -65,118 +60,35 @@ CSetSpam2::CSetSpam2(common::CSpamExemptions& exemptions, QWidget* parent)
     }
     layout->addLayout(addresses);
 
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("list1003"));
-    m_list->setAccessibleName(QString::fromUtf8("除外する文字列"));
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QString::fromUtf8("文字列"), QString()});
-    m_list->setColumnHidden(1, true);
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->header()->setStretchLastSection(true);
-    layout->addWidget(m_list, 1);
+    QTreeWidget* list = RowListEditor::MakeList(this, QString::fromUtf8("除外する文字列"),
+                                                {QString::fromUtf8("文字列"), QString()});
+    list->setColumnHidden(1, true);
+    list->header()->setStretchLastSection(true);
+    layout->addWidget(list, 1);
 
     auto* editor = new QHBoxLayout;
-    m_word = new QLineEdit(this);
-    m_word->setObjectName(QStringLiteral("edit1020"));
-    m_word->setAccessibleName(QString::fromUtf8("文字列"));
-    m_new = MakeButton(QString::fromUtf8("新規(&N)"), "button1008", this);
-    m_save = MakeButton(QString::fromUtf8("保存(&V)"), "button1562", this);
+    m_word = RowListEditor::MakeText(this);
+    QPushButton* newButton = RowListEditor::MakeNewButton(this);
+    QPushButton* saveButton = RowListEditor::MakeSaveButton(this);
     editor->addWidget(m_word, 1);
-    editor->addWidget(m_new);
-    editor->addWidget(m_save);
+    editor->addWidget(newButton);
+    editor->addWidget(saveButton);
     layout->addLayout(editor);
-    m_limitNote = new QLabel(LimitNoteText(common::kExemptionCount), this);
-    m_limitNote->setObjectName(QStringLiteral("text1370"));
-    m_limitNote->setAccessibleName(m_limitNote->text());
-    layout->addWidget(m_limitNote);
+    layout->addWidget(RowListEditor::MakeLimitNote(this, common::kExemptionCount));
 
-    // A row a screen reader selects becomes the current one, as a clicked row does.
-    new store::SelectionFollow(m_list);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && !m_editing)
-            m_word->setText(item->text(0));
-    });
-    connect(m_list, &QTreeWidget::customContextMenuRequested, this, &CSetSpam2::ShowContextMenu);
-    connect(m_new, &QPushButton::clicked, this, &CSetSpam2::OnNewWord);
-    connect(m_save, &QPushButton::clicked, this, &CSetSpam2::OnSaveWord);
-
-    FillList();
-    SetEditing(false, -1);
+    RowListEditor::Options options;
+    options.limit = common::kExemptionCount;
+    RowListPage& rows = *this;
+    m_editor = std::make_unique<RowListEditor>(
+        *this, rows, RowListEditor::Controls{list, m_word, newButton, saveButton}, options);
     UpdateHookButtons();
-    if (!m_words.empty())
-        m_list->setCurrentItem(m_list->topLevelItem(0));
+    m_editor->Start();
 }
 
 void CSetSpam2::UpdateHookButtons() {
     for (int field = 0; field < kFieldCount; ++field) {
         m_pickButtons[field]->setEnabled(static_cast<bool>(pickAddresses));
         m_editButtons[field]->setEnabled(static_cast<bool>(editAddresses));
-    }
-}
-
-void CSetSpam2::FillList() {
-    m_list->clear();
-    for (const std::string& word : m_words)
-        m_list->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(word)}));
-}
-
-void CSetSpam2::SetEditing(bool editing, int row) {
-    m_editing = editing;
-    m_editRow = row;
-    m_save->setEnabled(editing);
-    m_word->setReadOnly(!editing);
-}
-
-void CSetSpam2::OnNewWord() {
-    if (static_cast<int>(m_words.size()) >= common::kExemptionCount) {
-        ShowMessage(LimitReachedText(common::kExemptionCount));
-        return;
-    }
-    m_word->clear();
-    SetEditing(true, -1);
-    m_word->setFocus();
-}
-
-void CSetSpam2::OnEditWord() {
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
-    if (row < 0)
-        return;
-    m_word->setText(m_list->currentItem()->text(0));
-    SetEditing(true, row);
-    m_word->setFocus();
-}
-
-void CSetSpam2::OnSaveWord() {
-    if (!m_editing || m_word->text().isEmpty())
-        return;
-    const std::optional<int> row =
-        StoreEditedRow(m_words, m_editRow, m_word->text().toStdString(), common::kExemptionCount);
-    if (!row) {
-        ShowMessage(LimitReachedText(common::kExemptionCount));
-        return;
-    }
-    SetEditing(false, -1);
-    FillList();
-    m_list->setCurrentItem(m_list->topLevelItem(*row));
-}
-
-void CSetSpam2::OnDeleteWord() {
-    const std::vector<int> selected = SelectedRowsLastFirst(m_list);
-    if (selected.empty())
-        return;
-    for (int row : selected)
-        m_words.erase(m_words.begin() + row);
-    SetEditing(false, -1);
-    FillList();
-    // The row that took the last deleted one's place, or the one before it at the end.
-    const int row = std::min(selected.back(), static_cast<int>(m_words.size()) - 1);
-    if (row >= 0) {
-        m_list->setCurrentItem(m_list->topLevelItem(row));
-        m_word->setText(m_list->topLevelItem(row)->text(0));
-    } else {
-        m_word->clear();
     }
 }
 
@@ -206,20 +118,27 @@ void CSetSpam2::Edit(Field field) {
         edit->setText(*text);
 }
 
-void CSetSpam2::ShowContextMenu(const QPoint& position) {
-    QMenu menu(this);
-    if (m_list->currentItem()) {
-        menu.addAction(QString::fromUtf8("この設定を削除する"), this, &CSetSpam2::OnDeleteWord);
-        menu.addAction(QString::fromUtf8("この設定を変更する"), this, &CSetSpam2::OnEditWord);
-        menu.addSeparator();
-    }
-    menu.addAction(QString::fromUtf8("設定を追加する"), this, &CSetSpam2::OnNewWord);
-    menu.exec(m_list->viewport()->mapToGlobal(position));
+QStringList CSetSpam2::RowCells(int row) const {
+    return {QString::fromStdString(m_words[static_cast<size_t>(row)])};
 }
 
-void CSetSpam2::ShowMessage(const QString& text) {
-    m_lastMessage = text;
-    frame::ShowMessageBox(this, text, frame::MessageIcon::Information);
+void CSetSpam2::ShowInEditor(int row) {
+    if (row < 0)
+        m_word->clear();
+    else
+        m_word->setText(QString::fromStdString(m_words[static_cast<size_t>(row)]));
+}
+
+std::optional<int> CSetSpam2::StoreEditor(int row) {
+    return StoreEditedRow(m_words, row, m_word->text().toStdString(), common::kExemptionCount);
+}
+
+void CSetSpam2::EraseRow(int row) {
+    m_words.erase(m_words.begin() + row);
+}
+
+void CSetSpam2::EnableEditor(bool editing) {
+    m_word->setReadOnly(!editing);
 }
 
 } // namespace settings

@@ -6,20 +6,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/AccountRecords.h"
+#include "settings/widgets/RowListEditor.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 
 namespace settings {
 
-class CSetSpam2 : public QWidget {
+class CSetSpam2 : public QWidget, private RowListPage {
     Q_OBJECT
 public:
     explicit CSetSpam2(common::CSpamExemptions& exemptions, QWidget* parent = nullptr);
@@ -38,38 +39,36 @@ public:
     // The address texts and the words (in row order, slots after them emptied) into the owner.
     void OnOK();
 
-    void OnNewWord();    // 1008
-    void OnEditWord();   // 1010: the selected row
-    void OnSaveWord();   // 1562
-    void OnDeleteWord(); // 1017: the selected rows
+    void OnNewWord() { m_editor->New(); }       // 1008
+    void OnEditWord() { m_editor->Edit(); }     // 1010: the selected row
+    void OnSaveWord() { m_editor->Save(); }     // 1562
+    void OnDeleteWord() { m_editor->Delete(); } // 1017: the selected rows
 
-    bool isEditing() const { return m_editing; }
+    bool isEditing() const { return m_editor->editing(); }
     const std::vector<std::string>& words() const { return m_words; }
-    const QString& lastMessage() const { return m_lastMessage; }
+    const QString& lastMessage() const { return m_editor->lastMessage(); }
 
 private:
     enum Field { kFrom, kTo, kCc, kFieldCount };
-    void FillList();
-    void SetEditing(bool editing, int row);
     void Pick(Field field);
     void Edit(Field field);
-    void ShowContextMenu(const QPoint& position);
-    void ShowMessage(const QString& text);
+
+    // The words as the row list edits them.
+    int RowCount() const override { return static_cast<int>(m_words.size()); }
+    QStringList RowCells(int row) const override;
+    void ShowInEditor(int row) override;
+    std::optional<int> StoreEditor(int row) override;
+    void EraseRow(int row) override;
+    void EnableEditor(bool editing) override;
 
     common::CSpamExemptions& m_owner;
     std::vector<std::string> m_words;
-    bool m_editing = false;
-    int m_editRow = -1;
-    QString m_lastMessage;
 
     QLineEdit* m_addresses[kFieldCount];
     QPushButton* m_pickButtons[kFieldCount];
     QPushButton* m_editButtons[kFieldCount];
-    QTreeWidget* m_list;
     QLineEdit* m_word;
-    QPushButton* m_save;
-    QPushButton* m_new;
-    QLabel* m_limitNote;
+    std::unique_ptr<RowListEditor> m_editor;
 };
 
 } // namespace settings

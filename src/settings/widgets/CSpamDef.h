@@ -5,69 +5,67 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "common/AccountRecords.h"
+#include "settings/widgets/RowListEditor.h"
 #include "transport/JunkSettingsRows.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
 namespace settings {
 
-class CSpamDef : public QWidget {
+class CSpamDef : public QWidget, private RowListPage {
     Q_OBJECT
 public:
     explicit CSpamDef(common::CConditionList& rules, QWidget* parent = nullptr);
 
     // The page comes into view: the selected rule is shown in the editor again.
-    void OnSetActive();
+    void OnSetActive() { m_editor->ShowCurrentRow(); }
     // Saves a pending edit, then writes the rules into every slot of the owner's record and the
     // seven switches into its flag word.
     void OnOK();
 
     // The list's commands (its buttons and context menu).
-    void OnNewRule();    // 1008
-    void OnEditRule();   // 1010: the selected row
-    void OnSaveRule();   // 1562
-    void OnDeleteRule(); // 1017: the selected rows
+    void OnNewRule() { m_editor->New(); }       // 1008
+    void OnEditRule() { m_editor->Edit(); }     // 1010: the selected row
+    void OnSaveRule() { m_editor->Save(); }     // 1562
+    void OnDeleteRule() { m_editor->Delete(); } // 1017: the selected rows
 
-    bool isEditing() const { return m_editing; }
+    bool isEditing() const { return m_editor->editing(); }
     const std::vector<transport::JunkRuleRow>& rows() const { return m_rows; }
     // The last information box the page showed.
-    const QString& lastMessage() const { return m_lastMessage; }
+    const QString& lastMessage() const { return m_editor->lastMessage(); }
 
 private:
-    void FillList();
-    void ShowRow(int row);
-    void SetEditing(bool editing, int row);
-    void ShowContextMenu(const QPoint& position);
-    void ShowMessage(const QString& text);
+    // The rules as the row list edits them.
+    int RowCount() const override { return static_cast<int>(m_rows.size()); }
+    QStringList RowCells(int row) const override;
+    void ShowInEditor(int row) override;
+    std::optional<int> StoreEditor(int row) override;
+    void EraseRow(int row) override;
+    void EnableEditor(bool editing) override;
 
     common::CConditionList& m_owner;
     std::vector<transport::JunkRuleRow> m_rows;
-    bool m_editing = false;
-    int m_editRow = -1; // -1: a new rule
-    QString m_lastMessage;
 
-    QTreeWidget* m_list;
     QLineEdit* m_keyword;
     QRadioButton* m_atStart;
     QRadioButton* m_anywhere;
     QCheckBox* m_ignoreCase;
     QPushButton* m_save;
     QPushButton* m_new;
-    QLabel* m_limitNote;
     QCheckBox* m_allEnglish;
     QCheckBox* m_gb2312;
     QCheckBox* m_iso8859;
     QCheckBox* m_emptyMail;
     QCheckBox* m_markRead;
     QCheckBox* m_deleteOnServer;
+    std::unique_ptr<RowListEditor> m_editor;
 };
 
 } // namespace settings

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "common/SettingsFile.h"
-#include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
@@ -22,12 +21,9 @@ namespace fs = std::filesystem;
 using platform::BackgroundJob;
 
 TakeOutController::TakeOutController(frame::RunContext& run, frame::MainWindowPort& window)
-    : m_run(run), m_window(window) {}
+    : m_run(run), m_window(window), m_job(window, &run.flags.takeOutBusy) {}
 
-TakeOutController::~TakeOutController() {
-    m_job.Stop();
-    m_run.flags.takeOutBusy = 0;
-}
+TakeOutController::~TakeOutController() = default;
 
 std::unique_ptr<frame::CommandOwner> TakeOutController::Make(frame::RunContext& run,
                                                              frame::MainWindowPort& window) {
@@ -57,8 +53,11 @@ void TakeOutController::OnTakeOut() {
         return;
     frame::UserPrompts& prompts = *m_run.prompts;
     const bool broadcastShown = m_run.settings.displayItems.IsTreeItemShown(store::kTreeBroadcastId) != 0;
-    CGo dialog(static_cast<int>(m_run.settings.takeOutFlags), m_run.settings.takeOutFolder, broadcastShown,
-               prompts, m_window.DialogParent());
+    CGo::Fields fields;
+    fields.parts = static_cast<int>(m_run.settings.takeOutFlags);
+    fields.folder = m_run.settings.takeOutFolder;
+    fields.broadcastShown = broadcastShown;
+    CGo dialog(CGo::Mode::TakeOut, fields, prompts, m_window.DialogParent());
     if (frame::RunDialog(prompts, dialog) != QDialog::Accepted)
         return;
     const fs::path product = settings::TakeOutProductFolder(dialog.folder());
@@ -84,30 +83,15 @@ void TakeOutController::OnTakeOut() {
     options.settingsFile =
         common::FormatIniFile(m_run.settings, m_run.secrets, false, platform::GetComputerName());
     options.versionFile = common::FormatIniFilev(m_run.settings);
-    m_run.flags.takeOutBusy = 1;
-    m_progress = m_window.OpenProgressWindow("リソースをコピー中", [this] { m_job.Cancel(); });
     auto takeOut = std::make_shared<settings::TakeOutMailEnvironment>(std::move(options), product);
-    const bool started = m_job.Start(
-        *this,
+    m_job.Start(
+        *this, "リソースをコピー中",
         [this, takeOut](BackgroundJob::Context& context) {
-            // Only a changed text or percentage is posted.
-            auto shown = std::make_shared<std::pair<std::string, int>>("", -1);
-            takeOut->SetProgress([this, &context, shown](const std::string& text, int percent) {
-                if (shown->first == text && shown->second == percent)
-                    return;
-                *shown = {text, percent};
-                context.Post([this, text, percent] {
-                    if (m_progress) {
-                        m_progress->SetText(text);
-                        m_progress->SetPercent(percent);
-                    }
-                });
-            });
+            takeOut->SetProgress(
+                [this](const std::string& text, int percent) { m_job.Report(text, percent); });
             return takeOut->Run(context.CancelToken());
         },
         [this](const settings::TakeOutResult& result) {
-            m_progress.reset();
-            m_run.flags.takeOutBusy = 0;
             m_window.UpdateStatusCounts();
             if (!result.error.empty())
                 m_run.prompts->ShowMessage(result.error, frame::MessageIcon::Warning);
@@ -116,10 +100,6 @@ void TakeOutController::OnTakeOut() {
             m_run.prompts->ShowMessage(settings::TakeOutSummary(result),
                                        good ? frame::MessageIcon::Information : frame::MessageIcon::Warning);
         });
-    if (!started) {
-        m_progress.reset();
-        m_run.flags.takeOutBusy = 0;
-    }
 }
 
 } // namespace settings

@@ -7,13 +7,10 @@
 #include <memory>
 
 #include "frame/CommandTable.h"
-#include "platform/BackgroundJob.h"
+#include "frame/ProgressJob.h"
 
 namespace frame {
 class MainWindowPort;
-class ProgressWindow;
-} // namespace frame
-namespace frame {
 struct RunContext;
 } // namespace frame
 
@@ -36,8 +33,7 @@ private:
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_window;
-    std::unique_ptr<frame::ProgressWindow> m_progress;
-    platform::BackgroundJob m_job; // last: stops before the members its work uses go
+    frame::ProgressJob m_job; // last: stops before the members its work uses go
 };
 
 } // namespace settings

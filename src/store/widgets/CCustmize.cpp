@@ -12,10 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <strings.h>
-
 #include <algorithm>
 
+#include "common/TextUtil.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogLook.h"
 #include "store/ListColumns.h"
@@ -115,7 +114,7 @@ CCustmize::CCustmize(frame::UserPrompts& prompts, CustomizeFields fields,
         for (const std::string& account : accountNames) {
             if (account.empty())
                 continue;
-            if (selected == 0 && ::strcasecmp(account.c_str(), m_fields.replyServer.c_str()) == 0)
+            if (selected == 0 && common::EqualsNoCase(account, m_fields.replyServer))
                 selected = m_replyServer->count() + 1; // one past, so entry 0 is told from none
             m_replyServer->addItem(QString::fromStdString(account));
         }

@@ -5,7 +5,6 @@
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
 #include "compose/ItemExport.h"
-#include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
@@ -22,11 +21,9 @@ using platform::BackgroundJob;
 
 MailExportController::MailExportController(frame::RunContext& run, frame::ListRowsPort& rows,
                                            frame::StatusPort& status, frame::FolderTreePort& tree)
-    : m_run(run), m_rows(rows), m_status(status), m_tree(tree) {}
+    : m_run(run), m_rows(rows), m_status(status), m_tree(tree), m_job(status) {}
 
-MailExportController::~MailExportController() {
-    m_job.Stop();
-}
+MailExportController::~MailExportController() = default;
 
 std::unique_ptr<frame::CommandOwner> MailExportController::Make(frame::RunContext& run,
                                                                 frame::MainWindowPort& window) {
@@ -54,25 +51,12 @@ void MailExportController::RegisterCommands(frame::CommandTable& table) {
     add(kCmdPasteCopyList, "クリップボードを貼り付ける(&P)", &MailExportController::OnPasteCopyList);
 }
 
-std::function<void(int)> MailExportController::OpenProgress(const std::string& caption, int count) {
-    m_progress = m_status.OpenProgressWindow(caption, [this] { m_job.Cancel(); });
+std::function<void(int)> MailExportController::ProgressOf(int count) {
     // Only a changed percentage is posted, so ten thousand files post a hundred steps.
-    auto shown = std::make_shared<int>(-1);
-    return [this, count, shown](int handled) {
-        const int percent = count > 0 ? handled * 100 / count : 100;
-        if (percent == *shown)
-            return;
-        *shown = percent;
-        if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
-            context->Post([this, percent] {
-                if (m_progress)
-                    m_progress->SetPercent(percent);
-            });
-    };
+    return [this, count](int handled) { m_job.ReportPercent(count > 0 ? handled * 100 / count : 100); };
 }
 
 void MailExportController::FinishJob() {
-    m_progress.reset();
     m_status.UpdateStatusCounts();
     m_tree.RefreshTreeCounts();
 }
@@ -111,9 +95,9 @@ void MailExportController::OnExportSelected() {
         ExportSourcesOfRows(m_run.lists, m_run.settings.accounts, *pane, rows));
     // The work builds items from a copy of the settings, which the window may change meanwhile.
     auto settings = std::make_shared<common::AppSettings>(m_run.settings);
-    auto progress = OpenProgress("メールをエクスポートしています", static_cast<int>(sources->size()));
-    const bool started = m_job.Start(
-        *this,
+    auto progress = ProgressOf(static_cast<int>(sources->size()));
+    m_job.Start(
+        *this, "メールをエクスポートしています",
         [this, sources, settings, folder, progress](BackgroundJob::Context& context) {
             const compose::ItemExportContext itemContext{*settings, m_run.dataFolder, &m_run.secrets};
             auto exportItem = [&itemContext, &folder](const std::string& record) {
@@ -131,8 +115,6 @@ void MailExportController::OnExportSelected() {
             run.failures = result.failures;
             m_run.prompts->ShowMessage(store::MailExportReport(run), frame::MessageIcon::Warning);
         });
-    if (!started)
-        m_progress.reset();
 }
 
 void MailExportController::OnImportMailFiles() {
@@ -152,11 +134,10 @@ void MailExportController::OnImportMailFiles() {
     if (m_run.settings.optionsWord & common::kOptionScrambleMailFiles)
         options.sealWith = &m_run.secrets;
     options.otherVersionWrote = m_run.upgradeRun;
-    options.onProgress =
-        OpenProgress("メールファイルをインポートしています", static_cast<int>(files->size()));
+    options.onProgress = ProgressOf(static_cast<int>(files->size()));
     const fs::path folder = pane->folderPath;
-    const bool started = m_job.Start(
-        *this,
+    m_job.Start(
+        *this, "メールファイルをインポートしています",
         [files, folder, options](BackgroundJob::Context& context) mutable {
             options.cancel = context.CancelToken();
             return ImportMailFiles(*files, folder, options);
@@ -167,8 +148,6 @@ void MailExportController::OnImportMailFiles() {
             if (!result.failedFile.empty())
                 m_run.prompts->ShowMessage(kImportFailedText, frame::MessageIcon::Information);
         });
-    if (!started)
-        m_progress.reset();
 }
 
 void MailExportController::OnCopyToCopyList() {
@@ -203,8 +182,9 @@ void MailExportController::OnPasteCopyList() {
                 [this] { m_run.prompts->ShowMessage(kPasteNameTakenText, frame::MessageIcon::Information); });
     };
     const fs::path folder = pane->folderPath;
+    // The paste shows no progress window.
     m_job.Start(
-        *this,
+        *this, std::string(),
         [lines, folder, options](BackgroundJob::Context& context) mutable {
             options.cancel = context.CancelToken();
             return PasteCopyList(*lines, folder, options);

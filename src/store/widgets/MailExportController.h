@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frame/CommandTable.h"
-#include "platform/BackgroundJob.h"
+#include "frame/ProgressJob.h"
 #include "store/MailImport.h"
 
 namespace frame {
@@ -19,7 +19,6 @@ class FolderTreePort;
 class ListRowsPort;
 class MainWindowPort;
 class StatusPort;
-class ProgressWindow;
 } // namespace frame
 namespace frame {
 struct RunContext;
@@ -55,9 +54,8 @@ public:
     void OnPasteCopyList();
 
 private:
-    // Opens the progress popup of a job (its close box cancels the job) and answers what the work
-    // calls with the count of files handled, out of `count`.
-    std::function<void(int handled)> OpenProgress(const std::string& caption, int count);
+    // What the work calls with the count of files handled, out of `count`: the job's percentage.
+    std::function<void(int handled)> ProgressOf(int count);
     // The arrived mails' rows into list `listId` (when it is still a folder), in its sort order;
     // answers the row of the last mail, or -1.
     int AddArrivedRows(int listId, std::vector<ArrivedMail>& mails);
@@ -69,8 +67,7 @@ private:
     frame::ListRowsPort& m_rows;
     frame::StatusPort& m_status;
     frame::FolderTreePort& m_tree;
-    std::unique_ptr<frame::ProgressWindow> m_progress;
-    platform::BackgroundJob m_job; // last: stops before the members its work uses go
+    frame::ProgressJob m_job; // last: stops before the members its work uses go
 };
 
 } // namespace store

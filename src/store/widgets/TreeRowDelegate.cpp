@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "resources/Icons.h"
+#include "resources/TreeImageNames.h"
 #include "store/widgets/CTreeListCtrl.h"
 
 namespace store {
@@ -15,9 +16,9 @@ constexpr int kTextGap = 3;
 } // namespace
 
 TreeRowDelegate::TreeRowDelegate(CTreeListCtrl* view)
-    : QStyledItemDelegate(view), m_view(view), m_expandBox(resources::Icon(kTreeExpandImage)),
-      m_collapseBox(resources::Icon(kTreeCollapseImage)),
-      m_pageLoaded(resources::Icon(kTreePageLoadedImage)) {}
+    : QStyledItemDelegate(view), m_view(view), m_expandBox(resources::Icon(resources::kTreeExpandImage)),
+      m_collapseBox(resources::Icon(resources::kTreeCollapseImage)),
+      m_pageLoaded(resources::Icon(resources::kTreePageLoadedImage)) {}
 
 void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {

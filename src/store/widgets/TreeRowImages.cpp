@@ -3,50 +3,20 @@
 #include <array>
 
 #include "resources/Icons.h"
+#include "resources/TreeImageNames.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/FaviconLoader.h"
 
 namespace store {
 
-namespace {
-
-// Index 8 and 23-32 are unused.
-constexpr std::array<std::string_view, 23> kImageNames = {
-    "tree-root",
-    "tree-group",
-    "tree-trash",
-    "tree-pending",
-    "tree-drafts",
-    "tree-sent",
-    "tree-addresses",
-    "tree-junk",
-    "",
-    "tree-folder",
-    "tree-folder-unread",
-    "tree-folder-noindex",
-    "tree-broadcast",
-    "tree-backup",
-    "tree-webmail",
-    "tree-webtab-home",
-    "tree-webtab",
-    "tree-other-a",
-    "tree-other-b",
-    "tree-outside",
-    "tree-outside-unread",
-    "tree-outside-start",
-    "tree-outside-start-unread",
-};
-
-} // namespace
-
 std::string_view TreeImageName(int index) {
-    return index >= 0 && index < static_cast<int>(kImageNames.size())
-               ? kImageNames[static_cast<size_t>(index)]
+    return index >= 0 && index < static_cast<int>(resources::kTreeRowImageNames.size())
+               ? resources::kTreeRowImageNames[static_cast<size_t>(index)]
                : std::string_view();
 }
 
 TreeRowImages::TreeRowImages() {
-    for (std::string_view name : kImageNames)
+    for (std::string_view name : resources::kTreeRowImageNames)
         m_fixed.append(name.empty() ? QIcon() : resources::Icon(name));
 }
 

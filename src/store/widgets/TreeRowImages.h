@@ -14,12 +14,6 @@ namespace store {
 // empty for an index that has none.
 std::string_view TreeImageName(int index);
 
-// The names of the plus and minus boxes.
-inline constexpr std::string_view kTreeExpandImage = "tree-expand";
-inline constexpr std::string_view kTreeCollapseImage = "tree-collapse";
-// The mark of a web-mail tab's row whose page has loaded, in the box place.
-inline constexpr std::string_view kTreePageLoadedImage = "tree-webtab-loaded";
-
 // The image list of one tree: the fixed images, made once, and the favicons added to it.
 class TreeRowImages {
 public:

@@ -507,7 +507,7 @@ void CServer::ShowMailPage(const fs::path& mailFile, int /*account*/) {
         request.textOut = &text;
         parser::LoadMailFile(request, full);
         int counter = 0;
-        m_lastPage = parser::RenderTextMailAsHtml(text, full, -1, parser::PageContext{}, work, counter);
+        m_lastPage = parser::RenderTextMailAsHtml(text, full, parser::PageContext{}, work, counter);
     }
     if (m_lastPage.empty())
         return;

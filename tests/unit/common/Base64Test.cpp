@@ -11,12 +11,13 @@ TEST(Base64, DigitValuesCoverTheAlphabetOnly) {
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 64; ++i) {
         EXPECT_EQ(Base64DigitValue(alphabet[i]), i);
-        EXPECT_EQ(Base64DigitValue2(alphabet[i]), i);
+        EXPECT_EQ(kBase64DigitTable[static_cast<unsigned char>(alphabet[i])], i);
         EXPECT_EQ(Base64EncodeDigit(i), alphabet[i]);
     }
     for (char c : {'=', ' ', '\0', '-', '_', '*', '\x80', '\xff'}) {
         EXPECT_EQ(Base64DigitValue(c), -1) << int(c);
-        EXPECT_EQ(Base64DigitValue2(c), 255) << int(c);
+        EXPECT_EQ(kBase64DigitTable[static_cast<unsigned char>(c)], c == ' ' ? kBase64Skip : kBase64Bad)
+            << int(c);
     }
 }
 
@@ -37,6 +38,27 @@ TEST(Base64, EncodesWithPadding) {
     for (int i = 0; i < 256; ++i)
         allBytes += static_cast<char>(i);
     EXPECT_EQ(Base64DecodeText(Base64Encode(allBytes)), allBytes);
+}
+
+TEST(Base64, LinesOfABodyEndInCrLf) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += static_cast<char>(i * 7);
+    struct Row {
+        std::size_t bytes;
+        std::size_t lineChars;
+    };
+    for (const Row row : {Row{0, 76}, Row{1, 76}, Row{57, 76}, Row{58, 76}, Row{200, 76}, Row{54, 72},
+                          Row{200, 72}, Row{200, 4}}) {
+        SCOPED_TRACE(std::to_string(row.bytes) + " bytes in lines of " + std::to_string(row.lineChars));
+        const std::string encoded = Base64Encode(std::string_view(bytes).substr(0, row.bytes));
+        std::string expected = "kept";
+        for (std::size_t at = 0; at < encoded.size(); at += row.lineChars)
+            expected += encoded.substr(at, row.lineChars) + "\r\n";
+        std::string out = "kept";
+        AppendBase64Lines(out, std::string_view(bytes).substr(0, row.bytes), row.lineChars);
+        EXPECT_EQ(out, expected);
+    }
 }
 
 TEST(Base64, DecodeForgivesBrokenText) {

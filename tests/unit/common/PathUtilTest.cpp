@@ -126,6 +126,29 @@ TEST(PathSplitTest, Parts) {
     }
 }
 
+TEST(PathSplitTest, PathInFolderWithoutCase) {
+    struct Row {
+        const char* path;
+        const char* folder;
+        bool inside;
+    };
+    const Row rows[] = {
+        {"/data/Store/a.eml", "/data/Store", true},
+        {"/DATA/store/a.eml", "/data/Store", true},
+        {"/data/Store", "/data/Store/", true},
+        {"/data/Store", "/data/Store//", true},
+        {"/data/Store2/a.eml", "/data/Store", false},
+        {"/data", "/data/Store", false},
+        {"/data/a.eml", "", false},
+        {"/anything", "/", true},
+        {"/data/件名/a.eml", "/data/件名", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.path) + " in " + row.folder);
+        EXPECT_EQ(IsPathInFolderNoCase(row.path, row.folder), row.inside);
+    }
+}
+
 TEST(SafeFileNameTest, InvalidCharacters) {
     EXPECT_EQ(FindInvalidFileNameChar("plain name.txt"), '\0');
     EXPECT_EQ(FindInvalidFileNameChar("a|b:c"), '|');

@@ -75,9 +75,57 @@ TEST(TextUtilTest, LineCutting) {
     }
 }
 
+struct NoCaseRow {
+    const char* name;
+    std::string text;
+    std::string word;
+    bool equal;
+    bool starts;
+    bool ends;
+    std::size_t found;
+};
+
+TEST(TextUtilTest, LettersWithoutCase) {
+    constexpr std::size_t npos = std::string::npos;
+    const std::vector<NoCaseRow> rows = {
+        {"same", "Content-Type", "content-type", true, true, true, 0},
+        {"prefix", "Content-Type: text", "CONTENT-TYPE", false, true, false, 0},
+        {"suffix", "mail.EML", ".eml", false, false, true, 4},
+        {"inside", "a QUOTED-Printable b", "quoted-printable", false, false, false, 2},
+        {"empty_word", "abc", "", false, true, true, 0},
+        {"both_empty", "", "", true, true, true, 0},
+        {"word_longer", "ab", "abc", false, false, false, npos},
+        {"letters_only_fold", "@[\\]^_", "`{|}~\x7f", false, false, false, npos},
+        {"non_ascii_exact", "Ä日本", "ä日本", false, false, false, npos},
+        {"non_ascii_same", "件名: Re", "件名: RE", true, true, true, 0},
+        {"found_late", "xxxxAbAB", "abab", false, false, true, 4},
+    };
+    for (const NoCaseRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(EqualsNoCase(row.text, row.word), row.equal);
+        EXPECT_EQ(StartsWithNoCase(row.text, row.word), row.starts);
+        EXPECT_EQ(EndsWithNoCase(row.text, row.word), row.ends);
+        EXPECT_EQ(FindNoCase(row.text, row.word), row.found);
+        EXPECT_EQ(ContainsNoCase(row.text, row.word), row.found != npos);
+        EXPECT_EQ(MatchPrefixNoCase(row.text, row.word),
+                  row.starts && !row.word.empty() ? row.word.size() : 0);
+    }
+    EXPECT_TRUE(StartsWithNoCase("<BODY bgcolor", 0, "<body"));
+    EXPECT_TRUE(StartsWithNoCase("x<IMG", 1, "<img"));
+    EXPECT_TRUE(StartsWithNoCase("abc", 3, ""));
+    EXPECT_FALSE(StartsWithNoCase("abc", 4, "")) << "a place past the end";
+    EXPECT_EQ(FindNoCase("aXa xa", "XA", 2), 4u);
+    EXPECT_EQ(FindNoCase("abc", "c", 4), npos);
+}
+
 TEST(TextUtilTest, CaseAndAsciiTests) {
     EXPECT_EQ(LowerCaseDbcs("ABC xyz ÄÖ 日本 Ｗ"), "abc xyz ÄÖ 日本 Ｗ");
     EXPECT_EQ(LowerCaseDbcs("[@Z]"), "[@z]");
+    std::string kept = "MiXeD 件名";
+    LowerAsciiInPlace(kept);
+    EXPECT_EQ(kept, "mixed 件名");
+    EXPECT_EQ(LowerAsciiChar('Q'), 'q');
+    EXPECT_EQ(LowerAsciiChar('@'), '@');
     EXPECT_FALSE(HasNonAscii("plain text\x7f"));
     EXPECT_TRUE(HasNonAscii("x日"));
     EXPECT_FALSE(HasNonAscii(""));
@@ -180,6 +228,14 @@ TEST(TextUtilTest, SmallFormats) {
 
     EXPECT_EQ(FormatDisplayAddress("山田", "y@example.jp"), "山田 <y@example.jp>");
     EXPECT_EQ(FormatDisplayAddress("", "y@example.jp"), "y@example.jp");
+
+    std::string list;
+    AppendDisplayAddress(list, "山田", "y@example.jp");
+    AppendDisplayAddress(list, "", "");
+    AppendDisplayAddress(list, "", "b@example.jp");
+    AppendDisplayAddress(list, "Sato, I", "s@example.jp");
+    AppendDisplayAddress(list, "名前だけ", "");
+    EXPECT_EQ(list, "山田 <y@example.jp>,b@example.jp,\"Sato, I\" <s@example.jp>,名前だけ <>");
 
     EXPECT_FALSE(IsNotInCommaList("a@x,b@x", "b@x"));
     EXPECT_TRUE(IsNotInCommaList("a@x,b@x", "B@x")) << "compared exactly";

@@ -118,7 +118,7 @@ TEST(RenderTextMailAsHtml, FramedAndPlainLayouts) {
     parser::PageContext context;
     int counter = 0;
     common::CMailHeader header = FullHeader();
-    auto path = parser::RenderTextMailAsHtml("<div>body</div>\n", header, -1, context, dir.path(), counter);
+    auto path = parser::RenderTextMailAsHtml("<div>body</div>\n", header, context, dir.path(), counter);
     std::string page = ReadFile(path);
     EXPECT_EQ(
         page.rfind(parser::BuildPrintHtmlHead(0) + "<BODY bgcolor=#f2f2f2 text=#000000 topmargin=5>\r\n", 0),
@@ -132,7 +132,7 @@ TEST(RenderTextMailAsHtml, FramedAndPlainLayouts) {
         << page;
 
     context.optionsWord |= common::kOptionNoHeaderTable;
-    page = ReadFile(parser::RenderTextMailAsHtml("text", header, -1, context, dir.path(), counter));
+    page = ReadFile(parser::RenderTextMailAsHtml("text", header, context, dir.path(), counter));
     EXPECT_NE(
         page.find("<BODY style=\"font-family : メイリオ; font-size : 9pt;\" bgcolor=#ffffff text=#000000 "
                   "topmargin=15>\r\ntext</BODY></HTML>\r\n"),
@@ -141,35 +141,16 @@ TEST(RenderTextMailAsHtml, FramedAndPlainLayouts) {
     EXPECT_EQ(page.find("Subject"), std::string::npos);
 }
 
-TEST(RenderTextMailAsHtml, HighlightedLine) {
-    testsupport::TempDir dir;
-    parser::PageContext context;
-    context.optionsWord |= common::kOptionNoHeaderTable;
-    common::CMailHeader header;
-    int counter = 0;
-    auto body = [&](std::string_view text, int line) {
-        std::string page =
-            ReadFile(parser::RenderTextMailAsHtml(text, header, line, context, dir.path(), counter));
-        size_t start = page.find("topmargin=15>\r\n") + 15;
-        return page.substr(start, page.size() - start - 16);
-    };
-    EXPECT_EQ(body("<div>a</div>\n<div class=x>b</div>\n", 1),
-              "<div>a</div>\n<div style=\"background-color : #551a8b;color : #ffffff;\">b</div>\n");
-    EXPECT_EQ(body("a\r\nb\r\nc", 1),
-              "a\r\n<p style=\"background-color : #551a8b;color : #ffffff;\">b</p>\r\nc");
-    EXPECT_EQ(body("a\nb", 5), "a\nb");
-}
-
 TEST(RenderTextMailAsHtml, SixteenNamesRotate) {
     testsupport::TempDir dir;
     parser::PageContext context;
     common::CMailHeader header;
     int counter = 0;
-    auto first = parser::RenderTextMailAsHtml("x", header, -1, context, dir.path(), counter);
+    auto first = parser::RenderTextMailAsHtml("x", header, context, dir.path(), counter);
     EXPECT_EQ(first.filename(), "Tempn1.htm");
     std::filesystem::path last;
     for (int i = 0; i < 16; ++i)
-        last = parser::RenderTextMailAsHtml("x", header, -1, context, dir.path(), counter);
+        last = parser::RenderTextMailAsHtml("x", header, context, dir.path(), counter);
     EXPECT_EQ(last, first);
     EXPECT_EQ(counter, 17);
     auto tenth = dir / "Tempna.htm";

@@ -1,0 +1,67 @@
+#include "frame/ProgressJob.h"
+
+namespace frame {
+
+using platform::BackgroundJob;
+
+ProgressJob::~ProgressJob() {
+    m_job.Stop();
+    // The window may be going too: its status line is left alone.
+    m_shown = Shown::kNothing;
+    Close();
+}
+
+void ProgressJob::Open(Shown shown, const std::string& caption) {
+    m_shown = shown;
+    m_shownText.clear();
+    m_shownPercent = -1;
+    if (shown == Shown::kWindow)
+        m_window = m_status.OpenProgressWindow(caption, [this] { m_job.Cancel(); });
+    if (shown == Shown::kStatusLine) {
+        m_status.ShowReceiveProgress(0);
+        m_shownPercent = 0;
+    }
+    if (m_busy) {
+        *m_busy = 1;
+        m_holdsBusy = true;
+    }
+}
+
+void ProgressJob::Close() {
+    m_window.reset();
+    if (m_shown == Shown::kStatusLine)
+        m_status.ShowReceiveProgress(-1);
+    m_shown = Shown::kNothing;
+    if (m_holdsBusy)
+        *m_busy = 0;
+    m_holdsBusy = false;
+}
+
+void ProgressJob::Show(const std::string* text, int percent) {
+    if (m_shown == Shown::kStatusLine) {
+        m_status.ShowReceiveProgress(percent);
+    } else if (m_window) {
+        if (text)
+            m_window->SetText(*text);
+        m_window->SetPercent(percent);
+    }
+}
+
+void ProgressJob::Report(const std::string& text, int percent) {
+    if (text == m_shownText && percent == m_shownPercent)
+        return;
+    m_shownText = text;
+    m_shownPercent = percent;
+    if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
+        context->Post([this, text, percent] { Show(&text, percent); });
+}
+
+void ProgressJob::ReportPercent(int percent) {
+    if (percent == m_shownPercent)
+        return;
+    m_shownPercent = percent;
+    if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
+        context->Post([this, percent] { Show(nullptr, percent); });
+}
+
+} // namespace frame
