@@ -557,6 +557,10 @@ TEST_F(ComposeCommandsTest, ExternalEditorWritesOnlyInsideTheMailRoot) {
     main->run().settings.editor = editor.string();
     const fs::path outside = dir / "outside.txt";
     testsupport::WriteFile(outside, "keep me");
+    // "Mail.txt" left as a link to a file elsewhere: the link is replaced, its target kept.
+    const fs::path linked = dir / "linked.txt";
+    testsupport::WriteFile(linked, "keep me too");
+    fs::create_symlink(linked, fixture.mailRoot / "Mail.txt");
     common::SendItemRecord item;
     item.replyKind = 4;
     item.textFile = outside.string();
@@ -566,6 +570,8 @@ TEST_F(ComposeCommandsTest, ExternalEditorWritesOnlyInsideTheMailRoot) {
               (QStringList{QString::fromStdString(editor.string()),
                            QString::fromStdString((fixture.mailRoot / "Mail.txt").string())}));
     EXPECT_EQ(testsupport::ReadFile(outside), "keep me");
+    EXPECT_EQ(testsupport::ReadFile(linked), "keep me too");
+    EXPECT_FALSE(fs::is_symlink(fixture.mailRoot / "Mail.txt"));
 
     // A work file that cannot be written: the message, and no editor.
     fs::remove(record);

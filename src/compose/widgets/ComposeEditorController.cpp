@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QToolButton>
 
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -56,14 +55,11 @@ void ComposeEditorController::OnExternalEditor() {
         return;
     const common::AppSettings& settings = m_context.run.settings;
     const fs::path file = EditorWorkFile(m_context.mail.textFile, common::MailRoot(m_context.run.dataFolder));
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << m_context.controls.FieldText(kCtlBody).toStdString();
-        out.close();
-        if (!out) {
-            m_context.prompts.ShowMessage(EditorFileFailure(file), frame::MessageIcon::Critical);
-            return;
-        }
+    // The work file is often the draft's own text file: a replacing write keeps the draft whole
+    // when the disk fills or the program is killed half-way.
+    if (!common::WriteFileAtomically(file, m_context.controls.FieldText(kCtlBody).toStdString())) {
+        m_context.prompts.ShowMessage(EditorFileFailure(file), frame::MessageIcon::Critical);
+        return;
     }
     m_context.face.ClearModified();
     m_file = file;
