@@ -111,6 +111,8 @@ public:
     // On the dialog's thread: deletes the selected rows on their servers, one session an account.
     // False when nothing selected was processed.
     bool DeleteSelected();
+    // True when the last delete ended early: the user cancelled its question or the server refused.
+    bool DeleteStopped() const { return m_deleteStopped; }
     // On the dialog's thread: fetches the first selected row (not received) into the work file
     // "Tempd.txt" and answers its path; empty on failure.
     std::filesystem::path RetrieveForView();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWebEngineView>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/OptionBits.h"
 #include "reading/widgets/MailView.h"
 #include "store/HoldMarkers.h"
 #include "support/CountingHttpServer.h"
@@ -61,8 +63,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartServer());
     }
 
-    std::unique_ptr<transport::CServer> Dialog() {
+    std::unique_ptr<transport::CServer> Dialog(uint32_t optionsWord = 0) {
         transport::CServer::Context context;
+        context.optionsWord = optionsWord;
         common::CMailAccount& account = context.settings.accounts[0];
         account.identName = "main";
         account.popServer = "127.0.0.1";
@@ -86,6 +89,21 @@ protected:
         dialog->message = [this](const QString& text, int) { m_messages << text; };
         return dialog;
     }
+
+    // Lists the mailbox at open and waits until both rows are there with their headers.
+    void ListBoth(transport::CServer& dialog) {
+        dialog.SetListAtOpen(true);
+        dialog.show();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return RowWithSubject(dialog.list(), "picture") && RowWithSubject(dialog.list(), "note") &&
+                       !dialog.WorkerRunning();
+            },
+            60000))
+            << m_messages.join("\n").toStdString();
+    }
+
+    static QImage RowImage(QTreeWidgetItem* row) { return row->icon(0).pixmap(16, 16).toImage(); }
 
     static QTreeWidgetItem* RowWithSubject(QTreeWidget* list, const QString& subject) {
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -122,25 +140,21 @@ TEST_F(ServerDialogTest, OffersReceivingServersAndNamesEveryControl) {
 
 TEST_F(ServerDialogTest, ListsFetchesHeadersHoldsViewsSafelyAndDeletes) {
     auto dialog = Dialog();
-    dialog->SetListAtOpen(true);
-    dialog->show();
     QTreeWidget* list = dialog->list();
     // The listing starts at once; its question about the mails not received starts the header fetch.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return RowWithSubject(list, "picture") && RowWithSubject(list, "note") &&
-                   !dialog->WorkerRunning();
-        },
-        60000))
-        << m_messages.join("\n").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ListBoth(*dialog));
     EXPECT_TRUE(m_questions.front().contains(QString::fromUtf8("未受信のメールが2件")));
     EXPECT_EQ(RowWithSubject(list, "note")->text(4), "bob@example.org");
 
     // Hold toggles the mark and its file.
     list->clearSelection();
     RowWithSubject(list, "note")->setSelected(true);
+    const QImage pending = RowImage(RowWithSubject(list, "note"));
+    EXPECT_FALSE(pending.isNull());
     dialog->OnHold();
     EXPECT_EQ(m_messages.back(), QString::fromUtf8("1 件のアイテムを受信保留しました"));
+    // A held mail does not look like one merely not received.
+    EXPECT_NE(RowImage(RowWithSubject(list, "note")), pending);
     const std::string uid = RowWithSubject(list, "note")->text(10).toStdString();
     EXPECT_TRUE(store::HoldMarkers(m_dir / "data").Write("main", uid, store::HoldMarkers::kQuery));
     dialog->OnHold();
@@ -153,6 +167,7 @@ TEST_F(ServerDialogTest, ListsFetchesHeadersHoldsViewsSafelyAndDeletes) {
     dialog->OnView();
     ASSERT_NE(dialog->viewer(), nullptr) << m_messages.join("\n").toStdString();
     EXPECT_NE(ReadFile(dialog->lastPage()).find("Visible words here"), std::string::npos);
+    EXPECT_NE(dialog->lastPage().filename(), "Temps.htm") << "HTML shown as HTML is off";
     QString shown;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -172,6 +187,36 @@ TEST_F(ServerDialogTest, ListsFetchesHeadersHoldsViewsSafelyAndDeletes) {
     EXPECT_EQ(m_server->CountMails("u1"), 1);
     // Its header was fetched, so no question was needed.
     EXPECT_TRUE(m_questions.isEmpty());
+
+    // A selected row whose mail has left the server meanwhile: nothing deleted, and the user is told.
+    for (const char* folder : {"new", "cur"}) {
+        for (const auto& entry : fs::directory_iterator(m_server->Maildir("u1") / folder))
+            fs::remove(entry.path());
+    }
+    list->selectAll();
+    m_messages.clear();
+    dialog->OnDelete();
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(m_messages, QStringList{QString::fromUtf8("削除するアイテムを選択してください")});
+    delete dialog->viewer();
+}
+
+TEST_F(ServerDialogTest, SortsWithTheHeaderMarkerAndShowsHtmlAsHtmlWhenChosen) {
+    auto dialog = Dialog(common::kOptionHtmlAsHtml);
+    ASSERT_NO_FATAL_FAILURE(ListBoth(*dialog));
+    QTreeWidget* list = dialog->list();
+    const auto title = [&](int column) { return list->headerItem()->text(column); };
+    list->sortByColumn(kSubjectColumn, Qt::AscendingOrder);
+    ASSERT_TRUE(WaitFor([&] { return title(kSubjectColumn) == QString::fromUtf8("件名▼"); }, 10000));
+    list->sortByColumn(kSubjectColumn + 1, Qt::DescendingOrder);
+    ASSERT_TRUE(WaitFor([&] { return title(kSubjectColumn + 1) == QString::fromUtf8("ｻｲｽﾞ▲"); }, 10000));
+    EXPECT_EQ(title(kSubjectColumn), QString::fromUtf8("件名"));
+
+    list->clearSelection();
+    RowWithSubject(list, "picture")->setSelected(true);
+    dialog->OnView();
+    EXPECT_EQ(dialog->lastPage().filename(), "Temps.htm");
+    EXPECT_NE(ReadFile(dialog->lastPage()).find("Visible words here"), std::string::npos);
     delete dialog->viewer();
 }
 

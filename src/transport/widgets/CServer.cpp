@@ -26,6 +26,8 @@
 #include "parser/MailPage.h"
 #include "parser/MailParser.h"
 #include "reading/widgets/MailView.h"
+#include "store/SortMarker.h"
+#include "store/widgets/RowIcons.h"
 #include "transport/widgets/CPopPass.h"
 
 namespace fs = std::filesystem;
@@ -200,10 +202,20 @@ CServer::CServer(Context context, QWidget* parent) : QDialog(parent), m_context(
     m_list->setAccessibleName(QString::fromUtf8("サーバーにあるメールリストの一覧です"));
     m_list->setToolTip(m_list->accessibleName());
     m_list->setColumnCount(kColumnCount);
-    m_list->setHeaderLabels({QString::fromUtf8("I"), "", QString::fromUtf8("ｻｰﾊﾞｰ"),
-                             QString::fromUtf8("送信日付"), QString::fromUtf8("送信人ﾒｰﾙｱﾄﾞﾚｽ"),
-                             QString::fromUtf8("送信人名"), QString::fromUtf8("件名"),
-                             QString::fromUtf8("ｻｲｽﾞ"), QString::fromUtf8("ﾌｧｲﾙ名"), "", "str"});
+    m_columnTitles = {QString::fromUtf8("I"),
+                      "",
+                      QString::fromUtf8("ｻｰﾊﾞｰ"),
+                      QString::fromUtf8("送信日付"),
+                      QString::fromUtf8("送信人ﾒｰﾙｱﾄﾞﾚｽ"),
+                      QString::fromUtf8("送信人名"),
+                      QString::fromUtf8("件名"),
+                      QString::fromUtf8("ｻｲｽﾞ"),
+                      QString::fromUtf8("ﾌｧｲﾙ名"),
+                      "",
+                      "str"};
+    m_list->setHeaderLabels(m_columnTitles);
+    m_list->setIconSize(QSize(16, 16));
+    m_rowIcons = store::CreateRowIcons();
     const int widths[kColumnCount] = {50, 0, 110, 120, 130, 90, 190, 60, 0, 0, 0};
     for (int column = 0; column < kColumnCount; ++column) {
         m_list->setColumnWidth(column, widths[column]);
@@ -364,6 +376,13 @@ void CServer::OnSortChanged(int column, Qt::SortOrder order) {
             return;
         }
     }
+    // The header shows the sort column and direction the way the mail lists do.
+    std::vector<std::string> titles;
+    for (const QString& title : m_columnTitles)
+        titles.push_back(title.toStdString());
+    store::SetSortMarker(titles, column, order == Qt::AscendingOrder ? 1 : 0);
+    for (int i = 0; i < static_cast<int>(titles.size()); ++i)
+        m_list->headerItem()->setText(i, Text(titles[static_cast<std::size_t>(i)]));
     // The row selected first before the sort stays in sight.
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     if (!selected.isEmpty())
@@ -418,6 +437,8 @@ void CServer::FillRows() {
         item->setText(kColUid, Text(row.uid));
         item->setData(0, kRoleNumber, row.number);
         item->setData(0, kRoleImage, row.image);
+        if (row.image >= 0 && row.image < static_cast<int>(m_rowIcons.size()))
+            item->setIcon(kColNumber, m_rowIcons[static_cast<std::size_t>(row.image)]);
         item->setData(0, kRoleSize, static_cast<qlonglong>(row.size));
         m_list->addTopLevelItem(item);
         item->setSelected(selected.count(row.number) != 0);
@@ -444,8 +465,9 @@ void CServer::OnDelete() {
     const bool deleted = m_ops->DeleteSelected();
     FillRows();
     if (!deleted) {
-        if (m_ops->Rows().size() == static_cast<std::size_t>(m_list->topLevelItemCount()) &&
-            m_list->selectedItems().isEmpty())
+        // Nothing selected, or nothing selected still on its server. A delete the user cancelled
+        // or the server refused has been answered already.
+        if (!m_ops->DeleteStopped())
             Message(QString::fromUtf8("削除するアイテムを選択してください"),
                     transport::MessageKind::kWarning);
         return;
@@ -491,7 +513,9 @@ void CServer::ShowMailPage(const fs::path& mailFile, int /*account*/) {
     request.mode = parser::LMF_HEADERONLY;
     request.mailPath = mailFile.string();
     parser::LoadMailFile(request, header);
-    const bool html = (header.flags & common::kHeaderHasHtml) != 0;
+    // An HTML mail is shown as its HTML page only when the user chose HTML shown as HTML.
+    const bool html = (header.flags & common::kHeaderHasHtml) != 0 &&
+                      (m_context.optionsWord & common::kOptionHtmlAsHtml) != 0;
     common::CMailHeader full;
     request = {};
     request.mailPath = mailFile.string();

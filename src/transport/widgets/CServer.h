@@ -5,7 +5,9 @@
 // background job that reports through queued signals and asks its questions on this dialog's thread.
 
 #include <QDialog>
+#include <QIcon>
 #include <QPointer>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -35,7 +37,7 @@ public:
         std::function<transport::ReceivedMailSnapshot(int account)> snapshot;
         std::function<void(int account, const std::string& password)> storePassword;
         std::function<bool()> receiveCancelled;
-        uint32_t optionsWord = 0; // the one-way date sort bits are read
+        uint32_t optionsWord = 0; // the one-way date sort bits and HTML shown as HTML are read
     };
 
     explicit CServer(Context context, QWidget* parent = nullptr);
@@ -98,6 +100,8 @@ private:
     bool m_viewWithoutAsking = false;
     QString m_listCaption;
     std::filesystem::path m_lastPage;
+    std::vector<QIcon> m_rowIcons; // the main window's mail row images, by image number
+    QStringList m_columnTitles;    // without the sort marker
 
     QComboBox* m_servers;
     QTreeWidget* m_list;
