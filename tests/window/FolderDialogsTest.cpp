@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/widgets/AddressBookService.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
+#include "mainwnd/ControlIds.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderFileSizes.h"
 #include "store/FolderSettings.h"
@@ -78,6 +80,8 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
+        if (withBroadcastPage)
+            options.services.addressBook = &addressBook;
         main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
     }
@@ -110,6 +114,8 @@ protected:
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
     testsupport::RecordingPrompts prompts;
+    bool withBroadcastPage = false;
+    addressbook::AddressBookService addressBook;
     std::unique_ptr<frame::MainWindow> main;
 };
 
@@ -295,6 +301,24 @@ TEST_F(FolderDialogsTest, ManageFoldersWithThePendingListHiddenKeepsForwarding) 
         EXPECT_EQ(saved.inBulkBackup, std::string(name) == "Projects") << name;
     }
     EXPECT_EQ(main->run().settings.accounts[0].options & common::kAccountReceives, 0u);
+}
+
+TEST_F(FolderDialogsTest, ManageFoldersRefillsTheBroadcastRosterChoice) {
+    withBroadcastPage = true;
+    Start();
+    main->SwitchToList(store::kViewBroadcast, true, true);
+    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kBcRosterCombo));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->findText("Projects"), -1);
+    answerWith<store::CMultiFol>([&](store::CMultiFol& dialog) {
+        const std::vector<std::string> names = Texts(*dialog.table(), store::kSwitchNameColumn);
+        const auto projects = std::find(names.begin(), names.end(), "Projects") - names.begin();
+        dialog.OnClickList(static_cast<int>(projects), store::kBroadcastColumn);
+        dialog.accept();
+        return dialog.result();
+    });
+    main->OnCommand(store::kCmdManageFolders);
+    EXPECT_NE(combo->findText("Projects"), -1);
 }
 
 TEST_F(FolderDialogsTest, TheCopyDialogsChecks) {

@@ -253,6 +253,8 @@ void FolderDialogsController::OnManageFolders() {
             SavePaneSettings(*folder, m_run.lists, m_run.secrets);
     }
     m_run.settings.accounts = dialog.accounts();
+    // A folder switched to or from serving as a broadcast roster shows in the roster choice at once.
+    m_window.FillRosterCombo();
     m_window.RefreshTreeCounts();
     if (QWidget* window = m_window.DialogParent())
         window->update();
