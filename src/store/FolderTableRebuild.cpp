@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace {
 
 inline constexpr const char* kOutsideFolderMissingMessage =
     "外部メールフォルダが無効になっています、標準フォルダを使用します。\nサーバー：";
+inline constexpr const char* kFoldersLeftOutMessage =
+    "フォルダ数の上限(最大%d個)を超えているため、%d 個のフォルダを表示していません。";
 
 // Ascending, A-Z compared as a-z; names equal that way keep a fixed order by their bytes.
 bool NameLessNoCase(const std::string& a, const std::string& b) {
@@ -74,10 +77,25 @@ public:
         AddOutsideFolders(registered);
         CloseOrdinalGaps();
         ResetStaleEntries();
+        // Folders past the table's end hold mail the user cannot reach here: say how many.
+        if (m_leftOut > 0 && m_input.showMessage) {
+            char text[256];
+            std::snprintf(text, sizeof text, kFoldersLeftOutMessage, kFolderCount, m_leftOut);
+            m_input.showMessage(text);
+        }
     }
 
 private:
     bool Full() const { return m_counter >= kFolderCount; }
+
+    // A folder the full table leaves out, with the sub-folders it would have brought along.
+    void LeaveOut(const fs::path& dir, const fs::path& registeredRoot) {
+        ++m_leftOut;
+        for (const std::string& name : SortedSubDirectories(dir)) {
+            if (m_bounds.Reaches(dir / name, registeredRoot))
+                LeaveOut(dir / name, registeredRoot);
+        }
+    }
 
     // Placed by this rebuild (a stale entry still counts as in use until the end).
     static bool IsPlaced(const ListPane& entry) { return entry.inUse && !entry.staleMark; }
@@ -89,8 +107,13 @@ private:
             const std::string path = ResolveReceiveFolder(m_accounts, j, m_input);
             // The account's outside folder is registered; its folder below "Recv" must stay inside.
             const bool outside = m_accounts[static_cast<size_t>(j)].options & common::kAccountExternalFolder;
-            if (Full() || (!outside && !m_bounds.Reaches(path)))
+            if (!outside && !m_bounds.Reaches(path))
                 continue;
+            if (Full()) {
+                if (common::DirectoryExists(path))
+                    LeaveOut(path, outside ? ResolveFolderLinks(path) : fs::path());
+                continue;
+            }
             ListPane* entry = m_table.FindFolderByPath(path);
             int state = kRebuildUnchanged;
             if (entry) {
@@ -115,8 +138,10 @@ private:
             const std::string path = (recv / name).string();
             if (BelongsToAccount(name, path) || !m_bounds.Reaches(path))
                 continue;
-            if (Full())
-                return;
+            if (Full()) {
+                LeaveOut(path, {});
+                continue;
+            }
             ListPane* entry = m_table.FindFolderByPath(path);
             if (entry && entry->folderKind == kFolderAccountReceive)
                 entry->rebuildState = kRebuildBecameUserFolder; // its account is gone
@@ -165,8 +190,11 @@ private:
             std::stable_sort(found.begin(), found.end(),
                              [](const Found& a, const Found& b) { return NameLessNoCase(a.name, b.name); });
             for (const Found& folder : found) {
-                if (Full())
-                    return;
+                if (Full()) {
+                    if (common::DirectoryExists(folder.path))
+                        LeaveOut(folder.path, ResolveFolderLinks(folder.path));
+                    continue;
+                }
                 ListPane* entry = m_table.FindFolderByPath(folder.path);
                 // A fixed-drive line never takes an account's receive folder; a start-drive line does.
                 if (entry && kind == kFolderOutside && entry->folderKind == kFolderAccountReceive)
@@ -220,8 +248,10 @@ private:
         if (kind == kFolderAccountReceive || kind == kFolderUser)
             mirrorBase = PathBelowRecv(m_input.mailRoot, root);
         for (const std::string& name : names) {
-            if (Full())
-                return true;
+            if (Full()) {
+                LeaveOut(dir / name, registeredRoot);
+                continue;
+            }
             const std::string sub = relative.empty() ? name : relative + "/" + name;
             const std::string path = (dir / name).string();
             ListPane* entry = m_table.FindFolderByPath(path);
@@ -278,6 +308,7 @@ private:
     const FolderRebuildInput& m_input;
     const FolderBounds m_bounds;
     int m_counter = 0;
+    int m_leftOut = 0;
 };
 
 } // namespace

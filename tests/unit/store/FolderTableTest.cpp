@@ -180,10 +180,14 @@ TEST_F(FolderTableTest, StopsAtFiftyFolders) {
     SetAccount(0, "big");
     for (int i = 0; i < 60; ++i)
         MakeDir(recv() / "big" / ("f" + std::to_string(100 + i)));
+    MakeDir(recv() / "big" / "f159" / "inner");
     SetAccount(1, "second");
     MakeDir(recv() / "user");
     Rebuild();
 
+    // Left out, and said so: f149 to f159 with f159's sub-folder, and "user".
+    EXPECT_EQ(m_messages, std::vector<std::string>{"フォルダ数の上限(最大50個)を超えているため、13 "
+                                                   "個のフォルダを表示していません。"});
     EXPECT_EQ(m_table.CountFolders(), 50);
     EXPECT_EQ(Order().size(), 50u);
     EXPECT_EQ(m_table.FindFolderByOrdinal(49)->displayName, "f148");
