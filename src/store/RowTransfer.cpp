@@ -91,6 +91,8 @@ private:
                      (flags & kFlagDraftItem)     ? kDraftsListId
                      : (flags & kFlagPendingItem) ? kPendingListId
                                                   : kSentListId);
+            else
+                ++m_result.addressItemsLeft;
             return;
         }
         Mail(row, path, flags);
@@ -300,6 +302,11 @@ RowTransferResult TransferRows(ListSet& lists, const common::AccountTable& accou
 
 std::string TransferCountText(int handled, bool copy) {
     return std::to_string(handled) + (copy ? " 件コピーしました" : " 件移動しました");
+}
+
+std::string AddressItemsLeftText(int left, bool copy) {
+    return std::to_string(left) + " 件は宛先リストのアイテムのため" + (copy ? "コピー" : "移動") +
+           "していません";
 }
 
 } // namespace store

@@ -43,9 +43,10 @@ struct RowTransferHooks {
 };
 
 struct RowTransferResult {
-    int handled = 0;         // rows copied or moved
-    bool cancelled = false;  // Cancel at a replace question ended it
-    int lastRemovedRow = -1; // the lowest source row index removed; -1 when none
+    int handled = 0;          // rows copied or moved
+    bool cancelled = false;   // Cancel at a replace question ended it
+    int lastRemovedRow = -1;  // the lowest source row index removed; -1 when none
+    int addressItemsLeft = 0; // deleted address entries and group lists: no mail to put in a folder
 };
 
 // Copies (`copy`) or moves the source rows `rows` (any order) into `target`, whose folder is
@@ -60,5 +61,7 @@ RowTransferResult TransferRows(ListSet& lists, const common::AccountTable& accou
 
 // The count message after a transfer: "%d 件コピーしました" or "%d 件移動しました".
 std::string TransferCountText(int handled, bool copy);
+// What is said of the address-book items a transfer from the trash left where they were.
+std::string AddressItemsLeftText(int left, bool copy);
 
 } // namespace store

@@ -73,6 +73,9 @@ int TransferController::TransferSelectedItems(int sourceListId, int targetListId
     m_window.UpdateStatusCounts();
     if (result.handled > 0)
         m_run.prompts->ShowMessage(TransferCountText(result.handled, copy), frame::MessageIcon::Information);
+    if (result.addressItemsLeft > 0)
+        m_run.prompts->ShowMessage(AddressItemsLeftText(result.addressItemsLeft, copy),
+                                   frame::MessageIcon::Information);
     return result.handled;
 }
 

@@ -6,6 +6,9 @@
 
 #include <QItemSelectionModel>
 
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/AddressEntry.h"
+#include "addressbook/VCardFile.h"
 #include "common/MailRecords.h"
 #include "mainwnd/widgets/CMain.h"
 #include "store/ListIds.h"
@@ -317,6 +320,27 @@ TEST_F(CMainTransferTest, ADeletedDraftInTheTrashBecomesAMail) {
     EXPECT_FALSE(fs::exists(path));
     ASSERT_EQ(mailsIn(archive()), std::vector<std::string>{"01_00000000.eml"});
     EXPECT_NE(ReadFile(archive() / "01_00000000.eml").find("To: to@example.jp"), std::string::npos);
+}
+
+// A deleted address entry in the trash is no mail: a move leaves it there and says so.
+TEST_F(CMainTransferTest, AnAddressEntryInTheTrashStaysAndIsCounted) {
+    const fs::path book = addressbook::AddressBookFolder(data());
+    fs::create_directories(book);
+    addressbook::CAddressEntry entry;
+    addressbook::ResetAddressEntry(entry, addressbook::MakeAddressEntryDefaults("home"));
+    entry.state = addressbook::kEntryStateNew;
+    entry.familyName = "山田";
+    entry.address = "taro@example.jp";
+    ASSERT_EQ(addressbook::WriteVCardItem(entry, book), addressbook::VCardWriteResult::Written);
+    auto main = start();
+    selectAll(*main, store::kAddressListId, store::kViewAddressList);
+    main->areas().deleting.OnDeleteItems();
+    ASSERT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 1);
+
+    EXPECT_EQ(transferAll(*main, store::kTrashListId, store::kViewTrash, false), 0);
+    EXPECT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 1);
+    EXPECT_TRUE(mailsIn(archive()).empty());
+    EXPECT_EQ(prompts.LastMessage(), "1 件は宛先リストのアイテムのため移動していません");
 }
 
 // An HTML draft goes out as the compose window would send it: its page as the HTML part.
