@@ -226,6 +226,7 @@ TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
     EXPECT_EQ(std::set<std::string>(forwards.begin(), forwards.end()).size(), 3u);
     main->OnCommand(store::kCmdQuickFind);
     EXPECT_TRUE(HasMessage("最後まで検索しました"));
+    EXPECT_EQ(main->run().settings.searchWord, "kiwi") << "kept for the next start";
 
     // With Shift a new walk starts at the end and goes up.
     prompts.messages.clear();

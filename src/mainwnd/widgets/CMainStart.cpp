@@ -9,6 +9,7 @@
 #include "mainwnd/widgets/ReceiveController.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <algorithm>
@@ -141,6 +142,9 @@ bool CMain::OnInitDialog() {
         m_options.services.reading)
         m_options.services.reading->ShowCurrentWebTab(*this, true);
     ArmReceiveTimer();
+    // The last quick-search word comes back into its box.
+    if (auto* search = qobject_cast<QLineEdit*>(Control(kQuickSearchEdit)))
+        search->setText(QString::fromStdString(m_run.settings.searchWord));
     if (m_run.settings.optionsWord & common::kOptionMailtoLinks)
         OnCommand(kCmdRegisterMailto);
     HandleCommandLine();
@@ -148,6 +152,13 @@ bool CMain::OnInitDialog() {
     std::error_code ec;
     std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 1), ec);
     std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 0), ec);
+    // The views the user chose not to show at start; the layout below hides them.
+    if (m_run.settings.optionsWord & common::kOptionHideToolView)
+        m_run.flags.toolViewHidden = 1;
+    if (m_run.settings.optionsWord2 & common::kOption2HideSearchView)
+        m_run.flags.searchViewHidden = 1;
+    if (m_run.settings.optionsWord2 & common::kOption2HideMainButtons)
+        m_run.flags.mainButtonsHidden = 1;
     LayoutWindow();
     UpdateStatusCounts();
     UpdateButtonBar();

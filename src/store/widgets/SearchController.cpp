@@ -194,6 +194,8 @@ void SearchController::OnQuickFind() {
     }
     if (word.empty())
         return;
+    // Kept with the settings: the next start puts it back into the box.
+    m_run.settings.searchWord = word;
     const bool backwards = m_run.prompts->IsShiftHeld();
     const int listId = m_window.GetCurrentListId();
     const ListPane* pane = m_window.FindList(listId);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <cstdlib>
 #include <set>
 
+#include "common/OptionBits.h"
 #include "mainwnd/ButtonTable.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
@@ -232,4 +234,22 @@ TEST_F(CMainWindowTest, RowsAreSelectedByNameAndByKeyboardMoves) {
     EXPECT_EQ(main->GetSelectedTreeName(), "hobby");
     EXPECT_EQ(main->run().view.viewKind, kViewMailFolder);
     EXPECT_EQ(main->GetCurrentListId(), hobby->listId);
+}
+
+TEST_F(CMainWindowTest, TheViewsHiddenAtStartStayHiddenAndTheSearchWordComesBack) {
+    {
+        auto main = start();
+        main->run().settings.optionsWord |= common::kOptionHideToolView;
+        main->run().settings.optionsWord2 |= common::kOption2HideSearchView | common::kOption2HideMainButtons;
+        main->run().settings.searchWord = "会議";
+        main->OnCancel();
+    }
+    auto main = start();
+    EXPECT_TRUE(main->run().flags.toolViewHidden);
+    EXPECT_TRUE(main->run().flags.searchViewHidden);
+    EXPECT_TRUE(main->run().flags.mainButtonsHidden);
+    auto* search = qobject_cast<QLineEdit*>(main->Control(kQuickSearchEdit));
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(search->text(), QString::fromUtf8("会議"));
 }
