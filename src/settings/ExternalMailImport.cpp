@@ -135,6 +135,18 @@ ImportFolderResult CreateImportFolder(const fs::path& mailRoot, std::string_view
 bool IsAlreadyImported(const std::vector<std::string>& targetNames, std::string_view sourceName) {
     const size_t dot = sourceName.rfind('.');
     const std::string_view title = sourceName.substr(0, dot);
+    // Copies are named from the whole title, two hex digits and fresh flags.
+    const std::string whole = common::LowerCaseDbcs(title);
+    for (const std::string& name : targetNames) {
+        const std::string lowered = common::LowerCaseDbcs(name);
+        const std::string_view targetTitle = std::string_view(lowered).substr(0, lowered.rfind('.'));
+        if (targetTitle.size() != whole.size() + 3 + kFlagDigits || !targetTitle.starts_with(whole))
+            continue;
+        const std::string_view rest = targetTitle.substr(whole.size());
+        if (IsHexDigit(rest[0]) && IsHexDigit(rest[1]) && rest[2] == '_')
+            return true;
+    }
+    // Copies made by earlier versions kept a flagged name's flags with a number before them.
     // A name with flags keeps them and gets a number before them; any other gets two hex digits
     // and fresh flags.
     const size_t underscore = title.rfind('_');
@@ -174,6 +186,8 @@ ExternalImportResult ImportExternalMails(const std::vector<std::string>& sources
         names.push_back(it->path().filename().string());
     store::MailImportOptions one = options;
     one.onProgress = nullptr;
+    // The other program's files arrive as new unread mails whatever their names say.
+    one.copyMode = store::kCopyNewMail;
     int handled = 0;
     for (const std::string& source : sources) {
         if (options.cancel && options.cancel->load()) {

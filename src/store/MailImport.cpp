@@ -108,7 +108,7 @@ MailImportResult ImportMailFiles(const std::vector<std::string>& files, const fs
             result.cancelled = true;
             break;
         }
-        const std::optional<std::string> copy = CopyMailFileUnique(folder, file, kCopyKeepFlags, sequence);
+        const std::optional<std::string> copy = CopyMailFileUnique(folder, file, options.copyMode, sequence);
         ArrivedMail mail;
         if (!copy || !ReadMailFileHeader(*copy, mail.header, options.otherVersionWrote, &mail.fileTime)) {
             // A copy no listing would show (an empty file) does not stay behind unlisted.

@@ -14,6 +14,7 @@
 #include "common/SecretBox.h"
 #include "common/SequenceCounter.h"
 #include "store/ListPane.h"
+#include "store/MailFileCopy.h"
 #include "store/MailRowBuilder.h"
 
 namespace store {
@@ -38,6 +39,8 @@ struct MailImportOptions {
     // carries the sealed flag.
     const common::SecretBox* sealWith = nullptr;
     bool otherVersionWrote = false; // flag digits 7 and 8 are not trusted
+    // How copies are named (MailCopyMode): kept flag characters, or always a new unread mail's.
+    int copyMode = kCopyKeepFlags;
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(int handled)> onProgress;
 };
@@ -48,8 +51,9 @@ struct MailImportResult {
     bool cancelled = false;
 };
 
-// Copies `files` into `folder` in their order under names that keep the flag characters of a
-// name that has them (any other name becomes a new unread mail's), and reads each copy. The first
+// Copies `files` into `folder` in their order under names made by `copyMode` (by default keeping the
+// flag characters of a name that has them; any other name becomes a new unread mail's), and reads
+// each copy. The first
 // file that cannot be copied or read stops the import; the files before it stay.
 MailImportResult ImportMailFiles(const std::vector<std::string>& files, const std::filesystem::path& folder,
                                  const MailImportOptions& options);

@@ -116,7 +116,10 @@ TEST(ExternalMailImport, ASecondImportFindsEachMailThere) {
     EXPECT_EQ(first.failed, std::vector<std::string>{(dir / "store/missing.eml").string()});
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(ReadFile(first.mails[i].header.filePath), ReadFile(sources[i]));
-    EXPECT_EQ(fs::path(first.mails[2].header.filePath).filename(), "kept0_00000100.eml");
+    // A name with flag characters arrives as a new unread mail all the same.
+    const std::string kept = fs::path(first.mails[2].header.filePath).filename().string();
+    EXPECT_TRUE(kept.starts_with("kept_00000100") && kept.ends_with("_00000000.eml")) << kept;
+    EXPECT_EQ(kept.size(), std::string("kept_00000100xx_00000000.eml").size()) << kept;
 
     const settings::ExternalImportResult second = settings::ImportExternalMails(sources, dir / "target", {});
     EXPECT_TRUE(second.mails.empty());
@@ -127,6 +130,9 @@ TEST(ExternalMailImport, ASecondImportFindsEachMailThere) {
     EXPECT_FALSE(settings::IsAlreadyImported({"Message1001_00000000.eml"}, "Message1.eml"));
     EXPECT_TRUE(settings::IsAlreadyImported({"message1A3_00000000.EML"}, "Message1.eml"));
     EXPECT_FALSE(settings::IsAlreadyImported({"kept_00000100.eml"}, "kept_00000100.eml"));
+    // Copies an earlier version made, keeping the flags, still count.
+    EXPECT_TRUE(settings::IsAlreadyImported({"kept0_00000100.eml"}, "kept_00000100.eml"));
+    EXPECT_FALSE(settings::IsAlreadyImported({"kept_00000100a3_0000000.eml"}, "kept_00000100.eml"));
 }
 
 TEST(ExternalMailImport, MailsBecomeDraftsInTheFirstFreeNumbers) {
