@@ -35,6 +35,15 @@ constexpr std::array<StandardFolder, 5> kStandardFolders = {{
     {"Drafts", "下書き", 4},
 }};
 
+// The standard folders of a ".dbx" store, by the names its folder list gives them.
+constexpr std::array<StandardFolder, 5> kDbxStandardFolders = {{
+    {"", "受信トレイ", 1},
+    {"", "送信トレイ", 3},
+    {"", "送信済みアイテム", 5},
+    {"", "削除済みアイテム", 2},
+    {"", "下書き", 4},
+}};
+
 // Folders never shown among the other top-level folders: the standard ones and the junk folder.
 constexpr std::array<std::string_view, 7> kLeftOut = {
     "Inbox", "Drafts", "Outbox", "Deleted Items", "Junk E-mail", "迷惑メールトレイ", "Sent Items"};
@@ -94,21 +103,46 @@ public:
             std::string relative;
             int level;
         };
-        std::vector<Row> rows;
+        std::vector<Row> listed;
         for (const OutlookExpressFolder& folder : folders) {
             std::optional<std::string> relative = DbxFolderRelativePath(folder);
             if (!relative)
                 continue;
             const int level = 2 + static_cast<int>(std::count(relative->begin(), relative->end(), '/'));
-            rows.push_back({&folder, std::move(*relative), level});
+            listed.push_back({&folder, std::move(*relative), level});
         }
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            // A row has children when the next one lies deeper.
-            const bool hasChildren = k + 1 < rows.size() && rows[k + 1].level > rows[k].level;
-            Add(rows[k].folder->name, store::kTreeImageFolder, rows[k].level, hasChildren,
-                store::kTreeKindPlain, -1, store::kOtherProgramsListId,
-                (m_store.folder / rows[k].relative).string());
-            CheckDbxMirror(rows[k].relative, m_store.folder / rows[k].folder->dbxFileName);
+        // Each top folder with the folders below it; the standard ones go first, in their fixed
+        // order and with their own pictures, the others follow in the list's order.
+        std::vector<std::vector<Row>> tops;
+        for (Row& row : listed) {
+            if (row.level == 2 || tops.empty())
+                tops.emplace_back();
+            tops.back().push_back(std::move(row));
+        }
+        std::vector<std::pair<const std::vector<Row>*, int>> ordered;
+        std::vector<bool> placed(tops.size(), false);
+        for (const StandardFolder& standard : kDbxStandardFolders) {
+            for (std::size_t t = 0; t < tops.size(); ++t) {
+                if (!placed[t] && common::EqualsNoCase(tops[t].front().folder->name, standard.shownName)) {
+                    ordered.emplace_back(&tops[t], standard.image);
+                    placed[t] = true;
+                    break;
+                }
+            }
+        }
+        for (std::size_t t = 0; t < tops.size(); ++t)
+            if (!placed[t])
+                ordered.emplace_back(&tops[t], store::kTreeImageFolder);
+        for (const auto& [top, image] : ordered) {
+            const std::vector<Row>& rows = *top;
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                // A row has children when the next one lies deeper.
+                const bool hasChildren = k + 1 < rows.size() && rows[k + 1].level > rows[k].level;
+                Add(rows[k].folder->name, k == 0 ? image : store::kTreeImageFolder, rows[k].level,
+                    hasChildren, store::kTreeKindPlain, -1, store::kOtherProgramsListId,
+                    (m_store.folder / rows[k].relative).string());
+                CheckDbxMirror(rows[k].relative, m_store.folder / rows[k].folder->dbxFileName);
+            }
         }
     }
 
@@ -188,8 +222,11 @@ private:
         if (!fs::exists(list, error))
             return;
         const fs::file_time_type written = fs::last_write_time(dbxFile, error);
-        if (m_changed || IsIndexStale(list, error ? std::nullopt : std::optional(written)))
+        if (m_changed || IsIndexStale(list, error ? std::nullopt : std::optional(written))) {
             Drop(list);
+            // The list settings were made for the list that went.
+            Drop(mirror / store::kFolderSettingsFileName);
+        }
     }
 
     void Drop(const fs::path& file) {

@@ -25,7 +25,7 @@ struct OtherProgramTreeInput {
 
 struct OtherProgramTreeResult {
     int lastItem = -1;                               // the last row added; -1 when none
-    std::vector<std::filesystem::path> droppedLists; // cached list files deleted
+    std::vector<std::filesystem::path> droppedLists; // cached lists (and their settings) deleted
 };
 
 // Appends the rows at the end of `tree`; adds none when the store is not there. The store is

@@ -56,6 +56,7 @@ protected:
                 {.id = 1, .parentId = 0, .name = Cp932("受信トレイ"), .dbxFile = "Inbox.dbx", .order = 1},
                 {.id = 2, .parentId = 1, .name = Cp932("仕事"), .dbxFile = "Work.dbx"},
                 {.id = 3, .parentId = 0, .name = "..\\Recv", .dbxFile = "Evil.dbx", .order = 2},
+                {.id = 4, .parentId = 0, .name = Cp932("下書き"), .dbxFile = "Drafts.dbx", .order = 3},
             }));
         WriteFile(m_store / "Inbox.dbx",
                   testsupport::MakeMessageDbx(
@@ -100,12 +101,14 @@ TEST_F(OtherProgramFolderViewTest, TheTreeShowsTheStoreFoldersUnderSafePaths) {
         bool hasChildren;
         int id;
         std::string extra;
+        int image;
     };
     std::vector<Row> rows;
     for (int item = 0; item < tree.ItemCount(); ++item)
         rows.push_back({tree.GetItemText(item, 0), tree.GetItemLevel(item), tree.Item(item).hasChildren,
-                        tree.GetItemInt(item, kTreeColumnId), tree.GetItemText(item, kTreeColumnExtra)});
-    ASSERT_EQ(rows.size(), 4u);
+                        tree.GetItemInt(item, kTreeColumnId), tree.GetItemText(item, kTreeColumnExtra),
+                        tree.Item(item).image});
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].name, "Outlook Express");
     EXPECT_TRUE(rows[0].hasChildren);
     EXPECT_EQ(rows[0].id, kTreeOtherProgramsId);
@@ -117,11 +120,26 @@ TEST_F(OtherProgramFolderViewTest, TheTreeShowsTheStoreFoldersUnderSafePaths) {
     EXPECT_EQ(rows[2].level, 3);
     EXPECT_EQ(rows[2].extra, folder("受信トレイ/仕事"));
     EXPECT_EQ(rows[2].id, kOtherProgramsListId);
+    // The standard folders come first with their own pictures, whatever the list's order.
+    EXPECT_EQ(rows[1].image, 1);
+    EXPECT_EQ(rows[2].image, kTreeImageFolder);
+    EXPECT_EQ(rows[3].name, "下書き");
+    EXPECT_EQ(rows[3].image, 4);
     // The name is shown as the store has it; its path and mirror stay inside.
-    EXPECT_EQ(rows[3].name, "..\\Recv");
-    EXPECT_EQ(rows[3].extra, folder("Recv"));
+    EXPECT_EQ(rows[4].name, "..\\Recv");
+    EXPECT_EQ(rows[4].image, kTreeImageFolder);
+    EXPECT_EQ(rows[4].extra, folder("Recv"));
     EXPECT_TRUE(fs::is_directory(mirror() / "Recv"));
     EXPECT_FALSE(fs::exists(mailRoot() / "Recv"));
+
+    // A list made stale takes its list settings along.
+    WriteFile(mirror() / "受信トレイ/list.txt", "rows");
+    WriteFile(mirror() / "受信トレイ/custom.txt", "settings");
+    input.listRebuildReason = 1;
+    TreeItemStore again;
+    settings::AddOtherProgramTree(again, input);
+    EXPECT_FALSE(fs::exists(mirror() / "受信トレイ/list.txt"));
+    EXPECT_FALSE(fs::exists(mirror() / "受信トレイ/custom.txt"));
 
     // A folder list that cannot be read leaves the node alone.
     WriteFile(m_store / "Folders.dbx", std::string(0x3000, '\xFF'));
