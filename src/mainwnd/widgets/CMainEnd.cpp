@@ -5,6 +5,7 @@
 #include "mainwnd/widgets/ReceiveController.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
@@ -102,7 +103,10 @@ void CMain::EndDialog() {
     m_ended = true;
     OnDestroy();
     hide();
-    QCoreApplication::exit(0);
+    // Outside an event loop there is no loop to end, and an exit there would make every later
+    // event loop of this thread (a menu's, a dialog's) return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void CMain::OnQueryEndSession() {
