@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
@@ -357,4 +358,26 @@ TEST(CWinMailTest, NamedControlsTheFolderLimitAndTheChosenFolder) {
     EXPECT_EQ(chosen.result(), QDialog::Accepted);
     EXPECT_EQ(chosen.target(), "/m/Recv/仕事");
     EXPECT_FALSE(chosen.newFolder());
+}
+
+TEST_F(OtherProgramWindowTest, WithNoStoreChosenTheOneInTheCompatibilityPrefixIsShown) {
+    const fs::path prefix = dir / "prefix";
+    const fs::path found =
+        prefix / "drive_c/users/taro/AppData/Local/Identities/{1}/Microsoft/Outlook Express";
+    WriteStore(found, 2);
+    const char* before = std::getenv("WINEPREFIX");
+    const std::string saved = before ? before : "";
+    ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    Launch(fs::path());
+    if (before)
+        ::setenv("WINEPREFIX", saved.c_str(), 1);
+    else
+        ::unsetenv("WINEPREFIX");
+    EXPECT_EQ(main->run().settings.otherMailStoreDir, found.string());
+    const store::TreeItemStore& items = tree().control()->tree();
+    bool inboxShown = false;
+    for (int item = 0; item < items.ItemCount(); ++item)
+        inboxShown =
+            inboxShown || items.GetItemText(item, store::kTreeColumnExtra) == (found / "受信トレイ").string();
+    EXPECT_TRUE(inboxShown);
 }

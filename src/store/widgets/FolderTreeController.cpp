@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include <cstdlib>
+
 #include "common/AppSettings.h"
 #include "frame/CommandTable.h"
 #include "frame/RunContext.h"
@@ -11,6 +13,7 @@
 #include "mainwnd/FolderTreePopup.h"
 #include "mainwnd/KeyCommandIds.h"
 #include "platform/ProgramPath.h"
+#include "settings/OtherProgramStoreSearch.h"
 #include "settings/OtherProgramTree.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderTable.h"
@@ -80,6 +83,15 @@ void FolderTreeController::RebuildFolderTree(bool keepState, int listRebuildReas
     source.view = {m_run.view.viewKind, m_run.view.currentFolderIndex, m_run.view.currentFolderListId};
     source.listRebuildReason = listRebuildReason;
     source.addOtherProgramTree = [this, listRebuildReason](TreeItemStore& tree, const std::string& name) {
+        // Not chosen yet: the store the other program keeps in this user's compatibility prefix.
+        if (m_run.settings.otherMailStoreDir.empty()) {
+            const std::vector<std::filesystem::path> found = settings::FindOtherProgramStores(
+                settings::WinePrefixFolder(std::getenv("WINEPREFIX"), std::getenv("HOME")));
+            if (!found.empty()) {
+                m_run.settings.otherMailStoreDir = found.front().string();
+                settings::FillOtherProgramPaths(m_run.lists.paths(), m_run.settings.otherMailStoreDir);
+            }
+        }
         settings::OtherProgramTreeInput input;
         input.storeFolder = m_run.settings.otherMailStoreDir;
         input.mailRoot = m_run.lists.paths().mailRoot;
