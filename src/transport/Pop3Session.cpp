@@ -99,7 +99,7 @@ public:
           m_account(c.settings.accounts.at(static_cast<std::size_t>(c.account))),
           m_junkFolder(
               common::AccountFolderPath(c.settings.mailRoot, common::kSpamFolder, m_account.identName)),
-          m_batch(m_receiveFolder, c.write) {}
+          m_batch(m_receiveFolder, c.write, c.settings.sealWith) {}
 
     // Walks the lines of the UIDL reply.
     void Run(std::string_view reply) {
@@ -422,10 +422,6 @@ private:
             stays = true;
         }
 
-        if (m_c.seams.ProtectStoredMail(header)) {
-            header.flags |= common::kMailFlagScrambled;
-            m_c.host.RenameMailFlags(header, target, row, common::kDigitScrambled);
-        }
         if (!m_connectionBroken && ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) ||
                                     deleteOnServer || (m_account.options & common::kAccountDeleteReceived))) {
             // The file carries the id under its final name by now, so the mail cannot be lost
