@@ -126,6 +126,14 @@ std::string EncodeUidForFileName(std::string_view uid) {
     return out;
 }
 
+std::string LegacyUidForFileName(std::string_view uid) {
+    constexpr std::size_t kMaxLegacyIdBytes = 258;
+    std::string legacy = common::MakeSafeFileName(uid.substr(0, std::min(uid.find('.'), kMaxLegacyIdBytes)));
+    if (legacy.empty() || legacy == EncodeUidForFileName(uid))
+        return {};
+    return legacy;
+}
+
 std::optional<std::string> StoredIdOfFileName(std::string_view path) {
     const std::string title = common::GetFileTitleOfPath(path);
     const std::size_t underscore = title.rfind('_');

@@ -25,6 +25,11 @@ namespace transport {
 // names that differ only in letter case.
 std::string EncodeUidForFileName(std::string_view uid);
 
+// The unique id as data folders of earlier versions named their mail files: cut at its first ".",
+// at most 258 characters, made file-safe (MakeSafeFileName). Empty when that is the encoded id
+// itself or nothing is left, so only an id whose forms differ is looked up twice.
+std::string LegacyUidForFileName(std::string_view uid);
+
 // The unique-id part of a stored mail's file name (a path or a name): the name without extension,
 // up to its last "_" (which must be followed by 2 characters or more), without the 2 characters
 // before that "_". Nothing for a name without such a "_" or too short.

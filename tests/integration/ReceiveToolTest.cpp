@@ -138,6 +138,33 @@ TEST_F(ReceiveToolTest, WithSealingOnEveryMailIsStoredSealedAndNamedSo) {
     EXPECT_EQ(mails, (std::vector<std::string>{kFirstMail, kSecondMail}));
 }
 
+// Data folders of earlier versions named a mail after its unique id cut at the first ".".
+TEST_F(ReceiveToolTest, AMailStoredUnderItsIdCutAtTheFirstDotCountsAsReceived) {
+    m_server->SetUidlFormat("%u.%v");
+    m_server->AddMail("u1", kFirstMail);
+    m_server->AddMail("u1", kSecondMail);
+    StartServer();
+    WriteSettings("pw1");
+    ProcessRun first = Receive();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    // Give the stored mails the names an earlier version gave them, and rebuild the lists.
+    std::vector<std::string> cutNames;
+    for (const std::string& name : InboxFiles()) {
+        const std::size_t escapedDot = name.find("=2E");
+        ASSERT_NE(escapedDot, std::string::npos) << name;
+        cutNames.push_back(name.substr(0, escapedDot) + "00_00000000.eml");
+        fs::rename(inbox() / name, inbox() / cutNames.back());
+    }
+    std::sort(cutNames.begin(), cutNames.end());
+    const ProcessRun rebuilt = testsupport::RunVelmTool({"rebuild", data().string()});
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.out << rebuilt.err;
+
+    ProcessRun second = Receive();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
+    EXPECT_EQ(InboxFiles(), cutNames);
+}
+
 TEST_F(ReceiveToolTest, AsksForAMissingPasswordOnStandardInputAndPrintsNoSecret) {
     m_server->AddMail("u1", kSecondMail);
     StartServer();
