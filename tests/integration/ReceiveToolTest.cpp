@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Base64.h"
 #include "common/OptionBits.h"
 #include "common/SecretBox.h"
 #include "integration/VelmToolRun.h"
@@ -163,6 +164,20 @@ TEST_F(ReceiveToolTest, AMailStoredUnderItsIdCutAtTheFirstDotCountsAsReceived) {
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
     EXPECT_EQ(InboxFiles(), cutNames);
+}
+
+TEST_F(ReceiveToolTest, AReceivedMailWhoseOnlyTextIsHtmlIsFoundBySearch) {
+    m_server->AddMail(
+        "u1", "From: Shop <shop@example.jp>\r\nTo: u1@example.jp\r\nSubject: News\r\n"
+              "MIME-Version: 1.0\r\nContent-Type: text/html; charset=UTF-8\r\n"
+              "Content-Transfer-Encoding: base64\r\n\r\n" +
+                  common::Base64Encode("<html><body><p>Weekly durian deals</p></body></html>\r\n") + "\r\n");
+    StartServer();
+    WriteSettings("pw1");
+    ASSERT_EQ(Receive().exitCode, 0);
+    const ProcessRun search = testsupport::RunVelmTool({"search", data().string(), "durian"});
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_NE(search.out.find("Weekly durian deals"), std::string::npos) << search.out;
 }
 
 TEST_F(ReceiveToolTest, AsksForAMissingPasswordOnStandardInputAndPrintsNoSecret) {
