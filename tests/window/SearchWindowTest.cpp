@@ -241,6 +241,23 @@ TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
     EXPECT_TRUE(HasMessage("最後まで検索しました"));
 }
 
+TEST_F(SearchWindowTest, QuickFindLooksIntoTheMembersOfAGroupList) {
+    Start(0, [this] {
+        testsupport::WriteFile(dir / "data/Mail/Group/friends.txt",
+                               "2 0 -1 0 home\r\n\tito@example.jp\tIto\r\n\tjiro@example.jp\tSato Jiro\r\n");
+    });
+    main->SwitchToList(store::kViewAddressList, false, true);
+    ASSERT_EQ(main->GetCurrentListId(), store::kAddressListId);
+    qobject_cast<QLineEdit*>(main->Control(mainwnd::kQuickSearchEdit))->setText("sato");
+    main->OnCommand(store::kCmdQuickFind);
+    EXPECT_EQ(Note().toStdString(), "グループリストのアイテム中に存在します");
+    const std::vector<int> group = main->SelectedRows(store::kAddressListId);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(main->GetRowFilePath(store::kAddressListId, group[0]),
+              (dir / "data/Mail/Group/friends.txt").string());
+    EXPECT_EQ(main->SelectedRows(store::kGroupListId), std::vector<int>{1});
+}
+
 TEST_F(SearchWindowTest, TheSelectionGivesTheWordAndAShownHitHasItsWordMarked) {
     Start(3);
     services.selection = "kiwi 1\nthe next line";
