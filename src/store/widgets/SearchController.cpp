@@ -22,6 +22,7 @@
 #include "store/RowFiles.h"
 #include "store/SearchHitMark.h"
 #include "store/widgets/CFind.h"
+#include "store/widgets/CTreeListCtrl.h"
 
 namespace store {
 
@@ -84,6 +85,17 @@ bool SearchController::TreeShows(int treeItemId) const {
     return false;
 }
 
+void SearchController::CollapseBackupTreeGroup() {
+    CTreeListCtrl* tree = m_window.folderTree();
+    if (!tree || !TreeShows(kTreeBackupId))
+        return;
+    TreeItemStore& items = tree->tree();
+    for (int item = 0; item < items.ItemCount(); ++item) {
+        if (items.GetItemInt(item, kTreeColumnId) == kTreeBackupId && !items.IsItemCollapsed(item))
+            items.CollapseItem(item);
+    }
+}
+
 void SearchController::OnFindAll() {
     OpenFindWindow(false);
 }
@@ -102,6 +114,7 @@ void SearchController::OpenFindWindow(bool backupList) {
     CFind::Host host;
     host.showHit = [this](const SearchHit& hit, const SearchMatcher& word) { ShowSearchHit(hit, &word); };
     host.openUrl = openUrl;
+    host.searchStarting = [this] { CollapseBackupTreeGroup(); };
     host.backupTreeShown = TreeShows(kTreeBackupId);
     host.scope.pendingShown = TreeShows(kPendingListId);
     host.scope.sentShown = TreeShows(kSentListId);
@@ -167,6 +180,9 @@ void SearchController::ShowSearchHit(const SearchHit& hit, const SearchMatcher* 
     } else {
         m_window.SwitchToList(ListIdToViewKind(hit.listId), false, true);
     }
+    // The hit is shown in the content view: a hidden one comes back first.
+    if (m_run.flags.contentViewHidden)
+        m_window.OnCommand(mainwnd::kToggleContentView);
     pane = m_window.FindList(hit.listId);
     int row = -1;
     if (pane && hit.listId == kAddressListId) {

@@ -46,6 +46,8 @@ public:
     // A quick-find hit in a group list's member: the group pane shows that list with the member
     // selected.
     void ShowGroupMemberHit(const std::string& groupPath, int member);
+    // The folder tree's backup group, collapsed as a search begins.
+    void CollapseBackupTreeGroup();
 
     // The open search window; null when none.
     CFind* findWindow() const;
