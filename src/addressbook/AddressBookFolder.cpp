@@ -80,8 +80,11 @@ std::vector<CAddressEntry> LoadVCardEntries(const fs::path& bookFolder, const Ad
             control.onProgress(std::min(100, static_cast<int>(100LL * seen / expected)));
         CAddressEntry entry;
         entry.path = file.string();
-        if (!ReadVCardItem(entry, defaults))
+        if (!ReadVCardItem(entry, defaults)) {
+            if (control.onUnreadable)
+                control.onUnreadable(file);
             continue;
+        }
         entry.state = kEntryStateNoSelect;
         entries.push_back(std::move(entry));
     }

@@ -26,10 +26,12 @@ struct AddressBookLoadControl {
     int expectedCount = 0;
     std::function<void(int percent)> onProgress;
     std::function<bool()> isCancelled;
+    // Told of each entry file that could not be read (and is left out).
+    std::function<void(const std::filesystem::path& file)> onUnreadable;
 };
 
 // Every visible "*.vcf" entry read (state kEntryStateNoSelect), in name order; files that cannot be
-// read are left out. Nothing is written or deleted. Safe on a worker thread.
+// read are left out (and kept). Nothing is written or deleted. Safe on a worker thread.
 std::vector<CAddressEntry> LoadVCardEntries(const std::filesystem::path& bookFolder,
                                             const AddressEntryDefaults& defaults,
                                             const AddressBookLoadControl& control = {});

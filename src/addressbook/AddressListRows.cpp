@@ -141,13 +141,18 @@ void FillGroupPane(store::ListPane& groupPane, const std::vector<GroupMember>& m
     for (const GroupMember& member : members) {
         store::ListRow row;
         row.image = kGroupMemberRowImage;
-        row.cells.resize(4);
-        row.cells[kGroupColumnMark] = common::TrimSpaces(member.markSymbol);
-        row.cells[kGroupColumnRecipient] = QuoteDisplayName(member.recipientName);
-        row.cells[kGroupColumnAddress] = member.address;
+        row.cells = GroupMemberCells(member);
         rows.push_back(std::move(row));
     }
     groupPane.rows.AppendAll(std::move(rows));
+}
+
+std::vector<std::string> GroupMemberCells(const GroupMember& member) {
+    std::vector<std::string> cells(4);
+    cells[kGroupColumnMark] = common::TrimSpaces(member.markSymbol);
+    cells[kGroupColumnRecipient] = QuoteDisplayName(member.recipientName);
+    cells[kGroupColumnAddress] = member.address;
+    return cells;
 }
 
 std::vector<GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {

@@ -55,6 +55,8 @@ bool LoadAddressPane(store::ListPane& pane, const std::filesystem::path& bookFol
 
 // The group pane filled with the members of a group list (the pane emptied first).
 void FillGroupPane(store::ListPane& groupPane, const std::vector<addressbook::GroupMember>& members);
+// The cells of a member's row in the group pane (mark, recipient, address, and the empty fourth).
+std::vector<std::string> GroupMemberCells(const addressbook::GroupMember& member);
 // The members as the group pane shows them, for writing the group file back.
 std::vector<addressbook::GroupMember> MembersOfGroupPane(const store::ListPane& groupPane);
 

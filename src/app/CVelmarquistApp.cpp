@@ -27,6 +27,7 @@
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/MessageBox.h"
+#include "platform/PrivateWorkFiles.h"
 #include "platform/Profile.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -120,6 +121,8 @@ int CVelmarquistApp::InitInstance() {
                               frame::MessageIcon::Critical);
     if (!start.run)
         return start.exitCode;
+    // No other run of this data folder lives now: what a crashed one left of its decrypted mail goes.
+    platform::PrivateWorkFiles::RemoveLeftOverFolders(dataFolder);
 
     reading::ReadingService readingService;
     compose::ComposeService composeService;

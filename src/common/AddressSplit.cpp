@@ -143,26 +143,38 @@ void SplitNameAndAddress(std::string_view text, std::string& address, std::strin
         name.pop_back();
 }
 
-std::vector<AddressListItem> SplitAddressList(std::string_view list) {
-    std::vector<AddressListItem> items;
-    auto addPiece = [&items](std::string_view piece) {
-        if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            return;
-        AddressListItem item;
-        SplitNameAndAddress(piece, item.address, item.name);
-        items.push_back(std::move(item));
-    };
+std::vector<std::string_view> SplitAddressPieces(std::string_view list) {
+    std::vector<std::string_view> pieces;
     bool quoted = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] == '"')
             quoted = !quoted;
         else if (!quoted && (list[i] == ',' || list[i] == ';')) {
-            addPiece(list.substr(start, i - start));
+            pieces.push_back(list.substr(start, i + 1 - start));
             start = i + 1;
         }
     }
-    addPiece(list.substr(start));
+    pieces.push_back(list.substr(start));
+    return pieces;
+}
+
+std::string_view WithoutSeparator(std::string_view piece) {
+    if (!piece.empty() && (piece.back() == ',' || piece.back() == ';'))
+        piece.remove_suffix(1);
+    return piece;
+}
+
+std::vector<AddressListItem> SplitAddressList(std::string_view list) {
+    std::vector<AddressListItem> items;
+    for (std::string_view piece : SplitAddressPieces(list)) {
+        piece = WithoutSeparator(piece);
+        if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            continue;
+        AddressListItem item;
+        SplitNameAndAddress(piece, item.address, item.name);
+        items.push_back(std::move(item));
+    }
     return items;
 }
 

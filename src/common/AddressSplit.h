@@ -37,6 +37,12 @@ struct AddressListItem {
     std::string name;
 };
 
+// The pieces of a recipient list, split at "," and ";" outside double quotes, each with the
+// separator that ends it (the last one without).
+std::vector<std::string_view> SplitAddressPieces(std::string_view list);
+// A piece without the separator that ends it.
+std::string_view WithoutSeparator(std::string_view piece);
+
 // The items of a recipient list, split at "," and ";" outside double quotes, each through
 // SplitNameAndAddress. Empty pieces (",," or a trailing ",") give no item.
 std::vector<AddressListItem> SplitAddressList(std::string_view list);

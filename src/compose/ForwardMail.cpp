@@ -177,11 +177,10 @@ ForwardCut CutForwardText(std::string_view text, uint32_t options, int lineLimit
         for (std::size_t pos = 0; (pos = kept.find("\r\n", pos)) != std::string_view::npos; pos += 2) {
             if (++lines < limit)
                 continue;
-            // The last kept line ends without its break: a bare CR would reach the server.
-            if (pos + 2 < kept.size()) {
-                kept = kept.substr(0, pos);
-                cut.linesCut = true;
-            }
+            // The last kept line ends without its break: a bare CR would reach the server. A text
+            // of exactly the limit's lines is cut (and noted) at its last break as well.
+            kept = kept.substr(0, pos);
+            cut.linesCut = true;
             break;
         }
         if (limit == 0 && !kept.empty()) {

@@ -67,7 +67,8 @@ struct ForwardCut {
 // Cuts UTF-8 text with CR-LF line ends: with the line limit after that many lines (the line
 // break of the last kept line goes too), then with the character limit at the first character
 // boundary at or past that many half-width units (a double-byte character counts 2 and is kept
-// whole). A note is set only when text was left out.
+// whole). A note is set when text was left out, and for a text of exactly the line limit's
+// lines, whose last break goes.
 ForwardCut CutForwardText(std::string_view text, uint32_t options, int lineLimit, int sizeLimit);
 
 // What the body of a text forward is made from.

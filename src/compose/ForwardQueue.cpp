@@ -252,7 +252,11 @@ QueueRunResult SendQueuedForwardMails(const QueueEnvironment& env, SentItemMemor
         if (TakeRememberedItem(item, env, memory, run))
             continue;
         const StoredSendResult sent = SendAndRemove(item, true, env, memory, run);
-        if (sent.success && !sent.mailFile.empty() && !sent.webAddress.empty() &&
+        // The forwards after a failed one would most likely meet the same server: they wait for
+        // the next run.
+        if (!sent.success)
+            break;
+        if (!sent.mailFile.empty() && !sent.webAddress.empty() &&
             !PublishWebCopy(sent.mailFile, sent.webAddress, env))
             ++run.webCopiesNotUploaded;
     }

@@ -83,8 +83,8 @@ struct QueueRunResult {
 std::vector<std::filesystem::path> ListUnsentItems(const std::filesystem::path& dataFolder, char letter);
 int CountHeldMails(const std::filesystem::path& dataFolder);
 
-// Sends every queued forward. A forward that fails stays queued with its error in the result and
-// the walk goes on with the next.
+// Sends the queued forwards in order. A forward that fails stays queued with its error in the
+// result and ends the walk; the ones after it stay queued too.
 QueueRunResult SendQueuedForwardMails(const QueueEnvironment& env, SentItemMemory& memory);
 
 // Sends the given items of the unsent folder (held mails, or the rows the user selected whatever

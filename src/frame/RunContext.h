@@ -44,6 +44,8 @@ struct RunContext {
     store::ListSet lists;
     // Another version wrote the settings: flag digits 7 and 8 of mail file names are not read.
     bool upgradeRun = false;
+    // The address list told of the entry files it could not read; it tells once a run.
+    bool unreadableEntriesTold = false;
     UserPrompts* prompts = nullptr;       // never null once the window exists
     platform::Profile* profile = nullptr; // the application profile; none in tests
     // The counter behind the cycling work-page names; the display worker takes from it too.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/AddressHeaderText.h"
 #include "common/AddressSplit.h"
 #include "common/HeaderWords.h"
 #include "common/MailDate.h"
@@ -335,7 +336,8 @@ void StorePendingField(MailParse& parse) {
         common::CMailHeader& header = parse.header();
         std::string decodedText;
         std::string_view decoded = parse.pendingValue;
-        if (NeedsHeaderDecoding(decoded)) {
+        const bool needsDecoding = NeedsHeaderDecoding(decoded);
+        if (needsDecoding) {
             decodedText = common::DecodeHeaderText(decoded);
             decoded = decodedText;
         }
@@ -347,11 +349,12 @@ void StorePendingField(MailParse& parse) {
             common::SplitNameAndAddress(decoded.substr(length), header.fromAddress, header.fromName);
             break;
         }
+        // Split before decoding: a name that decodes to text with a "," stays one recipient.
         case PendingField::To:
-            header.toLine = take();
+            header.toLine = needsDecoding ? common::DecodeAddressHeaderLine(parse.pendingValue) : take();
             break;
         case PendingField::Cc:
-            header.ccLine = take();
+            header.ccLine = needsDecoding ? common::DecodeAddressHeaderLine(parse.pendingValue) : take();
             break;
         case PendingField::ReplyTo:
             header.replyTo = take();

@@ -1,6 +1,8 @@
 #include "platform/PrivateWorkFiles.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -36,9 +38,48 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// "velmarquist-" and, for a run of a data folder, a hash of its path and "-": the names of the
+// folders of that data folder's runs begin with it.
+std::string FolderPrefix(const fs::path& owner) {
+    std::string prefix = "velmarquist-";
+    if (owner.empty())
+        return prefix;
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(owner, ec);
+    // FNV-1a: the same path gives the same name in every run and every build.
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const unsigned char c : (ec ? owner : resolved).string()) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return prefix + hex + "-";
+}
+
 } // namespace
 
-PrivateWorkFiles::PrivateWorkFiles(fs::path base) : m_base(base.empty() ? DefaultBase() : std::move(base)) {}
+PrivateWorkFiles::PrivateWorkFiles(fs::path base, const fs::path& owner)
+    : m_base(base.empty() ? DefaultBase() : std::move(base)), m_prefix(FolderPrefix(owner)) {}
+
+void PrivateWorkFiles::RemoveLeftOverFolders(const fs::path& owner, fs::path base) {
+    if (owner.empty())
+        return;
+    if (base.empty())
+        base = DefaultBase();
+    const std::string prefix = FolderPrefix(owner);
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat status {};
+        // Only this user's own folders, never what a link points at.
+        if (!name.starts_with(prefix) || ::lstat(it->path().c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+            continue;
+        std::error_code removeError;
+        fs::remove_all(it->path(), removeError);
+    }
+}
 
 PrivateWorkFiles::~PrivateWorkFiles() {
     std::error_code ec;
@@ -50,7 +91,7 @@ bool PrivateWorkFiles::EnsureFolder() {
     if (!m_folder.empty())
         return true;
     // mkdtemp makes the folder with mode 0700 under a name nobody could have chosen before.
-    std::string pattern = (m_base / "velmarquist-XXXXXX").string();
+    std::string pattern = (m_base / (m_prefix + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
         return false;
     m_folder = pattern;

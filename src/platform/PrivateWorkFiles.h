@@ -2,10 +2,12 @@
 // Work files that hold text nobody else may read (decrypted mail): each made new with mode 0600 in
 // a folder of this run with mode 0700, in the user's runtime folder (memory, not the carried data
 // folder) when there is one, else the system's temp folder. A file goes when released, and the
-// folder with all that is left when the object goes (the end of the run).
+// folder with all that is left when the object goes (the end of the run). The folder's name tells
+// the data folder whose run made it, so a start can remove what a crashed run of it left.
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,7 +15,12 @@ namespace platform {
 class PrivateWorkFiles {
 public:
     // `base`: the folder to make the run's folder in; empty: the runtime or temp folder.
-    explicit PrivateWorkFiles(std::filesystem::path base = {});
+    // `owner`: the data folder of the run; empty: a folder no start removes.
+    explicit PrivateWorkFiles(std::filesystem::path base = {}, const std::filesystem::path& owner = {});
+
+    // Removes the folders that runs of `owner` left in `base` (empty: the runtime or temp
+    // folder). Only while no other run of that data folder lives: at its start, before any file.
+    static void RemoveLeftOverFolders(const std::filesystem::path& owner, std::filesystem::path base = {});
     ~PrivateWorkFiles();
     PrivateWorkFiles(const PrivateWorkFiles&) = delete;
     PrivateWorkFiles& operator=(const PrivateWorkFiles&) = delete;
@@ -33,6 +40,7 @@ private:
     bool EnsureFolder();
 
     std::filesystem::path m_base;
+    std::string m_prefix; // of the run's folder name
     std::filesystem::path m_folder;
     mutable std::mutex m_mutex;
     unsigned m_counter = 0;

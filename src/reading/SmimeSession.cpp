@@ -11,7 +11,7 @@ namespace reading {
 
 SmimeSession::SmimeSession(const std::filesystem::path& dataFolder, frame::UserPrompts* prompts,
                            std::filesystem::path privateBase)
-    : m_store(dataFolder / common::kCertsFolder), m_files(std::move(privateBase)) {
+    : m_store(dataFolder / common::kCertsFolder), m_files(std::move(privateBase), dataFolder) {
     if (prompts)
         m_store.SetPasswordSource([prompts](const std::string& fileName) {
             return prompts->AskPassword("電子証明書ファイル「" + fileName +

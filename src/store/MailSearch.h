@@ -24,6 +24,8 @@ inline constexpr int kHitBodyLine = 0;
 inline constexpr int kHitCc = -1;
 inline constexpr int kHitTo = -2;
 inline constexpr int kHitFrom = -3;
+// A cell of a group list's member (the quick find); the hit's line is the member's row.
+inline constexpr int kHitGroupMember = -4;
 
 // The texts of the hit list's "場所" column.
 inline constexpr const char* kPlaceBody = "本文中";

@@ -7,6 +7,28 @@
 
 namespace store {
 
+namespace {
+
+// The first cell of a group list's members that matches.
+std::optional<SearchHit> FindInMembers(const std::vector<std::vector<std::string>>& members,
+                                       const SearchMatcher& matcher) {
+    for (std::size_t member = 0; member < members.size(); ++member) {
+        for (const std::string& cell : members[member]) {
+            if (cell.empty() || !matcher.Matches(cell))
+                continue;
+            SearchHit hit;
+            hit.place = kPlaceList;
+            hit.text = cell;
+            hit.kind = kHitGroupMember;
+            hit.line = static_cast<int>(member);
+            return hit;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int QuickFindStartRow(bool sameWord, bool backwards, int selectedRow, int rowCount) {
     if (rowCount <= 0)
         return -1;
@@ -44,6 +66,8 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
                 if (column == fileColumn) {
                     const RowFile& file =
                         rowFiles[static_cast<std::size_t>(backwards ? start - row : row - start)];
+                    if (std::optional<SearchHit> member = FindInMembers(file.members, own))
+                        return {std::move(*member)};
                     if (file.path.empty() || file.kind == SearchFileKind::kNone)
                         continue;
                     std::vector<SearchHit> hits =
@@ -96,6 +120,8 @@ std::string QuickFindNote(const SearchHit& hit, const std::string& columnTitle) 
     case kHitBodyLine:
         return "ファイル中に存在します　" + std::to_string(hit.line + 1) + "行目,の" +
                std::to_string(hit.offset + 1) + "バイト目";
+    case kHitGroupMember:
+        return "グループリストのアイテム中に存在します";
     default:
         return "一覧表項目（" + columnTitle + "）に存在します";
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/ListPane.h"
 #include "store/MailSearch.h"
@@ -22,10 +23,12 @@ struct QuickFindHit {
 // word again after the selected row (before it backwards). -1 when there is nothing to walk.
 int QuickFindStartRow(bool sameWord, bool backwards, int selectedRow, int rowCount);
 
-// A row's file and what it is (an empty path: none).
+// A row's file and what it is (an empty path: none). A group list's row has its members instead:
+// the cells of each member's row in the group pane, searched in the place of the file.
 struct RowFile {
     std::string path;
     SearchFileKind kind = SearchFileKind::kNone;
+    std::vector<std::vector<std::string>> members;
 };
 using RowFileFn = std::function<RowFile(int row)>;
 
@@ -42,7 +45,7 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
                                           const QuickFindProgressFn& progress = {});
 
 // The main window's note on a quick-find hit: in the file ("Fromの中", "To:の中", "Cc:の中", the
-// line and byte), or the list cell with its column's title.
+// line and byte), in a group list's members, or the list cell with its column's title.
 std::string QuickFindNote(const SearchHit& hit, const std::string& columnTitle);
 
 // The main window's note on a hit of the search window: "本文中の%d行目に存在します" for a body

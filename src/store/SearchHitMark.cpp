@@ -39,7 +39,8 @@ std::string SearchWordOfSelection(std::string_view selected) {
 }
 
 std::optional<HitMark> MarkOfHit(const SearchHit& hit, const SearchMatcher& matcher) {
-    if (hit.kind > 0 || hit.text.empty())
+    // A list cell or a group member is no text the content view shows.
+    if (hit.kind > 0 || hit.kind == kHitGroupMember || hit.text.empty())
         return std::nullopt;
     HitMark mark;
     if (matcher.mode() == SearchMode::kExact) {

@@ -83,6 +83,7 @@ class SessionWalk {
     struct UidlEntry {
         int number = 0;
         std::string storedId;
+        std::string legacyId; // the id as earlier versions named files; empty when the same
     };
     // The replies of a mail asked for ahead, read before another command needed the connection.
     struct TakenReplies {
@@ -99,7 +100,7 @@ public:
           m_account(c.settings.accounts.at(static_cast<std::size_t>(c.account))),
           m_junkFolder(
               common::AccountFolderPath(c.settings.mailRoot, common::kSpamFolder, m_account.identName)),
-          m_batch(m_receiveFolder, c.write) {}
+          m_batch(m_receiveFolder, c.write, c.settings.sealWith) {}
 
     // Walks the lines of the UIDL reply.
     void Run(std::string_view reply) {
@@ -115,11 +116,18 @@ public:
         for (std::size_t i = 0; i < m_entries.size() && m_c.cancelState.load() == 0; ++i) {
             const UidlEntry& entry = m_entries[i];
             if (deletionMode) {
-                if (m_c.seams.TakeFromDeletionQueue(m_c.account, entry.storedId)) {
+                // A mail an earlier version stored is queued under the id its name carries.
+                const std::string* queued = &entry.storedId;
+                if (!m_c.seams.TakeFromDeletionQueue(m_c.account, entry.storedId))
+                    queued = !entry.legacyId.empty() &&
+                                     m_c.seams.TakeFromDeletionQueue(m_c.account, entry.legacyId)
+                                 ? &entry.legacyId
+                                 : nullptr;
+                if (queued) {
                     std::string answer;
                     const bool read =
                         m_c.pop.SendCommand(Command("DELE", entry.number), answer, CPOP3::kSingleLine);
-                    m_c.seams.ServerDeletionAnswered(m_c.account, entry.storedId, read && IsOkReply(answer));
+                    m_c.seams.ServerDeletionAnswered(m_c.account, *queued, read && IsOkReply(answer));
                 }
                 if (!m_c.seams.HasQueuedDeletions(m_c.account))
                     break;
@@ -186,6 +194,7 @@ private:
                 UidlEntry entry;
                 ParseUidlLine(pos, reply, uid, entry.number);
                 entry.storedId = EncodeUidForFileName(uid);
+                entry.legacyId = LegacyUidForFileName(uid);
                 entries.push_back(std::move(entry));
             }
             pos = next;
@@ -195,8 +204,9 @@ private:
 
     // True when the line's mail is new and would be fetched now.
     bool WouldFetch(const UidlEntry& entry) const {
-        return !m_index.Find(entry.storedId).row && !m_batch.Contains(entry.storedId) &&
-               !m_c.seams.IsHeldOnServer(m_c.account, entry.storedId);
+        return !m_index.Find(entry.storedId).row &&
+               (entry.legacyId.empty() || !m_index.Find(entry.legacyId).row) &&
+               !m_batch.Contains(entry.storedId) && !m_c.seams.IsHeldOnServer(m_c.account, entry.storedId);
     }
 
     // Asks the server for the next mails after line `i` that will be fetched, before the mail in
@@ -292,8 +302,16 @@ private:
         const int number = m_entries[i].number;
         const std::string& storedId = m_entries[i].storedId;
         const std::time_t now = m_c.clock();
-        const ReceivedMailMatch match = FindReceivedMail(
-            m_index, storedId, m_account, m_c.settings.junkFlagWord, LocalTimeToListMinutes(now));
+        ReceivedMailMatch match = FindReceivedMail(m_index, storedId, m_account, m_c.settings.junkFlagWord,
+                                                   LocalTimeToListMinutes(now));
+        if (!match.found && !m_entries[i].legacyId.empty()) {
+            // A mail an earlier version stored under the id cut at its first ".".
+            ReceivedMailMatch legacy =
+                FindReceivedMail(m_index, m_entries[i].legacyId, m_account, m_c.settings.junkFlagWord,
+                                 LocalTimeToListMinutes(now));
+            if (legacy.found)
+                match = std::move(legacy);
+        }
         if (match.found)
             return match.deleteNow ? DeleteEarlierMail(number, match.row) : Next::kMail;
         if (m_batch.Contains(storedId))
@@ -422,10 +440,6 @@ private:
             stays = true;
         }
 
-        if (m_c.seams.ProtectStoredMail(header)) {
-            header.flags |= common::kMailFlagScrambled;
-            m_c.host.RenameMailFlags(header, target, row, common::kDigitScrambled);
-        }
         if (!m_connectionBroken && ((junk && (m_c.settings.junkFlagWord & kJunkDeleteOnServer)) ||
                                     deleteOnServer || (m_account.options & common::kAccountDeleteReceived))) {
             // The file carries the id under its final name by now, so the mail cannot be lost

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/MailItem.h"
 #include "common/TextUtil.h"
 #include "parser/MailHeaderRead.h"
 
@@ -17,8 +18,8 @@ std::size_t WorkerCount() {
 
 } // namespace
 
-ReceiveBatch::ReceiveBatch(std::filesystem::path folder, MailWriteFn write)
-    : m_folder(std::move(folder)), m_write(std::move(write)) {}
+ReceiveBatch::ReceiveBatch(std::filesystem::path folder, MailWriteFn write, const common::SecretBox* sealWith)
+    : m_folder(std::move(folder)), m_write(std::move(write)), m_sealWith(sealWith) {}
 
 ReceiveBatch::~ReceiveBatch() {
     {
@@ -58,13 +59,15 @@ void ReceiveBatch::Add(int number, std::string storedId, bool caseTwin, std::tim
     m_changed.notify_all();
 }
 
-void ReceiveBatch::Process(Mail& mail) {
+void ReceiveBatch::Process(Mail& mail) const {
     mail.temp->Complete();
     if (!mail.temp->written())
         return;
     mail.header.filePath = mail.temp->path().string();
     mail.header.size = static_cast<int64_t>(mail.temp->size());
     mail.body = parser::ReadReceivedMail(mail.header.filePath, mail.temp->bytes(), mail.header);
+    if (m_sealWith && mail.temp->Seal(*m_sealWith))
+        mail.header.flags |= common::kMailFlagScrambled;
     mail.temp->Sync();
 }
 

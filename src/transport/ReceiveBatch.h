@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/MailRecords.h"
+#include "common/SecretBox.h"
 #include "transport/ReceivedMailStore.h"
 
 namespace transport {
@@ -42,7 +43,10 @@ public:
     static constexpr std::size_t kMaxMails = 64;
     static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
 
-    ReceiveBatch(std::filesystem::path folder, MailWriteFn write);
+    // With `sealWith` each mail is sealed once parsed, before it is forced to disk and named, and
+    // its header carries the sealed flag; a mail that cannot be sealed (no key) stays plain.
+    ReceiveBatch(std::filesystem::path folder, MailWriteFn write,
+                 const common::SecretBox* sealWith = nullptr);
     ~ReceiveBatch();
     ReceiveBatch(const ReceiveBatch&) = delete;
     ReceiveBatch& operator=(const ReceiveBatch&) = delete;
@@ -70,10 +74,11 @@ public:
 
 private:
     void WorkLoop();
-    static void Process(Mail& mail);
+    void Process(Mail& mail) const;
 
     const std::filesystem::path m_folder;
     const MailWriteFn m_write;
+    const common::SecretBox* const m_sealWith;
 
     std::unordered_set<std::string> m_ids;
     std::unordered_multiset<std::string> m_foldedIds; // the ids in lower case

@@ -11,6 +11,7 @@
 
 #include "common/AccountRecords.h"
 #include "common/MailRecords.h"
+#include "common/SecretBox.h"
 
 namespace transport {
 
@@ -95,6 +96,9 @@ struct ReceiveRunSettings {
     std::vector<int> receiveOrder; // the accounts an all-accounts run visits, in folder order
     uint32_t junkFlagWord = 0;     // the junk rules' flag word ("SpamFlag")
     std::filesystem::path mailRoot;
+    // Set while mail files are stored sealed (option "メールファイルを暗号化する"): the key
+    // received mails are sealed with. It outlives the run.
+    const common::SecretBox* sealWith = nullptr;
 };
 
 // Junk flag bits that the receive run reads.

@@ -1,8 +1,8 @@
 #pragma once
-// The steps a received mail meets that later work builds: remote switching, the sorting rules,
-// the junk tests, automatic forwarding, the server-operations hold mark, protected storage and
-// the server-deletion queue. Each is a virtual step here whose default lets every mail through
-// unchanged; the program replaces them as they are built, and tests replace them to drive the
+// The steps a received mail meets that the program answers from its lists and settings: remote
+// switching, the sorting rules, the junk tests, automatic forwarding, the server-operations hold
+// mark and the server-deletion queue. Each is a virtual step here whose default lets every mail
+// through unchanged; the program's seams answer them, and tests replace them to drive the
 // session's sorting and junk paths.
 
 #include <cstdint>
@@ -55,8 +55,6 @@ public:
     virtual int TestJunkMail(const common::CMailHeader& header, const std::string& body);
     // Marks the header when the account's own address is among the recipients.
     virtual void MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId);
-    // Protected storage: scrambles the stored file; true when it did.
-    virtual bool ProtectStoredMail(common::CMailHeader& header);
     // Queues the automatic forward of the mail by the forwarding settings of its list.
     virtual void QueueForward(const common::CMailHeader& header, int targetListId);
 };

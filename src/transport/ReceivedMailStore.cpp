@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,10 @@ constexpr int kMaxTwinNames = 254;
 constexpr int kMaxSortNumber = 9999;
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The flag digits a received mail's name carries from the start and keeps through a move into a
+// sorting or junk folder.
+constexpr uint32_t kReceivedNameDigits =
+    common::kDigitHtml | common::kDigitAttachment | common::kDigitScrambled;
 
 bool IsKeptIdByte(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -76,6 +81,17 @@ std::string ErrorText() {
     return common::GetLastErrorText();
 }
 
+// "<storedId><number>_00000000.eml" with the digits of `kReceivedNameDigits` taken from `source`.
+std::string MovedMailName(const fs::path& source, std::string_view storedId, std::string_view number) {
+    int replyState = 0;
+    int mark = 0;
+    const uint32_t flags =
+        common::DecodeMailFileNameFlags(source.filename().string(), 0, replyState, mark, false);
+    return common::SetMailFileNameFlags(std::string(storedId) + std::string(number) +
+                                            std::string(kNewMailFlags),
+                                        flags, 0, 0, kReceivedNameDigits);
+}
+
 } // namespace
 
 bool SyncMailFolder(const fs::path& folder) {
@@ -108,6 +124,14 @@ std::string EncodeUidForFileName(std::string_view uid) {
         out += kHexDigits[byte & 0xF];
     }
     return out;
+}
+
+std::string LegacyUidForFileName(std::string_view uid) {
+    constexpr std::size_t kMaxLegacyIdBytes = 258;
+    std::string legacy = common::MakeSafeFileName(uid.substr(0, std::min(uid.find('.'), kMaxLegacyIdBytes)));
+    if (legacy.empty() || legacy == EncodeUidForFileName(uid))
+        return {};
+    return legacy;
 }
 
 std::optional<std::string> StoredIdOfFileName(std::string_view path) {
@@ -222,6 +246,25 @@ void ReceivedMailTemp::Complete() {
     m_written = true;
 }
 
+bool ReceivedMailTemp::Seal(const common::SecretBox& secrets) {
+    if (!m_written || m_synced)
+        return false;
+    const std::string sealed = secrets.ScrambleText(bytes());
+    if (sealed.empty())
+        return false;
+    m_mapped.reset();
+    std::string().swap(m_bytes);
+    if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0 ||
+        !WriteInChunks(m_fd, sealed, m_write)) {
+        Fail();
+        m_written = false;
+        return false;
+    }
+    m_size = sealed.size();
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
 bool ReceivedMailTemp::Sync() {
     if (!m_written)
         return false;
@@ -253,9 +296,9 @@ StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const fs::path& folder
 
     auto tryName = [&](std::string_view number) {
         const fs::path target =
-            folder / common::SetMailFileNameFlags(
-                         std::string(storedId) + std::string(number) + std::string(kNewMailFlags),
-                         headerFlags, 0, 0, common::kDigitHtml | common::kDigitAttachment);
+            folder / common::SetMailFileNameFlags(std::string(storedId) + std::string(number) +
+                                                      std::string(kNewMailFlags),
+                                                  headerFlags, 0, 0, kReceivedNameDigits);
         const platform::MoveResult moved = platform::MoveNoReplace(temp.path(), target);
         if (moved == platform::MoveResult::kMoved)
             result.path = target;
@@ -302,7 +345,7 @@ std::optional<fs::path> MoveToSortFolder(const fs::path& source, const fs::path&
     for (int n = 0; n <= kMaxSortNumber; ++n) {
         char number[8];
         std::snprintf(number, sizeof number, "%02d", n);
-        const fs::path target = folder / (std::string(storedId) + number + std::string(kNewMailFlags));
+        const fs::path target = folder / MovedMailName(source, storedId, number);
         const platform::MoveResult moved = platform::MoveNoReplace(source, target);
         if (moved == platform::MoveResult::kMoved) {
             SyncMailFolder(folder);
@@ -318,7 +361,7 @@ std::optional<fs::path> MoveToJunkFolder(const fs::path& source, const fs::path&
                                          std::string_view storedId, int reason) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d", reason);
-    const fs::path target = folder / (std::string(storedId) + number + std::string(kNewMailFlags));
+    const fs::path target = folder / MovedMailName(source, storedId, number);
     std::error_code ec;
     fs::remove(target, ec);
     if (platform::MoveNoReplace(source, target) != platform::MoveResult::kMoved)

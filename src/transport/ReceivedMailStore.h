@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/SecretBox.h"
 #include "common/SequenceCounter.h"
 
 namespace transport {
@@ -23,6 +24,11 @@ namespace transport {
 // the MD5 of the whole id, so long ids stay apart too. Ids that differ only in letter case give
 // names that differ only in letter case.
 std::string EncodeUidForFileName(std::string_view uid);
+
+// The unique id as data folders of earlier versions named their mail files: cut at its first ".",
+// at most 258 characters, made file-safe (MakeSafeFileName). Empty when that is the encoded id
+// itself or nothing is left, so only an id whose forms differ is looked up twice.
+std::string LegacyUidForFileName(std::string_view uid);
 
 // The unique-id part of a stored mail's file name (a path or a name): the name without extension,
 // up to its last "_" (which must be followed by 2 characters or more), without the 2 characters
@@ -84,6 +90,11 @@ public:
     std::string_view bytes() const { return m_mapped ? m_mapped->view() : std::string_view(m_bytes); }
     std::uintmax_t size() const { return m_size; }
     const std::filesystem::path& path() const { return m_path; }
+    // Replaces the file's bytes by their sealed form, before Sync() and before the file has a
+    // name that counts, so no named file is ever plain while its name says sealed. False (the file
+    // as it was) when no key can be had or the file cannot be rewritten; a failed rewrite is kept
+    // for written() and error().
+    bool Seal(const common::SecretBox& secrets);
     // Forces the file's bytes to disk and closes it; false (with error()) on failure.
     bool Sync();
     // The file lives on under another name: nothing to remove.
@@ -126,11 +137,11 @@ private:
 };
 
 // Gives a written temporary file its final name "<folder>/<storedId>NN_00000000.eml" (forcing it
-// to disk first unless Sync() did), with the HTML and attachment digits of `headerFlags` when the
-// mail was parsed before, so its row needs no second rename. NN is "00"; for a case twin (or when that name
-// is taken) the two lower-case hex digits of `twinCounter`, which moves on before each try and wraps, for
-// at most 254 names. A name that exists is never replaced. On failure nothing is left in the
-// folder. With `syncFolder` false the name itself is not forced to disk here: the caller calls
+// to disk first unless Sync() did), with the HTML, attachment and sealed digits of `headerFlags`
+// when the mail was parsed (and sealed) before, so its row needs no second rename. NN is "00"; for a case
+// twin (or when that name is taken) the two lower-case hex digits of `twinCounter`, which moves on before
+// each try and wraps, for at most 254 names. A name that exists is never replaced. On failure nothing is left
+// in the folder. With `syncFolder` false the name itself is not forced to disk here: the caller calls
 // SyncMailFolder before it deletes the mail on the server, once for all the mails stored since,
 // as a name that is lost only makes the mail be fetched again.
 StoredMailFile CommitReceivedMail(ReceivedMailTemp& temp, const std::filesystem::path& folder,
@@ -149,13 +160,15 @@ StoredMailFile StoreReceivedMail(const std::filesystem::path& folder, std::strin
 bool SyncMailFolder(const std::filesystem::path& folder);
 
 // Moves a stored mail into a sorting folder as "<storedId>NN_00000000.eml", NN the first of
-// "00", "01" ... that no file has. The new path, or nothing when it could not be moved.
+// "00", "01" ... that no file has, keeping the source name's HTML, attachment and sealed digits.
+// The new path, or nothing when it could not be moved.
 std::optional<std::filesystem::path> MoveToSortFolder(const std::filesystem::path& source,
                                                       const std::filesystem::path& folder,
                                                       std::string_view storedId);
 
 // Moves a stored mail into the junk folder as "<storedId>NN_00000000.eml", NN the junk reason
-// (1-6); a file of that name is deleted first. The new path, or nothing.
+// (1-6), with the digits a sorting move keeps; a file of that name is deleted first. The new
+// path, or nothing.
 std::optional<std::filesystem::path> MoveToJunkFolder(const std::filesystem::path& source,
                                                       const std::filesystem::path& folder,
                                                       std::string_view storedId, int reason);

@@ -116,9 +116,10 @@ bool Has(const std::string& text, const std::string& part) {
 }
 
 TEST_F(ForwardDovecotTest, ForwardsArriveMarkedAndARefusedOneStaysQueued) {
-    const std::string refused = Receive("refused@example.net", compose::kForwardLineLimit);
+    // The refused one comes last: a failure ends the walk.
     const std::string text = Receive("phone@example.net", compose::kForwardLineLimit);
     const std::string unchanged = Receive("pc@example.net", 0);
+    const std::string refused = Receive("refused@example.net", compose::kForwardLineLimit);
     compose::SentItemMemory memory;
     const compose::QueueRunResult run = compose::SendQueuedForwardMails(m_queue, memory);
     EXPECT_EQ(run.sent, 2);

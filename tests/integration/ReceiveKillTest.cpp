@@ -1,7 +1,8 @@
 // velm-tool receive killed with SIGKILL again and again while it fetches a mailbox with "delete
 // after receiving" on: whatever moment the kill meets (a transfer, a file being written or
 // renamed, a DELE, the QUIT), one normal run afterwards leaves every mail stored exactly once,
-// the server empty and no temporary file behind. The kill times are random; the seed is printed
+// the server empty and no temporary file behind; with mail files stored sealed, no kill leaves a
+// mail file that is not sealed and flagged so. The kill times are random; the seed is printed
 // with any failure and VELM_KILL_SEED repeats a run.
 
 #include <gtest/gtest.h>
@@ -10,12 +11,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/DataFolder.h"
+#include "common/OptionBits.h"
+#include "common/SecretBox.h"
 #include "integration/ReceiveToolRun.h"
 #include "support/DovecotFixture.h"
 #include "support/TempDir.h"
@@ -27,6 +31,7 @@ using namespace testsupport;
 namespace {
 
 constexpr int kKilledRuns = 22;
+constexpr int kKilledSealedRuns = 10;
 
 // About 30 mails: most small, every fifth between 1 and 2 MB so that its RETR takes a while.
 std::vector<std::string> MixedMails() {
@@ -58,9 +63,40 @@ unsigned ChooseSeed() {
     return std::random_device()();
 }
 
-class ReceiveKillTest : public DovecotFixture {};
+// The mail files of `folder` that are not sealed or whose name does not say so (flag digit 3).
+std::vector<std::string> UnsealedMailFiles(const fs::path& folder) {
+    std::vector<std::string> unsealed;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".eml") || name.starts_with("."))
+            continue;
+        const std::size_t flags = name.rfind('_');
+        const bool flagged = flags != std::string::npos && flags + 3 < name.size() && name[flags + 3] == '1';
+        if (!flagged || !common::SecretBox::IsScrambledText(ReadWhole(entry.path())))
+            unsealed.push_back(name);
+    }
+    return unsealed;
+}
 
-TEST_F(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
+// The mails stored in `folder`, each opened when sealed and without its "Received:" line, sorted.
+std::vector<std::string> StoredMailTexts(const fs::path& data, const fs::path& folder) {
+    const common::SecretBox box(data);
+    std::vector<std::string> stored;
+    for (auto [name, content] : StoredMails(folder)) {
+        const std::string whole = ReadWhole(folder / name);
+        if (const std::optional<std::string> opened = box.UnscrambleText(whole))
+            content = opened->substr(std::min(opened->size(), opened->find("\r\n") + 2));
+        stored.push_back(content);
+    }
+    std::sort(stored.begin(), stored.end());
+    return stored;
+}
+
+class ReceiveKillTest : public DovecotFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) {
+    const bool sealed = GetParam();
     const unsigned seed = ChooseSeed();
     SCOPED_TRACE("VELM_KILL_SEED=" + std::to_string(seed));
     Dovecot& server = *m_server;
@@ -88,13 +124,17 @@ TEST_F(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) 
 
     const fs::path data = dir / "data";
     const fs::path inbox = common::AccountFolderPath(common::MailRoot(data), common::kRecvFolder, "main");
-    WriteAccounts(data, {{"main", "127.0.0.1", server.plainPort(), "u1", "pw1", 0x1 | 0x2, 0}});
+    DataFolderBuilder folder =
+        AccountsFolder(data, {{"main", "127.0.0.1", server.plainPort(), "u1", "pw1", 0x1 | 0x2, 0}});
+    if (sealed)
+        folder.settings.optionsWord |= common::kOptionScrambleMailFiles;
+    folder.WriteSettings();
     std::uintmax_t mailBytes = 0;
     for (const std::string& mail : mails)
         mailBytes += mail.size();
     std::mt19937 random(seed);
     std::string history;
-    for (int run = 0; run < kKilledRuns; ++run) {
+    for (int run = 0; run < (sealed ? kKilledSealedRuns : kKilledRuns); ++run) {
         // Spread over the length this run will have: what is still to fetch, then the deletions.
         const double left = 1.0 - std::min(1.0, static_cast<double>(StoredBytes(inbox)) / mailBytes);
         const int delayMs =
@@ -105,21 +145,29 @@ TEST_F(ReceiveKillTest, EveryMailIsStoredExactlyOnceWhateverMomentTheKillsMeet) 
         process.Kill();
         ASSERT_TRUE(process.WaitExit(testsupport::kHangTimeoutMs).has_value());
         history += " " + std::to_string(delayMs) + (endedFirst ? "ms(ended)" : "ms");
+        if (sealed) {
+            ASSERT_EQ(UnsealedMailFiles(inbox), std::vector<std::string>{}) << "kill after:" << history;
+        }
     }
     SCOPED_TRACE("kill after:" + history);
 
     const ProcessRun last = RunReceiveTool({}, data);
     ASSERT_EQ(last.exitCode, 0) << last.out << last.err;
     EXPECT_EQ(server.CountMails("u1"), 0) << "mails left on the server";
-    std::vector<std::string> stored;
-    for (const auto& [name, content] : StoredMails(inbox))
-        stored.push_back(content);
-    std::sort(stored.begin(), stored.end());
+    const std::vector<std::string> stored = StoredMailTexts(data, inbox);
+    if (sealed) {
+        EXPECT_EQ(UnsealedMailFiles(inbox), std::vector<std::string>{});
+    }
     std::vector<std::string> expected = mails;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(stored.size(), expected.size());
     EXPECT_TRUE(stored == expected) << "a mail is missing, stored twice or stored differently";
     EXPECT_EQ(FilesStartingWith(data, ".rcv-"), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndSealed, ReceiveKillTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Sealed" : "Plain";
+                         });
 
 } // namespace

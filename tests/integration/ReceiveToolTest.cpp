@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/Base64.h"
+#include "common/OptionBits.h"
+#include "common/SecretBox.h"
 #include "integration/VelmToolRun.h"
 #include "platform/Codepage.h"
 #include "support/DataFolderBuilder.h"
@@ -38,7 +42,7 @@ protected:
     fs::path inbox() const { return data() / "Mail" / "Recv" / "main"; }
 
     // The settings file of one account "main" on the private server.
-    void WriteSettings(const std::string& password, int options = 1, int port = 0) {
+    void WriteSettings(const std::string& password, int options = 1, int port = 0, uint32_t optionsWord = 0) {
         testsupport::DataFolderBuilder folder(data());
         common::CMailAccount& account = folder.Account(0, "main");
         account.popServer = "127.0.0.1";
@@ -46,6 +50,7 @@ protected:
         account.popPort = port ? port : m_server->plainPort();
         account.options = static_cast<uint32_t>(options);
         account.popPassword = password;
+        folder.settings.optionsWord |= optionsWord;
         folder.WriteSettings();
     }
 
@@ -53,10 +58,12 @@ protected:
         return testsupport::RunVelmTool({"receive", data().string()}, {.input = input});
     }
 
+    // The mail files of the receive folder, by name.
     std::vector<std::string> InboxFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(inbox()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().extension() == ".eml")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -108,6 +115,69 @@ TEST_F(ReceiveToolTest, DeletesOnTheServerAfterStoringWhenTheAccountSaysSo) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].ends_with("00_00000100.eml")) << files[0];
     EXPECT_EQ(m_server->CountMails("u1"), 0);
+}
+
+TEST_F(ReceiveToolTest, WithSealingOnEveryMailIsStoredSealedAndNamedSo) {
+    m_server->AddMail("u1", kFirstMail);
+    m_server->AddMail("u1", kSecondMail);
+    StartServer();
+    WriteSettings("pw1", 0x1 | 0x2, 0, common::kOptionScrambleMailFiles);
+    ProcessRun run = Receive();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(m_server->CountMails("u1"), 0);
+    const common::SecretBox box(data());
+    std::vector<std::string> mails;
+    for (const std::string& name : InboxFiles()) {
+        // Sealed (digit 3) and deleted on the server (digit 6).
+        EXPECT_TRUE(name.ends_with("00_00100100.eml")) << name;
+        const std::optional<std::string> opened = box.UnscrambleText(ReadFile(inbox() / name));
+        ASSERT_TRUE(opened) << name << " is not sealed";
+        ASSERT_EQ(opened->rfind("Received: ", 0), 0u) << name;
+        mails.push_back(opened->substr(opened->find("\r\n") + 2));
+    }
+    std::sort(mails.begin(), mails.end());
+    EXPECT_EQ(mails, (std::vector<std::string>{kFirstMail, kSecondMail}));
+}
+
+// Data folders of earlier versions named a mail after its unique id cut at the first ".".
+TEST_F(ReceiveToolTest, AMailStoredUnderItsIdCutAtTheFirstDotCountsAsReceived) {
+    m_server->SetUidlFormat("%u.%v");
+    m_server->AddMail("u1", kFirstMail);
+    m_server->AddMail("u1", kSecondMail);
+    StartServer();
+    WriteSettings("pw1");
+    ProcessRun first = Receive();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    // Give the stored mails the names an earlier version gave them, and rebuild the lists.
+    std::vector<std::string> cutNames;
+    for (const std::string& name : InboxFiles()) {
+        const std::size_t escapedDot = name.find("=2E");
+        ASSERT_NE(escapedDot, std::string::npos) << name;
+        cutNames.push_back(name.substr(0, escapedDot) + "00_00000000.eml");
+        fs::rename(inbox() / name, inbox() / cutNames.back());
+    }
+    std::sort(cutNames.begin(), cutNames.end());
+    const ProcessRun rebuilt = testsupport::RunVelmTool({"rebuild", data().string()});
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.out << rebuilt.err;
+
+    ProcessRun second = Receive();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
+    EXPECT_EQ(InboxFiles(), cutNames);
+}
+
+TEST_F(ReceiveToolTest, AReceivedMailWhoseOnlyTextIsHtmlIsFoundBySearch) {
+    m_server->AddMail(
+        "u1", "From: Shop <shop@example.jp>\r\nTo: u1@example.jp\r\nSubject: News\r\n"
+              "MIME-Version: 1.0\r\nContent-Type: text/html; charset=UTF-8\r\n"
+              "Content-Transfer-Encoding: base64\r\n\r\n" +
+                  common::Base64Encode("<html><body><p>Weekly durian deals</p></body></html>\r\n") + "\r\n");
+    StartServer();
+    WriteSettings("pw1");
+    ASSERT_EQ(Receive().exitCode, 0);
+    const ProcessRun search = testsupport::RunVelmTool({"search", data().string(), "durian"});
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_NE(search.out.find("Weekly durian deals"), std::string::npos) << search.out;
 }
 
 TEST_F(ReceiveToolTest, AsksForAMissingPasswordOnStandardInputAndPrintsNoSecret) {

@@ -1,6 +1,6 @@
 // The forwarding dialog (its limits, enabling and the refused OK without an address) and the
 // walks the main window starts: held mails sent by command after asking, a failing queued forward
-// reported in the status line without any box.
+// that ends the walk, told in the status line and, after a manual receive, in a box.
 
 #include <gtest/gtest.h>
 
@@ -167,16 +167,32 @@ TEST_F(ForwardWalkTest, HeldMailsGoAfterAskingAndAFailureAsksToGoOn) {
     EXPECT_EQ(compose::CountHeldMails(fixture.data), 1);
 }
 
-TEST_F(ForwardWalkTest, AFailingForwardIsReportedInTheStatusLineOnly) {
-    const std::string bad = Item("NU", "bad@example.net");
-    const std::string good = Item("NU", "good@example.net");
-    main->areas().receiving.SendQueuedForwardMails();
-    ASSERT_TRUE(WalkEnded());
-    EXPECT_TRUE(fs::exists(bad));
-    EXPECT_FALSE(fs::exists(good));
-    EXPECT_NE(main->statusLine().find("550"), std::string::npos) << main->statusLine();
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(questions.isEmpty());
+TEST_F(ForwardWalkTest, AFailingForwardEndsTheWalkAndABoxTellsUnlessTheTimerReceived) {
+    for (const bool timer : {true, false}) {
+        SCOPED_TRACE(timer ? "after a timed receive" : "after a manual receive");
+        prompts.messages.clear();
+        const std::string good = Item("NU", "good@example.net");
+        const std::string bad = Item("NU", "bad@example.net");
+        const std::string later = Item("NU", "later@example.net");
+        main->run().flags.receiveStartedByTimer = timer ? 1 : 0;
+        main->areas().receiving.SendQueuedForwardMails();
+        ASSERT_TRUE(WalkEnded());
+        main->run().flags.receiveStartedByTimer = 0;
+        EXPECT_FALSE(fs::exists(good));
+        EXPECT_TRUE(fs::exists(bad));
+        EXPECT_TRUE(fs::exists(later));
+        EXPECT_NE(main->statusLine().find("550"), std::string::npos) << main->statusLine();
+        if (timer) {
+            EXPECT_TRUE(messages().isEmpty());
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_NE(prompts.messages[0].text.find("550"), std::string::npos);
+            EXPECT_EQ(prompts.messages[0].icon, frame::MessageIcon::Warning);
+        }
+        EXPECT_TRUE(questions.isEmpty());
+        fs::remove(bad);
+        fs::remove(later);
+    }
 }
 
 TEST_F(ForwardWalkTest, TheReceiveBuilderReadsTheFoldersSettingsWhenTheMailArrives) {

@@ -33,6 +33,7 @@
 #include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CFind.h"
+#include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/SearchController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/MainWindowStart.h"
@@ -89,11 +90,15 @@ protected:
         EXPECT_NE(find, nullptr);
         if (!find)
             return nullptr;
+        // The window opens collapsed; the search opens the hits.
+        EXPECT_FALSE(find->findChild<QTreeWidget*>("hitList")->isVisible());
         auto* combo = find->findChild<QComboBox*>("wordCombo");
         combo->setFocus();
         combo->lineEdit()->selectAll();
         QTest::keyClicks(combo->lineEdit(), word);
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        // An empty word is refused and opens nothing.
+        EXPECT_EQ(find->findChild<QTreeWidget*>("hitList")->isVisible(), *word != '\0');
         return find;
     }
 
@@ -128,8 +133,11 @@ TEST_F(SearchWindowTest, EnterSearchesAndAClickShowsTheHit) {
     EXPECT_EQ(hit->text(2), "a kiwi 3");
     EXPECT_EQ(find->findChild<QPushButton*>("startButton")->text(), "検索開始(&S)");
 
+    // A click shows the hit in the content view, which comes back when it was hidden.
+    main->run().flags.contentViewHidden = 1;
     const QRect rect = hits->visualItemRect(hit);
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(main->run().flags.contentViewHidden, 0);
     const store::ListPane* fruits =
         main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
     ASSERT_NE(fruits, nullptr);
@@ -239,6 +247,23 @@ TEST_F(SearchWindowTest, QuickFindWalksForwardsAndWithShiftBackwards) {
     EXPECT_EQ(backwards, std::vector<std::string>(forwards.rbegin(), forwards.rend()));
     main->OnCommand(store::kCmdQuickFind);
     EXPECT_TRUE(HasMessage("最後まで検索しました"));
+}
+
+TEST_F(SearchWindowTest, QuickFindLooksIntoTheMembersOfAGroupList) {
+    Start(0, [this] {
+        testsupport::WriteFile(dir / "data/Mail/Group/friends.txt",
+                               "2 0 -1 0 home\r\n\tito@example.jp\tIto\r\n\tjiro@example.jp\tSato Jiro\r\n");
+    });
+    main->SwitchToList(store::kViewAddressList, false, true);
+    ASSERT_EQ(main->GetCurrentListId(), store::kAddressListId);
+    qobject_cast<QLineEdit*>(main->Control(mainwnd::kQuickSearchEdit))->setText("sato");
+    main->OnCommand(store::kCmdQuickFind);
+    EXPECT_EQ(Note().toStdString(), "グループリストのアイテム中に存在します");
+    const std::vector<int> group = main->SelectedRows(store::kAddressListId);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(main->GetRowFilePath(store::kAddressListId, group[0]),
+              (dir / "data/Mail/Group/friends.txt").string());
+    EXPECT_EQ(main->SelectedRows(store::kGroupListId), std::vector<int>{1});
 }
 
 TEST_F(SearchWindowTest, TheSelectionGivesTheWordAndAShownHitHasItsWordMarked) {
@@ -373,9 +398,19 @@ TEST_F(SearchWindowTest, TheBackupSearchTakesTheMonthRangeAndShowsAHitInTheBacku
     EXPECT_EQ(last->itemText(0), "最後");
     EXPECT_EQ(first->itemText(2), "2023年02月") << first->itemText(2).toStdString();
     first->setCurrentIndex(2);
+    // The search collapses the folder tree's backup group.
+    store::TreeItemStore& tree = main->folderTree()->tree();
+    int backupGroup = -1;
+    for (int item = 0; item < tree.ItemCount(); ++item)
+        if (tree.GetItemInt(item, store::kTreeColumnId) == store::kTreeBackupId)
+            backupGroup = item;
+    ASSERT_GE(backupGroup, 0);
+    tree.ExpandItem(backupGroup, false);
+    ASSERT_FALSE(tree.IsItemCollapsed(backupGroup));
     auto* combo = find->findChild<QComboBox*>("wordCombo");
     QTest::keyClicks(combo->lineEdit(), "backup kiwi");
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(tree.IsItemCollapsed(backupGroup));
     ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
     auto* hits = find->findChild<QTreeWidget*>("hitList");
     ASSERT_EQ(hits->topLevelItemCount(), 2);

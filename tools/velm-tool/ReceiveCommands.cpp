@@ -21,6 +21,7 @@
 #include "ToolText.h"
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
+#include "common/OptionBits.h"
 #include "common/PathUtil.h"
 #include "compose/ForwardQueue.h"
 #include "compose/ForwardReceive.h"
@@ -97,6 +98,8 @@ public:
         settings.receiveOrder = transport::ListReceiveAccounts(m_lists.folders(), m_store.settings.accounts);
         settings.junkFlagWord = m_store.settings.spamRules.flagWord;
         settings.mailRoot = m_lists.paths().mailRoot;
+        if (m_store.settings.optionsWord & common::kOptionScrambleMailFiles)
+            settings.sealWith = &m_store.secrets;
         return settings;
     }
     transport::WindowLook GetWindowLook() override { return {}; }

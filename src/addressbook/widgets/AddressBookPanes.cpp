@@ -1,6 +1,8 @@
 #include "addressbook/widgets/AddressBookPanes.h"
 
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "addressbook/AddressBookLegacy.h"
 #include "addressbook/AddressBookRecipients.h"
@@ -22,7 +24,18 @@ namespace addressbook {
 
 namespace fs = std::filesystem;
 
-namespace {} // namespace
+namespace {
+
+// The status line's words on entry files the address list left out; the files stay as they are.
+std::string UnreadableEntriesText(const std::vector<fs::path>& files) {
+    std::string text = "読み込めないアドレス帳のファイルを飛ばしました(ファイルは残しています): " +
+                       files.front().filename().string();
+    if (files.size() > 1)
+        text += " ほか " + std::to_string(files.size() - 1) + " 件";
+    return text;
+}
+
+} // namespace
 
 fs::path AddressBookPath(const frame::RunContext& run) {
     return run.lists.paths().mailRoot / common::kGroupFolder;
@@ -57,8 +70,14 @@ void LoadAddressList(frame::RunContext& run, frame::MainWindowPort& port) {
     port.ShowReceiveProgress(0);
     addressbook::AddressBookLoadControl control;
     control.onProgress = [&port](int percent) { port.ShowReceiveProgress(percent); };
+    std::vector<fs::path> unreadable;
+    control.onUnreadable = [&unreadable](const fs::path& file) { unreadable.push_back(file); };
     LoadAddressPane(*pane, AddressBookPath(run), AddressDefaults(run), control);
     port.ShowReceiveProgress(-1);
+    if (!unreadable.empty() && !run.unreadableEntriesTold) {
+        run.unreadableEntriesTold = true;
+        port.SetStatusLine(UnreadableEntriesText(unreadable));
+    }
     port.SetSortColumn(store::kAddressListId, pane->columns.Count(), pane->sortColumn(),
                        pane->sortAscending());
     run.flags.bulkChange = savedBulk;

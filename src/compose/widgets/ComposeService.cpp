@@ -154,6 +154,7 @@ void ComposeService::SendQueuedForwardMails(frame::ComposeHost& host) {
     QueueEnvironment env = MakeQueueEnvironment(host);
     if (ListUnsentItems(env.dataFolder, 'N').empty())
         return;
+    m_forwardsAfterTimer = host.run().flags.receiveStartedByTimer != 0;
     StartWalk(host,
               [this, env = std::move(env)] { return compose::SendQueuedForwardMails(env, m_sentMemory); },
               false, {});
@@ -188,10 +189,13 @@ void ComposeService::FinishWalk(frame::ComposeHost& host, const QueueRunResult& 
     host.ReloadSendItemList(store::kPendingListId);
     main.RefreshTreeCounts();
     if (!held) {
-        // No box after a receive run (a timer may have started it): the status line tells.
-        if (!run.failures.empty())
+        // The status line tells of a failure; a box too, unless the timer started the receive.
+        if (!run.failures.empty()) {
             main.SetStatusLine("自動回送に失敗しました: " +
                                FirstLine(run.failures.front().second).toStdString());
+            if (!m_forwardsAfterTimer)
+                host.run().prompts->ShowMessage(run.failures.front().second, frame::MessageIcon::Warning);
+        }
         return;
     }
     m_heldSent += run.sent;

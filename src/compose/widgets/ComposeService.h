@@ -64,8 +64,9 @@ private:
     ComposeWindowState m_state;
     std::unique_ptr<CMReply> m_window;
     SentItemMemory m_sentMemory;
-    platform::BackgroundJob m_walk; // its end is delivered to the main window
-    int m_heldSent = 0;             // held mails sent by the walks of one command
+    platform::BackgroundJob m_walk;    // its end is delivered to the main window
+    int m_heldSent = 0;                // held mails sent by the walks of one command
+    bool m_forwardsAfterTimer = false; // the forward walk follows a receive the timer started
 };
 
 } // namespace compose

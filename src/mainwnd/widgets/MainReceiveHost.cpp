@@ -33,6 +33,8 @@ transport::ReceiveRunSettings MainReceiveHost::GetRunSettings() {
         settings.receiveOrder = transport::ListReceiveAccounts(m_run.lists.folders(), settings.accounts);
         settings.junkFlagWord = m_run.settings.spamRules.flagWord;
         settings.mailRoot = common::MailRoot(m_run.dataFolder);
+        if (m_run.settings.optionsWord & common::kOptionScrambleMailFiles)
+            settings.sealWith = &m_run.secrets;
         return settings;
     });
 }

@@ -1,5 +1,7 @@
 #include "store/widgets/CFind.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -169,6 +171,9 @@ void CFind::Build(bool backupList) {
     layout->addWidget(m_progress);
     layout->addWidget(m_hitList, 1);
     layout->addWidget(m_status);
+    // The window opens collapsed to the word and its options; a search opens the hits.
+    m_hitList->hide();
+    m_status->hide();
 
     connect(m_startButton, &QPushButton::clicked, this, &CFind::OnOK);
     connect(m_hitList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
@@ -217,6 +222,7 @@ void CFind::OnOK() {
         m_run.prompts->ShowMessage("検索キーを指定してください", frame::MessageIcon::Warning);
         return;
     }
+    Expand();
     if (m_host.viewKind != kViewAddressList)
         m_resultCaption->show();
     if (m_job.IsRunning()) {
@@ -225,6 +231,15 @@ void CFind::OnOK() {
         return;
     }
     StartSearch(word);
+}
+
+void CFind::Expand() {
+    if (!m_hitList->isHidden())
+        return;
+    m_hitList->show();
+    m_status->show();
+    // The full height: the hits get the room they ask for.
+    resize(width(), std::max(height(), sizeHint().height()));
 }
 
 void CFind::StartSearch(const std::string& word) {
@@ -252,6 +267,8 @@ void CFind::StartSearch(const std::string& word) {
         request.backupMonths = BackupMonthsInRange(m_run.lists.paths().backupFolder, first, last);
     }
 
+    if (m_host.searchStarting)
+        m_host.searchStarting();
     m_hits.clear();
     m_hitList->clear();
     m_progress->setValue(0);

@@ -41,6 +41,9 @@ public:
         std::function<void(const SearchHit& hit, const SearchMatcher& word)> showHit;
         // Opens a file with the desktop (a double click); QDesktopServices when empty.
         std::function<void(const QUrl& url)> openUrl;
+        // A search begins: the folder tree's backup group is collapsed (the search may load
+        // backup months into the backup list).
+        std::function<void()> searchStarting;
         bool backupTreeShown = true; // the folder tree shows the backup group
         SearchScope scope;           // the lists the tree shows
         int viewKind = 0;            // the view the window was opened from
@@ -68,6 +71,8 @@ private:
     void FillMonthRange();
     void LoadHistory();
     void SaveHistory();
+    // Opens the collapsed window to its full height with the hits.
+    void Expand();
     void StartSearch(const std::string& word);
     void Finished(const SearchOutcome& outcome, const std::string& word);
     void AddHitRow(const SearchHit& hit);

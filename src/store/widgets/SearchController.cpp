@@ -6,12 +6,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListFile.h"
 #include "common/DisplayItems.h"
 #include "common/TextUtil.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/SideView.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
@@ -19,6 +22,7 @@
 #include "store/RowFiles.h"
 #include "store/SearchHitMark.h"
 #include "store/widgets/CFind.h"
+#include "store/widgets/CTreeListCtrl.h"
 
 namespace store {
 
@@ -30,6 +34,21 @@ constexpr qsizetype kSelectionCharacters = 259;
 // The trash holds deleted send items and group lists besides mails.
 constexpr uint32_t kTrashGroupList = 0x100000;
 constexpr uint32_t kTrashSendItem = 0x430000;
+
+// The cells of the members of the group list in `path`; none for any other file.
+std::vector<std::vector<std::string>> GroupMemberCells(const std::string& path,
+                                                       const addressbook::AddressEntryDefaults& defaults) {
+    std::vector<std::vector<std::string>> cells;
+    if (path.empty() || !addressbook::FileExistsWithTxtExt(path))
+        return cells;
+    addressbook::CAddressEntry group;
+    group.path = path;
+    if (!addressbook::ReadGroupList(group, defaults))
+        return cells;
+    for (const addressbook::GroupMember& member : group.members)
+        cells.push_back(addressbook::GroupMemberCells(member));
+    return cells;
+}
 
 std::string ColumnTitle(const ListPane* pane, int kind) {
     if (!pane || kind <= 0 || kind > pane->columns.Count())
@@ -66,6 +85,17 @@ bool SearchController::TreeShows(int treeItemId) const {
     return false;
 }
 
+void SearchController::CollapseBackupTreeGroup() {
+    CTreeListCtrl* tree = m_window.folderTree();
+    if (!tree || !TreeShows(kTreeBackupId))
+        return;
+    TreeItemStore& items = tree->tree();
+    for (int item = 0; item < items.ItemCount(); ++item) {
+        if (items.GetItemInt(item, kTreeColumnId) == kTreeBackupId && !items.IsItemCollapsed(item))
+            items.CollapseItem(item);
+    }
+}
+
 void SearchController::OnFindAll() {
     OpenFindWindow(false);
 }
@@ -84,6 +114,7 @@ void SearchController::OpenFindWindow(bool backupList) {
     CFind::Host host;
     host.showHit = [this](const SearchHit& hit, const SearchMatcher& word) { ShowSearchHit(hit, &word); };
     host.openUrl = openUrl;
+    host.searchStarting = [this] { CollapseBackupTreeGroup(); };
     host.backupTreeShown = TreeShows(kTreeBackupId);
     host.scope.pendingShown = TreeShows(kPendingListId);
     host.scope.sentShown = TreeShows(kSentListId);
@@ -149,6 +180,9 @@ void SearchController::ShowSearchHit(const SearchHit& hit, const SearchMatcher* 
     } else {
         m_window.SwitchToList(ListIdToViewKind(hit.listId), false, true);
     }
+    // The hit is shown in the content view: a hidden one comes back first.
+    if (m_run.flags.contentViewHidden)
+        m_window.OnCommand(mainwnd::kToggleContentView);
     pane = m_window.FindList(hit.listId);
     int row = -1;
     if (pane && hit.listId == kAddressListId) {
@@ -175,6 +209,25 @@ void SearchController::ShowSearchHit(const SearchHit& hit, const SearchMatcher* 
         pane->searchPosition = hit.kind - 1;
     }
     m_window.SetControlText(mainwnd::kContentSplitBar, SearchHitNote(hit, ColumnTitle(pane, hit.kind)));
+}
+
+void SearchController::ShowGroupMemberHit(const std::string& groupPath, int member) {
+    ListPane* groupPane = m_window.FindList(kGroupListId);
+    if (!groupPane)
+        return;
+    // The group row's selection fills the pane in the address list; a trash row leaves it to here.
+    if (m_run.view.shownGroupPath != groupPath) {
+        addressbook::CAddressEntry group;
+        group.path = groupPath;
+        groupPane->rows.Clear();
+        if (addressbook::ReadGroupList(
+                group, addressbook::MakeAddressEntryDefaults(m_run.settings.accounts[0].identName)))
+            addressbook::FillGroupPane(*groupPane, group.members);
+        m_run.view.shownGroupPath = groupPath;
+    }
+    m_window.SwitchView(mainwnd::kSwitchCurrentView);
+    if (member >= 0 && member < groupPane->rows.Count())
+        m_window.SelectRow(kGroupListId, member);
 }
 
 void SearchController::OnQuickFind() {
@@ -228,6 +281,8 @@ bool SearchController::QuickFind(int startRow, bool backwards) {
     files.secrets = &m_run.secrets;
     files.sendItems.mailRoot = m_run.lists.paths().mailRoot;
     files.sendItems.dataFolder = m_run.dataFolder;
+    const addressbook::AddressEntryDefaults defaults =
+        addressbook::MakeAddressEntryDefaults(m_run.settings.accounts[0].identName);
     const RowFileFn rowFile = [&](int row) {
         RowFile file;
         file.kind = SearchFileKindOf(listId);
@@ -240,6 +295,8 @@ bool SearchController::QuickFind(int startRow, bool backwards) {
         }
         if (file.kind != SearchFileKind::kNone)
             file.path = m_window.GetRowFilePath(listId, row);
+        else if (listId == kAddressListId || listId == kTrashListId)
+            file.members = GroupMemberCells(m_window.GetRowFilePath(listId, row), defaults);
         return file;
     };
     // The bar stands in the place of the right status text while the walk runs; it paints at
@@ -259,6 +316,8 @@ bool SearchController::QuickFind(int startRow, bool backwards) {
     m_window.SelectRow(listId, found->row);
     if (mark && listId == kDraftsListId && found->hit.kind == kHitBodyLine)
         SelectHitInTextView(found->hit, mark->text);
+    if (found->hit.kind == kHitGroupMember)
+        ShowGroupMemberHit(m_window.GetRowFilePath(listId, found->row), found->hit.line);
     const bool noColumnNote =
         m_run.view.viewKind == kViewAddressList || m_run.view.viewKind == kViewBroadcast;
     if (found->hit.kind <= 0 || !noColumnNote)

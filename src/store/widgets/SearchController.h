@@ -43,6 +43,11 @@ public:
     std::string GetSelectedEditText(bool whole) const;
     // The quick find from `startRow`; false when it found nothing up to the end.
     bool QuickFind(int startRow, bool backwards);
+    // A quick-find hit in a group list's member: the group pane shows that list with the member
+    // selected.
+    void ShowGroupMemberHit(const std::string& groupPath, int member);
+    // The folder tree's backup group, collapsed as a search begins.
+    void CollapseBackupTreeGroup();
 
     // The open search window; null when none.
     CFind* findWindow() const;

@@ -333,10 +333,18 @@ TEST(VCardFile, LoadingReadsEveryVisibleEntryAndDeletesNothing) {
     WriteFile(dir / "group.txt", "0 0 -1 0 main\r\n");
     fs::create_directory(dir / "folder.vcf");
     ASSERT_TRUE(platform::SetFileHidden(dir / "V00000002.vcf", false));
+    fs::create_symlink(dir / "gone", dir / "V00000003.vcf"); // a file that cannot be read
     std::vector<int> progress;
-    const std::vector<CAddressEntry> entries = addressbook::LoadVCardEntries(
-        dir.path(), kDefaults, {4, [&](int percent) { progress.push_back(percent); }, {}});
+    std::vector<fs::path> unreadable;
+    const std::vector<CAddressEntry> entries =
+        addressbook::LoadVCardEntries(dir.path(), kDefaults,
+                                      {5,
+                                       [&](int percent) { progress.push_back(percent); },
+                                       {},
+                                       [&](const fs::path& file) { unreadable.push_back(file); }});
     ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(unreadable, std::vector<fs::path>{dir / "V00000003.vcf"});
+    EXPECT_TRUE(fs::is_symlink(dir / "V00000003.vcf"));
     EXPECT_EQ(entries[0].displayName, "upper");
     EXPECT_EQ(entries[1].displayName, "lower");
     EXPECT_EQ(entries[0].state, addressbook::kEntryStateNoSelect);
@@ -347,7 +355,7 @@ TEST(VCardFile, LoadingReadsEveryVisibleEntryAndDeletesNothing) {
 
     int asked = 0;
     const std::vector<CAddressEntry> cancelled =
-        addressbook::LoadVCardEntries(dir.path(), kDefaults, {0, {}, [&] { return ++asked > 1; }});
+        addressbook::LoadVCardEntries(dir.path(), kDefaults, {0, {}, [&] { return ++asked > 1; }, {}});
     EXPECT_EQ(cancelled.size(), 1u);
 }
 

@@ -143,7 +143,10 @@ TEST(ForwardCut, LineAndSizeLimits) {
         // The last kept line loses its whole break: no bare CR is left at the end.
         {"30 lines, limit 20", Lines(30), kForwardLineLimit, 20, 0, Lines(20).substr(0, Lines(20).size() - 2),
          true, false},
-        {"exactly the limit", Lines(20), kForwardLineLimit, 20, 0, Lines(20), false, false},
+        {"exactly the limit", Lines(20), kForwardLineLimit, 20, 0, Lines(20).substr(0, Lines(20).size() - 2),
+         true, false},
+        {"the limit without a last break", Lines(20).substr(0, Lines(20).size() - 2), kForwardLineLimit, 20,
+         0, Lines(20).substr(0, Lines(20).size() - 2), false, false},
         {"fewer lines", Lines(3), kForwardLineLimit, 20, 0, Lines(3), false, false},
         {"negative limit means 20", Lines(25), kForwardLineLimit, -1, 0,
          Lines(20).substr(0, Lines(20).size() - 2), true, false},
@@ -326,9 +329,10 @@ struct QueueFixture : ForwardFixture {
     }
 };
 
-TEST_F(QueueFixture, FailingForwardStaysQueuedAndTheWalkGoesOn) {
-    const std::string bad = Queue("bad@example.net");
+TEST_F(QueueFixture, AFailingForwardStaysQueuedAndEndsTheWalk) {
     const std::string good = Queue("good@example.net");
+    const std::string bad = Queue("bad@example.net");
+    const std::string later = Queue("later@example.net");
     failTo = {"bad@example.net"};
     SentItemMemory memory;
     QueueRunResult run = SendQueuedForwardMails(queue, memory);
@@ -337,6 +341,7 @@ TEST_F(QueueFixture, FailingForwardStaysQueuedAndTheWalkGoesOn) {
     EXPECT_EQ(run.failures[0].first, bad);
     EXPECT_NE(run.failures[0].second.find("550"), std::string::npos);
     EXPECT_TRUE(fs::exists(bad));
+    EXPECT_TRUE(fs::exists(later));
     EXPECT_FALSE(fs::exists(good));
     EXPECT_EQ(run.forwardedMails, std::vector<std::string>{header.filePath});
     ASSERT_EQ(sent.size(), 1u);

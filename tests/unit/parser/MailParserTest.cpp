@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "common/AddressSplit.h"
 #include "common/Base64.h"
 #include "common/MailDate.h"
 #include "common/MailRecords.h"
@@ -142,6 +143,16 @@ TEST_F(MailParser, HeaderFieldsFollowTheRecognitionRules) {
     EXPECT_EQ(h.threadIndex, "index");
     EXPECT_EQ(h.otherLines, "X-Other: one\r\n  two");
     EXPECT_TRUE(h.flags & common::kHeaderHasReplyTo);
+}
+
+TEST_F(MailParser, AnEncodedNameWithACommaStaysOneRecipient) {
+    const common::CMailHeader h =
+        Parse("To: =?UTF-8?B?55Sw5LitLCDlpKrpg44=?= <taro@example.jp>, b@example.jp\r\n"
+              "Cc: =?UTF-8?B?VGFuYWthOyBUYXJv?=\r\n <t@example.jp>\r\n\r\nbody\r\n")
+            .header;
+    EXPECT_EQ(h.toLine, "To: \"田中, 太郎\" <taro@example.jp>, b@example.jp");
+    EXPECT_EQ(common::SplitAddressList(h.toLine.substr(4)).size(), 2u);
+    EXPECT_EQ(h.ccLine, "Cc: \"Tanaka; Taro\" <t@example.jp>");
 }
 
 TEST_F(MailParser, SubjectFoldingCapitalsAndTheMissingBlank) {

@@ -77,4 +77,29 @@ TEST(PrivateWorkFiles, OnlyTheUserReadsThemAndTheyGo) {
     EXPECT_TRUE(fs::exists(kept));
 }
 
+// The folder a run of `owner` made, as a run that crashed would leave it.
+fs::path LeftOverFolder(const fs::path& base, const fs::path& owner) {
+    platform::PrivateWorkFiles files(base, owner);
+    EXPECT_FALSE(files.Write("decrypted mail", "Smime", ".eml").empty());
+    const fs::path left = files.folder().string() + "-crashed";
+    fs::rename(files.folder(), left); // out of the object's reach: it stays when the object goes
+    return left;
+}
+
+TEST(PrivateWorkFiles, AStartRemovesOnlyTheLeftOversOfItsOwnDataFolder) {
+    testsupport::TempDir base, home, other;
+    const fs::path own = LeftOverFolder(base.path(), home.path());
+    const fs::path others = LeftOverFolder(base.path(), other.path());
+    const fs::path ownerless = LeftOverFolder(base.path(), {});
+    const fs::path unrelated = base / "velmarquist-notes";
+    fs::create_directories(unrelated);
+    ASSERT_TRUE(fs::exists(own / "Smime1.eml"));
+
+    platform::PrivateWorkFiles::RemoveLeftOverFolders(home.path(), base.path());
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(fs::exists(others));
+    EXPECT_TRUE(fs::exists(ownerless));
+    EXPECT_TRUE(fs::exists(unrelated));
+}
+
 } // namespace

@@ -61,7 +61,8 @@ protected:
             pane,
             [&](int row) {
                 return store::RowFile{(dir / pane.rows.Cell(row, pane.columns.fileColumn)).string(),
-                                      store::SearchFileKind::kMail};
+                                      store::SearchFileKind::kMail,
+                                      {}};
             },
             *matcher, start, backwards, {}, nullptr, [this](int percent) { progress.push_back(percent); });
     }
@@ -86,6 +87,25 @@ TEST_F(QuickFindRowsTest, WalksCellsAndFilesForwardsAndBackwards) {
 
     EXPECT_FALSE(Find(4, false));
     EXPECT_EQ(Find(3, false)->row, 3);
+}
+
+TEST_F(QuickFindRowsTest, AGroupListRowIsSearchedMemberByMember) {
+    const auto matcher = store::SearchMatcher::Make("sato", store::SearchMode::kContains, false);
+    const auto hit = store::QuickFindRows(
+        pane,
+        [](int row) {
+            store::RowFile file;
+            if (row == 1)
+                file.members = {{"", "Ito", "ito@example.jp", ""}, {"", "Sato Jiro", "jiro@example.jp", ""}};
+            return file;
+        },
+        *matcher, 0, false, {});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->row, 1);
+    EXPECT_EQ(hit->hit.kind, store::kHitGroupMember);
+    EXPECT_EQ(hit->hit.line, 1) << "the member's row";
+    EXPECT_EQ(hit->hit.text, "Sato Jiro");
+    EXPECT_EQ(store::QuickFindNote(hit->hit, ""), "グループリストのアイテム中に存在します");
 }
 
 TEST_F(QuickFindRowsTest, ProgressGrowsWithTheRowsWalked) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ReceiveTestHost.h"
+#include "common/MailItem.h"
+#include "common/SecretBox.h"
 #include "common/TextUtil.h"
 #include "support/TempDir.h"
 
@@ -242,6 +244,39 @@ TEST_F(StoreTest, SortAndJunkMovesNameTheMailAfterItsId) {
     EXPECT_EQ(MoveToJunkFolder(second.path, junk, "abc", 6), junk / "abc06_00000000.eml");
     EXPECT_EQ(ReadFile(junk / "abc06_00000000.eml"), std::string(kReceived) + "two\r\n");
     EXPECT_FALSE(MoveToSortFolder(m_dir / "gone.eml", sorted, "abc"));
+}
+
+TEST_F(StoreTest, ASealedMailIsNamedSealedAndKeepsItThroughMoves) {
+    const common::SecretBox box(m_dir.path());
+    std::string big = "Subject: big\r\n\r\n";
+    while (big.size() < 2 * ReceivedMailTemp::kHeldBytes)
+        big += "a line of the big mail\r\n";
+    const fs::path sorted = m_dir / "Sorted";
+    const fs::path junk = m_dir / "Spam";
+    fs::create_directories(sorted);
+    fs::create_directories(junk);
+    const std::vector<std::pair<const char*, std::string>> mails = {{"small", "Subject: s\r\n\r\nbody\r\n"},
+                                                                    {"streamed", big}};
+    int n = 0;
+    for (const auto& [name, mail] : mails) {
+        const std::string id = "id" + std::to_string(n++);
+        ReceivedMailTemp temp(folder());
+        temp.Append(mail);
+        temp.Complete();
+        ASSERT_TRUE(temp.Seal(box)) << name;
+        const StoredMailFile stored =
+            CommitReceivedMail(temp, folder(), id, false, m_counter, true, common::kMailFlagScrambled);
+        ASSERT_TRUE(stored.stored) << name << stored.error;
+        EXPECT_EQ(stored.path.filename(), id + "00_00100000.eml") << name;
+        const std::string bytes = ReadFile(stored.path);
+        EXPECT_EQ(stored.size, bytes.size()) << name;
+        EXPECT_TRUE(box.UnscrambleText(bytes) == mail) << name;
+        // Sorting and junk moves keep the sealed digit.
+        const std::optional<fs::path> moved =
+            n == 1 ? MoveToSortFolder(stored.path, sorted, id) : MoveToJunkFolder(stored.path, junk, id, 2);
+        ASSERT_TRUE(moved) << name;
+        EXPECT_EQ(moved->filename(), id + (n == 1 ? "00" : "02") + "_00100000.eml") << name;
+    }
 }
 
 } // namespace
