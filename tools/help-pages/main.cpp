@@ -3,7 +3,9 @@
 // default face; the two lists of keys are made from the keys of the command table's rows, so they
 // always name the keys the window has.
 //
-// Usage: velm-help-pages START_PAGE PAGES_FOLDER PROGRAM_FOLDER
+// Usage: velm-help-pages SOURCE PROGRAM_FOLDER
+// SOURCE is laid out as the program's folder: its pages go beside the program, those of its
+// "help" folder into the help folder.
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "common/AtomicFile.h"
+#include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "frame/CommandTable.h"
 #include "mainwnd/HelpPages.h"
@@ -47,32 +50,42 @@ bool CopyPage(const fs::path& source, const fs::path& target) {
     return WriteShiftJis(target, *text);
 }
 
+// Every page of `source` into `target`, false when one is not written.
+bool CopyPages(const fs::path& source, const fs::path& target) {
+    std::error_code error;
+    std::vector<fs::path> pages;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".htm")
+            pages.push_back(entry.path());
+    if (error) {
+        std::fprintf(stderr, "%s: %s\n", source.string().c_str(), error.message().c_str());
+        return false;
+    }
+    std::sort(pages.begin(), pages.end());
+    bool written = true;
+    for (const fs::path& page : pages)
+        written = CopyPage(page, target / page.filename()) && written;
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: velm-help-pages START_PAGE PAGES_FOLDER PROGRAM_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: velm-help-pages SOURCE PROGRAM_FOLDER\n");
         return 2;
     }
-    const fs::path startPage = argv[1];
-    const fs::path pages = argv[2];
-    const fs::path program = argv[3];
-    const fs::path help = program / "help";
+    const fs::path source = argv[1];
+    const fs::path program = argv[2];
+    const fs::path help = common::GetHelpFolder(program);
     std::error_code error;
     fs::create_directories(help, error);
     if (error) {
         std::fprintf(stderr, "%s: %s\n", help.string().c_str(), error.message().c_str());
         return 1;
     }
-    bool written = CopyPage(startPage, program / "help.htm");
-    std::vector<fs::path> sources;
-    for (const fs::directory_entry& entry : fs::directory_iterator(pages, error))
-        if (entry.is_regular_file() && entry.path().extension() == ".htm")
-            sources.push_back(entry.path());
-    std::sort(sources.begin(), sources.end());
-    for (const fs::path& source : sources)
-        written = CopyPage(source, help / source.filename()) && written;
-
+    bool written = CopyPages(source, program);
+    written = CopyPages(source / "help", help) && written;
     written = WriteShiftJis(help / mainwnd::kHelpStyleSheetName,
                             mainwnd::HelpStyleSheet(mainwnd::kDefaultHelpFontFace)) &&
               written;

@@ -104,13 +104,14 @@ TEST(ShortcutList, TheBuiltHelpHoldsEveryPageTheProgramOpens) {
             named.push_back(help / FolderHelpPage(kind, receive));
     for (int page = 0; page < 14; ++page)
         named.push_back(GetSettingsHelpPage(program, page));
-    named.push_back(help / "fnc_sndd.htm"); // the compose window's help
+    named.push_back(help / "fnc_sndd.htm");      // the compose window's help
+    named.push_back(program / "fnc_atrans.htm"); // the automatic forwarding dialog's
     for (const fs::path& file : named)
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
 
     // Every link of every page leads to a file that is there.
     const std::regex link("(?:href|src)=\"([^\"#:]+)\"", std::regex::icase);
-    std::vector<fs::path> pages = {program / "help.htm"};
+    std::vector<fs::path> pages = {program / "help.htm", program / "fnc_atrans.htm"};
     for (const fs::directory_entry& entry : fs::directory_iterator(help))
         if (entry.path().extension() == ".htm")
             pages.push_back(entry.path());
