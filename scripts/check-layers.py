@@ -7,7 +7,8 @@ The libraries are the folders below src/ whose CMakeLists.txt makes a velm libra
 path below src ("store", "store/widgets"). They are ordered from the bottom up: a library may use
 its own headers and those of the libraries below it, through an #include (quoted, angled or
 relative), a precompiled header, or a CMake dependency. A logic library never uses a widget
-library, and velm-tool, which runs the program's logic without a window, uses logic libraries only.
+library, and the tools (velm-tool, which runs the program's logic without a window, and help-pages,
+which writes the help beside the built program) use logic libraries only.
 A source folder that is no library of the order is a fault too, so nothing escapes the check.
 Prints one line per fault and exits 1 when there is any.
 """
@@ -19,7 +20,7 @@ import sys
 ORDER = ["platform", "common", "mime", "parser", "store", "addressbook", "transport", "compose", "frame", "reading", "settings", "mainwnd", "resources", "frame/widgets", "store/widgets", "reading/widgets", "transport/widgets", "compose/widgets", "addressbook/widgets", "settings/widgets", "mainwnd/widgets", "app"]
 LOGIC = {"platform", "common", "mime", "parser", "store", "addressbook", "transport", "compose", "frame", "reading", "settings", "mainwnd"}
 
-TOOL = "velm-tool"
+TOOLS = ("velm-tool", "help-pages")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl", ".ipp"}
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"\n]+)[>"]', re.MULTILINE)
 CMAKE_CALL = re.compile(r"\b(velm_library|add_library|target_link_libraries|velm_widget_pch|"
@@ -83,9 +84,9 @@ class Layers:
         if used is None:
             self.fault(path, "unknown library",
                        f"{user} {how} {used_name}, which is in no library of the order")
-        elif user == TOOL:
+        elif user in TOOLS:
             if used not in self.logic:
-                self.fault(path, "tool uses widgets", f"{TOOL} {how} {used_name} of widget library {used}")
+                self.fault(path, "tool uses widgets", f"{user} {how} {used_name} of widget library {used}")
         elif user in self.logic and used not in self.logic:
             self.fault(path, "logic uses widgets",
                        f"logic library {user} {how} {used_name} of widget library {used}")
@@ -107,7 +108,7 @@ class Layers:
     def check_cmake(self, path, user):
         folder = path.parent
         windowless = None  # the rule that a use of Qt's widgets breaks here
-        if user == TOOL:
+        if user in TOOLS:
             windowless = "tool uses widgets"
         elif user in self.logic:
             windowless = "logic uses widgets"
@@ -163,12 +164,14 @@ class Layers:
         for library, cmake in libraries.items():
             self.check_sources(cmake.parent, library, sources[library])
             self.check_cmake(cmake, library)
-        tool = self.top / "tools" / TOOL
-        if tool.is_dir():
+        for name in TOOLS:
+            tool = self.top / "tools" / name
+            if not tool.is_dir():
+                continue
             files = sorted(p for p in tool.rglob("*") if p.suffix in SOURCE_SUFFIXES)
-            self.check_sources(tool, TOOL, files)
+            self.check_sources(tool, name, files)
             if (tool / "CMakeLists.txt").is_file():
-                self.check_cmake(tool / "CMakeLists.txt", TOOL)
+                self.check_cmake(tool / "CMakeLists.txt", name)
         return self.faults
 
 

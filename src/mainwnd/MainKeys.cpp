@@ -7,6 +7,7 @@
 #include "frame/KeyBinding.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
+#include "mainwnd/MenuBarTable.h"
 #include "store/ListIds.h"
 #include "store/StoreCommandIds.h"
 
@@ -123,6 +124,7 @@ const Key kKeys[] = {
     {kKeySelectNextFolder, "Down", kAtOnce, TreeFocused},
     {kBtnDelete, "Del", kPost,
      [](const frame::KeyContext& at) { return store::IsItemListId(at.focusControl); }},
+    {kCmdFolderHelpKey, "F1", kPost, NotWeb},
     {kWebId, "F1", kPost, Web},
     {kWebPassword, "F2", kPost, Web},
 };

@@ -17,9 +17,11 @@ Run as: dbus-run-session -- /usr/bin/python3 menu_walk.py --program P --data D -
 
 import email
 import email.policy
+import os
 import re
 import subprocess
 import sys
+import urllib.parse
 from pathlib import Path
 
 import pyatspi
@@ -127,6 +129,14 @@ class MenuWalk:
         logs.mkdir(parents=True, exist_ok=True)
         self.copy = ProgramCopy("A", options.program, self.data, logs)
         self.watch = None
+        # The desktop's opener stands in: what the program hands it is written down, nothing starts.
+        opener = self.work / "opener"
+        opener.mkdir(exist_ok=True)
+        self.opened_list = opener / "opened.txt"
+        script = opener / "xdg-open"
+        script.write_text('#!/bin/sh\nprintf \'%%s\\n\' "$1" >> "%s"\n' % self.opened_list)
+        script.chmod(0o755)
+        os.environ["PATH"] = str(opener) + os.pathsep + os.environ.get("PATH", "")
 
     def run(self):
         # The bus starts on the first look; the listener is in place before the program shows.
@@ -320,6 +330,13 @@ class MenuWalk:
 
     def files(self, folder):
         return sorted(path.name for path in folder.iterdir() if path.suffix == ".eml") if folder.is_dir() else []
+
+    def opened(self):
+        """The local files the program handed to the desktop's opener, in order."""
+        if not self.opened_list.is_file():
+            return []
+        return [Path(urllib.parse.unquote(urllib.parse.urlparse(line).path))
+                for line in self.opened_list.read_text().splitlines() if line]
 
     # --- The steps -------------------------------------------------------------------------------
 
@@ -532,7 +549,7 @@ class MenuWalk:
 
     @step
     def keys(self):
-        """Keys: Tab between tree and list, Ctrl+Shift+X back, Delete to the trash, Ctrl+N compose, Ctrl+M receive"""
+        """Keys: Tab between tree and list, F1 help, Ctrl+Shift+X back, Delete to the trash, Ctrl+N compose, Ctrl+M receive"""
         self.show_folder("home", HOME_MAILS)
         tree, table = self.tree(), self.mail_list()
         focused = lambda node: node.getState().contains(pyatspi.STATE_FOCUSED)
@@ -542,6 +559,19 @@ class MenuWalk:
         wait_for("the list focused after Tab", lambda: focused(table))
         self.key("Tab")
         wait_for("the tree focused after Tab", lambda: focused(tree))
+
+        # F1 on an account's folder: that folder's page beside the help menu, from the help folder
+        # beside the program.
+        before = len(self.opened())
+        self.key("F1")
+        frame = wait_for("the help opened", lambda: self.opened()[before:] or seen("opened %s" % self.opened()))[0]
+        page = frame.read_bytes().decode("cp932")
+        view = re.search(r'<FRAME src="file://([^"]+)" name="view">', page)
+        expect("the frame page's view", view is not None, page)
+        shown = Path(urllib.parse.unquote(view.group(1)))
+        expect("the folder's page", shown == Path(self.options.program).resolve().parent / "help/fol_recv.htm",
+               shown)
+        expect("a page that exists", shown.is_file(), shown)
 
         # Ctrl+Shift+X goes back to the view shown before: from the trash to home.
         self.click_tree_row("ごみ箱")

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +40,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
 #include "support/TempDir.h"
+#include "support/UrlCatcher.h"
 
 namespace fs = std::filesystem;
 
@@ -334,15 +334,6 @@ TEST_F(SearchWindowTest, InTheDraftsTheTextViewGivesTheWordAndShowsTheHitSelecte
     EXPECT_TRUE(services.marks.empty()) << "the drafts are shown in the text view, not the page";
 }
 
-// Receives the URLs the window hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(SearchWindowTest, ASealedMailOpensFromAPrivateFileThatGoesWithTheWindow) {
     Start(2, [&] {
         const std::string plain = Mail(7, "sealed kiwi");
@@ -350,8 +341,7 @@ TEST_F(SearchWindowTest, ASealedMailOpensFromAPrivateFileThatGoesWithTheWindow) 
         ASSERT_TRUE(common::SecretBox::IsScrambledText(sealed));
         testsupport::WriteFile(dir / "data/Mail/Recv/Fruits/s00007_00100000.eml", sealed);
     });
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    testsupport::UrlCatcher catcher;
     store::CFind* find = OpenAndSearch("sealed kiwi");
     ASSERT_NE(find, nullptr);
     ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
@@ -361,7 +351,6 @@ TEST_F(SearchWindowTest, ASealedMailOpensFromAPrivateFileThatGoesWithTheWindow) 
     EXPECT_TRUE(hit->text(3).endsWith("s00007_00100000.eml"));
     hits->scrollToItem(hit);
     emit hits->itemDoubleClicked(hit, 2);
-    QDesktopServices::unsetUrlHandler("file");
 
     ASSERT_EQ(catcher.urls.size(), 1u);
     const std::string opened = catcher.urls[0].toLocalFile().toStdString();
@@ -433,5 +422,3 @@ TEST_F(SearchWindowTest, TheBackupSearchTakesTheMonthRangeAndShowsAHitInTheBacku
 }
 
 } // namespace
-
-#include "SearchWindowTest.moc"

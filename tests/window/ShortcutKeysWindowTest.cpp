@@ -12,12 +12,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "common/AccountRecords.h"
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
+#include "platform/Codepage.h"
 #include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -29,6 +31,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
 #include "support/TempDir.h"
+#include "support/UrlCatcher.h"
 #include "support/Waits.h"
 
 namespace {
@@ -204,6 +207,28 @@ TEST_F(ShortcutKeysWindowTest, DeleteInTheListMovesTheSelectionToTheTrash) {
     Type(Qt::Key_Delete);
     ASSERT_TRUE(testsupport::WaitForQueuedCalls());
     EXPECT_EQ(pane->rows.Count(), 2);
+}
+
+// The page opens beside the help menu in a frame page; its page is one the build put beside the
+// program.
+TEST_F(ShortcutKeysWindowTest, F1OnAFolderOpensTheFoldersHelpPage) {
+    folder.Account(0, "home");
+    Start();
+    testsupport::UrlCatcher catcher;
+    main->run().view.currentFolderListId = pane->listId;
+    main->SwitchToList(store::kViewMailFolder, true, true);
+    main->Control(mainwnd::kFolderTree)->setFocus();
+
+    Type(Qt::Key_F1);
+    ASSERT_TRUE(WaitFor([&] { return !catcher.urls.empty(); }));
+    const std::string page =
+        platform::Cp932ToUtf8(testsupport::ReadFile(catcher.urls[0].toLocalFile().toStdString()));
+    std::smatch view;
+    ASSERT_TRUE(std::regex_search(page, view,
+                                  std::regex("<FRAME src=\"file://[^\"]*/help/([^\"/]+)\" name=\"view\">")))
+        << page;
+    EXPECT_EQ(view[1].str(), "fol_recv.htm");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(VELM_BUILT_HELP_FOLDER) / view[1].str()));
 }
 
 class ShortcutReceiveTest : public testsupport::DovecotFixture {

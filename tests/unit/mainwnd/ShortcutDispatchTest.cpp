@@ -6,6 +6,7 @@
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
 #include "mainwnd/MainKeys.h"
+#include "mainwnd/MenuBarTable.h"
 #include "store/ListIds.h"
 
 using namespace mainwnd;
@@ -244,7 +245,8 @@ TEST(ShortcutDispatch, KeysWithoutModifiers) {
         {"F1 in the web view", Web(Key(kKeyF1)), Post(kWebId)},
         {"F2 in the web view", Web(Key(kKeyF1 + 1)), Post(kWebPassword)},
         {"F2 in the web view, button hidden", Blocked(Web(Key(kKeyF1 + 1))), kNo},
-        {"F1 elsewhere", Key(kKeyF1), kNo},
+        {"F1 elsewhere: the shown view's help", Key(kKeyF1), Post(kCmdFolderHelpKey)},
+        {"F1 on the folder tree", Focus(Key(kKeyF1), kFolderTree), Post(kCmdFolderHelpKey)},
         {"F3 in the web view", Web(Key(kKeyF1 + 2)), kNo},
         {"a letter", Focus(Key('A'), kFolder), kNo},
     });
