@@ -149,7 +149,7 @@ int CVelmarquistApp::InitInstance() {
                         &transportService};
     AddAddressDialogs(options.services);
     options.profile = &profile;
-    options.controllers = WindowControllers();
+    options.controllers = WindowControllers(&readingService);
 
     std::unique_ptr<frame::MainWindow> window = frame::MakeMainWindow(options);
     frame::MainWindow& main = *window;

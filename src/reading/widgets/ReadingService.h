@@ -29,7 +29,8 @@ public:
 
     // The web-mail tabs: made at the start of a run whose tree shows web mail, from the history
     // file of the data folder, which the end of the run writes again.
-    void StartWebMail(frame::MainWindowPort& main) override;
+    void StartWebMail(frame::RunContext& run, frame::MainWindowPort& main,
+                      store::FolderTreeController& tree) override;
     void ShowCurrentWebTab(frame::MainWindowPort& main, bool navigate) override;
     void UpdateUrlHistory(frame::MainWindowPort& main, int operation, const std::string& text) override;
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
@@ -39,10 +40,6 @@ public:
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
     // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
     void NavigateFirstWebTab(frame::MainWindowPort& main, const std::string& url) override;
-    void SelectWebTab(frame::MainWindowPort& main, int tab) override;
-    void SelectAdjacentWebTab(frame::MainWindowPort& main, bool forward) override;
-    void DeleteWebTab(frame::MainWindowPort& main, int tab) override;
-    void SetHomePosition(frame::MainWindowPort& main) override;
     bool GoToTypedUrl(frame::MainWindowPort& main) override;
     QWidget* GetCurrentWebBrowser(frame::MainWindowPort& main) override;
     // What the web controls' and the content view's menus chose.
