@@ -20,7 +20,7 @@ void AddressBookService::InitBroadcastPage(frame::MainWindow& main) {
     m_page->SetMailRowDeleter(
         [&main](int listId, int row) { return main.areas().deleting.DeleteListRows(listId, row, false); });
     if (m_makeSender)
-        m_page->SetSender(m_makeSender(main.run(), m_page));
+        m_page->SetSender(m_makeSender(main.run(), main.areas().compose, m_page));
     m_page->RegisterCommands(main.commands());
     m_page->InitBroadcastPage();
 }

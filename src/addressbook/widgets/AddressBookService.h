@@ -21,8 +21,10 @@ public:
     // Asks a running broadcast to stop; the window's close retries until it has ended.
     void StopBroadcast(frame::MainWindow& main) override;
     void FillRosterCombo(frame::MainWindow& main) override;
-    // Makes the send worker of a page (owned by `parent`); without one "送信" starts no run.
-    using SenderFactory = std::function<BroadcastSender*(frame::RunContext& run, QObject* parent)>;
+    // Makes the send worker of a page (owned by `parent`) on the window's compose side; without
+    // one "送信" starts no run.
+    using SenderFactory =
+        std::function<BroadcastSender*(frame::RunContext& run, frame::ComposeHost& compose, QObject* parent)>;
     void SetSenderFactory(SenderFactory make) { m_makeSender = std::move(make); }
     BroadcastPage* broadcastPage() const { return m_page; }
 
