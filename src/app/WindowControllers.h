@@ -12,6 +12,7 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "frame/widgets/StartOptions.h"
 #include "frame/widgets/WindowAreas.h"
+#include "mainwnd/widgets/ContextMenuController.h"
 #include "mainwnd/widgets/FavoritesController.h"
 #include "mainwnd/widgets/HelpController.h"
 #include "mainwnd/widgets/MailSaveController.h"
@@ -70,10 +71,12 @@ inline void AddAddressDialogs(frame::Services& services) {
 // without a reading side (null) they do nothing.
 inline std::vector<frame::ControllerFactory> WebMailControllers(reading::ReadingService* reading) {
     std::vector<frame::ControllerFactory> controllers;
-    controllers.push_back(
-        [reading](frame::RunContext&, frame::MainWindowPort&) -> std::unique_ptr<frame::CommandOwner> {
-            return std::make_unique<reading::WebTabController>(reading);
-        });
+    // The reading side carries out what the web controls' and the content view's menus chose.
+    controllers.push_back([reading](frame::ControllerWiring& wiring) -> std::unique_ptr<frame::CommandOwner> {
+        if (reading && wiring.areas.contextMenus)
+            wiring.areas.contextMenus->SetWebMenuPort(reading);
+        return std::make_unique<reading::WebTabController>(reading, wiring.areas.tree);
+    });
     controllers.push_back([reading](frame::RunContext& run,
                                     frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
         return std::make_unique<reading::WebPageInputController>(run, port, reading);

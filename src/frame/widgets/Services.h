@@ -14,10 +14,6 @@ struct CAddressEntry;
 struct GroupMember;
 } // namespace addressbook
 
-namespace reading {
-class WebMenuPort;
-} // namespace reading
-
 namespace store {
 class FolderTreeController;
 } // namespace store
@@ -34,7 +30,6 @@ class TypedPasswords;
 #include "frame/widgets/MainWindowPort.h"
 #include "reading/AttachmentSaving.h"
 #include "reading/ItemProperties.h"
-#include "store/FolderTreeBuild.h"
 #include "transport/ReceiveHost.h"
 
 namespace frame {
@@ -60,8 +55,6 @@ public:
     virtual bool AreWebWorkersRunning() const = 0;
     // The window closes: the web-mail workers stop at their next step and start nothing more.
     virtual void StopWebWorkers() = 0;
-    // The web-mail tabs as the folder tree's rows show them; none before web mail started.
-    virtual std::vector<store::WebTabRow> WebTabRows() const { return {}; }
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
     virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
     }
@@ -101,9 +94,6 @@ public:
     virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
     // The selected tab's browser; null when no tab is selected or its browser was never made.
     virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
-    // What carries out the choices of the web controls' and the content view's menus; null:
-    // nothing does.
-    virtual reading::WebMenuPort* webMenu() { return nullptr; }
 };
 
 // The compose window.

@@ -17,6 +17,7 @@
 #include "reading/widgets/ContentView.h"
 #include "reading/widgets/WebIconEvents.h"
 #include "reading/widgets/WebTabStrip.h"
+#include "store/FolderTreeBuild.h"
 
 namespace reading {
 
@@ -35,8 +36,8 @@ public:
     void UpdateUrlHistory(frame::MainWindowPort& main, int operation, const std::string& text) override;
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
     void StopWebWorkers() override;
-    std::vector<store::WebTabRow> WebTabRows() const override;
-    reading::WebMenuPort* webMenu() override { return this; }
+    // The web-mail tabs as the folder tree's rows show them; none before web mail started.
+    std::vector<store::WebTabRow> WebTabRows() const;
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
     // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
     void NavigateFirstWebTab(frame::MainWindowPort& main, const std::string& url) override;

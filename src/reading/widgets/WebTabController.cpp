@@ -3,8 +3,19 @@
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
 #include "reading/widgets/ReadingService.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace reading {
+
+WebTabController::WebTabController(ReadingService* reading, store::FolderTreeController& tree)
+    : m_reading(reading), m_tree(tree) {
+    if (m_reading)
+        m_tree.SetWebTabRows([reading] { return reading->WebTabRows(); });
+}
+
+WebTabController::~WebTabController() {
+    m_tree.SetWebTabRows({});
+}
 
 WebTabStrip* WebTabController::Strip() const {
     return m_reading ? m_reading->webTabs() : nullptr;

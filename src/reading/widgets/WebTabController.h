@@ -7,6 +7,10 @@
 
 #include "frame/CommandTable.h"
 
+namespace store {
+class FolderTreeController;
+} // namespace store
+
 namespace reading {
 
 class ReadingService;
@@ -14,14 +18,17 @@ class WebTabStrip;
 
 class WebTabController : public frame::CommandOwner {
 public:
-    // Without a reading side (null) the commands do nothing.
-    explicit WebTabController(ReadingService* reading) : m_reading(reading) {}
+    // The tabs' rows go into `tree` while the controller lives. Without a reading side (null)
+    // the commands do nothing and the tree shows no tabs.
+    WebTabController(ReadingService* reading, store::FolderTreeController& tree);
+    ~WebTabController() override;
     void RegisterCommands(frame::CommandTable& table) override;
 
 private:
     // The strip, looked up when a command runs: it is made after the controllers.
     WebTabStrip* Strip() const;
     ReadingService* m_reading;
+    store::FolderTreeController& m_tree;
 };
 
 } // namespace reading
