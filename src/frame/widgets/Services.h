@@ -9,11 +9,6 @@
 
 class QWidget;
 
-namespace addressbook {
-struct CAddressEntry;
-struct GroupMember;
-} // namespace addressbook
-
 namespace store {
 class FolderTreeController;
 } // namespace store

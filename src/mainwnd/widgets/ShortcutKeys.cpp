@@ -22,8 +22,8 @@ void ShortcutKeys::RegisterCommands(frame::CommandTable& table) {
         if (control)
             control->setFocus(Qt::TabFocusReason);
     };
-    // The web tabs are the reading side's (their keys are its command rows); a window without it
-    // leaves these keys doing nothing.
+    // The selected web tab's browser and the typed address are the reading side's; a window
+    // without it leaves these keys doing nothing.
     auto web = [this](auto step) {
         return [this, step] {
             if (frame::ReadingServices* reading = m_window.services().reading)
