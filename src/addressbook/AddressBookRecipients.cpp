@@ -15,13 +15,6 @@
 namespace addressbook {
 namespace {
 
-// A name taken from an address field without the double quotes that kept it together.
-std::string UnquotedName(const std::string& name) {
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        return name.substr(1, name.size() - 2);
-    return name;
-}
-
 // A group list's row: its file is a ".txt" file.
 bool IsGroupListFile(const std::string& path) {
     std::error_code ec;

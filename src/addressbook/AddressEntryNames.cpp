@@ -43,4 +43,10 @@ std::string SwapNameOrder(std::string_view name) {
     return std::string(name);
 }
 
+std::string UnquotedName(const std::string& name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
 } // namespace addressbook

@@ -15,6 +15,8 @@ bool HasAddressSpecials(std::string_view name);
 // when it holds one of those characters or a double quote and is not a quoted string already
 // (common::QuoteName); otherwise as it is.
 std::string QuoteDisplayName(std::string_view name);
+// A name taken from an address field without the double quotes that kept it together.
+std::string UnquotedName(const std::string& name);
 
 // The two parts of a personal name swapped around its first separator (blank, comma, full stop or
 // full-width blank; separators that follow it are skipped): "Yamada Taro" gives "Taro Yamada",

@@ -128,12 +128,9 @@ int CVelmarquistApp::InitInstance() {
     compose::ComposeService composeService;
     addressbook::AddressBookService addressBookService;
     // "送信" on the broadcast page mails through the send worker, asking passwords as sending does.
-    addressBookService.SetSenderFactory([](frame::RunContext& run,
+    addressBookService.SetSenderFactory([](frame::RunContext& run, frame::ComposeHost& compose,
                                            QObject* parent) -> addressbook::BroadcastSender* {
-        frame::MainWindow* main = frame::FindMainWindow();
-        if (!main)
-            return nullptr;
-        return new addressbook::BroadcastWorkerSender(run, main->areas().compose.sendServerHost(), parent);
+        return new addressbook::BroadcastWorkerSender(run, compose.sendServerHost(), parent);
     });
     // A broadcast body saved in the compose window is chosen and shown on the broadcast page.
     composeService.windowOptions.broadcastBodySaved = [&addressBookService](const std::string& file, bool) {
@@ -149,7 +146,7 @@ int CVelmarquistApp::InitInstance() {
                         &transportService};
     AddAddressDialogs(options.services);
     options.profile = &profile;
-    options.controllers = WindowControllers();
+    options.controllers = WindowControllers(&readingService);
 
     std::unique_ptr<frame::MainWindow> window = frame::MakeMainWindow(options);
     frame::MainWindow& main = *window;

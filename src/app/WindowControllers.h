@@ -12,12 +12,14 @@
 #include "compose/widgets/ComposeLaunchController.h"
 #include "frame/widgets/StartOptions.h"
 #include "frame/widgets/WindowAreas.h"
+#include "mainwnd/widgets/ContextMenuController.h"
 #include "mainwnd/widgets/FavoritesController.h"
 #include "mainwnd/widgets/HelpController.h"
 #include "mainwnd/widgets/MailSaveController.h"
 #include "mainwnd/widgets/ShellCommandsController.h"
 #include "reading/widgets/MailDisplayController.h"
 #include "reading/widgets/PrintController.h"
+#include "reading/widgets/ReadingService.h"
 #include "reading/widgets/SmimeController.h"
 #include "reading/widgets/WebPageInputController.h"
 #include "reading/widgets/WebTabController.h"
@@ -65,9 +67,26 @@ inline void AddAddressDialogs(frame::Services& services) {
     services.newRecipientsConfirm = addressbook::CToConfirm::Make;
 }
 
-// The controllers of the subsystems above the window that the window makes at its start; the
-// tests that start a whole window take the same list.
-inline std::vector<frame::ControllerFactory> WindowControllers() {
+// The web-mail tabs' commands and keys and the page input work on the reading side's tab strip;
+// without a reading side (null) they do nothing.
+inline std::vector<frame::ControllerFactory> WebMailControllers(reading::ReadingService* reading) {
+    std::vector<frame::ControllerFactory> controllers;
+    // The reading side carries out what the web controls' and the content view's menus chose.
+    controllers.push_back([reading](frame::ControllerWiring& wiring) -> std::unique_ptr<frame::CommandOwner> {
+        if (reading && wiring.areas.contextMenus)
+            wiring.areas.contextMenus->SetWebMenuPort(reading);
+        return std::make_unique<reading::WebTabController>(reading, wiring.areas.tree);
+    });
+    controllers.push_back([reading](frame::RunContext& run,
+                                    frame::MainWindowPort& port) -> std::unique_ptr<frame::CommandOwner> {
+        return std::make_unique<reading::WebPageInputController>(run, port, reading);
+    });
+    return controllers;
+}
+
+// The controllers of the subsystems above the window that the window makes at its start, the
+// web-mail ones on `reading`; the tests that start a whole window take the same list.
+inline std::vector<frame::ControllerFactory> WindowControllers(reading::ReadingService* reading = nullptr) {
     std::vector<frame::ControllerFactory> controllers;
     controllers.push_back(addressbook::AddressBookController::Make);
     controllers.push_back(addressbook::AddressImportController::Make);
@@ -78,8 +97,8 @@ inline std::vector<frame::ControllerFactory> WindowControllers() {
     controllers.push_back(reading::MailDisplayController::Make);
     controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(reading::PrintController::Make);
-    controllers.push_back(reading::WebTabController::Make);
-    controllers.push_back(reading::WebPageInputController::Make);
+    for (frame::ControllerFactory& factory : WebMailControllers(reading))
+        controllers.push_back(std::move(factory));
     controllers.push_back(SetupControllerFactory());
     controllers.push_back(settings::ForeignImportController::Make);
     controllers.push_back(settings::OtherProgramMailController::Make);

@@ -76,7 +76,7 @@ protected:
             platform::Utf8ToCp932("一郎,one@example.jp\r\n二郎,refused@example.jp\r\n"
                                   "三郎,three@example.jp\r\n")));
 
-        service.SetSenderFactory([this](frame::RunContext& run, QObject* parent) {
+        service.SetSenderFactory([this](frame::RunContext& run, frame::ComposeHost&, QObject* parent) {
             return static_cast<addressbook::BroadcastSender*>(
                 new addressbook::BroadcastWorkerSender(run, host, parent));
         });

@@ -80,7 +80,7 @@ protected:
         frame::StartOptions options;
         options.dataFolder = dir / "data";
         options.services.reading = &service;
-        options.controllers = app::WindowControllers();
+        options.controllers = app::WindowControllers(&service);
         main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->widget().resize(1000, 700);

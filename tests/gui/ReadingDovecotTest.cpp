@@ -170,7 +170,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = dir / "data";
         options.services.reading = &service;
-        options.controllers = app::WindowControllers();
+        options.controllers = app::WindowControllers(&service);
         main = frame::MakeMainWindow(options);
         ASSERT_TRUE(main->OnInitDialog());
         prompts.answerQuestion = [](const std::string&) { return true; };

@@ -65,7 +65,7 @@ protected:
         options.dataFolder = dir / "data";
         options.prompts = &prompts;
         options.services.reading = &service;
-        options.controllers = app::WindowControllers();
+        options.controllers = app::WindowControllers(&service);
         main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         main->widget().resize(1000, 700);

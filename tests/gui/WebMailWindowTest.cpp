@@ -70,7 +70,7 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     options.prompts = &prompts;
     options.offerPresetAccount = false;
     options.services.reading = &service;
-    options.controllers = app::WindowControllers();
+    options.controllers = app::WindowControllers(&service);
     std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
     ASSERT_TRUE(main->OnInitDialog());
     main->widget().resize(1000, 700);

@@ -72,7 +72,7 @@ TEST(WebPageInputWindowTest, SignaturesTabAndTheAddressWindowFillTheSelectedPage
     options.prompts = &prompts;
     options.offerPresetAccount = false;
     options.services.reading = &service;
-    options.controllers = app::WindowControllers();
+    options.controllers = app::WindowControllers(&service);
     app::AddAddressDialogs(options.services);
     std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
     ASSERT_TRUE(main->OnInitDialog());

@@ -25,7 +25,7 @@ public:
     frame::Services services() { return {this, this, this, this}; }
 
     // Reading: the content view and the property sheets asked for.
-    void StartWebMail(frame::MainWindowPort&) override {}
+    void StartWebMail(frame::RunContext&, frame::MainWindowPort&, store::FolderTreeController&) override {}
     void ShowCurrentWebTab(frame::MainWindowPort&, bool) override {}
     void UpdateUrlHistory(frame::MainWindowPort&, int, const std::string&) override {}
     void CloseAllViewers(frame::MainWindowPort&) override {}
@@ -107,15 +107,9 @@ public:
     std::vector<common::SendItemRecord> opened;
     bool keepOpen = false; // the user keeps an open compose window when asked to close it
 
-    // Address book: the address-list window answers with `addressWindowResult`.
+    // Address book: the broadcast page is never made.
     void InitBroadcastPage(frame::MainWindow&) override {}
     void StopBroadcast(frame::MainWindow&) override {}
-    bool RunAddressListWindow(frame::RunContext&, frame::MainWindowPort&, AddressWindowResult& out) override {
-        out = addressWindowResult;
-        return true;
-    }
-
-    AddressWindowResult addressWindowResult;
 
     // Settings: the junk-mail pages are counted and answer `junkSettingsConfirmed`.
     bool OpenJunkSettings(frame::RunContext&, frame::MainWindowPort&) override {

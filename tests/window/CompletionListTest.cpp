@@ -16,6 +16,7 @@
 #include "addressbook/VCardFile.h"
 #include "compose/widgets/CompletionField.h"
 #include "compose/widgets/CompletionListBox.h"
+#include "support/AddressBookCards.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -63,12 +64,7 @@ protected:
 
     void addEntry(const std::string& name, const std::string& address,
                   const addressbook::AddressEntryDefaults& defaults) {
-        addressbook::CAddressEntry entry;
-        addressbook::ResetAddressEntry(entry, defaults);
-        entry.state = addressbook::kEntryStateNew;
-        entry.recipientName = name;
-        entry.address = address;
-        ASSERT_EQ(addressbook::WriteVCardItem(entry, m_dir.path()), addressbook::VCardWriteResult::Written);
+        testsupport::WriteNewCard(m_dir.path(), defaults, name, address);
     }
 
     static std::vector<std::string> Items(const CListBoxEBX& list) {

@@ -86,7 +86,7 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
     options.services.reading = &reading;
     options.services.compose = &recording;
     options.services.addressBook = &recording;
-    options.controllers = app::WindowControllers();
+    options.controllers = app::WindowControllers(&reading);
     auto main = std::make_unique<mainwnd::CMain>(options);
     ASSERT_TRUE(main->OnInitDialog());
     const store::ListPane* inbox =
@@ -170,7 +170,7 @@ TEST(PropertySheetTest, AFolderRowShowsItsFolderPageAlone) {
     options.services.reading = &reading;
     options.services.compose = &recording;
     options.services.addressBook = &recording;
-    options.controllers = app::WindowControllers();
+    options.controllers = app::WindowControllers(&reading);
     auto main = std::make_unique<mainwnd::CMain>(options);
     ASSERT_TRUE(main->OnInitDialog());
     store::CTreeListCtrl* tree = main->folderTree();

@@ -79,7 +79,7 @@ struct Window {
         options.services.reading = &reading;
         options.services.compose = &recording;
         options.services.addressBook = &recording;
-        options.controllers = app::WindowControllers();
+        options.controllers = app::WindowControllers(&reading);
         main = std::make_unique<mainwnd::CMain>(options);
         EXPECT_TRUE(main->OnInitDialog());
         const store::ListPane* inbox =

@@ -37,7 +37,6 @@
 namespace addressbook {
 
 using addressbook::FileExistsWithTxtExt;
-using frame::AddressBookServices;
 
 namespace {
 
@@ -191,8 +190,8 @@ void AddressBookController::OnChangeItem() {
     const int row = selected.front();
     const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
     if (FileExistsWithTxtExt(path)) {
-        AddressBookServices::GroupEditRequest request;
-        request.mode = AddressBookServices::GroupEditMode::kRename;
+        AddressBookWindow::GroupEditRequest request;
+        request.mode = AddressBookWindow::GroupEditMode::kRename;
         request.path = path;
         if (!m_window.EditGroupList(request))
             return;
@@ -221,7 +220,7 @@ void AddressBookController::OnChangeItem() {
 }
 
 void AddressBookController::OnNewGroupList() {
-    AddressBookServices::GroupEditRequest request;
+    AddressBookWindow::GroupEditRequest request;
     request.severalSelected = m_port.SelectedRows(store::kAddressListId).size() > 1;
     if (!m_window.EditGroupList(request))
         return;
@@ -430,8 +429,8 @@ void AddressBookController::OnMakeGroupFromMail() {
     m_window.LoadMailHeader(m_port.GetRowFilePath(listId, row), header);
     const std::string subject =
         pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
-    AddressBookServices::GroupEditRequest request;
-    request.mode = AddressBookServices::GroupEditMode::kFromMail;
+    AddressBookWindow::GroupEditRequest request;
+    request.mode = AddressBookWindow::GroupEditMode::kFromMail;
     request.mail = &header;
     request.suggestedName = common::MakeMailFileName(subject, {}, "", "");
     if (!m_window.EditGroupList(request))
@@ -449,7 +448,7 @@ void AddressBookController::OnMakeGroupFromMail() {
 }
 
 void AddressBookController::OnShowAddressList() {
-    AddressBookServices::AddressWindowResult result;
+    AddressBookWindow::AddressWindowResult result;
     if (!m_window.RunAddressListWindow(result))
         return;
     // A forward or redirect needs the mail chosen in the window; with none it does nothing.

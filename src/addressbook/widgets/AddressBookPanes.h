@@ -10,6 +10,7 @@
 #include <string>
 
 #include "addressbook/AddressEntry.h"
+#include "addressbook/AddressPanes.h"
 #include "common/MailRecords.h"
 #include "store/ListRebuild.h"
 
@@ -83,8 +84,5 @@ bool WriteShownGroupList(frame::RunContext& run, frame::MainWindowPort& port);
 // Converts "meibo.txt" of the data folder into entries, then renames it "meibo.sav"; the list is
 // read again through `loadAddressList` (not while the run starts) and the outcome told.
 void ConvertLegacyMeibo(frame::RunContext& run, const std::function<void()>& loadAddressList);
-
-// A name taken from an address field without the double quotes that kept it together.
-std::string UnquotedName(const std::string& name);
 
 } // namespace addressbook

@@ -11,7 +11,6 @@
 #include "frame/widgets/WindowAreas.h"
 
 class QMainWindow;
-class QPoint;
 class QString;
 
 namespace frame {
@@ -39,8 +38,6 @@ public:
     virtual const std::string& statusLine() const = 0;
     // Fills the address list (1260) from the address book and tells the address-list controller.
     virtual void LoadAddressList() = 0;
-    // The window's right-click menu of a web page (`code` the page's kind) at a screen point.
-    virtual void OpenWebContextMenu(int code, int argument, const QPoint& globalPos) = 0;
 };
 
 // The window of a run.

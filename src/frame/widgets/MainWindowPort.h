@@ -15,6 +15,7 @@
 #include "frame/StatusPort.h"
 
 class QFont;
+class QPoint;
 class QWidget;
 
 namespace store {
@@ -48,6 +49,8 @@ public:
     virtual store::CTreeListCtrl* folderTree() const = 0;
     // The services of the subsystems above the window that the application filled in.
     virtual Services& services() = 0;
+    // The window's right-click menu of a web page (`code` the page's kind) at a screen point.
+    virtual void OpenWebContextMenu(int code, int argument, const QPoint& globalPos) = 0;
 };
 
 } // namespace frame

@@ -9,14 +9,9 @@
 
 class QWidget;
 
-namespace addressbook {
-struct CAddressEntry;
-struct GroupMember;
-} // namespace addressbook
-
-namespace reading {
-class WebMenuPort;
-} // namespace reading
+namespace store {
+class FolderTreeController;
+} // namespace store
 
 namespace transport {
 class TypedPasswords;
@@ -30,7 +25,6 @@ class TypedPasswords;
 #include "frame/widgets/MainWindowPort.h"
 #include "reading/AttachmentSaving.h"
 #include "reading/ItemProperties.h"
-#include "store/FolderTreeBuild.h"
 #include "transport/ReceiveHost.h"
 
 namespace frame {
@@ -42,8 +36,8 @@ class ComposeHost;
 class ReadingServices {
 public:
     virtual ~ReadingServices() = default;
-    // Starts the web-mail history, address combo and tab strip.
-    virtual void StartWebMail(MainWindowPort& main) = 0;
+    // Starts the web-mail history, address combo and tab strip; the tabs' rows are in `tree`.
+    virtual void StartWebMail(RunContext& run, MainWindowPort& main, store::FolderTreeController& tree) = 0;
     // Creates the selected web tab's browser and, with `navigate`, loads its page.
     virtual void ShowCurrentWebTab(MainWindowPort& main, bool navigate) = 0;
     // Operation 2 saves the web-mail history file.
@@ -56,8 +50,6 @@ public:
     virtual bool AreWebWorkersRunning() const = 0;
     // The window closes: the web-mail workers stop at their next step and start nothing more.
     virtual void StopWebWorkers() = 0;
-    // The web-mail tabs as the folder tree's rows show them; none before web mail started.
-    virtual std::vector<store::WebTabRow> WebTabRows() const { return {}; }
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
     virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
     }
@@ -91,23 +83,12 @@ public:
     enum class ContentEdit { kCopy, kSelectAll };
     virtual void EditContentView(MainWindowPort& /*main*/, ContentEdit /*edit*/) {}
 
-    // The web-mail tabs as the window's keys and menus reach them.
-    // Selects tab `tab` (-1: the last); nothing when there is no such tab or it is selected.
-    virtual void SelectWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
-    // The next tab (after the last the first) or the previous one (before the first the last).
-    virtual void SelectAdjacentWebTab(MainWindowPort& /*main*/, bool /*forward*/) {}
-    // Deletes tab `tab` (-1: the selected one) after asking; the first tab stays.
-    virtual void DeleteWebTab(MainWindowPort& /*main*/, int /*tab*/) {}
-    // The selected tab's page becomes the home page.
-    virtual void SetHomePosition(MainWindowPort& /*main*/) {}
+    // The web-mail tabs as the window's keys reach them.
     // The selected tab goes to the address typed into the address combo; false when nothing
     // took the address here, so the Enter key goes on to the combo itself.
     virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
     // The selected tab's browser; null when no tab is selected or its browser was never made.
     virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
-    // What carries out the choices of the web controls' and the content view's menus; null:
-    // nothing does.
-    virtual reading::WebMenuPort* webMenu() { return nullptr; }
 };
 
 // The compose window.
@@ -152,52 +133,6 @@ public:
     virtual void StopBroadcast(MainWindow& main) = 0;
     // The broadcast page's roster choice filled again (a folder became a roster or stopped).
     virtual void FillRosterCombo(MainWindow& /*main*/) {}
-    // The editors of the address book; each answers true on OK.
-    // The entry dialog on `entry` (a new one with empty fields, or the entry read from its file).
-    // Each save of the dialog goes through `write`, the main window's writer of the entry file and
-    // its row, so a failed write keeps the dialog open; after OK `entry` is the entry last written.
-    using AddressEntryWriter = std::function<bool(addressbook::CAddressEntry& entry)>;
-    virtual bool EditAddressEntry(RunContext& /*run*/, MainWindowPort& /*port*/,
-                                  addressbook::CAddressEntry& /*entry*/, bool /*isNew*/,
-                                  const AddressEntryWriter& /*write*/) {
-        return false;
-    }
-    // The entry dialog on member `row` of a group list's `members`; on OK `member` holds the
-    // address and name typed (an address another member has is refused); the caller writes the
-    // group.
-    virtual bool EditGroupMember(RunContext& /*run*/, MainWindowPort& /*port*/,
-                                 const std::vector<addressbook::GroupMember>& /*members*/, int /*row*/,
-                                 addressbook::GroupMember& /*member*/) {
-        return false;
-    }
-    // The group dialog; on OK it has written the group file and set `path` to it.
-    enum class GroupEditMode { kNew, kRename, kFromMail };
-    struct GroupEditRequest {
-        GroupEditMode mode = GroupEditMode::kNew;
-        std::string path;                          // rename: the group's file; after OK: the file written
-        bool severalSelected = false;              // new: several address-list rows are selected
-        std::string suggestedName;                 // from a mail: the name made from its subject
-        const common::CMailHeader* mail = nullptr; // from a mail: its participants
-    };
-    virtual bool EditGroupList(RunContext& /*run*/, MainWindowPort& /*port*/, GroupEditRequest& /*request*/) {
-        return false;
-    }
-    // The members dialog of a group list (adding, or changing with `change`); it writes the file.
-    virtual bool EditGroupMembers(RunContext& /*run*/, MainWindowPort& /*port*/, const std::string& /*path*/,
-                                  bool /*change*/) {
-        return false;
-    }
-    // The address-list window; on OK the mode to open the compose window in (9: redirect the
-    // selected mail), the chosen recipients and account.
-    struct AddressWindowResult {
-        int mode = 4;
-        std::string to;
-        std::string account;
-    };
-    virtual bool RunAddressListWindow(RunContext& /*run*/, MainWindowPort& /*port*/,
-                                      AddressWindowResult& /*result*/) {
-        return false;
-    }
 };
 
 // The settings dialog and its pages.

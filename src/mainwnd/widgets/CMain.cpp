@@ -109,10 +109,6 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     store::FolderTreeController::WindowSteps treeSteps;
     treeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
     treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
-    treeSteps.webTabRows = [this] {
-        return m_options.services.reading ? m_options.services.reading->WebTabRows()
-                                          : std::vector<store::WebTabRow>();
-    };
     treeSteps.showRowMenu = [this](int id, int level, const std::string& column4, const QPoint& at) {
         return m_contextMenus->ShowFolderTreeMenu(id, level, column4, at);
     };
@@ -148,9 +144,6 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
                                          *m_transfer, *m_folderDialogs, *m_trash, *m_delete, *m_marks,
                                          *m_navigation, *m_windowLayout, *m_composeSide});
     m_areas->contextMenus = m_contextMenus.get();
-    // The reading side carries out what the web controls' and the content view's menus chose.
-    if (m_options.services.reading)
-        m_contextMenus->SetWebMenuPort(m_options.services.reading->webMenu());
     frame::ControllerWiring wiring{m_run, *this, *m_areas};
     for (const frame::ControllerFactory& make : m_options.controllers) {
         std::unique_ptr<frame::CommandOwner> controller = make(wiring);

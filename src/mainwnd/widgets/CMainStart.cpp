@@ -112,7 +112,7 @@ bool CMain::OnInitDialog() {
     LoadAllPaneSettings();
     // 1632: the web-mail view is in the tree.
     if (m_run.settings.displayItems.IsTreeItemShown(1632) && m_options.services.reading)
-        m_options.services.reading->StartWebMail(*this);
+        m_options.services.reading->StartWebMail(m_run, *this, *m_tree);
     RebuildFolderTree();
     if ((m_run.settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
         // Ends the run without saving: startupUnfinished is still set.

@@ -22,31 +22,14 @@ void ShortcutKeys::RegisterCommands(frame::CommandTable& table) {
         if (control)
             control->setFocus(Qt::TabFocusReason);
     };
-    // The web tabs are the reading side's; a window without it leaves these keys doing nothing.
+    // The selected web tab's browser and the typed address are the reading side's; a window
+    // without it leaves these keys doing nothing.
     auto web = [this](auto step) {
         return [this, step] {
             if (frame::ReadingServices* reading = m_window.services().reading)
                 step(*reading);
         };
     };
-    table.Add(kKeySetHomePosition, "keys",
-              web([this](frame::ReadingServices& reading) { reading.SetHomePosition(m_window); }));
-    frame::CommandRow tabs;
-    tabs.id = kKeySelectWebTab;
-    tabs.lastId = kKeySelectLastWebTab;
-    tabs.owner = "keys";
-    tabs.handler = [this](int id) {
-        if (frame::ReadingServices* reading = m_window.services().reading)
-            reading->SelectWebTab(m_window, id == kKeySelectLastWebTab ? -1 : id - kKeySelectWebTab);
-    };
-    table.Add(std::move(tabs));
-    table.Add(kKeyNextWebTab, "keys",
-              web([this](frame::ReadingServices& reading) { reading.SelectAdjacentWebTab(m_window, true); }));
-    table.Add(kKeyPrevWebTab, "keys", web([this](frame::ReadingServices& reading) {
-                  reading.SelectAdjacentWebTab(m_window, false);
-              }));
-    table.Add(kKeyDeleteWebTab, "keys",
-              web([this](frame::ReadingServices& reading) { reading.DeleteWebTab(m_window, -1); }));
     table.Add(kKeyFocusWebBrowser, "keys", web([this, focus](frame::ReadingServices& reading) {
                   focus(reading.GetCurrentWebBrowser(m_window));
               }));

@@ -17,8 +17,7 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
-#include "frame/widgets/MainWindow.h"
-#include "frame/widgets/WindowAreas.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "reading/WebHistoryFile.h"
 #include "reading/widgets/CFullSrcreen.h"
@@ -32,12 +31,11 @@
 
 namespace reading {
 
-void ReadingService::StartWebMail(frame::MainWindowPort& main) {
+void ReadingService::StartWebMail(frame::RunContext& run, frame::MainWindowPort& main,
+                                  store::FolderTreeController& tree) {
     m_main = &main;
-    auto* window = dynamic_cast<frame::MainWindow*>(&main);
-    if (m_webTabs || !window)
+    if (m_webTabs)
         return;
-    frame::RunContext& run = window->run();
     WebTabStripParts parts;
     parts.tabs = qobject_cast<QTabBar*>(main.Control(mainwnd::kWebTabs));
     parts.combo = qobject_cast<QComboBox*>(main.Control(mainwnd::kWebAddressCombo));
@@ -52,9 +50,9 @@ void ReadingService::StartWebMail(frame::MainWindowPort& main) {
     parts.showStatus = [&main](const std::string& text) { main.SetStatusLine(text); };
     parts.webViewShown = [&run] { return run.view.viewKind == store::kViewWebMail; };
     parts.inTray = [&run] { return run.flags.inTray != 0; };
-    parts.selectTreeRow = [window](int tab) { window->areas().tree.SelectWebMailTreeRow(tab); };
-    parts.setTreeRowState = [window](int tab, store::TreeRowState state) {
-        window->areas().tree.SetWebTabRowState(tab, state);
+    parts.selectTreeRow = [&tree](int tab) { tree.SelectWebMailTreeRow(tab); };
+    parts.setTreeRowState = [&tree](int tab, store::TreeRowState state) {
+        tree.SetWebTabRowState(tab, state);
     };
     parts.rebuildTree = [&main] {
         main.LoadMailFolders(2);
@@ -102,11 +100,6 @@ std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
     return rows;
 }
 
-IWebTabStrip* FindWebTabStrip(frame::MainWindowPort& main) {
-    auto* service = dynamic_cast<ReadingService*>(main.services().reading);
-    return service ? service->webTabs() : nullptr;
-}
-
 void ReadingService::AttachContentView(frame::MainWindowPort& main, QWidget* place, PageLoaded loaded) {
     m_main = &main;
     if (m_content || !place)
@@ -117,13 +110,11 @@ void ReadingService::AttachContentView(frame::MainWindowPort& main, QWidget* pla
         layout->addWidget(m_content);
     // The page's right click opens the window's own menu (copy, select all, properties), not the
     // browser's.
-    if (auto* window = dynamic_cast<frame::MainWindow*>(&main)) {
-        MailView* view = m_content->view();
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(view, &QWidget::customContextMenuRequested, view, [window, view](const QPoint& at) {
-            window->OpenWebContextMenu(reading::kWebMenuContentView, 0, view->mapToGlobal(at));
-        });
-    }
+    MailView* view = m_content->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [&main, view](const QPoint& at) {
+        main.OpenWebContextMenu(reading::kWebMenuContentView, 0, view->mapToGlobal(at));
+    });
     QObject::connect(
         m_content, &ContentView::loadFinished, m_content, [loaded = std::move(loaded)](const QUrl& location) {
             if (loaded)
@@ -226,26 +217,6 @@ void ReadingService::NavigateFirstWebTab(frame::MainWindowPort&, const std::stri
         return;
     m_webTabs->SelectWebTab(0);
     m_webTabs->NavigateCurrentTab(url);
-}
-
-void ReadingService::SelectWebTab(frame::MainWindowPort&, int tab) {
-    if (m_webTabs)
-        m_webTabs->SelectWebTab(tab);
-}
-
-void ReadingService::SelectAdjacentWebTab(frame::MainWindowPort&, bool forward) {
-    if (m_webTabs)
-        m_webTabs->SelectAdjacentWebTab(forward);
-}
-
-void ReadingService::DeleteWebTab(frame::MainWindowPort&, int tab) {
-    if (m_webTabs)
-        m_webTabs->DeleteWebTab(tab);
-}
-
-void ReadingService::SetHomePosition(frame::MainWindowPort&) {
-    if (m_webTabs)
-        m_webTabs->SetHomePosition();
 }
 
 bool ReadingService::GoToTypedUrl(frame::MainWindowPort&) {

@@ -17,6 +17,7 @@
 #include "reading/widgets/ContentView.h"
 #include "reading/widgets/WebIconEvents.h"
 #include "reading/widgets/WebTabStrip.h"
+#include "store/FolderTreeBuild.h"
 
 namespace reading {
 
@@ -29,20 +30,17 @@ public:
 
     // The web-mail tabs: made at the start of a run whose tree shows web mail, from the history
     // file of the data folder, which the end of the run writes again.
-    void StartWebMail(frame::MainWindowPort& main) override;
+    void StartWebMail(frame::RunContext& run, frame::MainWindowPort& main,
+                      store::FolderTreeController& tree) override;
     void ShowCurrentWebTab(frame::MainWindowPort& main, bool navigate) override;
     void UpdateUrlHistory(frame::MainWindowPort& main, int operation, const std::string& text) override;
     bool AreWebWorkersRunning() const override { return m_webTabs && m_webTabs->IsBusy(); }
     void StopWebWorkers() override;
-    std::vector<store::WebTabRow> WebTabRows() const override;
-    reading::WebMenuPort* webMenu() override { return this; }
+    // The web-mail tabs as the folder tree's rows show them; none before web mail started.
+    std::vector<store::WebTabRow> WebTabRows() const;
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
     // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
     void NavigateFirstWebTab(frame::MainWindowPort& main, const std::string& url) override;
-    void SelectWebTab(frame::MainWindowPort& main, int tab) override;
-    void SelectAdjacentWebTab(frame::MainWindowPort& main, bool forward) override;
-    void DeleteWebTab(frame::MainWindowPort& main, int tab) override;
-    void SetHomePosition(frame::MainWindowPort& main) override;
     bool GoToTypedUrl(frame::MainWindowPort& main) override;
     QWidget* GetCurrentWebBrowser(frame::MainWindowPort& main) override;
     // What the web controls' and the content view's menus chose.

@@ -9,6 +9,7 @@
 #include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
 #include "reading/WebTabModel.h"
+#include "reading/widgets/ReadingService.h"
 
 namespace reading {
 
@@ -29,16 +30,11 @@ QString PageText(const std::string& text) {
 } // namespace
 
 WebPageInputController::WebPageInputController(frame::RunContext& run, frame::MainWindowPort& port,
-                                               QObject* parent)
-    : QObject(parent), m_run(run), m_port(port) {}
-
-std::unique_ptr<frame::CommandOwner> WebPageInputController::Make(frame::RunContext& run,
-                                                                  frame::MainWindowPort& port) {
-    return std::make_unique<WebPageInputController>(run, port);
-}
+                                               ReadingService* reading, QObject* parent)
+    : QObject(parent), m_run(run), m_port(port), m_reading(reading) {}
 
 IWebTabStrip* WebPageInputController::Strip() const {
-    return FindWebTabStrip(m_port);
+    return m_reading ? m_reading->webTabs() : nullptr;
 }
 
 WebPageInputController::~WebPageInputController() {

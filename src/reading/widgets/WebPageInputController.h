@@ -22,11 +22,14 @@ class AddressPicker;
 
 namespace reading {
 
+class ReadingService;
+
 class WebPageInputController : public QObject, public frame::CommandOwner {
     Q_OBJECT
 public:
-    WebPageInputController(frame::RunContext& run, frame::MainWindowPort& port, QObject* parent = nullptr);
-    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+    // Without a reading side (null) there is no page to type into.
+    WebPageInputController(frame::RunContext& run, frame::MainWindowPort& port, ReadingService* reading,
+                           QObject* parent = nullptr);
     ~WebPageInputController() override;
 
     void RegisterCommands(frame::CommandTable& table) override;
@@ -48,13 +51,15 @@ public:
     bool typing() const { return m_typing && m_typing->running(); }
 
 private:
-    // The window's tab strip, looked up when a command runs: it is made after the controllers.
+    // The reading side's tab strip, looked up when a command runs: it is made after the
+    // controllers.
     IWebTabStrip* Strip() const;
     IWebTabPage* SelectedPage() const;
     std::string SignatureText(int n) const;
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_port;
+    ReadingService* m_reading;
     QPointer<WebLoginTyping> m_typing;
     QPointer<QWidget> m_addressWindow;
 };

@@ -1,18 +1,24 @@
 #include "reading/widgets/WebTabController.h"
 
-#include "frame/widgets/Services.h"
 #include "mainwnd/ControlIds.h"
+#include "mainwnd/KeyCommandIds.h"
 #include "reading/widgets/ReadingService.h"
+#include "store/widgets/FolderTreeController.h"
 
 namespace reading {
 
-std::unique_ptr<frame::CommandOwner> WebTabController::Make(frame::RunContext&, frame::MainWindowPort& port) {
-    return std::make_unique<WebTabController>(port);
+WebTabController::WebTabController(ReadingService* reading, store::FolderTreeController& tree)
+    : m_reading(reading), m_tree(tree) {
+    if (m_reading)
+        m_tree.SetWebTabRows([reading] { return reading->WebTabRows(); });
+}
+
+WebTabController::~WebTabController() {
+    m_tree.SetWebTabRows({});
 }
 
 WebTabStrip* WebTabController::Strip() const {
-    auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
-    return service ? service->webTabs() : nullptr;
+    return m_reading ? m_reading->webTabs() : nullptr;
 }
 
 void WebTabController::RegisterCommands(frame::CommandTable& table) {
@@ -22,10 +28,10 @@ void WebTabController::RegisterCommands(frame::CommandTable& table) {
         {mainwnd::kWebForward, &WebTabStrip::OnWebForward},
         {mainwnd::kWebReload, &WebTabStrip::OnReloadWebTab},
         {mainwnd::kWebAddTab, &WebTabStrip::OnAddWebTab},
+        {mainwnd::kKeySetHomePosition, &WebTabStrip::SetHomePosition},
     };
     table.Add(mainwnd::kWebHistory, "WebTabController", [this] {
-        auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
-        if (WebHistoryController* history = service ? service->webHistory() : nullptr)
+        if (WebHistoryController* history = m_reading ? m_reading->webHistory() : nullptr)
             history->OnEditUrlHistory();
     });
     for (const auto& [id, handler] : commands)
@@ -33,6 +39,27 @@ void WebTabController::RegisterCommands(frame::CommandTable& table) {
             if (WebTabStrip* strip = Strip())
                 (strip->*handler)();
         });
+    // The keys of the tabs: one tab by its number (the last key: the last tab), the next or the
+    // previous one, and deleting the selected one.
+    frame::CommandRow tabs;
+    tabs.id = mainwnd::kKeySelectWebTab;
+    tabs.lastId = mainwnd::kKeySelectLastWebTab;
+    tabs.owner = "WebTabController";
+    tabs.handler = [this](int id) {
+        if (WebTabStrip* strip = Strip())
+            strip->SelectWebTab(id == mainwnd::kKeySelectLastWebTab ? -1 : id - mainwnd::kKeySelectWebTab);
+    };
+    table.Add(std::move(tabs));
+    for (const auto& [id, forward] :
+         {std::pair{mainwnd::kKeyNextWebTab, true}, {mainwnd::kKeyPrevWebTab, false}})
+        table.Add(id, "WebTabController", [this, forward = forward] {
+            if (WebTabStrip* strip = Strip())
+                strip->SelectAdjacentWebTab(forward);
+        });
+    table.Add(mainwnd::kKeyDeleteWebTab, "WebTabController", [this] {
+        if (WebTabStrip* strip = Strip())
+            strip->DeleteWebTab(-1);
+    });
 }
 
 } // namespace reading

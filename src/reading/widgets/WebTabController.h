@@ -1,33 +1,34 @@
 #pragma once
 // The web-mail view's own commands: home, back, forward, reload, registering the page as a tab and
-// the history editor.
-// They work on the window's tab strip, made when the run starts web mail.
+// the history editor, and the keys that choose, delete and re-home the tabs.
+// They work on the reading side's tab strip, made when the run starts web mail.
 
 #include <memory>
 
 #include "frame/CommandTable.h"
 
-namespace frame {
-class MainWindowPort;
-} // namespace frame
-namespace frame {
-struct RunContext;
-} // namespace frame
+namespace store {
+class FolderTreeController;
+} // namespace store
 
 namespace reading {
 
+class ReadingService;
 class WebTabStrip;
 
 class WebTabController : public frame::CommandOwner {
 public:
-    explicit WebTabController(frame::MainWindowPort& port) : m_port(port) {}
-    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+    // The tabs' rows go into `tree` while the controller lives. Without a reading side (null)
+    // the commands do nothing and the tree shows no tabs.
+    WebTabController(ReadingService* reading, store::FolderTreeController& tree);
+    ~WebTabController() override;
     void RegisterCommands(frame::CommandTable& table) override;
 
 private:
     // The strip, looked up when a command runs: it is made after the controllers.
     WebTabStrip* Strip() const;
-    frame::MainWindowPort& m_port;
+    ReadingService* m_reading;
+    store::FolderTreeController& m_tree;
 };
 
 } // namespace reading

@@ -21,10 +21,6 @@ struct CUrlHistoryTable;
 struct CWebTabTable;
 } // namespace common
 
-namespace frame {
-class MainWindowPort;
-} // namespace frame
-
 namespace reading {
 
 class IWebTabEvents;
@@ -109,8 +105,5 @@ public:
     // True while background work of these parts still runs (the end of a run waits for it).
     virtual bool IsBusy() const = 0;
 };
-
-// The web-mail tab strip of a window; null when the window has none (web mail not in the tree).
-IWebTabStrip* FindWebTabStrip(frame::MainWindowPort& main);
 
 } // namespace reading

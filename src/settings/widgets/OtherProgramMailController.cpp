@@ -9,8 +9,8 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
-#include "frame/widgets/MainWindow.h"
 #include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/StartOptions.h"
 #include "frame/widgets/WindowAreas.h"
 #include "mainwnd/PopupCommands.h"
 #include "settings/ExternalMailImport.h"
@@ -59,10 +59,8 @@ OtherProgramMailController::~OtherProgramMailController() {
         m_tree->SetOtherProgramSteps({});
 }
 
-std::unique_ptr<frame::CommandOwner> OtherProgramMailController::Make(frame::RunContext& run,
-                                                                      frame::MainWindowPort& port) {
-    auto* window = dynamic_cast<frame::MainWindow*>(&port);
-    return std::make_unique<OtherProgramMailController>(run, port, window ? &window->areas().tree : nullptr);
+std::unique_ptr<frame::CommandOwner> OtherProgramMailController::Make(frame::ControllerWiring& wiring) {
+    return std::make_unique<OtherProgramMailController>(wiring.run, wiring.port, &wiring.areas.tree);
 }
 
 void OtherProgramMailController::RegisterCommands(frame::CommandTable& table) {

@@ -16,10 +16,9 @@
 #include "settings/OtherProgramFolderView.h"
 
 namespace frame {
+struct ControllerWiring;
 class MainWindowPort;
 class ProgressWindow;
-} // namespace frame
-namespace frame {
 struct RunContext;
 } // namespace frame
 
@@ -35,7 +34,8 @@ public:
     OtherProgramMailController(frame::RunContext& run, frame::MainWindowPort& port,
                                store::FolderTreeController* tree);
     ~OtherProgramMailController() override;
-    static std::unique_ptr<frame::CommandOwner> Make(frame::RunContext& run, frame::MainWindowPort& port);
+    // Made with the window's folder tree.
+    static std::unique_ptr<frame::CommandOwner> Make(frame::ControllerWiring& wiring);
 
     void RegisterCommands(frame::CommandTable& table) override;
 

@@ -102,8 +102,8 @@ void FolderTreeController::RebuildFolderTree(bool keepState, int listRebuildReas
         settings::AddOtherProgramTree(tree, input);
     };
     // The web-mail tabs come with web mail.
-    if (m_steps.webTabRows)
-        source.webTabs = m_steps.webTabRows();
+    if (m_webTabRows)
+        source.webTabs = m_webTabRows();
     store::RebuildFolderTree(*m_control, source, keepState);
     m_control->setFont(font);
     RefreshTreeCounts();

@@ -43,8 +43,6 @@ public:
         std::function<void(int account)> receiveAccount;
         // The shown list's total text is dropped before another list opens.
         std::function<void()> forgetListTotal;
-        // The web-mail tabs as their rows show them (none when unset).
-        std::function<std::vector<WebTabRow>()> webTabRows;
         // The menu of a row (its id, level and hidden fifth column) at a point: the chosen
         // command, 0 when none; unset: no menu.
         std::function<int(int id, int level, const std::string& column4, const QPoint& at)> showRowMenu;
@@ -69,6 +67,9 @@ public:
     // Set by the part that reads the other program's store; empty steps: its rows open an empty
     // list and take no drop.
     void SetOtherProgramSteps(OtherProgramSteps steps) { m_otherProgram = std::move(steps); }
+    // Set by the web-mail side: the tabs as their rows show them; unset: no tab rows.
+    using WebTabRowsFn = std::function<std::vector<WebTabRow>()>;
+    void SetWebTabRows(WebTabRowsFn rows) { m_webTabRows = std::move(rows); }
     // The control; null before it is made and after its parent is gone.
     CTreeListCtrl* control() const;
     void FitFolderTreeColumns();
@@ -129,6 +130,7 @@ private:
     TransferController& m_transfer;
     WindowSteps m_steps;
     OtherProgramSteps m_otherProgram;
+    WebTabRowsFn m_webTabRows;
     QPointer<CTreeListCtrl> m_control; // a child of the window's client area
     std::unique_ptr<TreeRowContext> m_rowContext;
     settings::BackupViewState m_backupView; // the backup month's list file last loaded

@@ -9,7 +9,7 @@
 
 #include "common/AppSettings.h"
 #include "frame/UserPrompts.h"
-#include "frame/widgets/MainWindow.h"
+#include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/ControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListFileResult.h"
@@ -44,8 +44,9 @@ bool HasJunkSender(const store::ListRows& rows, const std::string& address) {
 
 } // namespace
 
-JunkController::JunkController(frame::RunContext& run, frame::MainWindowPort& window)
-    : m_run(run), m_window(window) {}
+JunkController::JunkController(frame::RunContext& run, frame::MainWindowPort& window,
+                               store::FolderDialogsController& folderDialogs)
+    : m_run(run), m_window(window), m_folderDialogs(folderDialogs) {}
 
 void JunkController::RegisterCommands(frame::CommandTable& table) {
     table.Add(mainwnd::kCmdAddSenderToJunkList, "junk", [this] { OnAddSenderToJunkList(); });
@@ -171,8 +172,7 @@ void JunkController::OnCustomizeJunkList() {
 
 void JunkController::OnCustomizeFolder(int listId, int page) {
     lastCustomizeRequest = {listId, page};
-    if (auto* window = dynamic_cast<frame::MainWindow*>(&m_window))
-        window->areas().folderDialogs.CustomizeFolder(listId, kJunkSenderListName);
+    m_folderDialogs.CustomizeFolder(listId, kJunkSenderListName);
 }
 
 } // namespace transport

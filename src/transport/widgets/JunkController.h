@@ -11,11 +11,17 @@
 #include "frame/widgets/MainWindowPort.h"
 #include "transport/JunkRules.h"
 
+namespace store {
+class FolderDialogsController;
+} // namespace store
+
 namespace transport {
 
 class JunkController : public frame::CommandOwner {
 public:
-    JunkController(frame::RunContext& run, frame::MainWindowPort& window);
+    // `folderDialogs` customises the junk-sender list.
+    JunkController(frame::RunContext& run, frame::MainWindowPort& window,
+                   store::FolderDialogsController& folderDialogs);
 
     void RegisterCommands(frame::CommandTable& table) override;
 
@@ -41,6 +47,7 @@ private:
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_window;
+    store::FolderDialogsController& m_folderDialogs;
 };
 
 } // namespace transport

@@ -1,5 +1,6 @@
 #include "transport/widgets/TransportControllers.h"
 
+#include "frame/widgets/WindowAreas.h"
 #include "transport/widgets/FtpController.h"
 #include "transport/widgets/JunkController.h"
 #include "transport/widgets/RemoteController.h"
@@ -19,7 +20,11 @@ template <typename Controller> ControllerFactory FactoryOf() {
 } // namespace
 
 std::vector<ControllerFactory> TransportControllers() {
-    return {FactoryOf<JunkController>(), FactoryOf<SortingController>(), FactoryOf<RemoteController>(),
+    // The junk-sender list is customised in the window's folder dialogs.
+    ControllerFactory junk = [](frame::ControllerWiring& wiring) -> std::unique_ptr<frame::CommandOwner> {
+        return std::make_unique<JunkController>(wiring.run, wiring.port, wiring.areas.folderDialogs);
+    };
+    return {std::move(junk), FactoryOf<SortingController>(), FactoryOf<RemoteController>(),
             FactoryOf<FtpController>(), FactoryOf<ServerController>()};
 }
 

@@ -14,6 +14,7 @@
 #include "common/DisplayItems.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
+#include "support/AddressBookCards.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -52,13 +53,7 @@ protected:
 
     // An entry card written into the book; its file name.
     std::string WriteEntry(const std::string& name, const std::string& mail, const fs::path& folder) {
-        addressbook::CAddressEntry entry;
-        addressbook::ResetAddressEntry(entry, kDefaults);
-        entry.state = addressbook::kEntryStateNew;
-        entry.recipientName = name;
-        entry.address = mail;
-        EXPECT_EQ(addressbook::WriteVCardItem(entry, folder), addressbook::VCardWriteResult::Written);
-        return fs::path(entry.path).filename().string();
+        return fs::path(testsupport::WriteNewCard(folder, kDefaults, name, mail).path).filename().string();
     }
 
     TempDir m_book;

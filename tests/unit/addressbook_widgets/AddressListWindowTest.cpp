@@ -24,6 +24,7 @@
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressBookService.h"
+#include "addressbook/widgets/AddressBookWindow.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
 #include "common/TextUtil.h"
 #include "frame/widgets/MainWindow.h"
@@ -153,8 +154,8 @@ TEST_F(AddressListWindowTest, NewMailToTwoEntriesAndAGroupGivesFiveAddressesAndT
         QTest::mouseClick(window.button(CToumeiMeibo::kCmdNewMail), Qt::LeftButton);
         return window.result();
     };
-    frame::AddressBookServices::AddressWindowResult result;
-    ASSERT_TRUE(service.RunAddressListWindow(main->run(), *main, result));
+    addressbook::AddressBookWindow::AddressWindowResult result;
+    ASSERT_TRUE(addressbook::AddressBookWindow(main->run(), *main).RunAddressListWindow(result));
     EXPECT_EQ(result.mode, 4);
     EXPECT_EQ(result.to, expected);
     EXPECT_EQ(result.account, firstAccount) << "the first chosen row's account";
@@ -172,7 +173,7 @@ TEST_F(AddressListWindowTest, NewMailToTwoEntriesAndAGroupGivesFiveAddressesAndT
     main->OnCommand(mainwnd::kBtnAddressBook);
     ASSERT_EQ(prompts.dialogs.size(), 2u);
     EXPECT_EQ(prompts.dialogs.back(), "addressbook::CToumeiMeibo");
-    EXPECT_FALSE(service.RunAddressListWindow(main->run(), *main, result));
+    EXPECT_FALSE(addressbook::AddressBookWindow(main->run(), *main).RunAddressListWindow(result));
 }
 
 TEST_F(AddressListWindowTest, AClickOnAGroupShowsItsMembersAndAnEntryOrTypingHidesThem) {

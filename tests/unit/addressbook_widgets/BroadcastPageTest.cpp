@@ -106,7 +106,7 @@ protected:
             platform::Utf8ToCp932(
                 "山田 花子,hanako@example.jp\r\n鈴木,suzuki@example.jp\r\n佐藤,sato@example.jp\r\n")));
 
-        service.SetSenderFactory([this](frame::RunContext&, QObject* parent) {
+        service.SetSenderFactory([this](frame::RunContext&, frame::ComposeHost&, QObject* parent) {
             sender = new FakeSender(parent);
             return sender;
         });

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTest>
 
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
+#include "addressbook/widgets/CToumeiMeibo.h"
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "compose/widgets/ComposeLaunchController.h"
@@ -15,6 +18,7 @@
 #include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/CurrentFolder.h"
+#include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
@@ -324,11 +328,24 @@ TEST_F(ComposeLaunchControllerTest, RedirectCopiesIntoThePendingFolderWithoutOve
     EXPECT_EQ(ReadFile(mail() / "Resv" / (title + ".eml")), "an earlier copy");
 
     // The address-list window's redirect goes the same way, with its recipients and account.
-    m_services.addressWindowResult = {9, "next@example.org", "home"};
+    prompts.answerDialog = [](QDialog& dialog) {
+        auto& window = dynamic_cast<addressbook::CToumeiMeibo&>(dialog);
+        window.show();
+        const store::ListPane& pane = window.addressPane();
+        const int mailColumn = pane.columns.ColumnOf(store::address::kMailAddress);
+        for (int row = 0; row < pane.rows.Count(); ++row)
+            if (pane.rows.Cell(row, mailColumn) == "ben@example.jp") {
+                store::CColorList* list = window.addressList();
+                const QRect rect = list->visualRect(list->model()->index(row, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+            }
+        QTest::mouseClick(window.button(addressbook::CToumeiMeibo::kCmdRedirect), Qt::LeftButton);
+        return window.result();
+    };
     main->OnCommand(kCmdShowAddressList);
     ASSERT_EQ(m_services.opened.size(), 2u);
     EXPECT_EQ(last().replyKind, 9);
-    EXPECT_EQ(last().to, "next@example.org");
+    EXPECT_EQ(last().to, "Ben <ben@example.jp>");
     EXPECT_EQ(last().accountIndex, 0);
     EXPECT_EQ(last().forward, (mail() / "Resv" / ("1" + title + ".eml")).string());
 

@@ -18,7 +18,6 @@
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 #include "transport/widgets/JunkController.h"
-#include "unit/transport_widgets/KeptController.h"
 
 using namespace mainwnd;
 using namespace frame;
@@ -55,7 +54,13 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         options.services = services;
-        options.controllers = {testsupport::KeptController(junk)};
+        options.controllers = {
+            [this](frame::ControllerWiring& wiring) -> std::unique_ptr<frame::CommandOwner> {
+                auto made = std::make_unique<transport::JunkController>(wiring.run, wiring.port,
+                                                                        wiring.areas.folderDialogs);
+                junk = made.get();
+                return made;
+            }};
         main = frame::MakeMainWindow(options);
         main->OnInitDialog();
         prompts.answerQuestion = [this](const std::string& text) {
