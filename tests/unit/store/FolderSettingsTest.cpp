@@ -296,7 +296,9 @@ TEST_F(FolderSettingsTest, ValuesWithLineBreaksStayOnOneLine) {
     EXPECT_EQ(back.forwarding.forwardTo, "");
     EXPECT_EQ(back.forwarding.ftp.host, "");
     EXPECT_EQ(back.forwarding.ftp.password, "pa\r\nss"); // sealed, so it keeps its line break
-    EXPECT_EQ(bytes.find("pa"), std::string::npos);
+    // The sealed text is random letters: look for the password itself and its halves on a line.
+    EXPECT_EQ(bytes.find("FtpPass=pa"), std::string::npos);
+    EXPECT_EQ(bytes.find("\r\nss"), std::string::npos);
 }
 
 TEST_F(FolderSettingsTest, PasswordIsNeverStoredInClear) {
