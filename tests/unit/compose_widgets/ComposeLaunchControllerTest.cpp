@@ -22,6 +22,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -126,7 +127,7 @@ protected:
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
         auto main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

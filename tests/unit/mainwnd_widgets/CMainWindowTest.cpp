@@ -20,6 +20,7 @@
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FolderTreeController.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -43,7 +44,7 @@ protected:
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->show();
         QCoreApplication::processEvents();
         return main;

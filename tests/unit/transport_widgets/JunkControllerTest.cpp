@@ -16,6 +16,7 @@
 #include "store/widgets/CCustmize.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/widgets/JunkController.h"
 #include "unit/transport_widgets/KeptController.h"
@@ -57,7 +58,7 @@ protected:
         options.services = services;
         options.controllers = {testsupport::KeptController(junk)};
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answer;
