@@ -164,9 +164,10 @@ def run_probe():
     """Asks every 50 ms; an answer counts for the stretch told last, and for a stretch of a
     rebuild (its name says "rebuild") only while the answer shows the rebuild's progress window:
     what the window does once the rebuild ended (the start's own end, the first page shown)
-    counts apart, as "... after it"."""
+    counts apart, as "... after it". The longest answer is told with its time into the stretch."""
     pid = None
     stretch = None
+    begun = 0.0
     times = {}
     while True:
         if select.select([sys.stdin], [], [], 0)[0]:
@@ -178,6 +179,7 @@ def run_probe():
                 pid = int(argument)
             elif command == "begin":
                 stretch = argument
+                begun = time.monotonic()
             elif command == "end":
                 stretch = None
             else:
@@ -191,12 +193,13 @@ def run_probe():
             except (GLib.GError, RuntimeError, LookupError, AttributeError):
                 pass
             name = stretch if "rebuild" not in stretch or rebuilding else stretch + ", after it"
-            times.setdefault(name, []).append(time.monotonic() - started)
+            times.setdefault(name, []).append((time.monotonic() - started, started - begun))
         time.sleep(max(0.0, PROBE_SECONDS - (time.monotonic() - started)))
     for stretch, taken in times.items():
         ordered = sorted(taken)
-        print("%-58s %4d answers, median %6.1f ms, max %6.1f ms"
-              % (stretch, len(ordered), 1000 * ordered[len(ordered) // 2], 1000 * ordered[-1]))
+        print("%-58s %4d answers, median %6.1f ms, max %6.1f ms (%.1f s in)"
+              % (stretch, len(ordered), 1000 * ordered[len(ordered) // 2][0], 1000 * ordered[-1][0],
+                 ordered[-1][1]))
     return 0
 
 
