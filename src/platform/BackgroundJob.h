@@ -1,5 +1,5 @@
 #pragma once
-// One piece of long work on a thread of the worker pool. The work polls a cancel token, posts its progress
+// A long task on a thread of the worker pool. The work polls a cancel token, posts its progress
 // and asks questions of the receiver's thread through its Context; its end is delivered to a
 // receiver QObject on that object's thread, after everything the work posted. A receiver deleted
 // before a delivery drops it. No nested event loop runs anywhere in here.

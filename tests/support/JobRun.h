@@ -1,5 +1,5 @@
 #pragma once
-// Running a piece of a test as a background job of the test's thread, as the program's workers
+// Running part of a test as a background job of the test's thread, as the program's workers
 // run: what it asks of the window is answered while the test's thread serves the event loop.
 
 #include <QObject>

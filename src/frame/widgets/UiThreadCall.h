@@ -1,5 +1,5 @@
 #pragma once
-// Running a piece of work on the user-interface thread and waiting for its result, from that thread
+// Running work on the user-interface thread and waiting for its result, from that thread
 // or from a background job of it, so a worker (receive, send, server operations) never touches a
 // widget itself.
 

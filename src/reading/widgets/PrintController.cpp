@@ -235,9 +235,12 @@ void PrintController::OnPrintDraftText() {
 }
 
 void PrintController::PrintTextOnPrinter(const std::string& text, const std::string& fileName) {
-    // One text print at a time.
-    if (m_textPrint.IsRunning())
+    // One text print at a time: the pages of the last are still being drawn.
+    if (m_textPrint.IsRunning()) {
+        m_run.prompts->ShowMessage("現在の印刷が終了するまでお待ちください", MessageIcon::Information,
+                                   "プリンタがビジーです");
         return;
+    }
     std::unique_ptr<QPrinter> printer = AskPrinter();
     if (!printer)
         return;

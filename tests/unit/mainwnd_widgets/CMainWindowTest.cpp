@@ -212,6 +212,8 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
         EXPECT_EQ(main->run().settings.windowPos[kPosSideSplit], client->height() - 220);
         main->OnCancel();
     }
+    // The first run's end asked the application to quit.
+    testsupport::TakeQuitRequest();
     auto main = start();
     EXPECT_EQ(main->run().settings.windowPos[kPosListBottom], 150);
     EXPECT_EQ(main->run().settings.windowPos[kPosSideWidth], 305);
@@ -245,6 +247,8 @@ TEST_F(CMainWindowTest, TheViewsHiddenAtStartStayHiddenAndTheSearchWordComesBack
         main->run().settings.searchWord = "会議";
         main->OnCancel();
     }
+    // The first run's end asked the application to quit.
+    testsupport::TakeQuitRequest();
     auto main = start();
     EXPECT_TRUE(main->run().flags.toolViewHidden);
     EXPECT_TRUE(main->run().flags.searchViewHidden);
