@@ -1,8 +1,7 @@
 #pragma once
 // How the broadcast page and its send worker meet: the process-wide state word (idle, sending,
-// stop requested), a close flag, waits that end early on a stop or a close, and questions the
-// worker asks the window and waits for, which a close answers as well. The clock is injectable
-// so that tests pass the pacing and the pause before a reconnect without waiting.
+// stop requested), a close flag, and waits that end early on a stop or a close. The clock is
+// injectable so that tests pass the pacing and the pause before a reconnect without waiting.
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace addressbook {
 
@@ -50,8 +48,8 @@ public:
     // finished, then the run ends. Wakes every wait.
     void RequestStop();
     bool StopRequested() const { return BroadcastState().load() == kBroadcastStopRequested; }
-    // The window goes: every wait and question ends at once, and `onClose` runs (it cancels the
-    // session in progress).
+    // The window goes: every wait ends at once, and `onClose` runs (it cancels the session in
+    // progress).
     void Close();
     bool Closed() const { return m_closed.load(); }
     void SetOnClose(std::function<void()> onClose);
@@ -59,26 +57,6 @@ public:
     BroadcastClock::TimePoint Now() { return m_clock.Now(); }
     // Waits until `until`; a close ends the wait, and so does a stop when `stopWakes`.
     WaitEnd WaitUntil(BroadcastClock::TimePoint until, bool stopWakes = true);
-
-    // Asks the window something and waits for the answer: `post` hands the question to the
-    // window's thread with a function that takes the answer (callable once, from any thread,
-    // also after the worker stopped waiting). Nothing when the window closed meanwhile.
-    template <typename Answer>
-    std::optional<Answer> Ask(const std::function<void(std::function<void(Answer)>)>& post) {
-        struct Slot {
-            std::optional<Answer> answer;
-        };
-        auto slot = std::make_shared<Slot>();
-        // The answer may come after the run and this object are gone: it holds what it needs.
-        post([shared = m_shared, slot](Answer answer) {
-            std::lock_guard lock(shared->mutex);
-            slot->answer = std::move(answer);
-            shared->wake.notify_all();
-        });
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->wake.wait(lock, [&] { return slot->answer.has_value() || m_closed.load(); });
-        return slot->answer;
-    }
 
 private:
     struct Shared {

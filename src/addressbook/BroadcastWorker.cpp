@@ -1,8 +1,5 @@
 #include "addressbook/BroadcastWorker.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <ctime>
 #include <deque>
@@ -66,24 +63,6 @@ BroadcastWorker::~BroadcastWorker() {
     Close();
 }
 
-bool BroadcastWorker::Start() {
-    if (m_thread.joinable() || !BroadcastControl::Begin())
-        return false;
-    m_thread = std::thread([this] {
-        // Idle priority: the window and everything else the user does come first.
-        sched_param param{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-        Run();
-    });
-    return true;
-}
-
-void BroadcastWorker::Close() {
-    m_control.Close();
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
-}
-
 void BroadcastWorker::RemoveRow(int id) {
     std::lock_guard lock(m_removedMutex);
     m_removed.insert(id);
@@ -95,7 +74,7 @@ bool BroadcastWorker::Removed(int id) {
 }
 
 BroadcastRunResult BroadcastWorker::Run() {
-    BroadcastControl::Begin(); // a no-op when Start() began the run (or a stop came meanwhile)
+    BroadcastControl::Begin(); // a no-op when the caller began the run (or a stop came meanwhile)
     BroadcastRunResult result;
     const auto report = [&](const BroadcastSendRow& row, BroadcastRowResult what, std::string text) {
         result.rows.push_back({row, what, std::move(text)});

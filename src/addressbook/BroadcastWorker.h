@@ -1,11 +1,11 @@
 #pragma once
-// The broadcast send worker: one personal mail for each row of a send box, on a thread of its own
-// at idle priority, through one session of the send server. It works on a snapshot of the box's
-// rows by id, paces the mails from the start of one to the start of the next, retries a row the
-// server put off (4xx) later, fails a row whose recipient was refused (5xx) and goes on, and
-// closes, waits and reopens once a session that broke. Every mail's last step is noted in the
-// box's resume journal first, and the HTML log gets one row a mail tried. It reports through an
-// events interface (the window makes queued calls of them) and never touches a widget.
+// The broadcast send worker: one personal mail for each row of a send box, through one session of
+// the send server (the window runs it as a background job at idle priority). It works on a snapshot of the
+// box's rows by id, paces the mails from the start of one to the start of the next, retries a row the server
+// put off (4xx) later, fails a row whose recipient was refused (5xx) and goes on, and closes, waits and
+// reopens once a session that broke. Every mail's last step is noted in the box's resume journal first, and
+// the HTML log gets one row a mail tried. It reports through an events interface (the window makes queued
+// calls of them) and never touches a widget.
 
 #include <chrono>
 #include <filesystem>
@@ -14,7 +14,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "addressbook/BroadcastControl.h"
@@ -125,20 +124,17 @@ class BroadcastWorker {
 public:
     BroadcastWorker(BroadcastSettings settings, BroadcastMailer& mailer, BroadcastMessageSource source,
                     BroadcastEvents& events, BroadcastClock& clock = SteadyBroadcastClock());
-    // Closes and waits for the thread.
+    // Closes; the thread that runs it has ended already.
     ~BroadcastWorker();
     BroadcastWorker(const BroadcastWorker&) = delete;
     BroadcastWorker& operator=(const BroadcastWorker&) = delete;
 
-    // Takes the state word to sending and starts the thread; false when a run is on already.
-    bool Start();
-    // The run on the calling thread (Start() runs it on the worker's); the state word must be
-    // "sending" already (BroadcastControl::Begin).
+    // The run on the calling thread, from the state word to its end (BroadcastControl::Begin is
+    // a no-op when the caller began the run already).
     BroadcastRunResult Run();
     void Stop() { m_control.RequestStop(); }
-    // The window goes: the run ends at once, the session in progress is cancelled, and the call
-    // returns when the thread has ended.
-    void Close();
+    // The window goes: the run ends at once and the session in progress is cancelled.
+    void Close() { m_control.Close(); }
     // Takes row `id` out of the run (the user deleted it from the box meanwhile).
     void RemoveRow(int id);
     BroadcastControl& control() { return m_control; }
@@ -153,7 +149,6 @@ private:
     BroadcastControl m_control;
     std::mutex m_removedMutex;
     std::set<int> m_removed;
-    std::thread m_thread;
 };
 
 } // namespace addressbook

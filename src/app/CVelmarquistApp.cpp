@@ -158,7 +158,9 @@ int CVelmarquistApp::InitInstance() {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &widget,
                      [&main](QSessionManager&) { main.OnQueryEndSession(); });
 
-    if (main.OnInitDialog()) {
+    // The window shows once the start is done; a rebuild of the lists runs before, behind its
+    // progress window, with the event loop running.
+    main.OnInitDialog([&main, &widget, colorStyle] {
         main.run().settings.colorStyle = colorStyle;
         widget.show();
         // For start-up timings: tell when the window is up, and end the run then.
@@ -167,7 +169,7 @@ int CVelmarquistApp::InitInstance() {
                 std::fprintf(stderr, "window shown after %lld ms\n", MillisecondsSinceExec());
                 main.RequestEnd();
             });
-    }
+    });
     return QApplication::exec();
 }
 

@@ -5,10 +5,23 @@ namespace frame {
 using platform::BackgroundJob;
 
 ProgressJob::~ProgressJob() {
-    m_job.Stop();
     // The window may be going too: its status line is left alone.
-    m_shown = Shown::kNothing;
+    if (m_shown == Shown::kStatusLine)
+        m_shown = Shown::kNothing;
+    Stop();
+}
+
+void ProgressJob::Stop() {
+    if (m_cancel && m_job.IsRunning())
+        *m_cancel = true;
+    m_job.Stop();
     Close();
+}
+
+void ProgressJob::Cancel() {
+    if (m_cancel)
+        *m_cancel = true;
+    m_job.Cancel();
 }
 
 void ProgressJob::Open(Shown shown, const std::string& caption) {
@@ -16,7 +29,7 @@ void ProgressJob::Open(Shown shown, const std::string& caption) {
     m_shownText.clear();
     m_shownPercent = -1;
     if (shown == Shown::kWindow)
-        m_window = m_status.OpenProgressWindow(caption, [this] { m_job.Cancel(); });
+        m_window = m_status.OpenProgressWindow(caption, [this] { Cancel(); });
     if (shown == Shown::kStatusLine) {
         m_status.ShowReceiveProgress(0);
         m_shownPercent = 0;

@@ -16,16 +16,21 @@ namespace frame {
 
 class ProgressJob {
 public:
-    // `busy`: the run's flag set to 1 while a job runs (null: none).
-    explicit ProgressJob(StatusPort& status, std::atomic<int>* busy = nullptr)
-        : m_status(status), m_busy(busy) {}
+    // `busy`: the run's flag set to 1 while a job runs (null: none). `cancel`: a flag the work
+    // polls besides its job's token (null: none), set too when the close box or Cancel stops it.
+    explicit ProgressJob(StatusPort& status, std::atomic<int>* busy = nullptr,
+                         std::atomic<bool>* cancel = nullptr)
+        : m_status(status), m_busy(busy), m_cancel(cancel) {}
     // Stops the work; its end is not delivered, the progress window closes and the flag is freed.
     ~ProgressJob();
     ProgressJob(const ProgressJob&) = delete;
     ProgressJob& operator=(const ProgressJob&) = delete;
 
     bool IsRunning() const { return m_job.IsRunning(); }
-    void Cancel() { m_job.Cancel(); }
+    void Cancel();
+    // Cancels and stops the work at once; its end is not delivered, the progress window closes and
+    // the flag is freed.
+    void Stop();
 
     // Opens the progress window titled `caption` (none for an empty caption), takes the busy flag
     // and starts `work(Context&)` as BackgroundJob::Start does. At the end the window closes and
@@ -71,6 +76,7 @@ private:
 
     StatusPort& m_status;
     std::atomic<int>* m_busy;
+    std::atomic<bool>* m_cancel;
     bool m_holdsBusy = false;
     Shown m_shown = Shown::kNothing;
     std::unique_ptr<ProgressWindow> m_window;

@@ -139,8 +139,7 @@ bool BackgroundJob::StartErased(QObject& receiver, std::function<void(Context&)>
     if (IsRunning())
         return false;
     // The last job's thread has delivered its end; it only has to return.
-    if (m_thread.joinable())
-        m_thread.join();
+    m_worker.Wait();
     auto state = std::make_shared<State>();
     state->receiver = &receiver;
     state->receiverThread = receiver.thread();
@@ -151,7 +150,7 @@ bool BackgroundJob::StartErased(QObject& receiver, std::function<void(Context&)>
             gone->Close();
     });
     m_state = state;
-    m_thread = std::thread([state, work = std::move(work), done = std::move(done)]() mutable {
+    m_worker.Run([state, work = std::move(work), done = std::move(done)]() mutable {
         Context context(state);
         t_current = &context;
         work(context);
@@ -195,8 +194,7 @@ void BackgroundJob::Wait() {
             state->RunPending();
         }
     }
-    if (m_thread.joinable())
-        m_thread.join();
+    m_worker.Wait();
     if (onReceiverThread)
         state->RunPending();
 }
@@ -206,8 +204,11 @@ void BackgroundJob::Stop() {
         return;
     m_state->cancel = true;
     m_state->Close();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_worker.Wait();
+}
+
+bool OnThreadOf(const QObject& object) {
+    return QThread::currentThread() == object.thread();
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// One piece of long work on a thread of its own. The work polls a cancel token, posts its progress
+// A long task on a thread of the worker pool. The work polls a cancel token, posts its progress
 // and asks questions of the receiver's thread through its Context; its end is delivered to a
 // receiver QObject on that object's thread, after everything the work posted. A receiver deleted
 // before a delivery drops it. No nested event loop runs anywhere in here.
@@ -7,7 +7,7 @@
 // The rule of waiting: Wait() joins the thread. Called on the receiver's thread, it makes the job's
 // own deliveries itself as they come (posts, calls and the end, in their order; nothing else runs),
 // so a work that waits in Context::Ask for that thread is answered instead of deadlocking.
-// A work therefore asks the receiver's thread only through Context::Ask (mainwnd::CallOnUiThread
+// A work therefore asks the receiver's thread only through Context::Ask (frame::CallOnUiThread
 // does so on a job's thread), never with a BlockingQueuedConnection of its own: that one waits for
 // an event loop which a waiting thread does not run. Stop() (and the destructor) drop what is not
 // delivered yet and answer the calls still to come with nothing, so they never wait at all.
@@ -18,9 +18,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
+
+#include "platform/WorkerThreads.h"
 
 class QThread;
 
@@ -66,7 +67,7 @@ public:
     BackgroundJob(const BackgroundJob&) = delete;
     BackgroundJob& operator=(const BackgroundJob&) = delete;
 
-    // Starts `work(Context&)` on a new thread; at its end `done` gets what the work answered (or
+    // Starts `work(Context&)` on a worker thread; at its end `done` gets what the work answered (or
     // nothing, for a work without a result) on the receiver's thread. False while a job runs.
     template <typename Work, typename Done> bool Start(QObject& receiver, Work work, Done done) {
         using Result = std::invoke_result_t<Work&, Context&>;
@@ -90,7 +91,7 @@ public:
     void Cancel();
     // From the start until the end was delivered (or dropped).
     bool IsRunning() const;
-    // Blocks until the work ended and joins its thread; on the receiver's thread it makes the job's
+    // Blocks until the work ended and its thread let it go; on the receiver's thread it makes the job's
     // deliveries as they come and the end at last (see the rule above).
     void Wait();
     // Cancels, drops every delivery not made yet, and joins.
@@ -100,7 +101,10 @@ private:
     bool StartErased(QObject& receiver, std::function<void(Context&)> work, std::function<void()> done);
 
     std::shared_ptr<State> m_state;
-    std::thread m_thread;
+    WorkerGroup m_worker;
 };
+
+// True on the thread that `object` lives in.
+bool OnThreadOf(const QObject& object);
 
 } // namespace platform

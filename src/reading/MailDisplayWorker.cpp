@@ -2,6 +2,13 @@
 
 namespace reading {
 
+namespace {
+
+// The worker whose passes run on this thread, if any.
+thread_local const MailDisplayWorker* t_passesOf = nullptr;
+
+} // namespace
+
 bool MailDisplayPass::Publish(const std::function<void(uint64_t generation)>& publish) {
     std::lock_guard lock(m_worker.m_mutex);
     if (m_state.load() == 2 || !m_worker.m_running)
@@ -35,10 +42,11 @@ uint64_t MailDisplayWorker::Request(MailDisplayRequest request) {
                 m_state = 2;
         }
         m_pending = std::move(request);
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { Run(); });
+        if (!m_looping) {
+            m_looping = true;
+            m_worker.Run([this] { Run(); });
+        }
     }
-    m_wake.notify_one();
     return generation;
 }
 
@@ -66,6 +74,7 @@ int MailDisplayWorker::RunningListId() const {
 }
 
 void MailDisplayWorker::Stop() {
+    bool onLoopThread = false;
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -73,10 +82,11 @@ void MailDisplayWorker::Stop() {
         ++m_latest;
         if (m_running)
             m_state = 2;
+        onLoopThread = t_passesOf == this;
     }
-    m_wake.notify_all();
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
+    // A pass that stops its own worker cannot wait for itself.
+    if (!onLoopThread)
+        m_worker.Wait();
 }
 
 void MailDisplayWorker::WaitIdle() {
@@ -86,10 +96,8 @@ void MailDisplayWorker::WaitIdle() {
 
 void MailDisplayWorker::Run() {
     std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || m_pending; });
-        if (m_stopping)
-            break;
+    t_passesOf = this;
+    while (!m_stopping && m_pending) {
         m_running = std::move(m_pending);
         m_pending.reset();
         m_runningPublished = false;
@@ -104,10 +112,10 @@ void MailDisplayWorker::Run() {
         lock.lock();
         m_running.reset();
         m_state = 0;
-        if (!m_pending)
-            m_idle.notify_all();
     }
-    m_running.reset();
+    // The thread goes back to the pool; the next request takes one again.
+    m_looping = false;
+    t_passesOf = nullptr;
     m_idle.notify_all();
 }
 

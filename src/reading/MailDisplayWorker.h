@@ -1,5 +1,6 @@
 #pragma once
-// The one long-lived thread that parses the mail the user selected. A newer request supersedes
+// The parse of the mail the user selected, one pass at a time on a thread of the worker pool,
+// which runs while requests come and is given back when none waits. A newer request supersedes
 // the parse under way (its state word turns 2, which the parser reads between lines); the worker
 // then goes on with the newest request. Every request gets a generation number, and only a pass
 // whose generation is still the newest may be shown, so a page left behind never reaches the
@@ -12,9 +13,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "parser/MailPage.h"
+#include "platform/WorkerThreads.h"
 
 namespace reading {
 
@@ -69,7 +70,7 @@ public:
     MailDisplayWorker(const MailDisplayWorker&) = delete;
     MailDisplayWorker& operator=(const MailDisplayWorker&) = delete;
 
-    // Records the request and wakes the worker (the thread starts on the first request). A
+    // Records the request and wakes the worker (a pool thread takes it when none runs). A
     // request for the display under way joins it while it has not been published; any other
     // supersedes it. Answers the request's generation.
     uint64_t Request(MailDisplayRequest request);
@@ -83,7 +84,7 @@ public:
     // The mail path and list id of the pass under way; empty and 0 when idle.
     std::string RunningPath() const;
     int RunningListId() const;
-    // Supersedes the pass under way and ends the thread; later requests are ignored.
+    // Supersedes the pass under way and waits for its end; later requests are ignored.
     void Stop();
     // Blocks until no pass runs and none waits (tests and the end of a run).
     void WaitIdle();
@@ -94,15 +95,15 @@ private:
 
     Job m_job;
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::optional<MailDisplayRequest> m_pending;
     std::optional<MailDisplayRequest> m_running;
     bool m_runningPublished = false;
     bool m_stopping = false;
+    bool m_looping = false; // a pool thread runs the passes
     std::atomic<int> m_state{0};
     std::atomic<uint64_t> m_latest{0};
-    std::thread m_thread;
+    platform::WorkerGroup m_worker;
 };
 
 } // namespace reading

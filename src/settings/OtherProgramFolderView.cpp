@@ -141,48 +141,73 @@ OtherFolderOpen OpenOtherProgramFolder(store::ListSet& lists, const common::Acco
     return OtherFolderOpen::kReadStore;
 }
 
-std::string ExtractDbxRowMessage(store::ListSet& lists, const std::string& folderPath,
-                                 const std::string& offsetText) {
-    store::ListPane& pane = *lists.FindList(store::kOtherProgramsListId);
-    const int column = pane.columns.fileColumn;
-    if (column < 0 || offsetText.empty() || offsetText.find_first_not_of("0123456789") != std::string::npos)
-        return {};
-    int row = -1;
-    for (int k = 0; k < pane.rows.Count() && row < 0; ++k)
-        if (pane.rows.Cell(k, column) == offsetText)
-            row = k;
-    const std::optional<fs::path> mirror = OtherProgramMirrorOf(lists.paths(), folderPath);
-    const fs::path dbx = DbxFileOfFolder(lists.paths().otherStoreFolder, folderPath);
-    const unsigned long offset = std::strtoul(offsetText.c_str(), nullptr, 10);
+std::optional<DbxTakeOut> PlanDbxTakeOut(const store::ListSet& lists, const std::string& folderPath,
+                                         const std::string& offsetText) {
+    if (lists.FindList(store::kOtherProgramsListId)->columns.fileColumn < 0 || offsetText.empty() ||
+        offsetText.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return DbxTakeOut{folderPath, offsetText};
+}
+
+std::optional<TakenOutMessage> TakeOutDbxMessage(const store::StorePaths& paths, const DbxTakeOut& takeOut) {
+    const std::optional<fs::path> mirror = OtherProgramMirrorOf(paths, takeOut.folderPath);
+    const fs::path dbx = DbxFileOfFolder(paths.otherStoreFolder, takeOut.folderPath);
+    const unsigned long offset = std::strtoul(takeOut.offsetText.c_str(), nullptr, 10);
     if (!mirror || dbx.empty() || offset > UINT32_MAX)
-        return {};
+        return std::nullopt;
     const std::optional<std::string> path = ExtractDbxMessage(dbx, static_cast<uint32_t>(offset), *mirror);
     if (!path)
-        return {};
-    if (row < 0)
-        return *path;
-    pane.rows.SetCell(row, column, fs::path(*path).filename().string());
-    std::error_code ec;
-    if (const int sizeColumn = pane.columns.ColumnOf(store::received::kSize); sizeColumn >= 0)
-        pane.rows.SetCell(row, sizeColumn, std::to_string(fs::file_size(*path, ec)));
-    pane.rows.modified = true;
+        return std::nullopt;
     // What only the whole mail tells, its HTML part and attachments, goes into the copy's name
     // and its row, as for a mail received.
-    const std::optional<std::string> text = common::ReadWholeFile(*path);
-    common::CMailHeader header;
-    header.filePath = *path;
-    if (text)
+    TakenOutMessage message{*path, 0};
+    if (const std::optional<std::string> text = common::ReadWholeFile(*path)) {
+        common::CMailHeader header;
+        header.filePath = *path;
         parser::ReadReceivedMail(*path, *text, header);
-    const uint32_t content = header.flags & (common::kHeaderHasHtml | common::kHeaderHasAttachment);
-    if (content == 0 || pane.columns.flagColumn < 0)
-        return *path;
+        message.contentFlags = header.flags & (common::kHeaderHasHtml | common::kHeaderHasAttachment);
+    }
+    return message;
+}
+
+std::string RecordTakenOutMessage(store::ListSet& lists, const DbxTakeOut& takeOut,
+                                  const TakenOutMessage& message) {
+    store::ListPane& pane = *lists.FindList(store::kOtherProgramsListId);
+    const int column = pane.columns.fileColumn;
+    // The list may show another folder by now, whose rows are other messages.
+    if (column < 0 || pane.outsideFolder != takeOut.folderPath)
+        return message.path;
+    int row = -1;
+    for (int k = 0; k < pane.rows.Count() && row < 0; ++k)
+        if (pane.rows.Cell(k, column) == takeOut.offsetText)
+            row = k;
+    if (row < 0)
+        return message.path;
+    pane.rows.SetCell(row, column, fs::path(message.path).filename().string());
+    std::error_code ec;
+    if (const int sizeColumn = pane.columns.ColumnOf(store::received::kSize); sizeColumn >= 0)
+        pane.rows.SetCell(row, sizeColumn, std::to_string(fs::file_size(message.path, ec)));
+    pane.rows.modified = true;
+    if (message.contentFlags == 0 || pane.columns.flagColumn < 0)
+        return message.path;
+    common::CMailHeader header;
+    header.filePath = message.path;
     header.flags = static_cast<uint32_t>(
                        std::strtoul(pane.rows.Cell(row, pane.columns.flagColumn).c_str(), nullptr, 10)) |
-                   content;
+                   message.contentFlags;
     bool failed = false;
     store::RenameMailFileFlags(header, &pane, row, common::kDigitHtml | common::kDigitAttachment, {},
                                &failed);
-    return failed ? *path : header.filePath;
+    return failed ? message.path : header.filePath;
+}
+
+std::string ExtractDbxRowMessage(store::ListSet& lists, const std::string& folderPath,
+                                 const std::string& offsetText) {
+    const std::optional<DbxTakeOut> takeOut = PlanDbxTakeOut(lists, folderPath, offsetText);
+    if (!takeOut)
+        return {};
+    const std::optional<TakenOutMessage> message = TakeOutDbxMessage(lists.paths(), *takeOut);
+    return message ? RecordTakenOutMessage(lists, *takeOut, *message) : std::string();
 }
 
 } // namespace settings

@@ -67,10 +67,33 @@ OtherFolderOpen OpenOtherProgramFolder(store::ListSet& lists, const common::Acco
                                        OtherProgramViewState& state,
                                        const OtherFolderProgress& progress = {});
 
-// The mail file of the row of list 42000 whose file column holds `offsetText` (a ".dbx" message
-// not yet taken out) while the list shows `folderPath`: the message written into the folder's
-// mirror, the row's file and size columns then telling it; an HTML part or an attachment found in it goes
-// into the copy's name and the row's flags. Empty when the store or the row cannot be read.
+// Taking a ".dbx" message out of the store, in three steps so that the middle one (reading the
+// store and writing the file) may run off the window's thread: the row's message, the file
+// written, and the row of list 42000 told.
+struct DbxTakeOut {
+    std::string folderPath; // the store folder the list showed
+    std::string offsetText; // the row's file column: the message's offset in the ".dbx" file
+};
+struct TakenOutMessage {
+    std::string path;
+    uint32_t contentFlags = 0; // HTML part and attachment, as the whole mail tells them
+};
+// The take-out that the file text `offsetText` of a row of list 42000 asks for while the list
+// shows `folderPath`; nothing when the text names no message.
+std::optional<DbxTakeOut> PlanDbxTakeOut(const store::ListSet& lists, const std::string& folderPath,
+                                         const std::string& offsetText);
+// The message written into the folder's mirror and read for what only the whole mail tells;
+// nothing when the store cannot be read. Touches no list.
+std::optional<TakenOutMessage> TakeOutDbxMessage(const store::StorePaths& paths, const DbxTakeOut& takeOut);
+// The row of list 42000 whose file column holds the offset, while the list still shows the same
+// folder, names the file and its size; an HTML part or an attachment goes into the file's name and
+// the row's flags. The file's path then.
+std::string RecordTakenOutMessage(store::ListSet& lists, const DbxTakeOut& takeOut,
+                                  const TakenOutMessage& message);
+
+// The three steps at once on the window's thread: the mail file of the row of list 42000 whose
+// file column holds `offsetText` while the list shows `folderPath`. Empty when the store or the
+// row cannot be read.
 std::string ExtractDbxRowMessage(store::ListSet& lists, const std::string& folderPath,
                                  const std::string& offsetText);
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -17,6 +16,7 @@
 #include "common/SecretBox.h"
 #include "common/TextUtil.h"
 #include "platform/FileAttributes.h"
+#include "platform/WorkerThreads.h"
 
 namespace settings {
 
@@ -268,12 +268,13 @@ bool CopyFolderFiles(const fs::path& source, const fs::path& target,
     }
     // What the target holds already is read while the source is: the two listings, a status
     // of every file each, are most of a repeated take-out.
-    std::future<std::vector<FolderFile>> targetListing =
-        std::async(std::launch::async, [fd = targetDir.get()] { return ListRegularFiles(fd); });
+    std::vector<FolderFile> old;
+    platform::WorkerGroup targetListing;
+    targetListing.Run([&old, fd = targetDir.get()] { old = ListRegularFiles(fd); });
     const std::vector<std::string> hiddenList = platform::HiddenNamesIn(source);
     const std::set<std::string> hidden(hiddenList.begin(), hiddenList.end());
     std::vector<FolderFile> files = ListRegularFiles(sourceDir.get());
-    const std::vector<FolderFile> old = targetListing.get();
+    targetListing.Wait();
     std::erase_if(files, [&](const FolderFile& file) {
         return !ExtensionMatches(file.name, extensions) || hidden.count(file.name);
     });

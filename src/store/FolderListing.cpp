@@ -10,7 +10,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "common/MailItem.h"
@@ -18,6 +17,7 @@
 #include "parser/MailHeaderRead.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDescriptor.h"
+#include "platform/WorkerThreads.h"
 #include "store/RowCompare.h"
 
 namespace fs = std::filesystem;
@@ -269,21 +269,21 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
         }
     };
 
-    unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = platform::ProcessorCount();
     std::size_t threadCount =
         options.threads > 0 ? std::min<std::size_t>(options.threads, processors) : processors;
     threadCount = std::clamp<std::size_t>(names->size() / kFilesPerThread, 1, threadCount);
     {
-        std::vector<std::jthread> helpers;
+        platform::WorkerGroup helpers;
         for (std::size_t t = 1; t < threadCount; ++t) {
             try {
-                helpers.emplace_back(work);
+                helpers.Run(work);
             } catch (const std::system_error&) {
                 break; // no more threads to be had: the ones running do the rest
             }
         }
         work();
-    } // the helpers are joined here
+    } // the helpers are waited for here
     if (options.cancel && options.cancel->load()) {
         result.cancelled = true;
         return result;

@@ -5,7 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
+
+#include "platform/WorkerThreads.h"
 
 namespace store {
 
@@ -50,7 +51,7 @@ private:
 int ThreadCount(int asked, int steps) {
     int threads = asked;
     if (threads <= 0)
-        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        threads = static_cast<int>(std::min(platform::ProcessorCount(), 8u));
     return std::clamp(threads, 1, std::max(steps, 1));
 }
 
@@ -80,9 +81,9 @@ bool SearchRowsInOrder(int steps, const std::function<int(int step)>& rowOf, con
             results.Put(static_cast<std::size_t>(first), std::move(hits));
         }
     };
-    std::vector<std::thread> readers;
+    platform::WorkerGroup readers;
     for (int i = threadCount; i > 0; --i)
-        readers.emplace_back(reader);
+        readers.Run(reader);
 
     bool ranOut = true;
     for (int step = 0; step < steps; ++step) {
@@ -98,8 +99,7 @@ bool SearchRowsInOrder(int steps, const std::function<int(int step)>& rowOf, con
             break;
     }
     finished = true;
-    for (std::thread& thread : readers)
-        thread.join();
+    readers.Wait();
     return ranOut;
 }
 

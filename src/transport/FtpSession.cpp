@@ -1,11 +1,17 @@
 #include "transport/FtpSession.h"
 
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <mutex>
+#include <set>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "common/TextUtil.h"
 
@@ -57,6 +63,52 @@ std::size_t ReadFromFile(char* data, std::size_t size, std::size_t count, void* 
 }
 
 } // namespace
+
+// The session's open connections, so that another thread can shut them: a wait for a silent
+// server then ends at once instead of at its time-out.
+struct FtpSession::Sockets {
+    std::mutex mutex;
+    std::set<curl_socket_t> open;
+    std::atomic<bool> aborted{false};
+
+    static curl_socket_t Open(void* user, curlsocktype, curl_sockaddr* address) {
+        auto& sockets = *static_cast<Sockets*>(user);
+        std::lock_guard lock(sockets.mutex);
+        if (sockets.aborted)
+            return CURL_SOCKET_BAD;
+        const curl_socket_t fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd != CURL_SOCKET_BAD)
+            sockets.open.insert(fd);
+        return fd;
+    }
+    static int Close(void* user, curl_socket_t fd) {
+        auto& sockets = *static_cast<Sockets*>(user);
+        std::lock_guard lock(sockets.mutex);
+        sockets.open.erase(fd);
+        return ::close(fd);
+    }
+    // Between the connections' waits libcurl asks whether to go on.
+    static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Sockets*>(user)->aborted ? 1 : 0;
+    }
+    void Abort() {
+        std::lock_guard lock(mutex);
+        aborted = true;
+        for (const curl_socket_t fd : open) {
+            // A socket not connected yet cannot be shut: it becomes one that is shut already, so
+            // the connect about to come fails instead of reaching the silent server.
+            if (::shutdown(fd, SHUT_RDWR) != 0 && errno == ENOTCONN) {
+                const int dead = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (dead >= 0) {
+                    ::shutdown(dead, SHUT_RDWR);
+                    ::dup3(dead, fd, O_CLOEXEC);
+                    ::close(dead);
+                }
+            }
+        }
+    }
+};
 
 struct FtpSession::Handle {
     CURL* curl = nullptr;
@@ -158,7 +210,8 @@ bool IsPlainEntryName(std::string_view name) {
     return true;
 }
 
-FtpSession::FtpSession(common::CFtpSettings settings) : m_settings(std::move(settings)) {}
+FtpSession::FtpSession(common::CFtpSettings settings)
+    : m_settings(std::move(settings)), m_sockets(std::make_shared<Sockets>()) {}
 
 FtpSession::~FtpSession() = default;
 
@@ -167,10 +220,18 @@ void FtpSession::Close() {
     m_connected = false;
 }
 
+void FtpSession::Abort() {
+    m_sockets->Abort();
+}
+
 bool FtpSession::Connect() {
     if (m_connected)
         return true;
     m_error.clear();
+    if (m_sockets->aborted) {
+        m_error = "FTP 接続に失敗しました";
+        return false;
+    }
     m_serverUrl = FtpServerUrl(m_settings.host, &m_error);
     if (m_serverUrl.empty())
         return false;
@@ -273,6 +334,13 @@ bool FtpSession::Prepare(const std::string& folder, const std::string& name, boo
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &FtpCallbacks::OnDebug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &Sockets::Open);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, m_sockets.get());
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Sockets::Close);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, m_sockets.get());
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Sockets::Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_sockets.get());
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     m_handle->errorText[0] = '\0';
     return true;
 }

@@ -43,6 +43,9 @@ public:
     // Logs in when not yet logged in; false with error() on failure.
     bool Connect();
     void Close();
+    // From any thread: the call under way fails at once (its connections are shut), and so does
+    // every later one. A closed dialog stops its server work so.
+    void Abort();
     bool connected() const { return m_connected; }
 
     // `folder` is a server folder below "/" (empty: "/" itself); names are single entries in it.
@@ -69,6 +72,7 @@ public:
     void SetCaFile(std::filesystem::path caFile) { m_caFile = std::move(caFile); }
 
     struct Handle;
+    struct Sockets;
 
 private:
     bool Prepare(const std::string& folder, const std::string& name, bool folderUrl);
@@ -77,6 +81,7 @@ private:
     std::string RemotePath(const std::string& folder, const std::string& name) const;
 
     common::CFtpSettings m_settings;
+    std::shared_ptr<Sockets> m_sockets; // what Abort reaches from another thread; outlives the handle
     std::unique_ptr<Handle> m_handle;
     std::string m_serverUrl;
     bool m_connected = false;

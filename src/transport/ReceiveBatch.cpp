@@ -13,7 +13,7 @@ namespace {
 // Parsing takes a core each; forcing files to disk mostly waits, so a small machine gets a few
 // threads all the same.
 std::size_t WorkerCount() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 8);
+    return std::clamp<std::size_t>(platform::ProcessorCount(), 4, 8);
 }
 
 } // namespace
@@ -27,8 +27,7 @@ ReceiveBatch::~ReceiveBatch() {
         m_stopping = true;
     }
     m_changed.notify_all();
-    for (std::thread& worker : m_workers)
-        worker.join();
+    m_workers.Wait();
     // Mails never finished keep no file: their temporary files go with them.
 }
 
@@ -38,9 +37,10 @@ bool ReceiveBatch::ContainsCaseTwin(const std::string& storedId) const {
 
 void ReceiveBatch::Add(int number, std::string storedId, bool caseTwin, std::time_t receivedAt,
                        std::unique_ptr<ReceivedMailTemp> temp) {
-    if (m_workers.empty()) {
+    if (!m_workersStarted) {
+        m_workersStarted = true;
         for (std::size_t i = WorkerCount(); i > 0; --i)
-            m_workers.emplace_back([this] { WorkLoop(); });
+            m_workers.Run([this] { WorkLoop(); });
     }
     m_ids.insert(storedId);
     m_foldedIds.insert(common::LowerCaseDbcs(storedId));

@@ -16,12 +16,12 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "common/MailRecords.h"
 #include "common/SecretBox.h"
+#include "platform/WorkerThreads.h"
 #include "transport/ReceivedMailStore.h"
 
 namespace transport {
@@ -90,7 +90,8 @@ private:
     std::deque<Mail> m_mails;        // not yet taken, in the order added (kept in place)
     std::size_t m_nextToProcess = 0; // the first of m_mails no worker has started on
     bool m_stopping = false;
-    std::vector<std::thread> m_workers; // started with the first mail
+    bool m_workersStarted = false;
+    platform::WorkerGroup m_workers; // started with the first mail
 };
 
 } // namespace transport

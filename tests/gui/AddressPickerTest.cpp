@@ -28,6 +28,7 @@
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ protected:
         service.windowOptions.prompts = &prompts;
         app::AddAddressDialogs(options.services);
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->LoadAddressList();
     }
 

@@ -31,6 +31,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/SendServerHost.h"
 
@@ -86,7 +87,7 @@ protected:
         options.services.addressBook = &service;
         options.services.reading = &reading;
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->SwitchToList(store::kViewBroadcast, true, true);
         ASSERT_TRUE(WaitForQueuedCalls());
         page = service.broadcastPage();

@@ -28,6 +28,7 @@
 #include "store/ListIds.h"
 #include "support/CountingHttpServer.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ protected:
         options.services.reading = &service;
         options.controllers = app::WindowControllers(&service);
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->widget().resize(1000, 700);
         main->widget().show();
         pane = main->run().lists.folders().FindFolderByPath(box.string());

@@ -20,6 +20,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -90,7 +91,7 @@ protected:
             return made;
         });
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerDialog = [](QDialog&) { return QDialog::Accepted; };
     }
 

@@ -36,6 +36,7 @@
 #include "support/Process.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 #include "support/Waits.h"
@@ -172,7 +173,7 @@ protected:
         options.services.reading = &service;
         options.controllers = app::WindowControllers(&service);
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
         main->widget().resize(1000, 700);

@@ -40,6 +40,7 @@
 #include "support/Dovecot.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/Submission.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -150,7 +151,7 @@ protected:
         options.services.compose = &compose;
         options.services.settings = &settingsService;
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
         main->widget().resize(1000, 700);
@@ -336,7 +337,9 @@ TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhe
         movedNames.push_back(mail.filename().string());
     EXPECT_EQ(movedNames, names);
     EXPECT_TRUE(WaitFor([&] { return RowsOf(ReceiveFolder("house")) == 2; }));
-    EXPECT_TRUE(TreeTexts().contains(QStringLiteral("house"))) << TreeTexts().join(',').toStdString();
+    // The tree is made again once the renamed account's list is rebuilt.
+    EXPECT_TRUE(WaitFor([&] { return TreeTexts().contains(QStringLiteral("house")); }))
+        << TreeTexts().join(',').toStdString();
     EXPECT_FALSE(TreeTexts().contains(QStringLiteral("home")));
     EXPECT_NE(ReadFile(data / "IniFile.txt").find("SrvIdent00=house"), std::string::npos);
     // The reply added its recipient to the address list; the card written before sends with the

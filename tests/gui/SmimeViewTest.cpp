@@ -22,6 +22,7 @@
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/SmimeMails.h"
 #include "support/TempDir.h"
 
@@ -65,7 +66,7 @@ protected:
         options.services.reading = &service;
         options.controllers = app::WindowControllers(&service);
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->widget().resize(1000, 700);
         main->widget().show();
         pane = main->run().lists.folders().FindFolderByPath(box.string());

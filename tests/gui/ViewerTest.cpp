@@ -30,6 +30,7 @@
 #include "support/PdfText.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +68,7 @@ protected:
         options.services.reading = &service;
         options.controllers = app::WindowControllers(&service);
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->widget().resize(1000, 700);
         main->widget().show();
         pane = main->run().lists.folders().FindFolderByPath(box.string());

@@ -35,6 +35,7 @@
 #include "store/widgets/CTreeListCtrl.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/WebTestServer.h"
 
@@ -72,7 +73,7 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     options.services.reading = &service;
     options.controllers = app::WindowControllers(&service);
     std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
-    ASSERT_TRUE(main->OnInitDialog());
+    ASSERT_TRUE(testsupport::StartRun(*main));
     main->widget().resize(1000, 700);
     main->widget().show();
 

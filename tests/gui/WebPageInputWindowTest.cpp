@@ -22,6 +22,7 @@
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/WebTestServer.h"
 
@@ -75,7 +76,7 @@ TEST(WebPageInputWindowTest, SignaturesTabAndTheAddressWindowFillTheSelectedPage
     options.controllers = app::WindowControllers(&service);
     app::AddAddressDialogs(options.services);
     std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
-    ASSERT_TRUE(main->OnInitDialog());
+    ASSERT_TRUE(testsupport::StartRun(*main));
     main->run().settings.webHomeUrl = site.Url("/home").toString().toStdString();
     main->widget().resize(1000, 700);
     main->widget().show();

@@ -18,6 +18,7 @@
 #include "store/widgets/CColorList.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -198,7 +199,7 @@ std::unique_ptr<frame::MainWindow> StartComposeMain(const std::filesystem::path&
     app::AddAddressDialogs(options.services);
     options.controllers = app::WindowControllers();
     auto main = frame::MakeMainWindow(options);
-    main->OnInitDialog();
+    testsupport::StartRun(*main);
     return main;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/WindowControllers.h"
 #include "frame/widgets/MainWindow.h"
+#include "support/RunStart.h"
 
 namespace testsupport {
 
@@ -22,7 +23,7 @@ inline void StartMainWindow(std::unique_ptr<frame::MainWindow>& main, const std:
     options.dataFolder = dataFolder;
     options.controllers = app::WindowControllers();
     main = frame::MakeMainWindow(options);
-    ASSERT_TRUE(main->OnInitDialog());
+    ASSERT_TRUE(testsupport::StartRun(*main));
     main->widget().resize(1000, 700);
     main->widget().show();
 }

@@ -55,6 +55,16 @@ public:
         return stay;
     }
 
+    // Waits up to `timeoutMs` for a client to connect; false when none came.
+    bool ClientCame(int timeoutMs = kHangTimeoutMs) const {
+        return Eventually(
+            [&] {
+                std::lock_guard lock(m_mutex);
+                return m_accepted > 0;
+            },
+            timeoutMs);
+    }
+
 private:
     struct Client {
         int fd;
@@ -71,8 +81,11 @@ private:
                 break;
             if (watched[1].revents) {
                 const int fd = ::accept(m_listener, nullptr, nullptr);
-                if (fd >= 0)
+                if (fd >= 0) {
                     clients.push_back({fd, Clock::now()});
+                    std::lock_guard lock(m_mutex);
+                    ++m_accepted;
+                }
             }
             for (std::size_t i = 2; i < watched.size(); ++i) {
                 if (!watched[i].revents)
@@ -100,6 +113,7 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<Clock::duration> m_stays;
+    int m_accepted = 0;
 };
 
 } // namespace testsupport

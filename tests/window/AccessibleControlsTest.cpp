@@ -35,6 +35,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(AccessibleControlsTest, AFolderTreeRowSelectedThroughTheAccessibilityInte
     options.dataFolder = dir / "data";
     options.controllers = app::WindowControllers();
     std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
-    ASSERT_TRUE(main->OnInitDialog());
+    ASSERT_TRUE(testsupport::StartRun(*main));
     main->widget().show();
     store::CTreeListCtrl* tree = main->folderTree();
     ASSERT_NE(tree, nullptr);

@@ -18,6 +18,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ protected:
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
     }
     void TearDown() override { main.reset(); }
 

@@ -20,6 +20,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ protected:
         options.services = services.services();
         options.controllers = app::WindowControllers();
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
     }
     void TearDown() override { main.reset(); }
 

@@ -38,6 +38,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -83,7 +84,7 @@ protected:
         if (withBroadcastPage)
             options.services.addressBook = &addressBook;
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
     }
 
     store::FolderDialogsController& dialogs() { return main->areas().folderDialogs; }

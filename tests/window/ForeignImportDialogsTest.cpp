@@ -18,6 +18,7 @@
 #include "settings/widgets/ForeignImportController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -144,7 +145,7 @@ TEST_F(ForeignImportDialogsTest, TheServerCommandMakesTheNewAccountsFolders) {
     options.dataFolder = m_dir / "data";
     options.controllers = {settings::ForeignImportController::Make};
     auto main = frame::MakeMainWindow(options);
-    main->OnInitDialog();
+    testsupport::StartRun(*main);
     prompts.filesToOpen = {(m_dir / "src/a.oeaccount").string()};
     prompts.answerDialog = [](QDialog& dialog) {
         dialog.accept();

@@ -26,6 +26,7 @@
 #include "support/Process.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/Submission.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
@@ -155,7 +156,7 @@ protected:
         options.dataFolder = dir.path();
         options.services.compose = &service;
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
         const store::FolderTable& table = main->run().lists.folders();

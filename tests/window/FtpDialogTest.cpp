@@ -2,6 +2,8 @@
 // button with the file chooser answered by the test, a double click that downloads and asks
 // before opening (and never opens a script), the maintenance that removes only the web copies,
 // and "適用(&Y)" writing the edited settings into the caller's block with the password hidden.
+// Against a server that accepts and never answers, the dialog's event loop runs while the call
+// waits, and closing the dialog ends the call and its connection.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <optional>
 
 #include "support/PureFtpd.h"
 #include "support/QtApp.h"
+#include "support/SilentServer.h"
 #include "support/TempDir.h"
 #include "transport/FtpSession.h"
 #include "transport/widgets/CFtpDlg.h"
@@ -47,8 +53,13 @@ protected:
             names << list->topLevelItem(i)->text(0);
         return names;
     }
+    // Clicks the button and waits for the server calls it made.
     void Click(transport::CFtpDlg& dialog, const char* name) {
         QTest::mouseClick(dialog.findChild<QPushButton*>(name), Qt::LeftButton);
+        Settle(dialog);
+    }
+    static void Settle(transport::CFtpDlg& dialog) {
+        ASSERT_TRUE(WaitFor([&] { return !dialog.ServerBusy(); }));
     }
 
     PureFtpd m_server;
@@ -90,6 +101,7 @@ TEST_F(FtpDialogTest, ListsUploadsAndDownloads) {
         auto found = list->findItems(name, Qt::MatchExactly, 0);
         ASSERT_EQ(found.size(), 1);
         emit list->itemDoubleClicked(found.front(), 0);
+        Settle(dialog);
     }
     EXPECT_EQ(ReadFile(m_local / "work" / "old.txt"), "old");
     EXPECT_EQ(ReadFile(m_local / "work" / "run.sh"), "#!/bin/sh\n");
@@ -100,15 +112,18 @@ TEST_F(FtpDialogTest, ListsUploadsAndDownloads) {
     // Rows dragged out arrive as downloaded files; folders stay out.
     std::error_code ec;
     fs::remove_all(m_local / "work", ec);
-    const QList<QUrl> dragged =
-        dialog.DownloadForDrag({list->findItems("sub", Qt::MatchExactly, 0).front(),
-                                list->findItems("picked.png", Qt::MatchExactly, 0).front()});
-    ASSERT_EQ(dragged.size(), 1);
-    EXPECT_EQ(dragged.front().toLocalFile().toStdString(), (m_local / "work" / "picked.png").string());
+    std::optional<QList<QUrl>> dragged;
+    dialog.DownloadForDrag({list->findItems("sub", Qt::MatchExactly, 0).front(),
+                            list->findItems("picked.png", Qt::MatchExactly, 0).front()},
+                           [&](const QList<QUrl>& urls) { dragged = urls; });
+    ASSERT_TRUE(WaitFor([&] { return dragged.has_value(); }));
+    ASSERT_EQ(dragged->size(), 1);
+    EXPECT_EQ(dragged->front().toLocalFile().toStdString(), (m_local / "work" / "picked.png").string());
     EXPECT_EQ(ReadFile(m_local / "work" / "picked.png"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
 
     // A double click on a folder lists it; "上へ" goes back.
     emit list->itemDoubleClicked(list->findItems("sub", Qt::MatchExactly, 0).front(), 0);
+    Settle(dialog);
     EXPECT_EQ(dialog.currentFolder(), "mail/sub");
     Click(dialog, "ftpUp");
     EXPECT_EQ(dialog.currentFolder(), "mail");
@@ -137,6 +152,7 @@ TEST_F(FtpDialogTest, DropsUploadFilesButNoFoldersAndVerifyUploadsTheTestPage) {
     dialog.show();
     dialog.UploadDroppedFiles({QString::fromStdString((m_local / "a folder").string()),
                                QString::fromStdString((m_local / "dropped.txt").string())});
+    Settle(dialog);
     EXPECT_EQ(ReadFile(m_server.home() / "mail" / "dropped.txt"), "dropped");
     EXPECT_FALSE(fs::exists(m_server.home() / "mail" / "a folder"));
     EXPECT_EQ(Names(dialog), (QStringList{"dropped.txt"}));
@@ -170,6 +186,37 @@ TEST_F(FtpDialogTest, ApplyWritesTheEditsIntoTheCallersBlock) {
     EXPECT_EQ(target.password, "changed");
     EXPECT_EQ(target.folder, "other");
     EXPECT_FALSE(apply->isEnabled());
+}
+
+TEST(FtpDialogSilentServer, TheDialogAnswersWhileTheServerSaysNothingAndClosingItEndsTheCall) {
+    EnsureQtApp();
+    SilentServer server;
+    TempDir local;
+    common::CFtpSettings settings;
+    settings.host = "127.0.0.1:" + std::to_string(server.port());
+    settings.account = "user";
+    settings.password = "secret";
+    settings.folder = "mail";
+    settings.options = transport::kFtpPassive | transport::kFtpAllowPlain;
+    transport::CFtpDlg dialog(settings, nullptr, local / "work");
+    dialog.show();
+    auto* listButton = dialog.findChild<QPushButton*>("ftpList");
+    QTest::mouseClick(listButton, Qt::LeftButton);
+    ASSERT_TRUE(dialog.ServerBusy());
+    EXPECT_FALSE(listButton->isEnabled()) << "the server controls show the call under way";
+
+    // The event loop runs while the server keeps silent.
+    std::optional<bool> busyWhenFired;
+    QTimer::singleShot(0, &dialog, [&] { busyWhenFired = dialog.ServerBusy(); });
+    ASSERT_TRUE(WaitFor([&] { return busyWhenFired.has_value(); }));
+    EXPECT_TRUE(*busyWhenFired);
+
+    // Closed while the call waits on its connection.
+    ASSERT_TRUE(server.ClientCame());
+    dialog.reject();
+    EXPECT_FALSE(dialog.ServerBusy());
+    EXPECT_TRUE(listButton->isEnabled());
+    EXPECT_TRUE(server.FirstStay().has_value()) << "the call's connection was shut";
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using settings::CSetList;
@@ -247,7 +248,7 @@ protected:
         options.controllers = app::WindowControllers();
         main.reset();
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
     }
 
     // Runs a command; `answer` works the dialog (Cancel when it leaves it open).

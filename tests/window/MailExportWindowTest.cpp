@@ -20,6 +20,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ protected:
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         home = main->run().lists.folders().FindReceiveFolderByAccount(0);
         archive = main->run().lists.folders().FindFolderByPath((recv() / "Archive").string());
         ASSERT_TRUE(home && archive);

@@ -22,6 +22,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +76,7 @@ protected:
         options.controllers = app::WindowControllers();
         options.services.reading = &reading;
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         pane = main->run().lists.folders().FindReceiveFolderByAccount(0);
         ASSERT_NE(pane, nullptr);
         ASSERT_EQ(pane->rows.Count(), 3);

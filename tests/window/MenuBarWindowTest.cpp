@@ -20,6 +20,7 @@
 
 #include "frame/CommandTable.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/MailDisplayPort.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarCommands.h"
@@ -214,6 +215,11 @@ TEST_F(MenuBarWindow, APopupOpeningWhileAContextMenuIsTrackedKeepsItsItems) {
 
 TEST_F(MenuBarWindow, AHistoryEntryChosenOpensWithoutMovingTheWayBack) {
     ShowHomeWithFirstRowSelected();
+    // The selected row's display notes it in the history when it comes: it comes, and goes, first.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return !main->areas().display || !main->areas().display->IsMailDisplayBusy(); }));
+    ASSERT_TRUE(testsupport::WaitForQueuedCalls());
+    main->ClearViewHistory();
     const int listId = homeId();
     const std::string first = main->GetRowFilePath(listId, 0);
     const std::string second = main->GetRowFilePath(listId, 1);

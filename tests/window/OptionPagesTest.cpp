@@ -40,6 +40,7 @@
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +96,7 @@ protected:
         options.services.settings = &service;
         options.controllers = {app::SetupControllerFactory()};
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [](const std::string&) { return false; };
         // Sealed passwords differ from save to save: without them the files compare as bytes.
         for (common::CMailAccount& account : main->run().settings.accounts) {

@@ -32,6 +32,7 @@
 #include "support/DbxWriter.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +112,7 @@ protected:
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         archive = main->run().lists.folders().FindFolderByPath((recv() / "Archive").string());
         ASSERT_TRUE(archive);
     }
@@ -254,7 +255,8 @@ TEST_F(OtherProgramWindowTest, RowsBecomeDraftsAndDropOnAFolder) {
     main->ListControl(kOtherList)->selectAll();
     const int drafts = main->run().lists.FindList(store::kDraftsListId)->rows.Count();
     main->OnCommand(kImportOtherToDrafts);
-    EXPECT_EQ(prompts.LastMessage(), "2 件インポートしました。");
+    // The rows' messages are taken out of the store on a job first.
+    ASSERT_TRUE(WaitFor([&] { return Said("2 件インポートしました。"); }));
     EXPECT_EQ(main->run().lists.FindList(store::kDraftsListId)->rows.Count(), drafts + 2);
     EXPECT_TRUE(fs::exists(dir / "data/Mail/Ysnd/N000000.txt"));
     EXPECT_TRUE(fs::exists(dir / "data/Mail/Ysnd/N000001.txt"));

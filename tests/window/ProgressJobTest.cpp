@@ -1,5 +1,6 @@
 // The plumbing of a controller's long work over the real window: the progress window it opens,
-// the reports that reach it, its close box cancelling the work, and the busy flag held meanwhile.
+// the reports that reach it, its close box cancelling the work (its job's token and the work's own
+// flag), and the busy flag held meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -58,17 +59,18 @@ protected:
 
 TEST_F(ProgressJobTest, TheWindowShowsTheReportsAndItsCloseBoxCancels) {
     std::atomic<int> busy{0};
-    frame::ProgressJob job(*port, &busy);
+    std::atomic<bool> stop{false}; // the work's own flag
+    frame::ProgressJob job(*port, &busy, &stop);
     bool ended = false;
     bool cancelled = false;
     ASSERT_TRUE(job.Start(
         receiver, "コピー中",
-        [&job](platform::BackgroundJob::Context& context) {
+        [&job, &stop](platform::BackgroundJob::Context& context) {
             job.Report("一つ目", 40);
             job.ReportPercent(40); // no change, nothing posted
-            while (!context.Cancelled())
+            while (!stop)
                 std::this_thread::yield();
-            return true;
+            return context.Cancelled();
         },
         [&](bool stopped) {
             ended = true;

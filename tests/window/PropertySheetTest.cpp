@@ -35,6 +35,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +89,7 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
     options.services.addressBook = &recording;
     options.controllers = app::WindowControllers(&reading);
     auto main = std::make_unique<mainwnd::CMain>(options);
-    ASSERT_TRUE(main->OnInitDialog());
+    ASSERT_TRUE(testsupport::StartRun(*main));
     const store::ListPane* inbox =
         main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());
     ASSERT_NE(inbox, nullptr);
@@ -172,7 +173,7 @@ TEST(PropertySheetTest, AFolderRowShowsItsFolderPageAlone) {
     options.services.addressBook = &recording;
     options.controllers = app::WindowControllers(&reading);
     auto main = std::make_unique<mainwnd::CMain>(options);
-    ASSERT_TRUE(main->OnInitDialog());
+    ASSERT_TRUE(testsupport::StartRun(*main));
     store::CTreeListCtrl* tree = main->folderTree();
     const int trash = store::FindTreeRow(tree->tree(), store::kTrashListId);
     ASSERT_GE(trash, 0);

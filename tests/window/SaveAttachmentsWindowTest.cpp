@@ -30,6 +30,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,7 @@ struct Window {
         options.services.addressBook = &recording;
         options.controllers = app::WindowControllers(&reading);
         main = std::make_unique<mainwnd::CMain>(options);
-        EXPECT_TRUE(main->OnInitDialog());
+        EXPECT_TRUE(testsupport::StartRun(*main));
         const store::ListPane* inbox =
             main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());
         EXPECT_NE(inbox, nullptr);

@@ -9,6 +9,7 @@
 #include "settings/widgets/SetupController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/JunkRules.h"
 
@@ -41,7 +42,7 @@ protected:
         options.dataFolder = m_dir / "data";
         options.services = services;
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         setup = std::make_unique<settings::SetupController>(main->run(), *main, main->areas().rebuild);
     }
 

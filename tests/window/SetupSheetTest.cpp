@@ -34,6 +34,7 @@
 #include "support/ComposeFixture.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ protected:
         options.controllers = {app::SetupControllerFactory()};
         main.reset();
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string&) { return restartNow; };
     }
 
@@ -300,6 +301,10 @@ TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
         s.accounts[0].identName = "house";
         dialog.accept();
     });
+    // The renamed account's list is rebuilt by a job; the rest of OK follows its end.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return main->run().settings.accounts[0].previousName.empty() && main->run().flags.listBusy == 0;
+    }));
     EXPECT_TRUE(main->areas().receiving.receiveTimer().isActive());
     EXPECT_EQ(main->areas().receiving.receiveTimer().interval(), 9 * 60000);
     const std::string ini = platform::Cp932ToUtf8(ReadBytes(fixture.data / "IniFile.txt"));
@@ -344,7 +349,7 @@ TEST(SetupFirstRun, TheFirstRunOffersThePresetAccount) {
     frame::StartOptions options;
     options.dataFolder = dir / "data";
     auto main = frame::MakeMainWindow(options);
-    main->OnInitDialog();
+    testsupport::StartRun(*main);
     const common::CMailAccount& account = main->run().settings.accounts[0];
     EXPECT_EQ(account.identName, "GMail");
     EXPECT_EQ(account.popServer, common::kPresetPopServer);

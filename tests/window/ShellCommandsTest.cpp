@@ -25,6 +25,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct ShellWindow {
         options.dataFolder = dir / "data";
         options.services.compose = &recording;
         main = frame::MakeMainWindow(options);
-        EXPECT_TRUE(main->OnInitDialog());
+        EXPECT_TRUE(testsupport::StartRun(*main));
         places.program = dir / "drive/velm/velmarquist";
         places.driveRoot = dir / "drive";
         places.folders = {dir / "home", dir / "home/data", dir / "home/config"};
@@ -227,7 +228,7 @@ TEST(ShellCommandsTest, EveryStartRegistersTheHandlerWhenTheOptionIsOn) {
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
         std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         const fs::path entry = dir / "home/data/applications/velmarquist-mailto.desktop";
         EXPECT_EQ(fs::exists(entry), on);
         EXPECT_EQ(

@@ -20,6 +20,7 @@
 #include "support/DovecotFixture.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
 
@@ -64,7 +65,7 @@ struct TrayWindow {
             return made;
         };
         main = frame::MakeMainWindow(options);
-        started = main->OnInitDialog();
+        started = testsupport::StartRun(*main);
         main->widget().resize(900, 600);
         main->widget().show();
     }

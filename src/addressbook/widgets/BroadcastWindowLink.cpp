@@ -1,11 +1,25 @@
 #include "addressbook/widgets/BroadcastWindowLink.h"
 
+#include <functional>
+#include <optional>
+
+#include "platform/BackgroundJob.h"
+
 namespace addressbook {
 
 namespace {
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
+}
+
+// Runs `work` on the window's thread through the job this thread runs; nothing when there is no
+// such job or the job was closed before the question was put.
+template <typename Answer> std::optional<Answer> AskWindow(const std::function<Answer()>& work) {
+    platform::BackgroundJob::Context* job = platform::BackgroundJob::Context::Current();
+    if (!job)
+        return std::nullopt;
+    return job->Ask([&work]() -> std::optional<Answer> { return work(); });
 }
 
 } // namespace
@@ -30,33 +44,25 @@ void BroadcastReports::Finished(const BroadcastRunResult& result) {
 transport::PasswordAnswer BroadcastSendHost::AskPassword(const std::string& server) {
     // A close of the run answers as the prompt's abort does: nothing is sent.
     const transport::PasswordAnswer aborted{transport::PasswordAnswer::kAborted, {}, false};
-    return AskOnWindow<transport::PasswordAnswer>(m_control, m_window,
-                                                  [this, alive = m_alive, server, aborted] {
-                                                      return *alive ? m_host.AskPassword(server) : aborted;
-                                                  })
+    return AskWindow<transport::PasswordAnswer>([this, &server] { return m_host.AskPassword(server); })
         .value_or(aborted);
 }
 
 std::string BroadcastSendHost::GetTypedPassword(int account) {
-    return AskOnWindow<std::string>(m_control, m_window,
-                                    [this, alive = m_alive, account] {
-                                        return *alive ? m_host.GetTypedPassword(account) : std::string();
-                                    })
+    return AskWindow<std::string>([this, account] { return m_host.GetTypedPassword(account); })
         .value_or(std::string());
 }
 
 void BroadcastSendHost::KeepTypedPassword(int account, const std::string& password) {
-    AskOnWindow<bool>(m_control, m_window, [this, alive = m_alive, account, password] {
-        if (*alive)
-            m_host.KeepTypedPassword(account, password);
+    AskWindow<bool>([this, account, &password] {
+        m_host.KeepTypedPassword(account, password);
         return true;
     });
 }
 
 void BroadcastSendHost::StorePopPassword(int account, const std::string& password) {
-    AskOnWindow<bool>(m_control, m_window, [this, alive = m_alive, account, password] {
-        if (*alive)
-            m_host.StorePopPassword(account, password);
+    AskWindow<bool>([this, account, &password] {
+        m_host.StorePopPassword(account, password);
         return true;
     });
 }

@@ -1,18 +1,14 @@
 #pragma once
 // Where the broadcast worker meets the window: its reports become signals that reach the window's
 // thread queued, and its questions (the password prompt of the send server) run on the window's
-// thread while the worker waits, a wait that a close of the run ends at once.
+// thread through the job that runs the worker (BroadcastJob), while the worker waits; a close of
+// the run drops a question not put yet.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "addressbook/BroadcastControl.h"
 #include "addressbook/BroadcastWorker.h"
 #include "transport/SendServerHost.h"
 
@@ -39,27 +35,11 @@ signals:
     void finished(int end, const QString& text, const QString& logPath, int rowsLeft);
 };
 
-// Runs `work` on `window`'s thread and waits for its answer; nothing when the run closes first or
-// the window is gone.
-template <typename Answer>
-std::optional<Answer> AskOnWindow(BroadcastControl& control, QObject* window, std::function<Answer()> work) {
-    QPointer<QObject> target(window);
-    return control.Ask<Answer>([target, work = std::move(work)](std::function<void(Answer)> reply) {
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            target.data(), [work, reply] { reply(work()); }, Qt::QueuedConnection);
-    });
-}
-
-// The send server's needs of the program, asked of `host` on the window's thread.
+// The send server's needs of the program, asked of `host` on the window's thread by the job that
+// runs the worker; asked off a job, or dropped by a close, a question answers as an abort does.
 class BroadcastSendHost : public transport::SendServerHost {
 public:
-    BroadcastSendHost(BroadcastControl& control, QObject* window, transport::SendServerHost& host)
-        : m_control(control), m_window(window), m_host(host) {}
-    ~BroadcastSendHost() override { *m_alive = false; }
-    BroadcastSendHost(const BroadcastSendHost&) = delete;
-    BroadcastSendHost& operator=(const BroadcastSendHost&) = delete;
+    explicit BroadcastSendHost(transport::SendServerHost& host) : m_host(host) {}
 
     transport::PasswordAnswer AskPassword(const std::string& server) override;
     std::string GetTypedPassword(int account) override;
@@ -67,11 +47,7 @@ public:
     void StorePopPassword(int account, const std::string& password) override;
 
 private:
-    BroadcastControl& m_control;
-    QObject* m_window;
     transport::SendServerHost& m_host;
-    // A question queued before a close may run after this host is gone: it asks nothing then.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace addressbook

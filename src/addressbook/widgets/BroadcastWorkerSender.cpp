@@ -1,6 +1,7 @@
 #include "addressbook/widgets/BroadcastWorkerSender.h"
 
 #include "addressbook/BroadcastRosterFiles.h"
+#include "addressbook/widgets/BroadcastJob.h"
 #include "addressbook/widgets/BroadcastWindowLink.h"
 #include "compose/BroadcastRunPlan.h"
 #include "frame/RunContext.h"
@@ -10,23 +11,6 @@
 namespace addressbook {
 
 namespace {
-
-// Forwards to the window's host once it is made: the session is made before the worker, and the
-// host asks through the worker's control.
-class HostRelay : public transport::SendServerHost {
-public:
-    transport::PasswordAnswer AskPassword(const std::string& server) override {
-        return target->AskPassword(server);
-    }
-    std::string GetTypedPassword(int account) override { return target->GetTypedPassword(account); }
-    void KeepTypedPassword(int account, const std::string& password) override {
-        target->KeepTypedPassword(account, password);
-    }
-    void StorePopPassword(int account, const std::string& password) override {
-        target->StorePopPassword(account, password);
-    }
-    transport::SendServerHost* target = nullptr;
-};
 
 // A row's value as the box file keeps it.
 std::string BoxValue(std::string value) {
@@ -44,16 +28,21 @@ BroadcastUnsureQuestion AskAboutUnsureRows(frame::UserPrompts& prompts) {
 }
 
 struct BroadcastWorkerSender::Run {
+    explicit Run(BroadcastWorkerSender& sender, transport::SendServerHost& windowHost)
+        : host(windowHost), job(sender) {}
     compose::BroadcastRunPlan plan;
     BroadcastReports reports;
-    HostRelay relay;
+    BroadcastSendHost host;
     std::unique_ptr<transport::SmtpBroadcastMailer> mailer;
     std::unique_ptr<BroadcastWorker> worker;
-    std::unique_ptr<BroadcastSendHost> host;
+    BroadcastJob job;
     bool ended = false;
 
-    // The thread ends before anything it uses goes.
-    ~Run() { worker.reset(); }
+    // The job ends before anything it uses goes.
+    ~Run() {
+        if (worker)
+            job.Close(*worker);
+    }
 };
 
 BroadcastWorkerSender::BroadcastWorkerSender(frame::RunContext& run, transport::SendServerHost& host,
@@ -134,15 +123,13 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
     m_total = static_cast<int>(box.rows.size());
     m_done = 0;
 
-    auto run = std::make_unique<Run>();
+    auto run = std::make_unique<Run>(*this, m_host);
     run->plan = std::move(*plan);
     if (m_pace)
         run->plan.settings.pace = m_pace;
-    run->mailer = compose::MakeBroadcastMailer(run->plan, run->relay, m_tlsPort, m_timeout);
+    run->mailer = compose::MakeBroadcastMailer(run->plan, run->host, m_tlsPort, m_timeout);
     run->worker = std::make_unique<BroadcastWorker>(run->plan.settings, *run->mailer,
                                                     run->plan.MessageSource(), run->reports);
-    run->host = std::make_unique<BroadcastSendHost>(run->worker->control(), this, m_host);
-    run->relay.target = run->host.get();
     connect(&run->reports, &BroadcastReports::rowStarted, this, &BroadcastWorkerSender::OnRowStarted);
     connect(&run->reports, &BroadcastReports::rowDone, this,
             [this](int id, const QString&, int result, const QString&) { OnRowDone(id, result); });
@@ -150,7 +137,7 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
             [this](int end, const QString& text, const QString& logPath, int) {
                 OnFinished(end, text, logPath);
             });
-    if (!run->worker->Start()) {
+    if (!run->job.Start(*run->worker)) {
         prompts.ShowMessage("同報メールを送信中です", frame::MessageIcon::Warning);
         return false;
     }
@@ -174,9 +161,7 @@ void BroadcastWorkerSender::Withdraw(const std::vector<quint64>& ids) {
 }
 
 void BroadcastWorkerSender::Wait() {
-    // The run ends at once, a question it waits on included; its last reports go nowhere.
-    if (m_current)
-        m_current->worker->Close();
+    // The run ends at once, a question not put yet included; its last reports go nowhere.
     m_current.reset();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The broadcast page's sender in the program: each run goes to a BroadcastWorker on its own
-// thread, mailing through the account's SMTP session, logging to "Doho/Log" and keeping the resume
-// journal. The page names rows by its own ids and the worker by their lines in the box file; so
-// that both mean the same rows, a run starts by writing the box exactly as the page shows it, and
-// the worker's lines map back onto the page's rows by position.
+// The broadcast page's sender in the program: each run goes to a BroadcastWorker on a background
+// job at idle priority, mailing through the account's SMTP session, logging to "Doho/Log" and keeping the
+// resume journal. The page names rows by its own ids and the worker by their lines in the box file; so that
+// both mean the same rows, a run starts by writing the box exactly as the page shows it, and the worker's
+// lines map back onto the page's rows by position.
 
 #include <QString>
 

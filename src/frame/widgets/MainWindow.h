@@ -3,6 +3,7 @@
 // and commands, the areas it makes, and the window steps of its port. Only the window's own
 // files include its class (CMain.h), so a change there rebuilds them alone.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,13 @@ public:
     virtual CommandTable& commands() = 0;
     virtual const WindowAreas& areas() const = 0;
 
-    // The start of a run, in its fixed order. False when the run ends at once.
-    virtual bool OnInitDialog() = 0;
+    // The start of a run, in its fixed order. False when the run ends at once. The lists are read
+    // from their files, or rebuilt by a background job while the event loop runs; the rest of
+    // the start follows the lists, and `started` runs at its end (before the return when no list
+    // had to be rebuilt).
+    virtual bool OnInitDialog(std::function<void()> started = {}) = 0;
+    // From OnInitDialog until the start is done.
+    virtual bool Starting() const = 0;
     // A request from outside (SIGTERM) to end the run the way the program's own exit does.
     virtual void RequestEnd() = 0;
     // The desktop session ends: save what a normal end saves and remove the marker.

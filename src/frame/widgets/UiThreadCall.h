@@ -1,11 +1,11 @@
 #pragma once
-// Running a piece of work on the user-interface thread from any thread and waiting for its result,
-// so a worker (receive, send, broadcast) never touches a widget itself.
+// Running work on the user-interface thread and waiting for its result, from that thread
+// or from a background job of it, so a worker (receive, send, server operations) never touches a
+// widget itself.
 
-#include <QMetaObject>
 #include <QObject>
-#include <QThread>
 
+#include <cassert>
 #include <type_traits>
 
 #include "platform/BackgroundJob.h"
@@ -13,22 +13,18 @@
 namespace frame {
 
 // Runs `work` on the thread of `context` (the main window) and answers its result: at once when
-// called on that thread, else through a blocking queued call. A background job's work asks through
-// its job, so a Wait for the job on that thread answers the call instead of deadlocking.
+// called on that thread, else through the job that runs on this thread, which a job's owner on
+// that thread answers however it waits. Any other thread has no way to ask: it gets nothing.
 template <typename Work> auto CallOnUiThread(QObject& context, Work work) -> decltype(work()) {
-    if (QThread::currentThread() == context.thread())
+    if (platform::OnThreadOf(context))
         return work();
-    if (platform::BackgroundJob::Context* job = platform::BackgroundJob::Context::Current();
-        job && job->receiverThread() == context.thread())
+    platform::BackgroundJob::Context* job = platform::BackgroundJob::Context::Current();
+    const bool asksThroughJob = job && job->receiverThread() == context.thread();
+    assert(asksThroughJob && "a thread that asks the window is a job of it");
+    if (asksThroughJob)
         return job->Ask(std::move(work));
-    if constexpr (std::is_void_v<decltype(work())>) {
-        QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
-    } else {
-        decltype(work()) result{};
-        QMetaObject::invokeMethod(
-            &context, [&] { result = work(); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
+    if constexpr (!std::is_void_v<decltype(work())>)
+        return decltype(work()){};
 }
 
 } // namespace frame

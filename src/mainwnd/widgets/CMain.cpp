@@ -297,7 +297,6 @@ public:
     }
     void SetText(const std::string& text) override { m_window.SetText(QString::fromStdString(text)); }
     void SetPercent(int percent) override { m_window.SetPos(percent); }
-    void PaintNow() override { m_window.repaint(); }
 
 private:
     frame::CProgressWnd m_window;

@@ -124,8 +124,9 @@ public:
     QWidget* DialogParent() override { return this; }
     const QFont* WindowFont() const override;
 
-    // The start of a run, in its fixed order. False when the run ends at once.
-    bool OnInitDialog() override;
+    // The start of a run, in its fixed order; see MainWindow.
+    bool OnInitDialog(std::function<void()> started = {}) override;
+    bool Starting() const override { return m_starting; }
     // A close request: the window's close box, the tray menu, a signal. It may hide to the tray,
     // wait for workers (retried every 100 ms) or end the run.
     void OnCancel() override;
@@ -293,7 +294,10 @@ private:
     void CheckEndMarker();
     // Asks for the start-up password; true when the right one was typed.
     bool RunStartupLogin();
-    void LoadStartLists();
+    // The lists from their files or rebuilt; `next` runs once they are in.
+    void LoadStartLists(std::function<void()> next);
+    // The start after the lists: the remembered view, the timers, the command line, the layout.
+    void FinishStart(const frame::ViewState& remembered);
     void ArmReceiveTimer() override;
     void HandleCommandLine();
 
@@ -356,6 +360,9 @@ private:
     CLogin* m_login = nullptr;    // the start-up password dialog while it is shown
     int m_requestedRebuildReason = 0;
     bool m_endRequested = false;
+    bool m_starting = false;                   // from OnInitDialog until the start is done
+    std::function<void()> m_whenStarted;       // what the start's end runs
+    std::vector<QString> m_messagesAfterStart; // from other copies while the start ran
     bool m_ended = false;
     bool m_runCounted = false;
 

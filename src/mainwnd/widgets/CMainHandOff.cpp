@@ -13,6 +13,11 @@
 namespace mainwnd {
 
 void CMain::HandleInstanceMessage(const QString& message) {
+    // While the start rebuilds the lists, a message waits for the start's end.
+    if (m_starting) {
+        m_messagesAfterStart.push_back(message);
+        return;
+    }
     std::string text = message.toStdString();
     if (compose::IsMailtoLink(text)) {
         // The same road as a copy started with a "mailto:" command line: the file, then command 1262.

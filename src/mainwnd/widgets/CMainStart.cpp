@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "addressbook/BroadcastSample.h"
 #include "addressbook/widgets/AddressBookPanes.h"
@@ -65,7 +66,9 @@ void ClampWindowSize(std::array<int, 10>& pos) {
 
 } // namespace
 
-bool CMain::OnInitDialog() {
+bool CMain::OnInitDialog(std::function<void()> started) {
+    m_starting = true;
+    m_whenStarted = std::move(started);
     // Icons, locale and the themed look come with Qt; the list layout, view fields, catalogue and
     // records start at their defaults.
     frame::ResetRunState(m_run);
@@ -116,12 +119,18 @@ bool CMain::OnInitDialog() {
     RebuildFolderTree();
     if ((m_run.settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
         // Ends the run without saving: startupUnfinished is still set.
+        m_starting = false;
         m_endRequested = true;
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
         return false;
     }
     addressbook::ConvertLegacyMeibo(m_run, [this] { LoadAddressList(); });
-    LoadStartLists();
+    // A rebuild of the lists runs as a job: the start goes on when it ends.
+    LoadStartLists([this, remembered] { FinishStart(remembered); });
+    return true;
+}
+
+void CMain::FinishStart(const frame::ViewState& remembered) {
     if (m_run.settings.displayItems.IsTreeItemShown(40004) &&
         m_options.services.addressBook) // broadcast view
         m_options.services.addressBook->InitBroadcastPage(*this);
@@ -162,10 +171,14 @@ bool CMain::OnInitDialog() {
     LayoutWindow();
     UpdateStatusCounts();
     UpdateButtonBar();
+    m_starting = false;
+    if (std::function<void()> started = std::move(m_whenStarted))
+        started();
+    for (const QString& message : std::exchange(m_messagesAfterStart, {}))
+        HandleInstanceMessage(message);
     // An end asked for from outside while the start ran is carried out now that it is done.
     if (m_endRequested)
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
-    return true;
 }
 
 void CMain::CheckEndMarker() {
@@ -179,18 +192,20 @@ void CMain::CheckEndMarker() {
     m_madeEndMarker = true;
 }
 
-void CMain::LoadStartLists() {
+void CMain::LoadStartLists(std::function<void()> next) {
     if (m_listRebuildReason != 0) {
+        m_listRebuildReason = 0;
         // Holding Shift and Ctrl at start skips the rebuild.
         Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         if (!(held & Qt::ShiftModifier) || !(held & Qt::ControlModifier)) {
             m_requestedRebuildReason = m_previousRunAbnormal ? 2 : 1;
-            m_rebuild->RebuildMailLists(m_requestedRebuildReason, 0);
+            if (m_rebuild->RebuildMailLists(m_requestedRebuildReason, 0, [next](bool) { next(); }))
+                return;
         }
-        m_listRebuildReason = 0;
+        next();
         return;
     }
-    m_rebuild->LoadListsFromListFiles();
+    m_rebuild->LoadListsFromListFiles(std::move(next));
 }
 
 void CMain::ArmReceiveTimer() {

@@ -53,6 +53,10 @@ PrintController::PrintController(frame::RunContext& run, frame::MainWindowPort& 
                                  frame::MailDisplayPort* const* display)
     : m_run(run), m_port(port), m_display(display) {}
 
+PrintController::~PrintController() {
+    m_textPrint.Stop();
+}
+
 std::unique_ptr<frame::CommandOwner> PrintController::Make(frame::ControllerWiring& wiring) {
     return std::make_unique<PrintController>(wiring.run, wiring.port, &wiring.areas.display);
 }
@@ -231,14 +235,15 @@ void PrintController::OnPrintDraftText() {
 }
 
 void PrintController::PrintTextOnPrinter(const std::string& text, const std::string& fileName) {
+    // One text print at a time: the pages of the last are still being drawn.
+    if (m_textPrint.IsRunning()) {
+        m_run.prompts->ShowMessage("現在の印刷が終了するまでお待ちください", MessageIcon::Information,
+                                   "プリンタがビジーです");
+        return;
+    }
     std::unique_ptr<QPrinter> printer = AskPrinter();
     if (!printer)
         return;
-    platform::QtPrintSurface surface(*printer);
-    if (!surface.Begin()) {
-        m_run.prompts->ShowMessage("印刷の開始でエラーを検出しました", MessageIcon::Warning);
-        return;
-    }
     reading::TextPrintJob job;
     job.text = text;
     job.header.draftTitle = m_run.view.viewKind == store::kViewDrafts;
@@ -247,9 +252,22 @@ void PrintController::PrintTextOnPrinter(const std::string& text, const std::str
     const std::string family = platform::JapaneseMonospaceFamily();
     job.headerFont = reading::PrintHeaderFont(family);
     job.bodyFont = reading::PrintBodyFont(family, m_run.settings.windowFont);
-    reading::PrintTextPages(surface, job);
-    surface.End();
-    m_run.prompts->ShowMessage("印刷が終了しました", MessageIcon::Information);
+    // The pages are drawn on the job; a painter on a printer works off the window's thread.
+    std::shared_ptr<QPrinter> device(std::move(printer));
+    m_textPrint.Start(
+        m_receiver,
+        [device, job = std::move(job)](platform::BackgroundJob::Context&) {
+            platform::QtPrintSurface surface(*device);
+            if (!surface.Begin())
+                return false;
+            reading::PrintTextPages(surface, job);
+            surface.End();
+            return true;
+        },
+        [this](bool printed) {
+            m_run.prompts->ShowMessage(printed ? "印刷が終了しました" : "印刷の開始でエラーを検出しました",
+                                       printed ? MessageIcon::Information : MessageIcon::Warning);
+        });
 }
 
 } // namespace reading

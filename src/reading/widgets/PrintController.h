@@ -1,7 +1,10 @@
 #pragma once
 // Printing the selected item (1037) and the drafts view's text (1393): mails, sent and pending
 // items and HTML drafts print as HTML pages from the safe mail view; plain drafts print as text
-// with the program's own page layout.
+// with the program's own page layout, on a background job: the message that the print ended comes
+// when it did.
+
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -11,6 +14,7 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/StartOptions.h"
+#include "platform/BackgroundJob.h"
 
 class QPrinter;
 
@@ -26,6 +30,7 @@ public:
     // (it may be made after this controller); null: none.
     PrintController(frame::RunContext& run, frame::MainWindowPort& port,
                     frame::MailDisplayPort* const* display);
+    ~PrintController() override;
     // The window's print commands, reading the window's own mail display.
     static std::unique_ptr<frame::CommandOwner> Make(frame::ControllerWiring& wiring);
 
@@ -37,6 +42,8 @@ public:
     std::function<void(QPrinter&)> preparePrinter;
     // Where an HTML print's end is told (tests).
     std::function<void(bool ok)> htmlPrintDone;
+    // True while a text print runs.
+    bool TextPrintRunning() const { return m_textPrint.IsRunning(); }
 
 private:
     const frame::MailDisplayPort* Display() const;
@@ -51,6 +58,8 @@ private:
     frame::RunContext& m_run;
     frame::MainWindowPort& m_port;
     frame::MailDisplayPort* const* m_display;
+    QObject m_receiver;                  // where the text print's end is delivered
+    platform::BackgroundJob m_textPrint; // last: stops before what its work uses goes
 };
 
 } // namespace reading

@@ -5,7 +5,6 @@
 
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
-#include "frame/ProgressWindow.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
@@ -40,7 +39,7 @@ constexpr int kTakeOutShare = 50;
 
 OtherProgramMailController::OtherProgramMailController(frame::RunContext& run, frame::MainWindowPort& port,
                                                        store::FolderTreeController* tree)
-    : m_run(run), m_port(port), m_tree(tree) {
+    : m_run(run), m_port(port), m_tree(tree), m_job(port) {
     m_run.extractStoreMessage = [this](const std::string& folder, const std::string& text) {
         return settings::ExtractDbxRowMessage(m_run.lists, folder, text);
     };
@@ -95,23 +94,45 @@ bool OtherProgramMailController::MailFoldersShown() const {
     return false;
 }
 
-std::vector<std::string> OtherProgramMailController::SourcesOf(const std::vector<int>& rows) {
-    std::vector<std::string> sources;
+std::vector<OtherProgramMailController::RowSource>
+OtherProgramMailController::PlanSources(const std::vector<int>& rows) {
+    std::vector<RowSource> sources;
     sources.reserve(rows.size());
-    int shown = -1;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        std::string path = m_port.GetRowFilePath(kOtherList, rows[k]);
-        if (!path.empty())
-            sources.push_back(std::move(path));
-        // Taking messages out of a store is the first half of an import's way; it runs here, on
-        // the window's thread, which paints the bar itself.
-        const int percent = static_cast<int>((k + 1) * kTakeOutShare / rows.size());
-        if (m_progress && percent != shown) {
-            m_progress->SetPercent(shown = percent);
-            m_progress->PaintNow();
-        }
+    for (int row : rows) {
+        RowSource source;
+        source.path = store::GetRowFilePath(m_run.lists, m_run.settings.accounts, kOtherList, row,
+                                            [&](const std::string& folder, const std::string& text) {
+                                                source.takeOut =
+                                                    settings::PlanDbxTakeOut(m_run.lists, folder, text);
+                                                return std::string();
+                                            });
+        if (!source.path.empty() || source.takeOut)
+            sources.push_back(std::move(source));
     }
     return sources;
+}
+
+std::vector<std::string> OtherProgramMailController::TakeOutOnJob(const store::StorePaths& paths,
+                                                                  std::vector<RowSource>& sources,
+                                                                  BackgroundJob::Context& context,
+                                                                  int share) {
+    std::vector<std::string> files;
+    files.reserve(sources.size());
+    for (std::size_t k = 0; k < sources.size() && !context.Cancelled(); ++k) {
+        RowSource& source = sources[k];
+        if (source.takeOut) {
+            // The file is written here; its row is told on the window's thread.
+            if (const std::optional<settings::TakenOutMessage> message =
+                    settings::TakeOutDbxMessage(paths, *source.takeOut))
+                source.path = context.Ask([this, &source, &message] {
+                    return settings::RecordTakenOutMessage(m_run.lists, *source.takeOut, *message);
+                });
+        }
+        if (!source.path.empty())
+            files.push_back(std::move(source.path));
+        m_job.ReportPercent(static_cast<int>((k + 1) * static_cast<std::size_t>(share) / sources.size()));
+    }
+    return files;
 }
 
 void OtherProgramMailController::ImportExternalFolder() {
@@ -168,12 +189,10 @@ void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>
     const int target = m_port.FindFolderIdByPath(dialog.target());
     if (target == 0)
         return;
-    if (rows.size() > static_cast<std::size_t>(settings::kImportProgressWindowThreshold)) {
-        m_progress = m_port.OpenProgressWindow(kProgressCaption, [this] { m_job.Cancel(); });
-        m_progress->SetText(sourceName + " をインポート中...");
-        m_progress->SetPercent(0);
-    }
-    StartImport(SourcesOf(rows), target, true, false);
+    // Past 50 mails a progress window shows the import, and its close box stops it.
+    const bool shown = rows.size() > static_cast<std::size_t>(settings::kImportProgressWindowThreshold);
+    StartImport(PlanSources(rows), target, shown ? sourceName + " をインポート中..." : std::string(), true,
+                false);
 }
 
 void OtherProgramMailController::ImportExternalMailsToFolder(int targetListId) {
@@ -187,75 +206,82 @@ void OtherProgramMailController::ImportExternalMailsToFolder(int targetListId) {
                                    frame::MessageIcon::Information);
         return;
     }
-    StartImport(SourcesOf(m_port.SelectedRows(kOtherList)), targetListId, false, true);
+    StartImport(PlanSources(m_port.SelectedRows(kOtherList)), targetListId, std::string(), false, true);
 }
 
-void OtherProgramMailController::StartImport(std::vector<std::string> sources, int targetListId,
-                                             bool tellCount, bool selectAdded) {
+void OtherProgramMailController::StartImport(std::vector<RowSource> sources, int targetListId,
+                                             const std::string& progressText, bool tellCount,
+                                             bool selectAdded) {
     const store::ListPane* target = m_run.lists.folders().FindInUseByListId(targetListId);
-    if (!target || sources.empty()) {
-        m_progress.reset();
+    if (!target || sources.empty())
         return;
-    }
     store::MailImportOptions options;
     options.sequence = &m_run.settings.sequenceNumber;
     if (m_run.settings.optionsWord & common::kOptionScrambleMailFiles)
         options.sealWith = &m_run.secrets;
     options.otherVersionWrote = m_run.upgradeRun;
-    if (m_progress) {
-        // Only a changed percentage is posted.
-        auto shown = std::make_shared<int>(-1);
-        const int count = static_cast<int>(sources.size());
-        options.onProgress = [this, count, shown](int handled) {
-            const int percent = kTakeOutShare + handled * (100 - kTakeOutShare) / count;
-            if (percent == *shown)
-                return;
-            *shown = percent;
-            if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
-                context->Post([this, percent] {
-                    if (m_progress)
-                        m_progress->SetPercent(percent);
-                });
-        };
-    }
-    auto files = std::make_shared<std::vector<std::string>>(std::move(sources));
-    const fs::path folder = target->folderPath;
-    const bool started = m_job.Start(
-        *this,
-        [files, folder, options](BackgroundJob::Context& context) mutable {
+    // Taking the messages out of the store fills the first half of the bar, the copies the rest.
+    const int count = static_cast<int>(sources.size());
+    options.onProgress = [this, count](int handled) {
+        m_job.ReportPercent(kTakeOutShare + handled * (100 - kTakeOutShare) / count);
+    };
+    using Imported = std::optional<settings::ExternalImportResult>;
+    m_job.Start(
+        *this, progressText.empty() ? std::string() : kProgressCaption,
+        [this, sources = std::move(sources), paths = m_run.lists.paths(),
+         folder = fs::path(target->folderPath), options,
+         progressText](BackgroundJob::Context& context) mutable -> Imported {
+            m_job.Report(progressText, 0);
+            const std::vector<std::string> files = TakeOutOnJob(paths, sources, context, kTakeOutShare);
+            if (context.Cancelled() || files.empty())
+                return std::nullopt;
             options.cancel = context.CancelToken();
-            return settings::ImportExternalMails(*files, folder, options);
+            return settings::ImportExternalMails(files, folder, options);
         },
-        [this, targetListId, tellCount, selectAdded](settings::ExternalImportResult result) {
-            m_progress.reset();
-            const int added = static_cast<int>(result.mails.size());
-            int last = -1;
-            if (store::ListPane* pane = m_run.lists.folders().FindInUseByListId(targetListId)) {
-                const int savedGuard = m_run.flags.bulkChange.exchange(1);
-                last = store::AddArrivedRows(*pane, result.mails,
-                                             store::MakeMailRowContext(m_run.lists, m_run.settings.accounts));
-                m_run.flags.bulkChange = savedGuard;
-            }
-            if (selectAdded && last >= 0 && targetListId == m_port.GetCurrentListId())
-                m_port.SelectRow(targetListId, last);
-            m_port.UpdateStatusCounts();
-            m_port.RefreshTreeCounts();
-            for (const std::string& source : result.alreadyThere)
-                m_run.prompts->ShowMessage(
-                    settings::AlreadyImportedText(fs::path(source).filename().string()),
-                    frame::MessageIcon::Information);
-            for (const std::string& source : result.failed)
-                m_run.prompts->ShowMessage(source + "\n" + store::kImportFailedText,
-                                           frame::MessageIcon::Warning);
-            if (tellCount && added > 0)
-                m_run.prompts->ShowMessage(settings::ImportedCountText(added),
-                                           frame::MessageIcon::Information);
+        [this, targetListId, tellCount, selectAdded](Imported imported) {
+            if (imported)
+                FinishImport(std::move(*imported), targetListId, tellCount, selectAdded);
         });
-    if (!started)
-        m_progress.reset();
+}
+
+void OtherProgramMailController::FinishImport(settings::ExternalImportResult result, int targetListId,
+                                              bool tellCount, bool selectAdded) {
+    const int added = static_cast<int>(result.mails.size());
+    int last = -1;
+    if (store::ListPane* pane = m_run.lists.folders().FindInUseByListId(targetListId)) {
+        const int savedGuard = m_run.flags.bulkChange.exchange(1);
+        last = store::AddArrivedRows(*pane, result.mails,
+                                     store::MakeMailRowContext(m_run.lists, m_run.settings.accounts));
+        m_run.flags.bulkChange = savedGuard;
+    }
+    if (selectAdded && last >= 0 && targetListId == m_port.GetCurrentListId())
+        m_port.SelectRow(targetListId, last);
+    m_port.UpdateStatusCounts();
+    m_port.RefreshTreeCounts();
+    for (const std::string& source : result.alreadyThere)
+        m_run.prompts->ShowMessage(settings::AlreadyImportedText(fs::path(source).filename().string()),
+                                   frame::MessageIcon::Information);
+    for (const std::string& source : result.failed)
+        m_run.prompts->ShowMessage(source + "\n" + store::kImportFailedText, frame::MessageIcon::Warning);
+    if (tellCount && added > 0)
+        m_run.prompts->ShowMessage(settings::ImportedCountText(added), frame::MessageIcon::Information);
 }
 
 void OtherProgramMailController::ImportRowsToDrafts(const std::vector<int>& rows) {
+    if (!m_run.lists.FindList(store::kDraftsListId) || m_job.IsRunning())
+        return;
+    // Without a progress window: the drafts are few, and made on the window's thread at the end.
+    m_job.Start(
+        *this, std::string(),
+        [this, sources = PlanSources(rows),
+         paths = m_run.lists.paths()](BackgroundJob::Context& context) mutable {
+            std::vector<std::string> files = TakeOutOnJob(paths, sources, context, 100);
+            return context.Cancelled() ? std::vector<std::string>() : files;
+        },
+        [this](const std::vector<std::string>& files) { ImportDraftFiles(files); });
+}
+
+void OtherProgramMailController::ImportDraftFiles(const std::vector<std::string>& sources) {
     store::ListPane* drafts = m_run.lists.FindList(store::kDraftsListId);
     if (!drafts)
         return;
@@ -264,7 +290,7 @@ void OtherProgramMailController::ImportRowsToDrafts(const std::vector<int>& rows
     env.dataFolder = m_run.dataFolder;
     const fs::path draftsFolder = env.mailRoot / common::kYsndFolder;
     int count = 0;
-    for (const std::string& source : SourcesOf(rows)) {
+    for (const std::string& source : sources) {
         const std::optional<std::string> record = settings::ImportMailAsDraft(source, draftsFolder, env);
         if (!record)
             continue;

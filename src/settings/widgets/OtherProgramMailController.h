@@ -2,23 +2,26 @@
 // The other mail program's store in the window: a folder of it shown in list 42000 (read from
 // the store, or from the list kept in its mirror), a ".dbx" message taken out when its row's
 // file is needed, and the selected rows imported into a mail folder (chosen in a dialog, or the
-// folder they are dropped on) or made drafts. Copies are made on a background job with a
-// progress window past 50 mails; rows are added on the window's thread.
+// folder they are dropped on) or made drafts. The rows' ".dbx" messages are taken out and the
+// copies made on background jobs, with a progress window past 50 mails; rows are added on the
+// window's thread.
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/CommandTable.h"
-#include "platform/BackgroundJob.h"
+#include "frame/ProgressJob.h"
+#include "settings/ExternalMailImport.h"
 #include "settings/OtherProgramFolderView.h"
 
 namespace frame {
 struct ControllerWiring;
 class MainWindowPort;
-class ProgressWindow;
 struct RunContext;
 } // namespace frame
 
@@ -52,12 +55,24 @@ private:
     bool MailFoldersShown() const;
     void ImportRowsToChosenFolder(const std::vector<int>& rows);
     void ImportRowsToDrafts(const std::vector<int>& rows);
-    // The mail files of rows of list 42000 (".dbx" messages taken out first); rows without one
-    // are left out.
-    std::vector<std::string> SourcesOf(const std::vector<int>& rows);
-    // Copies the sources into the folder of `targetListId` on the job; `tellCount` ends with the
-    // count of mails imported, `selectAdded` selects the last added row in the target list.
-    void StartImport(std::vector<std::string> sources, int targetListId, bool tellCount, bool selectAdded);
+    // A row's mail file, or the ".dbx" message to take out for it.
+    struct RowSource {
+        std::string path;
+        std::optional<settings::DbxTakeOut> takeOut;
+    };
+    std::vector<RowSource> PlanSources(const std::vector<int>& rows);
+    // On the job: takes the ".dbx" messages of `sources` out, the bar going up to `share` percent;
+    // the mail files of the rows that have one, as far as it went before a cancel.
+    std::vector<std::string> TakeOutOnJob(const store::StorePaths& paths, std::vector<RowSource>& sources,
+                                          platform::BackgroundJob::Context& context, int share);
+    void ImportDraftFiles(const std::vector<std::string>& sources);
+    // Takes the sources out and copies them into the folder of `targetListId` on the job, behind a
+    // progress window showing `progressText` (none when empty); `tellCount` ends with the count of
+    // mails imported, `selectAdded` selects the last added row in the target list.
+    void StartImport(std::vector<RowSource> sources, int targetListId, const std::string& progressText,
+                     bool tellCount, bool selectAdded);
+    void FinishImport(settings::ExternalImportResult result, int targetListId, bool tellCount,
+                      bool selectAdded);
     // Runs `import` on every row, then leaves selected only the row that was selected first.
     void OnEveryRow(void (OtherProgramMailController::*import)(const std::vector<int>&));
 
@@ -65,8 +80,7 @@ private:
     frame::MainWindowPort& m_port;
     store::FolderTreeController* m_tree;
     settings::OtherProgramViewState m_view;
-    std::unique_ptr<frame::ProgressWindow> m_progress;
-    platform::BackgroundJob m_job; // last: stops before the members its work uses go
+    frame::ProgressJob m_job; // last: stops before the members its work uses go
 };
 
 } // namespace settings

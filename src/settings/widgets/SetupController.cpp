@@ -90,7 +90,7 @@ void SetupController::OnSetupCommand(int id) {
 
 bool SetupController::RunSetupSheet() {
     frame::SettingsServices* settings = m_port.services().settings;
-    if (!settings)
+    if (!settings || m_applying)
         return false;
     const common::SetupSnapshot snapshot = common::TakeSetupSnapshot(m_run.settings);
     if (!settings->RunSetupSheet(m_run, m_port, m_run.view.setupStartPage)) {
@@ -144,7 +144,16 @@ void SetupController::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
 
     m_run.flags.startupUnfinished = 1;
     const bool accountsRenamed = !common::RenamedAccounts(m_run.settings.accounts).empty();
-    MoveRenamedAccountFolders();
+    m_applying = true;
+    if (MoveRenamedAccountFolders([this, snapshot, changes, accountsRenamed] {
+            ApplyAfterRenames(snapshot, changes, accountsRenamed);
+        }))
+        m_run.flags.startupUnfinished = 0; // the window works while the lists are rebuilt
+}
+
+void SetupController::ApplyAfterRenames(const common::SetupSnapshot& snapshot,
+                                        const common::SetupChanges& changes, bool accountsRenamed) {
+    m_run.flags.startupUnfinished = 1;
     if (!accountsRenamed && AccountFoldersChanged(snapshot.settings.accounts, m_run.settings.accounts)) {
         // A new account's folders are made here, before anything receives into them.
         ShowWarnings(common::RenameMailFolder(common::MailRoot(m_run.dataFolder), m_run.settings.accounts));
@@ -190,9 +199,13 @@ void SetupController::ApplySetupChanges(const common::SetupSnapshot& snapshot) {
         rebuild.push_back(store::kAddressListId);
     if (changes.draftsColumns)
         rebuild.insert(rebuild.end(), kDraftsTableLists.begin(), kDraftsTableLists.end());
-    if (!rebuild.empty())
-        m_rebuild.RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild);
+    if (rebuild.empty() || !m_rebuild.RebuildListsOf(store::kRebuildEnvironmentChanged, rebuild,
+                                                     [this, changes](bool) { ApplyAfterColumns(changes); }))
+        ApplyAfterColumns(changes);
+}
 
+void SetupController::ApplyAfterColumns(const common::SetupChanges& changes) {
+    m_applying = false;
     if (changes.tree != 0) {
         if (m_port.folderTree())
             m_port.RebuildFolderTree(true);
@@ -228,8 +241,12 @@ void SetupController::RequestRestart() {
     m_port.OnCancel();
 }
 
-void SetupController::MoveRenamedAccountFolders() {
+bool SetupController::MoveRenamedAccountFolders(std::function<void()> next) {
     const std::vector<int> renamed = common::RenamedAccounts(m_run.settings.accounts);
+    auto moved = [this, next = std::move(next)](bool) {
+        common::ClearPreviousNames(m_run.settings.accounts);
+        next();
+    };
     if (!renamed.empty()) {
         const std::filesystem::path mailRoot = common::MailRoot(m_run.dataFolder);
         // The folder entries follow their directories, so their lists and rows stay theirs.
@@ -269,10 +286,11 @@ void SetupController::MoveRenamedAccountFolders() {
                     lists.push_back(folder.listId);
             }
         }
-        if (!lists.empty())
-            m_rebuild.RebuildListsOf(store::kRebuildEnvironmentChanged, lists);
+        if (!lists.empty() && m_rebuild.RebuildListsOf(store::kRebuildEnvironmentChanged, lists, moved))
+            return true;
     }
-    common::ClearPreviousNames(m_run.settings.accounts);
+    moved(false);
+    return false;
 }
 
 void SetupController::RenameAccountInAddressList(const std::string& oldName, const std::string& newName) {

@@ -27,7 +27,7 @@ RebuildController::RebuildController(frame::RunContext& run, frame::MainWindowPo
                                      ListFilesController& listFiles, SendItemsController& sendItems,
                                      AddressListSteps addressList)
     : m_run(run), m_port(port), m_listFiles(listFiles), m_sendItems(sendItems),
-      m_addressList(std::move(addressList)) {}
+      m_addressList(std::move(addressList)), m_job(port, &run.flags.listBusy, &m_cancel) {}
 
 RebuildController::~RebuildController() {
     Stop();
@@ -50,7 +50,7 @@ bool RebuildController::LoadListFile(int listId) {
     return store::LoadListFile(m_run.lists, listId, m_run.settings.accounts, m_run.secrets).read();
 }
 
-void RebuildController::LoadListsFromListFiles() {
+void RebuildController::LoadListsFromListFiles(std::function<void()> done) {
     // Every list whose file is missing or unreadable is rebuilt in one run at the end.
     std::vector<int> unread;
     if (!LoadListFile(kAddressListId) && m_addressList.load)
@@ -69,10 +69,10 @@ void RebuildController::LoadListsFromListFiles() {
     if (m_run.settings.displayItems.IsTreeItemShown(kJunkListId) && !LoadListFile(kJunkListId))
         unread.push_back(kJunkListId);
     LoadListFile(kJunkSenderListId);
-    LoadFolderListsAtStart(unread);
+    LoadFolderListsAtStart(unread, std::move(done));
 }
 
-void RebuildController::LoadFolderListsAtStart(std::vector<int> unread) {
+void RebuildController::LoadFolderListsAtStart(std::vector<int> unread, std::function<void()> done) {
     const int savedBulk = m_run.flags.bulkChange.exchange(1);
     // Without the mail-folder group in the tree only the receive folders are shown.
     const int count = m_run.settings.displayItems.IsTreeItemShown(kTreeFolderGroupId)
@@ -90,9 +90,13 @@ void RebuildController::LoadFolderListsAtStart(std::vector<int> unread) {
             !LoadPaneListFile(m_run.lists, *entry, m_run.settings.accounts, m_run.secrets).read())
             unread.push_back(entry->listId);
     }
-    if (!unread.empty())
-        RebuildListsOf(kRebuildEnvironmentChanged, unread);
-    m_run.flags.bulkChange = savedBulk;
+    auto loaded = [this, savedBulk, done = std::move(done)](bool) {
+        m_run.flags.bulkChange = savedBulk;
+        if (done)
+            done();
+    };
+    if (unread.empty() || !RebuildListsOf(kRebuildEnvironmentChanged, unread, loaded))
+        loaded(false);
 }
 
 bool RebuildController::RebuildMailLists(int mode, int listId, RebuildDone done) {
@@ -109,10 +113,10 @@ bool RebuildController::RebuildMailLists(int mode, int listId, RebuildDone done)
                                          tree->tree(), tree->SelectedRow(), m_run.lists.paths().backupFolder,
                                          m_port.FindList(kBackupListId)->backupSubfolder));
     }
-    return RunRebuild(std::move(request), m_run.flags.startupUnfinished != 0, std::move(done));
+    return RunRebuild(std::move(request), std::move(done));
 }
 
-bool RebuildController::RebuildListsOf(int mode, const std::vector<int>& listIds) {
+bool RebuildController::RebuildListsOf(int mode, const std::vector<int>& listIds, RebuildDone done) {
     RebuildRequest request;
     request.mode = mode;
     request.listIds = listIds;
@@ -120,10 +124,10 @@ bool RebuildController::RebuildListsOf(int mode, const std::vector<int>& listIds
         request.listId = listIds.front();
         request.listIds.clear();
     }
-    return RunRebuild(std::move(request), true, {});
+    return RunRebuild(std::move(request), std::move(done));
 }
 
-bool RebuildController::RunRebuild(RebuildRequest request, bool onThisThread, RebuildDone done) {
+bool RebuildController::RunRebuild(RebuildRequest request, RebuildDone done) {
     m_port.StopReceiveTimer();
     if (m_run.flags.listBusy == 1) {
         // A rebuild already runs: this one does nothing, but the automatic receiving goes on.
@@ -135,6 +139,7 @@ bool RebuildController::RunRebuild(RebuildRequest request, bool onThisThread, Re
     restore.bulkChange = m_run.flags.bulkChange.exchange(1);
     restore.viewKind = m_run.view.viewKind;
     restore.folderIndex = m_run.view.currentFolderIndex;
+    restore.quiet = m_run.flags.startupUnfinished != 0;
     const int mode = request.mode;
 
     std::vector<int> settingsLists = request.listIds;
@@ -147,17 +152,16 @@ bool RebuildController::RunRebuild(RebuildRequest request, bool onThisThread, Re
     request.optionsWord = m_run.settings.optionsWord;
     request.cancel = &m_cancel;
 
-    // The close box asks the rebuild to stop; the lists rebuilt so far stay.
-    m_progress =
-        m_port.OpenProgressWindow(RebuildCaption(mode, m_run.upgradeRun), [this] { m_cancel = true; });
+    // The close box asks the rebuild to stop; the lists rebuilt so far stay. The window repaints
+    // itself: the job leaves the event loop running.
     ++m_progressWindows;
 
     // The rebuilt lists are swapped in on this thread, in their order and before the end.
     auto job = std::make_shared<platform::BackgroundJob::Context*>(nullptr);
     RebuildHooks hooks =
-        MakeRebuildHooks([job](std::function<void()> step) { (*job)->Post(std::move(step)); }, onThisThread);
+        MakeRebuildHooks([job](std::function<void()> step) { (*job)->Post(std::move(step)); });
     const bool started = m_job.Start(
-        *this,
+        *this, RebuildCaption(mode, m_run.upgradeRun),
         [this, job, request = std::move(request),
          hooks = std::move(hooks)](platform::BackgroundJob::Context& context) {
             *job = &context;
@@ -172,20 +176,12 @@ bool RebuildController::RunRebuild(RebuildRequest request, bool onThisThread, Re
         FinishRebuild(refused, restore, {});
         return false;
     }
-    if (!onThisThread)
-        return true;
-    // The caller goes on with the rebuilt lists: the wait makes each report as it comes, the end
-    // last, with no event loop.
-    m_job.Wait();
-    return !m_lastRebuild.refused && !m_lastRebuild.cancelled;
+    return true;
 }
 
-RebuildHooks RebuildController::MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow,
-                                                 bool paintNow) {
+RebuildHooks RebuildController::MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow) {
     RebuildHooks hooks;
-    hooks.onProgress = [this, toWindow, paintNow](const RebuildProgress& step) {
-        toWindow([this, step, paintNow] { ShowRebuildProgress(step, paintNow); });
-    };
+    hooks.onProgress = [this](const RebuildProgress& step) { m_job.Report(step.text, step.percent); };
     hooks.onListRebuilt = [this, toWindow](int rebuiltId, std::unique_ptr<ListPane> rebuilt) {
         std::shared_ptr<ListPane> rows(std::move(rebuilt));
         toWindow([this, rebuiltId, rows] { AdoptRebuiltList(rebuiltId, *rows); });
@@ -206,26 +202,15 @@ RebuildHooks RebuildController::MakeRebuildHooks(std::function<void(std::functio
     return hooks;
 }
 
-void RebuildController::ShowRebuildProgress(const RebuildProgress& step, bool paintNow) {
-    if (!m_progress)
-        return;
-    m_progress->SetText(step.text);
-    m_progress->SetPercent(step.percent);
-    // A rebuild waited for leaves no event loop to paint the window.
-    if (paintNow)
-        m_progress->PaintNow();
-}
-
 bool RebuildController::FinishRebuild(const RebuildResult& result, const RebuildRestore& restore,
                                       const RebuildDone& done) {
-    m_progress.reset();
     m_lastRebuild = result;
 
     m_run.view.currentFolderIndex = restore.folderIndex;
     m_run.view.viewKind = restore.viewKind;
     m_run.flags.bulkChange = restore.bulkChange;
     m_run.flags.listBusy = 0;
-    if (!m_run.flags.startupUnfinished) {
+    if (!restore.quiet) {
         m_port.SwitchToList(restore.viewKind, true, true);
         m_port.RefreshTreeCounts();
         m_port.SetStatusLine(result.cancelled ? std::string() : kRebuildFinishedText);

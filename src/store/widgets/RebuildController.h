@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "frame/CommandTable.h"
-#include "frame/ProgressWindow.h"
+#include "frame/ProgressJob.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "platform/BackgroundJob.h"
 #include "store/ListRebuild.h"
 
 namespace store {
@@ -38,22 +37,20 @@ public:
 
     // Rebuilds one list (or all, listId 0) from the disk behind a progress window (mode 0 the
     // user, 1 a changed environment, 2 an abnormal end); the lists rebuilt before a cancel stay.
-    // Once the window is up it runs as a background job and answers at once: false when refused
-    // (another rebuild runs), else true, and `done` gets on this thread whether it finished (not
-    // cancelled). While the start runs the job is waited for (no event loop runs meanwhile) and
-    // the answer is whether it finished.
+    // It runs as a background job and answers at once: false when refused (another rebuild
+    // runs), else true, and `done` gets on this thread whether it finished (not cancelled).
     using RebuildDone = std::function<void(bool finished)>;
     bool RebuildMailLists(int mode, int listId = 0, RebuildDone done = {});
-    // Rebuilds these lists together, behind one progress window, and waits for the end: the start
-    // and the settings go on with the rebuilt lists. False when refused or cancelled.
-    bool RebuildListsOf(int mode, const std::vector<int>& listIds);
+    // Rebuilds these lists together, behind one progress window, as RebuildMailLists does.
+    bool RebuildListsOf(int mode, const std::vector<int>& listIds, RebuildDone done = {});
     void OnRebuildAllLists();     // 1049, after asking
     void OnRebuildCurrentList();  // 32874
     void OnRebuildAccountLists(); // 32894: the list the folder tree's menu was opened on
 
     // The lists at start from their list files, in the start's order; those without a readable
-    // file rebuilt in one run.
-    void LoadListsFromListFiles();
+    // file rebuilt in one run. `done` runs once they are all in, before the return when none had
+    // to be rebuilt.
+    void LoadListsFromListFiles(std::function<void()> done);
 
     // Widens a mail list's subject column so that the columns fill the list.
     void StretchListColumnById(int listId);
@@ -73,18 +70,18 @@ private:
         int bulkChange = 0;
         int viewKind = 0;
         int folderIndex = 0;
+        bool quiet = false; // started while the window was not up: its end shows nothing
     };
-    bool RunRebuild(RebuildRequest request, bool onThisThread, RebuildDone done);
+    bool RunRebuild(RebuildRequest request, RebuildDone done);
     // The rebuild's reports; `toWindow` brings each step to this thread.
-    RebuildHooks MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow, bool paintNow);
-    void ShowRebuildProgress(const RebuildProgress& step, bool paintNow);
+    RebuildHooks MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow);
     bool FinishRebuild(const RebuildResult& result, const RebuildRestore& restore, const RebuildDone& done);
     // The column step of a rebuild: the user's rebuild (mode 0) writes each list's settings file,
     // the others read it again; the saved widths applied, a folder's subject column widened.
     void PrepareRebuildColumns(int mode, const std::vector<int>& listIds);
     void AdoptRebuiltList(int listId, ListPane& rebuilt);
     void AdoptRebuiltBackupMonth(const std::filesystem::path& monthFolder, ListPane& rebuilt);
-    void LoadFolderListsAtStart(std::vector<int> unread);
+    void LoadFolderListsAtStart(std::vector<int> unread, std::function<void()> done);
     bool LoadListFile(int listId);
 
     frame::RunContext& m_run;
@@ -95,8 +92,9 @@ private:
     RebuildResult m_lastRebuild;
     std::atomic<bool> m_cancel{false};
     int m_progressWindows = 0;
-    std::unique_ptr<frame::ProgressWindow> m_progress; // while a rebuild runs
-    platform::BackgroundJob m_job;
+    // The rebuild's job, its progress window and the run's list-busy flag; last: it stops before
+    // the members its work uses go.
+    frame::ProgressJob m_job;
 };
 
 } // namespace store

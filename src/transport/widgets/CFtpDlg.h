@@ -2,7 +2,8 @@
 // "FTP設定と管理": edits a folder's FTP block and works as a small file manager for the server
 // folder: list, up, home, delete, new folder, rename, upload (button or drop), download (double
 // click), a verification page and the removal of the uploaded web copies. Only "適用(&Y)" stores
-// the settings, into the caller's block.
+// the settings, into the caller's block. Every server call runs as a background job: the dialog
+// answers meanwhile with its server controls shown busy, and closing it stops the call at once.
 
 #include <QDialog>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "common/AccountRecords.h"
+#include "platform/BackgroundJob.h"
 
 class QCheckBox;
 class QLabel;
@@ -40,15 +42,19 @@ public:
             std::filesystem::path workFolder, QWidget* parent = nullptr);
     ~CFtpDlg() override;
 
-    // Lists `folder` (it becomes the current folder) and selects `select` when given.
-    bool ListFolder(const std::string& folder, const QString& select = {});
+    // Lists `folder` (it becomes the current folder) and selects `select` when given; `then`
+    // gets whether it was listed.
+    void ListFolder(const std::string& folder, const QString& select = {},
+                    std::function<void(bool listed)> then = {});
     const std::string& currentFolder() const { return m_currentFolder; }
     const common::CFtpSettings& settings() const { return m_settings; }
-    // Local files dropped on the list: each file is uploaded, each folder refused with a box.
+    // Local files dropped on the list: each folder refused with a box, the files uploaded.
     void UploadDroppedFiles(const QStringList& paths);
-    // Rows dragged out of the list: their files (not folders) downloaded into the work folder,
-    // answered as local file addresses for the drop target.
-    QList<QUrl> DownloadForDrag(const QList<QTreeWidgetItem*>& items);
+    // Rows dragged out of the list: their files (not folders) downloaded into the work folder;
+    // `then` gets them as local file addresses for the drop target.
+    void DownloadForDrag(const QList<QTreeWidgetItem*>& items, std::function<void(const QList<QUrl>&)> then);
+    // True while a server call runs.
+    bool ServerBusy() const { return m_job.IsRunning(); }
 
     // Seams for tests: the file chooser of "ｱｯﾌﾟﾛｰﾄﾞ" (empty: cancelled), OK/Cancel questions, and
     // handing a web address or a downloaded file to the desktop.
@@ -62,12 +68,21 @@ signals:
     // "適用(&Y)" wrote the settings into the caller's block.
     void applied();
 
+public slots:
+    // Closing the dialog stops the server call under way.
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    transport::FtpSession* Connect();
+    // Runs `work(session)` on the job with a logged-in session; `then` gets its answer on this
+    // thread, nothing when the login failed (the status then says so).
+    template <typename Work, typename Then> bool OnServer(Work work, Then then);
+    void SetBusy(bool busy);
+    void StopServerWork();
+    void LoginFailed();
     void SetStatus(const QString& text);
     void OnEdited();
     void OnApply();
@@ -75,20 +90,25 @@ private:
     void OnDelete();
     void OnNewFolder();
     void OnUpload();
-    void UploadFile(const QString& path);
+    void UploadFiles(const QStringList& paths);
+    void StartDragOut(const QList<QUrl>& urls);
+    QTreeWidgetItem* FindRow(const QString& name) const;
     void OnDoubleClicked(QTreeWidgetItem* item);
+    void OpenDownloaded(const std::filesystem::path& local);
     void OnItemRenamed(QTreeWidgetItem* item, int column);
     void OnHeaderClicked(int column);
     void OnVerify();
     void OnMaintenance();
     void DeleteItems(const QList<QTreeWidgetItem*>& items);
     void AddEntryRow(const transport::FtpEntry& entry);
+    void ShowReplyOrError(const std::string& reply, const std::string& error);
 
     common::CFtpSettings m_settings;
     common::CFtpSettings* m_target;
     std::filesystem::path m_workFolder;
     std::string m_currentFolder;
-    std::unique_ptr<transport::FtpSession> m_session;
+    std::shared_ptr<transport::FtpSession> m_session;
+    std::shared_ptr<transport::FtpSession> m_busySession; // the one the job uses
     int m_sortColumn = -1;
     bool m_sortAscending = false;
     bool m_filling = false;
@@ -111,6 +131,7 @@ private:
     QPushButton* m_applyButton;
     QPushButton* m_maintenanceButton;
     QWidget* m_top;
+    platform::BackgroundJob m_job; // last: stops before what its work uses goes
 };
 
 } // namespace transport

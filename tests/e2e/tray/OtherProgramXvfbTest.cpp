@@ -34,6 +34,7 @@
 #include "support/Process.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
@@ -116,7 +117,7 @@ TEST_F(OtherProgramXvfbTest, TheTreeShowsTheStoreAndTheListMenuImportsTheSelecte
     options.dataFolder = dir / "data";
     options.controllers = app::WindowControllers();
     main = frame::MakeMainWindow(options);
-    ASSERT_TRUE(main->OnInitDialog());
+    ASSERT_TRUE(testsupport::StartRun(*main));
     main->widget().resize(1000, 700);
     main->widget().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main->widget()));

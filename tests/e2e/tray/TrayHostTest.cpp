@@ -22,6 +22,7 @@
 #include "support/Process.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
@@ -80,7 +81,7 @@ protected:
         options.dataFolder = dir / "data";
         options.controllers = app::WindowControllers();
         main = frame::MakeMainWindow(options);
-        ASSERT_TRUE(main->OnInitDialog());
+        ASSERT_TRUE(testsupport::StartRun(*main));
         main->widget().resize(800, 500);
         main->widget().show();
         ASSERT_TRUE(WaitFor([&] { return main->widget().isVisible(); }));

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "addressbook/BroadcastWorker.h"
@@ -453,29 +451,27 @@ TEST_F(BroadcastWorkerTest, ARowTakenOutDuringTheWaitBeforeItIsNotSent) {
     EXPECT_EQ(BoxNow(), "");
 }
 
-TEST_F(BroadcastWorkerTest, TheWorkerRunsAtIdlePriorityAndACloseDuringAQuestionEndsItAtOnce) {
+TEST_F(BroadcastWorkerTest, ACloseWhileTheSessionOpensCancelsItAndEndsTheRun) {
     WriteFile(box, Box({"a@example.jp"}));
-    // The session's open asks the window for a password that never comes.
-    struct AskingMailer : FakeMailer {
+    // The session's open waits for the server until it is cancelled.
+    struct WaitingMailer : FakeMailer {
         using FakeMailer::FakeMailer;
         std::string Open() override {
-            int policy = -1;
-            sched_param param{};
-            pthread_getschedparam(pthread_self(), &policy, &param);
-            idlePriority = policy == SCHED_IDLE;
-            const auto answer = control->Ask<std::string>([this](std::function<void(std::string)> reply) {
-                std::lock_guard lock(mutex);
-                pending = std::move(reply);
-                asked.notify_all();
-            });
-            return answer ? std::string() : std::string("送信を中止します");
+            std::unique_lock lock(mutex);
+            opening = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return cancelled.load(); });
+            return "送信を中止します";
         }
-        BroadcastControl* control = nullptr;
-        std::atomic<bool> idlePriority{false};
+        void Cancel() override {
+            std::lock_guard lock(mutex);
+            cancelled = true;
+            changed.notify_all();
+        }
         std::mutex mutex;
-        std::condition_variable asked;
-        std::function<void(std::string)> pending;
-    } asking(clock);
+        std::condition_variable changed;
+        bool opening = false;
+    } waiting(clock);
     BroadcastSettings settings;
     settings.box = box;
     BroadcastRunResult finished;
@@ -485,22 +481,19 @@ TEST_F(BroadcastWorkerTest, TheWorkerRunsAtIdlePriorityAndACloseDuringAQuestionE
     } finish;
     finish.into = &finished;
     {
-        BroadcastWorker worker(settings, asking, MakeMessage, finish, clock);
-        asking.control = &worker.control();
-        ASSERT_TRUE(worker.Start());
-        EXPECT_FALSE(worker.Start()); // one run at a time
-        std::unique_lock lock(asking.mutex);
-        ASSERT_TRUE(asking.asked.wait_for(lock, milliseconds(testsupport::kHangTimeoutMs),
-                                          [&] { return asking.pending != nullptr; }));
-        lock.unlock();
+        BroadcastWorker worker(settings, waiting, MakeMessage, finish, clock);
+        std::thread run([&worker] { worker.Run(); });
+        {
+            std::unique_lock lock(waiting.mutex);
+            ASSERT_TRUE(waiting.changed.wait_for(lock, milliseconds(testsupport::kHangTimeoutMs),
+                                                 [&] { return waiting.opening; }));
+        }
         worker.Close();
-        EXPECT_EQ(finished.end, BroadcastEnd::kClosed);
-        EXPECT_TRUE(asking.idlePriority); // the worker's thread yields to everything else
-        EXPECT_TRUE(asking.cancelled);
+        run.join();
     }
-    // An answer that comes after the worker is gone reaches nobody and harms nothing.
-    asking.pending("late");
-    EXPECT_TRUE(asking.tried.empty());
+    EXPECT_EQ(finished.end, BroadcastEnd::kClosed);
+    EXPECT_TRUE(waiting.cancelled);
+    EXPECT_TRUE(waiting.tried.empty());
     EXPECT_EQ(BroadcastState().load(), kBroadcastIdle);
     EXPECT_EQ(BoxNow(), "a@example.jp\taさん\r\n");
 }

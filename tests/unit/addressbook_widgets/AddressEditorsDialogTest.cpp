@@ -28,6 +28,7 @@
 #include "support/AccessibilityCheck.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -71,7 +72,7 @@ protected:
             return made;
         }};
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->run().settings.accounts[0].identName = "main";
         main->run().settings.accounts[3].identName = "work";
         pane = main->FindList(store::kAddressListId);

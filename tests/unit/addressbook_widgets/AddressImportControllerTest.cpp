@@ -24,6 +24,7 @@
 #include "store/widgets/DeleteController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -68,7 +69,7 @@ protected:
         options.controllers = {addressbook::AddressBookController::Make,
                                addressbook::AddressImportController::Make};
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answer && text != refused;

@@ -35,6 +35,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -69,7 +70,7 @@ protected:
         options.services.addressBook = &service;
         options.controllers = {addressbook::AddressBookController::Make};
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
     }
 
     void AddEntry(int number, const std::string& family, const std::string& name, const std::string& address,

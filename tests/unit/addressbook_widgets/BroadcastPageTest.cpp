@@ -42,6 +42,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -123,7 +124,7 @@ protected:
                 return std::make_unique<compose::ComposeLaunchController>(run, port, host);
             });
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->SwitchToList(store::kViewBroadcast, true, true);
         ASSERT_TRUE(testsupport::WaitForQueuedCalls());
         page = service.broadcastPage();

@@ -1,16 +1,21 @@
-// The broadcast worker's link to the window: its reports arrive as signals on the window's thread
-// in order, its password question runs there and the answer reaches the worker, and a close while
-// the question waits ends the worker without the question ever being put.
+// The broadcast worker's link to the window: run as a job at idle priority, its reports arrive as
+// signals on the window's thread in order, its password question runs there and the answer
+// reaches the worker, and a close while the question waits ends the worker without the question
+// ever being put.
 
 #include <gtest/gtest.h>
 
 #include <QObject>
 #include <QThread>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <string>
 #include <vector>
 
+#include "addressbook/widgets/BroadcastJob.h"
 #include "addressbook/widgets/BroadcastWindowLink.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -43,6 +48,10 @@ public:
     explicit PromptingMailer(transport::SendServerHost* host = nullptr) : m_host(host) {}
     void SetHost(transport::SendServerHost* host) { m_host = host; }
     std::string Open() override {
+        int policy = -1;
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+        idlePriority = policy == SCHED_IDLE;
         if (!m_host)
             return {};
         const transport::PasswordAnswer answer = m_host->AskPassword("pop.example.jp");
@@ -59,6 +68,7 @@ public:
     void Close() override {}
     void Cancel() override {}
     std::atomic<int> sent{0};
+    std::atomic<bool> idlePriority{false};
 
 private:
     transport::SendServerHost* m_host;
@@ -101,11 +111,14 @@ TEST(BroadcastWindowLink, ReportsArriveOnTheWindowThreadInOrderAndTheQuestionIsA
     BroadcastSettings settings;
     settings.box = dir / "box.sdh";
     BroadcastWorker worker(settings, mailer, MakeMessage, reports);
-    BroadcastSendHost host(worker.control(), &window, windowHost);
+    BroadcastSendHost host(windowHost);
     mailer.SetHost(&host);
-    ASSERT_TRUE(worker.Start());
+    BroadcastJob job(window);
+    ASSERT_TRUE(job.Start(worker));
+    EXPECT_FALSE(job.Start(worker)) << "one run at a time";
     ASSERT_TRUE(WaitFor([&] { return !seen.empty() && seen.back().starts_with("end"); }));
     EXPECT_TRUE(allOnWindowThread);
+    EXPECT_TRUE(mailer.idlePriority) << "the worker's thread yields to everything else";
     EXPECT_EQ(windowHost.asked, (std::vector<std::string>{"pop.example.jp"}));
     EXPECT_TRUE(windowHost.onWindowThread);
     EXPECT_EQ(seen, (std::vector<std::string>{"start 0 a@example.jp", "done 0 0", "50%",
@@ -125,11 +138,12 @@ TEST(BroadcastWindowLink, ACloseWhileTheQuestionWaitsEndsTheWorkerAndNothingIsAs
     settings.box = dir / "box.sdh";
     {
         BroadcastWorker worker(settings, mailer, MakeMessage, reports);
-        BroadcastSendHost host(worker.control(), &window, windowHost);
+        BroadcastSendHost host(windowHost);
         mailer.SetHost(&host);
-        ASSERT_TRUE(worker.Start());
+        BroadcastJob job(window);
+        ASSERT_TRUE(job.Start(worker));
         // The window's thread runs no events: the question stays queued while the run closes.
-        worker.Close();
+        job.Close(worker);
     }
     testsupport::WaitForQueuedCalls();
     EXPECT_TRUE(windowHost.asked.empty());

@@ -22,6 +22,7 @@
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -147,7 +148,7 @@ TEST_F(CInportTest, TheCommandImportsIntoTheAddressList) {
     options.controllers = {addressbook::AddressBookController::Make,
                            addressbook::AddressImportController::Make};
     auto main = frame::MakeMainWindow(options);
-    main->OnInitDialog();
+    testsupport::StartRun(*main);
     prompts.filesToOpen = {(m_dir / "list.csv").string()};
     prompts.answerDialog = [](QDialog& dialog) {
         for (QPushButton* button : dialog.findChildren<QPushButton*>())

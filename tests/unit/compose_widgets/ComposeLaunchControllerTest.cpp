@@ -26,6 +26,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -130,7 +131,7 @@ protected:
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
         auto main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

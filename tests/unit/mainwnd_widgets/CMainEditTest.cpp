@@ -21,6 +21,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -74,7 +75,7 @@ protected:
         options.services.addressBook = &services;
         options.controllers = app::WindowControllers();
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

@@ -20,6 +20,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -48,7 +49,7 @@ protected:
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
         prompts.answerQuestion = [](const std::string&) { return true; };
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

@@ -16,6 +16,7 @@
 #include "store/widgets/TransferController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -51,7 +52,7 @@ protected:
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

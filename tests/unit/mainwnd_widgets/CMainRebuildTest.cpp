@@ -22,6 +22,7 @@
 #include "store/widgets/RebuildController.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -53,7 +54,7 @@ protected:
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
         prompts.answerQuestion = [](const std::string&) { return true; };
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

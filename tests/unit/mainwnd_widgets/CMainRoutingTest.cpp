@@ -15,6 +15,7 @@
 #include "mainwnd/widgets/VirtualKeys.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -36,7 +37,7 @@ protected:
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
         main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         main->run().view.currentFolderListId = boxPane->listId;
         main->run().view.currentFolderIndex = boxPane->ordinal;

@@ -15,6 +15,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -58,7 +59,7 @@ protected:
         options.dataFolder = m_dir / "data";
         options.services.compose = &m_services;
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

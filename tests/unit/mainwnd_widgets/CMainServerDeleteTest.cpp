@@ -21,6 +21,7 @@
 #include "support/Ports.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -63,7 +64,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };
         inbox = main->run().lists.folders().FindReceiveFolderByAccount(0);

@@ -21,6 +21,7 @@
 #include "support/DovecotFixture.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -62,7 +63,7 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     options.prompts = &prompts;
     options.dataFolder = dir / "data";
     CMain main(options);
-    main.OnInitDialog();
+    testsupport::StartRun(main);
     prompts.answerQuestion = [](const std::string&) { return true; };
     prompts.answerShift = [] { return false; };
     store::ListPane* inbox = main.run().lists.folders().FindReceiveFolderByAccount(0);

@@ -16,6 +16,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -53,7 +54,7 @@ protected:
         };
         options.prompts = &m_prompts;
         auto main = std::make_unique<CMain>(options);
-        m_started = main->OnInitDialog();
+        m_started = testsupport::StartRun(*main);
         return main;
     }
 

@@ -21,6 +21,7 @@
 #include "support/Process.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -58,7 +59,7 @@ protected:
         options.offerPresetAccount = false;
         options.dataFolder = data();
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

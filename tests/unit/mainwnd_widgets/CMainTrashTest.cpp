@@ -16,6 +16,7 @@
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -55,7 +56,7 @@ protected:
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
         main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answer;

@@ -20,6 +20,7 @@
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FolderTreeController.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -43,7 +44,7 @@ protected:
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         main->show();
         QCoreApplication::processEvents();
         return main;
@@ -211,6 +212,8 @@ TEST_F(CMainWindowTest, SplittersStayWithinTheirLimitsAndTheirPositionsSurviveAR
         EXPECT_EQ(main->run().settings.windowPos[kPosSideSplit], client->height() - 220);
         main->OnCancel();
     }
+    // The first run's end asked the application to quit.
+    testsupport::TakeQuitRequest();
     auto main = start();
     EXPECT_EQ(main->run().settings.windowPos[kPosListBottom], 150);
     EXPECT_EQ(main->run().settings.windowPos[kPosSideWidth], 305);
@@ -244,6 +247,8 @@ TEST_F(CMainWindowTest, TheViewsHiddenAtStartStayHiddenAndTheSearchWordComesBack
         main->run().settings.searchWord = "会議";
         main->OnCancel();
     }
+    // The first run's end asked the application to quit.
+    testsupport::TakeQuitRequest();
     auto main = start();
     EXPECT_TRUE(main->run().flags.toolViewHidden);
     EXPECT_TRUE(main->run().flags.searchViewHidden);

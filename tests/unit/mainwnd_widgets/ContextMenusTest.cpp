@@ -26,6 +26,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/PopupShape.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -111,7 +112,7 @@ protected:
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
         main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         archivePane =
             main->run().lists.folders().FindFolderByPath((m_dir / "data/Mail/Recv/Archive").string());
@@ -235,7 +236,7 @@ TEST(ContextMenusOrderTest, TheFolderMenuMovesItsAccountToTheTop) {
     frame::StartOptions options;
     options.dataFolder = dir / "data";
     CMain main(options);
-    main.OnInitDialog();
+    testsupport::StartRun(main);
     const store::ListPane* home = main.run().lists.folders().FindServerFolderByName("home");
     ASSERT_NE(home, nullptr);
     ASSERT_EQ(home->ordinal, 1);

@@ -1,17 +1,16 @@
-// The main window as the host of opening a send server, called from a worker thread as the
-// broadcast sender does: the prompt and the settings are reached on the window's thread, and the
-// passwords typed in this run are the ones the receive run keeps.
+// The main window as the host of opening a send server, called from a background job as the send
+// worker does: the prompt and the settings are reached on the window's thread, and the passwords
+// typed in this run are the ones the receive run keeps.
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
 #include "support/DataFolderBuilder.h"
+#include "support/JobRun.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/SendServer.h"
 
@@ -38,19 +37,11 @@ protected:
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
         m_main = std::make_unique<CMain>(options);
-        m_main->OnInitDialog();
+        testsupport::StartRun(*m_main);
     }
 
-    // Runs `work` on a worker thread while this thread keeps the window's events going.
-    void OnWorker(const std::function<void()>& work) {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            work();
-            done = true;
-        });
-        EXPECT_TRUE(WaitFor([&] { return done.load(); }));
-        worker.join();
-    }
+    // Runs `work` as a job of this thread, which keeps the window's events going.
+    void OnWorker(const std::function<void()>& work) { EXPECT_TRUE(testsupport::RunAsJob(work)); }
 
     testsupport::TempDir m_dir;
     std::unique_ptr<CMain> m_main;

@@ -18,6 +18,7 @@
 #include "support/DataFolderBuilder.h"
 #include "support/DovecotFixture.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -64,7 +65,7 @@ protected:
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
         auto main = std::make_unique<CMain>(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 

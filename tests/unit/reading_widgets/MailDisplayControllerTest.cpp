@@ -19,6 +19,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -67,7 +68,7 @@ protected:
         options.services.reading = &reading;
         main = frame::MakeMainWindow(WithDisplay(options));
         display = &DisplayOf(*main);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return false;
@@ -157,7 +158,7 @@ TEST_F(MailDisplayControllerTest, TheStartShowsTheSelectedRowOfTheStartView) {
     options.dataFolder = m_dir / "data";
     options.services.reading = &again;
     main = frame::MakeMainWindow(WithDisplay(options));
-    main->OnInitDialog();
+    testsupport::StartRun(*main);
     Settle();
     ASSERT_FALSE(again.pages.empty()) << "the start view shows its row, or the no-items page";
     main.reset();
@@ -295,7 +296,7 @@ protected:
         options.dataFolder = m_dir / "data";
         main = frame::MakeMainWindow(WithDisplay(options));
         display = &DisplayOf(*main);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         main->run().view.currentFolderListId = boxPane->listId;
         main->run().view.currentFolderIndex = boxPane->ordinal;
@@ -370,7 +371,7 @@ TEST(MailDisplayController, AJunkMailShowsTheReasonItsNameCarries) {
     options.prompts = &prompts;
     options.dataFolder = dir / "data";
     auto main = frame::MakeMainWindow(WithDisplay(options));
-    main->OnInitDialog();
+    testsupport::StartRun(*main);
     main->SwitchToList(store::kViewJunk, true, false);
     common::CMailHeader header;
     header.filePath = (mail / "Spam/Box/m00104_10000000.eml").string();

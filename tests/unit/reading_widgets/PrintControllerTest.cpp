@@ -19,6 +19,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 
 using namespace mainwnd;
@@ -39,6 +40,7 @@ protected:
         options.services.reading = &reading;
         options.controllers.push_back([this](frame::RunContext& run, frame::MainWindowPort& port) {
             auto made = std::make_unique<reading::PrintController>(run, port, nullptr);
+            printer = made.get();
             made->preparePrinter = [this](QPrinter& printer) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(QString::fromStdString(pdf.string()));
@@ -49,7 +51,7 @@ protected:
             return made;
         });
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerDialog = [](QDialog&) { return QDialog::Accepted; };
     }
 
@@ -77,6 +79,12 @@ protected:
                 main->SelectOnlyRow(store::kDraftsListId, row);
     }
 
+    // Runs the command and waits for the text print it started.
+    void Print(int command) {
+        main->OnCommand(command);
+        ASSERT_TRUE(testsupport::WaitFor([this] { return !printer->TextPrintRunning(); }));
+    }
+
     std::vector<std::string> PrintedLines() {
         std::vector<std::string> lines;
         for (const std::string& line : testsupport::Lines(testsupport::PdfText(pdf))) {
@@ -93,6 +101,7 @@ protected:
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices reading;
     std::unique_ptr<frame::MainWindow> main;
+    reading::PrintController* printer = nullptr;
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
@@ -103,7 +112,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
 
 TEST_F(PrintControllerTest, AOneLineDraftPrintsOnePageUnderItsHeader) {
     SelectDraft("N000000.txt");
-    main->OnCommand(kBtnPrint);
+    Print(kBtnPrint);
     EXPECT_EQ(prompts.dialogs, std::vector<std::string>{"QPrintDialog"});
     EXPECT_EQ(prompts.LastMessage(), "印刷が終了しました");
     const std::vector<std::string> lines = PrintedLines();
@@ -120,7 +129,7 @@ TEST_F(PrintControllerTest, AOneLineDraftPrintsOnePageUnderItsHeader) {
 TEST_F(PrintControllerTest, ANarrowPageBreaksLinesAtFiveCharacters) {
     pageWidthMm = 20; // at 1200 dpi fewer than 11 characters would fit
     SelectDraft("N000001.txt");
-    main->OnCommand(kBtnPrint);
+    Print(kBtnPrint);
     const std::vector<std::string> lines = PrintedLines();
     for (const char* piece : {"abcde", "fghij", "klmno", "pqrst"})
         EXPECT_TRUE(Contains(lines, piece)) << piece << " in\n" << testsupport::PdfText(pdf);
@@ -131,7 +140,7 @@ TEST_F(PrintControllerTest, TheDraftsTextPaneItselfPrintsWithoutAFileName) {
     auto* pane = qobject_cast<QPlainTextEdit*>(main->Control(kTextView));
     ASSERT_NE(pane, nullptr);
     pane->setPlainText("edited text");
-    main->OnCommand(kDraftPrint);
+    Print(kDraftPrint);
     const std::vector<std::string> lines = PrintedLines();
     EXPECT_TRUE(Contains(lines, "edited text")) << testsupport::PdfText(pdf);
     for (const std::string& line : lines)
@@ -171,7 +180,7 @@ TEST_F(PrintControllerTest, WhatPrintsNothingSaysWhy) {
         prompts.messages.clear();
         prompts.dialogs.clear();
         c.arrange();
-        main->OnCommand(c.command);
+        Print(c.command);
         EXPECT_EQ(prompts.LastMessage(), c.message);
         EXPECT_TRUE(prompts.dialogs.empty());
         EXPECT_FALSE(fs::exists(pdf));
@@ -181,7 +190,7 @@ TEST_F(PrintControllerTest, WhatPrintsNothingSaysWhy) {
 TEST_F(PrintControllerTest, ACancelledPrintDialogPrintsNothing) {
     prompts.answerDialog = [](QDialog&) { return QDialog::Rejected; };
     SelectDraft("N000000.txt");
-    main->OnCommand(kBtnPrint);
+    Print(kBtnPrint);
     EXPECT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(fs::exists(pdf));

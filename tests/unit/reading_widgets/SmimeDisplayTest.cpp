@@ -25,6 +25,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
+#include "support/RunStart.h"
 #include "support/SmimeMails.h"
 #include "support/TempDir.h"
 
@@ -69,7 +70,7 @@ protected:
         options.controllers.push_back(reading::MailDisplayController::Make);
         options.controllers.push_back(reading::SmimeController::Make);
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         ASSERT_NE(boxPane, nullptr);
         main->run().view.currentFolderListId = boxPane->listId;

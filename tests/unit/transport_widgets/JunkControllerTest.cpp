@@ -16,6 +16,7 @@
 #include "store/widgets/CCustmize.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/widgets/JunkController.h"
 
@@ -62,7 +63,7 @@ protected:
                 return made;
             }};
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);
             return answer;

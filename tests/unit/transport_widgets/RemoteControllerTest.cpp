@@ -11,15 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
-#include <thread>
-
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
+#include "support/JobRun.h"
 #include "support/QtApp.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/widgets/CRemoteControl.h"
 #include "transport/widgets/TransportControllers.h"
@@ -106,7 +105,7 @@ protected:
         options.dataFolder = m_dir.path() / "data";
         options.controllers = transport::TransportControllers();
         main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         pane = main->run().lists.folders().FindFolderByPath(m_folder.string());
         ASSERT_NE(pane, nullptr);
         main->run().view.currentFolderListId = pane->listId;
@@ -166,13 +165,9 @@ TEST_F(RemoteControllerTest, AFolderThatForwardsNowhereHasNoKeywords) {
 TEST_F(RemoteControllerTest, AKeywordSwitchFromTheWorkerReachesTheFolderAndItsFile) {
     Open();
     const fs::path file = m_folder / store::kFolderSettingsFileName;
-    std::atomic<bool> done{false}, saved{false};
-    std::thread worker([&] {
-        saved = main->areas().receiving.SaveRemoteSwitch(pane->listId, file, false);
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, testsupport::kHangTimeoutMs));
-    worker.join();
+    bool saved = false;
+    EXPECT_TRUE(testsupport::RunAsJob(
+        [&] { saved = main->areas().receiving.SaveRemoteSwitch(pane->listId, file, false); }));
     EXPECT_TRUE(saved);
     EXPECT_EQ(pane->settings.forwarding.options, 0x40u);
     EXPECT_EQ(Saved().forwarding.options, 0x40u);

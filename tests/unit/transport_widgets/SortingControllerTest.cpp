@@ -15,6 +15,7 @@
 #include "store/ListIds.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
+#include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/SortRules.h"
 #include "transport/widgets/CDistFol2.h"
@@ -45,7 +46,7 @@ protected:
         options.dataFolder = m_dir / "data";
         options.controllers = {testsupport::KeptController(sorting)};
         auto main = frame::MakeMainWindow(options);
-        main->OnInitDialog();
+        testsupport::StartRun(*main);
         return main;
     }
 
