@@ -5,7 +5,6 @@
 #include "mainwnd/widgets/ReceiveController.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
@@ -14,6 +13,7 @@
 #include "mainwnd/widgets/CLogin.h"
 #include "mainwnd/widgets/TrayController.h"
 #include "mainwnd/widgets/WindowLayout.h"
+#include "platform/EventLoopState.h"
 #include "platform/ProgramPath.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
@@ -105,7 +105,7 @@ void CMain::EndDialog() {
     hide();
     // Outside an event loop there is no loop to end, and an exit there would make every later
     // event loop of this thread (a menu's, a dialog's) return at once.
-    if (QThread::currentThread()->loopLevel() > 0)
+    if (platform::InEventLoop())
         QCoreApplication::exit(0);
 }
 
