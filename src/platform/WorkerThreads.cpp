@@ -116,9 +116,6 @@ private:
             lock.unlock();
             task();
             task = nullptr;
-            // What OpenSSL keeps for a thread (its error queue) goes with the task, as it would
-            // with a thread of the task's own.
-            OPENSSL_thread_stop();
             const bool sameScheduling = Scheduling::OfThisThread() == start || start.Restore();
             lock.lock();
             if (!sameScheduling || m_idle >= kMostIdleThreads) {
@@ -161,6 +158,10 @@ void WorkerGroup::Run(std::function<void()> task) {
         Pool::Shared().Submit([state = m_state, task = std::move(task)]() mutable {
             task();
             task = nullptr;
+            // What OpenSSL keeps for a thread (its error queue) goes with the task, as it would
+            // with a thread of the task's own, and before Wait returns: a process ending right
+            // after must not find it still held.
+            OPENSSL_thread_stop();
             std::lock_guard lock(state->mutex);
             --state->running;
             state->ended.notify_all();
