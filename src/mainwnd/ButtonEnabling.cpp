@@ -2,8 +2,11 @@
 
 #include "common/MailRecords.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
+#include "transport/TransportCommandIds.h"
 
 namespace mainwnd {
 
@@ -17,14 +20,14 @@ bool EnabledInView(const BarButton& button, int viewKind) {
 
 bool ButtonStateCheck(int command, const ButtonState& state) {
     switch (command) {
-    case kBtnHtml:
+    case reading::kBtnHtml:
         return !state.shownListIsSent && state.selectedCount > 0 &&
                (state.firstSelectedFlags & common::kHeaderHasHtml) != 0;
     case kBtnNextUnread:
         return state.unreadRowExists;
     case kBtnFolderBack:
         return state.canGoBack;
-    case kBtnSend:
+    case transport::kBtnSend:
         return state.pendingTreeItemShown && state.pendingItemsExist;
     default:
         return true;
@@ -40,7 +43,7 @@ bool ButtonEnabled(int command, const ButtonState& state) {
     if (!ButtonStateCheck(command, state))
         return false;
     // Marks are kept in the folders' mark column; the trash keeps its own.
-    if (command == kBtnMark && store::IsReceivedMailView(state.viewKind) &&
+    if (command == store::kBtnMark && store::IsReceivedMailView(state.viewKind) &&
         state.viewKind != store::kViewTrash && !state.foldersHaveMarkColumn)
         return false;
     return true;

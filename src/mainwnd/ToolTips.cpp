@@ -1,8 +1,9 @@
 #include "mainwnd/ToolTips.h"
 
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/PageTable.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
 
 #include <string_view>
@@ -22,11 +23,11 @@ std::string Fill(std::string_view pattern, const std::string& value) {
 
 int SignatureIndex(int controlId) {
     switch (controlId) {
-    case kWebSignature1:
+    case reading::kWebSignature1:
         return 0;
-    case kWebSignature2:
+    case reading::kWebSignature2:
         return 1;
-    case kWebSignature3:
+    case reading::kWebSignature3:
         return 2;
     default:
         return -1;
@@ -53,14 +54,14 @@ std::string ToolTipText(int controlId, const ToolTipContext& context) {
         text = row->toolTip;
 
     // Texts that name a setting replace the page table's plain ones.
-    if (controlId == kWebId) {
+    if (controlId == reading::kWebId) {
         const std::string id =
             context.webIdOfSelectedTab.empty() ? "このページには未設定" : context.webIdOfSelectedTab;
         text = Fill("ページにID(%s)を入力します(F1)。右クリックで現在のページにIDを設定します", id);
     } else if (const int signature = SignatureIndex(controlId); signature >= 0) {
         const std::string& name = context.signatureNames[signature];
         text = Fill(kSignatureTips[signature], name.empty() ? "未定義" : name);
-    } else if (controlId == kWebTabs) {
+    } else if (controlId == reading::kWebTabs) {
         return {};
     } else if (controlId == kHideToolViewButton) {
         text = "ツールビューの表示をしない(Ctrl+O)";

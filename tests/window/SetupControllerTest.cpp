@@ -12,7 +12,6 @@
 #include "support/TempDir.h"
 #include "transport/JunkRules.h"
 
-using namespace mainwnd;
 using namespace frame;
 using testsupport::ReadFile;
 

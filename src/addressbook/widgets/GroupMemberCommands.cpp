@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressListRows.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressBookPanes.h"
@@ -13,10 +14,10 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/SideView.h"
 #include "store/AccountSlot.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
@@ -34,13 +35,13 @@ void AddressBookController::OnGroupMemberCommand(int command) {
     case kCopyMemberAddresses:
         CopyGroupMembers();
         break;
-    case mainwnd::kCmdPurgeSelectedAddresses:
+    case store::kCmdPurgeSelectedAddresses:
         DeleteGroupMembers();
         break;
-    case mainwnd::kCmdChangeItem:
+    case addressbook::kCmdChangeItem:
         ChangeGroupMember();
         break;
-    case mainwnd::kCmdNewMailToEntries:
+    case addressbook::kCmdNewMailToEntries:
         NewMailToGroupMembers();
         break;
     default:

@@ -12,7 +12,7 @@
 #include "compose/widgets/ComposeHtmlController.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/ComposeHost.h"
-#include "mainwnd/ControlIds.h"
+#include "settings/SettingsCommandIds.h"
 
 namespace compose {
 
@@ -48,7 +48,7 @@ void ComposeSignatureController::RegisterCommands(frame::CommandTable& table) {
     // The settings at the signatures page.
     table.Add(kCmdSignatureSettings, "signatures", [this] {
         if (m_context.MainAlive())
-            m_context.host.OnCommand(mainwnd::kCmdMakeSignature);
+            m_context.host.OnCommand(settings::kCmdMakeSignature);
     });
 }
 

@@ -26,8 +26,8 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainFonts.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/ProgramPath.h"
+#include "reading/ReadingIds.h"
 
 namespace fs = std::filesystem;
 
@@ -159,7 +159,7 @@ void ComposeToolsController::ToggleViewFlag(int flag) {
 void ComposeToolsController::ChangeMailFont(bool larger) {
     if (!m_context.MainAlive())
         return;
-    m_context.host.OnCommand(larger ? mainwnd::kMailFontLarger : mainwnd::kMailFontSmaller);
+    m_context.host.OnCommand(larger ? reading::kMailFontLarger : reading::kMailFontSmaller);
     const QFont font = frame::ToQFont(frame::ChoiceOf(m_context.run.settings.mailFont));
     m_context.controls.body->setFont(font);
     m_context.controls.phoneBody->setFont(font);

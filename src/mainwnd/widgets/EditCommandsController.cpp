@@ -6,8 +6,8 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/EditCommands.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
@@ -80,7 +80,7 @@ void EditCommandsController::Edit(int command) {
 }
 
 void EditCommandsController::EditText(int command) {
-    auto* text = qobject_cast<QPlainTextEdit*>(m_window.Control(kTextView));
+    auto* text = qobject_cast<QPlainTextEdit*>(m_window.Control(reading::kTextView));
     if (!text)
         return;
     // The draft's text is read-only until its editing starts; the control's undo and a cursor's

@@ -1,7 +1,7 @@
 #include "reading/widgets/WebTabController.h"
 
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/WebMailIds.h"
 #include "reading/widgets/ReadingService.h"
 
 namespace reading {
@@ -17,13 +17,13 @@ WebTabStrip* WebTabController::Strip() const {
 
 void WebTabController::RegisterCommands(frame::CommandTable& table) {
     const std::pair<int, void (WebTabStrip::*)()> commands[] = {
-        {mainwnd::kWebHome, &WebTabStrip::OnWebHome},
-        {mainwnd::kWebBack, &WebTabStrip::OnWebBack},
-        {mainwnd::kWebForward, &WebTabStrip::OnWebForward},
-        {mainwnd::kWebReload, &WebTabStrip::OnReloadWebTab},
-        {mainwnd::kWebAddTab, &WebTabStrip::OnAddWebTab},
+        {reading::kWebHome, &WebTabStrip::OnWebHome},
+        {reading::kWebBack, &WebTabStrip::OnWebBack},
+        {reading::kWebForward, &WebTabStrip::OnWebForward},
+        {reading::kWebReload, &WebTabStrip::OnReloadWebTab},
+        {reading::kWebAddTab, &WebTabStrip::OnAddWebTab},
     };
-    table.Add(mainwnd::kWebHistory, "WebTabController", [this] {
+    table.Add(reading::kWebHistory, "WebTabController", [this] {
         auto* service = dynamic_cast<ReadingService*>(m_port.services().reading);
         if (WebHistoryController* history = service ? service->webHistory() : nullptr)
             history->OnEditUrlHistory();

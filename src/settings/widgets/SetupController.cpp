@@ -12,8 +12,9 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "settings/OtherProgramStore.h"
+#include "settings/SettingsCommandIds.h"
 #include "store/AccountTableEdit.h"
 #include "store/FolderTreeSelect.h"
 #include "store/ListColumns.h"
@@ -58,8 +59,8 @@ SetupController::SetupController(frame::RunContext& run, frame::MainWindowPort& 
     : m_run(run), m_port(port), m_rebuild(rebuild) {}
 
 void SetupController::RegisterCommands(frame::CommandTable& table) {
-    for (int id : {mainwnd::kBtnSettings, mainwnd::kCmdCustomizeScreen, mainwnd::kCmdCustomizeTreeItems,
-                   mainwnd::kCmdCustomizeListItems, mainwnd::kCmdMakeSignature}) {
+    for (int id : {settings::kBtnSettings, settings::kCmdCustomizeScreen, settings::kCmdCustomizeTreeItems,
+                   settings::kCmdCustomizeListItems, settings::kCmdMakeSignature}) {
         frame::CommandRow row;
         row.id = id;
         row.owner = "settings";
@@ -70,16 +71,16 @@ void SetupController::RegisterCommands(frame::CommandTable& table) {
 
 void SetupController::OnSetupCommand(int id) {
     switch (id) {
-    case mainwnd::kCmdCustomizeScreen:
+    case settings::kCmdCustomizeScreen:
         m_run.view.setupStartPage = 2;
         break;
-    case mainwnd::kCmdCustomizeTreeItems:
+    case settings::kCmdCustomizeTreeItems:
         m_run.view.setupStartPage = 3;
         break;
-    case mainwnd::kCmdCustomizeListItems:
+    case settings::kCmdCustomizeListItems:
         m_run.view.setupStartPage = 4;
         break;
-    case mainwnd::kCmdMakeSignature:
+    case settings::kCmdMakeSignature:
         m_run.view.setupStartPage = 7;
         break;
     default: // the settings command opens where the dialog was left

@@ -9,8 +9,8 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "store/CopyTargetRows.h"
+#include "store/FolderCommandIds.h"
 #include "store/FolderNameRules.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
@@ -85,7 +85,6 @@ void FolderDialogsController::RegisterCommands(frame::CommandTable& table) {
         command.handler = [handler = std::move(handler)](int) { handler(); };
         table.Add(std::move(command));
     };
-    using namespace mainwnd;
     using namespace frame;
     add(kCmdBackupTargetOn, "一斉バックアップの対象にする(&B)",
         [this] { m_commands.OnToggleBackupTarget(); });

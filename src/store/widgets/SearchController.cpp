@@ -11,7 +11,8 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/ReadingIds.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
@@ -98,7 +99,7 @@ std::string SearchController::GetSelectedEditText(bool whole) const {
     std::string text;
     const int view = m_run.view.viewKind;
     if (view == kViewDrafts) {
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(mainwnd::kTextView)))
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(reading::kTextView)))
             text = edit->textCursor().selectedText().left(whole ? -1 : kSelectionCharacters).toStdString();
     } else if (IsReceivedMailView(view) || view == kViewPending || view == kViewSent) {
         text = m_window.SelectedContentText();
@@ -107,7 +108,7 @@ std::string SearchController::GetSelectedEditText(bool whole) const {
 }
 
 void SearchController::SelectHitInTextView(const SearchHit& hit, const std::string& text) {
-    auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(mainwnd::kTextView));
+    auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(reading::kTextView));
     if (!edit)
         return;
     const QTextBlock block = edit->document()->findBlockByNumber(hit.line);

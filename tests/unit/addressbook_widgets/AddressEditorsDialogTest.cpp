@@ -30,7 +30,6 @@
 #include "support/RecordingPrompts.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 using addressbook::CAddressEntry;
