@@ -230,18 +230,17 @@ frame::PopupItems ToolViewPopup(const PopupContext& context) {
 
 TreeChoice FolderTreeChoice(int command) {
     // These act on the folder without showing its list, so the tree keeps the row it had.
-    switch (command) {
-    case 0:
-    case kBulkBackupOn:
-    case kSortingRules:
-    case kBroadcastRoster:
-    case kFolderProperties:
-    case kBulkBackupOff:
-    case kShowBackupFolder:
-        return {false, false};
-    default:
-        return {true, true};
-    }
+    constexpr int kKeepRow[] = {0,
+                                kBulkBackupOn,
+                                kSortingRules,
+                                kBroadcastRoster,
+                                kFolderProperties,
+                                kBulkBackupOff,
+                                kShowBackupFolder};
+    for (int keep : kKeepRow)
+        if (keep == command)
+            return {false, false};
+    return {true, true};
 }
 
 } // namespace mainwnd

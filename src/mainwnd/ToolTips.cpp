@@ -21,24 +21,27 @@ std::string Fill(std::string_view pattern, const std::string& value) {
     return text;
 }
 
-int SignatureIndex(int controlId) {
-    switch (controlId) {
-    case reading::kWebSignature1:
-        return 0;
-    case reading::kWebSignature2:
-        return 1;
-    case reading::kWebSignature3:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
-constexpr const char* kSignatureTips[3] = {
-    "カーソルの位置に署名１(%s)を挿入します、右クリックでクリップボードにコピーします",
-    "カーソルの位置に署名２(%s)を挿入します、右クリックでクリップボードにコピーします",
-    "カーソルの位置に署名３(%s)を挿入します、右クリックでクリップボードにコピーします",
+struct SignatureTip {
+    int control;
+    const char* pattern;
 };
+
+// The web page's signature buttons, signatures 1-3 in order.
+constexpr SignatureTip kSignatureTips[3] = {
+    {reading::kWebSignature1,
+     "カーソルの位置に署名１(%s)を挿入します、右クリックでクリップボードにコピーします"},
+    {reading::kWebSignature2,
+     "カーソルの位置に署名２(%s)を挿入します、右クリックでクリップボードにコピーします"},
+    {reading::kWebSignature3,
+     "カーソルの位置に署名３(%s)を挿入します、右クリックでクリップボードにコピーします"},
+};
+
+int SignatureIndex(int controlId) {
+    for (int i = 0; i < 3; ++i)
+        if (kSignatureTips[i].control == controlId)
+            return i;
+    return -1;
+}
 
 constexpr const char* kSideTabTips[3] = {
     "送信名簿の宛先リストです",
@@ -60,7 +63,7 @@ std::string ToolTipText(int controlId, const ToolTipContext& context) {
         text = Fill("ページにID(%s)を入力します(F1)。右クリックで現在のページにIDを設定します", id);
     } else if (const int signature = SignatureIndex(controlId); signature >= 0) {
         const std::string& name = context.signatureNames[signature];
-        text = Fill(kSignatureTips[signature], name.empty() ? "未定義" : name);
+        text = Fill(kSignatureTips[signature].pattern, name.empty() ? "未定義" : name);
     } else if (controlId == reading::kWebTabs) {
         return {};
     } else if (controlId == kHideToolViewButton) {

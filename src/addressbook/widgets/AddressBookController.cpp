@@ -65,7 +65,9 @@ void Add(frame::CommandTable& table, std::initializer_list<int> ids,
 } // namespace
 
 AddressBookController::AddressBookController(frame::RunContext& run, frame::MainWindowPort& port)
-    : m_run(run), m_port(port), m_window(run, port) {}
+    : m_run(run), m_port(port), m_window(run, port) {
+    AddGroupMemberCommands();
+}
 
 AddressBookController::~AddressBookController() = default;
 

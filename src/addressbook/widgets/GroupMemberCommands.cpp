@@ -30,23 +30,15 @@ constexpr const char* kMembersCaption = "宛先リスト";
 
 } // namespace
 
+void AddressBookController::AddGroupMemberCommands() {
+    m_groupMemberCommands.Add(kCopyMemberAddresses, "group", [this] { CopyGroupMembers(); });
+    m_groupMemberCommands.Add(store::kCmdPurgeSelectedAddresses, "group", [this] { DeleteGroupMembers(); });
+    m_groupMemberCommands.Add(kCmdChangeItem, "group", [this] { ChangeGroupMember(); });
+    m_groupMemberCommands.Add(kCmdNewMailToEntries, "group", [this] { NewMailToGroupMembers(); });
+}
+
 void AddressBookController::OnGroupMemberCommand(int command) {
-    switch (command) {
-    case kCopyMemberAddresses:
-        CopyGroupMembers();
-        break;
-    case store::kCmdPurgeSelectedAddresses:
-        DeleteGroupMembers();
-        break;
-    case addressbook::kCmdChangeItem:
-        ChangeGroupMember();
-        break;
-    case addressbook::kCmdNewMailToEntries:
-        NewMailToGroupMembers();
-        break;
-    default:
-        break;
-    }
+    m_groupMemberCommands.Dispatch(command);
 }
 
 namespace {

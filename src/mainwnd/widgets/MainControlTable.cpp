@@ -20,6 +20,43 @@ using F = ControlFamily;
 using G = ControlGroup;
 using namespace style;
 
+struct SpokenName {
+    const char* name;
+    std::vector<int> controls;
+};
+
+// The names screen readers tell for the controls that show neither caption nor tool tip.
+void NameSilentControls(std::vector<ControlDef>& table) {
+    const SpokenName names[] = {
+        {"Webメールのページ", {reading::kWebMailBrowser}},
+        {"メールの内容", {reading::kContentBrowser}},
+        {"ステータス", {kStatusLeft, kStatusMiddle, kStatusRight}},
+        {"状態", {kStatusIcon}},
+        {"進行状況", {kProgressBar}},
+        {"ツールビューの切り替え", {kThemedSideTabs, kPlainSideTabs}},
+        {"Webメールのタブ", {reading::kWebTabs}},
+        {"クイック検索の文字列", {kQuickSearchEdit}},
+        {"クイック検索", {kQuickSearchButton}},
+        {"カレンダー", {kCalendar}},
+        {"メールの文字を大きくする", {reading::kMailFontLarger}},
+        {"メールの文字を小さくする", {reading::kMailFontSmaller}},
+        {"プレビューの表示を切り替える", {reading::kToggleContentView}},
+        {"選択しているアイテムを再表示する", {reading::kShowItemAgain}},
+        {"添付ファイルを保存する", {reading::kSaveAttachments}},
+        {"S/MIMEの証明書", {reading::kSmimeCertificate}},
+        {"S/MIMEの署名された内容", {reading::kSmimeSignedContent}},
+        {"S/MIMEの復号", {reading::kSmimeDecrypt}},
+        {"補助リスト", {kTreeAuxList1, kTreeAuxList2, kTreeAuxList3}},
+        {"分割バー", {kSideSplitBar, kVerticalSplitBar, kContentSplitBar}},
+        {"ボタンバーの区切り",
+         {kBarFrame, kBarSeparator1, kBarSeparator2, kBarSeparator3, kBarSeparator4, kBarSeparator5}},
+    };
+    for (ControlDef& def : table)
+        for (const SpokenName& spoken : names)
+            if (std::find(spoken.controls.begin(), spoken.controls.end(), def.id) != spoken.controls.end())
+                def.spokenName = spoken.name;
+}
+
 std::vector<ControlDef> MakeTable() {
     std::vector<ControlDef> t;
     // The holiday link and the status line's progress bar are made with the list panes, first.
@@ -140,6 +177,7 @@ std::vector<ControlDef> MakeTable() {
                                                         {reading::kSmimeDecrypt, "smime-decrypt"}};
     for (const auto& [id, icon] : smallButtons)
         t.push_back({id, F::SmallButton, G::Always, 0, nullptr, icon});
+    NameSilentControls(t);
     return t;
 }
 
@@ -154,67 +192,6 @@ const ControlDef* FindControlDef(int id) {
     const auto& table = MainControlTable();
     auto it = std::find_if(table.begin(), table.end(), [id](const ControlDef& d) { return d.id == id; });
     return it == table.end() ? nullptr : &*it;
-}
-
-const char* FallbackAccessibleName(int id) {
-    switch (id) {
-    case reading::kWebMailBrowser:
-        return "Webメールのページ";
-    case reading::kContentBrowser:
-        return "メールの内容";
-    case kStatusLeft:
-    case kStatusMiddle:
-    case kStatusRight:
-        return "ステータス";
-    case kStatusIcon:
-        return "状態";
-    case kProgressBar:
-        return "進行状況";
-    case kThemedSideTabs:
-    case kPlainSideTabs:
-        return "ツールビューの切り替え";
-    case reading::kWebTabs:
-        return "Webメールのタブ";
-    case kQuickSearchEdit:
-        return "クイック検索の文字列";
-    case kQuickSearchButton:
-        return "クイック検索";
-    case kCalendar:
-        return "カレンダー";
-    case reading::kMailFontLarger:
-        return "メールの文字を大きくする";
-    case reading::kMailFontSmaller:
-        return "メールの文字を小さくする";
-    case reading::kToggleContentView:
-        return "プレビューの表示を切り替える";
-    case reading::kShowItemAgain:
-        return "選択しているアイテムを再表示する";
-    case reading::kSaveAttachments:
-        return "添付ファイルを保存する";
-    case reading::kSmimeCertificate:
-        return "S/MIMEの証明書";
-    case reading::kSmimeSignedContent:
-        return "S/MIMEの署名された内容";
-    case reading::kSmimeDecrypt:
-        return "S/MIMEの復号";
-    case kTreeAuxList1:
-    case kTreeAuxList2:
-    case kTreeAuxList3:
-        return "補助リスト";
-    case kSideSplitBar:
-    case kVerticalSplitBar:
-    case kContentSplitBar:
-        return "分割バー";
-    case kBarFrame:
-    case kBarSeparator1:
-    case kBarSeparator2:
-    case kBarSeparator3:
-    case kBarSeparator4:
-    case kBarSeparator5:
-        return "ボタンバーの区切り";
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace mainwnd

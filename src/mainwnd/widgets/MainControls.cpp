@@ -119,7 +119,7 @@ void MainControls::Describe(const ControlDef& def, QWidget* widget) {
     if (name.isEmpty())
         name = tip;
     if (name.isEmpty())
-        name = QString::fromUtf8(FallbackAccessibleName(def.id));
+        name = QString::fromUtf8(def.spokenName);
     widget->setAccessibleName(name);
     frame::NameInnerParts(widget);
     widget->setToolTip(tip);

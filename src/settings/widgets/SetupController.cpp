@@ -52,6 +52,17 @@ bool AccountFoldersChanged(const common::AccountTable& before, const common::Acc
     return false;
 }
 
+// The settings dialog's commands and the page each opens it at; -1: the page used last.
+struct SetupCommand {
+    int id;
+    int startPage;
+};
+
+constexpr SetupCommand kSetupCommands[] = {
+    {kBtnSettings, -1},          {kCmdCustomizeScreen, 2}, {kCmdCustomizeTreeItems, 3},
+    {kCmdCustomizeListItems, 4}, {kCmdMakeSignature, 7},
+};
+
 } // namespace
 
 SetupController::SetupController(frame::RunContext& run, frame::MainWindowPort& port,
@@ -59,33 +70,19 @@ SetupController::SetupController(frame::RunContext& run, frame::MainWindowPort& 
     : m_run(run), m_port(port), m_rebuild(rebuild) {}
 
 void SetupController::RegisterCommands(frame::CommandTable& table) {
-    for (int id : {settings::kBtnSettings, settings::kCmdCustomizeScreen, settings::kCmdCustomizeTreeItems,
-                   settings::kCmdCustomizeListItems, settings::kCmdMakeSignature}) {
+    for (const SetupCommand& command : kSetupCommands) {
         frame::CommandRow row;
-        row.id = id;
+        row.id = command.id;
         row.owner = "settings";
-        row.handler = [this](int command) { OnSetupCommand(command); };
+        row.handler = [this](int id) { OnSetupCommand(id); };
         table.Add(std::move(row));
     }
 }
 
 void SetupController::OnSetupCommand(int id) {
-    switch (id) {
-    case settings::kCmdCustomizeScreen:
-        m_run.view.setupStartPage = 2;
-        break;
-    case settings::kCmdCustomizeTreeItems:
-        m_run.view.setupStartPage = 3;
-        break;
-    case settings::kCmdCustomizeListItems:
-        m_run.view.setupStartPage = 4;
-        break;
-    case settings::kCmdMakeSignature:
-        m_run.view.setupStartPage = 7;
-        break;
-    default: // the settings command opens where the dialog was left
-        break;
-    }
+    for (const SetupCommand& command : kSetupCommands)
+        if (command.id == id && command.startPage >= 0)
+            m_run.view.setupStartPage = command.startPage;
     RunSetupSheet();
 }
 
