@@ -43,6 +43,7 @@ void ComposeSignatureController::RegisterCommands(frame::CommandTable& table) {
         row.owner = "signatures";
         row.caption = captions[n];
         row.handler = [this, n](int) { InsertSignature(n); };
+        row.enabled = [this, n](const frame::ButtonState&) { return HasBodies()[static_cast<size_t>(n)]; };
         table.Add(std::move(row));
     }
     // The settings at the signatures page.
