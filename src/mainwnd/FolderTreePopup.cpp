@@ -1,5 +1,8 @@
 #include "mainwnd/FolderTreePopup.h"
 
+#include <string>
+
+#include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/PopupCommands.h"
 #include "store/FolderCommandCaptions.h"
 #include "store/ListIds.h"
@@ -64,7 +67,7 @@ void AddUserOrOutsideFolder(frame::PopupBuilder& menu, const PopupContext& conte
         AddBroadcastRosterItem(menu, folder);
     menu.Item(kSortingRules, "振り分け条件を設定する(&O)...");
     if (context.shown.pending)
-        menu.Item(kForwardSettings, "自動回送メールを設定する(&K)...");
+        menu.Item(kForwardSettings, std::string(MenuBarCaption(kForwardSettings)));
     AddForwardSwitch(menu, context, folder);
     if (folder.forwardFlag & kForwardFtpOn)
         menu.Item(kForwardFtp, "自動回送のFTPサイトを管理する(&P)...");
@@ -100,7 +103,7 @@ void AddReceiveFolder(frame::PopupBuilder& menu, const PopupContext& context, co
         menu.Item(kSortingRules, "振り分け条件を設定する(&O)...");
     }
     if (context.shown.pending)
-        menu.Item(kForwardSettings, "自動回送メールを設定する(&K)...");
+        menu.Item(kForwardSettings, std::string(MenuBarCaption(kForwardSettings)));
     AddForwardSwitch(menu, context, folder);
     if (top && folder.forwardToSet)
         menu.Item(kRemoteControl, "自動回送のリモートコントロールを設定する(&J)...");

@@ -210,6 +210,13 @@ const EnableRule kRules[] = {
 
 } // namespace
 
+std::string_view MenuBarCaption(int command) {
+    for (const CommandText& text : kTexts)
+        if (text.id == command)
+            return text.caption;
+    return {};
+}
+
 void DescribeMenuBarCommands(frame::CommandTable& table) {
     for (const CommandText& text : kTexts)
         table.Describe(text.id, std::string(text.caption), std::string(text.shortcut));
