@@ -28,8 +28,8 @@
 #include "common/JisConvert.h"
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
@@ -220,7 +220,7 @@ void BM_ReplyToThirtyMegabyteListMail(benchmark::State& state) {
 
         setup.ClearAttachments();
         start = Clock::now();
-        setup.main->OnCommand(mainwnd::kBtnReply);
+        setup.main->OnCommand(compose::kBtnReply);
         QCoreApplication::processEvents();
         const double replySeconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!setup.compose.HasComposeWindow())

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame/CommandTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MainKeys.h"
 #include "mainwnd/ShortcutDispatch.h"
 #include "mainwnd/widgets/CMain.h"

@@ -41,12 +41,12 @@
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "compose/ComposeIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/SendService.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeAddressController.h"
 #include "compose/widgets/ComposeSendController.h"
 #include "compose/widgets/ComposeService.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "platform/Codepage.h"
 #include "store/SendItemRecordFile.h"
@@ -363,7 +363,7 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
     main.OnInitDialog();
     double longestGap = 0, sendingGap = 0, totalMs = 0;
     for (auto _ : state) {
-        main.OnCommand(mainwnd::kBtnNewMail);
+        main.OnCommand(compose::kBtnNewMail);
         compose::CMReply* window = service.window();
         if (!window) {
             state.SkipWithError("no compose window");

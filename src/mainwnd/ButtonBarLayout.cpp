@@ -1,7 +1,14 @@
 #include "mainwnd/ButtonBarLayout.h"
 
+#include "addressbook/AddressCommandIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/ReadingIds.h"
+#include "settings/SettingsCommandIds.h"
+#include "store/StoreCommandIds.h"
+#include "transport/TransportCommandIds.h"
 
 #include <array>
 #include <utility>
@@ -23,12 +30,13 @@ const std::array<BarGroup, 6>& BarGroups() {
         {{kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem,
           kBtnPrevItem},
          kBarSeparator1},
-        {{kBtnNewMail, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnSend, kBtnAddressBook},
+        {{compose::kBtnNewMail, compose::kBtnReply, compose::kBtnReplyAll, compose::kBtnForward,
+          compose::kBtnRedirect, transport::kBtnSend, addressbook::kBtnAddressBook},
          kBarSeparator2},
-        {{kBtnServer, kBtnFullScreen, kBtnHtml}, kBarSeparator3},
-        {{kBtnDelete, kBtnMark, kBtnRead, kBtnUnread}, kBarSeparator4},
-        {{kBtnPrint, kBtnSearch}, kBarSeparator5},
-        {{kBtnBackupList}, 0},
+        {{transport::kBtnServer, reading::kBtnFullScreen, reading::kBtnHtml}, kBarSeparator3},
+        {{store::kBtnDelete, store::kBtnMark, store::kBtnRead, store::kBtnUnread}, kBarSeparator4},
+        {{reading::kBtnPrint, store::kBtnSearch}, kBarSeparator5},
+        {{settings::kBtnBackupList}, 0},
     }};
     return groups;
 }
@@ -51,7 +59,7 @@ void LayoutButtonBar(int clientWidth, bool hidden, std::map<int, LayoutRect>& ou
     if (hidden) {
         out[kBarFrame] = {};
         out[kBtnHelp] = {45, kBarButtonTop, 0, 0};
-        out[kBtnSettings] = {0, kBarButtonTop, 0, 0};
+        out[settings::kBtnSettings] = {0, kBarButtonTop, 0, 0};
         return;
     }
     out[kBarFrame] = {2, 51, clientWidth - 4, 1};
@@ -77,7 +85,7 @@ void LayoutButtonBar(int clientWidth, bool hidden, std::map<int, LayoutRect>& ou
         offset += kGroupStep;
     }
     out[kBtnHelp] = {clientWidth - 95, kBarButtonTop, kBarButtonWidth, kBarButtonHeight};
-    out[kBtnSettings] = {clientWidth - 50, kBarButtonTop, kBarButtonWidth, kBarButtonHeight};
+    out[settings::kBtnSettings] = {clientWidth - 50, kBarButtonTop, kBarButtonWidth, kBarButtonHeight};
 }
 
 } // namespace mainwnd

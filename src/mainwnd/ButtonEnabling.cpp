@@ -1,8 +1,6 @@
 #include "mainwnd/ButtonEnabling.h"
 
-#include "common/MailRecords.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 
 namespace mainwnd {
@@ -16,19 +14,8 @@ bool EnabledInView(const BarButton& button, int viewKind) {
 } // namespace
 
 bool ButtonStateCheck(int command, const ButtonState& state) {
-    switch (command) {
-    case kBtnHtml:
-        return !state.shownListIsSent && state.selectedCount > 0 &&
-               (state.firstSelectedFlags & common::kHeaderHasHtml) != 0;
-    case kBtnNextUnread:
-        return state.unreadRowExists;
-    case kBtnFolderBack:
-        return state.canGoBack;
-    case kBtnSend:
-        return state.pendingTreeItemShown && state.pendingItemsExist;
-    default:
-        return true;
-    }
+    const BarButton* button = FindButton(command);
+    return !button || !button->stateCheck || button->stateCheck(state);
 }
 
 bool ButtonEnabled(int command, const ButtonState& state) {
@@ -37,13 +24,7 @@ bool ButtonEnabled(int command, const ButtonState& state) {
         return false;
     if (button->needsRows && !state.listHasRows)
         return false;
-    if (!ButtonStateCheck(command, state))
-        return false;
-    // Marks are kept in the folders' mark column; the trash keeps its own.
-    if (command == kBtnMark && store::IsReceivedMailView(state.viewKind) &&
-        state.viewKind != store::kViewTrash && !state.foldersHaveMarkColumn)
-        return false;
-    return true;
+    return ButtonStateCheck(command, state);
 }
 
 bool IsButtonCommandDisabled(int command, const ButtonState& state) {

@@ -8,7 +8,8 @@ namespace mainwnd {
 
 using frame::ButtonState;
 
-// The extra condition of a few commands (HTML, next unread, folder back, send); true for others.
+// The extra condition of a few buttons (HTML, next unread, folder back, send, mark) as their rows
+// give it; true for others.
 bool ButtonStateCheck(int command, const ButtonState& state);
 
 // Whether the button of a command is enabled; false for a command that has no button.

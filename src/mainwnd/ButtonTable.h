@@ -1,9 +1,12 @@
 #pragma once
 // The button bar's table: one row per large button, in bar order. It decides where a button is
-// placed (its rank), in which view kinds it is enabled, and its caption, image and tool-tip text.
+// placed (its rank), in which view kinds it is enabled, the further condition it needs, and its
+// caption, image and tool-tip text.
 
 #include <array>
 #include <cstdint>
+
+#include "frame/ButtonState.h"
 
 namespace mainwnd {
 
@@ -16,6 +19,8 @@ struct BarButton {
     bool single;          // its menu twin is greyed while more than one row is selected
     int rank;             // placed only when at least this many 45-pixel slots fit
     const char* toolTip;
+    // A condition beyond the view kind and the rows (the shown mail has HTML, ...); null: none.
+    bool (*stateCheck)(const frame::ButtonState&) = nullptr;
 };
 
 constexpr int kButtonCount = 26;

@@ -5,26 +5,16 @@
 namespace mainwnd {
 
 EditTarget EditCommandTarget(int command, int viewKind, int currentListId) {
-    const bool drafts = currentListId == store::kDraftsListId;
-    switch (command) {
-    case kCmdEditCopy:
-        if (store::IsReceivedMailView(viewKind))
+    for (const EditCommand& row : kEditCommands) {
+        if (row.id != command)
+            continue;
+        if (row.onShownPage && store::IsReceivedMailView(viewKind))
             return EditTarget::ContentView;
-        return drafts ? EditTarget::TextView : EditTarget::None;
-    case kCmdEditSelectAll:
-        if (store::IsReceivedMailView(viewKind))
-            return EditTarget::ContentView;
-        if (currentListId == store::kAddressListId)
+        if (row.onAddressList && currentListId == store::kAddressListId)
             return EditTarget::AddressList;
-        return drafts ? EditTarget::TextView : EditTarget::None;
-    case kCmdEditUndo:
-    case kCmdEditCut:
-    case kCmdEditPaste:
-    case kCmdEditClear:
-        return drafts ? EditTarget::TextView : EditTarget::None;
-    default:
-        return EditTarget::None;
+        return currentListId == store::kDraftsListId ? EditTarget::TextView : EditTarget::None;
     }
+    return EditTarget::None;
 }
 
 } // namespace mainwnd

@@ -13,17 +13,23 @@ constexpr int kCmdEditPaste = 32781;
 constexpr int kCmdEditClear = 32782;
 constexpr int kCmdEditSelectAll = 32783;
 
+// An edit command acts on the draft's text in the drafts; the flags name what else it acts on.
 struct EditCommand {
     int id;
     const char* caption;  // the menu text
     const char* shortcut; // shown beside it; the focused control takes the key itself
+    bool onShownPage;     // the page of the shown received mail, in a received mail's view
+    bool onAddressList;   // every row, while the address list is shown
 };
 
 // In the edit menu's order.
 constexpr EditCommand kEditCommands[] = {
-    {kCmdEditUndo, "元に戻す(&U)", "Ctrl+Z"}, {kCmdEditCut, "切り取り(&T)", "Ctrl+X"},
-    {kCmdEditCopy, "コピー(&C)", "Ctrl+C"},   {kCmdEditPaste, "貼り付け(&P)", "Ctrl+V"},
-    {kCmdEditClear, "削除(&D)", "Ctrl+D"},    {kCmdEditSelectAll, "全て選択(&A)", "Ctrl+A"},
+    {kCmdEditUndo, "元に戻す(&U)", "Ctrl+Z", false, false},
+    {kCmdEditCut, "切り取り(&T)", "Ctrl+X", false, false},
+    {kCmdEditCopy, "コピー(&C)", "Ctrl+C", true, false},
+    {kCmdEditPaste, "貼り付け(&P)", "Ctrl+V", false, false},
+    {kCmdEditClear, "削除(&D)", "Ctrl+D", false, false},
+    {kCmdEditSelectAll, "全て選択(&A)", "Ctrl+A", true, true},
 };
 
 enum class EditTarget {

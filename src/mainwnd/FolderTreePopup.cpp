@@ -1,6 +1,10 @@
 #include "mainwnd/FolderTreePopup.h"
 
+#include <string>
+
+#include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/PopupCommands.h"
+#include "store/FolderCommandCaptions.h"
 #include "store/ListIds.h"
 
 namespace mainwnd {
@@ -15,9 +19,16 @@ constexpr uint32_t kForwardFtpOn = 0x100;
 
 enum FolderKind { kAccountReceive = 0, kUserFolder = 1 };
 
+// A folder command under the caption of its row.
+frame::PopupBuilder& AddFolderCommand(frame::PopupBuilder& menu, int command) {
+    return menu.Item(command, store::FolderCommandCaption(command));
+}
+
 void AddBroadcastRosterItem(frame::PopupBuilder& menu, const PopupFolder& folder) {
-    menu.Item(kBroadcastRoster, folder.broadcastRoster ? "同報メールの名簿フォルダの対象外にする(&Y)"
-                                                       : "同報メールの名簿フォルダの対象にする(&Y)");
+    if (folder.broadcastRoster)
+        menu.Item(kBroadcastRoster, "同報メールの名簿フォルダの対象外にする(&Y)");
+    else
+        AddFolderCommand(menu, kBroadcastRoster);
 }
 
 // The start or stop item of a folder that has a forwarding address; nothing without one.
@@ -25,9 +36,9 @@ void AddForwardSwitch(frame::PopupBuilder& menu, const PopupContext& context, co
     if (!folder.forwardToSet)
         return;
     if ((folder.forwardFlag & kForwardOn) && context.shown.pending)
-        menu.Item(kForwardStop, "自動回送を停止する(現在運用中)(&L)");
+        AddFolderCommand(menu, kForwardStop);
     else
-        menu.Item(kForwardStart, "自動回送を開始する(現在停止中)(&L)");
+        AddFolderCommand(menu, kForwardStart);
 }
 
 void AddUserOrOutsideFolder(frame::PopupBuilder& menu, const PopupContext& context,
@@ -37,26 +48,26 @@ void AddUserOrOutsideFolder(frame::PopupBuilder& menu, const PopupContext& conte
         menu.Append(DisplayFilterItems(folder));
     if (folder.kind == kUserFolder) {
         if (roomForMore)
-            menu.Item(kNewSubFolder, "サブフォルダを作成する(&S)...");
-        menu.Item(kRenameFolder, "フォルダ名を変更する(&H)...");
-        menu.Item(kDeleteFolder, "フォルダを削除する(&D)");
+            AddFolderCommand(menu, kNewSubFolder);
+        AddFolderCommand(menu, kRenameFolder);
+        AddFolderCommand(menu, kDeleteFolder);
     } else {
         if (folder.nestingLevel == 0)
-            menu.Item(kExcludeFolder, "フォルダをメールフォルダから除外する(&V)");
+            AddFolderCommand(menu, kExcludeFolder);
         // An outside folder's sub-folders live on its own drive, outside the count of 50.
         if (folder.directoryExists) {
-            menu.Item(kNewSubFolder, "サブフォルダを作成する(&S)...");
-            menu.Item(kDeleteFolder, "フォルダを削除する(&D)");
+            AddFolderCommand(menu, kNewSubFolder);
+            AddFolderCommand(menu, kDeleteFolder);
         }
     }
     if (!folder.directoryExists)
         return;
-    menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...").Separator();
+    AddFolderCommand(menu, kCustomizeFolder).Separator();
     if (context.shown.broadcast)
         AddBroadcastRosterItem(menu, folder);
     menu.Item(kSortingRules, "振り分け条件を設定する(&O)...");
     if (context.shown.pending)
-        menu.Item(kForwardSettings, "自動回送メールを設定する(&K)...");
+        menu.Item(kForwardSettings, std::string(MenuBarCaption(kForwardSettings)));
     AddForwardSwitch(menu, context, folder);
     if (folder.forwardFlag & kForwardFtpOn)
         menu.Item(kForwardFtp, "自動回送のFTPサイトを管理する(&P)...");
@@ -81,18 +92,18 @@ void AddReceiveFolder(frame::PopupBuilder& menu, const PopupContext& context, co
         menu.Separator();
     }
     menu.Append(DisplayFilterItems(folder));
-    menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...");
+    AddFolderCommand(menu, kCustomizeFolder);
     if (context.options.folderCount < kMaxFolders)
-        menu.Item(kNewSubFolder, "サブフォルダを作成する(&S)...");
+        AddFolderCommand(menu, kNewSubFolder);
     if (!top) {
-        menu.Item(kRenameFolder, "フォルダ名を変更する(&H)...");
-        menu.Item(kDeleteFolder, "フォルダを削除する(&D)").Separator();
+        AddFolderCommand(menu, kRenameFolder);
+        AddFolderCommand(menu, kDeleteFolder).Separator();
         if (context.shown.broadcast)
             AddBroadcastRosterItem(menu, folder);
         menu.Item(kSortingRules, "振り分け条件を設定する(&O)...");
     }
     if (context.shown.pending)
-        menu.Item(kForwardSettings, "自動回送メールを設定する(&K)...");
+        menu.Item(kForwardSettings, std::string(MenuBarCaption(kForwardSettings)));
     AddForwardSwitch(menu, context, folder);
     if (top && folder.forwardToSet)
         menu.Item(kRemoteControl, "自動回送のリモートコントロールを設定する(&J)...");
@@ -117,9 +128,9 @@ void AddMailFolder(frame::PopupBuilder& menu, const PopupContext& context, const
     if (context.shown.backup) {
         menu.Item(kBackupFolder, "フォルダをバックアップする(&V)...");
         if (folder.inBulkBackup)
-            menu.Item(kBulkBackupOff, "一斉バックアップの対象外にする(&B)");
+            AddFolderCommand(menu, kBulkBackupOff);
         else
-            menu.Item(kBulkBackupOn, "一斉バックアップの対象にする(&B)");
+            AddFolderCommand(menu, kBulkBackupOn);
     }
     menu.Item(kRebuildList, "メールリストを再構築する(&W)");
 }
@@ -129,22 +140,20 @@ void AddFixedRow(frame::PopupBuilder& menu, const PopupContext& context) {
     const bool roomForMore = context.options.folderCount < kMaxFolders;
     switch (id) {
     case store::kTreeBroadcastId:
-        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...");
+        AddFolderCommand(menu, kCustomizeFolder);
         return;
     case store::kTreeOtherProgramsId:
-        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...")
-            .Item(kRebuildList, "メールリストの読み込み(&R)");
+        AddFolderCommand(menu, kCustomizeFolder).Item(kRebuildList, "メールリストの読み込み(&R)");
         return;
     case store::kTreeBackupId:
-        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...")
+        AddFolderCommand(menu, kCustomizeFolder)
             .Item(kShowBackupFolder, "バックアップフォルダをエクスプローラ表示する(&E)...")
             .Item(kRebuildList, "メールリストを再構築する(&W)");
         return;
     case store::kTreeFolderGroupId:
         if (roomForMore)
-            menu.Item(kNewFolder, "新規フォルダの作成(&N)...")
-                .Item(kRegisterFixedDrive, "外部フォルダ（固定ﾄﾞﾗｲﾌﾞ）の登録(&F)...")
-                .Item(kRegisterStartDrive, "外部フォルダ（起動ﾄﾞﾗｲﾌﾞ）の登録(&R)...");
+            for (int command : {kNewFolder, kRegisterFixedDrive, kRegisterStartDrive})
+                AddFolderCommand(menu, command);
         return;
     case store::kTrashListId:
     case store::kJunkListId: {
@@ -158,8 +167,7 @@ void AddFixedRow(frame::PopupBuilder& menu, const PopupContext& context) {
             if (context.folder)
                 menu.Append(DisplayFilterItems(*context.folder));
         }
-        menu.Item(kCustomizeFolder, "フォルダをカスタマイズする(&C)...")
-            .Item(kRebuildList, "メールリストを再構築する(&W)");
+        AddFolderCommand(menu, kCustomizeFolder).Item(kRebuildList, "メールリストを再構築する(&W)");
         return;
     }
     case store::kOtherProgramsListId:
@@ -230,18 +238,17 @@ frame::PopupItems ToolViewPopup(const PopupContext& context) {
 
 TreeChoice FolderTreeChoice(int command) {
     // These act on the folder without showing its list, so the tree keeps the row it had.
-    switch (command) {
-    case 0:
-    case kBulkBackupOn:
-    case kSortingRules:
-    case kBroadcastRoster:
-    case kFolderProperties:
-    case kBulkBackupOff:
-    case kShowBackupFolder:
-        return {false, false};
-    default:
-        return {true, true};
-    }
+    constexpr int kKeepRow[] = {0,
+                                kBulkBackupOn,
+                                kSortingRules,
+                                kBroadcastRoster,
+                                kFolderProperties,
+                                kBulkBackupOff,
+                                kShowBackupFolder};
+    for (int keep : kKeepRow)
+        if (keep == command)
+            return {false, false};
+    return {true, true};
 }
 
 } // namespace mainwnd

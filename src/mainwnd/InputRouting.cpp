@@ -1,6 +1,9 @@
 #include "mainwnd/InputRouting.h"
 
-#include "mainwnd/ControlIds.h"
+#include "compose/ComposeLaunchIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "reading/WebMailIds.h"
+#include "store/StoreCommandIds.h"
 
 #include <utility>
 
@@ -14,14 +17,16 @@ constexpr int kSwallowedControlB = 6096;
 
 // Web-mail buttons -> the code of their context menu.
 constexpr std::pair<int, int> kWebMenus[] = {
-    {kWebAddTab, 0},       {kWebId, 1},           {kWebPassword, 2},     {kWebHome, 3},
-    {kWebSignature1, 100}, {kWebSignature2, 101}, {kWebSignature3, 102},
+    {reading::kWebAddTab, 0},       {reading::kWebId, 1},           {reading::kWebPassword, 2},
+    {reading::kWebHome, 3},         {reading::kWebSignature1, 100}, {reading::kWebSignature2, 101},
+    {reading::kWebSignature3, 102},
 };
 
 // Buttons -> the command whose menu a right click opens.
 constexpr std::pair<int, int> kButtonMenus[] = {
-    {kBtnReceive, 1047},     {kBtnNewMail, 1078}, {kBtnMark, 20342},   {kBtnDelete, 32796},
-    {kBtnHistoryBack, 1607}, {kBtnRead, 60111},   {kBtnSearch, 60112},
+    {kBtnReceive, 1047},        {compose::kBtnNewMail, 1078}, {store::kBtnMark, 20342},
+    {store::kBtnDelete, 32796}, {kBtnHistoryBack, 1607},      {store::kBtnRead, 60111},
+    {store::kBtnSearch, 60112},
 };
 
 } // namespace
@@ -29,17 +34,17 @@ constexpr std::pair<int, int> kButtonMenus[] = {
 RightClickAction RouteRightClick(const RightClickInput& in) {
     if (in.control == kSwallowedControlA || in.control == kSwallowedControlB)
         return {RightClickKind::Swallow};
-    if (in.control == kWebTabs && in.aboveFirstWebTabBottom)
+    if (in.control == reading::kWebTabs && in.aboveFirstWebTabBottom)
         return {RightClickKind::PostMessage, kMessageWebMenu, 10, in.webTabIndex};
     for (const auto& [control, code] : kWebMenus)
         if (in.control == control)
             return {RightClickKind::PostMessage, kMessageWebMenu, code, 0};
-    if (in.control == kWebFavorites)
+    if (in.control == reading::kWebFavorites)
         return {RightClickKind::PostMessage, kMessageFavoritesMenu, 0, 0};
     for (const auto& [control, command] : kButtonMenus) {
         if (in.control != control)
             continue;
-        if (control == kBtnMark && !in.markButtonEnabled)
+        if (control == store::kBtnMark && !in.markButtonEnabled)
             break;
         return {RightClickKind::PostCommand, 0, command, 0};
     }

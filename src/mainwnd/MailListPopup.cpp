@@ -1,5 +1,6 @@
 #include "mainwnd/ListPopups.h"
 #include "mainwnd/PopupCommands.h"
+#include "store/FolderCommandCaptions.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
 
@@ -49,7 +50,7 @@ void AddNoSelection(frame::PopupBuilder& menu, const PopupContext& context) {
     // An empty folder that is not an account's own receive folder may go.
     if (context.folder && (context.folder->kind != 0 || context.folder->nestingLevel != 0) &&
         context.selection.rowCount == 0)
-        menu.Item(kDeleteFolder, "フォルダを削除する(&D)");
+        menu.Item(kDeleteFolder, store::FolderCommandCaption(kDeleteFolder));
     menu.Item(kRebuildList, id == store::kOtherProgramsListId
                                 ? "このフォルダのメールリストを再読み込みする(&W)"
                                 : "このフォルダのメールリストを再構築する(&W)");

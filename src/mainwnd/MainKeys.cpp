@@ -3,11 +3,16 @@
 #include <iterator>
 #include <string>
 
+#include "addressbook/AddressCommandIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "frame/CommandTable.h"
 #include "frame/KeyBinding.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/MenuBarTable.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
 #include "store/StoreCommandIds.h"
 
@@ -54,31 +59,31 @@ const Key kKeys[] = {
     // Alt
     {kKeySetHomePosition, "Alt+Shift+Home", kAtOnce, Web},
     {kCmdItemProperties, "Alt+Return"},
-    {kWebHome, "Alt+Home", kPost, Web},
-    {kWebBack, "Alt+Left", kPost, Web},
-    {kWebForward, "Alt+Right", kPost, Web},
+    {reading::kWebHome, "Alt+Home", kPost, Web},
+    {reading::kWebBack, "Alt+Left", kPost, Web},
+    {reading::kWebForward, "Alt+Right", kPost, Web},
     // Ctrl+Shift
     {kKeyPrevWebTab, "Ctrl+Shift+Tab", kAtOnce, Web},
     {kCmdNewFolder, "Ctrl+Shift+E", kPost, [](const frame::KeyContext& at) { return at.folderGroupShown; }},
     {kKeyShowFirstFolder, "Ctrl+Shift+I", kAtOnce},
     {kKeyShowPending, "Ctrl+Shift+O", kAtOnce},
     {kKeyDeleteWebTab, "Ctrl+Shift+W", kAtOnce, Web},
-    {kMailFontLarger, "Ctrl+Shift+Up"},
-    {kMailFontSmaller, "Ctrl+Shift+Down"},
-    {kCmdMarkAllRead, "Ctrl+Shift+A"},
-    {kBtnAddressBook, "Ctrl+Shift+B"},
-    {kCmdNewAddressEntry, "Ctrl+Shift+C"},
-    {kBtnSearch, "Ctrl+Shift+F"},
-    {kBtnMark, "Ctrl+Shift+G"},
-    {kBtnReplyAll, "Ctrl+Shift+R", kDirect},
-    {kCmdNewGroupList, "Ctrl+Shift+S", kDirect},
-    {kWebAddTab, "Ctrl+Shift+T", kPost, Web},
+    {reading::kMailFontLarger, "Ctrl+Shift+Up"},
+    {reading::kMailFontSmaller, "Ctrl+Shift+Down"},
+    {store::kCmdMarkAllRead, "Ctrl+Shift+A"},
+    {addressbook::kBtnAddressBook, "Ctrl+Shift+B"},
+    {addressbook::kCmdNewAddressEntry, "Ctrl+Shift+C"},
+    {store::kBtnSearch, "Ctrl+Shift+F"},
+    {store::kBtnMark, "Ctrl+Shift+G"},
+    {compose::kBtnReplyAll, "Ctrl+Shift+R", kDirect},
+    {addressbook::kCmdNewGroupList, "Ctrl+Shift+S", kDirect},
+    {reading::kWebAddTab, "Ctrl+Shift+T", kPost, Web},
     {kCmdToggleToolView, "Ctrl+Shift+V"},
     {kBtnFolderBack, "Ctrl+Shift+X", kDirect},
     {kCmdCopyMailToClipboard, "Ctrl+Shift+Y", kDirect},
-    {kWebHistory, "Ctrl+Shift+Z", kPost, Web},
+    {reading::kWebHistory, "Ctrl+Shift+Z", kPost, Web},
     // Shift
-    {kBtnDelete, "Shift+Del"},
+    {store::kBtnDelete, "Shift+Del"},
     // Ctrl
     {kKeyNextWebTab, "Ctrl+Tab", kAtOnce, Web},
     // In the web view the page's find is posted and the key still reaches the page.
@@ -86,21 +91,21 @@ const Key kKeys[] = {
     {kKeyFocusQuickSearch, "Ctrl+E", kAtOnce,
      [](const frame::KeyContext& at) { return !Web(at) && at.quickSearchUsable; }},
     {kCmdOpenItemInViewer, "Ctrl+O", kDirect},
-    {kWebReload, "Ctrl+R", kPost, Web},
-    {kBtnReply, "Ctrl+R", kPost, NotWeb},
+    {reading::kWebReload, "Ctrl+R", kPost, Web},
+    {compose::kBtnReply, "Ctrl+R", kPost, NotWeb},
     {kBtnNextUnread, "Ctrl+Down"},
     {kCmdSelectAll, "Ctrl+B"},
-    {kBtnForward, "Ctrl+F"},
-    {kToggleContentView, "Ctrl+G"},
-    {kWebFavorites, "Ctrl+H", kPost, Web},
-    {kShowItemAgain, "Ctrl+I"},
-    {kBtnRedirect, "Ctrl+K"},
+    {compose::kBtnForward, "Ctrl+F"},
+    {reading::kToggleContentView, "Ctrl+G"},
+    {reading::kWebFavorites, "Ctrl+H", kPost, Web},
+    {reading::kShowItemAgain, "Ctrl+I"},
+    {compose::kBtnRedirect, "Ctrl+K"},
     {kBtnReceive, "Ctrl+M"},
-    {kBtnNewMail, "Ctrl+N"},
-    {kBtnRead, "Ctrl+Q"},
+    {compose::kBtnNewMail, "Ctrl+N"},
+    {store::kBtnRead, "Ctrl+Q"},
     {kCmdToggleSearchView, "Ctrl+S"},
     {kCmdToggleMainButtons, "Ctrl+W"},
-    {kCmdShowAddressList, "Ctrl+Y"},
+    {addressbook::kCmdShowAddressList, "Ctrl+Y"},
     // No modifier. Tab goes from the folder tree to the shown list (in the web-mail view the
     // selected tab's browser) and from the shown list back to the tree; it ends there too, or the
     // focus chain would carry the focus past the tree at once.
@@ -117,16 +122,16 @@ const Key kKeys[] = {
          return !TreeFocused(at) && at.currentListId != 0 && at.focusControl == at.currentListId;
      }},
     {kKeyGoToTypedUrl, "Return", kAtOnce,
-     [](const frame::KeyContext& at) { return at.focusControl == kWebAddressCombo; }},
+     [](const frame::KeyContext& at) { return at.focusControl == reading::kWebAddressCombo; }},
     {kKeyQuickFind, "Return", kAtOnce,
      [](const frame::KeyContext& at) { return at.focusControl == kQuickSearchEdit; }},
     {kKeySelectPrevFolder, "Up", kAtOnce, TreeFocused},
     {kKeySelectNextFolder, "Down", kAtOnce, TreeFocused},
-    {kBtnDelete, "Del", kPost,
+    {store::kBtnDelete, "Del", kPost,
      [](const frame::KeyContext& at) { return store::IsItemListId(at.focusControl); }},
     {kCmdFolderHelpKey, "F1", kPost, NotWeb},
-    {kWebId, "F1", kPost, Web},
-    {kWebPassword, "F2", kPost, Web},
+    {reading::kWebId, "F1", kPost, Web},
+    {reading::kWebPassword, "F2", kPost, Web},
 };
 
 frame::KeyBinding Binding(const char* key, How how, When when) {

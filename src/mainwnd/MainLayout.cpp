@@ -1,8 +1,12 @@
 #include "mainwnd/MainLayout.h"
 
+#include "addressbook/AddressCommandIds.h"
 #include "mainwnd/ButtonBarLayout.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
+#include "transport/TransportCommandIds.h"
 
 #include <algorithm>
 
@@ -24,10 +28,11 @@ constexpr int kWebButtonHeight = 23;
 
 // The web-mail row's buttons by their offset from the side panel's edge.
 constexpr std::pair<int, int> kWebRow[] = {
-    {kWebFavorites, 0},    {kWebHome, 32},        {kWebBack, 64},        {kWebForward, 96},
-    {kWebReload, 128},     {kWebAddTab, 160},     {kWebId, 197},         {kWebPassword, 229},
-    {kWebSignature1, 261}, {kWebSignature2, 293}, {kWebSignature3, 325}, {kWebAddressList, 357},
-    {kWebTabKey, 389},
+    {reading::kWebFavorites, 0},    {reading::kWebHome, 32},        {reading::kWebBack, 64},
+    {reading::kWebForward, 96},     {reading::kWebReload, 128},     {reading::kWebAddTab, 160},
+    {reading::kWebId, 197},         {reading::kWebPassword, 229},   {reading::kWebSignature1, 261},
+    {reading::kWebSignature2, 293}, {reading::kWebSignature3, 325}, {reading::kWebAddressList, 357},
+    {reading::kWebTabKey, 389},
 };
 
 } // namespace
@@ -54,7 +59,7 @@ std::map<int, LayoutRect> LayoutMainWindow(const LayoutInput& in) {
     out[kThemedSideTabs] = out[kPlainSideTabs] = Span(3, T + 20, W - 12, y0);
     out[kNoGroupNote] = Span(6, T + 24, W - 16, cy - 47);
     const LayoutRect sideList = Span(6, T + 24, W - 18, cy - 49);
-    out[kGroupList] = out[kJunkSenderList] = out[kCalendar] = sideList;
+    out[addressbook::kGroupList] = out[transport::kJunkSenderList] = out[kCalendar] = sideList;
     out[kHolidayLink] = Rect(6, T + 27, W - 28, 20);
 
     // List area.
@@ -64,23 +69,24 @@ std::map<int, LayoutRect> LayoutMainWindow(const LayoutInput& in) {
         out[id] = Span(W, b, cx - 3, listBottom);
     for (int id : {store::kDraftsListId, store::kSentListId, store::kPendingListId})
         out[id] = Span(W, b, cx - 3, L + 10);
-    out[kAddressList] = in.viewKind == store::kViewAddressList ? Span(W, b, cx - 3, y0) : sideList;
+    out[addressbook::kAddressList] =
+        in.viewKind == store::kViewAddressList ? Span(W, b, cx - 3, y0) : sideList;
 
     // Content view.
     out[kContentSplitBar] = Rect(W + 10, L + 10, cx - W - 18, 20);
     const LayoutRect content = Span(W, L + 30, cx - 3, y0);
-    out[kContentBrowser] = in.contentBrowserVisible ? content : LayoutRect{};
-    out[kTextView] = content;
+    out[reading::kContentBrowser] = in.contentBrowserVisible ? content : LayoutRect{};
+    out[reading::kTextView] = content;
 
     // Web mail.
     if (in.webMailButtons) {
         for (const auto& [id, offset] : kWebRow)
             out[id] = Rect(W + offset, b, kWebButtonWidth, kWebButtonHeight);
-        out[kWebAddressCombo] = Rect(W + 426, b, cx - W - 466, 20);
-        out[kWebHistory] = Rect(cx - 38, b, kWebButtonWidth, kWebButtonHeight);
-        out[kWebLoading] = Rect(cx - 60, cy - 16, 35, 20);
+        out[reading::kWebAddressCombo] = Rect(W + 426, b, cx - W - 466, 20);
+        out[reading::kWebHistory] = Rect(cx - 38, b, kWebButtonWidth, kWebButtonHeight);
+        out[reading::kWebLoading] = Rect(cx - 60, cy - 16, 35, 20);
     }
-    out[kWebTabs] = Span(W, b + 28, cx - 3, y0);
+    out[reading::kWebTabs] = Span(W, b + 28, cx - 3, y0);
     out[kAreaWebPages] = Span(W + 5, b + 33 + in.firstWebTabHeight, cx - 7, cy - 26);
 
     out[kVerticalSplitBar] = Span(W - 10, b, W, y0);
@@ -92,11 +98,11 @@ std::map<int, LayoutRect> LayoutMainWindow(const LayoutInput& in) {
     out[kStatusMiddle] = middle;
     out[kStatusRight] = Rect(W + middle.width, yS, cx - W - 100 - middle.width, 20);
     out[kProgressBar] = Rect(cx - 240, yS + 2, 130, 15);
-    out[kSaveAttachments] = Rect(cx - 100, yS, 18, 20);
-    out[kMailFontLarger] = Rect(cx - 80, yS, 18, 10);
-    out[kMailFontSmaller] = Rect(cx - 80, yS + 10, 18, 10);
-    out[kShowItemAgain] = Rect(cx - 60, yS, 18, 20);
-    out[kToggleContentView] = Rect(cx - 40, yS, 18, 20);
+    out[reading::kSaveAttachments] = Rect(cx - 100, yS, 18, 20);
+    out[reading::kMailFontLarger] = Rect(cx - 80, yS, 18, 10);
+    out[reading::kMailFontSmaller] = Rect(cx - 80, yS + 10, 18, 10);
+    out[reading::kShowItemAgain] = Rect(cx - 60, yS, 18, 20);
+    out[reading::kToggleContentView] = Rect(cx - 40, yS, 18, 20);
     out[kStatusIcon] = Rect(cx - 20, yS, 32, 32);
     return out;
 }

@@ -2,14 +2,19 @@
 
 #include <string_view>
 
+#include "addressbook/AddressCommandIds.h"
 #include "common/MailRecords.h"
+#include "compose/ComposeLaunchIds.h"
 #include "frame/CommandTable.h"
 #include "mainwnd/ButtonEnabling.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/EditCommands.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MenuBarTable.h"
+#include "reading/ReadingIds.h"
+#include "settings/SettingsCommandIds.h"
 #include "store/ListIds.h"
 #include "store/StoreCommandIds.h"
+#include "transport/TransportCommandIds.h"
 
 namespace mainwnd {
 
@@ -26,7 +31,7 @@ const CommandText kTexts[] = {
     {kCmdSaveAsHtml, "名前を付けてHTML保存(&H)..."},
     {kCmdSaveAsText, "名前を付けてテキスト保存(&A)..."},
     {kCmdSaveAttachmentsOfRow, "添付ファイルを保存(&F)..."},
-    {kBtnPrint, "印刷する(&P)...", "Alt+P"},
+    {reading::kBtnPrint, "印刷する(&P)...", "Alt+P"},
     {store::kCmdFindAll, "全体を検索する(&S)...", "Alt+S"},
     {store::kCmdFindBackup, "バックアップフォルダを検索する(&B)..."},
     {kCmdMinimizeToTray, "タスクトレイにしまう(&T)"},
@@ -36,46 +41,46 @@ const CommandText kTexts[] = {
     {kCmdEditPaste, "貼り付け(&P)", "Ctrl+V"},
     {kCmdEditClear, "削除(&D)", "Ctrl+D"},
     {kCmdEditSelectAll, "全て選択(&A)", "Ctrl+A"},
-    {kCmdFindInShownPage, "メール内検索(&F)"},
+    {reading::kCmdFindInShownPage, "メール内検索(&F)"},
     {kCmdToggleMainButtons, "メインボタンの表示を切り替える(&B)", "Ctrl+W"},
     {kCmdToggleSearchView, "検索ビューの表示を切り替える(&S)", "Ctrl+S"},
     {kCmdToggleToolView, "ツールビューの表示を切り替える(&T)", "Ctrl+V"},
-    {kToggleContentView, "コンテンツビューの表示を切り替える(&C)", "Ctrl+G"},
-    {kBtnHtml, "HTML表示とテキスト表示を切り替える(&H)", "Alt+O"},
-    {kBtnFullScreen, "アイテム全画面表示する(&Z)", "Alt+C"},
+    {reading::kToggleContentView, "コンテンツビューの表示を切り替える(&C)", "Ctrl+G"},
+    {reading::kBtnHtml, "HTML表示とテキスト表示を切り替える(&H)", "Alt+O"},
+    {reading::kBtnFullScreen, "アイテム全画面表示する(&Z)", "Alt+C"},
     {kCmdOpenItemInViewer, "アイテムを別画面で表示する(&D)"},
-    {kSmimeCertificate, "電子証明書を表示する(&V)"},
+    {reading::kSmimeCertificate, "電子証明書を表示する(&V)"},
     {kBtnNextUnread, "次の未読メールを表示する(&G)", "Alt+G"},
     {kBtnReceive, "受信する(&R)", "Alt+R"},
-    {kCmdServerOperations, "メールサーバーを操作する(&S)"},
-    {kBtnNewMail, "新規に作成する(&N)...", "Alt+N"},
-    {kBtnReply, "返信する(&Y)...", "Alt+Y"},
-    {kBtnReplyAll, "全員に返信する(&Z)...", "Alt+Q"},
-    {kBtnForward, "転送する(&X)...", "Alt+X"},
-    {kBtnRedirect, "回送する(&K)...", "Alt+K"},
-    {kBtnSend, "未送信メールを送信する(&W)", "Alt+W"},
-    {kCmdShowAddressList, "宛先リストを表示する(&B)...", "Ctrl+Y"},
-    {kCmdNewTemplateText, "定型文書を作成する(&F)..."},
+    {transport::kCmdServerOperations, "メールサーバーを操作する(&S)"},
+    {compose::kBtnNewMail, "新規に作成する(&N)...", "Alt+N"},
+    {compose::kBtnReply, "返信する(&Y)...", "Alt+Y"},
+    {compose::kBtnReplyAll, "全員に返信する(&Z)...", "Alt+Q"},
+    {compose::kBtnForward, "転送する(&X)...", "Alt+X"},
+    {compose::kBtnRedirect, "回送する(&K)...", "Alt+K"},
+    {transport::kBtnSend, "未送信メールを送信する(&W)", "Alt+W"},
+    {addressbook::kCmdShowAddressList, "宛先リストを表示する(&B)...", "Ctrl+Y"},
+    {compose::kCmdNewTemplateText, "定型文書を作成する(&F)..."},
     {kCmdSelectAll, "全てのアイテムを選択する(&A)", "Ctrl+A"},
-    {kCmdMarkAllRead, "全てのメールを既読にする(&R)"},
-    {kCmdDeleteAllToTrash, "全てのメールを削除(ごみ箱へ移動)する(&D)"},
-    {kCmdPurgeAllItems, "全てのアイテムを完全削除する(&P)"},
-    {kBtnSettings, "設定(&U)...", "Alt+U"},
-    {kCmdMakeSignature, "署名を作成する(&S)..."},
-    {kCmdCustomizeScreen, "画面全体のカスタマイズ(&A)..."},
-    {kCmdCustomizeTreeItems, "ツリービューの表示アイテムのカスタマイズ(&I)..."},
-    {kCmdCustomizeListItems, "リストビューの表示アイテムのカスタマイズ(&L)..."},
+    {store::kCmdMarkAllRead, "全てのメールを既読にする(&R)"},
+    {store::kCmdDeleteAllToTrash, "全てのメールを削除(ごみ箱へ移動)する(&D)"},
+    {store::kCmdPurgeAllItems, "全てのアイテムを完全削除する(&P)"},
+    {settings::kBtnSettings, "設定(&U)...", "Alt+U"},
+    {settings::kCmdMakeSignature, "署名を作成する(&S)..."},
+    {settings::kCmdCustomizeScreen, "画面全体のカスタマイズ(&A)..."},
+    {settings::kCmdCustomizeTreeItems, "ツリービューの表示アイテムのカスタマイズ(&I)..."},
+    {settings::kCmdCustomizeListItems, "リストビューの表示アイテムのカスタマイズ(&L)..."},
     {kCmdCreateMailFolder, "メールフォルダを作成する(&F)..."},
     {store::kCmdManageFolders, "メールフォルダを管理する(&M)..."},
-    {kCmdFolderSortingRules, "振り分け条件を設定する(&D)..."},
-    {kCmdEditForwardSettings, "自動回送メールを設定する(&K)..."},
-    {kCmdRebuildAllLists, "全てのメールリストを再構築する(&X)"},
+    {transport::kCmdFolderSortingRules, "振り分け条件を設定する(&D)..."},
+    {transport::kCmdEditForwardSettings, "自動回送メールを設定する(&K)..."},
+    {store::kCmdRebuildAllLists, "全てのメールリストを再構築する(&X)"},
     {kCmdBackupAll, "一斉バックアップする(&B)..."},
     {kCmdImportSignatures, "Outlook Expressの署名をインポートする(&S)..."},
     {kCmdImportServers, "Outlook Expressのサーバーをインポートする(&E)..."},
-    {kCmdImportContactsFolder, "Windows アドレス帳をインポートする(&A)..."},
+    {addressbook::kCmdImportContactsFolder, "Windows アドレス帳をインポートする(&A)..."},
     {kCmdImportCsvAddresses, "CSVファイルを宛先リストへインポートする(&V)..."},
-    {kCmdImportVCard, "vCardファイルを宛先リストへインポートする(&C)..."},
+    {addressbook::kCmdImportVCard, "vCardファイルを宛先リストへインポートする(&C)..."},
     {kCmdTakeOut, "メール環境を持ち出す(&G)..."},
     {kCmdBringBack, "メール環境を持ち帰る(&R)..."},
     {kCmdLauncherDesktop, "デスクトップに作成(&D)"},
@@ -146,7 +151,7 @@ template <int Button> bool ButtonOn(const ButtonState& s) {
 }
 
 bool SendPending(const ButtonState& s) {
-    return ButtonEnabled(kBtnSend, s) && s.TreeItemShown(store::kPendingListId);
+    return ButtonEnabled(transport::kBtnSend, s) && s.TreeItemShown(store::kPendingListId);
 }
 
 bool EmptiesReceivedFolder(const ButtonState& s) {
@@ -178,31 +183,39 @@ const EnableRule kRules[] = {
     {kCmdEditClear, DraftBeingEdited},
     {kCmdEditCopy, ListWithText},
     {kCmdEditSelectAll, ListWithText},
-    {kCmdFindInShownPage, ShownPageSearchable},
+    {reading::kCmdFindInShownPage, ShownPageSearchable},
     {kCmdOpenItemInViewer,
-     [](const ButtonState& s) { return s.contentViewHidden && ButtonEnabled(kBtnFullScreen, s); }},
-    {kBtnHtml, ButtonOn<kBtnHtml>},
-    {kSmimeCertificate, CertificateOfSelection},
-    {kToggleContentView, [](const ButtonState& s) { return store::IsReceivedMailView(s.viewKind); }},
-    {kBtnNewMail, ButtonOn<kBtnNewMail>},
-    {kBtnReply, ButtonOn<kBtnReply>},
-    {kBtnReplyAll, ButtonOn<kBtnReplyAll>},
-    {kBtnForward, ButtonOn<kBtnForward>},
-    {kBtnRedirect, ButtonOn<kBtnRedirect>},
-    {kBtnSend, SendPending},
-    {kCmdShowAddressList, ButtonOn<kBtnAddressBook>},
-    {kCmdNewTemplateText, [](const ButtonState& s) { return s.TreeItemShown(store::kDraftsListId); }},
+     [](const ButtonState& s) { return s.contentViewHidden && ButtonEnabled(reading::kBtnFullScreen, s); }},
+    {reading::kBtnHtml, ButtonOn<reading::kBtnHtml>},
+    {reading::kSmimeCertificate, CertificateOfSelection},
+    {reading::kToggleContentView, [](const ButtonState& s) { return store::IsReceivedMailView(s.viewKind); }},
+    {compose::kBtnNewMail, ButtonOn<compose::kBtnNewMail>},
+    {compose::kBtnReply, ButtonOn<compose::kBtnReply>},
+    {compose::kBtnReplyAll, ButtonOn<compose::kBtnReplyAll>},
+    {compose::kBtnForward, ButtonOn<compose::kBtnForward>},
+    {compose::kBtnRedirect, ButtonOn<compose::kBtnRedirect>},
+    {transport::kBtnSend, SendPending},
+    {addressbook::kCmdShowAddressList, ButtonOn<addressbook::kBtnAddressBook>},
+    {compose::kCmdNewTemplateText,
+     [](const ButtonState& s) { return s.TreeItemShown(store::kDraftsListId); }},
     {kCmdSelectAll, [](const ButtonState& s) { return s.listHasRows; }},
-    {kCmdMarkAllRead,
+    {store::kCmdMarkAllRead,
      [](const ButtonState& s) { return s.listHasRows && store::IsReceivedMailView(s.viewKind); }},
-    {kCmdDeleteAllToTrash, EmptiesReceivedFolder},
-    {kCmdPurgeAllItems, PurgesList},
+    {store::kCmdDeleteAllToTrash, EmptiesReceivedFolder},
+    {store::kCmdPurgeAllItems, PurgesList},
     {kCmdCreateMailFolder, [](const ButtonState& s) { return s.folderCount < store::kFolderCount; }},
-    {kCmdFolderSortingRules, FolderSortable},
-    {kCmdEditForwardSettings, FolderForwardable},
+    {transport::kCmdFolderSortingRules, FolderSortable},
+    {transport::kCmdEditForwardSettings, FolderForwardable},
 };
 
 } // namespace
+
+std::string_view MenuBarCaption(int command) {
+    for (const CommandText& text : kTexts)
+        if (text.id == command)
+            return text.caption;
+    return {};
+}
 
 void DescribeMenuBarCommands(frame::CommandTable& table) {
     for (const CommandText& text : kTexts)

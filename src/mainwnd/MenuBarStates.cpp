@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/CommandTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"

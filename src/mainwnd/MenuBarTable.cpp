@@ -1,8 +1,13 @@
 #include "mainwnd/MenuBarTable.h"
 
-#include "mainwnd/ControlIds.h"
+#include "addressbook/AddressCommandIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "mainwnd/EditCommands.h"
+#include "mainwnd/MainCommandIds.h"
+#include "reading/ReadingIds.h"
+#include "settings/SettingsCommandIds.h"
 #include "store/StoreCommandIds.h"
+#include "transport/TransportCommandIds.h"
 
 namespace mainwnd {
 
@@ -26,7 +31,7 @@ const std::vector<MenuBarEntry>& MenuBarEntries() {
         {kMenuFile, kCmdSaveAsText},
         {kMenuFile, kCmdSaveAttachmentsOfRow},
         {kMenuFile, kSeparator},
-        {kMenuFile, kBtnPrint},
+        {kMenuFile, reading::kBtnPrint},
         {kMenuFile, kSeparator},
         {kMenuFile, store::kCmdFindAll},
         {kMenuFile, store::kCmdFindBackup},
@@ -42,62 +47,62 @@ const std::vector<MenuBarEntry>& MenuBarEntries() {
         {kMenuEdit, kSeparator},
         {kMenuEdit, kCmdEditSelectAll},
         {kMenuEdit, kSeparator},
-        {kMenuEdit, kCmdFindInShownPage},
+        {kMenuEdit, reading::kCmdFindInShownPage},
 
         {kMenuView, kCmdToggleMainButtons},
         {kMenuView, kCmdToggleSearchView},
         {kMenuView, kCmdToggleToolView},
-        {kMenuView, kToggleContentView},
+        {kMenuView, reading::kToggleContentView},
         {kMenuView, kSeparator},
-        {kMenuView, kBtnHtml},
-        {kMenuView, kBtnFullScreen},
+        {kMenuView, reading::kBtnHtml},
+        {kMenuView, reading::kBtnFullScreen},
         {kMenuView, kCmdOpenItemInViewer},
-        {kMenuView, kSmimeCertificate},
+        {kMenuView, reading::kSmimeCertificate},
         {kMenuView, kSeparator},
         {kMenuView, kBtnNextUnread},
 
         {kMenuSendReceive, kBtnReceive},
-        {kMenuSendReceive, kCmdServerOperations},
+        {kMenuSendReceive, transport::kCmdServerOperations},
         {kMenuSendReceive, kSeparator},
-        {kMenuSendReceive, kBtnNewMail},
-        {kMenuSendReceive, kBtnReply},
-        {kMenuSendReceive, kBtnReplyAll},
-        {kMenuSendReceive, kBtnForward},
-        {kMenuSendReceive, kBtnRedirect},
+        {kMenuSendReceive, compose::kBtnNewMail},
+        {kMenuSendReceive, compose::kBtnReply},
+        {kMenuSendReceive, compose::kBtnReplyAll},
+        {kMenuSendReceive, compose::kBtnForward},
+        {kMenuSendReceive, compose::kBtnRedirect},
         {kMenuSendReceive, kSeparator},
-        {kMenuSendReceive, kBtnSend},
+        {kMenuSendReceive, transport::kBtnSend},
         {kMenuSendReceive, kSeparator},
-        {kMenuSendReceive, kCmdShowAddressList},
+        {kMenuSendReceive, addressbook::kCmdShowAddressList},
 
-        {kMenuMailOperations, kCmdNewTemplateText},
+        {kMenuMailOperations, compose::kCmdNewTemplateText},
         {kMenuMailOperations, kSeparator},
         {kMenuMailOperations, kCmdSelectAll},
-        {kMenuMailOperations, kCmdMarkAllRead},
+        {kMenuMailOperations, store::kCmdMarkAllRead},
         {kMenuMailOperations, kSeparator},
-        {kMenuMailOperations, kCmdDeleteAllToTrash},
-        {kMenuMailOperations, kCmdPurgeAllItems},
+        {kMenuMailOperations, store::kCmdDeleteAllToTrash},
+        {kMenuMailOperations, store::kCmdPurgeAllItems},
 
-        {kMenuTools, kBtnSettings},
-        {kMenuTools, kCmdMakeSignature},
-        {kMenuTools, kCmdCustomizeScreen},
-        {kMenuTools, kCmdCustomizeTreeItems},
-        {kMenuTools, kCmdCustomizeListItems},
+        {kMenuTools, settings::kBtnSettings},
+        {kMenuTools, settings::kCmdMakeSignature},
+        {kMenuTools, settings::kCmdCustomizeScreen},
+        {kMenuTools, settings::kCmdCustomizeTreeItems},
+        {kMenuTools, settings::kCmdCustomizeListItems},
         {kMenuTools, kSeparator},
         {kMenuTools, kCmdCreateMailFolder},
         {kMenuTools, store::kCmdManageFolders},
-        {kMenuTools, kCmdFolderSortingRules},
-        {kMenuTools, kCmdEditForwardSettings},
+        {kMenuTools, transport::kCmdFolderSortingRules},
+        {kMenuTools, transport::kCmdEditForwardSettings},
         {kMenuTools, kSeparator},
-        {kMenuTools, kCmdRebuildAllLists},
+        {kMenuTools, store::kCmdRebuildAllLists},
         {kMenuTools, kSeparator},
         {kMenuTools, kCmdBackupAll},
 
         {kMenuImport, kCmdImportSignatures},
         {kMenuImport, kCmdImportServers},
-        {kMenuImport, kCmdImportContactsFolder},
+        {kMenuImport, addressbook::kCmdImportContactsFolder},
         {kMenuImport, kSeparator},
         {kMenuImport, kCmdImportCsvAddresses},
-        {kMenuImport, kCmdImportVCard},
+        {kMenuImport, addressbook::kCmdImportVCard},
 
         {kMenuUtilities, kCmdTakeOut},
         {kMenuUtilities, kCmdBringBack},

@@ -4,28 +4,32 @@
 
 namespace mainwnd {
 
+namespace {
+
+struct PopupIcon {
+    int command;
+    std::string_view icon;
+};
+
+// Popup commands that do a button's work under another number.
+constexpr PopupIcon kPopupIcons[] = {
+    {64002, "receive"},                 // receive from this account
+    {1013, "delete"},                   // empty the folder
+    {1051, "delete"},                   // delete a send item
+    {1058, "delete"},                   // delete an address entry
+    {20340, "delete"},  {1042, "mark"}, // clear the mark
+    {32800, "mark"},    {32808, "compose-draft"}, {32809, "compose-template"},
+};
+
+} // namespace
+
 std::string_view PopupIconName(int command) {
     if (const BarButton* button = FindButton(command))
         return button->iconName;
-    // Popup commands that do a button's work under another number.
-    switch (command) {
-    case 64002: // receive from this account
-        return "receive";
-    case 1013: // empty the folder
-    case 1051: // delete a send item
-    case 1058: // delete an address entry
-    case 20340:
-        return "delete";
-    case 1042: // clear the mark
-    case 32800:
-        return "mark";
-    case 32808:
-        return "compose-draft";
-    case 32809:
-        return "compose-template";
-    default:
-        return {};
-    }
+    for (const PopupIcon& row : kPopupIcons)
+        if (row.command == command)
+            return row.icon;
+    return {};
 }
 
 } // namespace mainwnd

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <tuple>
 
+#include "addressbook/AddressCommandIds.h"
 #include "common/HtmlEscape.h"
 #include "frame/CommandTable.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "mainwnd/PopupCommands.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 
 namespace mainwnd {
 
@@ -40,24 +45,24 @@ const KeyText kKeyTexts[] = {
     {kKeySelectLastWebTab, "最後のタブを選ぶ"},
     {kCmdFolderHelpKey, "表示中のフォルダのヘルプを表示する"},
     {kCmdItemProperties, "選択中のアイテムのプロパティを表示する"},
-    {kWebHome, "ホームページを表示する"},
-    {kWebBack, "前に表示したページに戻る"},
-    {kWebForward, "次のページに進む"},
-    {kWebReload, "ページを最新の情報に更新する"},
-    {kWebAddTab, "タブを追加する"},
-    {kWebHistory, "Webメールの履歴を編集する(IDとパスワードの変更も)"},
-    {kWebFavorites, "お気に入りのメニューを表示する"},
-    {kWebId, "ページにIDを入力する"},
-    {kWebPassword, "ページにパスワードを入力する"},
-    {kMailFontLarger, "メールの文字を大きくする"},
-    {kMailFontSmaller, "メールの文字を小さくする"},
-    {kBtnAddressBook, "宛先リストから宛先を選ぶ"},
-    {kBtnSearch, "全体を検索する"},
-    {kBtnMark, "選択中のメールにマークを付ける"},
+    {reading::kWebHome, "ホームページを表示する"},
+    {reading::kWebBack, "前に表示したページに戻る"},
+    {reading::kWebForward, "次のページに進む"},
+    {reading::kWebReload, "ページを最新の情報に更新する"},
+    {reading::kWebAddTab, "タブを追加する"},
+    {reading::kWebHistory, "Webメールの履歴を編集する(IDとパスワードの変更も)"},
+    {reading::kWebFavorites, "お気に入りのメニューを表示する"},
+    {reading::kWebId, "ページにIDを入力する"},
+    {reading::kWebPassword, "ページにパスワードを入力する"},
+    {reading::kMailFontLarger, "メールの文字を大きくする"},
+    {reading::kMailFontSmaller, "メールの文字を小さくする"},
+    {addressbook::kBtnAddressBook, "宛先リストから宛先を選ぶ"},
+    {store::kBtnSearch, "全体を検索する"},
+    {store::kBtnMark, "選択中のメールにマークを付ける"},
     {kBtnFolderBack, "前に表示したフォルダに戻る"},
-    {kBtnDelete, "選択中のアイテムを削除する"},
-    {kBtnRead, "選択中のメールを既読にする"},
-    {kShowItemAgain, "コンテンツビューのメール情報の表示を切り替える"},
+    {store::kBtnDelete, "選択中のアイテムを削除する"},
+    {store::kBtnRead, "選択中のメールを既読にする"},
+    {reading::kShowItemAgain, "コンテンツビューのメール情報の表示を切り替える"},
     {popupcmd::kNewFolder, "新規フォルダを作成する"},
     {popupcmd::kNewAddressEntry, "新規に宛先を追加する"},
     {popupcmd::kNewGroupList, "新規にグループリストを作成する"},
@@ -101,7 +106,7 @@ std::string PlainCaption(std::string_view caption) {
 std::vector<frame::KeyContext> PlacesOf(ShortcutScope scope) {
     const bool web = scope == ShortcutScope::kWebMail;
     std::vector<int> focuses = {0, kFolderTree, kQuickSearchEdit};
-    focuses.push_back(web ? kWebAddressCombo : store::kFirstFolderListId);
+    focuses.push_back(web ? reading::kWebAddressCombo : store::kFirstFolderListId);
     std::vector<frame::KeyContext> places;
     for (int focus : focuses) {
         frame::KeyContext at;

@@ -1,7 +1,10 @@
 #include "mainwnd/SideView.h"
 
-#include "mainwnd/ControlIds.h"
+#include "addressbook/AddressCommandIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
+#include "transport/TransportCommandIds.h"
 
 #include <algorithm>
 
@@ -18,13 +21,13 @@ int SideTabWidth(int sideWidth, bool themedLook) {
 Visibility ContentViewControls(int viewKind, int shownListId, bool contentViewHidden) {
     Visibility shown;
     const bool fontButtons = viewKind == store::kViewBroadcast;
-    shown[kMailFontLarger] = fontButtons;
-    shown[kMailFontSmaller] = fontButtons;
+    shown[reading::kMailFontLarger] = fontButtons;
+    shown[reading::kMailFontSmaller] = fontButtons;
     const bool receivedMail = store::IsReceivedMailListId(shownListId);
-    shown[kToggleContentView] = receivedMail;
-    shown[kShowItemAgain] = receivedMail && !contentViewHidden;
+    shown[reading::kToggleContentView] = receivedMail;
+    shown[reading::kShowItemAgain] = receivedMail && !contentViewHidden;
     if (!store::IsMailListId(shownListId) && shownListId != store::kDraftsListId)
-        shown[kSaveAttachments] = false;
+        shown[reading::kSaveAttachments] = false;
     return shown;
 }
 
@@ -37,9 +40,9 @@ Visibility SideView::Switch(int view, const SideViewInput& input) {
 
     if (input.toolViewHidden) {
         set({kCalendar, kHolidayLink, kHideToolViewButton, kSideSplitBar, kThemedSideTabs, kPlainSideTabs,
-             kNoGroupNote, kJunkSenderList, kGroupList},
+             kNoGroupNote, transport::kJunkSenderList, addressbook::kGroupList},
             false);
-        shown[kAddressList] = (view >= 0 ? view : input.viewKind) == store::kViewAddressList;
+        shown[addressbook::kAddressList] = (view >= 0 ? view : input.viewKind) == store::kViewAddressList;
         // The next switch after the tool view comes back must show it whole.
         m_remembered = false;
     } else {
@@ -60,36 +63,36 @@ Visibility SideView::Switch(int view, const SideViewInput& input) {
 
         shown[kThemedSideTabs] = input.themedLook;
         shown[kPlainSideTabs] = !input.themedLook;
-        set({kAddressList, kNoGroupNote}, true);
+        set({addressbook::kAddressList, kNoGroupNote}, true);
         if (m_page == kSidePageJunkSenders)
-            shown[kJunkSenderList] = true;
+            shown[transport::kJunkSenderList] = true;
         if (m_page == kSidePageCalendar)
             set({kCalendar, kHolidayLink}, true);
 
         const int kind = view >= 0 ? view : input.viewKind;
         if (kind == store::kViewAddressList) {
             if (m_page == kSidePageAddresses) {
-                set({kJunkSenderList, kCalendar, kHolidayLink}, false);
-                shown[kGroupList] = hasFile;
+                set({transport::kJunkSenderList, kCalendar, kHolidayLink}, false);
+                shown[addressbook::kGroupList] = hasFile;
                 if (hasFile)
                     shown[kNoGroupNote] = false;
             } else if (m_page == kSidePageJunkSenders) {
-                set({kNoGroupNote, kCalendar, kHolidayLink, kGroupList}, false);
+                set({kNoGroupNote, kCalendar, kHolidayLink, addressbook::kGroupList}, false);
             } else {
-                set({kNoGroupNote, kJunkSenderList, kGroupList}, false);
+                set({kNoGroupNote, transport::kJunkSenderList, addressbook::kGroupList}, false);
             }
         } else {
             shown[kNoGroupNote] = false;
             if (m_page == kSidePageAddresses) {
-                set({kJunkSenderList, kCalendar, kHolidayLink}, false);
+                set({transport::kJunkSenderList, kCalendar, kHolidayLink}, false);
                 const bool groupList = view == kSwitchGroupList;
-                shown[kGroupList] = groupList;
+                shown[addressbook::kGroupList] = groupList;
                 if (groupList)
-                    shown[kAddressList] = false;
+                    shown[addressbook::kAddressList] = false;
             } else if (m_page == kSidePageJunkSenders) {
-                set({kAddressList, kCalendar, kHolidayLink, kGroupList}, false);
+                set({addressbook::kAddressList, kCalendar, kHolidayLink, addressbook::kGroupList}, false);
             } else {
-                set({kAddressList, kJunkSenderList, kGroupList}, false);
+                set({addressbook::kAddressList, transport::kJunkSenderList, addressbook::kGroupList}, false);
             }
         }
     }

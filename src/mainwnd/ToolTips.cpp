@@ -1,8 +1,9 @@
 #include "mainwnd/ToolTips.h"
 
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/PageTable.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
 
 #include <string_view>
@@ -20,24 +21,27 @@ std::string Fill(std::string_view pattern, const std::string& value) {
     return text;
 }
 
-int SignatureIndex(int controlId) {
-    switch (controlId) {
-    case kWebSignature1:
-        return 0;
-    case kWebSignature2:
-        return 1;
-    case kWebSignature3:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
-constexpr const char* kSignatureTips[3] = {
-    "カーソルの位置に署名１(%s)を挿入します、右クリックでクリップボードにコピーします",
-    "カーソルの位置に署名２(%s)を挿入します、右クリックでクリップボードにコピーします",
-    "カーソルの位置に署名３(%s)を挿入します、右クリックでクリップボードにコピーします",
+struct SignatureTip {
+    int control;
+    const char* pattern;
 };
+
+// The web page's signature buttons, signatures 1-3 in order.
+constexpr SignatureTip kSignatureTips[3] = {
+    {reading::kWebSignature1,
+     "カーソルの位置に署名１(%s)を挿入します、右クリックでクリップボードにコピーします"},
+    {reading::kWebSignature2,
+     "カーソルの位置に署名２(%s)を挿入します、右クリックでクリップボードにコピーします"},
+    {reading::kWebSignature3,
+     "カーソルの位置に署名３(%s)を挿入します、右クリックでクリップボードにコピーします"},
+};
+
+int SignatureIndex(int controlId) {
+    for (int i = 0; i < 3; ++i)
+        if (kSignatureTips[i].control == controlId)
+            return i;
+    return -1;
+}
 
 constexpr const char* kSideTabTips[3] = {
     "送信名簿の宛先リストです",
@@ -53,14 +57,14 @@ std::string ToolTipText(int controlId, const ToolTipContext& context) {
         text = row->toolTip;
 
     // Texts that name a setting replace the page table's plain ones.
-    if (controlId == kWebId) {
+    if (controlId == reading::kWebId) {
         const std::string id =
             context.webIdOfSelectedTab.empty() ? "このページには未設定" : context.webIdOfSelectedTab;
         text = Fill("ページにID(%s)を入力します(F1)。右クリックで現在のページにIDを設定します", id);
     } else if (const int signature = SignatureIndex(controlId); signature >= 0) {
         const std::string& name = context.signatureNames[signature];
-        text = Fill(kSignatureTips[signature], name.empty() ? "未定義" : name);
-    } else if (controlId == kWebTabs) {
+        text = Fill(kSignatureTips[signature].pattern, name.empty() ? "未定義" : name);
+    } else if (controlId == reading::kWebTabs) {
         return {};
     } else if (controlId == kHideToolViewButton) {
         text = "ツールビューの表示をしない(Ctrl+O)";

@@ -18,10 +18,10 @@
 #include "addressbook/widgets/CMeibo.h"
 #include "app/WindowControllers.h"
 #include "compose/ComposeIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "settings/widgets/CSetSpam2.h"
 #include "store/ListColumns.h"
 #include "store/widgets/CColorList.h"
@@ -69,7 +69,7 @@ protected:
     }
 
     compose::CMReply* OpenNewMail() {
-        main->OnCommand(mainwnd::kBtnNewMail); // a new mail without To from the selection
+        main->OnCommand(compose::kBtnNewMail); // a new mail without To from the selection
         EXPECT_TRUE(testsupport::WaitFor([&] { return service.window() != nullptr; }));
         return service.window();
     }

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/widgets/AddressBookService.h"
 #include "addressbook/widgets/BroadcastPage.h"
@@ -21,7 +22,7 @@
 #include "common/AtomicFile.h"
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -107,7 +108,7 @@ protected:
     }
 
     void PickRoster() {
-        auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kBcRosterCombo));
+        auto* combo = qobject_cast<QComboBox*>(main->Control(addressbook::kBcRosterCombo));
         ASSERT_NE(combo, nullptr);
         const int index = combo->findText(QStringLiteral("会員.csv"));
         ASSERT_GE(index, 0);
@@ -124,7 +125,7 @@ protected:
             endQuestion = text;
             return false;
         };
-        Click(mainwnd::kBcSendBox);
+        Click(addressbook::kBcSendBox);
         EXPECT_EQ(page->state(), addressbook::BroadcastRunState::Sending) << prompts.LastMessage();
         EXPECT_TRUE(WaitFor([&] { return page->state() == addressbook::BroadcastRunState::Idle; }));
         prompts.answerQuestion = nullptr;
@@ -152,7 +153,7 @@ protected:
 
 TEST_F(BroadcastSendDovecotTest, SendMailsTheBoxAndKeepsTheRefusedRow) {
     PickRoster();
-    Click(mainwnd::kBcCopyRoster);
+    Click(addressbook::kBcCopyRoster);
     ASSERT_EQ(Box().rows.Count(), 3);
     auto* bar = qobject_cast<QProgressBar*>(main->Control(mainwnd::kProgressBar));
     ASSERT_NE(bar, nullptr);
@@ -209,7 +210,7 @@ TEST_F(BroadcastSendPacedTest, ARowDeletedDuringTheRunIsNotMailed) {
     prompts.answerQuestion = [](const std::string& text) {
         return text.find("ログを表示") == std::string::npos;
     };
-    Click(mainwnd::kBcSendBox);
+    Click(addressbook::kBcSendBox);
     ASSERT_EQ(page->state(), addressbook::BroadcastRunState::Sending) << prompts.LastMessage();
     // The second mail waits a second after the first one's start.
     page->sendBoxList()->SelectSingleRow(1);

@@ -31,6 +31,7 @@
 #include "common/OptionBits.h"
 #include "compose/ComposeCommandRules.h"
 #include "compose/ComposeIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/ComposeWindowRules.h"
 #include "compose/EditCommands.h"
 #include "compose/widgets/CAttachDlg.h"
@@ -43,7 +44,6 @@
 #include "compose/widgets/ComposeService.h"
 #include "compose/widgets/ComposeToolsController.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/ProgramPath.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -84,7 +84,7 @@ public:
     }
 
     CMReply& NewMail() {
-        main->OnCommand(mainwnd::kBtnNewMail);
+        main->OnCommand(compose::kBtnNewMail);
         EXPECT_NE(service.window(), nullptr);
         return *service.window();
     }
@@ -501,7 +501,7 @@ TEST_F(ComposeCommandsTest, OpeningAnAttachmentThatCanRunAsksFirstAndSetsNoBit) 
 
 TEST_F(ComposeCommandsTest, RedirectRefusesAttachments) {
     testsupport::SelectMailInList(*main, fixture.plainMail);
-    main->OnCommand(mainwnd::kBtnRedirect);
+    main->OnCommand(compose::kBtnRedirect);
     ASSERT_NE(service.window(), nullptr);
     service.window()->OnCommand(compose::kCtlAttachList);
     EXPECT_TRUE(prompts.dialogs.empty());

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "compose/ComposeIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/OutgoingMail.h"
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CMReply.h"
@@ -24,7 +25,6 @@
 #include "compose/widgets/ComposeHtmlController.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/ComposeFixture.h"
@@ -89,25 +89,25 @@ struct LaunchCase {
 };
 
 const LaunchCase kLaunchCases[] = {
-    {"new mail", mainwnd::kBtnNewMail, &ComposeFixture::plainMail, "新規作成", "new-mail", 0, "", "", "",
+    {"new mail", compose::kBtnNewMail, &ComposeFixture::plainMail, "新規作成", "new-mail", 0, "", "", "",
      ComposeFixture::kHomeSignature, ""},
-    {"reply", mainwnd::kBtnReply, &ComposeFixture::plainMail, "返信", "reply", 0,
+    {"reply", compose::kBtnReply, &ComposeFixture::plainMail, "返信", "reply", 0,
      "山田 太郎 <yamada@example.org>", "", "Re: 会議の件について", ComposeFixture::kHomeSignature,
      "From: 山田 太郎 <yamada@example.org>\r\nTo: 鈴木 花子 <hanako@example.jp>\r\nSubject: "
      "会議の件について\r\n"
      "> 日程を確認しました。\r\n> 来週の火曜日でお願いします。\r\n> "},
-    {"reply to Reply-To", mainwnd::kBtnReply, &ComposeFixture::replyToMail, "返信", "reply", 1,
+    {"reply to Reply-To", compose::kBtnReply, &ComposeFixture::replyToMail, "返信", "reply", 1,
      "docs@example.org", "", "Re: 資料の送付", ComposeFixture::kWorkSignature, "> 資料を送ります。"},
-    {"reply to all, sender in Cc", mainwnd::kBtnReplyAll, &ComposeFixture::ccSenderMail, "全員へ返信",
+    {"reply to all, sender in Cc", compose::kBtnReplyAll, &ComposeFixture::ccSenderMail, "全員へ返信",
      "reply-all", 0, "hanako@example.jp, jiro@example.net", "佐藤 一郎<Sato@Example.org>, kana@example.net",
      "Re: 懇親会のお知らせ", ComposeFixture::kHomeSignature, "> 皆さんへ"},
-    {"forward", mainwnd::kBtnForward, &ComposeFixture::plainMail, "転送", "forward", 0, "", "",
+    {"forward", compose::kBtnForward, &ComposeFixture::plainMail, "転送", "forward", 0, "", "",
      "Fwd: 会議の件について", ComposeFixture::kHomeSignature, "> 日程を確認しました。"},
-    {"redirect", mainwnd::kBtnRedirect, &ComposeFixture::plainMail, "回送", "redirect", 0, "", "",
+    {"redirect", compose::kBtnRedirect, &ComposeFixture::plainMail, "回送", "redirect", 0, "", "",
      "_forward_会議の件について", "日程を確認しました。\r\n来週の火曜日でお願いします。", ""},
-    {"template", mainwnd::kCmdNewTemplateText, &ComposeFixture::plainMail, "定型メール", "compose-template",
+    {"template", compose::kCmdNewTemplateText, &ComposeFixture::plainMail, "定型メール", "compose-template",
      0, "", "", "", ComposeFixture::kHomeSignature, ""},
-    {"draft", mainwnd::kCmdNewDraft, &ComposeFixture::replyToMail, "下書きメール", "compose-draft", 1, "", "",
+    {"draft", compose::kCmdNewDraft, &ComposeFixture::replyToMail, "下書きメール", "compose-draft", 1, "", "",
      "", ComposeFixture::kWorkSignature, ""},
 };
 
@@ -141,7 +141,7 @@ TEST_F(ComposeLaunchTest, RedirectSendsFromTheOriginalSenderAndNeverOverwritesAP
     const fs::path taken = resv / (fixture.plainMail.stem().string() + ".eml");
     testsupport::WriteFile(taken, "an earlier copy");
     selectMail(fixture.plainMail);
-    main->OnCommand(mainwnd::kBtnRedirect);
+    main->OnCommand(compose::kBtnRedirect);
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(field(compose::kCtlFrom), "山田 太郎 <yamada@example.org>");
     EXPECT_EQ(testsupport::ReadFile(taken), "an earlier copy");
@@ -176,7 +176,7 @@ TEST_F(ComposeLaunchTest, MailtoBodyReachesTheWindow) {
 
 TEST_F(ComposeLaunchTest, ASecondComposeAsksAndCancelKeepsTheOpenWindowUnchanged) {
     selectMail(fixture.plainMail);
-    main->OnCommand(mainwnd::kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     compose::CMReply* first = window();
     ASSERT_NE(first, nullptr);
     auto* body = qobject_cast<QPlainTextEdit*>(first->Control(compose::kCtlBody));
@@ -185,7 +185,7 @@ TEST_F(ComposeLaunchTest, ASecondComposeAsksAndCancelKeepsTheOpenWindowUnchanged
     const std::string typed = field(compose::kCtlBody);
 
     answerOk = false;
-    main->OnCommand(mainwnd::kBtnForward);
+    main->OnCommand(compose::kBtnForward);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "現在の編集を中止して、新しい編集を開始しますか?");
     EXPECT_EQ(window(), first);
@@ -194,7 +194,7 @@ TEST_F(ComposeLaunchTest, ASecondComposeAsksAndCancelKeepsTheOpenWindowUnchanged
     EXPECT_TRUE(first->isVisible());
 
     answerOk = true;
-    main->OnCommand(mainwnd::kBtnForward);
+    main->OnCommand(compose::kBtnForward);
     EXPECT_EQ(questions.size(), 2u);
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->windowTitle().toStdString(), "転送");
@@ -202,7 +202,7 @@ TEST_F(ComposeLaunchTest, ASecondComposeAsksAndCancelKeepsTheOpenWindowUnchanged
 
 TEST_F(ComposeLaunchTest, AClosedChangedWindowIsReplacedOnlyAfterItsOwnQuestion) {
     selectMail(fixture.plainMail);
-    main->OnCommand(mainwnd::kBtnNewMail);
+    main->OnCommand(compose::kBtnNewMail);
     ASSERT_NE(window(), nullptr);
     window()->Control(compose::kCtlSubject)->setFocus();
     QTest::keyClicks(window()->Control(compose::kCtlSubject), "changed");
@@ -211,7 +211,7 @@ TEST_F(ComposeLaunchTest, AClosedChangedWindowIsReplacedOnlyAfterItsOwnQuestion)
     EXPECT_EQ(saveQuestions[0], "終了する前に、下書きフォルダにセーブしますか？");
     EXPECT_TRUE(window()->IsClosed());
 
-    main->OnCommand(mainwnd::kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     EXPECT_TRUE(questions.empty()) << "the user already closed it";
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->windowTitle().toStdString(), "返信");
@@ -219,7 +219,7 @@ TEST_F(ComposeLaunchTest, AClosedChangedWindowIsReplacedOnlyAfterItsOwnQuestion)
 
 TEST_F(ComposeLaunchTest, AnEncodedLineBreakInTheSubjectGivesOneLineAndNoBcc) {
     selectMail(fixture.crlfSubjectMail);
-    main->OnCommand(mainwnd::kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(field(compose::kCtlSubject), "Re: お知らせBcc: x@example.net");
     EXPECT_EQ(field(compose::kCtlBcc), "");
@@ -244,7 +244,7 @@ TEST_F(ComposeLaunchTest, AnEncodedLineBreakInTheSubjectGivesOneLineAndNoBcc) {
 // Keys typed into the HTML editor also pass the main window's key routing on their way into the
 // browser's inner window (which is no widget); the mail takes them.
 TEST_F(ComposeLaunchTest, KeysTypedIntoTheHtmlEditorReachTheMail) {
-    main->OnCommand(mainwnd::kBtnNewMail);
+    main->OnCommand(compose::kBtnNewMail);
     compose::CMReply* compose = window();
     ASSERT_NE(compose, nullptr);
     compose->OnCommand(compose::kCmdToggleHtml);

@@ -23,6 +23,7 @@
 #include "addressbook/VCardFile.h"
 #include "common/MailItem.h"
 #include "compose/ComposeIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/SendService.h"
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CKeitai.h"
@@ -35,7 +36,6 @@
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/ComposeLauncher.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/CColorList.h"
@@ -124,7 +124,7 @@ protected:
     }
 
     CMReply& NewMail() {
-        main->OnCommand(mainwnd::kBtnNewMail);
+        main->OnCommand(compose::kBtnNewMail);
         CMReply* window = service.window();
         EXPECT_NE(window, nullptr);
         window->show();
@@ -171,7 +171,7 @@ TEST_F(ComposeSendTest, AReplyGoesIsRecordedAndMarksTheAnsweredMail) {
     if (!UseServer("pw1"))
         GTEST_SKIP() << "dovecot submission is not available";
     selectMail(fixture.plainMail);
-    main->OnCommand(mainwnd::kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     CMReply* window = service.window();
     ASSERT_NE(window, nullptr);
     window->show();
@@ -449,7 +449,7 @@ TEST_P(ComposeSendCaseTest, AReplyFromTheDraftsArrivesAsTyped) {
     const QString body = QStringLiteral("お世話になっております。\n見積書をお送りします。\n\nｶﾀｶﾅも全角に。");
 
     selectMail(fixture.plainMail);
-    main->OnCommand(mainwnd::kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     CMReply* reply = service.window();
     ASSERT_NE(reply, nullptr);
     reply->addresses().AddAddresses(compose::kCtlCc, "高橋 健 <takahashi@example.net>");

@@ -21,8 +21,8 @@
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/EditCommands.h"
+#include "reading/ReadingIds.h"
 #include "reading/widgets/MailDisplayController.h"
 #include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
@@ -151,7 +151,7 @@ TEST_F(ContentViewTest, ASelectedMailIsLoadedIntoTheViewInTheWindowsPlace) {
     main->UpdateItemView(pane->listId, RowOf("a00"));
     ASSERT_TRUE(WaitShown());
     reading::ContentView* view = service.contentView();
-    EXPECT_EQ(view->parentWidget(), main->Control(mainwnd::kContentBrowser));
+    EXPECT_EQ(view->parentWidget(), main->Control(reading::kContentBrowser));
     EXPECT_TRUE(PlainText(view->view()->page()).contains("the plain body line"));
     EXPECT_EQ(fs::path(view->address().toLocalFile().toStdString()).filename(),
               fs::path(display().contentPage()).filename());
@@ -182,7 +182,7 @@ TEST_F(ContentViewTest, AHostileHtmlMailRunsAndLoadsNothingAndItsMismatchIsNoted
 TEST_F(ContentViewTest, FindInThePageOpensTheFindBar) {
     main->UpdateItemView(pane->listId, RowOf("a00"));
     ASSERT_TRUE(WaitShown());
-    main->OnCommand(mainwnd::kCmdFindInShownPage);
+    main->OnCommand(reading::kCmdFindInShownPage);
     QWidget* bar = service.contentView()->findBar();
     EXPECT_TRUE(bar->isVisible());
     for (QWidget* child : bar->findChildren<QWidget*>())

@@ -9,7 +9,7 @@
 #include "common/MailItem.h"
 #include "frame/widgets/MailDisplayPort.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "reading/widgets/HtmlPrinter.h"
 #include "reading/widgets/PrintController.h"
 #include "store/ListIds.h"
@@ -23,7 +23,6 @@
 #include "support/RunStart.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 
@@ -135,7 +134,7 @@ protected:
 
 TEST_F(PrintHtmlTest, AHostileMailPrintsWithoutARequestLeaving) {
     ShowBox();
-    main->OnCommand(kBtnPrint);
+    main->OnCommand(reading::kBtnPrint);
     ASSERT_TRUE(WaitForPrints(1));
     EXPECT_EQ(results, std::vector<bool>{true});
     const std::string text = testsupport::PdfText(pdfs.at(0));
@@ -165,14 +164,14 @@ TEST_F(PrintHtmlTest, AHostilePageThatSkippedThePageBuilderLoadsNothingEither) {
 
 TEST_F(PrintHtmlTest, ASecondPrintWaitsForTheFirst) {
     ShowBox();
-    main->OnCommand(kBtnPrint);
-    main->OnCommand(kBtnPrint);
+    main->OnCommand(reading::kBtnPrint);
+    main->OnCommand(reading::kBtnPrint);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "現在の印刷が終了するまでお待ちください");
     EXPECT_EQ(prompts.messages[0].caption, "プリンタがビジーです");
     EXPECT_EQ(prompts.dialogs.size(), 1u) << "the refused print asks for no printer";
     ASSERT_TRUE(WaitForPrints(1));
-    main->OnCommand(kBtnPrint);
+    main->OnCommand(reading::kBtnPrint);
     ASSERT_TRUE(WaitForPrints(2));
     EXPECT_EQ(results, (std::vector<bool>{true, true}));
     EXPECT_EQ(prompts.messages.size(), 1u);
@@ -181,7 +180,7 @@ TEST_F(PrintHtmlTest, ASecondPrintWaitsForTheFirst) {
 TEST_F(PrintHtmlTest, AnHtmlDraftPrintsAsItsPage) {
     main->SwitchToList(store::kViewDrafts, true, false);
     main->SelectOnlyRow(store::kDraftsListId, 0);
-    main->OnCommand(kBtnPrint);
+    main->OnCommand(reading::kBtnPrint);
     ASSERT_EQ(prompts.dialogs.size(), 1u) << prompts.LastMessage();
     ASSERT_TRUE(WaitForPrints(1));
     const std::string text = testsupport::PdfText(pdfs.at(0));

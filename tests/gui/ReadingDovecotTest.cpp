@@ -22,12 +22,14 @@
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "platform/Codepage.h"
+#include "reading/ReadingIds.h"
 #include "reading/widgets/ContentView.h"
 #include "reading/widgets/MailDisplayController.h"
 #include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/TrashController.h"
 #include "support/DataFolderBuilder.h"
@@ -244,7 +246,9 @@ protected:
         return rows.size() == 1 ? rows.front() : -1;
     }
 
-    bool AttachmentButtonShown() { return main->Control(kSaveAttachments)->isVisibleTo(&main->widget()); }
+    bool AttachmentButtonShown() {
+        return main->Control(reading::kSaveAttachments)->isVisibleTo(&main->widget());
+    }
 
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder{dir / "data"};
@@ -328,7 +332,7 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     Select(listId, {html});
     ASSERT_TRUE(WaitShown());
     ASSERT_FALSE(display().htmlShown());
-    main->OnCommand(kBtnHtml);
+    main->OnCommand(reading::kBtnHtml);
     ASSERT_TRUE(WaitShown());
     EXPECT_TRUE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("Our new logo:")) << ShownText().toStdString();
@@ -345,7 +349,7 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
         kLoadTimeoutMs))
         << "the cid image shows: " << imageWidth << "\n"
         << ReadFile(display().contentPage());
-    main->OnCommand(kBtnHtml);
+    main->OnCommand(reading::kBtnHtml);
     ASSERT_TRUE(WaitShown());
     EXPECT_FALSE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("See the new logo in the HTML part."));
@@ -358,7 +362,7 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     ASSERT_TRUE(WaitShown());
     EXPECT_TRUE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("Our new logo:")) << ShownText().toStdString();
-    main->OnCommand(kBtnHtml);
+    main->OnCommand(reading::kBtnHtml);
     ASSERT_TRUE(WaitShown());
     EXPECT_FALSE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("See the new logo in the HTML part.")) << ShownText().toStdString();
@@ -428,14 +432,14 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     // Two to the trash and one back: the server keeps all three.
     ShowFolder(inbox);
     Select(inbox->listId, {RowWith(inbox->listId, "<first@"), RowWith(inbox->listId, "<second@")});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     ASSERT_EQ(inbox->rows.Count(), 1);
     ASSERT_EQ(trash->rows.Count(), 2);
     ASSERT_TRUE(WaitShown());
     EXPECT_TRUE(ShownText().contains("body of third")) << "the mail left in the list shows";
     main->SwitchToList(store::kViewTrash, true, false);
     Select(store::kTrashListId, {RowWith(store::kTrashListId, "<second@")});
-    main->OnCommand(kCmdRestoreFromTrash);
+    main->OnCommand(store::kCmdRestoreFromTrash);
     ASSERT_EQ(inbox->rows.Count(), 2);
     ASSERT_EQ(trash->rows.Count(), 1);
     ASSERT_TRUE(WaitShown());
@@ -445,7 +449,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     // Purged from the trash: gone from the server, by its unique id.
     const std::string purgedName = fs::path(main->GetRowFilePath(store::kTrashListId, 0)).filename().string();
     Select(store::kTrashListId, {0});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(trash->rows.Count(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     const std::set<std::string> after = ServerUidls(port, "u1", "pwu1");
@@ -469,11 +473,11 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     ASSERT_GE(logins, 1);
     ShowFolder(inbox2);
     Select(inbox2->listId, {0});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     main->SwitchToList(store::kViewTrash, true, false);
     ASSERT_EQ(trash->rows.Count(), 1);
     Select(store::kTrashListId, {0});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(trash->rows.Count(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());

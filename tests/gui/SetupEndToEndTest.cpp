@@ -23,11 +23,13 @@
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "compose/ComposeIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/widgets/CMReply.h"
 #include "compose/widgets/ComposeSendController.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "settings/SettingsCommandIds.h"
 #include "settings/SetupPageTable.h"
 #include "settings/widgets/CSetupDlg.h"
 #include "settings/widgets/CSetupServerPage.h"
@@ -174,7 +176,7 @@ protected:
             else
                 dialog.reject();
         };
-        main->OnCommand(mainwnd::kBtnSettings);
+        main->OnCommand(settings::kBtnSettings);
         settingsService.answerSetupDialog = nullptr;
     }
 
@@ -306,7 +308,7 @@ TEST_F(SetupEndToEndTest, AnAccountTypedIntoThePageReceivesAndRepliesAndMovesWhe
     EXPECT_EQ(inbox->rows.Count(), 2);
 
     SelectFirstMail(*inbox);
-    main->OnCommand(mainwnd::kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     compose::CMReply* window = compose.window();
     ASSERT_NE(window, nullptr);
     window->show();

@@ -14,7 +14,7 @@
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/widgets/CViewer.h"
 #include "reading/widgets/MailDisplayController.h"
@@ -110,7 +110,7 @@ TEST_F(SmimeViewTest, ContentViewAndViewerShowTheContentWithItsState) {
     EXPECT_EQ(display.infoLine(), "暗号化されたメールを復号して表示しています");
 
     Select("other-from");
-    main->OnCommand(mainwnd::kSmimeSignedContent);
+    main->OnCommand(reading::kSmimeSignedContent);
     reading::CViewer* viewer = nullptr;
     for (int number = 1; number < 100 && !viewer; ++number)
         viewer = service.viewerWindow(number);

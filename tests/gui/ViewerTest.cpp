@@ -21,7 +21,7 @@
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "reading/widgets/CViewer.h"
 #include "reading/widgets/HtmlPrinter.h"
 #include "reading/widgets/MailDisplayController.h"

@@ -24,8 +24,9 @@
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/WindowAreas.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/ContextMenuController.h"
+#include "reading/WebMailIds.h"
 #include "reading/WebPopups.h"
 #include "reading/widgets/ReadingService.h"
 #include "reading/widgets/WebTabView.h"
@@ -77,8 +78,8 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     main->widget().resize(1000, 700);
     main->widget().show();
 
-    auto* tabs = qobject_cast<QTabBar*>(main->Control(mainwnd::kWebTabs));
-    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kWebAddressCombo));
+    auto* tabs = qobject_cast<QTabBar*>(main->Control(reading::kWebTabs));
+    auto* combo = qobject_cast<QComboBox*>(main->Control(reading::kWebAddressCombo));
     ASSERT_TRUE(tabs && combo && service.webTabs());
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(1).toStdString(), "one");
@@ -102,7 +103,7 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     reading::WebTabView* view = service.webTabs()->View(1);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitFor([&] { return tabs->tabText(1) == QStringLiteral("受信箱 - ウェブメール"); }));
-    EXPECT_TRUE(main->Control(mainwnd::kWebMailBrowser)->isAncestorOf(view->view()));
+    EXPECT_TRUE(main->Control(reading::kWebMailBrowser)->isAncestorOf(view->view()));
     EXPECT_TRUE(view->view()->isVisible());
     EXPECT_GT(view->view()->height(), 100);
     EXPECT_EQ(site.Count("/home"), 0);
@@ -149,7 +150,7 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     ASSERT_GE(selectedRow, 0);
     EXPECT_EQ(shownTree.GetRowInt(selectedRow, store::kTreeColumnId), store::kTreeWebTabId);
     EXPECT_EQ(shownTree.GetRowText(selectedRow, 0), "two");
-    main->OnCommand(mainwnd::kWebAddTab);
+    main->OnCommand(reading::kWebAddTab);
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->currentIndex(), 3);
     // The tree made again for the new tab keeps the loaded tab's mark.

@@ -16,7 +16,7 @@
 #include "common/Signatures.h"
 #include "frame/widgets/AddressDialogs.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/WebMailIds.h"
 #include "reading/widgets/ReadingService.h"
 #include "reading/widgets/WebTabView.h"
 #include "store/ListIds.h"
@@ -80,7 +80,7 @@ TEST(WebPageInputWindowTest, SignaturesTabAndTheAddressWindowFillTheSelectedPage
     main->run().settings.webHomeUrl = site.Url("/home").toString().toStdString();
     main->widget().resize(1000, 700);
     main->widget().show();
-    auto* tabs = qobject_cast<QTabBar*>(main->Control(mainwnd::kWebTabs));
+    auto* tabs = qobject_cast<QTabBar*>(main->Control(reading::kWebTabs));
     ASSERT_TRUE(tabs && service.webTabs());
     tabs->setCurrentIndex(1);
     main->SwitchToList(store::kViewWebMail, true, false);
@@ -94,17 +94,17 @@ TEST(WebPageInputWindowTest, SignaturesTabAndTheAddressWindowFillTheSelectedPage
         Evaluate(*view, QStringLiteral("document.getElementById('body').focus(); document.activeElement.id")),
         QStringLiteral("body"));
 
-    main->OnCommand(mainwnd::kWebSignature1);
+    main->OnCommand(reading::kWebSignature1);
     ASSERT_TRUE(WaitFor([&] { return value("body") == QStringLiteral("--\n山田\n"); }));
     prompts.answerShift = [] { return true; };
-    main->OnCommand(mainwnd::kWebSignature3); // Shift held: nothing
-    main->OnCommand(mainwnd::kWebSignature2); // Shift means nothing to the second
+    main->OnCommand(reading::kWebSignature3); // Shift held: nothing
+    main->OnCommand(reading::kWebSignature2); // Shift means nothing to the second
     ASSERT_TRUE(WaitFor([&] { return value("body") == QStringLiteral("--\n山田\nsecond\n"); }));
 
     // In the address field the address window's insertion appends, with a comma only between
     // addresses.
     Evaluate(*view, QStringLiteral("document.getElementById('to').focus(); true"));
-    main->OnCommand(mainwnd::kWebAddressList);
+    main->OnCommand(reading::kWebAddressList);
     frame::AddressPicker* picker = OpenAddressWindow();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->parentWidget(), nullptr); // a window of its own beside the page
@@ -113,10 +113,10 @@ TEST(WebPageInputWindowTest, SignaturesTabAndTheAddressWindowFillTheSelectedPage
     ASSERT_TRUE(WaitFor([&] { return value("to") == QStringLiteral("a@example.jp"); }));
     picker->insertIntoWebPage("山田 <b@example.jp>");
     ASSERT_TRUE(WaitFor([&] { return value("to") == QStringLiteral("a@example.jp,山田 <b@example.jp>"); }));
-    main->OnCommand(mainwnd::kWebAddressList); // open: the same window comes forward
+    main->OnCommand(reading::kWebAddressList); // open: the same window comes forward
     EXPECT_EQ(OpenAddressWindow(), picker);
 
-    main->OnCommand(mainwnd::kWebTabKey);
+    main->OnCommand(reading::kWebTabKey);
     ASSERT_TRUE(
         WaitFor([&] { return Evaluate(*view, QStringLiteral("document.activeElement.id")) == "body"; }));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's own"));

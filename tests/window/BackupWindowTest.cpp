@@ -16,8 +16,8 @@
 #include "app/WindowControllers.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
+#include "settings/SettingsCommandIds.h"
 #include "settings/widgets/BackupController.h"
 #include "settings/widgets/CBackupDlg.h"
 #include "settings/widgets/CBackupOpt.h"
@@ -143,7 +143,7 @@ TEST_F(BackupWindowTest, TheBarButtonBacksUpTheShownListAndRemovesTheRowsItCopie
     QCoreApplication::processEvents();
     store::SelectCurrentFolder(main->run().lists, main->run().view, pane->listId);
     main->SwitchToList(store::kViewMailFolder, true, false);
-    auto* button = qobject_cast<QAbstractButton*>(main->Control(mainwnd::kBtnBackupList));
+    auto* button = qobject_cast<QAbstractButton*>(main->Control(settings::kBtnBackupList));
     ASSERT_NE(button, nullptr);
     EXPECT_GT(button->width(), 0);
     ASSERT_TRUE(button->isEnabled());

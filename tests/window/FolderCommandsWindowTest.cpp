@@ -12,7 +12,7 @@
 #include "app/WindowControllers.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "store/FolderCommandIds.h"
 #include "store/FolderCommands.h"
 #include "store/ListIds.h"
 #include "store/widgets/CMakeFol.h"
@@ -22,9 +22,9 @@
 #include "support/RecordingServices.h"
 #include "support/RunStart.h"
 #include "support/TempDir.h"
+#include "transport/TransportCommandIds.h"
 
 namespace fs = std::filesystem;
-using namespace mainwnd;
 using namespace store;
 using namespace frame;
 
@@ -78,10 +78,11 @@ protected:
 };
 
 TEST_F(FolderCommandsWindowTest, EveryCommandHasItsRow) {
-    for (int id :
-         {kCmdBackupTargetOn, kCmdBackupTargetOff, kCmdBroadcastRosterToggle, kCmdCreateSubFolder,
-          kCmdRenameFolder, kCmdCustomizeFolder, kCmdForwardingStart, kCmdForwardingStop, kCmdDeleteFolder,
-          kCmdExcludeOutsideFolder, kCmdRegisterOutsideFolder, kCmdRegisterOutsideStartDriveFolder}) {
+    for (int id : {store::kCmdBackupTargetOn, store::kCmdBackupTargetOff, store::kCmdBroadcastRosterToggle,
+                   store::kCmdCreateSubFolder, store::kCmdRenameFolder, store::kCmdCustomizeFolder,
+                   store::kCmdForwardingStart, store::kCmdForwardingStop, store::kCmdDeleteFolder,
+                   store::kCmdExcludeOutsideFolder, store::kCmdRegisterOutsideFolder,
+                   store::kCmdRegisterOutsideStartDriveFolder}) {
         const frame::CommandRow* row = main->commands().Find(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_FALSE(row->caption.empty()) << id;
@@ -97,17 +98,17 @@ TEST_F(FolderCommandsWindowTest, SubFolderSwitchAndDelete) {
         name->accept();
         return name->result();
     };
-    choose(recv() / "Archive", kCmdCreateSubFolder);
+    choose(recv() / "Archive", store::kCmdCreateSubFolder);
     const store::ListPane* sub = folderAt(recv() / "Archive/Sub");
     ASSERT_NE(sub, nullptr);
     const int subId = sub->listId;
     EXPECT_EQ(main->GetCurrentListId(), subId) << "the new folder is shown";
 
-    choose(recv() / "Archive/Sub", kCmdBackupTargetOn);
+    choose(recv() / "Archive/Sub", store::kCmdBackupTargetOn);
     EXPECT_EQ(prompts.LastMessage(), kBackupTargetOnText);
     EXPECT_TRUE(folderAt(recv() / "Archive/Sub")->settings.inBulkBackup);
 
-    choose(recv() / "Archive/Sub", kCmdDeleteFolder);
+    choose(recv() / "Archive/Sub", store::kCmdDeleteFolder);
     EXPECT_EQ(prompts.LastQuestion(), kDeleteFolderQuestion);
     EXPECT_FALSE(fs::exists(recv() / "Archive/Sub")) << "its settings file went with it";
     EXPECT_EQ(folderAt(recv() / "Archive/Sub"), nullptr);
@@ -116,22 +117,22 @@ TEST_F(FolderCommandsWindowTest, SubFolderSwitchAndDelete) {
 
 TEST_F(FolderCommandsWindowTest, TheForwardingDialogShowsTheFolderAccountsAddress) {
     folderAt(recv() / "home/sub")->settings.replyServer = "work"; // replies go out from another account
-    choose(recv() / "home/sub", kCmdEditForwardSettings);
+    choose(recv() / "home/sub", transport::kCmdEditForwardSettings);
     EXPECT_EQ(services.forwardDialogAddresses, std::vector<std::string>{"home@example.jp"});
 }
 
 TEST_F(FolderCommandsWindowTest, RegisterTwiceThenExclude) {
     prompts.folder = box().string();
-    main->OnCommand(kCmdRegisterOutsideFolder);
+    main->OnCommand(store::kCmdRegisterOutsideFolder);
     const store::ListPane* registered = folderAt(box());
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(registered->folderKind, store::kFolderOutside);
     EXPECT_EQ(main->GetCurrentListId(), registered->listId);
 
-    main->OnCommand(kCmdRegisterOutsideFolder);
+    main->OnCommand(store::kCmdRegisterOutsideFolder);
     EXPECT_EQ(prompts.LastMessage(), kFolderRegisteredText);
 
-    choose(box(), kCmdExcludeOutsideFolder);
+    choose(box(), store::kCmdExcludeOutsideFolder);
     EXPECT_EQ(folderAt(box()), nullptr);
     EXPECT_TRUE(fs::is_directory(box()));
 }

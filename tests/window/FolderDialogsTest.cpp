@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/AddressBookService.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderFileSizes.h"
 #include "store/FolderSettings.h"
@@ -308,7 +308,7 @@ TEST_F(FolderDialogsTest, ManageFoldersRefillsTheBroadcastRosterChoice) {
     withBroadcastPage = true;
     Start();
     main->SwitchToList(store::kViewBroadcast, true, true);
-    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(main->Control(addressbook::kBcRosterCombo));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->findText("Projects"), -1);
     answerWith<store::CMultiFol>([&](store::CMultiFol& dialog) {

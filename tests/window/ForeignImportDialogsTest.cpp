@@ -10,7 +10,6 @@
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "platform/Codepage.h"
 #include "settings/widgets/CInportServer.h"

@@ -17,7 +17,7 @@
 #include "compose/ForwardQueue.h"
 #include "compose/widgets/ComposeService.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "support/DataFolderBuilder.h"

@@ -19,7 +19,7 @@
 #include "app/WindowControllers.h"
 #include "common/DisplayItemRows.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "settings/SettingsCommandIds.h"
 #include "settings/widgets/CSetList.h"
 #include "settings/widgets/CSetTree.h"
 #include "settings/widgets/CSetupDlg.h"
@@ -32,6 +32,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/RunStart.h"
 #include "support/TempDir.h"
+#include "transport/TransportCommandIds.h"
 
 using settings::CSetList;
 using settings::CSetTree;
@@ -276,7 +277,7 @@ TEST_F(ItemPagesRunTest, TheListPageRemembersItsTabAndItsResetIsUndoneByCancel) 
     items().Entry(common::kReceivedListTable, 3).order = 6;
     const auto customised = OrdersAndShows(items());
 
-    run(mainwnd::kCmdCustomizeListItems, [this, &customised](CSetupDlg& dialog) {
+    run(settings::kCmdCustomizeListItems, [this, &customised](CSetupDlg& dialog) {
         auto* page = dynamic_cast<CSetList*>(dialog.page(settings::kPageListItems));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->tabBar()->currentIndex(), 0);
@@ -293,7 +294,7 @@ TEST_F(ItemPagesRunTest, TheListPageRemembersItsTabAndItsResetIsUndoneByCancel) 
     EXPECT_EQ(OrdersAndShows(items()), customised) << "Cancel puts the tables back as they were";
     EXPECT_EQ(main->run().settings.lastCondition[CSetList::kRememberedTabSlot], 2);
 
-    run(mainwnd::kCmdCustomizeListItems, [](CSetupDlg& dialog) {
+    run(settings::kCmdCustomizeListItems, [](CSetupDlg& dialog) {
         auto* page = dynamic_cast<CSetList*>(dialog.page(settings::kPageListItems));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->tabBar()->currentIndex(), 2) << "opens at the tab it was left on";
@@ -314,7 +315,7 @@ TEST_F(ItemPagesRunTest, CancelAfterChangingEveryControlLeavesTheSettingsAsTheyW
     };
     const auto before = files();
     const auto tables = OrdersAndShows(items());
-    run(mainwnd::kCmdCustomizeTreeItems, [](CSetupDlg& dialog) {
+    run(settings::kCmdCustomizeTreeItems, [](CSetupDlg& dialog) {
         auto* tree = dynamic_cast<CSetTree*>(dialog.page(settings::kPageTreeItems));
         ASSERT_NE(tree, nullptr);
         tree->list()->topLevelItem(6)->setCheckState(0, Qt::Unchecked);
@@ -343,7 +344,7 @@ TEST_F(ItemPagesRunTest, CancelAfterChangingEveryControlLeavesTheSettingsAsTheyW
 }
 
 TEST_F(ItemPagesRunTest, OkReLaysTheColumnsOfTheLists) {
-    run(mainwnd::kCmdCustomizeListItems, [](CSetupDlg& dialog) {
+    run(settings::kCmdCustomizeListItems, [](CSetupDlg& dialog) {
         auto* page = dynamic_cast<CSetList*>(dialog.page(settings::kPageListItems));
         ASSERT_NE(page, nullptr);
         page->tabBar()->setCurrentIndex(0);
@@ -365,7 +366,7 @@ TEST_F(ItemPagesRunTest, OkReLaysTheColumnsOfTheLists) {
 }
 
 TEST_F(ItemPagesRunTest, TheJunkTreeItemOffEndsTheRunAndTheNextRunRefusesJunkWork) {
-    run(mainwnd::kCmdCustomizeTreeItems, [this](CSetupDlg& dialog) {
+    run(settings::kCmdCustomizeTreeItems, [this](CSetupDlg& dialog) {
         auto* page = dynamic_cast<CSetTree*>(dialog.page(settings::kPageTreeItems));
         ASSERT_NE(page, nullptr);
         ItemRowsList* list = page->list();
@@ -383,7 +384,7 @@ TEST_F(ItemPagesRunTest, TheJunkTreeItemOffEndsTheRunAndTheNextRunRefusesJunkWor
     start();
     EXPECT_EQ(items().IsTreeItemShown(store::kJunkListId), 0);
     EXPECT_EQ(items().IsTreeItemShown(store::kTreeFolderGroupId), 2) << "a row left on keeps its value";
-    main->OnCommand(mainwnd::kCmdAddSenderToJunkList);
+    main->OnCommand(transport::kCmdAddSenderToJunkList);
     EXPECT_EQ(prompts.LastMessage(), "迷惑メールフォルダが無効になっています");
 }
 

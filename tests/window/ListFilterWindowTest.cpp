@@ -11,9 +11,10 @@
 #include <string>
 
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/ListFilterController.h"
 #include "support/DataFolderBuilder.h"
@@ -96,7 +97,7 @@ TEST_F(ListFilterWindowTest, AFilteredFolderComesBackAfterARestartAndClearingKee
     ASSERT_TRUE(Post(store::kCmdShowUnreadOnly, 2));
     // One of the two unread mails read while the filter is on.
     main->SelectOnlyRow(pane->listId, 0);
-    main->OnCommand(mainwnd::kBtnRead);
+    main->OnCommand(store::kBtnRead);
     ASSERT_EQ(pane->UnreadRowCount(), 1);
     // Unread only again: the read mail leaves the rows shown, and only "list.txt" keeps it.
     ASSERT_TRUE(Post(store::kCmdShowUnreadOnly, 1));

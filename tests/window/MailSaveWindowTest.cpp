@@ -13,7 +13,7 @@
 #include "common/Base64.h"
 #include "common/SecretBox.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/MailSaveController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"

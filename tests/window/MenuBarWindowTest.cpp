@@ -22,13 +22,14 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MailDisplayPort.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/MenuBarStates.h"
 #include "mainwnd/MenuBarTable.h"
 #include "mainwnd/widgets/FavoritesController.h"
 #include "mainwnd/widgets/HelpController.h"
 #include "platform/Codepage.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/TransferController.h"
@@ -241,7 +242,7 @@ TEST_F(MenuBarWindow, OnlyWebPagesOfTheFavouritesOpenInTheFirstWebTab) {
     WriteFile(data() / "Favorites/site.url", "[InternetShortcut]\r\nURL=https://example.org/\r\n");
     WriteFile(data() / "Favorites/local.url", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n");
     WriteFile(data() / "Favorites/news/paper.url", "[InternetShortcut]\r\nURL=javascript:alert(1)\r\n");
-    main->OnCommand(mainwnd::kWebFavorites);
+    main->OnCommand(reading::kWebFavorites);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 3) << "the news folder, then the two links";

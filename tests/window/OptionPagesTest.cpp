@@ -26,9 +26,9 @@
 #include "common/SecretBox.h"
 #include "common/SetupPageFields.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/SoundPlayer.h"
+#include "settings/SettingsCommandIds.h"
 #include "settings/widgets/CBasic.h"
 #include "settings/widgets/CBasic3.h"
 #include "settings/widgets/CSecurity.h"
@@ -117,7 +117,7 @@ protected:
             if (dialog.isVisible() || dialog.result() != QDialog::Accepted)
                 dialog.reject();
         };
-        main->OnCommand(mainwnd::kBtnSettings);
+        main->OnCommand(settings::kBtnSettings);
     }
 
     template <class Page> Page* show(CSetupDlg& dialog, int index) {

@@ -21,7 +21,7 @@
 #include "addressbook/AddressBookFolder.h"
 #include "app/WindowControllers.h"
 #include "common/SecretBox.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "reading/widgets/CPropery.h"
 #include "reading/widgets/ReadingService.h"

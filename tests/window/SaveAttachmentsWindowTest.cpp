@@ -16,9 +16,10 @@
 
 #include "addressbook/AddressBookFolder.h"
 #include "app/WindowControllers.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "parser/MailParser.h"
+#include "reading/ReadingIds.h"
 #include "reading/widgets/CPropery.h"
 #include "reading/widgets/CSaveAttf.h"
 #include "reading/widgets/ReadingService.h"
@@ -184,7 +185,7 @@ TEST(SaveAttachmentsWindowTest, TheCommandListsTheMailsOwnPartsAndSavesOpensDrag
         attf->hide();
         return static_cast<int>(QDialog::Accepted);
     };
-    window.main->OnCommand(mainwnd::kSaveAttachments);
+    window.main->OnCommand(reading::kSaveAttachments);
     ASSERT_TRUE(ran);
     EXPECT_EQ(VCardCount(window.data), 2);
     EXPECT_FALSE(ownFolder.empty());

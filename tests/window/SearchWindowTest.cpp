@@ -29,7 +29,8 @@
 #include "common/SecretBox.h"
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CFind.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -310,7 +311,7 @@ TEST_F(SearchWindowTest, InTheDraftsTheTextViewGivesTheWordAndShowsTheHitSelecte
     main->SwitchToList(store::kViewDrafts, true, true);
     ASSERT_EQ(main->FindList(store::kDraftsListId)->rows.Count(), 1);
     main->SelectRow(store::kDraftsListId, 0);
-    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(mainwnd::kTextView));
+    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(reading::kTextView));
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->toPlainText().contains("Papaya")) << text->toPlainText().toStdString();
     QTextCursor cursor = text->document()->find("papaya");

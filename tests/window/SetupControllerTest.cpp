@@ -13,7 +13,6 @@
 #include "support/TempDir.h"
 #include "transport/JunkRules.h"
 
-using namespace mainwnd;
 using namespace frame;
 using testsupport::ReadFile;
 

@@ -23,9 +23,9 @@
 #include "common/Signatures.h"
 #include "frame/widgets/CIconListBox.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
+#include "settings/SettingsCommandIds.h"
 #include "settings/widgets/CFormat.h"
 #include "settings/widgets/CSetupDlg.h"
 #include "settings/widgets/SettingsService.h"
@@ -116,14 +116,14 @@ TEST_F(SetupSheetTest, EachCommandOpensItsPage) {
         int page;
     };
     const Case cases[] = {
-        {"tree items", mainwnd::kCmdCustomizeTreeItems, -1, 3},
-        {"settings after Cancel keeps the page", mainwnd::kBtnSettings, -1, 3},
-        {"whole screen", mainwnd::kCmdCustomizeScreen, -1, 2},
-        {"list items", mainwnd::kCmdCustomizeListItems, -1, 4},
-        {"signatures", mainwnd::kCmdMakeSignature, -1, 7},
-        {"remembered page", mainwnd::kBtnSettings, 12, 12},
-        {"remembered 14 opens the first", mainwnd::kBtnSettings, 14, 0},
-        {"remembered -1 opens the first", mainwnd::kBtnSettings, -5, 0},
+        {"tree items", settings::kCmdCustomizeTreeItems, -1, 3},
+        {"settings after Cancel keeps the page", settings::kBtnSettings, -1, 3},
+        {"whole screen", settings::kCmdCustomizeScreen, -1, 2},
+        {"list items", settings::kCmdCustomizeListItems, -1, 4},
+        {"signatures", settings::kCmdMakeSignature, -1, 7},
+        {"remembered page", settings::kBtnSettings, 12, 12},
+        {"remembered 14 opens the first", settings::kBtnSettings, 14, 0},
+        {"remembered -1 opens the first", settings::kBtnSettings, -5, 0},
     };
     for (const Case& c : cases) {
         if (c.remembered != -1)
@@ -142,7 +142,7 @@ TEST_F(SetupSheetTest, EachCommandOpensItsPage) {
 }
 
 TEST_F(SetupSheetTest, TheListAndTheTabsFollowEachOtherAndThePageClosedOnIsRemembered) {
-    run(mainwnd::kBtnSettings, [](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [](CSetupDlg& dialog) {
         dialog.ShowPage(9);
         EXPECT_EQ(dialog.currentPage(), 9);
         EXPECT_EQ(dialog.tabBar()->currentIndex(), 9);
@@ -153,7 +153,7 @@ TEST_F(SetupSheetTest, TheListAndTheTabsFollowEachOtherAndThePageClosedOnIsRemem
         EXPECT_EQ(dialog.navigationList()->item(10)->text().toStdString(), "迷惑メール(必着)");
     });
     EXPECT_EQ(main->run().view.setupStartPage, 11);
-    EXPECT_NE(main->commands().Find(mainwnd::kBtnSettings), nullptr);
+    EXPECT_NE(main->commands().Find(settings::kBtnSettings), nullptr);
 }
 
 TEST_F(SetupSheetTest, OnlyShownPagesStoreInTheirFixedOrderEvenWhenOneRefuses) {
@@ -179,13 +179,13 @@ TEST_F(SetupSheetTest, SignaturesAreWrittenOnlyWhenTheirPageWasShown) {
     const fs::path root = fixture.mailRoot;
     for (int i = 0; i < 3; ++i)
         fs::remove(root / ("sign" + std::to_string(i) + ".txt"));
-    run(mainwnd::kBtnSettings, [](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [](CSetupDlg& dialog) {
         dialog.ShowPage(0);
         dialog.accept();
     });
     EXPECT_FALSE(fs::exists(root / "sign0.txt")) << "the page was never shown";
 
-    run(mainwnd::kCmdMakeSignature, [](CSetupDlg& dialog) { dialog.accept(); });
+    run(settings::kCmdMakeSignature, [](CSetupDlg& dialog) { dialog.accept(); });
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(fs::exists(root / ("sign" + std::to_string(i) + ".txt")))
             << i << " written unchanged too";
@@ -195,7 +195,7 @@ TEST_F(SetupSheetTest, SignaturesRoundTripWithAnEmptyNameAndALongLine) {
     const std::string longLine =
         std::string(1000, 'a') + std::string(500, 'b') + "日本語" + std::string(497, 'c');
     ASSERT_GE(longLine.size(), 2000u);
-    run(mainwnd::kCmdMakeSignature, [&](CSetupDlg& dialog) {
+    run(settings::kCmdMakeSignature, [&](CSetupDlg& dialog) {
         auto* page = dynamic_cast<settings::CFormat*>(dialog.page(7));
         ASSERT_NE(page, nullptr);
         page->nameField(1)->clear();
@@ -211,7 +211,7 @@ TEST_F(SetupSheetTest, SignaturesRoundTripWithAnEmptyNameAndALongLine) {
     EXPECT_EQ(stored.texts[1], "first\r\n" + longLine + "\r\n\r\nlast\r\n");
     EXPECT_EQ(stored.texts[2], "");
 
-    run(mainwnd::kBtnSettings, [&](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [&](CSetupDlg& dialog) {
         auto* page = dynamic_cast<settings::CFormat*>(dialog.page(7));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->nameField(1)->text().toStdString(), "署名２");
@@ -228,7 +228,7 @@ TEST_F(SetupSheetTest, SignaturesRoundTripWithAnEmptyNameAndALongLine) {
 
 TEST_F(SetupSheetTest, HelpWritesTheFramePageOfTheShownPage) {
     QUrl opened;
-    run(mainwnd::kBtnSettings, [&](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [&](CSetupDlg& dialog) {
         dialog.openHelp = [&](const QUrl& url) { opened = url; };
         dialog.ShowPage(10);
         dialog.findChild<QPushButton*>(QStringLiteral("button1053"))->click();
@@ -261,7 +261,7 @@ TEST_F(SetupSheetTest, CancelPutsBackEverySettingsFileByteForByte) {
     const std::vector<std::string> before = snapshotFiles();
     const int interval = main->run().settings.checkIntervalMinutes;
 
-    run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [this](CSetupDlg& dialog) {
         dialog.ShowPage(7);
         dialog.ShowPage(9);
         // What the pages write straight into the settings, changed while the dialog runs.
@@ -294,7 +294,7 @@ TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
     const size_t mails = std::distance(fs::directory_iterator(fixture.homeFolder), fs::directory_iterator());
     // Away from the account page, which would store the account it shows over the rename.
     main->run().view.setupStartPage = 7;
-    run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [this](CSetupDlg& dialog) {
         common::AppSettings& s = main->run().settings;
         s.optionsWord |= common::kOptionReceivePeriodically;
         s.checkIntervalMinutes = 9;
@@ -324,7 +324,7 @@ TEST_F(SetupSheetTest, OkSavesArmsTheTimerAndMovesARenamedAccountsFolder) {
 }
 
 TEST_F(SetupSheetTest, AChangedColourStyleAsksAndAHiddenTreeItemEndsTheRun) {
-    run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [this](CSetupDlg& dialog) {
         main->run().settings.colorStyle = 3;
         dialog.accept();
     });
@@ -334,7 +334,7 @@ TEST_F(SetupSheetTest, AChangedColourStyleAsksAndAHiddenTreeItemEndsTheRun) {
         << "answered Cancel: the run goes on";
 
     prompts.messages.clear();
-    run(mainwnd::kBtnSettings, [this](CSetupDlg& dialog) {
+    run(settings::kBtnSettings, [this](CSetupDlg& dialog) {
         common::CDisplayItem& item = main->run().settings.displayItems.Entry(common::kFolderTreeTable, 3);
         item.show = item.show ? 0 : 1;
         dialog.accept();

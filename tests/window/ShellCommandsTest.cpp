@@ -18,7 +18,7 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/ButtonEnabling.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CBye.h"
 #include "mainwnd/widgets/ShellCommandsController.h"
 #include "support/DataFolderBuilder.h"

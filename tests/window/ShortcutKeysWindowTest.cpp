@@ -18,8 +18,10 @@
 #include "common/AccountRecords.h"
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "platform/Codepage.h"
+#include "reading/WebMailIds.h"
 #include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -149,7 +151,7 @@ TEST_F(ShortcutKeysWindowTest, EnterInTheAddressComboGoesToTheWebTabsOrOnToTheCo
     folder.Account(0, "home");
     Start();
     main->SwitchToList(store::kViewWebMail, true, false);
-    auto* combo = qobject_cast<QComboBox*>(main->Control(mainwnd::kWebAddressCombo));
+    auto* combo = qobject_cast<QComboBox*>(main->Control(reading::kWebAddressCombo));
     ASSERT_NE(combo, nullptr);
     ASSERT_NE(combo->lineEdit(), nullptr);
     int returns = 0;

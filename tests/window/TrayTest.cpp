@@ -15,7 +15,7 @@
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/TrayIcon.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DovecotFixture.h"
 #include "support/QtApp.h"

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "addressbook/AddressBookRecipients.h"
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressEntryNames.h"
 #include "addressbook/AddressListRows.h"
 #include "addressbook/GroupListFile.h"
@@ -24,7 +25,6 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "store/AccountSlot.h"
 #include "store/ListColumns.h"
@@ -64,7 +64,9 @@ void Add(frame::CommandTable& table, std::initializer_list<int> ids,
 } // namespace
 
 AddressBookController::AddressBookController(frame::RunContext& run, frame::MainWindowPort& port)
-    : m_run(run), m_port(port), m_window(run, port) {}
+    : m_run(run), m_port(port), m_window(run, port) {
+    AddGroupMemberCommands();
+}
 
 AddressBookController::~AddressBookController() = default;
 
@@ -75,7 +77,6 @@ std::unique_ptr<frame::CommandOwner> AddressBookController::Make(frame::Controll
 }
 
 void AddressBookController::RegisterCommands(frame::CommandTable& table) {
-    using namespace mainwnd;
     using namespace frame;
     Add(table, {kCmdAddSenderToAddressList}, [this](int) { OnAddSenderToAddressList(); });
     Add(table, {kCmdNewAddressEntry}, [this](int) { OnAddNewAddressEntry(); });
@@ -391,7 +392,7 @@ bool AddressBookController::OpenNewMailFromAddressRows(const std::vector<int>& r
 }
 
 void AddressBookController::OnNewMailToAddressItems(int command) {
-    const bool groups = command == mainwnd::kCmdNewMailToGroups;
+    const bool groups = command == addressbook::kCmdNewMailToGroups;
     std::vector<int> rows;
     for (int row : m_port.SelectedRows(store::kAddressListId))
         if (!groups || FileExistsWithTxtExt(m_port.GetRowFilePath(store::kAddressListId, row)))

@@ -70,6 +70,7 @@ public:
 private:
     void ShowAddressMessage(const std::string& text);
     bool OpenNewMailFromAddressRows(const std::vector<int>& rows, bool groups);
+    void AddGroupMemberCommands();
     void CopyGroupMembers();
     void DeleteGroupMembers();
     void ChangeGroupMember();
@@ -79,6 +80,8 @@ private:
     frame::MainWindowPort& m_port;
     AddressBookWindow m_window;
     bool m_panesConnected = false;
+    // The group members' menu runs the address list's commands on the selected members.
+    frame::CommandTable m_groupMemberCommands;
 };
 
 } // namespace addressbook

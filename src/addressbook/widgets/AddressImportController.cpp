@@ -4,6 +4,7 @@
 
 #include "addressbook/AddressBookContacts.h"
 #include "addressbook/AddressBookImport.h"
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/AddressRowSelection.h"
@@ -12,7 +13,6 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "mainwnd/SideView.h"
 #include "platform/FileAttributes.h"
@@ -53,8 +53,8 @@ std::unique_ptr<frame::CommandOwner> AddressImportController::Make(frame::RunCon
 }
 
 void AddressImportController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdImportVCard, "address", [this] { OnImportVCard(); });
-    table.Add(mainwnd::kCmdImportContactsFolder, "address", [this] { OnImportWindowsContacts(); });
+    table.Add(addressbook::kCmdImportVCard, "address", [this] { OnImportVCard(); });
+    table.Add(addressbook::kCmdImportContactsFolder, "address", [this] { OnImportWindowsContacts(); });
     table.Add(mainwnd::kCmdImportCsvAddresses, "address", [this] { OnImportCsvAddresses(); });
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "addressbook/AddressListRows.h"
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/BroadcastSender.h"
 #include "addressbook/widgets/BroadcastWorkerSender.h"
@@ -25,7 +26,6 @@
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/SpinButtons.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -93,27 +93,27 @@ void BroadcastPage::SetSender(BroadcastSender* sender) {
 
 void BroadcastPage::RegisterCommands(frame::CommandTable& table) {
     const std::string owner = "BroadcastPage";
-    table.Add(mainwnd::kBcUnique, owner, [this] { OnUniqueCheck(); });
-    table.Add(mainwnd::kBcHonorific, owner, [this] { OnHonorificCheck(); });
-    table.Add(mainwnd::kBcCopySelection, owner, [this] { OnAddSelectionToSendBox(); });
-    table.Add(mainwnd::kBcCopyRoster, owner, [this] { OnAddRosterToSendBox(); });
-    table.Add(mainwnd::kBcStop, owner, [this] { OnStopBroadcast(); });
-    table.Add(mainwnd::kBcClearBox, owner, [this] { OnClearSendBox(); });
-    table.Add(mainwnd::kBcPreview, owner, [this] { OnPreviewBroadcast(); });
-    table.Add(mainwnd::kBcSendBox, owner, [this] { OnSendBroadcast(); });
+    table.Add(addressbook::kBcUnique, owner, [this] { OnUniqueCheck(); });
+    table.Add(addressbook::kBcHonorific, owner, [this] { OnHonorificCheck(); });
+    table.Add(addressbook::kBcCopySelection, owner, [this] { OnAddSelectionToSendBox(); });
+    table.Add(addressbook::kBcCopyRoster, owner, [this] { OnAddRosterToSendBox(); });
+    table.Add(addressbook::kBcStop, owner, [this] { OnStopBroadcast(); });
+    table.Add(addressbook::kBcClearBox, owner, [this] { OnClearSendBox(); });
+    table.Add(addressbook::kBcPreview, owner, [this] { OnPreviewBroadcast(); });
+    table.Add(addressbook::kBcSendBox, owner, [this] { OnSendBroadcast(); });
     table.Add(kCmdDeleteSendBoxItems, owner, [this] { OnDeleteSendBoxItems(); });
     AddRosterCommands(table);
-    table.Add(mainwnd::kBcBrowseRoster, owner, [this] { OnImportRosterCsv(); });
-    table.Add(mainwnd::kBcBrowseBody, owner, [this] { OnImportBodyFile(); });
-    table.Add(mainwnd::kBcNewBody, owner, [this] { OnNewBroadcastMail(); });
-    table.Add(mainwnd::kBcChangeBody, owner, [this] { OnEditBroadcastMail(); });
-    table.Add(mainwnd::kBcDeleteBody, owner, [this] { OnDeleteBodyFile(); });
-    table.Add(mainwnd::kBcLog, owner, [this] { OnOpenBroadcastLog(); });
+    table.Add(addressbook::kBcBrowseRoster, owner, [this] { OnImportRosterCsv(); });
+    table.Add(addressbook::kBcBrowseBody, owner, [this] { OnImportBodyFile(); });
+    table.Add(addressbook::kBcNewBody, owner, [this] { OnNewBroadcastMail(); });
+    table.Add(addressbook::kBcChangeBody, owner, [this] { OnEditBroadcastMail(); });
+    table.Add(addressbook::kBcDeleteBody, owner, [this] { OnDeleteBodyFile(); });
+    table.Add(addressbook::kBcLog, owner, [this] { OnOpenBroadcastLog(); });
 }
 
 bool BroadcastPage::PageShown() const {
     return m_run.settings.displayItems.IsTreeItemShown(store::kTreeBroadcastId) != 0 &&
-           m_port.Control(mainwnd::kBcCopyRoster) != nullptr;
+           m_port.Control(addressbook::kBcCopyRoster) != nullptr;
 }
 
 store::ListPane* BroadcastPage::Roster() const {
@@ -136,7 +136,7 @@ std::vector<int> BroadcastPage::Selected(int listId) const {
 }
 
 void BroadcastPage::CreateLists() {
-    QWidget* combo = m_port.Control(mainwnd::kBcRosterCombo);
+    QWidget* combo = m_port.Control(addressbook::kBcRosterCombo);
     if (m_rosterList || !combo)
         return;
     m_rosterPane.InitForList(store::kBroadcastRosterListId,
@@ -177,7 +177,7 @@ void BroadcastPage::CreateLists() {
 
 bool BroadcastPage::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == m_port.Control(mainwnd::kBcRosterCombo) &&
+    if (watched == m_port.Control(addressbook::kBcRosterCombo) &&
         (type == QEvent::ShowToParent || type == QEvent::HideToParent)) {
         const bool shown = type == QEvent::ShowToParent;
         for (store::CColorList* list : {m_rosterList, m_boxList})
@@ -198,18 +198,18 @@ void BroadcastPage::ConnectControls() {
     if (m_connected)
         return;
     m_connected = true;
-    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments)))
+    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(addressbook::kBcAttachments)))
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkBroadcastAttachment(); });
-    if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo)))
+    if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo)))
         connect(combo, &QComboBox::activated, this, [this] { OnSelchangeRosterCombo(); });
-    if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo)))
+    if (auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcBodyCombo)))
         connect(combo, &QComboBox::activated, this, [this](int index) {
-            auto* body = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo));
+            auto* body = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcBodyCombo));
             m_run.settings.lastBroadcastText = body->itemText(index).toStdString();
             ShowBody();
             UpdateBroadcastControls();
         });
-    if (auto* spin = qobject_cast<frame::SpinButtons*>(m_port.Control(mainwnd::kBcIntervalSpin)))
+    if (auto* spin = qobject_cast<frame::SpinButtons*>(m_port.Control(addressbook::kBcIntervalSpin)))
         connect(spin, &frame::SpinButtons::valueChanged, this, &BroadcastPage::OnIntervalChanged);
     for (int listId : {store::kBroadcastRosterListId, store::kBroadcastBoxListId}) {
         store::CColorList* list = listId == store::kBroadcastBoxListId ? m_boxList : m_rosterList;
@@ -229,22 +229,22 @@ void BroadcastPage::InitBroadcastPage() {
         return;
     const common::AppSettings& settings = m_run.settings;
     const int interval = std::clamp(settings.broadcastIntervalSeconds, 0, kMaxBroadcastInterval);
-    if (auto* spin = qobject_cast<frame::SpinButtons*>(m_port.Control(mainwnd::kBcIntervalSpin))) {
+    if (auto* spin = qobject_cast<frame::SpinButtons*>(m_port.Control(addressbook::kBcIntervalSpin))) {
         spin->SetRange(0, kMaxBroadcastInterval);
         spin->SetValue(interval);
     }
-    if (auto* edit = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcInterval)))
+    if (auto* edit = qobject_cast<QLineEdit*>(m_port.Control(addressbook::kBcInterval)))
         edit->setText(QString::number(interval));
     // The boxes are set before their commands are connected to anything that saves.
-    if (auto* box = qobject_cast<QCheckBox*>(m_port.Control(mainwnd::kBcHonorific))) {
+    if (auto* box = qobject_cast<QCheckBox*>(m_port.Control(addressbook::kBcHonorific))) {
         const QSignalBlocker quiet(box);
         box->setChecked((settings.broadcastFlags & kFlagHonorific) != 0);
     }
-    if (auto* box = qobject_cast<QCheckBox*>(m_port.Control(mainwnd::kBcUnique))) {
+    if (auto* box = qobject_cast<QCheckBox*>(m_port.Control(addressbook::kBcUnique))) {
         const QSignalBlocker quiet(box);
         box->setChecked((settings.broadcastFlags & kFlagKeepDuplicates) == 0);
     }
-    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments))) {
+    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(addressbook::kBcAttachments))) {
         list->setColumnCount(2);
         list->setHeaderLabels({QStringLiteral("ファイル名"), QStringLiteral("パス")});
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -256,7 +256,7 @@ void BroadcastPage::InitBroadcastPage() {
 }
 
 void BroadcastPage::FillRosterCombo() {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     if (!combo || !PageShown())
         return;
     m_rosters.clear();
@@ -307,7 +307,7 @@ void BroadcastPage::FillRosterCombo() {
 }
 
 RosterChoice BroadcastPage::CurrentRoster() const {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     const int index = combo ? combo->currentIndex() : -1;
     if (index < 0 || index >= static_cast<int>(m_rosters.size()))
         return {RosterChoice::Kind::AddressList, "", 0};
@@ -359,7 +359,7 @@ void BroadcastPage::LoadRoster(bool keepDuplicates) {
 void BroadcastPage::OnSelchangeRosterCombo() {
     if (!PageShown())
         return;
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     const bool keep = (m_run.settings.broadcastFlags & kFlagKeepDuplicates) != 0;
     if (!combo || combo->count() == 0) {
         if (Roster())
@@ -384,7 +384,7 @@ void BroadcastPage::OnSelchangeRosterCombo() {
 }
 
 void BroadcastPage::OnUniqueCheck() {
-    auto* box = qobject_cast<QCheckBox*>(m_port.Control(mainwnd::kBcUnique));
+    auto* box = qobject_cast<QCheckBox*>(m_port.Control(addressbook::kBcUnique));
     if (!box)
         return;
     if (box->isChecked())
@@ -397,7 +397,7 @@ void BroadcastPage::OnUniqueCheck() {
 }
 
 void BroadcastPage::OnHonorificCheck() {
-    auto* box = qobject_cast<QCheckBox*>(m_port.Control(mainwnd::kBcHonorific));
+    auto* box = qobject_cast<QCheckBox*>(m_port.Control(addressbook::kBcHonorific));
     if (!box)
         return;
     if (box->isChecked())
@@ -532,13 +532,13 @@ void BroadcastPage::OnDeleteSendBoxItems() {
 void BroadcastPage::OnIntervalChanged(int value) {
     value = std::clamp(value, 0, kMaxBroadcastInterval);
     m_run.settings.broadcastIntervalSeconds = value;
-    if (auto* edit = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcInterval)))
+    if (auto* edit = qobject_cast<QLineEdit*>(m_port.Control(addressbook::kBcInterval)))
         edit->setText(QString::number(value));
 }
 
 void BroadcastPage::ShowRosterSelection(int listId) {
     const store::ListPane* pane = m_port.FindList(listId);
-    auto* field = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcRecipient));
+    auto* field = qobject_cast<QLineEdit*>(m_port.Control(addressbook::kBcRecipient));
     if (!pane || !field)
         return;
     const std::vector<int> rows = Selected(listId);
@@ -587,23 +587,23 @@ void BroadcastPage::UpdateBroadcastControls() {
     counts.rosterRows = Roster() ? Roster()->rows.Count() : 0;
     counts.sendBoxRows = SendBox() ? SendBox()->rows.Count() : 0;
     counts.rosterRowSelected = !Selected(store::kBroadcastRosterListId).empty();
-    if (auto* body = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo)))
+    if (auto* body = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcBodyCombo)))
         counts.bodyItems = body->count();
     const BroadcastControlState state = addressbook::UpdateBroadcastControls(counts);
     const auto enable = [this](int id, bool on) {
         if (QWidget* control = m_port.Control(id))
             control->setEnabled(on);
     };
-    enable(mainwnd::kBcSendBox, state.send);
-    enable(mainwnd::kBcCopyRoster, state.copyRoster);
-    enable(mainwnd::kBcCopySelection, state.copySelection);
-    enable(mainwnd::kBcClearBox, state.clear);
-    enable(mainwnd::kBcStop, state.stop);
-    enable(mainwnd::kBcDeleteBody, state.deleteBody);
-    enable(mainwnd::kBcChangeBody, state.changeBody);
+    enable(addressbook::kBcSendBox, state.send);
+    enable(addressbook::kBcCopyRoster, state.copyRoster);
+    enable(addressbook::kBcCopySelection, state.copySelection);
+    enable(addressbook::kBcClearBox, state.clear);
+    enable(addressbook::kBcStop, state.stop);
+    enable(addressbook::kBcDeleteBody, state.deleteBody);
+    enable(addressbook::kBcChangeBody, state.changeBody);
     if (state.setCaptions) {
-        m_port.SetControlText(mainwnd::kBcRosterLabel, state.rosterCaption);
-        m_port.SetControlText(mainwnd::kBcSendBoxLabel, state.sendBoxCaption);
+        m_port.SetControlText(addressbook::kBcRosterLabel, state.rosterCaption);
+        m_port.SetControlText(addressbook::kBcSendBoxLabel, state.sendBoxCaption);
     }
     // Under a run the button bar rests; the run's end gives it back its own rules.
     if (state.mainBarDisabled)

@@ -7,10 +7,10 @@
 #include <QTreeWidget>
 
 #include "addressbook/BroadcastBody.h"
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 
 namespace addressbook {
 
@@ -24,7 +24,7 @@ QString Q(const std::string& text) {
 
 std::string BroadcastPage::RosterToolTip() const {
     std::string tip = "同報メール名簿の一覧です";
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     if (!combo || combo->currentIndex() < 0)
         return tip;
     const RosterChoice choice = CurrentRoster();
@@ -60,7 +60,7 @@ std::filesystem::path BroadcastPage::BodyPath() const {
 }
 
 void BroadcastPage::FillBodyCombo() {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcBodyCombo));
     if (!combo)
         return;
     const std::vector<std::string> names = ListBodyFiles(BroadcastBodyFolder(m_run.dataFolder));
@@ -76,19 +76,19 @@ void BroadcastPage::FillBodyCombo() {
 }
 
 void BroadcastPage::ShowBody() {
-    if (QWidget* combo = m_port.Control(mainwnd::kBcBodyCombo))
+    if (QWidget* combo = m_port.Control(addressbook::kBcBodyCombo))
         combo->setToolTip(Q(BodyToolTip()));
     const BroadcastBodyView view = ReadBroadcastBodyView(BodyPath(), m_run.dataFolder);
-    if (auto* from = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcSender)))
+    if (auto* from = qobject_cast<QLineEdit*>(m_port.Control(addressbook::kBcSender)))
         from->setText(Q(view.from));
     // The subject field is a multi-line edit, so a long subject wraps.
-    if (auto* subject = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kBcSubject)))
+    if (auto* subject = qobject_cast<QPlainTextEdit*>(m_port.Control(addressbook::kBcSubject)))
         subject->setPlainText(Q(view.subject));
-    else if (auto* line = qobject_cast<QLineEdit*>(m_port.Control(mainwnd::kBcSubject)))
+    else if (auto* line = qobject_cast<QLineEdit*>(m_port.Control(addressbook::kBcSubject)))
         line->setText(Q(view.subject));
-    if (auto* body = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kBcBody)))
+    if (auto* body = qobject_cast<QPlainTextEdit*>(m_port.Control(addressbook::kBcBody)))
         body->setPlainText(Q(view.body));
-    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments))) {
+    if (auto* list = qobject_cast<QTreeWidget*>(m_port.Control(addressbook::kBcAttachments))) {
         list->clear();
         for (const BodyAttachment& file : view.attachments)
             list->addTopLevelItem(new QTreeWidgetItem({Q(file.name), Q(file.path)}));

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "addressbook/BroadcastBody.h"
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "compose/ComposeLaunch.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ void TellCopied(frame::UserPrompts& prompts) {
 } // namespace
 
 void BroadcastPage::OnImportRosterCsv() {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     if (!combo || !PageShown() || m_state != BroadcastRunState::Idle)
         return;
     const std::vector<std::string> files =
@@ -111,7 +111,7 @@ void BroadcastPage::OnExportRosterCsv() {
 }
 
 void BroadcastPage::OnRemoveRosterFile() {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     if (!combo || m_state != BroadcastRunState::Idle)
         return;
     const int index = combo->currentIndex();
@@ -146,7 +146,7 @@ void BroadcastPage::OnRemoveRosterFile() {
 }
 
 void BroadcastPage::DropRosterItem(int index) {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcRosterCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     if (!combo)
         return;
     const int count = combo->count();
@@ -160,7 +160,7 @@ void BroadcastPage::DropRosterItem(int index) {
 }
 
 void BroadcastPage::ChooseBody(const std::string& name) {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcBodyCombo));
     if (!combo)
         return;
     int index = combo->findText(Q(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -208,7 +208,7 @@ void BroadcastPage::OnEditBroadcastMail() {
 }
 
 void BroadcastPage::OnDeleteBodyFile() {
-    auto* combo = qobject_cast<QComboBox*>(m_port.Control(mainwnd::kBcBodyCombo));
+    auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcBodyCombo));
     const fs::path body = BodyPath();
     std::error_code ec;
     if (!combo || m_state != BroadcastRunState::Idle || body.empty() || !fs::is_regular_file(body, ec))
@@ -254,7 +254,7 @@ void BroadcastPage::OnOpenBroadcastLog() {
 }
 
 void BroadcastPage::OnDblclkBroadcastAttachment() {
-    auto* list = qobject_cast<QTreeWidget*>(m_port.Control(mainwnd::kBcAttachments));
+    auto* list = qobject_cast<QTreeWidget*>(m_port.Control(addressbook::kBcAttachments));
     const QList<QTreeWidgetItem*> selected = list ? list->selectedItems() : QList<QTreeWidgetItem*>();
     if (selected.isEmpty())
         return;

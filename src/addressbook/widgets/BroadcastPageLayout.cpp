@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
@@ -32,7 +32,6 @@ void BroadcastPage::LayoutBroadcastPage() {
         if (QWidget* control = m_port.Control(id))
             control->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
     };
-    using namespace mainwnd;
     using namespace frame;
 
     // Roster half.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "addressbook/widgets/BroadcastSender.h"
 #include "addressbook/widgets/CPreview.h"
@@ -15,7 +16,6 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
 #include "store/widgets/CColorList.h"
@@ -115,7 +115,7 @@ void BroadcastPage::OnRowDone(quint64 id, bool /*sent*/) {
             break;
         }
     }
-    m_port.SetControlText(mainwnd::kBcSendBoxLabel,
+    m_port.SetControlText(addressbook::kBcSendBoxLabel,
                           "送信BOXには " + std::to_string(box->rows.Count()) + "件のアイテムがあります");
 }
 

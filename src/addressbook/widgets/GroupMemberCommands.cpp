@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressListRows.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressBookPanes.h"
@@ -13,10 +14,10 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/SideView.h"
 #include "store/AccountSlot.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace addressbook {
@@ -29,23 +30,15 @@ constexpr const char* kMembersCaption = "宛先リスト";
 
 } // namespace
 
+void AddressBookController::AddGroupMemberCommands() {
+    m_groupMemberCommands.Add(kCopyMemberAddresses, "group", [this] { CopyGroupMembers(); });
+    m_groupMemberCommands.Add(store::kCmdPurgeSelectedAddresses, "group", [this] { DeleteGroupMembers(); });
+    m_groupMemberCommands.Add(kCmdChangeItem, "group", [this] { ChangeGroupMember(); });
+    m_groupMemberCommands.Add(kCmdNewMailToEntries, "group", [this] { NewMailToGroupMembers(); });
+}
+
 void AddressBookController::OnGroupMemberCommand(int command) {
-    switch (command) {
-    case kCopyMemberAddresses:
-        CopyGroupMembers();
-        break;
-    case mainwnd::kCmdPurgeSelectedAddresses:
-        DeleteGroupMembers();
-        break;
-    case mainwnd::kCmdChangeItem:
-        ChangeGroupMember();
-        break;
-    case mainwnd::kCmdNewMailToEntries:
-        NewMailToGroupMembers();
-        break;
-    default:
-        break;
-    }
+    m_groupMemberCommands.Dispatch(command);
 }
 
 namespace {

@@ -53,33 +53,35 @@ std::optional<QString> AskImage(QWidget* parent) {
     return file;
 }
 
-const char* CommandName(HtmlEditCommand command) {
-    switch (command) {
-    case HtmlEditCommand::Undo:
-        return "undo";
-    case HtmlEditCommand::Delete:
-        return "delete";
-    case HtmlEditCommand::SelectAll:
-        return "selectAll";
-    case HtmlEditCommand::Bold:
-        return "bold";
-    case HtmlEditCommand::Italic:
-        return "italic";
-    case HtmlEditCommand::Underline:
-        return "underline";
-    case HtmlEditCommand::JustifyLeft:
-        return "justifyLeft";
-    case HtmlEditCommand::JustifyCenter:
-        return "justifyCenter";
-    case HtmlEditCommand::JustifyRight:
-        return "justifyRight";
-    case HtmlEditCommand::HorizontalLine:
-        return "insertHorizontalRule";
-    case HtmlEditCommand::Copy:
-    case HtmlEditCommand::Cut:
-    case HtmlEditCommand::Paste:
-        break;
-    }
+// How the page carries out each editing command: the clipboard commands through the browser's own
+// edit actions (the page's script has no clipboard access, and the program's world shares that
+// setting), the others through the document's execCommand of that name.
+struct HtmlEditRow {
+    HtmlEditCommand command;
+    const char* execName;
+    QWebEnginePage::WebAction action;
+};
+
+constexpr HtmlEditRow kHtmlEditRows[] = {
+    {HtmlEditCommand::Undo, "undo", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::Copy, nullptr, QWebEnginePage::Copy},
+    {HtmlEditCommand::Cut, nullptr, QWebEnginePage::Cut},
+    {HtmlEditCommand::Delete, "delete", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::Paste, nullptr, QWebEnginePage::Paste},
+    {HtmlEditCommand::SelectAll, "selectAll", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::Bold, "bold", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::Italic, "italic", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::Underline, "underline", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::JustifyLeft, "justifyLeft", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::JustifyCenter, "justifyCenter", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::JustifyRight, "justifyRight", QWebEnginePage::NoWebAction},
+    {HtmlEditCommand::HorizontalLine, "insertHorizontalRule", QWebEnginePage::NoWebAction},
+};
+
+const HtmlEditRow* FindHtmlEditRow(HtmlEditCommand command) {
+    for (const HtmlEditRow& row : kHtmlEditRows)
+        if (row.command == command)
+            return &row;
     return nullptr;
 }
 
@@ -178,23 +180,12 @@ bool CHtmlEditCtrl2::ExecNamed(const QString& name, const QVariant& value, Done 
 bool CHtmlEditCtrl2::Exec(HtmlEditCommand command, Done done) {
     if (!m_ready)
         return false;
-    QWebEnginePage::WebAction action = QWebEnginePage::NoWebAction;
-    switch (command) {
-    case HtmlEditCommand::Copy:
-        action = QWebEnginePage::Copy;
-        break;
-    case HtmlEditCommand::Cut:
-        action = QWebEnginePage::Cut;
-        break;
-    case HtmlEditCommand::Paste:
-        action = QWebEnginePage::Paste;
-        break;
-    default:
-        return ExecNamed(QString::fromLatin1(CommandName(command)), {}, std::move(done));
-    }
-    // The clipboard commands go through the browser's own edit actions: the page's script has no
-    // clipboard access, and the program's world shares that setting.
-    m_page->triggerAction(action);
+    const HtmlEditRow* row = FindHtmlEditRow(command);
+    if (!row)
+        return false;
+    if (row->action == QWebEnginePage::NoWebAction)
+        return ExecNamed(QString::fromLatin1(row->execName), {}, std::move(done));
+    m_page->triggerAction(row->action);
     if (done)
         QTimer::singleShot(0, this, [done = std::move(done)] { done(true); });
     return true;

@@ -6,6 +6,7 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainWindowPort.h"
+#include "store/ListIds.h"
 
 namespace compose {
 
@@ -19,6 +20,17 @@ bool ComposeContext::Confirm(const std::string& text) {
     frame::Question question;
     question.text = text;
     return prompts.Ask(question) == frame::QuestionAnswer::Ok;
+}
+
+MenuState ComposeContext::MenuStateNow() const {
+    MenuInput input;
+    input.feedback = feedback;
+    input.draftsShown = run.settings.displayItems.IsTreeItemShown(store::kDraftsListId);
+    input.mode = mail.mode;
+    input.html = html;
+    input.editorSet = !run.settings.editor.empty();
+    input.viewFlags = run.view.composeLayoutFlags;
+    return ComputeMenuState(input);
 }
 
 std::filesystem::path ComposeContext::WorkFolder() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "compose/ComposeCommandRules.h"
 #include "compose/ComposeMail.h"
 #include "compose/widgets/ComposeWindowOptions.h"
 #include "compose/widgets/ComposeWindowState.h"
@@ -65,6 +66,9 @@ struct ComposeContext {
     bool starting = true;         // the window sets its controls from the record and the settings
 
     bool MainAlive() const { return !m_mainWindow.isNull(); }
+    // The menus' states as the window stands now; the signature items' states are left out (their
+    // rows ask the signatures themselves).
+    MenuState MenuStateNow() const;
     // An OK/Cancel question with the question icon; true for OK.
     bool Confirm(const std::string& text);
     // The window's own folder in the work folder (made on first use; removed with the window):

@@ -106,6 +106,7 @@ void ComposeHtmlController::RegisterCommands(frame::CommandTable& table) {
     toggle.owner = "html";
     toggle.caption = "HTMLメール/ﾃｷｽﾄﾒｰﾙ切り替え(&X)";
     toggle.handler = [this](int) { SwitchHtmlText(); };
+    toggle.enabled = [this](const frame::ButtonState&) { return m_context.MenuStateNow().toggleHtml; };
     table.Add(std::move(toggle));
     // The formatting rows act on an HTML mail only.
     const auto add = [&](int id, int lastId, std::function<void(int)> handler) {

@@ -9,11 +9,11 @@
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "compose/ComposeLaunch.h"
+#include "compose/ComposeLaunchIds.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "reading/MailParseSetup.h"
 #include "store/ListIds.h"
@@ -24,7 +24,6 @@
 
 namespace compose {
 
-using namespace mainwnd;
 using namespace frame;
 
 namespace {

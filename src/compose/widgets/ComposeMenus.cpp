@@ -17,10 +17,8 @@
 #include "compose/widgets/ComposeContext.h"
 #include "compose/widgets/ComposeSignatureController.h"
 #include "frame/CommandTable.h"
-#include "frame/RunContext.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "resources/Icons.h"
-#include "store/ListIds.h"
 
 namespace compose {
 
@@ -167,32 +165,13 @@ QAction* ComposeMenus::ToolAction(int command) const {
 void ComposeMenus::UpdateMenuState() {
     if (!m_context.MainAlive() || !m_menuBar)
         return;
-    const frame::RunContext& run = m_context.run;
-    MenuInput input;
-    input.feedback = m_context.feedback;
-    input.draftsShown = run.settings.displayItems.IsTreeItemShown(store::kDraftsListId);
-    input.mode = m_context.mail.mode;
-    input.html = m_context.html;
-    input.editorSet = !run.settings.editor.empty();
-    input.viewFlags = run.view.composeLayoutFlags;
-    const std::array<bool, 3> bodies = m_signatures.HasBodies();
-    for (size_t i = 0; i < input.signatureHasBody.size(); ++i)
-        input.signatureHasBody[i] = bodies[i];
-    const MenuState state = ComputeMenuState(input);
-    const auto set = [this](int id, bool enabled) {
-        if (QAction* action = MenuAction(id))
-            action->setEnabled(enabled);
-    };
-    set(kCmdSave, state.save);
-    set(kCmdToggleHtml, state.toggleHtml);
-    set(kCmdToggleEditorRow, state.toggleEditorRow);
-    set(kCmdToggleWrapRow, state.toggleWrapRow);
-    set(kCmdTogglePhoneRow, state.togglePhoneRow);
+    const MenuState state = m_context.MenuStateNow();
+    // An item is greyed as its row's enable rule has it.
+    for (const auto& [id, action] : m_menuActions)
+        action->setEnabled(!m_table.IsDisabled(id, frame::ButtonState{}));
     MenuAction(kCmdToggleEditorRow)->setChecked(state.editorRowChecked);
     MenuAction(kCmdToggleWrapRow)->setChecked(state.wrapRowChecked);
     MenuAction(kCmdTogglePhoneRow)->setChecked(state.phoneRowChecked);
-    for (int i = 0; i < 3; ++i)
-        set(kPasteSignature1 + i, state.signatures[static_cast<size_t>(i)]);
     if (!state.otherPopupsEnabled) {
         for (const auto& [id, action] : m_menuActions) {
             if (action->parent() != m_editMenu)

@@ -100,6 +100,8 @@ void ComposeSendController::RegisterCommands(frame::CommandTable& table) {
     add(kCtlSendLater, "あとで送信(&R)", [this] { OnSendLater(); });
     add(kCmdSave, "保存する(&V)", [this] { OnSave(); });
     add(kCtlPhonePreview, nullptr, [this] { OnPhonePreview(); });
+    table.AddEnableRule(kCmdSave,
+                        [this](const frame::ButtonState&) { return m_context.MenuStateNow().save; });
 }
 
 void ComposeSendController::CollectRecord(std::function<void(common::SendItemRecord record)> done) {

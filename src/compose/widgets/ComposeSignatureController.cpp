@@ -12,7 +12,7 @@
 #include "compose/widgets/ComposeHtmlController.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/ComposeHost.h"
-#include "mainwnd/ControlIds.h"
+#include "settings/SettingsCommandIds.h"
 
 namespace compose {
 
@@ -43,12 +43,13 @@ void ComposeSignatureController::RegisterCommands(frame::CommandTable& table) {
         row.owner = "signatures";
         row.caption = captions[n];
         row.handler = [this, n](int) { InsertSignature(n); };
+        row.enabled = [this, n](const frame::ButtonState&) { return HasBodies()[static_cast<size_t>(n)]; };
         table.Add(std::move(row));
     }
     // The settings at the signatures page.
     table.Add(kCmdSignatureSettings, "signatures", [this] {
         if (m_context.MainAlive())
-            m_context.host.OnCommand(mainwnd::kCmdMakeSignature);
+            m_context.host.OnCommand(settings::kCmdMakeSignature);
     });
 }
 

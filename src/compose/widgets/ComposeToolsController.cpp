@@ -26,8 +26,8 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainFonts.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/ProgramPath.h"
+#include "reading/ReadingIds.h"
 
 namespace fs = std::filesystem;
 
@@ -56,12 +56,13 @@ struct ViewRow {
     int id;
     int flag;
     const char* caption;
+    bool MenuState::*enabled; // the menu state that enables it; null: always enabled
 };
 const ViewRow kViewRows[] = {
-    {kCmdToggleDetail, kViewDetailed, "簡易/詳細の切り替え(&D)"},
-    {kCmdToggleEditorRow, kViewEditorRow, "外部エディター表示の切り替え"},
-    {kCmdToggleWrapRow, kViewWrapRow, "自動改行設定表示の切り替え"},
-    {kCmdTogglePhoneRow, kViewPhoneRow, "携帯送信設定表示の切り替え"},
+    {kCmdToggleDetail, kViewDetailed, "簡易/詳細の切り替え(&D)", nullptr},
+    {kCmdToggleEditorRow, kViewEditorRow, "外部エディター表示の切り替え", &MenuState::toggleEditorRow},
+    {kCmdToggleWrapRow, kViewWrapRow, "自動改行設定表示の切り替え", &MenuState::toggleWrapRow},
+    {kCmdTogglePhoneRow, kViewPhoneRow, "携帯送信設定表示の切り替え", &MenuState::togglePhoneRow},
 };
 
 void SetOption(uint32_t& word, uint32_t bit, bool on) {
@@ -117,8 +118,13 @@ void ComposeToolsController::RegisterCommands(frame::CommandTable& table) {
     };
     for (const EditRow& edit : kEditRows)
         add(edit.id, edit.caption, [this](int id) { RunEditCommand(id); });
-    for (const ViewRow& view : kViewRows)
+    for (const ViewRow& view : kViewRows) {
         add(view.id, view.caption, [this, flag = view.flag](int) { ToggleViewFlag(flag); });
+        if (view.enabled)
+            table.AddEnableRule(view.id, [this, enabled = view.enabled](const frame::ButtonState&) {
+                return m_context.MenuStateNow().*enabled;
+            });
+    }
     add(kCmdHelp, "ヘルプを表示する", [this](int) { OnHelp(); });
     add(kCmdHelpButton, nullptr, [this](int) { OnHelp(); });
     add(kCtlInsertMode, nullptr, [this](int) {
@@ -159,7 +165,7 @@ void ComposeToolsController::ToggleViewFlag(int flag) {
 void ComposeToolsController::ChangeMailFont(bool larger) {
     if (!m_context.MainAlive())
         return;
-    m_context.host.OnCommand(larger ? mainwnd::kMailFontLarger : mainwnd::kMailFontSmaller);
+    m_context.host.OnCommand(larger ? reading::kMailFontLarger : reading::kMailFontSmaller);
     const QFont font = frame::ToQFont(frame::ChoiceOf(m_context.run.settings.mailFont));
     m_context.controls.body->setFont(font);
     m_context.controls.phoneBody->setFont(font);

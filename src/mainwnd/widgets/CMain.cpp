@@ -5,11 +5,12 @@
 #include "frame/widgets/DialogPrompts.h"
 #include "frame/widgets/MessageBox.h"
 #include "mainwnd/ButtonEnabling.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/MainKeys.h"
 #include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/widgets/ButtonBar.h"
 #include "mainwnd/widgets/CMainComposeSide.h"
+#include "reading/WebMailIds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -118,7 +119,7 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
     m_folderDialogs->RegisterCommands(m_commands);
     m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *m_tree, [this](int id) {
-        const int tab = id == kWebTabs ? TabUnderPointer(Control(id)) : -1;
+        const int tab = id == reading::kWebTabs ? TabUnderPointer(Control(id)) : -1;
         OnControlRightClick(id, tab, tab >= 0);
     });
     m_buttonBar = std::make_unique<ButtonBar>(m_run, *this, m_viewHistory, *m_windowLayout);

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "store/ListIds.h"
 

@@ -9,7 +9,7 @@
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
 #include "frame/widgets/MessageBox.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CLogin.h"
 #include "mainwnd/widgets/TrayController.h"
 #include "mainwnd/widgets/WindowLayout.h"

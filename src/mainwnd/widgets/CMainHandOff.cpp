@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "common/AtomicFile.h"
-#include "mainwnd/ControlIds.h"
+#include "compose/ComposeLaunchIds.h"
 
 namespace mainwnd {
 
@@ -23,7 +23,7 @@ void CMain::HandleInstanceMessage(const QString& message) {
         // The same road as a copy started with a "mailto:" command line: the file, then command 1262.
         if (!common::WriteFileAtomically(HandOffPath(m_run), text))
             std::remove(HandOffPath(m_run).c_str());
-        PostCommand(kCmdOpenHandOffFile);
+        PostCommand(compose::kCmdOpenHandOffFile);
     }
     // Bring the window to the front; the desktop may still decide to only flag it.
     if (m_run.flags.inTray)

@@ -10,7 +10,6 @@
 #include "common/MailItem.h"
 #include "frame/widgets/ComposeLauncher.h"
 #include "frame/widgets/MessageBox.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/EditResult.h"
 #include "mainwnd/InputRouting.h"
 #include "mainwnd/widgets/ButtonBar.h"
@@ -22,7 +21,9 @@
 #include "mainwnd/widgets/ShortcutKeys.h"
 #include "mainwnd/widgets/VirtualKeys.h"
 #include "mainwnd/widgets/WindowLayout.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 
 namespace mainwnd {
 
@@ -90,7 +91,7 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
     input.control = controlId;
     input.webTabIndex = webTabIndex;
     input.aboveFirstWebTabBottom = aboveFirstWebTabBottom;
-    input.markButtonEnabled = m_windowLayout->IsControlEnabled(kBtnMark);
+    input.markButtonEnabled = m_windowLayout->IsControlEnabled(store::kBtnMark);
     const store::ListPane* pane = FindList(GetCurrentListId());
     input.listHasRows = pane && pane->rows.Count() > 0;
     const RightClickAction action = RouteRightClick(input);
@@ -103,7 +104,7 @@ bool CMain::OnControlRightClick(int controlId, int webTabIndex, bool aboveFirstW
         // The favourites popup is the favourites button's command; the web controls' menus open
         // after the click, at the pointer.
         if (action.message == kMessageFavoritesMenu) {
-            PostCommand(kWebFavorites);
+            PostCommand(reading::kWebFavorites);
             return true;
         }
         if (action.message == kMessageWebMenu)

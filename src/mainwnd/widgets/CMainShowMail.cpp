@@ -4,9 +4,9 @@
 
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "common/PathUtil.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ListPaneWidgets.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
 #include "store/SendItemList.h"
@@ -25,7 +25,8 @@ constexpr const char* kListMismatchQuestion =
 } // namespace
 
 void CMain::UpdateItemView(int listId, int row) {
-    for (int id : {kSaveAttachments, kSmimeCertificate, kSmimeSignedContent, kSmimeDecrypt})
+    for (int id : {reading::kSaveAttachments, reading::kSmimeCertificate, reading::kSmimeSignedContent,
+                   reading::kSmimeDecrypt})
         SetControlShown(id, false);
     if (m_run.flags.startupUnfinished)
         return;

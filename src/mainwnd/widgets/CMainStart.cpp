@@ -1,9 +1,11 @@
 // The start of a run, in its fixed order.
 
+#include "compose/ComposeLaunchIds.h"
 #include "compose/MailtoLink.h"
 #include "frame/RunSettings.h"
 #include "frame/widgets/DialogRunner.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/MailHistoryController.h"
 #include "mainwnd/widgets/ReceiveController.h"
@@ -218,7 +220,7 @@ void CMain::HandleCommandLine() {
         std::ofstream out(HandOffPath(m_run), std::ios::binary | std::ios::trunc);
         out.write(m_run.commandLine.data(), static_cast<std::streamsize>(m_run.commandLine.size()));
         out.close();
-        PostCommand(kCmdOpenHandOffFile);
+        PostCommand(compose::kCmdOpenHandOffFile);
     } else if (m_run.commandLine.empty()) {
         std::filesystem::remove(HandOffPath(m_run), ec);
     }

@@ -12,12 +12,13 @@
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/SecretClipboard.h"
 #include "mainwnd/ButtonPopups.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/FolderTreePopup.h"
 #include "mainwnd/ListPopups.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/PopupCommands.h"
 #include "mainwnd/PopupGather.h"
 #include "mainwnd/widgets/PopupMenuWidget.h"
+#include "reading/ReadingIds.h"
 #include "reading/WebPopups.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
@@ -185,7 +186,7 @@ void ContextMenuController::OnReceiveAccount() {
 
 void ContextMenuController::OnFindInPage() {
     if (store::IsMailListId(m_window.GetCurrentListId())) {
-        m_window.OnCommand(kCmdFindInShownPage);
+        m_window.OnCommand(reading::kCmdFindInShownPage);
         return;
     }
     if (m_run.view.viewKind != store::kViewWebMail || !m_web)

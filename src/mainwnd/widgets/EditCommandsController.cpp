@@ -6,12 +6,36 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/EditCommands.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace mainwnd {
+
+namespace {
+
+struct TextEdit {
+    int command;
+    bool changesText; // left undone while the draft's text is read-only
+    void (*apply)(QPlainTextEdit& text);
+};
+
+const TextEdit kTextEdits[] = {
+    {kCmdEditUndo, true, [](QPlainTextEdit& text) { text.undo(); }},
+    {kCmdEditCut, true, [](QPlainTextEdit& text) { text.cut(); }},
+    {kCmdEditCopy, false, [](QPlainTextEdit& text) { text.copy(); }},
+    {kCmdEditPaste, true, [](QPlainTextEdit& text) { text.paste(); }},
+    {kCmdEditClear, true,
+     [](QPlainTextEdit& text) {
+         QTextCursor cursor = text.textCursor();
+         cursor.removeSelectedText();
+         text.setTextCursor(cursor);
+     }},
+    {kCmdEditSelectAll, false, [](QPlainTextEdit& text) { text.selectAll(); }},
+};
+
+} // namespace
 
 EditCommandsController::EditCommandsController(frame::RunContext& run, frame::MainWindowPort& window)
     : m_run(run), m_window(window) {}
@@ -80,40 +104,14 @@ void EditCommandsController::Edit(int command) {
 }
 
 void EditCommandsController::EditText(int command) {
-    auto* text = qobject_cast<QPlainTextEdit*>(m_window.Control(kTextView));
+    auto* text = qobject_cast<QPlainTextEdit*>(m_window.Control(reading::kTextView));
     if (!text)
         return;
-    // The draft's text is read-only until its editing starts; the control's undo and a cursor's
-    // delete would change it all the same.
-    const bool editable = !text->isReadOnly();
-    switch (command) {
-    case kCmdEditUndo:
-        if (editable)
-            text->undo();
-        break;
-    case kCmdEditCut:
-        if (editable)
-            text->cut();
-        break;
-    case kCmdEditCopy:
-        text->copy();
-        break;
-    case kCmdEditPaste:
-        if (editable)
-            text->paste();
-        break;
-    case kCmdEditClear:
-        if (editable) {
-            QTextCursor cursor = text->textCursor();
-            cursor.removeSelectedText();
-            text->setTextCursor(cursor);
-        }
-        break;
-    case kCmdEditSelectAll:
-        text->selectAll();
-        break;
-    default:
-        break;
+    for (const TextEdit& row : kTextEdits) {
+        // The draft's text is read-only until its editing starts; the control's undo and a
+        // cursor's delete would change it all the same.
+        if (row.command == command && (!row.changesText || !text->isReadOnly()))
+            row.apply(*text);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/WebMailIds.h"
 
 namespace mainwnd {
 
@@ -22,7 +22,7 @@ std::unique_ptr<frame::CommandOwner> FavoritesController::Make(frame::RunContext
 }
 
 void FavoritesController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(kWebFavorites, "favorites", [this] { OnShowFavoritesMenu(); });
+    table.Add(reading::kWebFavorites, "favorites", [this] { OnShowFavoritesMenu(); });
 }
 
 void FavoritesController::OnShowFavoritesMenu() {

@@ -3,9 +3,11 @@
 #include <QItemSelectionModel>
 
 #include "compose/ComposeLaunch.h"
-#include "mainwnd/ControlIds.h"
+#include "compose/ComposeLaunchIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/ToolTips.h"
 #include "mainwnd/widgets/CMain.h"
+#include "reading/ReadingIds.h"
 #include "store/widgets/DeleteController.h"
 #include "store/widgets/RowIcons.h"
 #include "store/widgets/SendItemsController.h"
@@ -51,16 +53,16 @@ void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClic
         m_main.OnCommand(kCmdOpenItemInViewer);
         break;
     case store::DoubleClickAction::kFullScreen:
-        m_main.OnCommand(kBtnFullScreen);
+        m_main.OnCommand(reading::kBtnFullScreen);
         break;
     case store::DoubleClickAction::kDeleteItems:
         m_main.areas().deleting.OnDeleteItems();
         break;
     case store::DoubleClickAction::kReply:
-        m_main.OnCommand(kBtnReply);
+        m_main.OnCommand(compose::kBtnReply);
         break;
     case store::DoubleClickAction::kReplyAll:
-        m_main.OnCommand(kBtnReplyAll);
+        m_main.OnCommand(compose::kBtnReplyAll);
         break;
     case store::DoubleClickAction::kNone:
         break;

@@ -8,7 +8,7 @@
 #include "common/PathUtil.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "reading/MenuText.h"
 #include "store/CurrentFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Which child controls the main window makes, in the order it makes them: each control's id,
-// kind, group, style, caption and image. The button bar's buttons take caption and image from
+// kind, group, style, caption, image and spoken name. The button bar's buttons take caption and image from
 // the button table.
 
 #include <vector>
@@ -62,14 +62,14 @@ struct ControlDef {
     const char* caption = nullptr; // with "&" before a mnemonic letter
     const char* icon = nullptr;    // resources::Icon name
     int columns = 0;               // report lists: untitled columns made with the list
+    // A spoken name for a control that has neither caption nor tool-tip text; null when the
+    // control needs none (a decorative line).
+    const char* spokenName = nullptr;
 };
 
 // Every control in creation order.
 const std::vector<ControlDef>& MainControlTable();
 // The row of a control id; null for an id that is no control of the table.
 const ControlDef* FindControlDef(int id);
-// A spoken name for a control that has neither caption nor tool-tip text; null when the control
-// needs none (a decorative line).
-const char* FallbackAccessibleName(int id);
 
 } // namespace mainwnd

@@ -13,9 +13,10 @@
 #include "frame/widgets/SpinButtons.h"
 #include "frame/widgets/ThemedButton.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/MainControlTable.h"
 #include "mainwnd/widgets/SideTabBar.h"
+#include "reading/WebMailIds.h"
 #include "resources/Icons.h"
 
 namespace mainwnd {
@@ -118,7 +119,7 @@ void MainControls::Describe(const ControlDef& def, QWidget* widget) {
     if (name.isEmpty())
         name = tip;
     if (name.isEmpty())
-        name = QString::fromUtf8(FallbackAccessibleName(def.id));
+        name = QString::fromUtf8(def.spokenName);
     widget->setAccessibleName(name);
     frame::NameInnerParts(widget);
     widget->setToolTip(tip);
@@ -138,7 +139,7 @@ void MainControls::Forward(const ControlDef& def, QWidget* widget) {
                 [this, id](int value) { emit valueChanged(id, value); });
     if (auto* tabs = qobject_cast<SideTabBar*>(widget)) {
         connect(tabs, &QTabBar::currentChanged, this, [this, id](int index) {
-            if (id == kWebTabs)
+            if (id == reading::kWebTabs)
                 emit webTabChanged(index);
             else if (!m_fillingTabs)
                 emit sidePageChanged(index);

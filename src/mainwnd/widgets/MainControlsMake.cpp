@@ -12,16 +12,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "addressbook/BroadcastPageIds.h"
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/SpinButtons.h"
 #include "frame/widgets/ThemedButtonLook.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/GradientCaption.h"
 #include "mainwnd/widgets/ImageButtons.h"
 #include "mainwnd/widgets/MainControlTable.h"
 #include "mainwnd/widgets/MainControls.h"
 #include "mainwnd/widgets/SideTabBar.h"
+#include "reading/ReadingIds.h"
 #include "resources/Icons.h"
 
 namespace mainwnd {
@@ -148,7 +149,7 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
     case F::FramedButton:
     case F::FramedLargeIconButton: {
         auto* button = new IconButton(Text(def.caption), def.family != F::SmallButton);
-        const bool showPanel = def.id == kToggleContentView && setup.contentViewHidden;
+        const bool showPanel = def.id == reading::kToggleContentView && setup.contentViewHidden;
         button->setIcon(IconOf(showPanel ? "panel-show" : def.icon));
         if (def.family == F::FramedLargeIconButton)
             button->setIconSize(QSize(LargeButton::kIconSize, LargeButton::kIconSize));
@@ -201,7 +202,7 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
         return MakeBrowserPlace();
     case F::Spin: {
         auto* spin = new frame::SpinButtons;
-        spin->SetBuddy(ControlAs<QLineEdit>(kBcInterval));
+        spin->SetBuddy(ControlAs<QLineEdit>(addressbook::kBcInterval));
         return spin;
     }
     case F::Link:

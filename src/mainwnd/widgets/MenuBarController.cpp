@@ -10,7 +10,7 @@
 #include "common/PathUtil.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/TransferController.h"
 
@@ -70,7 +70,7 @@ MenuBarContext MenuBarController::CurrentContext(const frame::ButtonState& butto
             state.firstSelectedInfo = pane->rows.Cell(selected.front(), infoColumn);
     }
     state.treeItemShown = [this](int id) { return m_run.settings.displayItems.IsTreeItemShown(id) != 0; };
-    if (auto* text = qobject_cast<QPlainTextEdit*>(m_main.Control(kTextView)))
+    if (auto* text = qobject_cast<QPlainTextEdit*>(m_main.Control(reading::kTextView)))
         state.draftTextEditable = !text->isReadOnly();
     state.contentViewHidden = m_run.flags.contentViewHidden != 0;
     context.commands = &m_commands;

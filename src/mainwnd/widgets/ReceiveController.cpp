@@ -12,7 +12,7 @@
 #include "frame/widgets/MessageBox.h"
 #include "frame/widgets/Services.h"
 #include "frame/widgets/UiThreadCall.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/MainReceiveHost.h"
 #include "mainwnd/widgets/MainReceiveSeams.h"
 #include "mainwnd/widgets/MainSendHost.h"

@@ -10,7 +10,7 @@
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CAboutDlg.h"
 #include "mainwnd/widgets/CBye.h"
 #include "platform/ProgramPath.h"

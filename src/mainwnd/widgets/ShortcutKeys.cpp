@@ -5,8 +5,9 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
 #include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
@@ -78,9 +79,9 @@ int ShortcutKeys::FocusControlId() const {
         return kFolderTree;
     // The combo's edit counts as the combo. A list's cell editor, on the other hand, is no list
     // (Delete there edits the cell): lists and the tree count only themselves.
-    if (const QWidget* combo = m_window.Control(kWebAddressCombo);
+    if (const QWidget* combo = m_window.Control(reading::kWebAddressCombo);
         combo && (combo == focus || combo->isAncestorOf(focus)))
-        return kWebAddressCombo;
+        return reading::kWebAddressCombo;
     if (focus == m_window.Control(kQuickSearchEdit))
         return kQuickSearchEdit;
     auto isListOf = [&](int listId) { return focus == m_window.ListControl(listId); };

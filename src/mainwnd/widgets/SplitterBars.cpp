@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "frame/RunContext.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/MainControls.h"
 #include "mainwnd/widgets/WindowLayout.h"
 

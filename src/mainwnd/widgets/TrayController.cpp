@@ -5,7 +5,7 @@
 #include "common/AppSettings.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 
 namespace mainwnd {
 

@@ -12,8 +12,10 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "reading/MailFontSize.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/SendItemsController.h"
 
@@ -37,10 +39,11 @@ void WindowCommandsController::RegisterCommands(frame::CommandTable& table) {
     table.Add(kCmdItemProperties, "window", [this] { ShowItemProperties(m_window.GetCurrentListId()); });
     table.Add(kCmdAddressProperties, "window", [this] { ShowItemProperties(store::kAddressListId); });
     table.Add(kCmdFolderProperties, "window", [this] { ShowFolderProperties(); });
-    table.Add(kSaveAttachments, "window", [this] { ShowSaveAttachments(m_window.GetCurrentListId()); });
+    table.Add(reading::kSaveAttachments, "window",
+              [this] { ShowSaveAttachments(m_window.GetCurrentListId()); });
     table.Add(kCmdSaveAttachmentsOfRow, "window", [this] { OnSaveAttachments(); });
-    table.Add(kMailFontLarger, "display", [this] { OnMailFontLarger(); });
-    table.Add(kMailFontSmaller, "display", [this] { OnMailFontSmaller(); });
+    table.Add(reading::kMailFontLarger, "display", [this] { OnMailFontLarger(); });
+    table.Add(reading::kMailFontSmaller, "display", [this] { OnMailFontSmaller(); });
 }
 
 void WindowCommandsController::OnToggleMainButtons() {

@@ -8,20 +8,24 @@
 
 #include <algorithm>
 
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/MainFonts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/PanePage.h"
 #include "mainwnd/widgets/ListPaneWidgets.h"
 #include "mainwnd/widgets/MainControls.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
 #include "resources/Icons.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FolderTreeController.h"
+#include "transport/TransportCommandIds.h"
 
 namespace mainwnd {
 
@@ -82,10 +86,10 @@ void WindowLayout::ApplyFontSettings() {
     CreateMainFonts();
     if (m_controls)
         CreateChildControls(true);
-    std::vector<int> ids = {store::kTrashListId,  store::kPendingListId, store::kSentListId,
-                            store::kDraftsListId, store::kJunkListId,    kJunkSenderList,
-                            kRosterList,          kSendBoxList,          store::kGroupListId,
-                            store::kBackupListId, store::kAddressListId};
+    std::vector<int> ids = {store::kTrashListId,      store::kPendingListId,     store::kSentListId,
+                            store::kDraftsListId,     store::kJunkListId,        transport::kJunkSenderList,
+                            addressbook::kRosterList, addressbook::kSendBoxList, store::kGroupListId,
+                            store::kBackupListId,     store::kAddressListId};
     for (int i = 0; i < store::kFolderCount; ++i)
         ids.push_back(store::kFirstFolderListId + i);
     for (int id : ids) {
@@ -209,14 +213,15 @@ void WindowLayout::OnSize() {
     input.contentViewHidden = m_run.flags.contentViewHidden != 0;
     input.themedLook = kThemedLook;
     input.contentBrowserVisible = m_contentBrowserVisible;
-    input.webMailButtons = m_controls->Control(kWebFavorites) != nullptr;
-    if (auto* tabs = m_controls->Control(kWebTabs))
+    input.webMailButtons = m_controls->Control(reading::kWebFavorites) != nullptr;
+    if (auto* tabs = m_controls->Control(reading::kWebTabs))
         input.firstWebTabHeight = tabs->sizeHint().height();
     m_layout = LayoutMainWindow(input);
     m_controls->ApplyGeometry(m_layout);
     PlaceTabStrips();
     // The web-mail pages fill the room under their tabs.
-    if (QWidget* pages = m_controls->Control(kWebMailBrowser); pages && m_layout.count(kAreaWebPages))
+    if (QWidget* pages = m_controls->Control(reading::kWebMailBrowser);
+        pages && m_layout.count(kAreaWebPages))
         pages->setGeometry(ToQRect(m_layout.at(kAreaWebPages)));
     if (QWidget* tree = m_port.folderTree(); tree && m_layout.count(kFolderTree))
         tree->setGeometry(ToQRect(m_layout.at(kFolderTree)));
@@ -236,14 +241,14 @@ void WindowLayout::OnSize() {
 // A tab control's rectangle holds its page; the tab bar takes the strip of its tabs: the side
 // tabs at the bottom, the web tabs at the top.
 void WindowLayout::PlaceTabStrips() {
-    for (int id : {kThemedSideTabs, kPlainSideTabs, kWebTabs}) {
+    for (int id : {kThemedSideTabs, kPlainSideTabs, reading::kWebTabs}) {
         QWidget* bar = m_controls->Control(id);
         const auto area = m_layout.find(id);
         if (!bar || area == m_layout.end())
             continue;
         QRect rect = ToQRect(area->second);
         const int strip = std::min(rect.height(), bar->sizeHint().height());
-        if (id != kWebTabs)
+        if (id != reading::kWebTabs)
             rect.setTop(rect.bottom() + 1 - strip);
         rect.setHeight(strip);
         bar->setGeometry(rect);
@@ -317,10 +322,10 @@ void WindowLayout::ShowPanePage(int viewKind) {
     SetControlShown(kVerticalSplitBar, plan.verticalSplitShown);
     SetControlShown(kContentSplitBar, plan.contentSplitShown);
     m_contentBrowserVisible = plan.contentBrowserVisible;
-    SetControlShown(kContentBrowser, plan.contentBrowserVisible);
-    SetControlShown(kWebMailBrowser, plan.webBrowsersShown);
+    SetControlShown(reading::kContentBrowser, plan.contentBrowserVisible);
+    SetControlShown(reading::kWebMailBrowser, plan.webBrowsersShown);
     if (viewKind == store::kViewWebMail)
-        if (QWidget* tabs = Control(kWebTabs))
+        if (QWidget* tabs = Control(reading::kWebTabs))
             tabs->raise();
     m_shownPage = viewKind;
     SwitchView(viewKind);

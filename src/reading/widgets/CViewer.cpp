@@ -15,17 +15,20 @@
 #include "common/MailRecords.h"
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
+#include "compose/ComposeLaunchIds.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
+#include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/WorkPages.h"
 #include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/MailInfoLine.h"
+#include "store/StoreCommandIds.h"
 #include "transport/JunkRules.h"
 
 namespace reading {
@@ -53,14 +56,14 @@ constexpr ViewerButton kButtons[] = {
     {CViewer::kPrevious, "前へ &,", "前へ", 0},
     {CViewer::kFind, "検索", "検索", 0},
     {CViewer::kDelete, "削除", "削除", 0},
-    {CViewer::kMark, "ﾏｰｸ", "マーク", kBtnMark},
+    {CViewer::kMark, "ﾏｰｸ", "マーク", store::kBtnMark},
     {CViewer::kHtml, "HTML", "HTML表示", 0},
-    {CViewer::kReply, "返信", "返信", kBtnReply},
-    {CViewer::kReplyAll, "全返信", "全返信", kBtnReplyAll},
-    {CViewer::kForward, "転送", "転送", kBtnForward},
-    {CViewer::kRedirect, "回送", "回送", kBtnRedirect},
-    {CViewer::kRead, "既読", "既読にする", kBtnRead},
-    {CViewer::kUnread, "未読", "未読にする", kBtnUnread},
+    {CViewer::kReply, "返信", "返信", compose::kBtnReply},
+    {CViewer::kReplyAll, "全返信", "全返信", compose::kBtnReplyAll},
+    {CViewer::kForward, "転送", "転送", compose::kBtnForward},
+    {CViewer::kRedirect, "回送", "回送", compose::kBtnRedirect},
+    {CViewer::kRead, "既読", "既読にする", store::kBtnRead},
+    {CViewer::kUnread, "未読", "未読にする", store::kBtnUnread},
     {CViewer::kPrint, "印刷", "印刷", kBtnPrint},
 };
 
@@ -234,7 +237,7 @@ void CViewer::RegisterCommands() {
     m_commands.Add(kPrevious, "viewer", thenShow([this] { SendToMain(kBtnPrevItem); }));
     m_commands.Add(kFind, "viewer", [this] { m_content->OpenFindBar(); });
     m_commands.Add(kDelete, "viewer", thenShow([this] {
-                       SendToMain(kBtnDelete);
+                       SendToMain(store::kBtnDelete);
                        activateWindow();
                    }));
     m_commands.Add(kHtml, "viewer",
@@ -272,7 +275,7 @@ void CViewer::OnReadTimer() {
     // A folder's row is marked only while the main window still shows that folder.
     if (store::IsFolderListId(m_listId) && m_main.GetCurrentListId() != m_listId)
         return;
-    SendToMain(kBtnRead);
+    SendToMain(store::kBtnRead);
 }
 
 void CViewer::keyPressEvent(QKeyEvent* event) {

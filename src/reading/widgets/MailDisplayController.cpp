@@ -17,9 +17,10 @@
 #include "common/PathUtil.h"
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
+#include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/WorkPages.h"
 #include "store/ListIds.h"
@@ -30,8 +31,6 @@
 
 namespace reading {
 
-using mainwnd::kBtnHtml;
-using mainwnd::kContentBrowser;
 using mainwnd::kContentSplitBar;
 
 struct MailDisplayController::DisplayResult {

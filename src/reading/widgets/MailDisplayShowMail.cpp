@@ -13,9 +13,9 @@
 #include "common/TextUtil.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
+#include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/WorkPages.h"
 #include "reading/widgets/MailDisplayController.h"
@@ -25,16 +25,13 @@
 #include "store/SendItemList.h"
 #include "store/SendItemPaths.h"
 #include "store/SendItemRecordFile.h"
+#include "store/StoreCommandIds.h"
 
 namespace reading {
 
-using namespace mainwnd;
 using namespace frame;
 
 namespace {
-
-// The window's command that rebuilds the shown list.
-constexpr int kCmdRebuildCurrentList = 32874;
 
 constexpr const char* kListMismatchQuestion =
     "メールリストとメールファイル関係に矛盾を検出しました。\n直ちにメールリストの再構築を行いますか？";
@@ -116,7 +113,7 @@ bool MailDisplayController::OfferListRebuild(int listId, const char* question) {
     if (!m_run.prompts->AskOkCancel(question, ""))
         return false;
     if (listId == m_port.GetCurrentListId())
-        m_port.OnCommand(kCmdRebuildCurrentList);
+        m_port.OnCommand(store::kCmdRebuildCurrentList);
     return true;
 }
 

@@ -17,12 +17,12 @@
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/Services.h"
 #include "frame/widgets/WindowAreas.h"
-#include "mainwnd/ControlIds.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailPage.h"
 #include "parser/MailParser.h"
 #include "platform/JapaneseMonospaceFont.h"
 #include "platform/QtPrintSurface.h"
+#include "reading/ReadingIds.h"
 #include "reading/TextPrintRun.h"
 #include "reading/WorkPages.h"
 #include "reading/widgets/HtmlPrinter.h"
@@ -67,8 +67,8 @@ const frame::MailDisplayPort* PrintController::Display() const {
 }
 
 void PrintController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kBtnPrint, "print", [this] { OnPrint(); });
-    table.Add(mainwnd::kDraftPrint, "print", [this] { OnPrintDraftText(); });
+    table.Add(reading::kBtnPrint, "print", [this] { OnPrint(); });
+    table.Add(reading::kDraftPrint, "print", [this] { OnPrintDraftText(); });
 }
 
 void PrintController::OnPrint() {
@@ -225,7 +225,7 @@ void PrintController::PrintText() {
 void PrintController::OnPrintDraftText() {
     if (m_run.view.viewKind != store::kViewDrafts)
         return;
-    auto* pane = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kTextView));
+    auto* pane = qobject_cast<QPlainTextEdit*>(m_port.Control(reading::kTextView));
     const std::string text = pane ? pane->toPlainText().toStdString() : std::string();
     if (text.empty()) {
         m_run.prompts->ShowMessage("印刷する内容が存在しません", MessageIcon::Warning);

@@ -18,8 +18,10 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "reading/WebHistoryFile.h"
+#include "reading/WebMailIds.h"
 #include "reading/widgets/CFullSrcreen.h"
 #include "reading/widgets/CPropery.h"
 #include "reading/widgets/CSaveAttf.h"
@@ -37,12 +39,12 @@ void ReadingService::StartWebMail(frame::RunContext& run, frame::MainWindowPort&
     if (m_webTabs)
         return;
     WebTabStripParts parts;
-    parts.tabs = qobject_cast<QTabBar*>(main.Control(mainwnd::kWebTabs));
-    parts.combo = qobject_cast<QComboBox*>(main.Control(mainwnd::kWebAddressCombo));
-    parts.place = main.Control(mainwnd::kWebMailBrowser);
-    parts.back = main.Control(mainwnd::kWebBack);
-    parts.forward = main.Control(mainwnd::kWebForward);
-    parts.busy = main.Control(mainwnd::kWebLoading);
+    parts.tabs = qobject_cast<QTabBar*>(main.Control(reading::kWebTabs));
+    parts.combo = qobject_cast<QComboBox*>(main.Control(reading::kWebAddressCombo));
+    parts.place = main.Control(reading::kWebMailBrowser);
+    parts.back = main.Control(reading::kWebBack);
+    parts.forward = main.Control(reading::kWebForward);
+    parts.busy = main.Control(reading::kWebLoading);
     // The loaded page's address goes where the list's count stands in the other views.
     parts.showPageAddress = [&main](const std::string& text) {
         main.SetControlText(mainwnd::kStatusRight, text);

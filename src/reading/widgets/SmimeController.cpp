@@ -10,13 +10,12 @@
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/Services.h"
 #include "frame/widgets/WindowAreas.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/widgets/CCertificate.h"
 
 namespace reading {
 
-using namespace mainwnd;
 using namespace frame;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AddressDialogs.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/WebMailIds.h"
 #include "reading/WebTabModel.h"
 #include "reading/widgets/ReadingService.h"
 
@@ -42,13 +42,13 @@ WebPageInputController::~WebPageInputController() {
 }
 
 void WebPageInputController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kWebSignature1, kOwner, [this] { OnInsertSignature(0); });
-    table.Add(mainwnd::kWebSignature2, kOwner, [this] { OnInsertSignature(1); });
-    table.Add(mainwnd::kWebSignature3, kOwner, [this] { OnInsertSignature(2); });
-    table.Add(mainwnd::kWebTabKey, kOwner, [this] { OnWebTabKey(); });
-    table.Add(mainwnd::kWebAddressList, kOwner, [this] { OnShowAddressWindow(); });
-    table.Add(mainwnd::kWebId, kOwner, [this] { TypeWebLoginForPage(1); });
-    table.Add(mainwnd::kWebPassword, kOwner, [this] { TypeWebLoginForPage(0); });
+    table.Add(reading::kWebSignature1, kOwner, [this] { OnInsertSignature(0); });
+    table.Add(reading::kWebSignature2, kOwner, [this] { OnInsertSignature(1); });
+    table.Add(reading::kWebSignature3, kOwner, [this] { OnInsertSignature(2); });
+    table.Add(reading::kWebTabKey, kOwner, [this] { OnWebTabKey(); });
+    table.Add(reading::kWebAddressList, kOwner, [this] { OnShowAddressWindow(); });
+    table.Add(reading::kWebId, kOwner, [this] { TypeWebLoginForPage(1); });
+    table.Add(reading::kWebPassword, kOwner, [this] { TypeWebLoginForPage(0); });
 }
 
 IWebTabPage* WebPageInputController::SelectedPage() const {

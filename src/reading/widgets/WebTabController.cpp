@@ -1,7 +1,7 @@
 #include "reading/widgets/WebTabController.h"
 
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
+#include "reading/WebMailIds.h"
 #include "reading/widgets/ReadingService.h"
 #include "store/widgets/FolderTreeController.h"
 
@@ -23,14 +23,14 @@ WebTabStrip* WebTabController::Strip() const {
 
 void WebTabController::RegisterCommands(frame::CommandTable& table) {
     const std::pair<int, void (WebTabStrip::*)()> commands[] = {
-        {mainwnd::kWebHome, &WebTabStrip::OnWebHome},
-        {mainwnd::kWebBack, &WebTabStrip::OnWebBack},
-        {mainwnd::kWebForward, &WebTabStrip::OnWebForward},
-        {mainwnd::kWebReload, &WebTabStrip::OnReloadWebTab},
-        {mainwnd::kWebAddTab, &WebTabStrip::OnAddWebTab},
+        {reading::kWebHome, &WebTabStrip::OnWebHome},
+        {reading::kWebBack, &WebTabStrip::OnWebBack},
+        {reading::kWebForward, &WebTabStrip::OnWebForward},
+        {reading::kWebReload, &WebTabStrip::OnReloadWebTab},
+        {reading::kWebAddTab, &WebTabStrip::OnAddWebTab},
         {mainwnd::kKeySetHomePosition, &WebTabStrip::SetHomePosition},
     };
-    table.Add(mainwnd::kWebHistory, "WebTabController", [this] {
+    table.Add(reading::kWebHistory, "WebTabController", [this] {
         if (WebHistoryController* history = m_reading ? m_reading->webHistory() : nullptr)
             history->OnEditUrlHistory();
     });

@@ -12,8 +12,8 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
+#include "settings/SettingsCommandIds.h"
 #include "settings/widgets/CBackupDlg.h"
 #include "settings/widgets/CBackupOpt.h"
 #include "store/ListIds.h"
@@ -75,7 +75,7 @@ void BackupController::OnBackupAll() {
     if (root.empty() || !fs::is_directory(root, ec)) {
         m_run.prompts->ShowMessage(kBackupFolderWrongText, MessageIcon::Warning);
         m_run.view.setupStartPage = kBackupSettingsPage;
-        m_port.OnCommand(mainwnd::kBtnSettings);
+        m_port.OnCommand(settings::kBtnSettings);
         return;
     }
     std::string initialFolder;

@@ -13,8 +13,8 @@
 
 #include "frame/CommandTable.h"
 #include "frame/ProgressJob.h"
-#include "mainwnd/ControlIds.h"
 #include "settings/BackupLists.h"
+#include "settings/SettingsCommandIds.h"
 
 namespace frame {
 class MainWindowPort;
@@ -26,7 +26,7 @@ struct RunContext;
 namespace settings {
 
 inline constexpr int kCmdBackupCurrentList =
-    mainwnd::kBtnBackupList;                      // the button bar's backup of the shown list
+    settings::kBtnBackupList;                     // the button bar's backup of the shown list
 inline constexpr int kCmdBackupOtherList = 32895; // "フォルダをバックアップする(&V)..."
 inline constexpr int kCmdOpenBackupFolder = 60000; // "バックアップフォルダをエクスプローラ表示する(&E)..."
 

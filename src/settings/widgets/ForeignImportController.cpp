@@ -8,7 +8,6 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "settings/RegistryExport.h"
 #include "settings/widgets/CInportServer.h"

@@ -12,8 +12,9 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "settings/OtherProgramStore.h"
+#include "settings/SettingsCommandIds.h"
 #include "store/AccountTableEdit.h"
 #include "store/FolderTreeSelect.h"
 #include "store/ListColumns.h"
@@ -51,6 +52,17 @@ bool AccountFoldersChanged(const common::AccountTable& before, const common::Acc
     return false;
 }
 
+// The settings dialog's commands and the page each opens it at; -1: the page used last.
+struct SetupCommand {
+    int id;
+    int startPage;
+};
+
+constexpr SetupCommand kSetupCommands[] = {
+    {kBtnSettings, -1},          {kCmdCustomizeScreen, 2}, {kCmdCustomizeTreeItems, 3},
+    {kCmdCustomizeListItems, 4}, {kCmdMakeSignature, 7},
+};
+
 } // namespace
 
 SetupController::SetupController(frame::RunContext& run, frame::MainWindowPort& port,
@@ -58,33 +70,19 @@ SetupController::SetupController(frame::RunContext& run, frame::MainWindowPort& 
     : m_run(run), m_port(port), m_rebuild(rebuild) {}
 
 void SetupController::RegisterCommands(frame::CommandTable& table) {
-    for (int id : {mainwnd::kBtnSettings, mainwnd::kCmdCustomizeScreen, mainwnd::kCmdCustomizeTreeItems,
-                   mainwnd::kCmdCustomizeListItems, mainwnd::kCmdMakeSignature}) {
+    for (const SetupCommand& command : kSetupCommands) {
         frame::CommandRow row;
-        row.id = id;
+        row.id = command.id;
         row.owner = "settings";
-        row.handler = [this](int command) { OnSetupCommand(command); };
+        row.handler = [this](int id) { OnSetupCommand(id); };
         table.Add(std::move(row));
     }
 }
 
 void SetupController::OnSetupCommand(int id) {
-    switch (id) {
-    case mainwnd::kCmdCustomizeScreen:
-        m_run.view.setupStartPage = 2;
-        break;
-    case mainwnd::kCmdCustomizeTreeItems:
-        m_run.view.setupStartPage = 3;
-        break;
-    case mainwnd::kCmdCustomizeListItems:
-        m_run.view.setupStartPage = 4;
-        break;
-    case mainwnd::kCmdMakeSignature:
-        m_run.view.setupStartPage = 7;
-        break;
-    default: // the settings command opens where the dialog was left
-        break;
-    }
+    for (const SetupCommand& command : kSetupCommands)
+        if (command.id == id && command.startPage >= 0)
+            m_run.view.setupStartPage = command.startPage;
     RunSetupSheet();
 }
 

@@ -12,12 +12,13 @@
 #include "frame/RunContext.h"
 #include "frame/StatusPort.h"
 #include "frame/UserPrompts.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListRebuildPurge.h"
 #include "store/MailState.h"
 #include "store/SendItemList.h"
 #include "store/SendItemRebuild.h"
+#include "store/StoreCommandIds.h"
 #include "store/TrashItemFiles.h"
 #include "store/widgets/DeleteHost.h"
 #include "store/widgets/TrashController.h"
@@ -44,12 +45,12 @@ DeleteAllController::DeleteAllController(frame::RunContext& run, WindowPorts por
       m_content(ports.content), m_host(host), m_trash(trash) {}
 
 void DeleteAllController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdDeleteFolderItems, "delete", [this] { OnDeleteFolderItems(); });
-    table.Add(mainwnd::kCmdDeleteAllSendItems, "delete", [this] { OnDeleteAllSendItems(); });
-    table.Add(mainwnd::kCmdClearAddressList, "delete", [this] { OnClearAddressList(); });
-    table.Add(mainwnd::kCmdDeleteAllToTrash, "delete", [this] { OnDeleteAllToTrash(); });
-    table.Add(mainwnd::kCmdPurgeAllItems, "delete", [this] { OnPurgeAllItems(); });
-    table.Add(mainwnd::kCmdDeleteAllMail, "delete", [this] { OnDeleteAllMail(); });
+    table.Add(store::kCmdDeleteFolderItems, "delete", [this] { OnDeleteFolderItems(); });
+    table.Add(store::kCmdDeleteAllSendItems, "delete", [this] { OnDeleteAllSendItems(); });
+    table.Add(store::kCmdClearAddressList, "delete", [this] { OnClearAddressList(); });
+    table.Add(store::kCmdDeleteAllToTrash, "delete", [this] { OnDeleteAllToTrash(); });
+    table.Add(store::kCmdPurgeAllItems, "delete", [this] { OnPurgeAllItems(); });
+    table.Add(store::kCmdDeleteAllMail, "delete", [this] { OnDeleteAllMail(); });
 }
 
 void DeleteAllController::OnDeleteFolderItems() {

@@ -12,7 +12,6 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/DraftAttributes.h"
 #include "store/FolderListing.h"
@@ -20,6 +19,7 @@
 #include "store/MailState.h"
 #include "store/SendItemList.h"
 #include "store/SendItemRebuild.h"
+#include "store/StoreCommandIds.h"
 #include "store/TrashItemFiles.h"
 #include "store/TrashPaths.h"
 #include "store/widgets/CColorList.h"
@@ -50,11 +50,11 @@ DeleteController::DeleteController(frame::RunContext& run, frame::MainWindowPort
     : m_run(run), m_window(window), m_host(host), m_trash(trash) {}
 
 void DeleteController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kBtnDelete, "delete", [this] { OnDeleteItems(); });
-    table.Add(mainwnd::kCmdPurgeSelected, "delete", [this] { OnPurgeSelected(); });
-    table.Add(mainwnd::kCmdPurgeSelectedAddresses, "delete", [this] { OnPurgeSelectedAddresses(); });
-    table.Add(mainwnd::kDraftKeepOnSend, "delete", [this] { OnDraftAttributes(); });
-    table.Add(mainwnd::kCmdDraftAttributes, "delete", [this] { OnDraftAttributes(); });
+    table.Add(store::kBtnDelete, "delete", [this] { OnDeleteItems(); });
+    table.Add(store::kCmdPurgeSelected, "delete", [this] { OnPurgeSelected(); });
+    table.Add(store::kCmdPurgeSelectedAddresses, "delete", [this] { OnPurgeSelectedAddresses(); });
+    table.Add(store::kDraftKeepOnSend, "delete", [this] { OnDraftAttributes(); });
+    table.Add(store::kCmdDraftAttributes, "delete", [this] { OnDraftAttributes(); });
 }
 
 void DeleteController::OnDeleteItems() {
@@ -91,7 +91,7 @@ bool DeleteController::DeleteListRows(int listId, int row, bool purge) {
 }
 
 void DeleteController::DeleteSelectedItems(bool focusAfter) {
-    if (IsAddressListFocused(mainwnd::kBtnDelete) || m_run.view.viewKind == kViewAddressList) {
+    if (IsAddressListFocused(store::kBtnDelete) || m_run.view.viewKind == kViewAddressList) {
         if (m_host.IsGroupPaneActive())
             m_host.DeleteSelectedGroupMembers();
         else

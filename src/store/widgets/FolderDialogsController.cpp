@@ -9,8 +9,9 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "store/CopyTargetRows.h"
+#include "store/FolderCommandCaptions.h"
+#include "store/FolderCommandIds.h"
 #include "store/FolderNameRules.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
@@ -77,46 +78,33 @@ void FolderDialogsController::RegisterCommands(frame::CommandTable& table) {
     copy.handler = [this](int) { OnCopyToFolder(); };
     table.Add(std::move(copy));
 
-    auto add = [&table](int id, const char* caption, std::function<void()> handler) {
+    auto add = [&table](int id, std::function<void()> handler) {
         frame::CommandRow command;
         command.id = id;
         command.owner = "folders";
-        command.caption = caption;
+        command.caption = FolderCommandCaption(id);
         command.handler = [handler = std::move(handler)](int) { handler(); };
         table.Add(std::move(command));
     };
-    using namespace mainwnd;
-    using namespace frame;
-    add(kCmdBackupTargetOn, "一斉バックアップの対象にする(&B)",
-        [this] { m_commands.OnToggleBackupTarget(); });
-    add(kCmdBackupTargetOff, "一斉バックアップの対象外にする(&B)",
-        [this] { m_commands.OnToggleBackupTarget(); });
-    add(kCmdBroadcastRosterToggle, "同報メールの名簿フォルダの対象にする(&Y)",
-        [this] { m_commands.OnToggleBroadcastRoster(); });
-    add(kCmdForwardingStart, "自動回送を開始する(現在停止中)(&L)",
-        [this] { m_commands.OnToggleForwarding(); });
-    add(kCmdForwardingStop, "自動回送を停止する(現在運用中)(&L)",
-        [this] { m_commands.OnToggleForwarding(); });
-    add(kCmdCreateSubFolder, "サブフォルダを作成する(&S)...", [this] { OnCreateSubFolder(); });
-    add(kCmdRenameFolder, "フォルダ名を変更する(&H)...",
-        [this] { OnRenameFolder(m_run.view.menuTargetListId); });
-    add(kCmdCustomizeFolder, "フォルダをカスタマイズする(&C)...",
-        [this] { CustomizeFolder(m_run.view.menuTargetListId); });
-    add(kCmdDeleteFolder, "フォルダを削除する(&D)", [this] { m_commands.OnDeleteFolder(); });
-    add(kCmdExcludeOutsideFolder, "フォルダをメールフォルダから除外する(&V)",
-        [this] { m_commands.OnExcludeOutsideFolder(); });
-    add(kCmdRegisterOutsideFolder, "外部フォルダ（固定ﾄﾞﾗｲﾌﾞ）の登録(&F)...",
-        [this] { m_commands.RegisterOutsideFolder(0); });
-    add(kCmdRegisterOutsideStartDriveFolder, "外部フォルダ（起動ﾄﾞﾗｲﾌﾞ）の登録(&R)...",
-        [this] { m_commands.RegisterOutsideFolder(1); });
+    add(kCmdBackupTargetOn, [this] { m_commands.OnToggleBackupTarget(); });
+    add(kCmdBackupTargetOff, [this] { m_commands.OnToggleBackupTarget(); });
+    add(kCmdBroadcastRosterToggle, [this] { m_commands.OnToggleBroadcastRoster(); });
+    add(kCmdForwardingStart, [this] { m_commands.OnToggleForwarding(); });
+    add(kCmdForwardingStop, [this] { m_commands.OnToggleForwarding(); });
+    add(kCmdCreateSubFolder, [this] { OnCreateSubFolder(); });
+    add(kCmdRenameFolder, [this] { OnRenameFolder(m_run.view.menuTargetListId); });
+    add(kCmdCustomizeFolder, [this] { CustomizeFolder(m_run.view.menuTargetListId); });
+    add(kCmdDeleteFolder, [this] { m_commands.OnDeleteFolder(); });
+    add(kCmdExcludeOutsideFolder, [this] { m_commands.OnExcludeOutsideFolder(); });
+    add(kCmdRegisterOutsideFolder, [this] { m_commands.RegisterOutsideFolder(0); });
+    add(kCmdRegisterOutsideStartDriveFolder, [this] { m_commands.RegisterOutsideFolder(1); });
     const auto createTopFolder = [this] {
         CreateMailFolder((m_run.lists.paths().mailRoot / common::kRecvFolder).string());
     };
-    add(kCmdNewTopFolder, "新規フォルダの作成(&N)...", createTopFolder);
-    add(kCmdNewMailFolder, "メールフォルダを作成する(&F)...", createTopFolder);
+    add(kCmdNewTopFolder, createTopFolder);
+    add(kCmdNewMailFolder, createTopFolder);
     for (int id : {kCmdCustomizeShownFolder, kCmdCustomizeShownFolderToo})
-        add(id, "フォルダをカスタマイズする(&C)...",
-            [this] { CustomizeFolder(m_run.view.currentFolderListId); });
+        add(id, [this] { CustomizeFolder(m_run.view.currentFolderListId); });
 }
 
 bool FolderDialogsController::CreateMailFolder(const std::string& parentPath) {

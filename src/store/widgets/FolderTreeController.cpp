@@ -4,15 +4,16 @@
 
 #include <cstdlib>
 
+#include "addressbook/AddressCommandIds.h"
 #include "common/AppSettings.h"
 #include "frame/CommandTable.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/FolderTreePopup.h"
 #include "mainwnd/KeyCommandIds.h"
 #include "platform/ProgramPath.h"
+#include "reading/WebMailIds.h"
 #include "settings/OtherProgramStoreSearch.h"
 #include "settings/OtherProgramTree.h"
 #include "store/CurrentFolder.h"
@@ -25,6 +26,7 @@
 #include "store/widgets/FolderTreeView.h"
 #include "store/widgets/SendItemsController.h"
 #include "store/widgets/TransferController.h"
+#include "transport/TransportCommandIds.h"
 
 namespace store {
 
@@ -274,7 +276,7 @@ bool FolderTreeController::OnOpenTreeFolder(int row) {
     if (!decision.otherProgramFolder.empty() && m_otherProgram.openFolder)
         m_otherProgram.openFolder(decision.otherProgramFolder);
     if (decision.webTab >= 0)
-        if (QWidget* tabs = m_window.Control(mainwnd::kWebTabs))
+        if (QWidget* tabs = m_window.Control(reading::kWebTabs))
             tabs->setProperty("currentIndex", decision.webTab);
     m_window.SwitchToList(decision.viewKind, false, false);
     m_control->SetBusy(false);
@@ -332,9 +334,9 @@ void FolderTreeController::OnDropOnFolderTree(int target, int source, bool copy)
                 return;
             m_delete.OnDeleteItems();
         } else if (target == kJunkListId || target == kJunkSenderListId) {
-            m_window.OnCommand(mainwnd::kCmdAddSenderToJunkList);
+            m_window.OnCommand(transport::kCmdAddSenderToJunkList);
         } else if (target == kAddressListId) {
-            m_window.OnCommand(mainwnd::kCmdAddSenderToAddressList); // the address book's command
+            m_window.OnCommand(addressbook::kCmdAddSenderToAddressList); // the address book's command
         } else if (const ListPane* folder = m_run.lists.FindFolderList(target)) {
             m_transfer.TransferSelectedItems(source, target, folder->folderPath, copy);
         }

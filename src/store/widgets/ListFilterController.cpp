@@ -3,7 +3,7 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "store/ListFileNames.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"

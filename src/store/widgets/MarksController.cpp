@@ -8,12 +8,12 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
 #include "store/SendItemList.h"
 #include "store/SendItemRecordFile.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace store {
@@ -53,11 +53,11 @@ void MarksController::RegisterCommands(frame::CommandTable& table) {
     marks.owner = "marks";
     marks.handler = [this](int id) { SetMailMark(id - kCmdFirstMark + 1); };
     table.Add(std::move(marks));
-    table.Add(mainwnd::kBtnRead, "marks", [this] { OnMarkRead(); });
-    table.Add(mainwnd::kBtnUnread, "marks", [this] { OnMarkUnread(); });
-    table.Add(mainwnd::kCmdClearMarks, "marks", [this] { OnClearMarks(); });
-    table.Add(mainwnd::kBtnMark, "marks", [this] { OnMarkColumn(); });
-    table.Add(mainwnd::kCmdMarkAllRead, "marks", [this] { OnMarkAllRead(); });
+    table.Add(store::kBtnRead, "marks", [this] { OnMarkRead(); });
+    table.Add(store::kBtnUnread, "marks", [this] { OnMarkUnread(); });
+    table.Add(store::kCmdClearMarks, "marks", [this] { OnClearMarks(); });
+    table.Add(store::kBtnMark, "marks", [this] { OnMarkColumn(); });
+    table.Add(store::kCmdMarkAllRead, "marks", [this] { OnMarkAllRead(); });
 }
 
 void MarksController::ForEachSelectedMail(int listId,

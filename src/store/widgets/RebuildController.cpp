@@ -4,7 +4,6 @@
 
 #include "common/AppSettings.h"
 #include "frame/UserPrompts.h"
-#include "mainwnd/ControlIds.h"
 #include "settings/OtherProgramFolderView.h"
 #include "store/ListFileLoad.h"
 #include "store/ListFilePaths.h"
@@ -16,6 +15,7 @@
 #include "store/PaneSettings.h"
 #include "store/RowFiles.h"
 #include "store/SendItemRebuild.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/ListFilesController.h"
@@ -40,10 +40,10 @@ void RebuildController::Stop() {
 }
 
 void RebuildController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdRebuildAllLists, "rebuild", [this] { OnRebuildAllLists(); });
-    table.Add(mainwnd::kCmdRebuildCurrentList, "rebuild", [this] { OnRebuildCurrentList(); });
-    table.Add(mainwnd::kCmdRebuildAccountLists, "rebuild", [this] { OnRebuildAccountLists(); });
-    table.Add(mainwnd::kCmdRebuildNothing, "rebuild", [] {});
+    table.Add(store::kCmdRebuildAllLists, "rebuild", [this] { OnRebuildAllLists(); });
+    table.Add(store::kCmdRebuildCurrentList, "rebuild", [this] { OnRebuildCurrentList(); });
+    table.Add(store::kCmdRebuildAccountLists, "rebuild", [this] { OnRebuildAccountLists(); });
+    table.Add(store::kCmdRebuildNothing, "rebuild", [] {});
 }
 
 bool RebuildController::LoadListFile(int listId) {

@@ -13,8 +13,9 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/SideView.h"
+#include "reading/ReadingIds.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
@@ -129,7 +130,7 @@ std::string SearchController::GetSelectedEditText(bool whole) const {
     std::string text;
     const int view = m_run.view.viewKind;
     if (view == kViewDrafts) {
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(mainwnd::kTextView)))
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(reading::kTextView)))
             text = edit->textCursor().selectedText().left(whole ? -1 : kSelectionCharacters).toStdString();
     } else if (IsReceivedMailView(view) || view == kViewPending || view == kViewSent) {
         text = m_window.SelectedContentText();
@@ -138,7 +139,7 @@ std::string SearchController::GetSelectedEditText(bool whole) const {
 }
 
 void SearchController::SelectHitInTextView(const SearchHit& hit, const std::string& text) {
-    auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(mainwnd::kTextView));
+    auto* edit = qobject_cast<QPlainTextEdit*>(m_window.Control(reading::kTextView));
     if (!edit)
         return;
     const QTextBlock block = edit->document()->findBlockByNumber(hit.line);
@@ -182,7 +183,7 @@ void SearchController::ShowSearchHit(const SearchHit& hit, const SearchMatcher* 
     }
     // The hit is shown in the content view: a hidden one comes back first.
     if (m_run.flags.contentViewHidden)
-        m_window.OnCommand(mainwnd::kToggleContentView);
+        m_window.OnCommand(reading::kToggleContentView);
     pane = m_window.FindList(hit.listId);
     int row = -1;
     if (pane && hit.listId == kAddressListId) {

@@ -6,10 +6,12 @@
 #include "common/MailRecords.h"
 #include "common/PathUtil.h"
 #include "frame/UserPrompts.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/ReadingIds.h"
 #include "store/AccountSlot.h"
 #include "store/ListIds.h"
 #include "store/SendItemList.h"
+#include "store/StoreCommandIds.h"
 
 namespace store {
 
@@ -28,11 +30,11 @@ SendItemsController::SendItemsController(frame::RunContext& run, frame::MainWind
     : m_run(run), m_port(port) {}
 
 void SendItemsController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdEditSendItem, "send-items", [this] { OnEditSendItem(); });
-    table.Add(mainwnd::kCmdEditPendingItem, "send-items", [this] { OnEditPendingItem(); });
-    table.Add(mainwnd::kDraftEdit, "send-items", [this] { OnEditDraftItem(); });
-    table.Add(mainwnd::kDraftSave, "send-items", [this] { OnSaveDraftItem(); });
-    table.Add(mainwnd::kDraftCancel, "send-items", [this] { OnCancelDraftEdit(); });
+    table.Add(store::kCmdEditSendItem, "send-items", [this] { OnEditSendItem(); });
+    table.Add(store::kCmdEditPendingItem, "send-items", [this] { OnEditPendingItem(); });
+    table.Add(store::kDraftEdit, "send-items", [this] { OnEditDraftItem(); });
+    table.Add(store::kDraftSave, "send-items", [this] { OnSaveDraftItem(); });
+    table.Add(store::kDraftCancel, "send-items", [this] { OnCancelDraftEdit(); });
 }
 
 SendItemFileEnv SendItemsController::SendItemEnv() const {
@@ -53,8 +55,8 @@ void SendItemsController::LoadSendItemList(int listId) {
 void SendItemsController::ShowSendItemPreview(const std::string& recordPath) {
     common::SendItemRecord record;
     ReadSendItemRecord(recordPath, record, SendItemEnv());
-    m_port.SetControlShown(mainwnd::kSaveAttachments, !record.attachments.empty());
-    if (auto* text = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kTextView)))
+    m_port.SetControlShown(reading::kSaveAttachments, !record.attachments.empty());
+    if (auto* text = qobject_cast<QPlainTextEdit*>(m_port.Control(reading::kTextView)))
         text->setPlainText(
             QString::fromStdString(record.body.empty() ? "\r\nアイテムが選択されていません" : record.body));
     m_port.SetControlText(mainwnd::kContentSplitBar,
@@ -112,7 +114,7 @@ void SendItemsController::OnEditSendItem() {
                                    frame::MessageIcon::Information);
         return;
     }
-    if (auto* text = qobject_cast<QPlainTextEdit*>(m_port.Control(mainwnd::kTextView)))
+    if (auto* text = qobject_cast<QPlainTextEdit*>(m_port.Control(reading::kTextView)))
         text->setReadOnly(true);
     const std::vector<int> rows = m_port.SelectedRows(listId);
     if (!rows.empty())

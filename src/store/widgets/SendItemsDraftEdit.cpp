@@ -7,7 +7,7 @@
 #include "common/AppSettings.h"
 #include "common/MailRecords.h"
 #include "frame/UserPrompts.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/SendItemsController.h"
 
@@ -16,7 +16,7 @@ namespace store {
 namespace {
 
 QPlainTextEdit* TextView(const frame::MainWindowPort& port) {
-    return qobject_cast<QPlainTextEdit*>(port.Control(mainwnd::kTextView));
+    return qobject_cast<QPlainTextEdit*>(port.Control(reading::kTextView));
 }
 
 } // namespace

@@ -12,13 +12,14 @@
 #include "frame/RunContext.h"
 #include "frame/StatusPort.h"
 #include "frame/UserPrompts.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/FolderListing.h"
 #include "store/MailState.h"
 #include "store/RowFiles.h"
 #include "store/SendItemList.h"
 #include "store/SendItemRebuild.h"
+#include "store/StoreCommandIds.h"
 #include "store/TrashItemFiles.h"
 #include "store/TrashItemRow.h"
 #include "store/TrashPaths.h"
@@ -55,7 +56,7 @@ TrashController::TrashController(frame::RunContext& run, frame::ListRowsPort& ro
 TrashController::~TrashController() = default;
 
 void TrashController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdRestoreFromTrash, "delete", [this] { OnRestoreFromTrash(); });
+    table.Add(store::kCmdRestoreFromTrash, "delete", [this] { OnRestoreFromTrash(); });
 }
 
 SendItemFileEnv TrashController::SendItemEnv() const {

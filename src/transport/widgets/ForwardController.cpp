@@ -5,10 +5,10 @@
 #include "common/PathUtil.h"
 #include "frame/widgets/MessageBox.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
 #include "store/AccountResolve.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
+#include "transport/TransportCommandIds.h"
 
 namespace transport {
 
@@ -29,9 +29,9 @@ ForwardController::ForwardController(frame::RunContext& run, frame::MainWindowPo
     : m_run(run), m_window(window), m_compose(compose) {}
 
 void ForwardController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kBtnSend, "forward", [this] { OnSendHeld(); });
-    table.Add(mainwnd::kCmdSendSelectedHeld, "forward", [this] { OnSendSelectedHeld(); });
-    table.Add(mainwnd::kCmdEditForwardSettings, "forward", [this] { OnEditForwardSettings(); });
+    table.Add(transport::kBtnSend, "forward", [this] { OnSendHeld(); });
+    table.Add(transport::kCmdSendSelectedHeld, "forward", [this] { OnSendSelectedHeld(); });
+    table.Add(transport::kCmdEditForwardSettings, "forward", [this] { OnEditForwardSettings(); });
 }
 
 int ForwardController::CountHeldMails() const {

@@ -1,9 +1,9 @@
 #include "transport/widgets/FtpController.h"
 
 #include "common/DataFolder.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
+#include "transport/TransportCommandIds.h"
 #include "transport/widgets/CFtpDlg.h"
 
 namespace transport {
@@ -12,7 +12,7 @@ FtpController::FtpController(frame::RunContext& run, frame::MainWindowPort& wind
     : m_run(run), m_window(window) {}
 
 void FtpController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdFtpSite, "ftp", [this] { OnFtpSite(); });
+    table.Add(transport::kCmdFtpSite, "ftp", [this] { OnFtpSite(); });
 }
 
 void FtpController::OnFtpSite() {

@@ -10,13 +10,13 @@
 #include "common/AppSettings.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
-#include "mainwnd/ControlIds.h"
 #include "store/FolderListing.h"
 #include "store/ListFileResult.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/FolderDialogsController.h"
+#include "transport/TransportCommandIds.h"
 
 namespace transport {
 
@@ -49,10 +49,10 @@ JunkController::JunkController(frame::RunContext& run, frame::MainWindowPort& wi
     : m_run(run), m_window(window), m_folderDialogs(folderDialogs) {}
 
 void JunkController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdAddSenderToJunkList, "junk", [this] { OnAddSenderToJunkList(); });
-    table.Add(mainwnd::kCmdDeleteAllJunkEntries, "junk", [this] { OnDeleteAllJunkEntries(); });
-    table.Add(mainwnd::kCmdDeleteJunkEntries, "junk", [this] { OnDeleteJunkEntries(); });
-    table.Add(mainwnd::kCmdCustomizeJunkList, "junk", [this] { OnCustomizeJunkList(); });
+    table.Add(transport::kCmdAddSenderToJunkList, "junk", [this] { OnAddSenderToJunkList(); });
+    table.Add(transport::kCmdDeleteAllJunkEntries, "junk", [this] { OnDeleteAllJunkEntries(); });
+    table.Add(transport::kCmdDeleteJunkEntries, "junk", [this] { OnDeleteJunkEntries(); });
+    table.Add(transport::kCmdCustomizeJunkList, "junk", [this] { OnCustomizeJunkList(); });
 }
 
 bool JunkController::IsJunkFolderShown() const {

@@ -1,8 +1,8 @@
 #include "transport/widgets/RemoteController.h"
 
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
+#include "transport/TransportCommandIds.h"
 #include "transport/widgets/CRemoteControl.h"
 
 namespace transport {
@@ -11,7 +11,7 @@ RemoteController::RemoteController(frame::RunContext& run, frame::MainWindowPort
     : m_run(run), m_window(window) {}
 
 void RemoteController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdRemoteControl, "remote", [this] { OnRemoteControl(); });
+    table.Add(transport::kCmdRemoteControl, "remote", [this] { OnRemoteControl(); });
 }
 
 void RemoteController::OnRemoteControl() {

@@ -3,8 +3,8 @@
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
 #include "frame/UserPrompts.h"
-#include "mainwnd/ControlIds.h"
 #include "transport/ReceiveRun.h"
+#include "transport/TransportCommandIds.h"
 #include "transport/widgets/CServer.h"
 
 namespace transport {
@@ -13,7 +13,7 @@ ServerController::ServerController(frame::RunContext& run, frame::MainWindowPort
     : m_run(run), m_window(window) {}
 
 void ServerController::RegisterCommands(frame::CommandTable& table) {
-    for (int id : {mainwnd::kBtnServer, mainwnd::kCmdServerOperations})
+    for (int id : {transport::kBtnServer, transport::kCmdServerOperations})
         table.Add(id, "server", [this] { OnServerOperations(); });
 }
 

@@ -8,9 +8,9 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/Services.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
+#include "transport/TransportCommandIds.h"
 #include "transport/widgets/CDistFol2.h"
 
 namespace transport {
@@ -19,7 +19,7 @@ SortingController::SortingController(frame::RunContext& run, frame::MainWindowPo
     : m_run(run), m_window(window) {}
 
 void SortingController::RegisterCommands(frame::CommandTable& table) {
-    table.Add(mainwnd::kCmdFolderSortingRules, "sorting", [this] { OnFolderSortingRules(); });
+    table.Add(transport::kCmdFolderSortingRules, "sorting", [this] { OnFolderSortingRules(); });
 }
 
 void SortingController::OnFolderSortingRules() {

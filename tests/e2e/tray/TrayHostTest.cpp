@@ -15,7 +15,7 @@
 #include "app/WindowControllers.h"
 #include "common/AccountRecords.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DesktopTools.h"
 #include "support/DovecotFixture.h"

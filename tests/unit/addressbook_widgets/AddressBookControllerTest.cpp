@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressListRows.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
@@ -18,11 +19,11 @@
 #include "addressbook/widgets/AddressImportController.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/WindowAreas.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/ContextMenuController.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -252,11 +253,11 @@ TEST_F(AddressBookControllerTest, ChangeNeedsExactlyOneRowAndClearMarksWritesThe
     addEntry(1, "Two", "two@example.jp");
     start();
     select(store::kAddressListId, {});
-    main->OnCommand(kCmdChangeItem);
+    main->OnCommand(addressbook::kCmdChangeItem);
     EXPECT_EQ(prompts.LastMessage(), "変更するアイテムを１件だけ選択してください");
     prompts.messages.clear();
     select(store::kAddressListId, {0, 1});
-    main->OnCommand(kCmdChangeItem);
+    main->OnCommand(addressbook::kCmdChangeItem);
     EXPECT_EQ(prompts.LastMessage(), "変更するアイテムを１件だけ選択してください");
 
     addressbook::CAddressEntry marked;
@@ -265,7 +266,7 @@ TEST_F(AddressBookControllerTest, ChangeNeedsExactlyOneRowAndClearMarksWritesThe
     marked.mark = 3;
     ASSERT_EQ(addressbook::WriteVCardItem(marked, book), addressbook::VCardWriteResult::Written);
     select(store::kAddressListId, {rowOf("V00000001.vcf")});
-    main->OnCommand(kCmdClearAddressMarks);
+    main->OnCommand(addressbook::kCmdClearAddressMarks);
     ASSERT_TRUE(addressbook::ReadVCardItem(marked, kDefaults));
     EXPECT_EQ(marked.mark, 0);
 }
@@ -344,7 +345,7 @@ TEST_F(AddressBookControllerTest, GroupMemberMenuCopiesAndDeletesTheSelectedMemb
     EXPECT_EQ(QApplication::clipboard()->text(),
               QString::fromUtf8("Mother <mother@example.jp>,Sis <sister@example.jp>"));
 
-    choice = kCmdPurgeSelectedAddresses;
+    choice = store::kCmdPurgeSelectedAddresses;
     menus.ShowListMenu(store::kGroupListId, QPoint());
     ASSERT_EQ(questions, std::vector<std::string>{"グループリストの選択しているアイテムを削除しますか?"});
     addressbook::CAddressEntry written;

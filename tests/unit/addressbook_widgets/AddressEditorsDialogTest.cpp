@@ -31,7 +31,6 @@
 #include "support/RunStart.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 using addressbook::CAddressEntry;

@@ -10,13 +10,13 @@
 #include <QItemSelectionModel>
 
 #include "addressbook/AddressBookContacts.h"
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressListRows.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressImportController.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
@@ -27,7 +27,6 @@
 #include "support/RunStart.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 
@@ -80,7 +79,7 @@ protected:
 
     void importVCards(std::vector<std::string> files) {
         prompts.filesToOpen = files;
-        main->OnCommand(kCmdImportVCard);
+        main->OnCommand(addressbook::kCmdImportVCard);
     }
 
     int rowOf(const std::string& fileName) const {
@@ -150,7 +149,7 @@ TEST_F(AddressImportControllerTest, AContactsFolderBecomesTheContactsGroupListAf
     write(source / "Sato Hanako.contact", Contact({"hanako@example.jp", "h.sato@example.jp"}));
     write(source / "Kato Jiro.contact", Contact({"jiro@example.jp"}));
     start();
-    main->OnCommand(kCmdImportContactsFolder);
+    main->OnCommand(addressbook::kCmdImportContactsFolder);
 
     EXPECT_EQ(questions, std::vector<std::string>{"2 件のアイテムが見つかりました。インポートしますか?"});
     const fs::path target = book / "WidowsMail アドレス帳.txt";
@@ -168,12 +167,12 @@ TEST_F(AddressImportControllerTest, AContactsFolderBecomesTheContactsGroupListAf
 
 TEST_F(AddressImportControllerTest, NoContactFilesOrNoAddressesEachGiveTheirMessage) {
     start();
-    main->OnCommand(kCmdImportContactsFolder);
+    main->OnCommand(addressbook::kCmdImportContactsFolder);
     EXPECT_EQ(prompts.LastMessage(), "アドレス帳のアイテムが見つかりませんでした");
     EXPECT_TRUE(questions.empty());
 
     write(source / "Nobody.contact", Contact({}));
-    main->OnCommand(kCmdImportContactsFolder);
+    main->OnCommand(addressbook::kCmdImportContactsFolder);
     EXPECT_EQ(prompts.LastMessage(), "インポートできる項目はありません。");
     EXPECT_FALSE(fs::exists(book / "WidowsMail アドレス帳.txt"));
 
@@ -181,7 +180,7 @@ TEST_F(AddressImportControllerTest, NoContactFilesOrNoAddressesEachGiveTheirMess
     write(source / "Ken.contact", Contact({"ken@example.jp"}));
     prompts.messages.clear();
     answer = false;
-    main->OnCommand(kCmdImportContactsFolder);
+    main->OnCommand(addressbook::kCmdImportContactsFolder);
     EXPECT_TRUE(prompts.LastMessage().empty());
     EXPECT_FALSE(fs::exists(book / "WidowsMail アドレス帳.txt"));
 }
@@ -195,14 +194,14 @@ TEST_F(AddressImportControllerTest, AnExistingListIsOverwrittenOnlyAfterOkAndKee
     const int rowsBefore = pane->rows.Count();
 
     refused = "既にインポート済みですが上書きしますか?";
-    main->OnCommand(kCmdImportContactsFolder);
+    main->OnCommand(addressbook::kCmdImportContactsFolder);
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[1], "既にインポート済みですが上書きしますか?");
     EXPECT_EQ(prompts.LastMessage(), "インポートできる項目はありません。");
     EXPECT_EQ(readGroup(target).members.size(), 1u); // left unchanged
 
     refused.clear();
-    main->OnCommand(kCmdImportContactsFolder);
+    main->OnCommand(addressbook::kCmdImportContactsFolder);
     const addressbook::CAddressEntry group = readGroup(target);
     ASSERT_EQ(group.members.size(), 2u);
     EXPECT_EQ(group.memberCount, 2);
@@ -234,7 +233,7 @@ TEST_F(AddressImportControllerTest, AListInTheTrashComesBackAsANewListWithoutThe
     };
     ASSERT_TRUE(inTrash());
 
-    main->OnCommand(kCmdImportContactsFolder);
+    main->OnCommand(addressbook::kCmdImportContactsFolder);
     EXPECT_EQ(questions.size(), 1u); // only the count question
     EXPECT_FALSE(platform::IsFileHidden(target));
     const addressbook::CAddressEntry group = readGroup(target);

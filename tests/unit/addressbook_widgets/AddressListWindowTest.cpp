@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressListRows.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
@@ -28,7 +29,6 @@
 #include "addressbook/widgets/CToumeiMeibo.h"
 #include "common/TextUtil.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -171,7 +171,7 @@ TEST_F(AddressListWindowTest, NewMailToTwoEntriesAndAGroupGivesFiveAddressesAndT
         QTest::mouseClick(window.button(0), Qt::LeftButton); // 閉じる
         return window.result();
     };
-    main->OnCommand(mainwnd::kBtnAddressBook);
+    main->OnCommand(addressbook::kBtnAddressBook);
     ASSERT_EQ(prompts.dialogs.size(), 2u);
     EXPECT_EQ(prompts.dialogs.back(), "addressbook::CToumeiMeibo");
     EXPECT_FALSE(addressbook::AddressBookWindow(main->run(), *main).RunAddressListWindow(result));

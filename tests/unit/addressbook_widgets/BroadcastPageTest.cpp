@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "addressbook/BroadcastJournal.h"
+#include "addressbook/BroadcastPageIds.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/widgets/AddressBookService.h"
 #include "addressbook/widgets/BroadcastPage.h"
@@ -31,7 +32,6 @@
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/SpinButtons.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
@@ -140,7 +140,7 @@ protected:
     store::ListPane& Box() { return *main->FindList(store::kBroadcastBoxListId); }
 
     void PickRoster(const QString& name) {
-        auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+        auto* combo = Control<QComboBox>(addressbook::kBcRosterCombo);
         ASSERT_NE(combo, nullptr);
         const int index = combo->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
@@ -161,7 +161,7 @@ protected:
     void FillBoxFromRoster() {
         PickRoster(QStringLiteral("会員.csv"));
         ASSERT_EQ(Roster().rows.Count(), 3);
-        Click(mainwnd::kBcCopyRoster);
+        Click(addressbook::kBcCopyRoster);
         ASSERT_EQ(Box().rows.Count(), 3);
     }
 
@@ -176,10 +176,10 @@ protected:
 };
 
 TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
-    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    auto* combo = Control<QComboBox>(addressbook::kBcRosterCombo);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("宛先ﾘｽﾄ"));
-    EXPECT_FALSE(Enabled(mainwnd::kBcSendBox)) << "nothing to send yet";
+    EXPECT_FALSE(Enabled(addressbook::kBcSendBox)) << "nothing to send yet";
     EXPECT_EQ(testsupport::AccessibilityFindings(&main->widget()), QStringList());
 
     FillBoxFromRoster();
@@ -189,27 +189,27 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
         << combo->toolTip().toStdString();
 
     // The interval steps within 0-10 and is kept in the settings.
-    auto* spin = Control<frame::SpinButtons>(mainwnd::kBcIntervalSpin);
+    auto* spin = Control<frame::SpinButtons>(addressbook::kBcIntervalSpin);
     ASSERT_NE(spin, nullptr);
     spin->StepBy(12);
     EXPECT_EQ(main->run().settings.broadcastIntervalSeconds, 10);
-    EXPECT_EQ(Control<QLineEdit>(mainwnd::kBcInterval)->text(), QStringLiteral("10"));
+    EXPECT_EQ(Control<QLineEdit>(addressbook::kBcInterval)->text(), QStringLiteral("10"));
     spin->StepBy(-7);
     EXPECT_EQ(main->run().settings.broadcastIntervalSeconds, 3);
     EXPECT_EQ(Box().rows.Cell(0, 0), "hanako@example.jp");
     EXPECT_EQ(Box().rows.Cell(0, 1), "山田 花子");
-    EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
-    EXPECT_TRUE(Enabled(mainwnd::kBcClearBox));
-    EXPECT_FALSE(Enabled(mainwnd::kBcStop));
+    EXPECT_TRUE(Enabled(addressbook::kBcSendBox));
+    EXPECT_TRUE(Enabled(addressbook::kBcClearBox));
+    EXPECT_FALSE(Enabled(addressbook::kBcStop));
     // The box is on disk beside the roster, so a later run finds it.
     const fs::path boxFile = m_dir.path() / "data/Doho/会員.sdh";
     EXPECT_EQ(page->sendBoxPath(), boxFile);
     EXPECT_EQ(addressbook::LoadSendBox(boxFile, false).size(), 3u);
 
     // The second row chosen, with the honorific on: the recipient field and the preview name it.
-    Control<QCheckBox>(mainwnd::kBcHonorific)->setChecked(true);
+    Control<QCheckBox>(addressbook::kBcHonorific)->setChecked(true);
     page->sendBoxList()->SelectSingleRow(1);
-    EXPECT_EQ(Control<QLineEdit>(mainwnd::kBcRecipient)->text(),
+    EXPECT_EQ(Control<QLineEdit>(addressbook::kBcRecipient)->text(),
               QStringLiteral("鈴木様 <suzuki@example.jp>"));
 
     bool previewed = false;
@@ -226,16 +226,16 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
         preview.resize(500, 400);
         return int(QDialog::Accepted);
     };
-    Click(mainwnd::kBcPreview);
+    Click(addressbook::kBcPreview);
     EXPECT_TRUE(previewed);
     const common::StoredRect& rect = main->run().settings.previewRect;
     EXPECT_EQ(rect[2] - rect[0], 500) << "the preview's place is kept";
 
     // Clearing asks first; No keeps the box.
     prompts.answers = {false, true};
-    Click(mainwnd::kBcClearBox);
+    Click(addressbook::kBcClearBox);
     EXPECT_EQ(Box().rows.Count(), 3);
-    Click(mainwnd::kBcClearBox);
+    Click(addressbook::kBcClearBox);
     EXPECT_EQ(Box().rows.Count(), 0);
     EXPECT_TRUE(addressbook::LoadSendBox(boxFile, false).empty());
 }
@@ -243,7 +243,7 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
 TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     FillBoxFromRoster();
     ASSERT_TRUE(Enabled(BarButtonOfThePage()));
-    Click(mainwnd::kBcSendBox);
+    Click(addressbook::kBcSendBox);
     EXPECT_EQ(prompts.LastQuestion(), "3 件のメールを送信します");
     ASSERT_EQ(sender->requests.size(), 1u);
     const addressbook::BroadcastRunRequest& run = sender->requests.front();
@@ -254,10 +254,10 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     EXPECT_EQ(main->run().flags.broadcastBusy.load(), 1) << "the window's close waits for the run";
 
     // Under the run only the stop works.
-    EXPECT_FALSE(Enabled(mainwnd::kBcSendBox));
-    EXPECT_FALSE(Enabled(mainwnd::kBcCopyRoster));
-    EXPECT_FALSE(Enabled(mainwnd::kBcClearBox));
-    EXPECT_TRUE(Enabled(mainwnd::kBcStop));
+    EXPECT_FALSE(Enabled(addressbook::kBcSendBox));
+    EXPECT_FALSE(Enabled(addressbook::kBcCopyRoster));
+    EXPECT_FALSE(Enabled(addressbook::kBcClearBox));
+    EXPECT_TRUE(Enabled(addressbook::kBcStop));
     EXPECT_FALSE(Enabled(BarButtonOfThePage())) << "the button bar rests under a run";
 
     // The user deletes the first row while the worker is on it: the worker is told that row's id.
@@ -275,21 +275,21 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     ASSERT_EQ(Box().rows.Count(), 1);
     EXPECT_EQ(Box().rows.Cell(0, 0), "suzuki@example.jp");
 
-    Click(mainwnd::kBcStop);
+    Click(addressbook::kBcStop);
     EXPECT_EQ(sender->stops, 1);
     EXPECT_EQ(page->state(), addressbook::BroadcastRunState::StopRequested);
     emit sender->finished(true, false, {}, {});
     EXPECT_EQ(page->state(), addressbook::BroadcastRunState::Idle);
     EXPECT_EQ(main->run().flags.broadcastBusy.load(), 0);
     EXPECT_EQ(prompts.LastMessage(), "送信を途中キャンセルしました。");
-    EXPECT_TRUE(Enabled(mainwnd::kBcSendBox));
-    EXPECT_FALSE(Enabled(mainwnd::kBcStop));
+    EXPECT_TRUE(Enabled(addressbook::kBcSendBox));
+    EXPECT_FALSE(Enabled(addressbook::kBcStop));
     EXPECT_TRUE(Enabled(BarButtonOfThePage()));
 }
 
 TEST_F(BroadcastPageTest, ARunStillGoingIsStoppedAndWaitedForWhenTheWindowGoes) {
     FillBoxFromRoster();
-    Click(mainwnd::kBcSendBox);
+    Click(addressbook::kBcSendBox);
     ASSERT_EQ(sender->requests.size(), 1u);
     int waits = 0;
     sender->waitsOut = &waits;
@@ -319,7 +319,7 @@ TEST_F(BroadcastPageTest, ABoxLoadedAfterAnInterruptedRunLeavesOutWhatItMailed) 
 
 TEST_F(BroadcastPageTest, EmptyBoxAndSendTellTheUser) {
     // A mail-folder-less data folder: the combo holds the address list and the roster file.
-    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    auto* combo = Control<QComboBox>(addressbook::kBcRosterCombo);
     EXPECT_NE(combo->findText(QStringLiteral("会員.csv")), -1);
     PickRoster(QStringLiteral("宛先ﾘｽﾄ"));
     EXPECT_EQ(Roster().rows.Count(), 0);
@@ -403,12 +403,12 @@ TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFil
 }
 
 TEST_F(BroadcastPageTest, RosterFilesAreImportedWrittenOutOpenedAndRemoved) {
-    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    auto* combo = Control<QComboBox>(addressbook::kBcRosterCombo);
     const fs::path outside = m_dir.path() / "elsewhere/新会員.csv";
     const fs::path imported = data() / "Doho/新会員.csv";
     testsupport::WriteFile(outside, platform::Utf8ToCp932("新人,new@example.jp\r\n"));
     prompts.filesToOpen = {outside.string()};
-    Click(mainwnd::kBcBrowseRoster);
+    Click(addressbook::kBcBrowseRoster);
     EXPECT_EQ(prompts.LastMessage(), "同報メールフォルダにコピーしました");
     EXPECT_TRUE(fs::exists(imported));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("新会員.csv")) << "listed right after the address list";
@@ -420,11 +420,11 @@ TEST_F(BroadcastPageTest, RosterFilesAreImportedWrittenOutOpenedAndRemoved) {
     testsupport::WriteFile(outside, platform::Utf8ToCp932("別人,other@example.jp\r\n"));
     const int items = combo->count();
     prompts.answers = {false};
-    Click(mainwnd::kBcBrowseRoster);
+    Click(addressbook::kBcBrowseRoster);
     EXPECT_EQ(prompts.LastQuestion(), "このファイルは同報フォルダに既に存在します、上書きコピーしますか?");
     EXPECT_EQ(Roster().rows.Cell(0, 0), "new@example.jp");
     prompts.answers = {true};
-    Click(mainwnd::kBcBrowseRoster);
+    Click(addressbook::kBcBrowseRoster);
     EXPECT_EQ(combo->count(), items);
     EXPECT_EQ(Roster().rows.Cell(0, 0), "other@example.jp");
 
@@ -432,7 +432,7 @@ TEST_F(BroadcastPageTest, RosterFilesAreImportedWrittenOutOpenedAndRemoved) {
     PickRoster(QStringLiteral("宛先ﾘｽﾄ"));
     const size_t messages = prompts.messages.size();
     prompts.filesToOpen = {(data() / "Doho/会員.csv").string()};
-    Click(mainwnd::kBcBrowseRoster);
+    Click(addressbook::kBcBrowseRoster);
     EXPECT_EQ(combo->currentText(), QStringLiteral("会員.csv"));
     EXPECT_EQ(Roster().rows.Count(), 3);
     EXPECT_EQ(prompts.messages.size(), messages);
@@ -462,7 +462,7 @@ TEST_F(BroadcastPageTest, RosterFilesAreImportedWrittenOutOpenedAndRemoved) {
     EXPECT_EQ(desktopOpened, std::vector<fs::path>{imported});
 
     // Removed after asking: the file goes, its send box stays, the roster now at its place is chosen.
-    Click(mainwnd::kBcCopyRoster);
+    Click(addressbook::kBcCopyRoster);
     const fs::path box = data() / "Doho/新会員.sdh";
     ASSERT_TRUE(fs::exists(box));
     prompts.answers = {false};
@@ -481,7 +481,7 @@ TEST_F(BroadcastPageTest, RosterFilesAreImportedWrittenOutOpenedAndRemoved) {
 }
 
 TEST_F(BroadcastPageTest, AMailFolderLeavesTheRosterListWithItsMails) {
-    auto* combo = Control<QComboBox>(mainwnd::kBcRosterCombo);
+    auto* combo = Control<QComboBox>(addressbook::kBcRosterCombo);
     const int items = combo->count();
     PickRoster(QStringLiteral("宛先ﾘｽﾄ"));
     main->OnCommand(addressbook::kCmdRemoveRoster);
@@ -511,8 +511,8 @@ TEST_F(BroadcastPageTest, BodyFilesAreImportedComposedChangedAndDeleted) {
     testsupport::WriteFile(text / "b.txt", record("B", "home"));
     main->run().settings.lastBroadcastText = "b.txt";
     page->InitBroadcastPage();
-    auto* combo = Control<QComboBox>(mainwnd::kBcBodyCombo);
-    auto* subject = Control<QPlainTextEdit>(mainwnd::kBcSubject);
+    auto* combo = Control<QComboBox>(addressbook::kBcBodyCombo);
+    auto* subject = Control<QPlainTextEdit>(addressbook::kBcSubject);
     ASSERT_NE(subject, nullptr);
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(subject->toPlainText(), QStringLiteral("B"));
@@ -521,7 +521,7 @@ TEST_F(BroadcastPageTest, BodyFilesAreImportedComposedChangedAndDeleted) {
     const fs::path outside = m_dir.path() / "elsewhere/お知らせ.txt";
     testsupport::WriteFile(outside, record("お知らせ", "home"));
     prompts.filesToOpen = {outside.string()};
-    Click(mainwnd::kBcBrowseBody);
+    Click(addressbook::kBcBrowseBody);
     EXPECT_EQ(prompts.LastMessage(), "同報メールフォルダにコピーしました");
     EXPECT_EQ(combo->itemText(0), QStringLiteral("お知らせ.txt"));
     EXPECT_EQ(combo->currentIndex(), 0);
@@ -529,26 +529,26 @@ TEST_F(BroadcastPageTest, BodyFilesAreImportedComposedChangedAndDeleted) {
     EXPECT_EQ(main->run().settings.lastBroadcastText, "お知らせ.txt");
     testsupport::WriteFile(outside, record("訂正", "home"));
     prompts.answers = {false};
-    Click(mainwnd::kBcBrowseBody);
+    Click(addressbook::kBcBrowseBody);
     EXPECT_EQ(prompts.LastQuestion(), "このファイルは同報フォルダに既に存在します、上書きコピーしますか?");
     EXPECT_EQ(subject->toPlainText(), QStringLiteral("お知らせ"));
-    Click(mainwnd::kBcBrowseBody);
+    Click(addressbook::kBcBrowseBody);
     EXPECT_EQ(subject->toPlainText(), QStringLiteral("訂正"));
     EXPECT_EQ(combo->count(), 3);
 
     // Changed in the compose window, which saves back into the file; not while the user keeps
     // another mail open there.
-    Click(mainwnd::kBcChangeBody);
+    Click(addressbook::kBcChangeBody);
     ASSERT_EQ(reading.opened.size(), 1u);
     EXPECT_EQ(reading.opened[0].startFile, (text / "お知らせ.txt").string());
     EXPECT_EQ(reading.opened[0].replyKind, 8);
     EXPECT_EQ(reading.opened[0].caption, "同報メールの変更");
     EXPECT_EQ(reading.opened[0].subject, "訂正");
     reading.keepOpen = true;
-    Click(mainwnd::kBcChangeBody);
+    Click(addressbook::kBcChangeBody);
     EXPECT_EQ(reading.opened.size(), 1u);
     reading.keepOpen = false;
-    Click(mainwnd::kBcNewBody);
+    Click(addressbook::kBcNewBody);
     ASSERT_EQ(reading.opened.size(), 2u);
     EXPECT_EQ(reading.opened[1].replyKind, 8) << "a new body is composed in broadcast mode";
     EXPECT_TRUE(reading.opened[1].startFile.empty());
@@ -556,22 +556,22 @@ TEST_F(BroadcastPageTest, BodyFilesAreImportedComposedChangedAndDeleted) {
     // Deleted after asking; the body now at its place is shown; the last one leaves the fields
     // empty and nothing to change or delete.
     prompts.answers = {false};
-    Click(mainwnd::kBcDeleteBody);
+    Click(addressbook::kBcDeleteBody);
     EXPECT_EQ(prompts.LastQuestion(), (text / "お知らせ.txt").string() + " \nを削除しますか?");
     EXPECT_TRUE(fs::exists(text / "お知らせ.txt"));
-    Click(mainwnd::kBcDeleteBody);
+    Click(addressbook::kBcDeleteBody);
     EXPECT_FALSE(fs::exists(text / "お知らせ.txt"));
     EXPECT_EQ(combo->currentText(), QStringLiteral("a.txt"));
     EXPECT_EQ(subject->toPlainText(), QStringLiteral("A"));
     EXPECT_EQ(main->run().settings.lastBroadcastText, "a.txt");
-    Click(mainwnd::kBcDeleteBody);
+    Click(addressbook::kBcDeleteBody);
     EXPECT_EQ(combo->currentText(), QStringLiteral("b.txt"));
-    Click(mainwnd::kBcDeleteBody);
+    Click(addressbook::kBcDeleteBody);
     EXPECT_EQ(combo->count(), 0);
     EXPECT_TRUE(subject->toPlainText().isEmpty());
-    EXPECT_TRUE(Control<QPlainTextEdit>(mainwnd::kBcBody)->toPlainText().isEmpty());
-    EXPECT_FALSE(Enabled(mainwnd::kBcDeleteBody));
-    EXPECT_FALSE(Enabled(mainwnd::kBcChangeBody));
+    EXPECT_TRUE(Control<QPlainTextEdit>(addressbook::kBcBody)->toPlainText().isEmpty());
+    EXPECT_FALSE(Enabled(addressbook::kBcDeleteBody));
+    EXPECT_FALSE(Enabled(addressbook::kBcChangeBody));
 
     // A body the compose window saved is listed, chosen and shown.
     page->ShowBroadcastMail(text / "gone.txt");
@@ -580,15 +580,15 @@ TEST_F(BroadcastPageTest, BodyFilesAreImportedComposedChangedAndDeleted) {
     page->ShowBroadcastMail(text / "新規.txt");
     EXPECT_EQ(combo->currentText(), QStringLiteral("新規.txt"));
     EXPECT_EQ(subject->toPlainText(), QStringLiteral("新しい本文"));
-    EXPECT_TRUE(Enabled(mainwnd::kBcChangeBody));
+    EXPECT_TRUE(Enabled(addressbook::kBcChangeBody));
 }
 
 TEST_F(BroadcastPageTest, TheLogFolderOpensOnceARunMadeIt) {
-    Click(mainwnd::kBcLog);
+    Click(addressbook::kBcLog);
     EXPECT_EQ(prompts.LastMessage(), "同報メールログファイルがありません");
     EXPECT_TRUE(desktopOpened.empty());
     fs::create_directories(data() / "Doho/Log");
-    Click(mainwnd::kBcLog);
+    Click(addressbook::kBcLog);
     EXPECT_EQ(desktopOpened, std::vector<fs::path>{data() / "Doho/Log"});
 }
 
@@ -600,7 +600,7 @@ TEST_F(BroadcastPageTest, ABodysAttachmentOpensUnlessItsFileIsGone) {
                                                  "here.pdf|gone.doc\r\nText: \r\n本文\r\n"));
     main->run().settings.lastBroadcastText = "添付.txt";
     page->InitBroadcastPage();
-    auto* list = Control<QTreeWidget>(mainwnd::kBcAttachments);
+    auto* list = Control<QTreeWidget>(addressbook::kBcAttachments);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->topLevelItemCount(), 2);
     list->setCurrentItem(list->topLevelItem(0));

@@ -17,7 +17,6 @@
 #include "addressbook/widgets/AddressImportController.h"
 #include "addressbook/widgets/CInport.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"

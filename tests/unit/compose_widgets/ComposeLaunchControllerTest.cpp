@@ -8,14 +8,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/CToumeiMeibo.h"
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
+#include "compose/ComposeLaunchIds.h"
 #include "compose/widgets/ComposeLaunchController.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/CurrentFolder.h"
 #include "store/ListColumns.h"
@@ -29,7 +30,6 @@
 #include "support/RunStart.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -181,7 +181,7 @@ protected:
 TEST_F(ComposeLaunchControllerTest, ReplyToAReceivedMail) {
     auto main = start();
     showReceived(*main);
-    main->OnCommand(kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     ASSERT_EQ(m_services.opened.size(), 1u);
     const common::SendItemRecord& r = last();
     EXPECT_EQ(r.replyKind, 1);
@@ -199,7 +199,7 @@ TEST_F(ComposeLaunchControllerTest, ReplyToAReceivedMail) {
     EXPECT_FALSE(fs::exists(data() / "Temp/Tempr.txt")) << "the work file is removed";
 
     m_services.selection = "line 2";
-    main->OnCommand(kBtnReplyAll);
+    main->OnCommand(compose::kBtnReplyAll);
     EXPECT_EQ(last().quotedText, "> line 2") << "only the selection is quoted";
     EXPECT_EQ(last().to, "me@work.example, other@example.net") << "the sender is in Cc already";
     EXPECT_EQ(last().cc, "sender@example.net");
@@ -215,13 +215,13 @@ TEST_F(ComposeLaunchControllerTest, CommandsGiveTheirModeRecipientsAndSignature)
         const char* to;
         const char* signature;
     } rows[] = {
-        {kBtnForward, 3, "転送", "", "sig two\r\n"},
-        {kCmdNewMailToSender, 4, "新規作成", "Sender <sender@example.net>", "sig two\r\n"},
-        {kBtnNewMail, 4, "新規作成", "", "sig two\r\n"},
-        {kCmdNewMailSignature1, 4, "新規作成", "Sender <sender@example.net>", "sig one\r\n"},
-        {kCmdNewTemplateText, 6, "定型メール", "", "sig two\r\n"},
-        {kCmdNewTemplate, 6, "定型メール", "", "sig two\r\n"},
-        {kCmdNewDraft, 7, "下書きメール", "", "sig two\r\n"},
+        {compose::kBtnForward, 3, "転送", "", "sig two\r\n"},
+        {compose::kCmdNewMailToSender, 4, "新規作成", "Sender <sender@example.net>", "sig two\r\n"},
+        {compose::kBtnNewMail, 4, "新規作成", "", "sig two\r\n"},
+        {compose::kCmdNewMailSignature1, 4, "新規作成", "Sender <sender@example.net>", "sig one\r\n"},
+        {compose::kCmdNewTemplateText, 6, "定型メール", "", "sig two\r\n"},
+        {compose::kCmdNewTemplate, 6, "定型メール", "", "sig two\r\n"},
+        {compose::kCmdNewDraft, 7, "下書きメール", "", "sig two\r\n"},
     };
     for (const Row& row : rows) {
         const size_t before = m_services.opened.size();
@@ -235,10 +235,10 @@ TEST_F(ComposeLaunchControllerTest, CommandsGiveTheirModeRecipientsAndSignature)
     EXPECT_EQ(m_services.opened.front().subject, "Fwd: 会議Bcc: x@example.net");
 
     const size_t before = m_services.opened.size();
-    main->OnCommand(kCmdNewMailSignature3);
+    main->OnCommand(compose::kCmdNewMailSignature3);
     EXPECT_EQ(m_services.opened.size(), before) << "signature 3 has no body";
     m_services.keepOpen = true;
-    main->OnCommand(kBtnNewMail);
+    main->OnCommand(compose::kBtnNewMail);
     EXPECT_EQ(m_services.opened.size(), before) << "the user kept the open window";
 }
 
@@ -247,16 +247,16 @@ TEST_F(ComposeLaunchControllerTest, RepliesNeedRows) {
     auto main = start();
     store::SelectCurrentFolder(main->run().lists, main->run().view, folderId(*main, "work"));
     main->SwitchToList(store::kViewMailFolder, true, true);
-    main->OnCommand(kBtnReply);
-    main->OnCommand(kBtnForward);
-    main->OnCommand(kBtnRedirect);
+    main->OnCommand(compose::kBtnReply);
+    main->OnCommand(compose::kBtnForward);
+    main->OnCommand(compose::kBtnRedirect);
     EXPECT_TRUE(m_services.opened.empty());
 }
 
 TEST_F(ComposeLaunchControllerTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
     auto main = start();
     showStored(*main, store::kViewDrafts, store::kDraftsListId);
-    main->OnCommand(kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     ASSERT_EQ(m_services.opened.size(), 1u);
     EXPECT_EQ(last().subject, "Re: 下書き");
     EXPECT_EQ(last().to, "Home User <me@home.example>") << "the item's From";
@@ -266,7 +266,7 @@ TEST_F(ComposeLaunchControllerTest, DraftsAndSentItemsAreQuotedWithAPrefix) {
     EXPECT_EQ(last().accountIndex, 0) << "the item's account";
 
     showStored(*main, store::kViewSent, store::kSentListId);
-    main->OnCommand(kBtnForward);
+    main->OnCommand(compose::kBtnForward);
     EXPECT_EQ(last().subject, "Fwd: 送信済み");
     EXPECT_EQ(last().to, "friend@example.org") << "the item's To stays";
     EXPECT_TRUE(last().startFile.empty());
@@ -297,16 +297,16 @@ TEST_F(ComposeLaunchControllerTest, NewMailToTheAddressListSelection) {
     m_launcher->NoteMousePress(main->ListControl(store::kAddressListId));
     ASSERT_TRUE(m_launcher->lastClickInAddressList());
 
-    main->OnCommand(kCmdNewMailToSender);
+    main->OnCommand(compose::kCmdNewMailToSender);
     ASSERT_EQ(m_services.opened.size(), 1u);
     EXPECT_EQ(last().to, expected) << "the rows' recipients in row order";
     EXPECT_EQ(last().groupList, lastFile);
-    main->OnCommand(kBtnReply);
+    main->OnCommand(compose::kBtnReply);
     EXPECT_EQ(last().to, "") << "a reply after a click in the address list answers no mail";
 
     m_launcher->NoteMousePress(main->ListControl(folderId(*main, "work")));
     EXPECT_FALSE(m_launcher->lastClickInAddressList());
-    main->OnCommand(kCmdNewMailToSender);
+    main->OnCommand(compose::kCmdNewMailToSender);
     EXPECT_EQ(last().to, "Sender <sender@example.net>");
 }
 
@@ -315,7 +315,7 @@ TEST_F(ComposeLaunchControllerTest, RedirectCopiesIntoThePendingFolderWithoutOve
     showReceived(*main);
     const std::string title = fs::path(receivedFile(*main)).stem();
     WriteFile(mail() / "Resv" / (title + ".eml"), "an earlier copy");
-    main->OnCommand(kBtnRedirect);
+    main->OnCommand(compose::kBtnRedirect);
     ASSERT_EQ(m_services.opened.size(), 1u);
     const common::SendItemRecord& r = last();
     EXPECT_EQ(r.replyKind, 9);
@@ -343,7 +343,7 @@ TEST_F(ComposeLaunchControllerTest, RedirectCopiesIntoThePendingFolderWithoutOve
         QTest::mouseClick(window.button(addressbook::CToumeiMeibo::kCmdRedirect), Qt::LeftButton);
         return window.result();
     };
-    main->OnCommand(kCmdShowAddressList);
+    main->OnCommand(addressbook::kCmdShowAddressList);
     ASSERT_EQ(m_services.opened.size(), 2u);
     EXPECT_EQ(last().replyKind, 9);
     EXPECT_EQ(last().to, "Ben <ben@example.jp>");

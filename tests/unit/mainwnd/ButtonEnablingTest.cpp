@@ -4,9 +4,15 @@
 
 #include <set>
 
+#include "addressbook/AddressCommandIds.h"
 #include "common/MailRecords.h"
+#include "compose/ComposeLaunchIds.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "reading/ReadingIds.h"
+#include "settings/SettingsCommandIds.h"
+#include "store/StoreCommandIds.h"
+#include "transport/TransportCommandIds.h"
 
 using namespace mainwnd;
 
@@ -89,35 +95,39 @@ TEST(ButtonEnabling, ViewKindRowsAndSelection) {
         {"folder, all conditions met", Ready(0), kAllButtons},
         {"folder, empty list",
          empty,
-         {kBtnReceive, kBtnHistoryBack, kBtnHistoryForward, kBtnNewMail, kBtnAddressBook, kBtnServer,
-          kBtnSearch, kBtnHelp, kBtnSettings}},
-        {"two plain mails: buttons ignore the single rule, HTML needs the bit", twoPlain, AllBut({kBtnHtml})},
+         {kBtnReceive, kBtnHistoryBack, kBtnHistoryForward, compose::kBtnNewMail,
+          addressbook::kBtnAddressBook, transport::kBtnServer, store::kBtnSearch, kBtnHelp,
+          settings::kBtnSettings}},
+        {"two plain mails: buttons ignore the single rule, HTML needs the bit", twoPlain,
+         AllBut({reading::kBtnHtml})},
         {"web mail",
          Ready(9),
-         {kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnNewMail, kBtnSend, kBtnServer, kBtnSearch,
-          kBtnHelp, kBtnSettings}},
+         {kBtnReceive, kBtnNextUnread, kBtnFolderBack, compose::kBtnNewMail, transport::kBtnSend,
+          transport::kBtnServer, store::kBtnSearch, kBtnHelp, settings::kBtnSettings}},
         {"broadcast",
          Ready(8),
-         {kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward, kBtnServer,
-          kBtnHelp, kBtnSettings}},
+         {kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward,
+          transport::kBtnServer, kBtnHelp, settings::kBtnSettings}},
         {"sent items: no HTML switch, no backup of send items", sent,
-         AllBut({kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnHtml, kBtnRead, kBtnUnread,
-                 kBtnBackupList})},
+         AllBut({compose::kBtnReply, compose::kBtnReplyAll, compose::kBtnForward, compose::kBtnRedirect,
+                 reading::kBtnHtml, store::kBtnRead, store::kBtnUnread, settings::kBtnBackupList})},
         {"address list",
          Ready(5),
          {kBtnReceive, kBtnNextUnread, kBtnFolderBack, kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem,
-          kBtnPrevItem, kBtnNewMail, kBtnSend, kBtnAddressBook, kBtnServer, kBtnHtml, kBtnDelete, kBtnMark,
-          kBtnSearch, kBtnHelp, kBtnSettings}},
-        {"folders without a mark column", noMarkColumn, AllBut({kBtnMark})},
+          kBtnPrevItem, compose::kBtnNewMail, transport::kBtnSend, addressbook::kBtnAddressBook,
+          transport::kBtnServer, reading::kBtnHtml, store::kBtnDelete, store::kBtnMark, store::kBtnSearch,
+          kBtnHelp, settings::kBtnSettings}},
+        {"folders without a mark column", noMarkColumn, AllBut({store::kBtnMark})},
         {"the trash keeps its marks", trashNoMarkColumn, AllBut({})},
-        {"nothing pending", nothingPending, AllBut({kBtnSend})},
+        {"nothing pending", nothingPending, AllBut({transport::kBtnSend})},
     };
     for (const EnableCase& c : cases)
         EXPECT_EQ(EnabledButtons(c.state), c.enabled) << c.name;
 }
 
 TEST(ButtonEnabling, WebMailDisablesRowAndHistoryButtons) {
-    for (int command : {kBtnNextItem, kBtnPrevItem, kBtnHistoryBack, kBtnHistoryForward, kBtnAddressBook})
+    for (int command :
+         {kBtnNextItem, kBtnPrevItem, kBtnHistoryBack, kBtnHistoryForward, addressbook::kBtnAddressBook})
         EXPECT_FALSE(ButtonEnabled(command, Ready(9))) << command;
 }
 
@@ -142,14 +152,14 @@ TEST(ButtonEnabling, StateCheck) {
     ButtonState pendingHidden = Ready(0);
     pendingHidden.pendingTreeItemShown = false;
     const StateCheckCase cases[] = {
-        {"html mail", kBtnHtml, Ready(0), true},
-        {"html without selection", kBtnHtml, noSelection, false},
-        {"plain mail", kBtnHtml, plain, false},
-        {"html in sent items", kBtnHtml, sent, false},
+        {"html mail", reading::kBtnHtml, Ready(0), true},
+        {"html without selection", reading::kBtnHtml, noSelection, false},
+        {"plain mail", reading::kBtnHtml, plain, false},
+        {"html in sent items", reading::kBtnHtml, sent, false},
         {"next unread", kBtnNextUnread, noUnread, false},
         {"folder back", kBtnFolderBack, noBack, false},
-        {"send with the pending item switched off", kBtnSend, pendingHidden, false},
-        {"other commands", kBtnDelete, ButtonState{}, true},
+        {"send with the pending item switched off", transport::kBtnSend, pendingHidden, false},
+        {"other commands", store::kBtnDelete, ButtonState{}, true},
         {"not a button", 4242, ButtonState{}, true},
     };
     for (const StateCheckCase& c : cases)
@@ -167,19 +177,23 @@ TEST(ButtonEnabling, MenuItemsGreyed) {
     nothingMet.listHasRows = true;
     nothingMet.selectedCount = 1;
 
-    EXPECT_EQ(GreyedMenuCommands(two), (std::set<int>{kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect,
-                                                      kBtnFullScreen, kBtnHtml, kBtnPrint}));
+    EXPECT_EQ(
+        GreyedMenuCommands(two),
+        (std::set<int>{compose::kBtnReply, compose::kBtnReplyAll, compose::kBtnForward, compose::kBtnRedirect,
+                       reading::kBtnFullScreen, reading::kBtnHtml, reading::kBtnPrint}));
     EXPECT_EQ(EnabledButtons(two), AllBut({}));
     EXPECT_EQ(GreyedMenuCommands(empty),
-              (std::set<int>{kBtnNextItem, kBtnPrevItem, kBtnReply, kBtnReplyAll, kBtnForward, kBtnRedirect,
-                             kBtnFullScreen, kBtnHtml, kBtnDelete, kBtnMark, kBtnRead, kBtnUnread, kBtnPrint,
-                             kBtnBackupList}));
+              (std::set<int>{kBtnNextItem, kBtnPrevItem, compose::kBtnReply, compose::kBtnReplyAll,
+                             compose::kBtnForward, compose::kBtnRedirect, reading::kBtnFullScreen,
+                             reading::kBtnHtml, store::kBtnDelete, store::kBtnMark, store::kBtnRead,
+                             store::kBtnUnread, reading::kBtnPrint, settings::kBtnBackupList}));
     EXPECT_EQ(GreyedMenuCommands(nothingMet), std::set<int>{});
-    EXPECT_EQ(
-        GreyedMenuCommands(Ready(9)),
-        (std::set<int>{kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem, kBtnPrevItem, kBtnReply,
-                       kBtnReplyAll, kBtnForward, kBtnRedirect, kBtnAddressBook, kBtnFullScreen, kBtnHtml,
-                       kBtnDelete, kBtnMark, kBtnRead, kBtnUnread, kBtnPrint, kBtnBackupList}));
+    EXPECT_EQ(GreyedMenuCommands(Ready(9)),
+              (std::set<int>{kBtnHistoryBack, kBtnHistoryForward, kBtnNextItem, kBtnPrevItem,
+                             compose::kBtnReply, compose::kBtnReplyAll, compose::kBtnForward,
+                             compose::kBtnRedirect, addressbook::kBtnAddressBook, reading::kBtnFullScreen,
+                             reading::kBtnHtml, store::kBtnDelete, store::kBtnMark, store::kBtnRead,
+                             store::kBtnUnread, reading::kBtnPrint, settings::kBtnBackupList}));
     EXPECT_FALSE(IsButtonCommandDisabled(4242, two));
 }
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "compose/ComposeLaunchIds.h"
 #include "frame/CommandTable.h"
 #include "mainwnd/ButtonEnabling.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 
 namespace mainwnd {
@@ -49,7 +49,7 @@ frame::CommandTable OneRowRuleAndReply() {
     row.handler = [](int) {};
     row.enabled = [](const ButtonState& state) { return state.selectedCount == 1; };
     table.Add(row);
-    table.Add(kBtnReply, "compose", [] {});
+    table.Add(compose::kBtnReply, "compose", [] {});
     return table;
 }
 
@@ -61,12 +61,12 @@ TEST(CommandTableTest, ARowsOwnRuleGreysItElseTheButtonBarsRuleDoes) {
     state.listHasRows = true;
     state.selectedCount = 2;
     EXPECT_TRUE(table.IsDisabled(500, state));
-    EXPECT_TRUE(table.IsDisabled(kBtnReply, state)) << "reply acts on one row";
+    EXPECT_TRUE(table.IsDisabled(compose::kBtnReply, state)) << "reply acts on one row";
     state.selectedCount = 1;
     EXPECT_FALSE(table.IsDisabled(500, state));
-    EXPECT_FALSE(table.IsDisabled(kBtnReply, state));
+    EXPECT_FALSE(table.IsDisabled(compose::kBtnReply, state));
     state.listHasRows = false;
-    EXPECT_TRUE(table.IsDisabled(kBtnReply, state)) << "reply needs rows";
+    EXPECT_TRUE(table.IsDisabled(compose::kBtnReply, state)) << "reply needs rows";
     EXPECT_FALSE(table.IsDisabled(12345, state)) << "a command without a rule is never greyed";
 }
 
@@ -79,7 +79,7 @@ TEST(CommandTableTest, AnAddedRuleNarrowsTheRowsOrTheButtonBarsRule) {
     table.Add(range);
     auto drafts = [](const ButtonState& state) { return state.currentListId == store::kDraftsListId; };
     EXPECT_TRUE(table.AddEnableRule(500, drafts));
-    EXPECT_TRUE(table.AddEnableRule(kBtnReply, drafts));
+    EXPECT_TRUE(table.AddEnableRule(compose::kBtnReply, drafts));
     EXPECT_FALSE(table.AddEnableRule(603, drafts)) << "a range's rows share one rule";
     EXPECT_FALSE(table.AddEnableRule(700, drafts));
 
@@ -88,13 +88,13 @@ TEST(CommandTableTest, AnAddedRuleNarrowsTheRowsOrTheButtonBarsRule) {
     state.listHasRows = true;
     state.selectedCount = 1;
     EXPECT_TRUE(table.IsDisabled(500, state));
-    EXPECT_TRUE(table.IsDisabled(kBtnReply, state));
+    EXPECT_TRUE(table.IsDisabled(compose::kBtnReply, state));
     state.currentListId = store::kDraftsListId;
     EXPECT_FALSE(table.IsDisabled(500, state));
-    EXPECT_FALSE(table.IsDisabled(kBtnReply, state));
+    EXPECT_FALSE(table.IsDisabled(compose::kBtnReply, state));
     state.selectedCount = 2;
     EXPECT_TRUE(table.IsDisabled(500, state)) << "the row's own rule still holds";
-    EXPECT_TRUE(table.IsDisabled(kBtnReply, state)) << "so does the button bar's";
+    EXPECT_TRUE(table.IsDisabled(compose::kBtnReply, state)) << "so does the button bar's";
 }
 
 TEST(CommandTableTest, DescribingNamesACommandWithoutOverwritingItsOwner) {

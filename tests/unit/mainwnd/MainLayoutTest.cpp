@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwnd/ControlIds.h"
+#include "addressbook/AddressCommandIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
+#include "settings/SettingsCommandIds.h"
 #include "store/ListIds.h"
 
 using namespace mainwnd;
@@ -37,36 +42,36 @@ TEST(MainLayout, EverythingShown) {
                     {kHideToolViewButton, {270, 350, 18, 18}},
                     {kPlainSideTabs, {3, 370, 285, 410}},
                     {kNoGroupNote, {6, 374, 278, 381}},
-                    {kGroupList, {6, 374, 276, 379}},
-                    {kAddressList, {6, 374, 276, 379}},
+                    {addressbook::kGroupList, {6, 374, 276, 379}},
+                    {addressbook::kAddressList, {6, 374, 276, 379}},
                     {kCalendar, {6, 374, 276, 379}},
                     {kHolidayLink, {6, 377, 272, 20}},
                     {store::kTrashListId, {300, 55, 767, 305}},
                     {kAreaFolderPanes, {300, 55, 767, 305}},
                     {store::kDraftsListId, {300, 55, 767, 305}},
                     {kContentSplitBar, {310, 360, 752, 20}},
-                    {kContentBrowser, {300, 380, 767, 400}},
-                    {kTextView, {300, 380, 767, 400}},
-                    {kWebFavorites, {300, 55, 32, 23}},
-                    {kWebId, {497, 55, 32, 23}},
-                    {kWebTabKey, {689, 55, 32, 23}},
-                    {kWebAddressCombo, {726, 55, 304, 20}},
-                    {kWebHistory, {1032, 55, 32, 23}},
-                    {kWebLoading, {1010, 786, 35, 20}},
-                    {kWebTabs, {300, 83, 767, 697}},
+                    {reading::kContentBrowser, {300, 380, 767, 400}},
+                    {reading::kTextView, {300, 380, 767, 400}},
+                    {reading::kWebFavorites, {300, 55, 32, 23}},
+                    {reading::kWebId, {497, 55, 32, 23}},
+                    {reading::kWebTabKey, {689, 55, 32, 23}},
+                    {reading::kWebAddressCombo, {726, 55, 304, 20}},
+                    {reading::kWebHistory, {1032, 55, 32, 23}},
+                    {reading::kWebLoading, {1010, 786, 35, 20}},
+                    {reading::kWebTabs, {300, 83, 767, 697}},
                     {kAreaWebPages, {305, 108, 758, 668}},
                     {kVerticalSplitBar, {290, 55, 10, 725}},
                     {kStatusLeft, {10, 786, 280, 20}},
                     {kStatusMiddle, {300, 786, 345, 20}},
                     {kStatusRight, {645, 786, 325, 20}},
                     {kProgressBar, {830, 788, 130, 15}},
-                    {kSaveAttachments, {970, 786, 18, 20}},
-                    {kMailFontLarger, {990, 786, 18, 10}},
-                    {kMailFontSmaller, {990, 796, 18, 10}},
-                    {kShowItemAgain, {1010, 786, 18, 20}},
-                    {kToggleContentView, {1030, 786, 18, 20}},
+                    {reading::kSaveAttachments, {970, 786, 18, 20}},
+                    {reading::kMailFontLarger, {990, 786, 18, 10}},
+                    {reading::kMailFontSmaller, {990, 796, 18, 10}},
+                    {reading::kShowItemAgain, {1010, 786, 18, 20}},
+                    {reading::kToggleContentView, {1030, 786, 18, 20}},
                     {kStatusIcon, {1050, 786, 32, 32}},
-                    {kBtnSettings, {1020, 3, 45, 47}},
+                    {settings::kBtnSettings, {1020, 3, 45, 47}},
                 },
                 "shown");
 }
@@ -91,16 +96,16 @@ TEST(MainLayout, EverythingHiddenOnTheAddressList) {
                     {store::kTrashListId, {200, 5, 597, 573}},
                     {kAreaFolderPanes, {200, 5, 597, 573}},
                     {store::kSentListId, {200, 5, 597, 255}},
-                    {kAddressList, {200, 5, 597, 573}},
-                    {kGroupList, {6, 324, 176, 227}},
-                    {kContentBrowser, {}},
-                    {kTextView, {200, 280, 597, 298}},
+                    {addressbook::kAddressList, {200, 5, 597, 573}},
+                    {addressbook::kGroupList, {6, 324, 176, 227}},
+                    {reading::kContentBrowser, {}},
+                    {reading::kTextView, {200, 280, 597, 298}},
                     {kVerticalSplitBar, {190, 5, 10, 573}},
                     {kStatusLeft, {10, 580, 180, 20}},
                     {kStatusIcon, {780, 580, 32, 32}},
                 },
                 "hidden");
-    EXPECT_FALSE(layout.count(kWebId)) << "no web-mail row without its buttons";
+    EXPECT_FALSE(layout.count(reading::kWebId)) << "no web-mail row without its buttons";
 }
 
 TEST(MainLayout, NarrowWindowGivesNoNegativeSizes) {
@@ -112,7 +117,7 @@ TEST(MainLayout, NarrowWindowGivesNoNegativeSizes) {
     in.listBottom = 250;
     in.webMailButtons = true;
     const auto layout = LayoutMainWindow(in);
-    EXPECT_EQ(layout.at(kWebAddressCombo), (LayoutRect{446, 55, 114, 20}));
+    EXPECT_EQ(layout.at(reading::kWebAddressCombo), (LayoutRect{446, 55, 114, 20}));
     EXPECT_EQ(layout.at(kQuickSearchEdit), (LayoutRect{25, 55, 0, 22}));
     EXPECT_EQ(layout.at(kHolidayLink), (LayoutRect{6, 327, 0, 20}));
     for (const auto& [id, rect] : layout) {

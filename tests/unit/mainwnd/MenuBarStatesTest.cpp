@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/AddressCommandIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "frame/CommandTable.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/EditCommands.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/MenuBarTable.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/ListPane.h"
+#include "store/StoreCommandIds.h"
+#include "transport/TransportCommandIds.h"
 
 using namespace mainwnd;
 
@@ -164,12 +169,20 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
         return context;
     };
     const std::set<int> saving = {32923, 32788, kCmdSaveAttachmentsOfRow, 32892};
-    const std::set<int> editing = {kCmdEditUndo,  kCmdEditCut,       kCmdEditCopy,       kCmdEditPaste,
-                                   kCmdEditClear, kCmdEditSelectAll, kCmdFindInShownPage};
+    const std::set<int> editing = {kCmdEditUndo,
+                                   kCmdEditCut,
+                                   kCmdEditCopy,
+                                   kCmdEditPaste,
+                                   kCmdEditClear,
+                                   kCmdEditSelectAll,
+                                   reading::kCmdFindInShownPage};
     const std::set<int> textEditing = {kCmdEditUndo, kCmdEditCut, kCmdEditPaste, kCmdEditClear};
-    const std::set<int> emptied = {kCmdSelectAll, kCmdDeleteAllToTrash, kCmdPurgeAllItems, kCmdMarkAllRead};
-    const std::set<int> viewing = {kCmdOpenItemInViewer, kSmimeCertificate, kToggleContentView};
-    const std::set<int> tools = {kCmdFolderSortingRules, kCmdEditForwardSettings, kCmdCreateMailFolder};
+    const std::set<int> emptied = {kCmdSelectAll, store::kCmdDeleteAllToTrash, store::kCmdPurgeAllItems,
+                                   store::kCmdMarkAllRead};
+    const std::set<int> viewing = {kCmdOpenItemInViewer, reading::kSmimeCertificate,
+                                   reading::kToggleContentView};
+    const std::set<int> tools = {transport::kCmdFolderSortingRules, transport::kCmdEditForwardSettings,
+                                 kCmdCreateMailFolder};
     auto hasAttachment = [](MenuBarContext& c) { c.state.firstSelectedFlags = 0x10; };
     const Case cases[] = {
         {"a mail with an attachment", kMenuFile, with(Context(0, 21000), hasAttachment), {}, saving},
@@ -195,18 +208,18 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
          kMenuEdit,
          with(Context(store::kViewDrafts, store::kDraftsListId),
               [](MenuBarContext& c) { c.state.draftTextEditable = true; }),
-         {kCmdFindInShownPage},
+         {reading::kCmdFindInShownPage},
          editing},
         {"a draft only shown: copy and select all",
          kMenuEdit,
          Context(store::kViewDrafts, store::kDraftsListId),
-         {kCmdEditUndo, kCmdEditCut, kCmdEditPaste, kCmdEditClear, kCmdFindInShownPage},
+         {kCmdEditUndo, kCmdEditCut, kCmdEditPaste, kCmdEditClear, reading::kCmdFindInShownPage},
          editing},
         {"a mail: copy, select all and find", kMenuEdit, Context(0, 21000), textEditing, editing},
         {"a mail with the content view hidden",
          kMenuEdit,
          with(Context(0, 21000), [](MenuBarContext& c) { c.state.contentViewHidden = true; }),
-         {kCmdEditUndo, kCmdEditCut, kCmdEditPaste, kCmdEditClear, kCmdFindInShownPage},
+         {kCmdEditUndo, kCmdEditCut, kCmdEditPaste, kCmdEditClear, reading::kCmdFindInShownPage},
          editing},
         {"a signed mail",
          kMenuView,
@@ -216,12 +229,12 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
         {"a sent item",
          kMenuView,
          Context(store::kViewSent, store::kSentListId),
-         {kCmdOpenItemInViewer, kSmimeCertificate, kToggleContentView},
+         {kCmdOpenItemInViewer, reading::kSmimeCertificate, reading::kToggleContentView},
          viewing},
         {"content view hidden: open in a viewer",
          kMenuView,
          with(Context(0, 21000), [](MenuBarContext& c) { c.state.contentViewHidden = true; }),
-         {kSmimeCertificate},
+         {reading::kSmimeCertificate},
          viewing},
         {"an empty list", kMenuMailOperations,
          with(Context(0, 21000, 0), [](MenuBarContext& c) { c.state.listHasRows = false; }), emptied,
@@ -229,29 +242,29 @@ TEST(MenuBarStates, EachPopupGreysWhatTheShownListCannotDo) {
         {"sent items",
          kMenuMailOperations,
          Context(store::kViewSent, store::kSentListId),
-         {kCmdDeleteAllToTrash, kCmdMarkAllRead},
+         {store::kCmdDeleteAllToTrash, store::kCmdMarkAllRead},
          emptied},
-        {"a folder", kMenuMailOperations, Context(0, 21004), {kCmdPurgeAllItems}, emptied},
+        {"a folder", kMenuMailOperations, Context(0, 21004), {store::kCmdPurgeAllItems}, emptied},
         {"the trash",
          kMenuMailOperations,
          Context(store::kViewTrash, store::kTrashListId),
-         {kCmdDeleteAllToTrash},
+         {store::kCmdDeleteAllToTrash},
          emptied},
         {"an account's receive folder has no sorting rules",
          kMenuTools,
          Context(0, 21000),
-         {kCmdFolderSortingRules},
+         {transport::kCmdFolderSortingRules},
          tools},
         {"a nested folder has", kMenuTools, Context(0, 21001), {}, tools},
         {"a folder whose directory is gone",
          kMenuTools,
          Context(0, 21005),
-         {kCmdFolderSortingRules, kCmdEditForwardSettings},
+         {transport::kCmdFolderSortingRules, transport::kCmdEditForwardSettings},
          tools},
         {"a list that is no folder",
          kMenuTools,
          Context(store::kViewSent, store::kSentListId),
-         {kCmdFolderSortingRules, kCmdEditForwardSettings},
+         {transport::kCmdFolderSortingRules, transport::kCmdEditForwardSettings},
          tools},
         {"fifty folders",
          kMenuTools,
@@ -279,10 +292,11 @@ TEST(MenuBarStates, TheReceiveItemLeadsAndSaysWhatItDoes) {
     const MenuBarPopupState state = BuildMenuBarPopup(kMenuSendReceive, context);
     EXPECT_EQ(state.items.front().id, kBtnReceive);
     EXPECT_EQ(state.items.front().caption, "受信中止(&R)\tAlt+R");
-    EXPECT_FALSE(Find(state.items, kBtnReply)->enabled);
-    EXPECT_FALSE(Find(state.items, kCmdShowAddressList)->enabled) << "it follows the address-book button";
-    EXPECT_FALSE(Find(state.items, kBtnSend)->enabled) << "no unsent list in the tree";
-    EXPECT_TRUE(Find(state.items, kBtnNewMail)->enabled);
+    EXPECT_FALSE(Find(state.items, compose::kBtnReply)->enabled);
+    EXPECT_FALSE(Find(state.items, addressbook::kCmdShowAddressList)->enabled)
+        << "it follows the address-book button";
+    EXPECT_FALSE(Find(state.items, transport::kBtnSend)->enabled) << "no unsent list in the tree";
+    EXPECT_TRUE(Find(state.items, compose::kBtnNewMail)->enabled);
 }
 
 TEST(MenuBarStates, ToolsActOnTheShownFolderAndLoseWhatTheTreeHides) {

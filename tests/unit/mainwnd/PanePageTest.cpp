@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/PageTable.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 
 using namespace mainwnd;
 
@@ -64,20 +66,22 @@ TEST(PanePage, Decisions) {
 
 TEST(PanePage, PageControlsAndSearchRow) {
     const PanePagePlan drafts = PlanPanePage(Page(3));
-    EXPECT_EQ(drafts.shownControls, (std::vector<int>{1033, kTextView, kDraftEdit, kDraftSave, kDraftCancel,
-                                                      kDraftKeepOnSend, kDraftPrint, kDraftInsertMode}));
+    EXPECT_EQ(
+        drafts.shownControls,
+        (std::vector<int>{1033, reading::kTextView, store::kDraftEdit, store::kDraftSave, store::kDraftCancel,
+                          store::kDraftKeepOnSend, reading::kDraftPrint, store::kDraftInsertMode}));
     const auto hidden = [&drafts](int id) {
         return std::find(drafts.hiddenControls.begin(), drafts.hiddenControls.end(), id) !=
                drafts.hiddenControls.end();
     };
     EXPECT_TRUE(hidden(store::kTrashListId));
-    EXPECT_TRUE(hidden(kWebTabs));
-    EXPECT_FALSE(hidden(kTextView));
+    EXPECT_TRUE(hidden(reading::kWebTabs));
+    EXPECT_FALSE(hidden(reading::kTextView));
     EXPECT_TRUE(drafts.quickSearchShown);
 
     EXPECT_TRUE(PlanPanePage(Page(0)).shownControls.empty());
     EXPECT_TRUE(PlanPanePage(Page(5)).shownControls.empty());
-    EXPECT_EQ(PageControls(9).front(), kWebTabs);
+    EXPECT_EQ(PageControls(9).front(), reading::kWebTabs);
 
     PanePageInput noSearch = Page(1);
     noSearch.searchHidden = true;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "addressbook/AddressCommandIds.h"
+#include "compose/ComposeLaunchIds.h"
 #include "frame/CommandTable.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/KeyCommandIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/MainKeys.h"
 #include "mainwnd/MenuBarTable.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 
 using namespace mainwnd;
 
@@ -103,12 +109,12 @@ TEST(ShortcutDispatch, AltKeys) {
         {"Alt+Ctrl+F2", Key(kKeyF1 + 1, kAlt | kCtrl), kNo},
         {"Alt+Enter", Key(kKeyEnter, kAlt), Post(kCmdItemProperties)},
         {"Alt+Enter in the web view", Web(Key(kKeyEnter, kAlt)), Post(kCmdItemProperties)},
-        {"Alt+Home in the web view", Web(Key(kKeyHome, kAlt)), Post(kWebHome)},
+        {"Alt+Home in the web view", Web(Key(kKeyHome, kAlt)), Post(reading::kWebHome)},
         {"Alt+Home elsewhere", Key(kKeyHome, kAlt), kNo},
         {"Alt+Home, home button disabled", Blocked(Web(Key(kKeyHome, kAlt))), kNo},
-        {"Alt+Left in the web view", Web(Key(kKeyLeft, kAlt)), Post(kWebBack)},
+        {"Alt+Left in the web view", Web(Key(kKeyLeft, kAlt)), Post(reading::kWebBack)},
         {"Alt+Left elsewhere", Key(kKeyLeft, kAlt), kNo},
-        {"Alt+Right in the web view", Web(Key(kKeyRight, kAlt)), Post(kWebForward)},
+        {"Alt+Right in the web view", Web(Key(kKeyRight, kAlt)), Post(reading::kWebForward)},
         {"Alt+Right elsewhere", Key(kKeyRight, kAlt), kNo},
         {"Alt+F1", Key(kKeyF1, kAlt), Post(9002)},
         {"Alt+F2", Key(kKeyF1 + 1, kAlt), Post(9005)},
@@ -132,30 +138,30 @@ TEST(ShortcutDispatch, CtrlShiftKeys) {
     Check({
         {"Ctrl+Shift+Tab in the web view", Web(Key(kKeyTab, kCtrl | kShift)), Now(kKeyPrevWebTab)},
         {"Ctrl+Shift+Tab elsewhere", Key(kKeyTab, kCtrl | kShift), kNo},
-        {"Ctrl+Shift+Up", Key(kKeyUp, kCtrl | kShift), Post(kMailFontLarger)},
-        {"Ctrl+Shift+Down", Key(kKeyDown, kCtrl | kShift), Post(kMailFontSmaller)},
+        {"Ctrl+Shift+Up", Key(kKeyUp, kCtrl | kShift), Post(reading::kMailFontLarger)},
+        {"Ctrl+Shift+Down", Key(kKeyDown, kCtrl | kShift), Post(reading::kMailFontSmaller)},
         {"Ctrl+Shift+Up, button hidden", Blocked(Key(kKeyUp, kCtrl | kShift)), kNo},
-        {"Ctrl+Shift+A", Key('A', kCtrl | kShift), Post(kCmdMarkAllRead)},
-        {"Ctrl+Shift+B", Key('B', kCtrl | kShift), Post(kBtnAddressBook)},
-        {"Ctrl+Shift+C", Key('C', kCtrl | kShift), Post(kCmdNewAddressEntry)},
+        {"Ctrl+Shift+A", Key('A', kCtrl | kShift), Post(store::kCmdMarkAllRead)},
+        {"Ctrl+Shift+B", Key('B', kCtrl | kShift), Post(addressbook::kBtnAddressBook)},
+        {"Ctrl+Shift+C", Key('C', kCtrl | kShift), Post(addressbook::kCmdNewAddressEntry)},
         {"Ctrl+Shift+E, user folders shown", newFolder, Post(1617)},
         {"Ctrl+Shift+E, user folders not shown", Key('E', kCtrl | kShift), kNo},
-        {"Ctrl+Shift+F", Key('F', kCtrl | kShift), Post(kBtnSearch)},
-        {"Ctrl+Shift+G", Key('G', kCtrl | kShift), Post(kBtnMark)},
+        {"Ctrl+Shift+F", Key('F', kCtrl | kShift), Post(store::kBtnSearch)},
+        {"Ctrl+Shift+G", Key('G', kCtrl | kShift), Post(store::kBtnMark)},
         {"Ctrl+Shift+G, mark disabled", Blocked(Key('G', kCtrl | kShift)), kNo},
         {"Ctrl+Shift+I", Key('I', kCtrl | kShift), Now(kKeyShowFirstFolder)},
         {"Ctrl+Shift+O", Key('O', kCtrl | kShift), Now(kKeyShowPending)},
-        {"Ctrl+Shift+R", Key('R', kCtrl | kShift), Post(kBtnReplyAll)},
-        {"Ctrl+Shift+R, button hidden", Blocked(Key('R', kCtrl | kShift)), Post(kBtnReplyAll)},
-        {"Ctrl+Shift+S", Blocked(Key('S', kCtrl | kShift)), Post(kCmdNewGroupList)},
-        {"Ctrl+Shift+T in the web view", Web(Key('T', kCtrl | kShift)), Post(kWebAddTab)},
+        {"Ctrl+Shift+R", Key('R', kCtrl | kShift), Post(compose::kBtnReplyAll)},
+        {"Ctrl+Shift+R, button hidden", Blocked(Key('R', kCtrl | kShift)), Post(compose::kBtnReplyAll)},
+        {"Ctrl+Shift+S", Blocked(Key('S', kCtrl | kShift)), Post(addressbook::kCmdNewGroupList)},
+        {"Ctrl+Shift+T in the web view", Web(Key('T', kCtrl | kShift)), Post(reading::kWebAddTab)},
         {"Ctrl+Shift+T elsewhere", Key('T', kCtrl | kShift), kNo},
         {"Ctrl+Shift+V", Key('V', kCtrl | kShift), Post(kCmdToggleToolView)},
         {"Ctrl+Shift+W in the web view", Web(Key('W', kCtrl | kShift)), Now(kKeyDeleteWebTab)},
         {"Ctrl+Shift+W elsewhere", Key('W', kCtrl | kShift), kNo},
         {"Ctrl+Shift+X", Blocked(Key('X', kCtrl | kShift)), Post(kBtnFolderBack)},
         {"Ctrl+Shift+Y", Blocked(Key('Y', kCtrl | kShift)), Post(1819)},
-        {"Ctrl+Shift+Z in the web view", Web(Key('Z', kCtrl | kShift)), Post(kWebHistory)},
+        {"Ctrl+Shift+Z in the web view", Web(Key('Z', kCtrl | kShift)), Post(reading::kWebHistory)},
         {"Ctrl+Shift+Z elsewhere", Key('Z', kCtrl | kShift), kNo},
         {"Ctrl+Shift+D", Key('D', kCtrl | kShift), kNo},
         {"Ctrl+Shift+Delete", Key(kKeyDelete, kCtrl | kShift), kNo},
@@ -164,9 +170,9 @@ TEST(ShortcutDispatch, CtrlShiftKeys) {
 
 TEST(ShortcutDispatch, ShiftKeys) {
     Check({
-        {"Shift+Delete", Key(kKeyDelete, kShift), Post(kBtnDelete)},
+        {"Shift+Delete", Key(kKeyDelete, kShift), Post(store::kBtnDelete)},
         {"Shift+Delete, delete disabled", Blocked(Key(kKeyDelete, kShift)), kNo},
-        {"Shift+Delete on the tree", Focus(Key(kKeyDelete, kShift), kFolderTree), Post(kBtnDelete)},
+        {"Shift+Delete on the tree", Focus(Key(kKeyDelete, kShift), kFolderTree), Post(store::kBtnDelete)},
         {"Shift+Tab", Focus(Key(kKeyTab, kShift), kFolderTree), kNo},
         {"Shift+A", Key('A', kShift), kNo},
     });
@@ -187,24 +193,24 @@ TEST(ShortcutDispatch, CtrlKeys) {
         {"Ctrl+E in the web view, find disabled", Blocked(Web(Key('E', kCtrl))), kNo},
         {"Ctrl+E, quick search usable", search, Now(kKeyFocusQuickSearch)},
         {"Ctrl+E, quick search hidden", Key('E', kCtrl), kNo},
-        {"Ctrl+F", Key('F', kCtrl), Post(kBtnForward)},
+        {"Ctrl+F", Key('F', kCtrl), Post(compose::kBtnForward)},
         {"Ctrl+F, forward disabled", Blocked(Key('F', kCtrl)), kNo},
-        {"Ctrl+G", Key('G', kCtrl), Post(kToggleContentView)},
-        {"Ctrl+H in the web view", Web(Key('H', kCtrl)), Post(kWebFavorites)},
+        {"Ctrl+G", Key('G', kCtrl), Post(reading::kToggleContentView)},
+        {"Ctrl+H in the web view", Web(Key('H', kCtrl)), Post(reading::kWebFavorites)},
         {"Ctrl+H elsewhere", Key('H', kCtrl), kNo},
-        {"Ctrl+I", Key('I', kCtrl), Post(kShowItemAgain)},
-        {"Ctrl+K", Key('K', kCtrl), Post(kBtnRedirect)},
+        {"Ctrl+I", Key('I', kCtrl), Post(reading::kShowItemAgain)},
+        {"Ctrl+K", Key('K', kCtrl), Post(compose::kBtnRedirect)},
         {"Ctrl+M", Key('M', kCtrl), Post(kBtnReceive)},
         {"Ctrl+M, receive disabled", Blocked(Key('M', kCtrl)), kNo},
-        {"Ctrl+N", Key('N', kCtrl), Post(kBtnNewMail)},
+        {"Ctrl+N", Key('N', kCtrl), Post(compose::kBtnNewMail)},
         {"Ctrl+O", Blocked(Key('O', kCtrl)), Post(kCmdOpenItemInViewer)},
-        {"Ctrl+Q", Key('Q', kCtrl), Post(kBtnRead)},
-        {"Ctrl+R in the web view", Web(Key('R', kCtrl)), Post(kWebReload)},
-        {"Ctrl+R elsewhere", Key('R', kCtrl), Post(kBtnReply)},
+        {"Ctrl+Q", Key('Q', kCtrl), Post(store::kBtnRead)},
+        {"Ctrl+R in the web view", Web(Key('R', kCtrl)), Post(reading::kWebReload)},
+        {"Ctrl+R elsewhere", Key('R', kCtrl), Post(compose::kBtnReply)},
         {"Ctrl+R, reply disabled", Blocked(Key('R', kCtrl)), kNo},
         {"Ctrl+S", Key('S', kCtrl), Post(kCmdToggleSearchView)},
         {"Ctrl+W", Key('W', kCtrl), Post(kCmdToggleMainButtons)},
-        {"Ctrl+Y", Key('Y', kCtrl), Post(kCmdShowAddressList)},
+        {"Ctrl+Y", Key('Y', kCtrl), Post(addressbook::kCmdShowAddressList)},
     };
     for (int n = 0; n < 8; ++n)
         cases.push_back({"Ctrl+1 to 8 in the web view", Web(Key('1' + n, kCtrl)), Now(kKeySelectWebTab + n)});
@@ -227,23 +233,25 @@ TEST(ShortcutDispatch, KeysWithoutModifiers) {
         {"Tab from the shown list", Focus(Key(kKeyTab), kFolder), Now(kKeyFocusFolderTree)},
         {"Tab from another list", Focus(Key(kKeyTab), store::kTrashListId), kNo},
         {"Tab from another control", Key(kKeyTab), kNo},
-        {"Enter in the address combo", Focus(Web(Key(kKeyEnter)), kWebAddressCombo), Now(kKeyGoToTypedUrl)},
+        {"Enter in the address combo", Focus(Web(Key(kKeyEnter)), reading::kWebAddressCombo),
+         Now(kKeyGoToTypedUrl)},
         {"Enter in the quick search", Focus(Key(kKeyEnter), kQuickSearchEdit), Now(kKeyQuickFind)},
         {"Enter in a list", Focus(Key(kKeyEnter), kFolder), kNo},
         {"Up on the tree", Focus(Key(kKeyUp), kFolderTree), Now(kKeySelectPrevFolder)},
         {"Up in a list", Focus(Key(kKeyUp), kFolder), kNo},
         {"Down on the tree", Focus(Key(kKeyDown), kFolderTree), Now(kKeySelectNextFolder)},
         {"Down in a list", Focus(Key(kKeyDown), kFolder), kNo},
-        {"Delete in a folder", Focus(Key(kKeyDelete), kFolder), Post(kBtnDelete)},
-        {"Delete in the trash", Focus(Key(kKeyDelete), store::kTrashListId), Post(kBtnDelete)},
-        {"Delete in the drafts", Focus(Key(kKeyDelete), store::kDraftsListId), Post(kBtnDelete)},
-        {"Delete in the address list", Focus(Key(kKeyDelete), store::kAddressListId), Post(kBtnDelete)},
+        {"Delete in a folder", Focus(Key(kKeyDelete), kFolder), Post(store::kBtnDelete)},
+        {"Delete in the trash", Focus(Key(kKeyDelete), store::kTrashListId), Post(store::kBtnDelete)},
+        {"Delete in the drafts", Focus(Key(kKeyDelete), store::kDraftsListId), Post(store::kBtnDelete)},
+        {"Delete in the address list", Focus(Key(kKeyDelete), store::kAddressListId),
+         Post(store::kBtnDelete)},
         {"Delete in the group list", Focus(Key(kKeyDelete), store::kGroupListId), kNo},
         {"Delete on the tree", Focus(Key(kKeyDelete), kFolderTree), kNo},
         {"Delete in the quick search", Focus(Key(kKeyDelete), kQuickSearchEdit), kNo},
         {"Delete, delete disabled", Blocked(Focus(Key(kKeyDelete), kFolder)), kNo},
-        {"F1 in the web view", Web(Key(kKeyF1)), Post(kWebId)},
-        {"F2 in the web view", Web(Key(kKeyF1 + 1)), Post(kWebPassword)},
+        {"F1 in the web view", Web(Key(kKeyF1)), Post(reading::kWebId)},
+        {"F2 in the web view", Web(Key(kKeyF1 + 1)), Post(reading::kWebPassword)},
         {"F2 in the web view, button hidden", Blocked(Web(Key(kKeyF1 + 1))), kNo},
         {"F1 elsewhere: the shown view's help", Key(kKeyF1), Post(kCmdFolderHelpKey)},
         {"F1 on the folder tree", Focus(Key(kKeyF1), kFolderTree), Post(kCmdFolderHelpKey)},

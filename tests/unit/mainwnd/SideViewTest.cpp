@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwnd/ControlIds.h"
+#include "addressbook/AddressCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "store/ListIds.h"
+#include "transport/TransportCommandIds.h"
 
 using namespace mainwnd;
 
 namespace {
 
-constexpr int kSideControls[] = {kCalendar,       kHolidayLink,   kHideToolViewButton, kSideSplitBar,
-                                 kThemedSideTabs, kPlainSideTabs, kNoGroupNote,        kJunkSenderList,
-                                 kAddressList,    kGroupList};
+constexpr int kSideControls[] = {kCalendar,
+                                 kHolidayLink,
+                                 kHideToolViewButton,
+                                 kSideSplitBar,
+                                 kThemedSideTabs,
+                                 kPlainSideTabs,
+                                 kNoGroupNote,
+                                 transport::kJunkSenderList,
+                                 addressbook::kAddressList,
+                                 addressbook::kGroupList};
 
 // The side controls a switch shows; every side control must be decided.
 std::set<int> ShownSideControls(const Visibility& visibility) {
@@ -56,21 +65,29 @@ TEST(SideView, ControlsByViewKindPageAndGroupList) {
     };
     const SwitchCase cases[] = {
         {"tool view hidden", 0, kSwitchCurrentView, Hidden(0), {}},
-        {"tool view hidden, address list view", 1, kSwitchCurrentView, Hidden(5), {kAddressList}},
-        {"folder, addresses", 0, kSwitchCurrentView, In(0), withBar({kAddressList})},
-        {"folder, group list asked", 0, kSwitchGroupList, In(0), withBar({kGroupList})},
-        {"group list asked resets the page", 2, kSwitchGroupList, In(3), withBar({kGroupList})},
-        {"folder, junk senders", 1, kSwitchCurrentView, In(0), withBar({kJunkSenderList})},
+        {"tool view hidden, address list view",
+         1,
+         kSwitchCurrentView,
+         Hidden(5),
+         {addressbook::kAddressList}},
+        {"folder, addresses", 0, kSwitchCurrentView, In(0), withBar({addressbook::kAddressList})},
+        {"folder, group list asked", 0, kSwitchGroupList, In(0), withBar({addressbook::kGroupList})},
+        {"group list asked resets the page", 2, kSwitchGroupList, In(3), withBar({addressbook::kGroupList})},
+        {"folder, junk senders", 1, kSwitchCurrentView, In(0), withBar({transport::kJunkSenderList})},
         {"folder, calendar", 2, 0, In(0), withBar({kCalendar, kHolidayLink})},
-        {"address view, group with a file", 0, 5, In(5, true), withBar({kAddressList, kGroupList})},
-        {"address view, no group file", 0, 5, In(5, false), withBar({kAddressList, kNoGroupNote})},
-        {"address view, junk senders", 1, 5, In(5, true), withBar({kAddressList, kJunkSenderList})},
-        {"address view, calendar", 2, 5, In(5), withBar({kAddressList, kCalendar, kHolidayLink})},
+        {"address view, group with a file", 0, 5, In(5, true),
+         withBar({addressbook::kAddressList, addressbook::kGroupList})},
+        {"address view, no group file", 0, 5, In(5, false),
+         withBar({addressbook::kAddressList, kNoGroupNote})},
+        {"address view, junk senders", 1, 5, In(5, true),
+         withBar({addressbook::kAddressList, transport::kJunkSenderList})},
+        {"address view, calendar", 2, 5, In(5),
+         withBar({addressbook::kAddressList, kCalendar, kHolidayLink})},
         {"themed look",
          0,
          kSwitchCurrentView,
          In(0, false, true),
-         {kHideToolViewButton, kSideSplitBar, kThemedSideTabs, kAddressList}},
+         {kHideToolViewButton, kSideSplitBar, kThemedSideTabs, addressbook::kAddressList}},
     };
     for (const SwitchCase& c : cases) {
         SideView side;

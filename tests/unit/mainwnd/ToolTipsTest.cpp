@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "addressbook/BroadcastPageIds.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/PageTable.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
+#include "settings/SettingsCommandIds.h"
+#include "store/StoreCommandIds.h"
 
 using namespace mainwnd;
 
@@ -49,32 +55,32 @@ TEST(ToolTips, TextByControlAndContext) {
         {"in neither table", 1143, {}, ""},
         {"status line", kStatusLeft, {}, ""},
         {"drafts list", 1033, {}, "過去に下書きしたメールの一覧リストです"},
-        {"draft text view", kTextView, {}, "下書きしたメールの内容です"},
-        {"draft edit", kDraftEdit, {}, "内容を編集します"},
-        {"draft save", kDraftSave, {}, "編集をセーブします"},
-        {"draft cancel", kDraftCancel, {}, "編集をキャンセルします"},
-        {"draft keep", kDraftKeepOnSend, {}, "送信時に削除しない属性にします"},
-        {"draft print", kDraftPrint, {}, "現在の下書きメールを印刷します"},
-        {"draft insert mode", kDraftInsertMode, {}, "編集時の挿入モードと上書きモードを切り替えます"},
-        {"broadcast label without text", kBcRosterLabel, {}, ""},
+        {"draft text view", reading::kTextView, {}, "下書きしたメールの内容です"},
+        {"draft edit", store::kDraftEdit, {}, "内容を編集します"},
+        {"draft save", store::kDraftSave, {}, "編集をセーブします"},
+        {"draft cancel", store::kDraftCancel, {}, "編集をキャンセルします"},
+        {"draft keep", store::kDraftKeepOnSend, {}, "送信時に削除しない属性にします"},
+        {"draft print", reading::kDraftPrint, {}, "現在の下書きメールを印刷します"},
+        {"draft insert mode", store::kDraftInsertMode, {}, "編集時の挿入モードと上書きモードを切り替えます"},
+        {"broadcast label without text", addressbook::kBcRosterLabel, {}, ""},
         {"other programs", 42000, {}, "Windows メールのリストです"},
         {"web id unset",
-         kWebId,
+         reading::kWebId,
          {},
          "ページにID(このページには未設定)を入力します(F1)。右クリックで現在のページにIDを設定します"},
-        {"web id stored", kWebId, WithWebId("taro"),
+        {"web id stored", reading::kWebId, WithWebId("taro"),
          "ページにID(taro)を入力します(F1)。右クリックで現在のページにIDを設定します"},
-        {"web password keeps the page text", kWebPassword, WithWebId("taro"),
+        {"web password keeps the page text", reading::kWebPassword, WithWebId("taro"),
          "ページにパスワードを入力します(F2)。右クリックで現在のページにパスワードを設定します"},
-        {"signature 1 named", kWebSignature1, WithSignatures("会社", "", "私用"),
+        {"signature 1 named", reading::kWebSignature1, WithSignatures("会社", "", "私用"),
          "カーソルの位置に署名１(会社)を挿入します、右クリックでクリップボードにコピーします"},
-        {"signature 2 unnamed", kWebSignature2, WithSignatures("会社", "", "私用"),
+        {"signature 2 unnamed", reading::kWebSignature2, WithSignatures("会社", "", "私用"),
          "カーソルの位置に署名２(未定義)を挿入します、右クリックでクリップボードにコピーします"},
-        {"signature 3 named", kWebSignature3, WithSignatures("会社", "", "私用"),
+        {"signature 3 named", reading::kWebSignature3, WithSignatures("会社", "", "私用"),
          "カーソルの位置に署名３(私用)を挿入します、右クリックでクリップボードにコピーします"},
-        {"a name with %s stays as typed", kWebSignature1, WithSignatures("%s%d", "", ""),
+        {"a name with %s stays as typed", reading::kWebSignature1, WithSignatures("%s%d", "", ""),
          "カーソルの位置に署名１(%s%d)を挿入します、右クリックでクリップボードにコピーします"},
-        {"web tabs", kWebTabs, {}, ""},
+        {"web tabs", reading::kWebTabs, {}, ""},
         {"hide tool view", kHideToolViewButton, {}, "ツールビューの表示をしない(Ctrl+O)"},
         {"folder tree", kFolderTree, {}, "リストの表示を切り替えます"},
         {"folder pane by flag", 0, FolderPane(), "受信メールのリストです"},
@@ -85,7 +91,7 @@ TEST(ToolTips, TextByControlAndContext) {
         {"themed, no tab under the pointer", kThemedSideTabs, Themed(-1), ""},
         {"plain look has no tab tips", kPlainSideTabs, ToolTipContext{}, ""},
         {"button", kBtnReceive, {}, "メールを受信します。右クリックでサーバーを選択できます"},
-        {"button settings", kBtnSettings, {}, "設定ダイアログを表示します"},
+        {"button settings", settings::kBtnSettings, {}, "設定ダイアログを表示します"},
     };
     for (const TipCase& c : cases)
         EXPECT_EQ(ToolTipText(c.control, c.context), c.expected) << c.name;
@@ -96,8 +102,9 @@ TEST(ToolTips, EveryButtonAndPageTextIsAnswered) {
         EXPECT_EQ(ToolTipText(button.command), button.toolTip) << button.command;
     // Every page text but those that name a setting.
     for (const PageControl& row : PageTable()) {
-        const bool namesSetting = row.control == kWebId || row.control == kWebSignature1 ||
-                                  row.control == kWebSignature2 || row.control == kWebSignature3;
+        const bool namesSetting = row.control == reading::kWebId || row.control == reading::kWebSignature1 ||
+                                  row.control == reading::kWebSignature2 ||
+                                  row.control == reading::kWebSignature3;
         if (!namesSetting) {
             EXPECT_EQ(ToolTipText(row.control), row.toolTip) << row.control;
         }

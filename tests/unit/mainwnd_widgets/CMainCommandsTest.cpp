@@ -10,16 +10,19 @@
 #include <QTest>
 
 #include "addressbook/AddressBookFolder.h"
+#include "addressbook/AddressCommandIds.h"
 #include "addressbook/VCardFile.h"
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/NavigationController.h"
 #include "platform/Codepage.h"
+#include "reading/ReadingIds.h"
 #include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CNext.h"
 #include "store/widgets/SendItemsController.h"
@@ -223,7 +226,7 @@ TEST_F(CMainCommandsTest, NextUnreadFromAnotherViewGoesToTheFirstFolderWithUnrea
     EXPECT_EQ(selectedFile(*main), "b2_00000000.eml");
 
     // Read everywhere: the message, and the selection stays.
-    main->OnCommand(kCmdMarkAllRead);
+    main->OnCommand(store::kCmdMarkAllRead);
     main->OnCommand(kBtnNextUnread);
     EXPECT_EQ(main->GetCurrentListId(), folderId(*main, "B"));
     EXPECT_EQ(nextDialogs, 0);
@@ -242,14 +245,14 @@ TEST_F(CMainCommandsTest, MarkAllReadRenamesEveryUnreadMailOfAFolderAndLeavesDra
     auto main = start();
     const int a = folderId(*main, "A");
     showFolder(*main, a);
-    main->OnCommand(kCmdMarkAllRead);
+    main->OnCommand(store::kCmdMarkAllRead);
     EXPECT_EQ(testsupport::MailFileNamesIn(mail() / "Recv/A"),
               (std::vector<std::string>{"a1_10000000.eml", "a2_10300000.eml", "a3_10000000.eml"}));
     EXPECT_EQ(main->FindList(a)->UnreadRowCount(), 0);
     EXPECT_EQ(main->statusCountText(), "3 件のメールがあります、全て既読です");
 
     main->SwitchToList(kViewDrafts, true, false);
-    main->OnCommand(kCmdMarkAllRead);
+    main->OnCommand(store::kCmdMarkAllRead);
     EXPECT_TRUE(fs::exists(mail() / "Ysnd/N000000.txt"));
 }
 
@@ -258,7 +261,7 @@ TEST_F(CMainCommandsTest, RowUpOnTheFirstRowKeepsItWithoutShowingItAgain) {
     writeDraft("N000001.txt", "二つ目");
     auto main = start();
     main->SwitchToList(kViewDrafts, true, false);
-    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(kTextView));
+    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(reading::kTextView));
     ASSERT_NE(text, nullptr);
     select(*main, store::kDraftsListId, 0);
     text->setPlainText("marker");
@@ -323,23 +326,23 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     writeDraft("N000000.txt", "元の本文");
     auto main = start();
     main->SwitchToList(kViewDrafts, true, false);
-    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(kTextView));
+    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(reading::kTextView));
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->isReadOnly());
 
-    main->OnCommand(kDraftEdit);
+    main->OnCommand(store::kDraftEdit);
     ASSERT_FALSE(text->isReadOnly());
     text->moveCursor(QTextCursor::End);
     text->insertPlainText("\n追記");
     EXPECT_TRUE(main->areas().sendItems.IsDraftEditChanged());
 
-    main->OnCommand(kCmdEditSendItem);
+    main->OnCommand(store::kCmdEditSendItem);
     EXPECT_EQ(m_services.opened.size(), 0u) << "a changed draft is saved or given up first";
     answerOk = false;
     EXPECT_FALSE(main->areas().sendItems.ConfirmDiscardDraftEdit());
     EXPECT_TRUE(main->areas().sendItems.IsDraftEditChanged());
 
-    main->OnCommand(kDraftSave);
+    main->OnCommand(store::kDraftSave);
     common::SendItemRecord stored;
     store::ReadSendItemRecord((mail() / "Ysnd/N000000.txt").string(), stored, env());
     EXPECT_EQ(stored.body, "元の本文\r\n追記");
@@ -347,13 +350,13 @@ TEST_F(CMainCommandsTest, ADraftEditedInPlaceIsSavedOrGivenUpAndBlocksOpeningIt)
     EXPECT_FALSE(text->isReadOnly()) << "saving keeps the draft open for editing";
 
     text->insertPlainText("捨てる");
-    main->OnCommand(kDraftCancel);
+    main->OnCommand(store::kDraftCancel);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(text->toPlainText().toStdString(), "元の本文\n追記") << "the stored text again";
-    main->OnCommand(kCmdEditSendItem);
+    main->OnCommand(store::kCmdEditSendItem);
     EXPECT_EQ(m_services.opened.size(), 1u);
 
-    main->OnCommand(kDraftEdit);
+    main->OnCommand(store::kDraftEdit);
     text->insertPlainText("x");
     answerOk = true;
     EXPECT_TRUE(main->areas().sendItems.ConfirmDiscardDraftEdit());
@@ -408,7 +411,7 @@ TEST_F(CMainCommandsTest, PropertiesAndTheSenderEntryComeFromTheSelectedRow) {
     EXPECT_EQ(fs::path(m_services.properties[0].filePath).filename(), "w1_00000000.eml");
     EXPECT_EQ(m_services.properties[0].details.back().second, "116 バイト");
 
-    main->OnCommand(kCmdAddSenderToAddressList);
+    main->OnCommand(addressbook::kCmdAddSenderToAddressList);
     std::vector<fs::path> cards;
     for (const auto& file : fs::directory_iterator(addressbook::AddressBookFolder(m_dir / "data")))
         if (file.path().extension() == ".vcf")

@@ -12,11 +12,13 @@
 #include "addressbook/AddressEntry.h"
 #include "addressbook/VCardFile.h"
 #include "app/WindowControllers.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/EditCommands.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
+#include "store/StoreCommandIds.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -90,7 +92,7 @@ TEST_F(CMainEditTest, TheDraftsTextChangesOnlyWhileTheDraftIsEdited) {
     writeDraft("本文");
     auto main = start();
     main->SwitchToList(kViewDrafts, true, false);
-    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(kTextView));
+    auto* text = qobject_cast<QPlainTextEdit*>(main->Control(reading::kTextView));
     ASSERT_NE(text, nullptr);
     ASSERT_EQ(text->toPlainText(), "本文");
     ASSERT_TRUE(text->isReadOnly());
@@ -104,7 +106,7 @@ TEST_F(CMainEditTest, TheDraftsTextChangesOnlyWhileTheDraftIsEdited) {
         main->OnCommand(command);
     EXPECT_EQ(text->toPlainText(), "本文") << "a draft not being edited stays as it is";
 
-    main->OnCommand(kDraftEdit);
+    main->OnCommand(store::kDraftEdit);
     ASSERT_FALSE(text->isReadOnly());
     main->OnCommand(kCmdEditSelectAll);
     main->OnCommand(kCmdEditCut);

@@ -11,11 +11,11 @@
 
 #include "common/OptionBits.h"
 #include "frame/RunSettings.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
 #include "store/ListFilePaths.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/RebuildController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
@@ -123,7 +123,7 @@ TEST_F(CMainListFilesTest, TheRebuildCommandReadsTheDiskAgainAndTimerTwoGoesOnWh
     folder.WriteSettings();
     auto main = start();
     WriteFile(box / "d00_00000000.eml", "From: d@example.jp\r\nSubject: third\r\n\r\nbody\r\n");
-    main->OnCommand(kCmdRebuildAllLists);
+    main->OnCommand(store::kCmdRebuildAllLists);
     ASSERT_TRUE(testsupport::WaitFor([&] { return main->run().flags.listBusy == 0; }, 180000));
     EXPECT_EQ(boxPane(*main).rows.Count(), 3);
     EXPECT_FALSE(main->areas().rebuild.lastRebuild().cancelled);

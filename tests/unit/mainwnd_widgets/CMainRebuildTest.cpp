@@ -9,12 +9,12 @@
 
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/WindowLayout.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
 #include "store/SendItemRecordFile.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/FolderTreeController.h"
 #include "store/widgets/ListFilesController.h"
@@ -124,7 +124,7 @@ TEST_F(CMainRebuildTest, TheBackupIsRebuiltForTheYearOrAllYearsOfTheTreeRowEachM
     ASSERT_GE(year, 0);
     main->folderTree()->SelectRow(year);
     main->run().view.viewKind = kViewBackup;
-    main->OnCommand(kCmdRebuildCurrentList);
+    main->OnCommand(store::kCmdRebuildCurrentList);
     ASSERT_TRUE(testsupport::WaitFor([&] { return main->run().flags.listBusy == 0; }, kRebuildWaitMs));
 
     EXPECT_TRUE(fs::exists(march / "list.txt"));
@@ -213,7 +213,7 @@ TEST_F(CMainRebuildTest, MarksOnDraftsAndPendingRowsAreWrittenIntoTheRecordAndSh
     main->OnCommand(20012); // mark 3
     EXPECT_EQ(markOf(m_dir / "data/Mail/Ysnd/N000000.txt"), 3);
     EXPECT_EQ(drafts.rows.Cell(0, markColumn), store::MarkSymbol(3).symbol);
-    main->OnCommand(kCmdClearMarks);
+    main->OnCommand(store::kCmdClearMarks);
     EXPECT_EQ(markOf(m_dir / "data/Mail/Ysnd/N000000.txt"), 0);
     EXPECT_EQ(drafts.rows.Cell(0, markColumn), "");
 

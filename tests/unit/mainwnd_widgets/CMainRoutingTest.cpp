@@ -8,11 +8,15 @@
 
 #include "common/MailItem.h"
 #include "frame/widgets/WindowAreas.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/ShortcutDispatch.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ContextMenuController.h"
 #include "mainwnd/widgets/VirtualKeys.h"
+#include "reading/ReadingIds.h"
+#include "reading/WebMailIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RunStart.h"
@@ -90,14 +94,16 @@ TEST_F(CMainRoutingTest, RightClicksAndEscapeAreRoutedBeforeTheControls) {
         shown = items;
         return 0;
     });
-    EXPECT_TRUE(main->OnControlRightClick(kBtnDelete));
+    EXPECT_TRUE(main->OnControlRightClick(store::kBtnDelete));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, testsupport::kHangTimeoutMs));
     EXPECT_NE(frame::FindPopupItem(shown, 20340), nullptr);
     int posted = 0;
     // The favourites button's right click opens its popup as the button itself does.
-    ASSERT_TRUE(main->commands().Add(kWebFavorites, "test", [&] { posted = kWebFavorites; }));
-    EXPECT_TRUE(main->OnControlRightClick(kWebFavorites));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == kWebFavorites; }, testsupport::kHangTimeoutMs));
+    ASSERT_TRUE(
+        main->commands().Add(reading::kWebFavorites, "test", [&] { posted = reading::kWebFavorites; }));
+    EXPECT_TRUE(main->OnControlRightClick(reading::kWebFavorites));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return posted == reading::kWebFavorites; }, testsupport::kHangTimeoutMs));
     // The row-down button selects the last row.
     EXPECT_TRUE(main->OnControlRightClick(kBtnNextItem));
     EXPECT_EQ(boxPane->lastSelectedRow, boxPane->rows.Count() - 1);
@@ -160,12 +166,12 @@ TEST_F(CMainRoutingTest, APeriodTypedInAListIsNoDelete) {
 
 TEST_F(CMainRoutingTest, TheMailFontGrowsAndShrinksByOneButNeverBelowThree) {
     main->run().settings.mailFont.height = -4;
-    main->OnCommand(kMailFontLarger);
+    main->OnCommand(reading::kMailFontLarger);
     EXPECT_EQ(main->run().settings.mailFont.height, -5) << "one larger in size, keeping the sign";
-    const QWidget* textView = main->Control(kTextView);
+    const QWidget* textView = main->Control(reading::kTextView);
     ASSERT_NE(textView, nullptr);
     EXPECT_EQ(textView->font().pixelSize(), 5) << "the text view takes the new font";
     for (int i = 0; i < 4; ++i)
-        main->OnCommand(kMailFontSmaller);
+        main->OnCommand(reading::kMailFontSmaller);
     EXPECT_EQ(main->run().settings.mailFont.height, -3);
 }

@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 
 #include "common/MailRecords.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "platform/Codepage.h"
+#include "reading/ReadingIds.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
 #include "store/widgets/SendItemsController.h"
@@ -74,7 +74,7 @@ TEST_F(CMainSendItemsTest, TheSelectedItemIsShownWithItsBodyAndKindNote) {
     main->SwitchToList(kViewDrafts, true, false);
     ASSERT_EQ(main->FindList(store::kDraftsListId)->rows.Count(), 1);
     EXPECT_EQ(fs::path(main->areas().sendItems.shownSendItem()).filename(), "N000000.txt");
-    const auto* text = qobject_cast<const QPlainTextEdit*>(main->Control(kTextView));
+    const auto* text = qobject_cast<const QPlainTextEdit*>(main->Control(reading::kTextView));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->toPlainText().toStdString(), "下書きの本文");
 }

@@ -8,11 +8,11 @@
 #include <QItemSelectionModel>
 
 #include "common/AccountRecords.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
 #include "store/DeletionQueue.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/TrashController.h"
 #include "support/DataFolderBuilder.h"
@@ -104,12 +104,12 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
 
     // Two to the trash, one of them back.
     showAndSelect(kViewMailFolder, inbox->listId, {0, 1});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     ASSERT_EQ(inbox->rows.Count(), 1);
     ASSERT_EQ(trashRows(), 2);
     EXPECT_EQ(m_server->CountMails("u1"), 3) << "the trash tells the server nothing";
     showAndSelect(kViewTrash, store::kTrashListId, {0});
-    main->OnCommand(kCmdRestoreFromTrash);
+    main->OnCommand(store::kCmdRestoreFromTrash);
     ASSERT_EQ(inbox->rows.Count(), 2);
     ASSERT_EQ(trashRows(), 1);
 
@@ -118,7 +118,7 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     testsupport::ClosedPort closed;
     main->run().settings.accounts[0].popPort = closed.port();
     showAndSelect(kViewTrash, store::kTrashListId, {0});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_EQ(prompts.LastMessage(), "サーバーからの削除に失敗しました\nmain");
     ASSERT_EQ(main->areas().trash.deletionQueue().Entries().size(), 1u);
@@ -150,12 +150,12 @@ TEST_F(CMainServerDeleteTest, AnAccountThatDeletesOnReceiptIsNotContacted) {
     ASSERT_TRUE(receive());
     ASSERT_EQ(inbox->rows.Count(), 3);
     showAndSelect(kViewMailFolder, inbox->listId, {0});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     // Any contact would fail here and say so.
     testsupport::ClosedPort closed;
     main->run().settings.accounts[0].popPort = closed.port();
     showAndSelect(kViewTrash, store::kTrashListId, {0});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());

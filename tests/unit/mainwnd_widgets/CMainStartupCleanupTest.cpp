@@ -10,10 +10,10 @@
 #include <ctime>
 
 #include "common/AccountRecords.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/TrashController.h"
 #include "support/DataFolderBuilder.h"
@@ -79,7 +79,7 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     for (int row : {0, 1})
         control->selectionModel()->select(control->model()->index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    main.OnCommand(kBtnDelete);
+    main.OnCommand(store::kBtnDelete);
     store::ListPane* trash = main.FindList(store::kTrashListId);
     ASSERT_EQ(trash->rows.Count(), 2);
 

@@ -8,11 +8,12 @@
 #include <QProgressBar>
 
 #include "common/OptionBits.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "platform/FileAttributes.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -113,7 +114,7 @@ TEST_F(CMainTrashTest, MailOfASubFolderGoesToItsMirrorAndComesBackBesideANewFile
     const int subId = listOf(sub);
     show(kViewMailFolder, subId);
     select({MailName(1)});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
 
     EXPECT_TRUE(questions.empty()) << "a move to the trash asks nothing";
     EXPECT_EQ(MailFileNamesIn(sub), std::vector<std::string>{MailName(2)});
@@ -125,7 +126,7 @@ TEST_F(CMainTrashTest, MailOfASubFolderGoesToItsMirrorAndComesBackBesideANewFile
     WriteFile(sub / MailName(1), TrashMail("newcomer"));
     show(kViewTrash);
     select();
-    main->OnCommand(kCmdRestoreFromTrash);
+    main->OnCommand(store::kCmdRestoreFromTrash);
     EXPECT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 0);
     EXPECT_EQ(ReadFile(sub / MailName(1)), TrashMail("newcomer"));
     EXPECT_EQ(ReadFile(sub / "m00101_10000000.eml"), TrashMail("one"));
@@ -171,7 +172,7 @@ TEST_F(CMainTrashTest, QuestionsByViewShiftAndOption) {
                                                          : store::kJunkListId;
             show(c.view, c.view == kViewMailFolder ? listId : 0);
             select({MailName(1)});
-            main->OnCommand(kBtnDelete);
+            main->OnCommand(store::kBtnDelete);
 
             EXPECT_EQ(questions, std::string(c.question).empty() ? std::vector<std::string>{}
                                                                  : std::vector<std::string>{c.question});
@@ -207,7 +208,7 @@ TEST_F(CMainTrashTest, ElevenRowsShowTheProgressBarTenDoNot) {
         bool progressShown = false;
         QObject::connect(bar, &QProgressBar::valueChanged,
                          [&] { progressShown = progressShown || !bar->isHidden(); });
-        main->OnCommand(kBtnDelete);
+        main->OnCommand(store::kBtnDelete);
         EXPECT_EQ(progressShown, rows > 10);
         EXPECT_EQ(FileNamesIn(mail / "Dust/Box").size(), static_cast<size_t>(rows));
         EXPECT_EQ(main->FindList(boxId)->rows.Count(), 1);
@@ -229,20 +230,20 @@ TEST_F(CMainTrashTest, SelectionAfterDeletingFollowsTheRemovedRows) {
     const std::vector<std::string> before = rowFiles(boxId);
     select({before[1]});
     const int row = main->SelectedRows(boxId).front();
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(main->SelectedRows(boxId), std::vector<int>{row});
 
     // The last row: the new last row.
     const int last = main->FindList(boxId)->rows.Count() - 1;
     const std::string lastName = fs::path(main->GetRowFilePath(boxId, last)).filename();
     select({lastName});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(main->SelectedRows(boxId), std::vector<int>{last - 1});
     EXPECT_FALSE(selectedName().empty());
 
     // Every row: nothing is left to select.
     select();
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(main->FindList(boxId)->rows.Count(), 0);
     EXPECT_TRUE(main->SelectedRows(boxId).empty());
     EXPECT_EQ(FileNamesIn(mail / "Dust/Box").size(), 4u);
@@ -259,7 +260,7 @@ TEST_F(CMainTrashTest, EmptyingTheTrashKeepsItsSettingsAndTheRowsOfFilesThatStay
     // A file that cannot go (here a folder of files took its name) keeps its row.
     fs::remove(mail / "Dust/Box" / MailName(1));
     WriteFile(mail / "Dust/Box" / MailName(1) / "inside", "x");
-    main->OnCommand(kCmdDeleteFolderItems);
+    main->OnCommand(store::kCmdDeleteFolderItems);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].rfind("このフォルダの全ての項目を削除しますが、いいですか?", 0), 0u);
     EXPECT_EQ(rowFiles(store::kTrashListId), std::vector<std::string>{MailName(1)});
@@ -268,7 +269,7 @@ TEST_F(CMainTrashTest, EmptyingTheTrashKeepsItsSettingsAndTheRowsOfFilesThatStay
     WriteFile(mail / "Dust/Box" / MailName(1), TrashMail("one"));
 
     questions.clear();
-    main->OnCommand(kCmdDeleteAllToTrash);
+    main->OnCommand(store::kCmdDeleteAllToTrash);
     EXPECT_EQ(questions, std::vector<std::string>{"このフォルダの全てのメールを完全削除しますか?"});
     EXPECT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 0);
     // The trash's settings file stays (the window may have written its settings into it).
@@ -283,7 +284,7 @@ TEST_F(CMainTrashTest, SendItemsGoToTheTrashAndComeBackWithTheirIcon) {
     show(kViewDrafts);
     ASSERT_EQ(main->FindList(store::kDraftsListId)->rows.Count(), 2);
     select({"L0003.txt"});
-    main->OnCommand(kBtnDelete);
+    main->OnCommand(store::kBtnDelete);
     EXPECT_TRUE(platform::IsFileHidden(mail / "Ysnd/L0003.txt")) << "stays in its folder, hidden";
     ASSERT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 1);
     EXPECT_EQ(main->GetRowFlags(store::kTrashListId, 0), store::kFlagDraftItem);
@@ -291,7 +292,7 @@ TEST_F(CMainTrashTest, SendItemsGoToTheTrashAndComeBackWithTheirIcon) {
 
     show(kViewTrash);
     select();
-    main->OnCommand(kCmdRestoreFromTrash);
+    main->OnCommand(store::kCmdRestoreFromTrash);
     EXPECT_FALSE(platform::IsFileHidden(mail / "Ysnd/L0003.txt"));
     EXPECT_EQ(rowFiles(store::kDraftsListId), (std::vector<std::string>{"L0003.txt", "N0004.txt"}));
 
@@ -299,14 +300,14 @@ TEST_F(CMainTrashTest, SendItemsGoToTheTrashAndComeBackWithTheirIcon) {
     WriteFile(mail / "Ysnd/L0004.txt", "Date: 10:00 01/02/2024\r\n");
     show(kViewDrafts);
     select({"N0004.txt"});
-    main->OnCommand(kDraftKeepOnSend);
+    main->OnCommand(store::kDraftKeepOnSend);
     EXPECT_EQ(rowFiles(store::kDraftsListId), (std::vector<std::string>{"L0003.txt", "L0005.txt"}));
     EXPECT_TRUE(fs::exists(mail / "Ysnd/L0004.txt"));
 
     // For good with Shift, after the question.
     shift = true;
     select({"L0005.txt"});
-    main->OnCommand(kCmdPurgeSelected);
+    main->OnCommand(store::kCmdPurgeSelected);
     EXPECT_EQ(questions, std::vector<std::string>{"選択しているアイテムを完全削除しますか?"});
     EXPECT_FALSE(fs::exists(mail / "Ysnd/L0005.txt"));
     EXPECT_EQ(rowFiles(store::kDraftsListId), std::vector<std::string>{"L0003.txt"});
@@ -315,13 +316,13 @@ TEST_F(CMainTrashTest, SendItemsGoToTheTrashAndComeBackWithTheirIcon) {
 TEST_F(CMainTrashTest, DeletingAllMailAsksTwiceAndReportsEvenWhenEmpty) {
     start();
     answer = false;
-    main->OnCommand(kCmdDeleteAllMail);
+    main->OnCommand(store::kCmdDeleteAllMail);
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(prompts.LastMessage().empty());
 
     questions.clear();
     answer = true;
-    main->OnCommand(kCmdDeleteAllMail);
+    main->OnCommand(store::kCmdDeleteAllMail);
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(prompts.LastMessage(), "削除が完了しました");
 }

@@ -10,11 +10,15 @@
 #include <cstdlib>
 #include <set>
 
+#include "addressbook/AddressCommandIds.h"
 #include "common/OptionBits.h"
+#include "compose/ComposeLaunchIds.h"
 #include "mainwnd/ButtonTable.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/WindowLayout.h"
+#include "settings/SettingsCommandIds.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -172,22 +176,23 @@ TEST_F(CMainWindowTest, TheButtonBarShowsTheButtonsThatFitAndEnablesThemPerView)
             const QWidget* control = main->Control(button.command);
             ASSERT_NE(control, nullptr) << button.caption;
             const bool placed = control->width() > 0;
-            const bool always = button.command == kBtnHelp || button.command == kBtnSettings;
+            const bool always = button.command == kBtnHelp || button.command == settings::kBtnSettings;
             EXPECT_EQ(placed, always || slotCount >= button.rank) << button.caption << " at " << clientWidth;
         }
-        EXPECT_EQ(main->Control(kBtnSettings)->x(), clientWidth - 50);
+        EXPECT_EQ(main->Control(settings::kBtnSettings)->x(), clientWidth - 50);
     }
 
     main->resize(1070, 700);
     // The trash holds mails: reply is on there, off in the sent items and on the web-mail page.
     ASSERT_TRUE(main->areas().tree.OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTrashListId)));
-    EXPECT_TRUE(main->Control(kBtnReply)->isEnabled());
+    EXPECT_TRUE(main->Control(compose::kBtnReply)->isEnabled());
     ASSERT_TRUE(main->areas().tree.OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kSentListId)));
-    EXPECT_FALSE(main->Control(kBtnReply)->isEnabled());
+    EXPECT_FALSE(main->Control(compose::kBtnReply)->isEnabled());
     EXPECT_TRUE(main->Control(kBtnReceive)->isEnabled());
     EXPECT_TRUE(main->Control(kBtnFolderBack)->isEnabled()) << "there is a view to go back to";
     ASSERT_TRUE(main->areas().tree.OnOpenTreeFolder(store::FindTreeRow(tree(*main), store::kTreeWebMailId)));
-    for (int command : {kBtnNextItem, kBtnPrevItem, kBtnHistoryBack, kBtnHistoryForward, kBtnAddressBook})
+    for (int command :
+         {kBtnNextItem, kBtnPrevItem, kBtnHistoryBack, kBtnHistoryForward, addressbook::kBtnAddressBook})
         EXPECT_FALSE(main->Control(command)->isEnabled()) << command;
 }
 

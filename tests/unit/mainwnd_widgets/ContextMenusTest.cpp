@@ -15,7 +15,7 @@
 
 #include "common/Signatures.h"
 #include "frame/widgets/WindowAreas.h"
-#include "mainwnd/ControlIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ContextMenuController.h"
 #include "mainwnd/widgets/PopupMenuWidget.h"

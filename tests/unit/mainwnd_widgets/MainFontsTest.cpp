@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace mainwnd;
 using namespace frame;
 
 namespace {

@@ -12,7 +12,7 @@
 #include "common/MailRecords.h"
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "reading/widgets/MailDisplayController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -22,7 +22,6 @@
 #include "support/RunStart.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -134,13 +133,14 @@ TEST_F(MailDisplayControllerTest, ASelectedMailIsShownWithItsNoteAndTheReadDelay
     ASSERT_EQ(reading.pages.size(), 1u);
     EXPECT_TRUE(fs::path(reading.pages[0]).filename().string().starts_with("Tempn"));
     EXPECT_NE(LastPage().find("first body"), std::string::npos);
-    EXPECT_EQ(reading.attachedPlace, main->Control(kContentBrowser)) << "the view goes into its place";
+    EXPECT_EQ(reading.attachedPlace, main->Control(reading::kContentBrowser))
+        << "the view goes into its place";
     EXPECT_EQ(display->infoLine(), "") << "the page carries the mail's information";
     EXPECT_TRUE(display->readTimer().isActive()) << "an unread mail";
     EXPECT_EQ(boxPane->shownMailFile, main->GetRowFilePath(boxPane->listId, RowOf("a00")));
 
     // The information above the page instead (1424), for a read mail: no read delay.
-    main->OnCommand(kShowItemAgain);
+    main->OnCommand(reading::kShowItemAgain);
     Select("b00");
     Settle();
     EXPECT_NE(LastPage().find("second body"), std::string::npos);
@@ -194,7 +194,7 @@ TEST_F(MailDisplayControllerTest, CommandTenSixteenSwitchesBetweenTheHtmlPageAnd
     main->UpdateItemView(boxPane->listId, row);
     Settle();
     EXPECT_NE(LastPage().find("plain part"), std::string::npos);
-    EXPECT_TRUE(main->Control(kBtnHtml)->isEnabled()) << "an HTML mail";
+    EXPECT_TRUE(main->Control(reading::kBtnHtml)->isEnabled()) << "an HTML mail";
 
     display->ShowListItem(row);
     Settle();
@@ -232,7 +232,7 @@ TEST_F(MailDisplayControllerTest, AMissingFileIsFoundAgainOrTheRebuildIsOffered)
     EXPECT_TRUE(fs::path(reading.pages.back()).filename().string().starts_with("Tempn"));
     EXPECT_NE(LastPage().find("アイテムが選択されていません"), std::string::npos);
     EXPECT_EQ(display->infoLine(), "");
-    EXPECT_FALSE(main->Control(kBtnHtml)->isEnabled());
+    EXPECT_FALSE(main->Control(reading::kBtnHtml)->isEnabled());
 }
 
 TEST_F(MailDisplayControllerTest, AnEmptyListShowsTheNoItemsPage) {
@@ -256,7 +256,7 @@ TEST_F(MailDisplayControllerTest, ASentItemIsShownAsAPageWithItsKindNote) {
 TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) {
     Select("a00");
     Settle();
-    main->OnCommand(kBtnFullScreen);
+    main->OnCommand(reading::kBtnFullScreen);
     EXPECT_TRUE(reading.fullScreens.empty()) << "the page is still loading";
     EXPECT_TRUE(main->run().view.fullScreenPending);
     display->OnContentViewDownloadComplete("/elsewhere/other.htm");
@@ -264,10 +264,10 @@ TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) 
     display->OnContentViewDownloadComplete(reading.pages.back());
     ASSERT_EQ(reading.fullScreens.size(), 1u);
     EXPECT_EQ(reading.fullScreens[0], "file://" + reading.pages.back() + "|");
-    main->OnCommand(kBtnFullScreen);
+    main->OnCommand(reading::kBtnFullScreen);
     EXPECT_EQ(reading.fullScreens.size(), 2u) << "loaded: at once";
 
-    main->OnCommand(kCmdFindInShownPage);
+    main->OnCommand(reading::kCmdFindInShownPage);
     EXPECT_EQ(reading.finds, 1);
 }
 

@@ -10,7 +10,7 @@
 #include <QPrinter>
 
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "reading/widgets/PrintController.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -22,7 +22,6 @@
 #include "support/RunStart.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 
@@ -112,7 +111,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
 
 TEST_F(PrintControllerTest, AOneLineDraftPrintsOnePageUnderItsHeader) {
     SelectDraft("N000000.txt");
-    Print(kBtnPrint);
+    Print(reading::kBtnPrint);
     EXPECT_EQ(prompts.dialogs, std::vector<std::string>{"QPrintDialog"});
     EXPECT_EQ(prompts.LastMessage(), "印刷が終了しました");
     const std::vector<std::string> lines = PrintedLines();
@@ -129,7 +128,7 @@ TEST_F(PrintControllerTest, AOneLineDraftPrintsOnePageUnderItsHeader) {
 TEST_F(PrintControllerTest, ANarrowPageBreaksLinesAtFiveCharacters) {
     pageWidthMm = 20; // at 1200 dpi fewer than 11 characters would fit
     SelectDraft("N000001.txt");
-    Print(kBtnPrint);
+    Print(reading::kBtnPrint);
     const std::vector<std::string> lines = PrintedLines();
     for (const char* piece : {"abcde", "fghij", "klmno", "pqrst"})
         EXPECT_TRUE(Contains(lines, piece)) << piece << " in\n" << testsupport::PdfText(pdf);
@@ -137,10 +136,10 @@ TEST_F(PrintControllerTest, ANarrowPageBreaksLinesAtFiveCharacters) {
 
 TEST_F(PrintControllerTest, TheDraftsTextPaneItselfPrintsWithoutAFileName) {
     SelectDraft("N000000.txt");
-    auto* pane = qobject_cast<QPlainTextEdit*>(main->Control(kTextView));
+    auto* pane = qobject_cast<QPlainTextEdit*>(main->Control(reading::kTextView));
     ASSERT_NE(pane, nullptr);
     pane->setPlainText("edited text");
-    Print(kDraftPrint);
+    Print(reading::kDraftPrint);
     const std::vector<std::string> lines = PrintedLines();
     EXPECT_TRUE(Contains(lines, "edited text")) << testsupport::PdfText(pdf);
     for (const std::string& line : lines)
@@ -154,9 +153,10 @@ TEST_F(PrintControllerTest, WhatPrintsNothingSaysWhy) {
         int command;
         std::string message; // empty: none
     } cases[] = {
-        {"no row selected", [this] { SelectDraft("none"); }, kBtnPrint, "印刷する対象を選択して下さい"},
-        {"the address list", [this] { main->SwitchToList(store::kViewAddressList, true, false); }, kBtnPrint,
-         ""},
+        {"no row selected", [this] { SelectDraft("none"); }, reading::kBtnPrint,
+         "印刷する対象を選択して下さい"},
+        {"the address list", [this] { main->SwitchToList(store::kViewAddressList, true, false); },
+         reading::kBtnPrint, ""},
         {"a draft whose text file is gone",
          [this] {
              SelectDraft("N000000.txt");
@@ -165,15 +165,15 @@ TEST_F(PrintControllerTest, WhatPrintsNothingSaysWhy) {
                      entry.path().filename() != "N000001.txt")
                      fs::remove(entry.path());
          },
-         kBtnPrint, "印刷する本文が存在しません"},
+         reading::kBtnPrint, "印刷する本文が存在しません"},
         {"an empty text pane",
          [this] {
              SelectDraft("N000000.txt");
-             qobject_cast<QPlainTextEdit*>(main->Control(kTextView))->clear();
+             qobject_cast<QPlainTextEdit*>(main->Control(reading::kTextView))->clear();
          },
-         kDraftPrint, "印刷する内容が存在しません"},
+         reading::kDraftPrint, "印刷する内容が存在しません"},
         {"the text pane outside the drafts view",
-         [this] { main->SwitchToList(store::kViewAddressList, true, false); }, kDraftPrint, ""},
+         [this] { main->SwitchToList(store::kViewAddressList, true, false); }, reading::kDraftPrint, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +190,7 @@ TEST_F(PrintControllerTest, WhatPrintsNothingSaysWhy) {
 TEST_F(PrintControllerTest, ACancelledPrintDialogPrintsNothing) {
     prompts.answerDialog = [](QDialog&) { return QDialog::Rejected; };
     SelectDraft("N000000.txt");
-    Print(kBtnPrint);
+    Print(reading::kBtnPrint);
     EXPECT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(fs::exists(pdf));

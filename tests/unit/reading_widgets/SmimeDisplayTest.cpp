@@ -16,7 +16,7 @@
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
+#include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/widgets/CCertificate.h"
 #include "reading/widgets/MailDisplayController.h"
@@ -29,7 +29,6 @@
 #include "support/SmimeMails.h"
 #include "support/TempDir.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -200,12 +199,12 @@ TEST_F(SmimeWithoutKeyTest, TheMailShowsAsStoredAndDecryptReports) {
     ASSERT_EQ(reading.pages.size(), 1u);
     EXPECT_EQ(LastPage().find("the meeting is at ten."), std::string::npos);
     EXPECT_TRUE(Display().smimeShown().workFile.empty());
-    main->OnCommand(kSmimeDecrypt);
+    main->OnCommand(reading::kSmimeDecrypt);
     EXPECT_EQ(prompts.LastMessage(), "復号化に失敗しました。");
-    main->OnCommand(kSmimeCertificate);
+    main->OnCommand(reading::kSmimeCertificate);
     EXPECT_EQ(prompts.LastMessage(), common::GetCryptErrorText(common::kCryptErrorDecryptFailed));
     Show("a00");
-    main->OnCommand(kSmimeCertificate);
+    main->OnCommand(reading::kSmimeCertificate);
     EXPECT_EQ(prompts.LastMessage(), "電子証明書を持っていません");
 }
 
@@ -222,7 +221,7 @@ TEST_F(SmimeDisplayTest, CertificateDialogShowsChainAndVerdict) {
         return QDialog::Accepted;
     };
     Show("detached");
-    main->OnCommand(kSmimeCertificate);
+    main->OnCommand(reading::kSmimeCertificate);
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_TRUE(verdict.starts_with("署名は有効です")) << verdict;
     EXPECT_EQ(chainLength, 2) << "alice and the test CA";
@@ -231,7 +230,7 @@ TEST_F(SmimeDisplayTest, CertificateDialogShowsChainAndVerdict) {
     EXPECT_NE(details.find("SHA-256 指紋: "), std::string::npos);
 
     Show("untrusted");
-    main->OnCommand(kSmimeCertificate);
+    main->OnCommand(reading::kSmimeCertificate);
     EXPECT_TRUE(verdict.starts_with("署名を確認できません")) << verdict;
     EXPECT_EQ(chainLength, 1) << "nothing above a certificate nobody trusts";
 }

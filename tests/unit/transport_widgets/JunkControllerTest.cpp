@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CCustmize.h"
@@ -18,9 +17,9 @@
 #include "support/RecordingPrompts.h"
 #include "support/RunStart.h"
 #include "support/TempDir.h"
+#include "transport/TransportCommandIds.h"
 #include "transport/widgets/JunkController.h"
 
-using namespace mainwnd;
 using namespace frame;
 namespace fs = std::filesystem;
 using testsupport::MailFileNamesIn;
@@ -139,7 +138,7 @@ TEST_F(JunkControllerTest, RegistersEachNewSenderOnceAndMovesTheMailsToTheTrash)
     ASSERT_TRUE(junk->IsJunkFolderShown());
     showBox();
     selectFiles(main->GetCurrentListId(), {MailName(1), MailName(2), MailName(3)});
-    main->OnCommand(kCmdAddSenderToJunkList);
+    main->OnCommand(transport::kCmdAddSenderToJunkList);
 
     std::vector<std::string> registered = senders();
     std::sort(registered.begin(), registered.end());
@@ -165,7 +164,7 @@ TEST_F(JunkControllerTest, ARegisteredSenderIsNotAddedAgainButItsMailStillGoesTo
     addSenders({"Spam@Example.com"});
     showBox();
     select(main->GetCurrentListId());
-    main->OnCommand(kCmdAddSenderToJunkList);
+    main->OnCommand(transport::kCmdAddSenderToJunkList);
 
     EXPECT_EQ(prompts.LastMessage(), "既に登録されています");
     EXPECT_EQ(senders(), std::vector<std::string>{"Spam@Example.com"});
@@ -178,12 +177,12 @@ TEST_F(JunkControllerTest, NothingSelectedOrJunkFolderOffRegistersNothing) {
     showBox();
     select(main->GetCurrentListId(), {});
     main->ListControl(main->GetCurrentListId())->selectionModel()->clearSelection();
-    main->OnCommand(kCmdAddSenderToJunkList);
+    main->OnCommand(transport::kCmdAddSenderToJunkList);
     EXPECT_EQ(prompts.LastMessage(), "既に登録されています");
 
     setJunkFolderShown(false);
     select(main->GetCurrentListId());
-    main->OnCommand(kCmdAddSenderToJunkList);
+    main->OnCommand(transport::kCmdAddSenderToJunkList);
     EXPECT_EQ(prompts.LastMessage(), "迷惑メールフォルダが無効になっています");
     EXPECT_TRUE(senders().empty());
     EXPECT_EQ(MailFileNamesIn(box), std::vector<std::string>{MailName(1)});
@@ -201,12 +200,12 @@ TEST_F(JunkControllerTest, DeletingSelectedEntriesAsksAndWritesTheListFile) {
     select(store::kJunkSenderListId, {0, 2});
 
     answer = false;
-    main->OnCommand(kCmdDeleteJunkEntries);
+    main->OnCommand(transport::kCmdDeleteJunkEntries);
     EXPECT_EQ(questions, std::vector<std::string>{"選択されている項目を削除します"});
     EXPECT_EQ(senders().size(), 3u);
 
     answer = true;
-    main->OnCommand(kCmdDeleteJunkEntries);
+    main->OnCommand(transport::kCmdDeleteJunkEntries);
     EXPECT_EQ(senders(), std::vector<std::string>{"b@example.com"});
     const std::string file = ReadFile(mail / "lst_spamd.txt");
     EXPECT_NE(file.find("b@example.com"), std::string::npos);
@@ -215,7 +214,7 @@ TEST_F(JunkControllerTest, DeletingSelectedEntriesAsksAndWritesTheListFile) {
     // Nothing selected: nothing asked.
     questions.clear();
     main->ListControl(store::kJunkSenderListId)->selectionModel()->clearSelection();
-    main->OnCommand(kCmdDeleteJunkEntries);
+    main->OnCommand(transport::kCmdDeleteJunkEntries);
     EXPECT_TRUE(questions.empty());
 }
 
@@ -223,11 +222,11 @@ TEST_F(JunkControllerTest, DeletingAllEntriesAsksThenEmptiesTheListAndItsFile) {
     start();
     addSenders({"a@example.com", "b@example.com"});
     answer = false;
-    main->OnCommand(kCmdDeleteAllJunkEntries);
+    main->OnCommand(transport::kCmdDeleteAllJunkEntries);
     EXPECT_EQ(senders().size(), 2u);
 
     answer = true;
-    main->OnCommand(kCmdDeleteAllJunkEntries);
+    main->OnCommand(transport::kCmdDeleteAllJunkEntries);
     EXPECT_EQ(questions, (std::vector<std::string>{"全ての項目を削除します", "全ての項目を削除します"}));
     EXPECT_TRUE(senders().empty());
     EXPECT_EQ(ReadFile(mail / "lst_spamd.txt").find("a@example.com"), std::string::npos);
@@ -246,7 +245,7 @@ TEST_F(JunkControllerTest, CustomizingTheListIsQueuedForTheFolderCustomisation) 
         customize->accept();
         return customize->result();
     };
-    main->OnCommand(kCmdCustomizeJunkList);
+    main->OnCommand(transport::kCmdCustomizeJunkList);
     EXPECT_EQ(junk->lastCustomizeRequest, (std::pair<int, int>{0, 0})) << "queued, not run at once";
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return junk->lastCustomizeRequest.first != 0; }, testsupport::kHangTimeoutMs));
@@ -263,7 +262,7 @@ TEST_F(JunkControllerTest, InTheJunkListOnlyTheRowGoesAndTheMailStaysInTheJunkFo
     ASSERT_EQ(main->GetCurrentListId(), store::kJunkListId);
     ASSERT_EQ(main->FindList(store::kJunkListId)->rows.Count(), 1);
     select(store::kJunkListId);
-    main->OnCommand(kCmdAddSenderToJunkList);
+    main->OnCommand(transport::kCmdAddSenderToJunkList);
 
     EXPECT_EQ(senders(), std::vector<std::string>{"junk@example.com"});
     EXPECT_EQ(main->FindList(store::kJunkListId)->rows.Count(), 0);

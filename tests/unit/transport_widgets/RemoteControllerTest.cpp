@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "store/FolderSettings.h"
 #include "store/ListIds.h"
@@ -20,6 +19,7 @@
 #include "support/QtApp.h"
 #include "support/RunStart.h"
 #include "support/TempDir.h"
+#include "transport/TransportCommandIds.h"
 #include "transport/widgets/CRemoteControl.h"
 #include "transport/widgets/TransportControllers.h"
 
@@ -135,7 +135,7 @@ TEST_F(RemoteControllerTest, TheKeywordsGoThroughTheDialogIntoCustomTxt) {
             Child<QCheckBox>(dialog, "toggleSwitch")->setChecked(true);
             Child<QPushButton>(dialog, "okButton")->click();
         },
-        [&] { main->OnCommand(kCmdRemoteControl); });
+        [&] { main->OnCommand(transport::kCmdRemoteControl); });
     ASSERT_TRUE(shown);
     const store::FolderSettings saved = Saved();
     EXPECT_EQ(saved.forwarding.startKeyword, "転送して");
@@ -150,7 +150,7 @@ TEST_F(RemoteControllerTest, TheKeywordsGoThroughTheDialogIntoCustomTxt) {
             Child<QLineEdit>(dialog, "startKeyword")->setText(QStringLiteral("other"));
             Child<QPushButton>(dialog, "cancelButton")->click();
         },
-        [&] { main->OnCommand(kCmdRemoteControl); }));
+        [&] { main->OnCommand(transport::kCmdRemoteControl); }));
     EXPECT_EQ(Saved().forwarding.startKeyword, "転送して");
     EXPECT_EQ(pane->settings.forwarding.startKeyword, "転送して");
 }
@@ -159,7 +159,7 @@ TEST_F(RemoteControllerTest, AFolderThatForwardsNowhereHasNoKeywords) {
     Open();
     pane->settings.forwarding.forwardTo.clear();
     EXPECT_FALSE(AnswerModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); },
-                             [&] { main->OnCommand(kCmdRemoteControl); }));
+                             [&] { main->OnCommand(transport::kCmdRemoteControl); }));
 }
 
 TEST_F(RemoteControllerTest, AKeywordSwitchFromTheWorkerReachesTheFolderAndItsFile) {

@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include "frame/widgets/MainWindow.h"
-#include "mainwnd/ControlIds.h"
 #include "platform/Codepage.h"
 #include "store/ListIds.h"
 #include "support/QtApp.h"
@@ -18,11 +17,11 @@
 #include "support/RunStart.h"
 #include "support/TempDir.h"
 #include "transport/SortRules.h"
+#include "transport/TransportCommandIds.h"
 #include "transport/widgets/CDistFol2.h"
 #include "transport/widgets/SortingController.h"
 #include "unit/transport_widgets/KeptController.h"
 
-using namespace mainwnd;
 using namespace frame;
 using transport::CDistFol2;
 namespace fs = std::filesystem;
@@ -90,7 +89,7 @@ TEST_F(SortingControllerTest, ConditionsGoThroughTheSettingsFileAndSortAtTheNext
             click(dialog, "okButton");
             return dialog.result();
         };
-        main->OnCommand(kCmdFolderSortingRules);
+        main->OnCommand(transport::kCmdFolderSortingRules);
         EXPECT_EQ(dialogs, 1);
     }
     const std::string file = platform::Cp932ToUtf8(testsupport::ReadFile(folder() / "custom.txt"));
@@ -126,7 +125,7 @@ TEST_F(SortingControllerTest, CancelWritesNothing) {
         dialog.reject();
         return dialog.result();
     };
-    main->OnCommand(kCmdFolderSortingRules);
+    main->OnCommand(transport::kCmdFolderSortingRules);
     EXPECT_EQ(fs::exists(file) ? testsupport::ReadFile(file) : std::string(), before);
     EXPECT_EQ(main->FindList(main->run().view.menuTargetListId)->settings.sorting.kind, transport::kSortNone);
 }
@@ -140,12 +139,12 @@ TEST_F(SortingControllerTest, NoDialogForAFolderThatIsGoneOrNoFolder) {
     };
     main->run().view.menuTargetListId = store::kTrashListId;
     main->SwitchToList(store::kViewTrash, true, false);
-    main->OnCommand(kCmdFolderSortingRules);
+    main->OnCommand(transport::kCmdFolderSortingRules);
     EXPECT_EQ(dialogs, 0) << "the trash has no sorting rules";
 
     main->run().view.menuTargetListId = folderId(*main, "ML");
     fs::remove_all(folder());
-    main->OnCommand(kCmdFolderSortingRules);
+    main->OnCommand(transport::kCmdFolderSortingRules);
     EXPECT_EQ(dialogs, 0) << "the folder's directory is gone";
 }
 
