@@ -91,9 +91,10 @@ void FormatInto(const PopupItems& items, const std::string& indent, std::string&
         for (char c : item.caption)
             caption += c == '\t' ? std::string("\\t") : std::string(1, c);
         std::string state = item.mark        ? "mark " + std::to_string(item.mark)
-                            : !item.enabled  ? "disabled"
                             : item.checkable ? (item.checked ? "checked" : "unchecked")
                                              : "-";
+        if (!item.enabled && !item.mark)
+            state = item.checkable ? "disabled " + state : "disabled";
         out += std::to_string(item.id) + "\t" + caption + "\t" + state + "\n";
     }
 }

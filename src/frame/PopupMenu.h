@@ -54,7 +54,8 @@ const PopupItem* FindPopupItem(const PopupItems& items, int id);
 std::vector<int> PopupCommandIds(const PopupItems& items);
 
 // One item a line: command, caption (its "\t" shown as "\\t") and state ("-" enabled, "disabled",
-// "checked", "unchecked"; a mark item: "mark N"); a separator is "-", a submenu ">" and its
+// "checked", "unchecked", a greyed checkable "disabled checked" or "disabled unchecked"; a mark
+// item: "mark N"); a separator is "-", a submenu ">" and its
 // caption, its items indented by two spaces.
 std::string FormatPopup(const PopupItems& items);
 

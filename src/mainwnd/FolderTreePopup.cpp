@@ -194,6 +194,14 @@ void AddFixedRow(frame::PopupBuilder& menu, const PopupContext& context) {
     }
 }
 
+void DisableItem(frame::PopupItems& items, int id) {
+    for (frame::PopupItem& item : items) {
+        if (item.id == id)
+            item.enabled = false;
+        DisableItem(item.submenu, id);
+    }
+}
+
 } // namespace
 
 frame::PopupItems DisplayFilterItems(const PopupFolder& folder) {
@@ -227,7 +235,16 @@ frame::PopupItems FolderTreePopup(const PopupContext& context) {
     if (!menu.Empty())
         menu.Separator();
     menu.Item(kFolderProperties, "プロパティ(&Z)");
-    return menu.Take();
+    frame::PopupItems items = menu.Take();
+    // The menu shows what the folder allows now: the filter it already has, a delete the folder's
+    // mails or sub-folders would refuse.
+    if (store::IsFolderListId(context.listId) && context.folder) {
+        if (context.folder->viewMode == 0)
+            DisableItem(items, kFilterAll);
+        if (!context.folder->deletable)
+            DisableItem(items, kDeleteFolder);
+    }
+    return items;
 }
 
 frame::PopupItems ToolViewPopup(const PopupContext& context) {

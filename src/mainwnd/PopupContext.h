@@ -33,6 +33,8 @@ struct PopupFolder {
     bool forwardToSet = false;  // "ForwardTo" is not empty
     uint32_t forwardFlag = 0;   // "ForwardFlag"
     bool sentDateShown = false; // the list shows the column its date filters read
+    // The folder can be deleted as it is: no rows, its directory there and without sub-directories.
+    bool deletable = false;
 };
 
 // Which items of the folder tree are shown (IsTreeItemShown).

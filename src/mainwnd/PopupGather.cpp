@@ -23,6 +23,16 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
+bool HasSubDirectory(const std::string& path) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            return true;
+    }
+    return false;
+}
+
 PopupTreeItems TreeItemsShown(const common::DisplayItemCatalogue& catalogue) {
     auto shown = [&](int id) { return catalogue.IsTreeItemShown(id) != 0; };
     PopupTreeItems items;
@@ -86,6 +96,7 @@ PopupFolder FolderOfPane(const store::ListPane& pane) {
     folder.forwardToSet = !pane.settings.forwarding.forwardTo.empty();
     folder.forwardFlag = pane.settings.forwarding.options;
     folder.sentDateShown = store::FilterDateColumn(pane) >= 0;
+    folder.deletable = pane.rows.Count() == 0 && folder.directoryExists && !HasSubDirectory(pane.folderPath);
     return folder;
 }
 

@@ -53,7 +53,8 @@ TEST_F(VelmToolPopupTest, ListAndTreeMenusAndBadArguments) {
     EXPECT_NE(run.out.find(">\tこのメールに返信する\n  20001\t"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  20010\t★\tmark 1\n"), std::string::npos) << run.out;
 
-    // Some row of the tree is the user folder: it offers the filters (the first checked) and renaming.
+    // Some row of the tree is the user folder: it offers the filters (the first checked, and greyed
+    // as it is the filter already shown) and renaming.
     bool sawUserFolder = false;
     for (int row = 0; row < 20 && !sawUserFolder; ++row) {
         run = Popup({"tree", "--tree", std::to_string(row)});
@@ -61,7 +62,7 @@ TEST_F(VelmToolPopupTest, ListAndTreeMenusAndBadArguments) {
             break;
         sawUserFolder = run.out.find("1611\tフォルダ名を変更する(&H)...\t-\n") != std::string::npos;
         if (sawUserFolder) {
-            EXPECT_EQ(run.out.rfind("9002\t全てのメールを表示する(&M)\\tAlt+F1\tchecked\n", 0), 0u)
+            EXPECT_EQ(run.out.rfind("9002\t全てのメールを表示する(&M)\\tAlt+F1\tdisabled checked\n", 0), 0u)
                 << run.out;
         }
     }

@@ -164,6 +164,21 @@ TEST(FolderTreePopupTest, CaptionsAndChecksFollowTheFolderState) {
               "迷惑メールフォルダを空にする(&D)");
 }
 
+TEST(FolderTreePopupTest, WhatTheFolderRulesOutIsGreyed) {
+    PopupContext user = Folder(1, 0);
+    const auto enabled = [](const PopupContext& context, int id) {
+        return frame::FindPopupItem(FolderTreePopup(context), id)->enabled;
+    };
+    // The filter already shown, and a delete of a folder with mails or sub-folders.
+    EXPECT_FALSE(enabled(user, 9002));
+    EXPECT_FALSE(enabled(user, 1610));
+    EXPECT_TRUE(enabled(user, 9005));
+    user.folder->viewMode = 1;
+    user.folder->deletable = true;
+    EXPECT_TRUE(enabled(user, 9002));
+    EXPECT_TRUE(enabled(user, 1610));
+}
+
 TEST(FolderTreePopupTest, ToolViewMenuOnlyWhileHidden) {
     PopupContext context;
     EXPECT_EQ(Shape(ToolViewPopup(context)), "");
