@@ -394,6 +394,14 @@ class MenuWalk:
             names = self.tree_menu(row)
             expect("%r's popup with %s and without %s" % (row, present, absent),
                    all(name in names for name in present) and not any(name in names for name in absent), names)
+        # What a folder rules out is offered greyed: Archive holds a sub-folder, so it cannot be
+        # deleted, and it shows every mail already.
+        menu = self.right_click(self.tree_cell("Archive"))
+        greyed = [node.name for node in children(menu)
+                  if node.getRole() != pyatspi.ROLE_SEPARATOR and not node.getState().contains(pyatspi.STATE_ENABLED)]
+        self.close_menu(menu)
+        expect("Archive's delete and its shown filter greyed",
+               "フォルダを削除する(D)" in greyed and "全てのメールを表示する(M)" in greyed, greyed)
 
 
     @step

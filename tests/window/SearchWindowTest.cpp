@@ -34,6 +34,7 @@
 #include "store/ListIds.h"
 #include "store/widgets/CFind.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/DeleteController.h"
 #include "store/widgets/SearchController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/MainWindowStart.h"
@@ -265,6 +266,28 @@ TEST_F(SearchWindowTest, QuickFindLooksIntoTheMembersOfAGroupList) {
     EXPECT_EQ(main->GetRowFilePath(store::kAddressListId, group[0]),
               (dir / "data/Mail/Group/friends.txt").string());
     EXPECT_EQ(main->SelectedRows(store::kGroupListId), std::vector<int>{1});
+}
+
+TEST_F(SearchWindowTest, ADeletedGroupListInTheTrashShowsItsMembers) {
+    Start(0, [this] {
+        testsupport::WriteFile(dir / "data/Mail/Group/friends.txt",
+                               "2 0 -1 0 home\r\n\tito@example.jp\tIto\r\n\tjiro@example.jp\tSato Jiro\r\n");
+    });
+    main->SwitchToList(store::kViewAddressList, false, true);
+    ASSERT_EQ(main->FindList(store::kAddressListId)->rows.Count(), 1);
+    main->SelectRow(store::kAddressListId, 0);
+    main->areas().deleting.OnDeleteItems();
+    ASSERT_EQ(main->FindList(store::kTrashListId)->rows.Count(), 1);
+    main->FindList(store::kGroupListId)->rows.Clear();
+    main->run().flags.toolViewHidden = 1;
+
+    main->SwitchToList(store::kViewTrash, true, true);
+    main->SelectRow(store::kTrashListId, 0);
+    main->UpdateItemView(store::kTrashListId, 0);
+    EXPECT_EQ(main->FindList(store::kGroupListId)->rows.Count(), 2);
+    EXPECT_EQ(main->run().flags.toolViewHidden, 0);
+    // The trash shows where a row came from, and the note names it.
+    EXPECT_EQ(Note().toStdString(), "宛先リスト から削除されたアイテムです");
 }
 
 TEST_F(SearchWindowTest, TheSelectionGivesTheWordAndAShownHitHasItsWordMarked) {

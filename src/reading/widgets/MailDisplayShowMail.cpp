@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "addressbook/AddressPanes.h"
 #include "common/AddressSplit.h"
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
@@ -13,6 +14,7 @@
 #include "common/TextUtil.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/Services.h"
+#include "mainwnd/SideView.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
 #include "reading/ReadingIds.h"
@@ -119,13 +121,23 @@ bool MailDisplayController::OfferListRebuild(int listId, const char* question) {
 
 void MailDisplayController::ShowTrashItem(int row, uint32_t flags, const std::string& path) {
     m_shownFromTrash = true;
-    if (flags & (store::kFlagGroupListItem | store::kFlagAddressItem)) {
-        // The group pane that shows a deleted group list belongs to the address book.
+    if (flags & store::kFlagGroupListItem) {
+        // A deleted group list shows its members in the group pane, the tool view brought back.
         ShowSelectedMail(std::string(), 0);
+        addressbook::AddressPanes::Of(m_run.lists, m_run.settings.accounts, {})
+            .LoadGroupList(path, true, m_run.view.shownGroupPath);
+        if (m_run.flags.toolViewHidden) {
+            m_run.flags.toolViewHidden = 0;
+            m_port.RefreshToolView();
+        }
+        m_port.SwitchView(mainwnd::kSwitchGroupList);
     } else {
-        ShowMailInPreview(path);
+        if (flags & store::kFlagAddressItem)
+            ShowSelectedMail(std::string(), 0);
+        else
+            ShowMailInPreview(path);
+        m_port.SwitchView(m_run.view.viewKind);
     }
-    m_port.SwitchView(m_run.view.viewKind);
     std::string note = OriginNote(flags);
     if (const store::ListPane* pane = m_port.FindList(store::kTrashListId)) {
         const int column = store::MailColumnOf(pane->columns, store::MailDatum::kFolder);
