@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kListMismatchQuestion =
     "メールリストとメールファイル関係に矛盾を検出しました。\n直ちにメールリストの再構築を行いますか？";
+constexpr const char* kAddressMismatchQuestion =
+    "リストとファイルの関係に矛盾を検出しました。\n直ちにリストの再構築を行いますか？";
 
 } // namespace
 
@@ -52,8 +54,13 @@ void CMain::UpdateItemView(int listId, int row) {
         m_sendItems->ShowSelectedSendItem(listId, row);
         pane->shownMailFile = path;
     } else if (listId == store::kAddressListId && rowSelected) {
-        pane->shownMailFile = GetRowFilePath(listId, row);
+        const std::string path = GetRowFilePath(listId, row);
+        pane->shownMailFile = path;
         addressbook::ShowSelectedGroupList(m_run, *this, row);
+        // A row whose card or group file is gone: the list no longer shows the address book.
+        if (!path.empty() && !common::FileExists(path) &&
+            m_run.prompts->AskOkCancel(kAddressMismatchQuestion, "") && listId == GetCurrentListId())
+            m_rebuild->OnRebuildCurrentList();
     }
     UpdateButtonBar();
 }

@@ -158,3 +158,26 @@ TEST_F(CMainEditTest, SelectAllInTheAddressListSelectsEveryRowAndKeepsTheFocus) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CMainEditTest, AnAddressRowWhoseCardIsGoneOffersTheRebuild) {
+    writeAddress("山田", "taro@example.jp");
+    writeAddress("佐藤", "hanako@example.jp");
+    auto main = start();
+    main->SwitchToList(kViewAddressList, true, false);
+    ASSERT_EQ(main->FindList(store::kAddressListId)->rows.Count(), 2);
+    const std::string gone = main->GetRowFilePath(store::kAddressListId, 0);
+    ASSERT_TRUE(fs::remove(gone));
+    prompts.answers = {true};
+    main->SelectRow(store::kAddressListId, 0);
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0],
+              "リストとファイルの関係に矛盾を検出しました。\n直ちにリストの再構築を行いますか？");
+    // The rebuild makes the list show the address book again: one card left.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return main->run().flags.listBusy == 0 && main->FindList(store::kAddressListId)->rows.Count() == 1;
+    }));
+}
+
+} // namespace
