@@ -396,12 +396,17 @@ class MenuWalk:
                    all(name in names for name in present) and not any(name in names for name in absent), names)
         # What a folder rules out is offered greyed: Archive holds a sub-folder, so it cannot be
         # deleted, and it shows every mail already.
-        menu = self.right_click(self.tree_cell("Archive"))
+        greyed = self.greyed_tree_items("Archive")
+        expect("Archive's delete and its shown filter greyed",
+               "フォルダを削除する(D)" in greyed and "全てのメールを表示する(M)" in greyed, greyed)
+
+    def greyed_tree_items(self, row):
+        """The names of the items `row`'s tree popup shows greyed."""
+        menu = self.right_click(self.tree_cell(row))
         greyed = [node.name for node in children(menu)
                   if node.getRole() != pyatspi.ROLE_SEPARATOR and not node.getState().contains(pyatspi.STATE_ENABLED)]
         self.close_menu(menu)
-        expect("Archive's delete and its shown filter greyed",
-               "フォルダを削除する(D)" in greyed and "全てのメールを表示する(M)" in greyed, greyed)
+        return greyed
 
 
     @step
@@ -428,9 +433,9 @@ class MenuWalk:
 
     @step
     def delete_refusals(self):
-        """Deleting is refused for a folder with rows and for a filtered one; an empty one goes"""
-        self.tree_menu("Keep", "フォルダを削除する(D)")
-        self.answer("フォルダにアイテムが存在します")
+        """Deleting is greyed for a folder with rows and refused for a filtered one; an empty one goes"""
+        greyed = self.greyed_tree_items("Keep")
+        expect("Keep's delete greyed while it holds mails", "フォルダを削除する(D)" in greyed, greyed)
         # Alt+F2 shows New's unread mails only: the popup ticks that filter.
         self.click_tree_row("New")
         self.key("alt+F2")
