@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -138,6 +139,21 @@ TEST_F(ColorListTest, ShowsThePaneWithItsHiddenColumnsHidden) {
     // A cell changed through the pane shows at once.
     pane.rows.SetCell(0, SubjectColumn(), "変更");
     EXPECT_EQ(CellText(0, SubjectColumn()), QString::fromUtf8("変更"));
+}
+
+TEST_F(ColorListTest, ACellWithALineBreakIsReadOnOneLine) {
+    // A subject another program encoded with a line break in it.
+    Show(store::kFirstFolderListId, {"会議\r\nBcc: x@example.net"});
+    const QString spoken = list->model()->index(0, SubjectColumn()).data(Qt::AccessibleTextRole).toString();
+    EXPECT_FALSE(spoken.contains(u'\n') || spoken.contains(u'\r')) << spoken.toStdString();
+    EXPECT_TRUE(spoken.startsWith(QString::fromUtf8("会議")) && spoken.endsWith("Bcc: x@example.net"))
+        << spoken.toStdString();
+    // As the accessibility bus reads the cell.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list.get());
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, SubjectColumn());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), spoken);
 }
 
 TEST_F(ColorListTest, HeaderClickSortsTogglesAndKeepsTheSelectedRow) {

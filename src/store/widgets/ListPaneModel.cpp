@@ -1,5 +1,7 @@
 #include "store/widgets/ListPaneModel.h"
 
+#include "frame/widgets/AccessibleNames.h"
+
 #include <QMetaObject>
 
 namespace store {
@@ -38,6 +40,10 @@ QVariant ListPaneModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(m_pane.rows.Cell(index.row(), index.column()));
+    case Qt::AccessibleTextRole:
+        // A cell may hold a line break (a subject decoded from another program's mail); a screen
+        // reader reads a row's name as one line.
+        return frame::OneLine(QString::fromStdString(m_pane.rows.Cell(index.row(), index.column())));
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return {};
