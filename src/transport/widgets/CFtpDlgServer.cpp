@@ -12,12 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <fstream>
 #include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "common/AtomicFile.h"
 #include "frame/widgets/MessageBox.h"
 #include "transport/FtpBrowsing.h"
 #include "transport/FtpSession.h"
@@ -479,13 +479,8 @@ void CFtpDlg::OnVerify() {
     const std::filesystem::path page = m_workFolder / transport::kTestPageName;
     std::error_code ec;
     std::filesystem::create_directories(m_workFolder, ec);
-    bool written = false;
-    {
-        std::ofstream out(page, std::ios::binary | std::ios::trunc);
-        const std::string bytes = transport::TestPageBytes();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        written = static_cast<bool>(out);
-    }
+    // A replacing write: a link left at the page's name is replaced, never written through.
+    const bool written = common::WriteWorkFile(page, transport::TestPageBytes());
     auto finish = [this, page](bool uploaded) {
         std::error_code ignored;
         std::filesystem::remove(page, ignored);
