@@ -10,7 +10,7 @@ namespace addressbook {
 
 namespace {
 
-bool IsValidUtf8(std::string_view text) {
+bool IsUtf8Text(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
         const size_t length = common::Utf8CharLengthAt(text, pos);
         if (length == 0)
@@ -30,7 +30,7 @@ std::string_view CutLongLine(std::string_view line) {
         --keep;
     const bool straddles =
         keep == kVCardMaxLineBytes || common::Utf8CharLengthAt(line, keep) > kVCardMaxLineBytes - keep;
-    if (straddles && IsValidUtf8(line.substr(0, keep)))
+    if (straddles && IsUtf8Text(line.substr(0, keep)))
         return line.substr(0, keep);
     return common::CutSjisBytes(line, kVCardMaxLineBytes);
 }
@@ -97,7 +97,7 @@ std::string DecodeVCardValue(std::string_view raw, const VCardValueForm& form) {
     std::string bytes = form.quotedPrintable ? parser::DecodeQuotedPrintable(raw) : std::string(raw);
     if (form.escaped)
         bytes = Unescape(bytes);
-    if (form.utf8 || (form.guessUtf8 && IsValidUtf8(bytes)))
+    if (form.utf8 || (form.guessUtf8 && IsUtf8Text(bytes)))
         return parser::ValidateUtf8(bytes);
     return platform::Cp932ToUtf8(bytes);
 }

@@ -29,10 +29,6 @@ bool IsCharsetChar(char c) {
            c == '_' || c == '.' || c == ':' || c == '+' || c == '(' || c == ')' || c == '*';
 }
 
-bool IsBlankOrLineEnd(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 WordCharset ClassifyCharset(std::string_view charset) {
     for (std::string_view name : {"iso-2022-jp", "iso-2202-jp", "shift_jis", "x-sjis", "us-ascii"}) {
         if (EqualsNoCase(charset, name))

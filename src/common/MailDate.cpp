@@ -30,21 +30,18 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 // Header values may still hold the blanks of a folded line.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 size_t SkipBlanks(std::string_view text, size_t pos) {
-    while (pos < text.size() && IsBlank(text[pos]))
+    while (pos < text.size() && IsBlankOrLineEnd(text[pos]))
         ++pos;
     return pos;
 }
 
 size_t SkipToBlank(std::string_view text, size_t pos) {
-    while (pos < text.size() && !IsBlank(text[pos]))
+    while (pos < text.size() && !IsBlankOrLineEnd(text[pos]))
         ++pos;
     return pos;
 }

@@ -1,6 +1,7 @@
 #include "common/Md5.h"
 
 #include "common/Base64.h"
+#include "common/TextUtil.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -13,7 +14,7 @@ namespace common {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64;
+constexpr std::size_t kMd5BlockSize = 64;
 
 // MD5 comes from a library context of our own with the default provider loaded: the answer to a
 // server that asks for CRAM-MD5 must not depend on a system-wide OpenSSL configuration that leaves
@@ -47,14 +48,10 @@ void Start(Md5Context& context) {
     context.m_started = true;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsBlankOrLineEnd(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsBlankOrLineEnd(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -100,17 +97,17 @@ Md5Digest Md5(std::string_view bytes) {
 }
 
 Md5Digest HmacMd5(std::string_view text, std::string_view key) {
-    std::array<unsigned char, kBlockSize> padded{};
-    if (key.size() > kBlockSize) {
+    std::array<unsigned char, kMd5BlockSize> padded{};
+    if (key.size() > kMd5BlockSize) {
         const Md5Digest keyDigest = Md5(key);
         std::copy(keyDigest.begin(), keyDigest.end(), padded.begin());
     } else {
         std::copy(key.begin(), key.end(), padded.begin());
     }
 
-    std::array<unsigned char, kBlockSize> innerPad;
-    std::array<unsigned char, kBlockSize> outerPad;
-    for (std::size_t i = 0; i < kBlockSize; ++i) {
+    std::array<unsigned char, kMd5BlockSize> innerPad;
+    std::array<unsigned char, kMd5BlockSize> outerPad;
+    for (std::size_t i = 0; i < kMd5BlockSize; ++i) {
         innerPad[i] = padded[i] ^ 0x36;
         outerPad[i] = padded[i] ^ 0x5C;
     }

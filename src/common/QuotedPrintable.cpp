@@ -5,7 +5,7 @@
 namespace common {
 namespace {
 
-int HexDigitValue(char c) {
+int QuotedHexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
@@ -29,7 +29,7 @@ bool EndsShortPair(std::string_view text, size_t pos) {
 int HexPairValue(std::string_view text, size_t pos, size_t* length) {
     if (pos >= text.size())
         return -1;
-    int high = HexDigitValue(text[pos]);
+    int high = QuotedHexValue(text[pos]);
     if (high < 0)
         return -1;
     if (EndsShortPair(text, pos + 1)) {
@@ -37,7 +37,7 @@ int HexPairValue(std::string_view text, size_t pos, size_t* length) {
             *length = 1;
         return high;
     }
-    int low = HexDigitValue(text[pos + 1]);
+    int low = QuotedHexValue(text[pos + 1]);
     if (low < 0)
         return -1;
     if (length)

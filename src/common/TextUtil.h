@@ -3,6 +3,7 @@
 // cutting, blank handling and a few fixed formats. Text is UTF-8; no routine splits a character.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,18 @@ std::size_t MatchPrefix(std::string_view text, std::string_view prefix);
 // every other byte (all of non-ASCII) is compared exactly.
 constexpr char LowerAsciiChar(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// Whether `name` is exactly one of `names`.
+inline bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (std::string_view candidate : names) {
+        if (name == candidate)
+            return true;
+    }
+    return false;
+}
+// Space, tab, CR or LF: what separates the words of a header, a date or a tag.
+constexpr bool IsBlankOrLineEnd(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

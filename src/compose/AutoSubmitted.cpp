@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kAutoSubmitted = "Auto-Submitted";
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -23,9 +23,9 @@ std::string_view WithoutCr(std::string_view line) {
 std::string Keyword(std::string_view value) {
     const std::string plain = DropComments(value);
     std::string_view keyword = std::string_view(plain).substr(0, plain.find(';'));
-    while (!keyword.empty() && IsBlank(keyword.front()))
+    while (!keyword.empty() && IsSpaceOrTab(keyword.front()))
         keyword.remove_prefix(1);
-    while (!keyword.empty() && IsBlank(keyword.back()))
+    while (!keyword.empty() && IsSpaceOrTab(keyword.back()))
         keyword.remove_suffix(1);
     return common::LowerCaseDbcs(keyword);
 }
@@ -36,7 +36,7 @@ std::size_t FieldNameLength(std::string_view line, std::string_view name) {
     if (common::MatchPrefixNoCase(line, name) != name.size())
         return 0;
     std::size_t pos = name.size();
-    while (pos < line.size() && IsBlank(line[pos]))
+    while (pos < line.size() && IsSpaceOrTab(line[pos]))
         ++pos;
     return pos < line.size() && line[pos] == ':' ? pos + 1 : 0;
 }
@@ -84,7 +84,7 @@ bool HasAutoSubmittedField(std::string_view headerLines) {
             end = headerLines.size();
         const std::string_view line = WithoutCr(headerLines.substr(start, end - start));
         start = end + 1;
-        if (!line.empty() && IsBlank(line.front())) {
+        if (!line.empty() && IsSpaceOrTab(line.front())) {
             // A folded line goes on with the field above it.
             if (inField)
                 value.append(line);

@@ -10,12 +10,8 @@ namespace compose {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 size_t SkipBlanks(std::string_view tag, size_t at) {
-    while (at < tag.size() && IsBlank(tag[at]))
+    while (at < tag.size() && common::IsBlankOrLineEnd(tag[at]))
         ++at;
     return at;
 }
@@ -62,7 +58,7 @@ void ReadCssText(std::string_view tag, size_t at, std::string& value) {
     size_t end = tag.find_first_of("';>\"", at);
     if (end == std::string_view::npos)
         end = tag.size();
-    while (end > at && IsBlank(tag[end - 1]))
+    while (end > at && common::IsBlankOrLineEnd(tag[end - 1]))
         --end;
     value = std::string(tag.substr(at, end - at));
 }
@@ -75,7 +71,7 @@ void ReadImage(std::string_view tag, size_t at, std::string& image) {
         value = std::string(tag.substr(at + 1, end == std::string_view::npos ? end : end - at - 1));
     } else {
         size_t end = at;
-        while (end < tag.size() && !IsBlank(tag[end]) && tag[end] != '>')
+        while (end < tag.size() && !common::IsBlankOrLineEnd(tag[end]) && tag[end] != '>')
             ++end;
         value = std::string(tag.substr(at, end - at));
     }
@@ -133,7 +129,8 @@ void ParseBodyTag(std::string_view html, BodyDefaults& values) {
         }
         if (quoted || c != '<')
             continue;
-        if (common::StartsWithNoCase(html, at, "<body") && at + 5 < html.size() && IsBlank(html[at + 5])) {
+        if (common::StartsWithNoCase(html, at, "<body") && at + 5 < html.size() &&
+            common::IsBlankOrLineEnd(html[at + 5])) {
             size_t end = html.find('>', at);
             if (end == std::string_view::npos)
                 end = html.size();

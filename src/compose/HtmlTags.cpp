@@ -13,7 +13,7 @@ bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsBlank(char c) {
+bool IsHtmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
@@ -74,12 +74,12 @@ bool ReadTag(std::string_view html, std::size_t pos, Tag& tag) {
         ++i;
     }
     const std::size_t nameBegin = i;
-    while (i < html.size() && !IsBlank(html[i]) && html[i] != '/' && html[i] != '>')
+    while (i < html.size() && !IsHtmlSpace(html[i]) && html[i] != '/' && html[i] != '>')
         ++i;
     tag.name = html.substr(nameBegin, i - nameBegin);
     const std::size_t n = html.size();
     while (i < n) {
-        while (i < n && (IsBlank(html[i]) || html[i] == '/'))
+        while (i < n && (IsHtmlSpace(html[i]) || html[i] == '/'))
             ++i;
         if (i >= n)
             return false;
@@ -91,17 +91,17 @@ bool ReadTag(std::string_view html, std::size_t pos, Tag& tag) {
         attribute.begin = i;
         // A name may start with "=", as the browser reads it.
         std::size_t nameEnd = i + 1;
-        while (nameEnd < n && !IsBlank(html[nameEnd]) && html[nameEnd] != '/' && html[nameEnd] != '>' &&
+        while (nameEnd < n && !IsHtmlSpace(html[nameEnd]) && html[nameEnd] != '/' && html[nameEnd] != '>' &&
                html[nameEnd] != '=')
             ++nameEnd;
         attribute.name = html.substr(i, nameEnd - i);
         i = nameEnd;
         std::size_t afterBlanks = i;
-        while (afterBlanks < n && IsBlank(html[afterBlanks]))
+        while (afterBlanks < n && IsHtmlSpace(html[afterBlanks]))
             ++afterBlanks;
         if (afterBlanks < n && html[afterBlanks] == '=') {
             i = afterBlanks + 1;
-            while (i < n && IsBlank(html[i]))
+            while (i < n && IsHtmlSpace(html[i]))
                 ++i;
             if (i >= n)
                 return false;
@@ -114,7 +114,7 @@ bool ReadTag(std::string_view html, std::size_t pos, Tag& tag) {
                 i = close + 1;
             } else {
                 const std::size_t valueBegin = i;
-                while (i < n && !IsBlank(html[i]) && html[i] != '>')
+                while (i < n && !IsHtmlSpace(html[i]) && html[i] != '>')
                     ++i;
                 attribute.rawValue = html.substr(valueBegin, i - valueBegin);
             }
@@ -141,7 +141,7 @@ std::size_t FindEndTag(std::string_view html, std::size_t pos, std::string_view 
         const std::size_t after = i + 2 + lowerName.size();
         if (after > html.size() || !NameIs(html.substr(i + 2, lowerName.size()), lowerName))
             continue;
-        if (after == html.size() || IsBlank(html[after]) || html[after] == '/' || html[after] == '>')
+        if (after == html.size() || IsHtmlSpace(html[after]) || html[after] == '/' || html[after] == '>')
             return i;
     }
     return std::string_view::npos;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t kBase64LineLength = 76;
 
-constexpr std::size_t kMaxLineOctets = 998;
+constexpr std::size_t kMaxOutgoingLineOctets = 998;
 
 // True when a line of the text (CR-LF line ends) is longer than a mail line may be.
 bool HasOverlongLine(std::string_view text) {
@@ -32,7 +32,7 @@ bool HasOverlongLine(std::string_view text) {
         std::size_t end = text.find("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        if (end - start > kMaxLineOctets)
+        if (end - start > kMaxOutgoingLineOctets)
             return true;
         start = end + 2;
     }

@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-int HexValue(char c) {
-    return common::HexDigitValue(c);
-}
-
 bool HasJisEscape(std::string_view bytes) {
     for (std::size_t pos = bytes.find('\x1b'); pos != std::string_view::npos;
          pos = bytes.find('\x1b', pos + 1)) {
@@ -57,14 +53,6 @@ std::string GuessedText(std::string bytes) {
     return platform::Cp932ToUtf8(bytes);
 }
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    for (std::string_view candidate : names) {
-        if (name == candidate)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::string DecodeQuotedPrintable(std::string_view in) {
@@ -84,8 +72,8 @@ std::string DecodeQuotedPrintable(std::string_view in) {
             pos += 1;
             continue;
         }
-        int high = pos + 1 < in.size() ? HexValue(in[pos + 1]) : -1;
-        int low = pos + 2 < in.size() ? HexValue(in[pos + 2]) : -1;
+        int high = pos + 1 < in.size() ? common::HexDigitValue(in[pos + 1]) : -1;
+        int low = pos + 2 < in.size() ? common::HexDigitValue(in[pos + 2]) : -1;
         if (high >= 0 && low >= 0) {
             out.push_back(static_cast<char>(high * 16 + low));
             pos += 2;
@@ -129,18 +117,18 @@ std::string ConvertToUtf8(std::string bytes, std::string_view charsetName) {
             return GuessedText(std::move(bytes));
         return JisText(std::move(bytes));
     }
-    if (IsOneOf(name, {"shift_jis", "shift-jis", "x-sjis", "sjis", "windows-31j", "cp932", "ms932",
-                       "x-ms-cp932", "csshiftjis", "ms_kanji"}))
+    if (common::IsOneOf(name, {"shift_jis", "shift-jis", "x-sjis", "sjis", "windows-31j", "cp932", "ms932",
+                               "x-ms-cp932", "csshiftjis", "ms_kanji"}))
         return HasJisEscape(bytes) ? JisText(std::move(bytes)) : platform::Cp932ToUtf8(bytes);
     if (name == "utf-8" || name == "utf8")
         return IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF") ? std::move(bytes)
                                                                         : ValidateUtf8(bytes);
     std::string iconvName = name;
-    if (IsOneOf(name, {"gb2312", "gbk", "x-gbk", "euc-cn", "cn-gb"}))
+    if (common::IsOneOf(name, {"gb2312", "gbk", "x-gbk", "euc-cn", "cn-gb"}))
         iconvName = "GB18030";
-    else if (IsOneOf(name, {"ks_c_5601-1987", "euc-kr", "ks_c_5601"}))
+    else if (common::IsOneOf(name, {"ks_c_5601-1987", "euc-kr", "ks_c_5601"}))
         iconvName = "CP949";
-    else if (IsOneOf(name, {"iso-8859-1", "latin1", "iso_8859-1"}))
+    else if (common::IsOneOf(name, {"iso-8859-1", "latin1", "iso_8859-1"}))
         iconvName = "WINDOWS-1252";
     else if (name == "unicode-1-1-utf-7")
         iconvName = "UTF-7";

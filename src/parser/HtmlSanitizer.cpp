@@ -13,14 +13,6 @@ namespace parser {
 
 namespace {
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    for (std::string_view candidate : names) {
-        if (name == candidate)
-            return true;
-    }
-    return false;
-}
-
 bool IsScriptUrl(std::string_view canonical) {
     std::string lower = common::LowerCaseDbcs(canonical.substr(0, 16));
     return lower.rfind("javascript:", 0) == 0 || lower.rfind("vbscript:", 0) == 0 ||
@@ -90,13 +82,14 @@ std::optional<std::string> SourceValue(const HtmlAttribute& attribute, const Par
 } // namespace
 
 ElementRule RuleForElement(std::string_view name) {
-    if (IsOneOf(name, {"script", "style", "title", "iframe", "noembed", "noframes", "template", "xml"}))
+    if (common::IsOneOf(name,
+                        {"script", "style", "title", "iframe", "noembed", "noframes", "template", "xml"}))
         return ElementRule::DropWithContent;
-    if (IsOneOf(name, {"meta",    "link",        "base",          "object",           "embed",
-                       "applet",  "param",       "frame",         "frameset",         "form",
-                       "portal",  "fencedframe", "bgsound",       "keygen",           "isindex",
-                       "animate", "set",         "animatemotion", "animatetransform", "animatecolor",
-                       "handler", "listener"}))
+    if (common::IsOneOf(name, {"meta",    "link",        "base",          "object",           "embed",
+                               "applet",  "param",       "frame",         "frameset",         "form",
+                               "portal",  "fencedframe", "bgsound",       "keygen",           "isindex",
+                               "animate", "set",         "animatemotion", "animatetransform", "animatecolor",
+                               "handler", "listener"}))
         return ElementRule::DropTag;
     return ElementRule::Keep;
 }
@@ -199,14 +192,15 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const PartFiles& files) {
         const std::string& name = attribute.lowerName;
         if (!IsPlainMarkupName(attribute.name) || name.rfind("on", 0) == 0)
             continue;
-        if (IsOneOf(name, {"srcset",     "lowsrc",        "dynsrc",   "poster",     "data", "codebase",
-                           "classid",    "archive",       "manifest", "icon",       "ping", "longdesc",
-                           "formaction", "action",        "profile",  "srcdoc",     "cite", "datasrc",
-                           "http-equiv", "attributename", "xml:base", "imagesrcset"}))
+        if (common::IsOneOf(name,
+                            {"srcset",     "lowsrc",        "dynsrc",   "poster",     "data", "codebase",
+                             "classid",    "archive",       "manifest", "icon",       "ping", "longdesc",
+                             "formaction", "action",        "profile",  "srcdoc",     "cite", "datasrc",
+                             "http-equiv", "attributename", "xml:base", "imagesrcset"}))
             continue;
         if (!attribute.hasValue) {
             // A bare address attribute says nothing; it goes.
-            if (IsOneOf(name, {"src", "background", "href", "xlink:href", "usemap"}))
+            if (common::IsOneOf(name, {"src", "background", "href", "xlink:href", "usemap"}))
                 continue;
             out += ' ';
             out += attribute.name;
@@ -235,7 +229,7 @@ std::string WriteSafeStartTag(const HtmlToken& tag, const PartFiles& files) {
                 std::string link = AttachmentLinkFor(files.mail(), url);
                 if (!link.empty())
                     AppendAttribute(out, attribute.name, link);
-            } else if (IsOneOf(scheme, {"http", "https", "ftp", "mailto", "news", "nntp"})) {
+            } else if (common::IsOneOf(scheme, {"http", "https", "ftp", "mailto", "news", "nntp"})) {
                 AppendAttribute(out, attribute.name, common::EscapeHtmlText(url));
             }
             continue;

@@ -5,13 +5,7 @@
 
 namespace parser {
 
-namespace {
-
-bool Begins(std::string_view text, std::string_view prefix) {
-    return common::MatchPrefixNoCase(text, prefix) == prefix.size();
-}
-
-} // namespace
+namespace {} // namespace
 
 void HtmlTextLines::Flush(std::string_view run) {
     if (run.empty())
@@ -57,7 +51,7 @@ void HtmlTextLines::AddLine(std::string_view line, const Emit& emit) {
             if (!m_inTag && !skipping)
                 Flush(line.substr(runStart, i - runStart));
             const std::string_view rest = line.substr(i + 1);
-            if (!skipping && Begins(rest, "!--")) {
+            if (!skipping && common::StartsWithNoCase(rest, "!--")) {
                 const std::size_t end = line.find("-->", i + 4);
                 if (end == std::string_view::npos) {
                     m_inComment = true;
@@ -66,20 +60,22 @@ void HtmlTextLines::AddLine(std::string_view line, const Emit& emit) {
                 i = runStart = end + 3;
                 continue;
             }
-            if (!skipping && (Begins(rest, "br") || Begins(rest, "p ") || Begins(rest, "p>") ||
-                              Begins(rest, "/p") || Begins(rest, "/tr") || Begins(rest, "/div")))
+            if (!skipping &&
+                (common::StartsWithNoCase(rest, "br") || common::StartsWithNoCase(rest, "p ") ||
+                 common::StartsWithNoCase(rest, "p>") || common::StartsWithNoCase(rest, "/p") ||
+                 common::StartsWithNoCase(rest, "/tr") || common::StartsWithNoCase(rest, "/div")))
                 EndLine(emit);
-            if (Begins(rest, "style"))
+            if (common::StartsWithNoCase(rest, "style"))
                 m_inStyle = true;
-            else if (Begins(rest, "/style"))
+            else if (common::StartsWithNoCase(rest, "/style"))
                 m_inStyle = false;
-            else if (Begins(rest, "script"))
+            else if (common::StartsWithNoCase(rest, "script"))
                 m_inScript = true;
-            else if (Begins(rest, "/script"))
+            else if (common::StartsWithNoCase(rest, "/script"))
                 m_inScript = false;
-            else if (Begins(rest, "title"))
+            else if (common::StartsWithNoCase(rest, "title"))
                 m_inTitle = true;
-            else if (Begins(rest, "/title"))
+            else if (common::StartsWithNoCase(rest, "/title"))
                 m_inTitle = false;
             m_inTag = true;
             runStart = ++i;

@@ -9,10 +9,6 @@ namespace parser {
 
 namespace {
 
-bool Begins(std::string_view text, std::string_view prefix) {
-    return common::MatchPrefixNoCase(text, prefix) == prefix.size();
-}
-
 // Plain text: character references read, and the no-break blank as a blank.
 void FlushPlainText(std::string& out, std::string_view run) {
     if (run.empty())
@@ -55,28 +51,30 @@ std::string HtmlToText(std::string_view html, const common::CParsedMail&, bool k
         if (c == '<') {
             flush(i);
             std::string_view rest = html.substr(i + 1);
-            if (!skipping && Begins(rest, "!--")) {
+            if (!skipping && common::StartsWithNoCase(rest, "!--")) {
                 size_t end = html.find("-->", i + 4);
                 i = end == std::string_view::npos ? html.size() : end + 3;
                 runStart = i;
                 continue;
             }
-            if (!skipping && (Begins(rest, "br") || Begins(rest, "p ") || Begins(rest, "p>") ||
-                              Begins(rest, "/p") || Begins(rest, "/tr") || Begins(rest, "/div")))
+            if (!skipping &&
+                (common::StartsWithNoCase(rest, "br") || common::StartsWithNoCase(rest, "p ") ||
+                 common::StartsWithNoCase(rest, "p>") || common::StartsWithNoCase(rest, "/p") ||
+                 common::StartsWithNoCase(rest, "/tr") || common::StartsWithNoCase(rest, "/div")))
                 out += lineBreak;
-            if (!skipping && Begins(rest, "pre"))
+            if (!skipping && common::StartsWithNoCase(rest, "pre"))
                 preformatted = true;
-            if (Begins(rest, "style"))
+            if (common::StartsWithNoCase(rest, "style"))
                 inStyle = true;
-            else if (Begins(rest, "/style"))
+            else if (common::StartsWithNoCase(rest, "/style"))
                 inStyle = false;
-            else if (Begins(rest, "script"))
+            else if (common::StartsWithNoCase(rest, "script"))
                 inScript = true;
-            else if (Begins(rest, "/script"))
+            else if (common::StartsWithNoCase(rest, "/script"))
                 inScript = false;
-            else if (Begins(rest, "title"))
+            else if (common::StartsWithNoCase(rest, "title"))
                 inTitle = true;
-            else if (Begins(rest, "/title"))
+            else if (common::StartsWithNoCase(rest, "/title"))
                 inTitle = false;
             inTag = true;
             runStart = ++i;

@@ -31,13 +31,13 @@ struct HeaderFields {
     std::string from;
 };
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
 // Blanks are spaces and tabs (folded lines keep their tab).
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsBlank(text[pos]))
+    while (pos < text.size() && IsSpaceOrTab(text[pos]))
         ++pos;
     return pos;
 }
@@ -45,7 +45,7 @@ std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
 std::string TrimBlanks(std::string_view text) {
     const std::size_t start = SkipBlanks(text, 0);
     std::size_t end = text.size();
-    while (end > start && IsBlank(text[end - 1]))
+    while (end > start && IsSpaceOrTab(text[end - 1]))
         --end;
     return std::string(text.substr(start, end - start));
 }
@@ -57,7 +57,7 @@ HeaderFields ReadFields(std::string_view header) {
     std::size_t pos = 0;
     while (pos < header.size()) {
         std::string_view line = NextLine(header, pos);
-        if (!line.empty() && IsBlank(line.front())) {
+        if (!line.empty() && IsSpaceOrTab(line.front())) {
             if (current && current->size() < 4096)
                 current->append(line);
             continue;
@@ -67,7 +67,7 @@ HeaderFields ReadFields(std::string_view header) {
         if (colon == std::string_view::npos)
             continue;
         std::string_view name = line.substr(0, colon);
-        while (!name.empty() && IsBlank(name.back()))
+        while (!name.empty() && IsSpaceOrTab(name.back()))
             name.remove_suffix(1);
         std::string* target = nullptr;
         if (common::LowerCaseDbcs(name) == "content-type")
@@ -232,7 +232,7 @@ std::string HeaderWithoutContentFields(std::string_view header) {
     while (pos < header.size()) {
         const std::size_t start = pos;
         const std::string_view line = NextLine(header, pos);
-        if (line.empty() || !IsBlank(line.front()))
+        if (line.empty() || !IsSpaceOrTab(line.front()))
             skipping = common::MatchPrefixNoCase(line, "content-") != 0;
         if (!skipping)
             out.append(header.substr(start, pos - start));

@@ -1,5 +1,7 @@
 #include "platform/PrivateWorkFiles.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,18 +26,6 @@ fs::path DefaultBase() {
     std::error_code ec;
     fs::path temp = fs::temp_directory_path(ec);
     return ec ? fs::path("/tmp") : temp;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // "velmarquist-" and, for a run of a data folder, a hash of its path and "-": the names of the

@@ -71,6 +71,13 @@ bool IsReceivedMailListId(int listId); // 1030, 1031, 41000, 42000, 21000-21049
 bool IsMailListId(int listId);         // received-mail lists, 1034, 1038
 bool IsItemListId(int listId);         // mail lists, 1033, 1260
 bool IsReceivedMailView(int viewKind); // 0, 1, 6, 7, 10
+// The three lists of mail the user writes: drafts, sent and pending (1033, 1034, 1038).
+inline bool IsSendItemList(int listId) {
+    return listId == kDraftsListId || listId == kSentListId || listId == kPendingListId;
+}
+inline bool IsSendItemView(int viewKind) {
+    return viewKind == kViewPending || viewKind == kViewSent || viewKind == kViewDrafts;
+}
 // 21000 + serverFolderCount <= id <= 21049: a folder after the account receive folders.
 bool IsUserFolderId(int listId, int serverFolderCount);
 

@@ -23,9 +23,9 @@ namespace {
 
 // Reply steps: each has the code it expects and the words its error text carries.
 constexpr int kStepOk = 0;
-constexpr int kStepGreeting = 1;
+constexpr int kSmtpStepGreeting = 1;
 constexpr int kStepData = 2;
-constexpr int kStepQuit = 3;
+constexpr int kSmtpStepQuit = 3;
 
 struct ReplyStep {
     int expected;
@@ -59,8 +59,8 @@ const char* const kReadFailedText = "ｿｹｯﾄｴﾗｰ";
 const char* const kAuthFailedText = "SMTP認証に失敗しました";
 const char* const kNoAnswerText = "サーバーが応答を返しませんでした";
 const char* const kTlsConnectFailedText = "サーバーへの接続ができません";
-const char* const kDeadlineText = "サーバーの応答が制限時間を超えました";
-const char* const kReplyTooLongText = "SMTPｻｰﾊﾞｰの応答が長すぎます";
+const char* const kSmtpDeadlineText = "サーバーの応答が制限時間を超えました";
+const char* const kSmtpReplyTooLongText = "SMTPｻｰﾊﾞｰの応答が長すぎます";
 const char* const kUnaskedReplyText = "SMTPｻｰﾊﾞｰが求めていない応答を返しました";
 
 // A secret line appears in the log as this, whatever its length.
@@ -153,7 +153,7 @@ int CSMTP::Connect(bool authenticate) {
     StartCommand();
     if (!ReadReply())
         return FailConnect(FailureText(tls ? kTlsConnectFailedText : kNoAnswerText));
-    if (!CheckReplyCode(kStepGreeting, false))
+    if (!CheckReplyCode(kSmtpStepGreeting, false))
         return FailConnect(kNoAnswerText);
     common::WriteCommLog(common::kCommLogConnect, m_server);
 
@@ -359,7 +359,7 @@ int CSMTP::Disconnect() {
         if (!Send("QUIT\r\n")) {
             SetError(FailureText(kReadFailedText));
             result = 0;
-        } else if (!ReadReplyCode(kStepQuit)) {
+        } else if (!ReadReplyCode(kSmtpStepQuit)) {
             result = 0;
         }
         common::WriteCommLog(common::kCommLogDisconnect, m_server);
@@ -428,7 +428,7 @@ bool CSMTP::Break(std::string text) {
 
 std::string CSMTP::FailureText(const char* readFailed) {
     if (m_link.DeadlinePassed() && m_brokenText.empty())
-        Break(kDeadlineText);
+        Break(kSmtpDeadlineText);
     return m_brokenText.empty() ? std::string(readFailed) : m_brokenText;
 }
 
@@ -466,7 +466,7 @@ bool CSMTP::ReadReply() {
         if (lf == std::string::npos) {
             searched = m_lastReply.size();
             if (searched - lineStart > kReplyLineLimit)
-                return Break(kReplyTooLongText);
+                return Break(kSmtpReplyTooLongText);
             if (!ReadMore()) {
                 m_lastReply.clear();
                 return false;
@@ -474,7 +474,7 @@ bool CSMTP::ReadReply() {
             continue;
         }
         if (lf + 1 - lineStart > kReplyLineLimit || ++lines > kReplyLinesLimit)
-            return Break(kReplyTooLongText);
+            return Break(kSmtpReplyTooLongText);
         const bool continued = lf - lineStart >= 4 && m_lastReply[lineStart + 3] == '-';
         lineStart = searched = lf + 1;
         if (!continued)

@@ -9,7 +9,7 @@ namespace transport {
 namespace {
 
 const char* const kNoServerText = "有効なサーバーがありません";
-const char* const kCancelledText = "受信をキャンセルしました";
+const char* const kRunCancelledText = "受信をキャンセルしました";
 const char* const kNoNewMailText = "新しく到着したメールはありません";
 const char* const kPasswordNotGivenText = "パスワードが入力されませんでした";
 
@@ -60,7 +60,7 @@ std::string FormatReceiveResult(const ReceiveCounters& counters, int hour, int m
 
 std::string ReceiveResultText(const ReceiveCounters& counters, bool cancelled, std::time_t now) {
     if (cancelled)
-        return kCancelledText;
+        return kRunCancelledText;
     if (counters.accountsConnected == 0)
         return {};
     if (counters.fetched > 0) {

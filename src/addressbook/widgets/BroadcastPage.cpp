@@ -25,6 +25,7 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/SpinButtons.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "mainwnd/ButtonTable.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
@@ -41,9 +42,7 @@ constexpr uint32_t kFlagKeepDuplicates = 4;
 // Item data of the address list and group lists in the roster combo.
 constexpr int kAddressListItemData = 1260;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 store::ListRow RosterListRow(const RosterMember& member) {
     store::ListRow row;

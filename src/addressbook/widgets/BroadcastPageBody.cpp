@@ -11,14 +11,13 @@
 #include "addressbook/widgets/BroadcastPage.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/Utf8Strings.h"
 
 namespace addressbook {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 } // namespace
 

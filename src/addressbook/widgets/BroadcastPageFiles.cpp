@@ -16,6 +16,7 @@
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/Utf8Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,7 @@ namespace {
 constexpr const char* kCsvFilter = "csv file (*.csv);;all files (*)";
 constexpr const char* kTextFilter = "ﾃｷｽﾄﾌｧｲﾙ (*.txt);;すべてのﾌｧｲﾙ (*)";
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 // The file copied into `folder`, asking before a file of its name there is replaced; nothing when
 // the user keeps that file.

@@ -24,7 +24,7 @@ namespace addressbook {
 
 namespace {
 
-constexpr uint32_t kFlagHonorific = 1;
+constexpr uint32_t kRunFlagHonorific = 1;
 constexpr const char* kShowLogQuestion = "ログを表示しますか?";
 
 int FirstSelected(const std::vector<int>& rows) {
@@ -63,7 +63,7 @@ void BroadcastPage::OnPreviewBroadcast() {
     const compose::OutgoingMailSettings mail =
         compose::MakeOutgoingMailSettings(m_run.settings, m_run.dataFolder, &m_run.secrets);
     const common::SendItemRecord record = compose::BuildBroadcastPreview(
-        *body, row, (m_run.settings.broadcastFlags & kFlagHonorific) != 0, mail);
+        *body, row, (m_run.settings.broadcastFlags & kRunFlagHonorific) != 0, mail);
     CPreview dialog(record, common::IsHtmlDocument(record.body), bodyPath, m_port.DialogParent());
     dialog.SetWindowRect(m_run.settings.previewRect);
     frame::RunDialog(*m_run.prompts, dialog);
@@ -93,7 +93,7 @@ void BroadcastPage::OnSendBroadcast() {
     request.rosterName = CurrentRoster().name;
     request.rosterIsFile = CurrentRoster().kind == RosterChoice::Kind::File;
     request.intervalSeconds = m_run.settings.broadcastIntervalSeconds;
-    request.honorific = (m_run.settings.broadcastFlags & kFlagHonorific) != 0;
+    request.honorific = (m_run.settings.broadcastFlags & kRunFlagHonorific) != 0;
     m_state = BroadcastRunState::Sending;
     m_run.flags.broadcastBusy = 1;
     if (!m_sender->Start(request)) {

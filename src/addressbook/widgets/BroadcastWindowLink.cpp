@@ -3,15 +3,14 @@
 #include <functional>
 #include <optional>
 
+#include "frame/widgets/Utf8Strings.h"
 #include "platform/BackgroundJob.h"
 
 namespace addressbook {
 
 namespace {
 
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
+using frame::Q;
 
 // Runs `work` on the window's thread through the job this thread runs; nothing when there is no
 // such job or the job was closed before the question was put.
@@ -25,11 +24,11 @@ template <typename Answer> std::optional<Answer> AskWindow(const std::function<A
 } // namespace
 
 void BroadcastReports::RowStarted(const BroadcastSendRow& row) {
-    emit rowStarted(row.id, Text(row.address));
+    emit rowStarted(row.id, Q(row.address));
 }
 
 void BroadcastReports::RowDone(const BroadcastRowReport& report) {
-    emit rowDone(report.row.id, Text(report.row.address), static_cast<int>(report.result), Text(report.text));
+    emit rowDone(report.row.id, Q(report.row.address), static_cast<int>(report.result), Q(report.text));
 }
 
 void BroadcastReports::Progress(int percent) {
@@ -37,7 +36,7 @@ void BroadcastReports::Progress(int percent) {
 }
 
 void BroadcastReports::Finished(const BroadcastRunResult& result) {
-    emit finished(static_cast<int>(result.end), Text(result.EndText()),
+    emit finished(static_cast<int>(result.end), Q(result.EndText()),
                   QString::fromStdString(result.logPath.string()), result.rowsLeft);
 }
 

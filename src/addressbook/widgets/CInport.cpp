@@ -15,15 +15,14 @@
 #include <QVBoxLayout>
 
 #include "common/TextUtil.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "store/MailState.h"
 
 namespace addressbook {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 QSpinBox* ColumnSpin(int value, const QString& name) {
     auto* spin = new QSpinBox;

@@ -16,14 +16,13 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/DialogLook.h"
+#include "frame/widgets/Utf8Strings.h"
 
 namespace addressbook {
 
 namespace {
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 QPushButton* Button(const QString& caption, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -43,7 +42,7 @@ CMailing::CMailing(GroupMembersEditor editor, frame::UserPrompts& prompts, int c
     setSizeGripEnabled(true);
     frame::ApplyDialogColors(this, colorStyle);
 
-    auto* name = new QLineEdit(Text(GroupListName(m_editor.group().path)), this);
+    auto* name = new QLineEdit(Q(GroupListName(m_editor.group().path)), this);
     name->setReadOnly(true);
     name->setAccessibleName(QStringLiteral("グループリスト名"));
     m_address = new QLineEdit(this);
@@ -113,9 +112,9 @@ void CMailing::Show() {
         QTreeWidgetItem* item = m_list->topLevelItem(static_cast<int>(i));
         if (!item)
             item = new QTreeWidgetItem(m_list);
-        item->setText(1, Text(members[i].markSymbol));
-        item->setText(2, Text(QuoteDisplayName(members[i].recipientName)));
-        item->setText(3, Text(members[i].address));
+        item->setText(1, Q(members[i].markSymbol));
+        item->setText(2, Q(QuoteDisplayName(members[i].recipientName)));
+        item->setText(3, Q(members[i].address));
     }
     m_list->clearSelection();
     if (QTreeWidgetItem* current = m_list->topLevelItem(m_editor.currentRow())) {
@@ -123,8 +122,8 @@ void CMailing::Show() {
         current->setSelected(true);
         m_list->scrollToItem(current);
     }
-    m_address->setText(Text(m_editor.address));
-    m_recipient->setText(Text(m_editor.recipientName));
+    m_address->setText(Q(m_editor.address));
+    m_recipient->setText(Q(m_editor.recipientName));
     m_add->setVisible(m_editor.addShown());
     m_add->setEnabled(m_editor.addEnabled());
     m_change->setEnabled(m_editor.changeEnabled());

@@ -13,14 +13,13 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/DialogLook.h"
+#include "frame/widgets/Utf8Strings.h"
 
 namespace addressbook {
 
 namespace {
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 // A label for a field; the field is read with the label's words.
 QLabel* FieldLabel(const QString& caption, QWidget* field, QWidget* parent) {
@@ -35,7 +34,7 @@ QLabel* FieldLabel(const QString& caption, QWidget* field, QWidget* parent) {
 const QString CMeiboAdd::kCaption = QStringLiteral("宛先ﾘｽﾄの追加/変更");
 
 QString NoteForEdit(const std::string& note) {
-    return Text(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return Q(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
@@ -69,9 +68,9 @@ CMeiboAdd::CMeiboAdd(EntryEditor editor, const common::AccountTable& accounts, s
                      : mode == EntryEditMode::kChange ? QStringLiteral("宛先リスト項目の変更")
                                                       : QStringLiteral("ｸﾞﾙｰﾌﾟﾘｽﾄ内ｱｲﾃﾑの変更"));
     m_title->setAccessibleName(m_title->text());
-    m_displayName = new QLineEdit(Text(stored.displayName), this);
-    m_address = new QLineEdit(Text(m_editor.OpeningAddress()), this);
-    m_recipient = new QLineEdit(Text(m_editor.OpeningRecipient()), this);
+    m_displayName = new QLineEdit(Q(stored.displayName), this);
+    m_address = new QLineEdit(Q(m_editor.OpeningAddress()), this);
+    m_recipient = new QLineEdit(Q(m_editor.OpeningRecipient()), this);
     m_preview = new QLabel(this);
     m_account = new AccountCombo(accounts, stored.sendAccount, comboDropped, this);
     m_account->setAccessibleName(QStringLiteral("送信時に使用するSMTPサーバー"));
@@ -125,8 +124,7 @@ EntryFields CMeiboAdd::TypedFields() const {
 }
 
 void CMeiboAdd::OnChangeAddressOrName() {
-    m_preview->setText(
-        Text(EntryPreview(m_address->text().toStdString(), m_recipient->text().toStdString())));
+    m_preview->setText(Q(EntryPreview(m_address->text().toStdString(), m_recipient->text().toStdString())));
     m_preview->setAccessibleName(m_preview->text().isEmpty() ? QStringLiteral("宛先の表示")
                                                              : m_preview->text());
 }

@@ -14,15 +14,14 @@
 #include "common/AtomicFile.h"
 #include "common/ShiftJis.h"
 #include "compose/HtmlText.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "reading/widgets/MailView.h"
 
 namespace addressbook {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 std::vector<std::string> SplitBar(const std::string& text) {
     std::vector<std::string> parts;

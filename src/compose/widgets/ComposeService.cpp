@@ -31,7 +31,7 @@ Q_LOGGING_CATEGORY(composeLog, "velmarquist.compose", QtWarningMsg)
 constexpr const char* kReplaceQuestion = "現在の編集を中止して、新しい編集を開始しますか?";
 
 // An OK/Cancel question with the information icon; true for OK.
-bool AskOkCancel(frame::UserPrompts& prompts, const std::string& text) {
+bool AskPromptsOkCancel(frame::UserPrompts& prompts, const std::string& text) {
     frame::Question question;
     question.text = text;
     question.icon = frame::MessageIcon::Information;
@@ -74,7 +74,7 @@ bool ComposeService::CloseComposeWindow(frame::ComposeHost&) {
     if (!m_window)
         return true;
     if (!m_window->IsClosed()) {
-        if (!AskOkCancel(m_window->context().prompts, kReplaceQuestion)) {
+        if (!AskPromptsOkCancel(m_window->context().prompts, kReplaceQuestion)) {
             if (m_window->isMinimized())
                 m_window->showNormal();
             else
@@ -257,7 +257,7 @@ bool ComposeService::EditForwardSettings(frame::ComposeHost& host, common::CAuto
 }
 
 bool ComposeService::Ask(frame::ComposeHost& host, const QString& text) {
-    return AskOkCancel(*host.run().prompts, text.toStdString());
+    return AskPromptsOkCancel(*host.run().prompts, text.toStdString());
 }
 
 void ComposeService::Tell(frame::ComposeHost& host, const QString& text) {

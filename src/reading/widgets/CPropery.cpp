@@ -18,15 +18,14 @@
 
 #include "common/TextUtil.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "store/MailState.h"
 
 namespace reading {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 // Page texts end their lines in CR LF; the text controls want LF.
 QString PageText(const std::string& text) {

@@ -13,15 +13,14 @@
 #include <algorithm>
 
 #include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "reading/AttachmentSaving.h"
 
 namespace reading {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 QPushButton* MakeButton(const QString& caption, const char* objectName, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);

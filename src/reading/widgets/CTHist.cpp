@@ -15,6 +15,7 @@
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/ThemedButtonLook.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "reading/WebHistoryFile.h"
 #include "reading/widgets/CIdPass.h"
 #include "resources/Icons.h"
@@ -23,9 +24,7 @@ namespace reading {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 const char* BaseIconName(int image) {
     switch (image) {

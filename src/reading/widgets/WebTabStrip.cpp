@@ -13,6 +13,7 @@
 
 #include "common/TextUtil.h"
 #include "frame/UserPrompts.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "reading/WebHistoryFile.h"
 #include "reading/WebTabModel.h"
 #include "reading/widgets/WebTabView.h"
@@ -24,9 +25,7 @@ using frame::MessageIcon;
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 // Owns a tab's view for the tab table.
 struct WebTabBrowser : common::IWebTabBrowser {

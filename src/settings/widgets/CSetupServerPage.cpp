@@ -21,6 +21,7 @@
 #include "common/Signatures.h"
 #include "common/TextUtil.h"
 #include "frame/widgets/MessageBox.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "settings/widgets/PageControls.h"
 #include "store/AccountTableEdit.h"
 
@@ -31,13 +32,9 @@ namespace {
 // The seventh number of "LastCond": the row selected when the page last closed.
 constexpr size_t kRememberedRowSlot = 6;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
-std::string S(const QString& text) {
-    return text.toStdString();
-}
+using frame::S;
 
 int Port(const QLineEdit* edit) {
     return edit->text().toInt();

@@ -12,6 +12,7 @@
 
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "settings/widgets/PageControls.h"
 #include "store/widgets/SelectionFollow.h"
 
@@ -20,9 +21,7 @@ namespace {
 
 using common::ItemRowState;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 QLabel* MakeLabel(const char* id, QWidget* parent) {
     auto* label = new QLabel(parent);

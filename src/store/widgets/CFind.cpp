@@ -26,6 +26,7 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/DialogLook.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "store/ListIds.h"
 #include "store/MailState.h"
 
@@ -36,9 +37,7 @@ namespace {
 const QString kStartText = QStringLiteral("検索開始(&S)");
 const QString kStopText = QStringLiteral("検索中止(&S)");
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using frame::Q;
 
 // The hit list's columns: title and width (the text column takes the rest).
 struct HitColumn {

@@ -27,10 +27,6 @@ namespace store {
 
 namespace {
 
-bool IsSendItemView(int viewKind) {
-    return viewKind == kViewPending || viewKind == kViewSent || viewKind == kViewDrafts;
-}
-
 bool RemoveFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::remove(path, ec) ||

@@ -34,10 +34,6 @@ constexpr int kProgressRowThreshold = 10;
 constexpr const char* kPurgeMailsQuestion = "選択しているメールを完全削除しますか?";
 constexpr const char* kPurgeItemsQuestion = "選択しているアイテムを完全削除しますか?";
 
-bool IsSendItemView(int viewKind) {
-    return viewKind == kViewPending || viewKind == kViewSent || viewKind == kViewDrafts;
-}
-
 bool FileGone(const std::string& path) {
     std::error_code ec;
     return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));

@@ -27,10 +27,6 @@ bool HoldsMail(const ListPane& pane, uint32_t flags) {
     return pane.listId != kTrashListId || HasNoMoveFlags(flags);
 }
 
-bool IsSendItemList(int listId) {
-    return listId == kDraftsListId || listId == kSentListId || listId == kPendingListId;
-}
-
 // The column that shows the mark: the send items' "M", else the mail lists' mark; -1 when the
 // list has none shown.
 int MarkColumnOf(const ListPane& pane) {

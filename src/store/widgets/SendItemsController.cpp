@@ -20,10 +20,6 @@ namespace {
 constexpr int kKindSentAgain = 5;
 constexpr int kKindFromPending = 11;
 
-bool IsSendItemList(int listId) {
-    return listId == kDraftsListId || listId == kSentListId || listId == kPendingListId;
-}
-
 } // namespace
 
 SendItemsController::SendItemsController(frame::RunContext& run, frame::MainWindowPort& port)

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include "frame/widgets/Utf8Strings.h"
 #include "resources/Icons.h"
 #include "transport/FtpSession.h"
 #include "transport/widgets/FtpFileList.h"
@@ -21,12 +22,8 @@ namespace {
 
 constexpr int kMinimumWidth = 720; // the two button groups side by side with a gap
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text) {
-    return text.toStdString();
-}
+using frame::Q;
+using frame::S;
 
 } // namespace
 

@@ -19,6 +19,7 @@
 
 #include "common/AtomicFile.h"
 #include "frame/widgets/MessageBox.h"
+#include "frame/widgets/Utf8Strings.h"
 #include "transport/FtpBrowsing.h"
 #include "transport/FtpSession.h"
 #include "transport/FtpUpload.h"
@@ -28,12 +29,8 @@ namespace transport {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text) {
-    return text.toStdString();
-}
+using frame::Q;
+using frame::S;
 
 // What a call left to tell: the server's last reply and what went wrong.
 struct Reply {
