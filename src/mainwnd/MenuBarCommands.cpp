@@ -78,6 +78,7 @@ const CommandText kTexts[] = {
     {kCmdBackupAll, "一斉バックアップする(&B)..."},
     {kCmdImportSignatures, "Outlook Expressの署名をインポートする(&S)..."},
     {kCmdImportServers, "Outlook Expressのサーバーをインポートする(&E)..."},
+    {kCmdChooseOtherStore, "他のメールソフトの保存フォルダを選択する(&W)..."},
     {addressbook::kCmdImportContactsFolder, "Windows アドレス帳をインポートする(&A)..."},
     {kCmdImportCsvAddresses, "CSVファイルを宛先リストへインポートする(&V)..."},
     {addressbook::kCmdImportVCard, "vCardファイルを宛先リストへインポートする(&C)..."},

@@ -99,6 +99,7 @@ const std::vector<MenuBarEntry>& MenuBarEntries() {
 
         {kMenuImport, kCmdImportSignatures},
         {kMenuImport, kCmdImportServers},
+        {kMenuImport, kCmdChooseOtherStore},
         {kMenuImport, addressbook::kCmdImportContactsFolder},
         {kMenuImport, kSeparator},
         {kMenuImport, kCmdImportCsvAddresses},

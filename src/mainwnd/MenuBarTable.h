@@ -53,6 +53,7 @@ inline constexpr int kCmdTakeOut = 32876;
 inline constexpr int kCmdBringBack = 32958;
 inline constexpr int kCmdImportSignatures = 32930;
 inline constexpr int kCmdImportServers = 32943;
+inline constexpr int kCmdChooseOtherStore = 32946; // the former mail program's store folder
 inline constexpr int kCmdImportCsvAddresses = 32912;
 inline constexpr int kCmdSaveAsHtml = 32923;
 inline constexpr int kCmdSaveAsText = 32788;

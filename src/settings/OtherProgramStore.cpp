@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "common/AtomicFile.h"
+
 namespace settings {
 namespace fs = std::filesystem;
 
@@ -31,6 +33,15 @@ OtherProgramStore LocateOtherProgramStore(const std::string& storeFolder, const 
     store.type = dbx ? OtherStoreType::kDbx : OtherStoreType::kMailFolders;
     store.mirrorRoot = mailRoot / (dbx ? "Outlook Express" : "WindowsMail");
     return store;
+}
+
+void MarkOtherProgramListsStale(const std::string& storeFolder, const fs::path& mailRoot) {
+    const OtherProgramStore store = LocateOtherProgramStore(storeFolder, mailRoot);
+    if (store.type == OtherStoreType::kNone)
+        return;
+    std::error_code error;
+    fs::create_directories(store.mirrorRoot, error);
+    common::WriteFileAtomically(store.mirrorRoot / kOtherMirrorMarkerName, "");
 }
 
 void FillOtherProgramPaths(store::StorePaths& paths, const std::string& storeFolder) {

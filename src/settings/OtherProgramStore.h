@@ -32,6 +32,10 @@ struct OtherProgramStore {
 OtherProgramStore LocateOtherProgramStore(const std::string& storeFolder,
                                           const std::filesystem::path& mailRoot);
 
+// Puts the marker "verup" beside the store's mirrors, so that every list kept of it is read from
+// the store again; nothing when the setting names no store. The store itself is only read.
+void MarkOtherProgramListsStale(const std::string& storeFolder, const std::filesystem::path& mailRoot);
+
 // Fills the store paths the lists use from the setting.
 void FillOtherProgramPaths(store::StorePaths& paths, const std::string& storeFolder);
 

@@ -55,4 +55,19 @@ std::vector<fs::path> FindOtherProgramStores(const fs::path& prefix) {
     return stores;
 }
 
+fs::path StoreInChosenFolder(const fs::path& chosen) {
+    std::error_code error;
+    if (chosen.empty() || !fs::is_directory(chosen, error))
+        return {};
+    if (fs::is_regular_file(chosen / "Folders.dbx", error))
+        return chosen;
+    if (const std::vector<fs::path> found = FindOtherProgramStores(chosen); !found.empty())
+        return found.front();
+    if (fs::is_directory(chosen / "Local Folders", error))
+        return chosen / "Local Folders";
+    if (!SortedFolders(chosen).empty())
+        return chosen;
+    return {};
+}
+
 } // namespace settings

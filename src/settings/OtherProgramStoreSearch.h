@@ -18,4 +18,10 @@ std::filesystem::path WinePrefixFolder(const char* winePrefix, const char* home)
 // A ".dbx" store counts only with its folder list "Folders.dbx".
 std::vector<std::filesystem::path> FindOtherProgramStores(const std::filesystem::path& prefix);
 
+// The store a folder the user picked stands for, or empty when it holds none. Users seldom land
+// on the store itself, so a folder above it serves too: the folder itself when it holds
+// "Folders.dbx"; else the first store found in it taken as a compatibility prefix; else its
+// "Local Folders"; else the folder itself when it holds folders (a copied store of mail folders).
+std::filesystem::path StoreInChosenFolder(const std::filesystem::path& chosen);
+
 } // namespace settings

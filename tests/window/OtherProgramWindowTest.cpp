@@ -15,10 +15,12 @@
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "common/OptionBits.h"
+#include "common/SettingsFile.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/CProgressWnd.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/WindowAreas.h"
+#include "mainwnd/MenuBarTable.h"
 #include "mainwnd/PopupCommands.h"
 #include "platform/Codepage.h"
 #include "settings/widgets/CWinMail.h"
@@ -92,6 +94,29 @@ std::vector<std::string> MailFiles(const fs::path& folder) {
     return names;
 }
 
+// WINEPREFIX set to `prefix` for the scope's life.
+class ScopedWinePrefix {
+public:
+    explicit ScopedWinePrefix(const fs::path& prefix) {
+        const char* before = std::getenv("WINEPREFIX");
+        m_had = before != nullptr;
+        m_before = before ? before : "";
+        ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    }
+    ~ScopedWinePrefix() {
+        if (m_had)
+            ::setenv("WINEPREFIX", m_before.c_str(), 1);
+        else
+            ::unsetenv("WINEPREFIX");
+    }
+    ScopedWinePrefix(const ScopedWinePrefix&) = delete;
+    ScopedWinePrefix& operator=(const ScopedWinePrefix&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_before;
+};
+
 class OtherProgramWindowTest : public ::testing::Test {
 protected:
     void Start(int mails) {
@@ -134,6 +159,14 @@ protected:
             return items.RowOfItem(item);
         }
         return -1;
+    }
+
+    bool TreeHasFolder(const fs::path& storeFolder) {
+        const store::TreeItemStore& items = tree().control()->tree();
+        for (int item = 0; item < items.ItemCount(); ++item)
+            if (items.GetItemText(item, store::kTreeColumnExtra) == storeFolder.string())
+                return true;
+        return false;
     }
 
     // Opens the folder as a click on its tree row does.
@@ -367,19 +400,54 @@ TEST_F(OtherProgramWindowTest, WithNoStoreChosenTheOneInTheCompatibilityPrefixIs
     const fs::path found =
         prefix / "drive_c/users/taro/AppData/Local/Identities/{1}/Microsoft/Outlook Express";
     WriteStore(found, 2);
-    const char* before = std::getenv("WINEPREFIX");
-    const std::string saved = before ? before : "";
-    ::setenv("WINEPREFIX", prefix.c_str(), 1);
-    Launch(fs::path());
-    if (before)
-        ::setenv("WINEPREFIX", saved.c_str(), 1);
-    else
-        ::unsetenv("WINEPREFIX");
+    {
+        const ScopedWinePrefix scoped(prefix);
+        Launch(fs::path());
+    }
     EXPECT_EQ(main->run().settings.otherMailStoreDir, found.string());
-    const store::TreeItemStore& items = tree().control()->tree();
-    bool inboxShown = false;
-    for (int item = 0; item < items.ItemCount(); ++item)
-        inboxShown =
-            inboxShown || items.GetItemText(item, store::kTreeColumnExtra) == (found / "受信トレイ").string();
-    EXPECT_TRUE(inboxShown);
+    EXPECT_TRUE(TreeHasFolder(found / "受信トレイ"));
+}
+
+TEST_F(OtherProgramWindowTest, WithNoStoreFoundTheFolderChosenFromTheMenuIsRememberedAndShown) {
+    {
+        const ScopedWinePrefix scoped(dir / "empty prefix");
+        Launch(fs::path());
+    }
+    EXPECT_EQ(main->run().settings.otherMailStoreDir, "");
+    EXPECT_FALSE(TreeHasFolder(store() / "受信トレイ"));
+
+    // A folder without mail folders is refused and nothing is remembered.
+    WriteFile(dir / "papers/note.txt", "no mail here");
+    prompts.folder = (dir / "papers").string();
+    main->OnCommand(mainwnd::kCmdChooseOtherStore);
+    EXPECT_EQ(prompts.LastQuestion(), "他のメールソフトの保存フォルダを選択してください");
+    EXPECT_EQ(prompts.LastMessage(),
+              "選択したフォルダに他のメールソフトのメールが見つかりません。\n\n" + (dir / "papers").string());
+    EXPECT_EQ(main->run().settings.otherMailStoreDir, "");
+
+    WriteStore(store(), 2);
+    prompts.folder = store().string();
+    main->OnCommand(mainwnd::kCmdChooseOtherStore);
+    EXPECT_EQ(main->run().settings.otherMailStoreDir, store().string());
+    OpenFolder("受信トレイ");
+    EXPECT_EQ(other().rows.Count(), 2);
+    common::AppSettings saved;
+    common::LoadSettings(dir / "data", saved, main->run().secrets);
+    EXPECT_EQ(saved.otherMailStoreDir, store().string()) << "saved with the settings at once";
+}
+
+TEST_F(OtherProgramWindowTest, AnImportFromAStoreThatIsGoneOffersToChooseItAgain) {
+    Start(2);
+    OpenFolder("受信トレイ");
+    main->ListControl(kOtherList)->selectAll();
+    const fs::path moved = dir / "moved store";
+    fs::rename(store(), moved);
+    prompts.folder = moved.string();
+    main->OnCommand(kImportOtherItem);
+    EXPECT_NE(std::find(prompts.questions.begin(), prompts.questions.end(),
+                        "他のメールソフトの保存フォルダが見つかりません。\n保存フォルダを選択しますか？"),
+              prompts.questions.end());
+    EXPECT_TRUE(prompts.dialogs.empty()) << "no import from rows of the store that went";
+    EXPECT_EQ(main->run().settings.otherMailStoreDir, moved.string());
+    EXPECT_TRUE(TreeHasFolder(moved / "受信トレイ")) << "the tree shows the store where it is now";
 }

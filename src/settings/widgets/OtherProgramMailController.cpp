@@ -11,8 +11,11 @@
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/StartOptions.h"
 #include "frame/widgets/WindowAreas.h"
+#include "mainwnd/MenuBarTable.h"
 #include "mainwnd/PopupCommands.h"
 #include "settings/ExternalMailImport.h"
+#include "settings/OtherProgramStore.h"
+#include "settings/OtherProgramStoreSearch.h"
 #include "settings/widgets/CWinMail.h"
 #include "store/ListIds.h"
 #include "store/MailImport.h"
@@ -32,6 +35,11 @@ namespace {
 constexpr int kOtherList = store::kOtherProgramsListId;
 constexpr const char* kFoldersOffText = "メールフォルダが無効になっているためインポートできません。";
 constexpr const char* kProgressCaption = "メールのインポート";
+constexpr const char* kChooseStoreCaption = "他のメールソフトの保存フォルダを選択してください";
+constexpr const char* kStoreMissingText = "他のメールソフトの保存フォルダが見つかりません。\n"
+                                          "保存フォルダを選択しますか？";
+constexpr const char* kNoStoreInFolderText =
+    "選択したフォルダに他のメールソフトのメールが見つかりません。\n\n";
 // The share of an import's progress bar that taking the rows' mails out of the store fills.
 constexpr int kTakeOutShare = 50;
 
@@ -67,6 +75,7 @@ void OtherProgramMailController::RegisterCommands(frame::CommandTable& table) {
     table.Add(kImportOtherToDrafts, "imports", [this] { ImportExternalDrafts(); });
     table.Add(kImportOtherFolder, "imports", [this] { ImportWholeExternalFolder(); });
     table.Add(kImportOtherFolderToDrafts, "imports", [this] { ImportWholeExternalToDrafts(); });
+    table.Add(mainwnd::kCmdChooseOtherStore, "imports", [this] { ChooseStoreFolder(); });
 }
 
 void OtherProgramMailController::OpenExternalFolder(const std::string& folder) {
@@ -85,6 +94,36 @@ void OtherProgramMailController::OpenExternalFolder(const std::string& folder) {
     m_port.ShowReceiveProgress(-1);
     m_run.flags.listBusy = savedBusy;
     m_port.SetTreeRowCount(kOtherList, m_run.lists.FindList(kOtherList)->rows.Count());
+}
+
+bool OtherProgramMailController::ChooseStoreFolder() {
+    const std::string chosen = m_run.prompts->ChooseFolder(kChooseStoreCaption);
+    if (chosen.empty())
+        return false;
+    const fs::path found = settings::StoreInChosenFolder(chosen);
+    if (found.empty()) {
+        m_run.prompts->ShowMessage(kNoStoreInFolderText + chosen, frame::MessageIcon::Warning);
+        return false;
+    }
+    if (found.string() != m_run.settings.otherMailStoreDir) {
+        m_run.settings.otherMailStoreDir = found.string();
+        settings::FillOtherProgramPaths(m_run.lists.paths(), m_run.settings.otherMailStoreDir);
+        // Lists kept of another store under the same mirror names are not this store's.
+        settings::MarkOtherProgramListsStale(m_run.settings.otherMailStoreDir, m_run.lists.paths().mailRoot);
+    }
+    m_port.SaveSettings();
+    m_port.RebuildFolderTree(false);
+    return true;
+}
+
+bool OtherProgramMailController::StoreFound() {
+    if (settings::LocateOtherProgramStore(m_run.settings.otherMailStoreDir, m_run.lists.paths().mailRoot)
+            .type != settings::OtherStoreType::kNone)
+        return true;
+    // The rows shown came from a store that is gone: once another is chosen, its tree is opened anew.
+    if (m_run.prompts->AskOkCancel(kStoreMissingText))
+        ChooseStoreFolder();
+    return false;
 }
 
 bool OtherProgramMailController::MailFoldersShown() const {
@@ -163,7 +202,7 @@ void OtherProgramMailController::ImportWholeExternalToDrafts() {
 }
 
 void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>& rows) {
-    if (!MailFoldersShown() || m_job.IsRunning())
+    if (!MailFoldersShown() || m_job.IsRunning() || !StoreFound())
         return;
     if (m_run.lists.FindList(kOtherList)->rows.Count() == 0 || rows.empty())
         return;
@@ -196,7 +235,7 @@ void OtherProgramMailController::ImportRowsToChosenFolder(const std::vector<int>
 }
 
 void OtherProgramMailController::ImportExternalMailsToFolder(int targetListId) {
-    if (!MailFoldersShown() || m_job.IsRunning())
+    if (!MailFoldersShown() || m_job.IsRunning() || !StoreFound())
         return;
     const store::ListPane* target = m_run.lists.folders().FindInUseByListId(targetListId);
     std::error_code ec;
@@ -268,7 +307,7 @@ void OtherProgramMailController::FinishImport(settings::ExternalImportResult res
 }
 
 void OtherProgramMailController::ImportRowsToDrafts(const std::vector<int>& rows) {
-    if (!m_run.lists.FindList(store::kDraftsListId) || m_job.IsRunning())
+    if (!m_run.lists.FindList(store::kDraftsListId) || m_job.IsRunning() || !StoreFound())
         return;
     // Without a progress window: the drafts are few, and made on the window's thread at the end.
     m_job.Start(

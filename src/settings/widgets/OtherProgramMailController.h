@@ -2,7 +2,8 @@
 // The other mail program's store in the window: a folder of it shown in list 42000 (read from
 // the store, or from the list kept in its mirror), a ".dbx" message taken out when its row's
 // file is needed, and the selected rows imported into a mail folder (chosen in a dialog, or the
-// folder they are dropped on) or made drafts. The rows' ".dbx" messages are taken out and the
+// folder they are dropped on) or made drafts; the store's folder chosen by the user where none
+// is found. The rows' ".dbx" messages are taken out and the
 // copies made on background jobs, with a progress window past 50 mails; rows are added on the
 // window's thread.
 
@@ -50,9 +51,16 @@ public:
     void ImportWholeExternalToDrafts(); // 43104: every row, as 43101
     // The selected rows dropped on the tree row of a folder.
     void ImportExternalMailsToFolder(int targetListId);
+    // Asks for the folder of the store (the store itself, a folder above it or a compatibility
+    // prefix), remembers it in the settings, saves them and shows its tree. False when cancelled
+    // or when the folder holds no store (the user is told).
+    bool ChooseStoreFolder();
 
 private:
     bool MailFoldersShown() const;
+    // Whether the store the setting names is there; when not, offers to choose one (the rows
+    // shown are then out of date, so the caller stops either way).
+    bool StoreFound();
     void ImportRowsToChosenFolder(const std::vector<int>& rows);
     void ImportRowsToDrafts(const std::vector<int>& rows);
     // A row's mail file, or the ".dbx" message to take out for it.

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
@@ -314,14 +313,7 @@ void SetupController::DropBackupListFiles() {
 }
 
 void SetupController::TouchOtherProgramsMarker() {
-    // The marker lies beside this program's mirrors of the store; the store itself is only read.
-    const settings::OtherProgramStore other =
-        settings::LocateOtherProgramStore(m_run.settings.otherMailStoreDir, m_run.lists.paths().mailRoot);
-    if (other.type == settings::OtherStoreType::kNone)
-        return;
-    std::error_code error;
-    std::filesystem::create_directories(other.mirrorRoot, error);
-    common::WriteFileAtomically(other.mirrorRoot / settings::kOtherMirrorMarkerName, "");
+    settings::MarkOtherProgramListsStale(m_run.settings.otherMailStoreDir, m_run.lists.paths().mailRoot);
 }
 
 void SetupController::SelectTreeRowForList(int listId) {

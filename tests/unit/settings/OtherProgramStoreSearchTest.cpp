@@ -37,4 +37,33 @@ TEST(OtherProgramStoreSearch, FindsTheFolderStoreAndTheDbxStoresOfEveryUser) {
     EXPECT_TRUE(settings::FindOtherProgramStores({}).empty());
 }
 
+TEST(OtherProgramStoreSearch, AChosenFolderStandsForTheStoreInOrBelowIt) {
+    TempDir dir;
+    const fs::path dbx = dir / "copy/Outlook Express";
+    WriteFile(dbx / "Folders.dbx", "list");
+    fs::create_directories(dbx / "Backup");
+    const fs::path prefix = dir / "prefix";
+    const fs::path inPrefix =
+        prefix / "drive_c/users/taro/AppData/Local/Identities/{A}/Microsoft/Outlook Express";
+    WriteFile(inPrefix / "Folders.dbx", "list");
+    fs::create_directories(dir / "Windows Mail/Local Folders/Inbox");
+    fs::create_directories(dir / "mails/Inbox");
+    WriteFile(dir / "nothing/readme.txt", "no folders here");
+
+    const struct {
+        fs::path chosen;
+        fs::path store;
+    } cases[] = {
+        {dbx, dbx},         // the store itself, though it holds a folder
+        {prefix, inPrefix}, // a compatibility prefix
+        {dir / "Windows Mail", dir / "Windows Mail/Local Folders"}, // the folder above "Local Folders"
+        {dir / "mails", dir / "mails"},                             // a copied store of mail folders
+        {dir / "nothing", fs::path()},                              // files but no folder
+        {dir / "missing", fs::path()},
+        {fs::path(), fs::path()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settings::StoreInChosenFolder(c.chosen), c.store) << c.chosen;
+}
+
 } // namespace
