@@ -41,6 +41,7 @@ void ProgressJob::Open(Shown shown, const std::string& caption) {
 }
 
 void ProgressJob::Close() {
+    m_context = nullptr;
     m_window.reset();
     if (m_shown == Shown::kStatusLine)
         m_status.ShowReceiveProgress(-1);
@@ -65,7 +66,7 @@ void ProgressJob::Report(const std::string& text, int percent) {
         return;
     m_shownText = text;
     m_shownPercent = percent;
-    if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
+    if (BackgroundJob::Context* context = JobContext())
         context->Post([this, text, percent] { Show(&text, percent); });
 }
 
@@ -73,8 +74,19 @@ void ProgressJob::ReportPercent(int percent) {
     if (percent == m_shownPercent)
         return;
     m_shownPercent = percent;
-    if (BackgroundJob::Context* context = BackgroundJob::Context::Current())
+    if (BackgroundJob::Context* context = JobContext())
         context->Post([this, percent] { Show(nullptr, percent); });
+}
+
+void ProgressJob::ReportStatusLine(const std::string& text) {
+    if (BackgroundJob::Context* context = JobContext())
+        context->Post([this, text] { m_status.SetStatusLine(text); });
+}
+
+BackgroundJob::Context* ProgressJob::JobContext() const {
+    if (BackgroundJob::Context* current = BackgroundJob::Context::Current())
+        return current;
+    return m_context.load();
 }
 
 } // namespace frame

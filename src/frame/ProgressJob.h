@@ -46,11 +46,13 @@ public:
         return Run(receiver, Shown::kStatusLine, std::string(), std::move(work), std::move(done));
     }
 
-    // From the work's thread: the window's text and percentage, posted only when either changed
-    // (the status line's bar shows the percentage alone).
+    // From the work's thread or a helper thread it started (one at a time): the window's text and
+    // percentage, posted only when either changed (the status line's bar shows the percentage alone).
     void Report(const std::string& text, int percent);
     // The percentage alone.
     void ReportPercent(int percent);
+    // The main window's status line, as the work goes (left as it is when the job ends).
+    void ReportStatusLine(const std::string& text);
 
 private:
     enum class Shown { kNothing, kWindow, kStatusLine };
@@ -60,8 +62,13 @@ private:
         if (m_job.IsRunning())
             return false;
         Open(shown, caption);
+        // The work's helper threads report through the job's context too.
+        auto known = [this, work = std::move(work)](platform::BackgroundJob::Context& context) mutable {
+            m_context = &context;
+            return work(context);
+        };
         const bool started =
-            m_job.Start(receiver, std::move(work), [this, done = std::move(done)](auto&&... result) mutable {
+            m_job.Start(receiver, std::move(known), [this, done = std::move(done)](auto&&... result) mutable {
                 Close();
                 done(std::forward<decltype(result)>(result)...);
             });
@@ -73,6 +80,8 @@ private:
     void Close();
     // On the window's thread: a reported step where the work is shown.
     void Show(const std::string* text, int percent);
+    // The running job's context, from any of the work's threads.
+    platform::BackgroundJob::Context* JobContext() const;
 
     StatusPort& m_status;
     std::atomic<int>* m_busy;
@@ -83,6 +92,7 @@ private:
     // What was last reported; touched by the work's thread only while it runs.
     std::string m_shownText;
     int m_shownPercent = -1;
+    std::atomic<platform::BackgroundJob::Context*> m_context{nullptr};
     platform::BackgroundJob m_job; // last: stops before the members its work uses go
 };
 

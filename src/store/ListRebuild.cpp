@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -128,7 +129,9 @@ private:
     void Report() {
         m_lastPercent = std::min(100, m_result.handled * 100 / m_result.total);
         if (m_hooks.onProgress)
-            m_hooks.onProgress({m_text, m_lastPercent});
+            m_hooks.onProgress({m_text, m_lastPercent,
+                                m_fileCount > 0 ? RebuildFileText(m_fileListName, m_fileIndex, m_fileCount)
+                                                : std::string()});
     }
     void ShowText(std::string text) {
         m_text = std::move(text);
@@ -136,6 +139,7 @@ private:
     }
     void Step() {
         ++m_result.handled;
+        m_fileIndex = std::min(m_fileIndex + 1, m_fileCount);
         if (std::min(100, m_result.handled * 100 / m_result.total) != m_lastPercent)
             Report();
     }
@@ -176,8 +180,15 @@ private:
         return options;
     }
 
-    bool Load(const fs::path& folder, ListPane& pane, const FolderLoadOptions& options) {
+    // Reads the mail files of `folder` into `pane`; the status text names them after `name`.
+    bool Load(const fs::path& folder, ListPane& pane, const FolderLoadOptions& options,
+              const std::string& name) {
+        m_fileListName = name;
+        m_fileIndex = 0;
+        const auto counted = m_fileCounts.find(folder);
+        m_fileCount = counted != m_fileCounts.end() ? counted->second : CountMailFiles(folder);
         FolderLoadResult loaded = LoadFolderMailFiles(folder, pane, options);
+        m_fileCount = 0;
         for (auto& renamed : loaded.renamed)
             m_result.renamed.push_back(std::move(renamed));
         for (auto& duplicate : loaded.duplicates)
@@ -185,11 +196,17 @@ private:
         return !Cancelled();
     }
 
+    int CountFolder(const fs::path& folder) {
+        const int count = CountMailFiles(folder);
+        m_fileCounts[folder] = count;
+        return count;
+    }
+
     void CollectWork() {
         const bool wholeRun = WholeRun();
         for (const ListPane* folder : FoldersInOrder()) {
             if (Wanted(folder->listId))
-                m_total += CountMailFiles(folder->folderPath);
+                m_total += CountFolder(folder->folderPath);
             m_trashNames.push_back(MirrorName(*folder));
             if (folder->folderKind == kFolderAccountReceive && folder->nestingLevel == 0)
                 m_junkNames.push_back(folder->displayName);
@@ -208,13 +225,13 @@ private:
             m_hiddenFolders.emplace_back(folder, kAddressListId);
         if (Wanted(kTrashListId)) {
             for (const fs::path& folder : m_trashFolders)
-                m_total += CountMailFiles(folder);
+                m_total += CountFolder(folder);
             for (const auto& [folder, listId] : m_hiddenFolders)
                 m_total += CountHidden(folder);
         }
         if (Wanted(kJunkListId))
             for (const fs::path& folder : m_junkFolders)
-                m_total += CountMailFiles(folder);
+                m_total += CountFolder(folder);
         if (Wanted(kAddressListId) && m_hooks.countAddressItems)
             m_total += m_hooks.countAddressItems();
         for (auto [listId, name] : {std::pair{kPendingListId, common::kResvFolder},
@@ -255,7 +272,7 @@ private:
             break;
         }
         for (const BackupMonth& month : m_backupMonths)
-            m_total += CountMailFiles(month.folder);
+            m_total += CountFolder(month.folder);
     }
 
     bool FolderPass() {
@@ -277,7 +294,7 @@ private:
                 if (m_bounds.Reaches(options.duplicateFolder))
                     options.duplicates = DuplicateAction::kMoveToFolder;
             }
-            if (!Load(folder->folderPath, *pane, options))
+            if (!Load(folder->folderPath, *pane, options, folder->displayName))
                 return false;
             HandBack(folder->listId, std::move(pane));
         }
@@ -294,7 +311,7 @@ private:
         FolderLoadOptions options = LoadOptions(true);
         options.sort = false;
         for (const fs::path& folder : m_trashFolders)
-            if (!Load(folder, *pane, options))
+            if (!Load(folder, *pane, options, ListDisplayName(kTrashListId)))
                 return false;
         HiddenItemsOptions hidden;
         hidden.row = m_row;
@@ -320,7 +337,7 @@ private:
         FolderLoadOptions options = LoadOptions(true);
         options.sort = false;
         for (const fs::path& folder : m_junkFolders)
-            if (!Load(folder, *pane, options))
+            if (!Load(folder, *pane, options, ListDisplayName(kJunkListId)))
                 return false;
         SortRows(*pane, pane->sortColumn(), pane->sortAscending());
         HandBack(kJunkListId, std::move(pane));
@@ -377,7 +394,7 @@ private:
             const bool markedUpgrade = fs::exists(marker, ec);
             FolderLoadOptions options = LoadOptions(false);
             options.upgradeRun = m_request.upgradeRun || markedUpgrade;
-            if (!Load(month.folder, *pane, options))
+            if (!Load(month.folder, *pane, options, ListDisplayName(kBackupListId)))
                 return false;
             if (markedUpgrade)
                 fs::remove(marker, ec);
@@ -418,6 +435,11 @@ private:
     int m_total = 0;
     int m_lastPercent = -1;
     std::string m_text;
+    // The folder being read, for the status text: its name, files handled and its count.
+    std::string m_fileListName;
+    int m_fileIndex = 0;
+    int m_fileCount = 0;
+    std::map<fs::path, int> m_fileCounts; // as counted before the passes
     std::vector<std::string> m_trashNames, m_junkNames;
     std::vector<fs::path> m_trashFolders, m_junkFolders;
     std::vector<std::pair<fs::path, int>> m_hiddenFolders;

@@ -54,13 +54,17 @@ struct RebuildRequest {
 struct RebuildProgress {
     std::string text;
     int percent = 0; // 0-100
+    // While a folder's mail files are read: "<name>(<handled>/<count>) を処理中..." as it stood at
+    // this report; empty between folders.
+    std::string fileText;
 };
 
 // Told once for each item handled by a hook's loader.
 using ItemHandledFn = std::function<void()>;
 
 struct RebuildHooks {
-    // Text and percentage; told when the text changes and when the percentage does, no more.
+    // Text, percentage and the file reached; told when the text changes and when the percentage
+    // does, no more.
     std::function<void(const RebuildProgress&)> onProgress;
     // A list rebuilt whole: the caller swaps it in (AdoptRebuiltRows). Lists not handed back
     // stay as they were.

@@ -1,6 +1,7 @@
 #include "store/ListRebuildTexts.h"
 
 #include <cstdio>
+#include <string>
 
 namespace store {
 
@@ -30,6 +31,10 @@ std::string RebuildBackupYearMonthText(const std::string& yearName, int month) {
 
 std::string RebuildOtherFolderText(const char* passText, const std::string& folderName) {
     return std::string(passText) + "(" + folderName + ")";
+}
+
+std::string RebuildFileText(const std::string& listName, int handled, int count) {
+    return listName + "(" + std::to_string(handled) + "/" + std::to_string(count) + ") を処理中...";
 }
 
 } // namespace store

@@ -30,5 +30,7 @@ std::string RebuildBackupMonthText(const std::string& shownName);
 std::string RebuildBackupYearMonthText(const std::string& yearName, int month);
 // "<pass text>(<folder>)": a folder of the other mail program.
 std::string RebuildOtherFolderText(const char* passText, const std::string& folderName);
+// "<list or folder>(<handled>/<count>) を処理中...": the file a load is at, for the status line.
+std::string RebuildFileText(const std::string& listName, int handled, int count);
 
 } // namespace store

@@ -94,6 +94,31 @@ TEST_F(ProgressJobTest, TheWindowShowsTheReportsAndItsCloseBoxCancels) {
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
+TEST_F(ProgressJobTest, AHelperThreadOfTheWorkReportsToTheWindowAndTheStatusLine) {
+    frame::ProgressJob job(*port);
+    std::atomic<bool> release{false};
+    bool ended = false;
+    ASSERT_TRUE(job.Start(
+        receiver, "読み込み中",
+        [&job, &release](platform::BackgroundJob::Context&) {
+            std::thread([&job] {
+                job.Report("助手から", 30);
+                job.ReportStatusLine("受信箱(3/5) を処理中...");
+            }).join();
+            while (!release)
+                std::this_thread::yield();
+        },
+        [&] { ended = true; }));
+    frame::CProgressWnd* window = ProgressWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        return window->text() == "助手から" && main->statusLine() == "受信箱(3/5) を処理中...";
+    })) << main->statusLine();
+    EXPECT_EQ(window->position(), 30);
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return ended; }));
+}
+
 TEST_F(ProgressJobTest, NoCaptionNoWindowAndAFlagItNeverTookStays) {
     std::atomic<int> busy{0};
     {

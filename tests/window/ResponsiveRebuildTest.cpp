@@ -133,9 +133,12 @@ TEST_F(ResponsiveRebuildTest, TheStartRebuildsWhileTheEventLoopRunsAndItsCloseBo
     ASSERT_TRUE(RebuildHeld());
     EXPECT_EQ(startingInFirstTurn, true);
     EXPECT_TRUE(progressShown);
-    // The folders come before the address list: the held folder is whole already.
+    // The folders come before the address list: the held folder is whole already, and the status
+    // line tells how far its files were read.
     EXPECT_EQ(Folder().rows.Count(), kHeldMails);
     EXPECT_EQ(main->run().flags.listBusy.load(), 1);
+    const std::string status = main->statusLine();
+    EXPECT_TRUE(status.starts_with("Box(") && status.ends_with("/300) を処理中...")) << status;
 
     // The close box asks the rebuild to stop.
     QWidget* progress = ShownRebuildProgress();

@@ -148,6 +148,7 @@ bool RebuildController::RunRebuild(RebuildRequest request, RebuildDone done) {
     PrepareRebuildColumns(mode, settingsLists);
 
     m_cancel = false;
+    m_fileTextShown = false;
     request.upgradeRun = m_run.upgradeRun;
     request.optionsWord = m_run.settings.optionsWord;
     request.cancel = &m_cancel;
@@ -181,7 +182,13 @@ bool RebuildController::RunRebuild(RebuildRequest request, RebuildDone done) {
 
 RebuildHooks RebuildController::MakeRebuildHooks(std::function<void(std::function<void()>)> toWindow) {
     RebuildHooks hooks;
-    hooks.onProgress = [this](const RebuildProgress& step) { m_job.Report(step.text, step.percent); };
+    hooks.onProgress = [this](const RebuildProgress& step) {
+        m_job.Report(step.text, step.percent);
+        if (!step.fileText.empty()) {
+            m_fileTextShown = true;
+            m_job.ReportStatusLine(step.fileText);
+        }
+    };
     hooks.onListRebuilt = [this, toWindow](int rebuiltId, std::unique_ptr<ListPane> rebuilt) {
         std::shared_ptr<ListPane> rows(std::move(rebuilt));
         toWindow([this, rebuiltId, rows] { AdoptRebuiltList(rebuiltId, *rows); });
@@ -214,7 +221,10 @@ bool RebuildController::FinishRebuild(const RebuildResult& result, const Rebuild
         m_port.SwitchToList(restore.viewKind, true, true);
         m_port.RefreshTreeCounts();
         m_port.SetStatusLine(result.cancelled ? std::string() : kRebuildFinishedText);
+    } else if (m_fileTextShown) {
+        m_port.SetStatusLine(std::string()); // the file the rebuild was at goes
     }
+    m_fileTextShown = false;
     // The rebuilt lists go to their files a short while after, as any changed list does.
     m_listFiles.OnListRowsChanged();
     // Timer 2 starts again whatever the rebuild did.

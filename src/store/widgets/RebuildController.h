@@ -91,6 +91,7 @@ private:
     AddressListSteps m_addressList;
     RebuildResult m_lastRebuild;
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_fileTextShown{false}; // the status line shows the file a rebuild reads
     int m_progressWindows = 0;
     // The rebuild's job, its progress window and the run's list-busy flag; last: it stops before
     // the members its work uses go.

@@ -272,6 +272,21 @@ TEST_F(ListRebuildTest, ProgressCountsEveryFileAndEndsAtOneHundred) {
     EXPECT_EQ(store::RebuildMailLists(lists, m_accounts, {}, {}).total, 1);
 }
 
+TEST_F(ListRebuildTest, EachReportNamesTheFolderAndTheFileItHasReached) {
+    WriteFile(recv() / "a01_00000000.eml", Mail("a"));
+    WriteFile(recv() / "b01_00000000.eml", Mail("b"));
+    WriteFile(dust() / "acct/d01_00000000.eml", Mail("trash"));
+    std::vector<std::string> fileTexts;
+    m_hooks.onProgress = [&](const store::RebuildProgress& progress) {
+        if (progress.text == store::kRebuildTrashText || progress.text == store::RebuildFolderText("acct"))
+            fileTexts.push_back(progress.fileText);
+    };
+    Rebuild();
+    EXPECT_EQ(fileTexts, (std::vector<std::string>{"", "acct(1/2) を処理中...", "acct(2/2) を処理中...", "",
+                                                   "ごみ箱(1/1) を処理中..."}))
+        << "a pass starts with no file; each file read is counted within its own folder";
+}
+
 TEST_F(ListRebuildTest, ABackupMonthWithTheUpgradeMarkerIsReadInTheUpgradeStateAndLosesTheMarker) {
     const fs::path month = m_dir / "backup/2024年/03月";
     WriteFile(month / "b01_00000011.eml", Mail("text only"));
