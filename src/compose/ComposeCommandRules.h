@@ -16,9 +16,11 @@ enum ComposeMenuCommand : int {
     kCmdSignatureSettings = 1025,
 };
 
-// The wrap width the window shows, steps and stores stays within these.
-constexpr int kWrapWidthMin = 30;
+// The wrap width the window shows, steps and stores stays within these; a stored width outside
+// them is shown as the default.
+constexpr int kWrapWidthMin = 10;
 constexpr int kWrapWidthMax = 200;
+constexpr int kDefaultWrapWidth = 72;
 int ClampWrapWidth(int width);
 
 // What the menu states follow.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "compose/ComposeCommandRules.h"
 #include "compose/ComposeMode.h"
 #include "store/ListIds.h"
 
@@ -54,7 +55,7 @@ int ComposeWindowWidth(int mailFontHeight) {
 }
 
 int ShownWrapWidth(int storedWidth) {
-    return storedWidth < 30 || storedWidth > 200 ? 72 : storedWidth;
+    return storedWidth < kWrapWidthMin || storedWidth > kWrapWidthMax ? kDefaultWrapWidth : storedWidth;
 }
 
 PaneVisibility ComputePaneVisibility(const PaneInput& input) {

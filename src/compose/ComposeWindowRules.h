@@ -29,7 +29,7 @@ int ComposeWindowWidth(int mailFontHeight);
 // A redirect that shows the mail as a page is this much taller.
 constexpr int kRedirectPageExtraHeight = 50;
 
-// The wrap width shown at start and used by the send: a stored width outside 30-200 is 72.
+// The wrap width shown at start and used by the send: a stored width outside 10-200 is 72.
 int ShownWrapWidth(int storedWidth);
 
 // What decides the rows shown.

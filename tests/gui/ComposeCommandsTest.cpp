@@ -250,15 +250,15 @@ TEST_F(ComposeCommandsTest, EachCommandDoesItsPart) {
     }
 }
 
-TEST_F(ComposeCommandsTest, WrapWidthStaysWithinThirtyToTwoHundredAndIsStored) {
-    main->run().settings.wrapColumn = 20; // below the bound: shown and sent as 72
+TEST_F(ComposeCommandsTest, WrapWidthStaysWithinTenToTwoHundredAndIsStored) {
+    main->run().settings.wrapColumn = 9; // below the bound: shown and sent as 72
     CMReply& window = NewMail();
     auto* width = static_cast<QSpinBox*>(window.Control(compose::kCtlWrapWidth));
     EXPECT_EQ(width->value(), 72);
-    width->setValue(30);
+    width->setValue(10);
     width->stepDown();
-    EXPECT_EQ(width->value(), 30);
-    EXPECT_EQ(main->run().settings.wrapColumn, 30);
+    EXPECT_EQ(width->value(), 10);
+    EXPECT_EQ(main->run().settings.wrapColumn, 10);
     width->setValue(500);
     EXPECT_EQ(main->run().settings.wrapColumn, 200);
     auto* wrap = static_cast<QCheckBox*>(window.Control(compose::kCtlWrapCheck));

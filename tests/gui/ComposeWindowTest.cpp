@@ -298,10 +298,10 @@ TEST_F(ComposeWindowTest, WidthFollowsTheMailFontAndAStrayWrapWidthShows72) {
     EXPECT_EQ(static_cast<QSpinBox*>(small.Control(compose::kCtlWrapWidth))->value(), 72);
 
     main->run().settings.mailFont.height = -20;
-    main->run().settings.wrapColumn = 30;
+    main->run().settings.wrapColumn = 15; // narrow but within 10-200: shown as stored
     CMReply& large = Open(Record(4));
     EXPECT_EQ(large.width(), 700);
-    EXPECT_EQ(static_cast<QSpinBox*>(large.Control(compose::kCtlWrapWidth))->value(), 30);
+    EXPECT_EQ(static_cast<QSpinBox*>(large.Control(compose::kCtlWrapWidth))->value(), 15);
 }
 
 TEST_F(ComposeWindowTest, ForwardSendsItsOwnCopiesOfTheParsedAttachments) {

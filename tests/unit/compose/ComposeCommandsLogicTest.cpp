@@ -138,16 +138,18 @@ TEST(AttachDialogRules, RunnableFilesAreKnownByNameBitOrInterpreterLine) {
     EXPECT_FALSE(IsRunnableAttachment(write("photo.JPG", "data")));
 }
 
-TEST(WrapWidth, BoundsAreThirtyToTwoHundred) {
-    EXPECT_EQ(ClampWrapWidth(29), 30);
-    EXPECT_EQ(ClampWrapWidth(30), 30);
+TEST(WrapWidth, BoundsAreTenToTwoHundredAndAStoredWidthOutsideIsTheDefault) {
+    EXPECT_EQ(ClampWrapWidth(9), 10);
+    EXPECT_EQ(ClampWrapWidth(10), 10);
     EXPECT_EQ(ClampWrapWidth(200), 200);
     EXPECT_EQ(ClampWrapWidth(201), 200);
-    EXPECT_EQ(ShownWrapWidth(20), 72); // a stored width below the bound is not used
     common::AppSettings settings;
-    for (const auto& [stored, used] : {std::pair{20, 72}, {30, 30}, {200, 200}, {201, 72}}) {
+    for (const auto& [stored, used] :
+         {std::pair{-1, 72}, {9, 72}, {10, 10}, {29, 29}, {30, 30}, {200, 200}, {201, 72}}) {
+        EXPECT_EQ(ShownWrapWidth(stored), used) << stored;
         settings.wrapColumn = stored;
-        EXPECT_EQ(MakeOutgoingMailSettings(settings, {}, nullptr).wrapWidth, used) << stored;
+        EXPECT_EQ(MakeOutgoingMailSettings(settings, {}, nullptr).wrapWidth, used)
+            << "sent as shown: " << stored;
     }
 }
 

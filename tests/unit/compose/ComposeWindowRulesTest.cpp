@@ -53,16 +53,6 @@ TEST(ComposeWindowRulesTest, WidthFollowsTheMailFontWithinItsBounds) {
     EXPECT_EQ(ComposeWindowWidth(0), 500);
 }
 
-TEST(ComposeWindowRulesTest, WrapWidthOutsideThirtyToTwoHundredShows72) {
-    EXPECT_EQ(ShownWrapWidth(5), 72);
-    EXPECT_EQ(ShownWrapWidth(29), 72);
-    EXPECT_EQ(ShownWrapWidth(10), 72);
-    EXPECT_EQ(ShownWrapWidth(30), 30);
-    EXPECT_EQ(ShownWrapWidth(200), 200);
-    EXPECT_EQ(ShownWrapWidth(201), 72);
-    EXPECT_EQ(ShownWrapWidth(-1), 72);
-}
-
 TEST(ComposeWindowRulesTest, SimpleViewShowsTheAlwaysRowsOnly) {
     const PaneVisibility shown = ComputePaneVisibility({.viewFlags = 0, .mode = 4});
     EXPECT_TRUE(shown.from && shown.toField && shown.toButton && shown.ccField && shown.subject &&
