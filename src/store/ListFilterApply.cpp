@@ -17,7 +17,6 @@
 #include "store/ListIds.h"
 #include "store/MailFilesPresent.h"
 #include "store/PaneSettings.h"
-#include "store/RowCompare.h"
 
 namespace store {
 
@@ -63,10 +62,8 @@ ListFileStatus RefreshFolderList(ListSet& lists, int listId) {
         if (ListFileMailExists(lists, *pane, name, present))
             hidden.push_back(std::move(row));
     }
+    // In the file's order before the rows shown, as they stood; no sort moves the shown rows.
     pane->rows.InsertAll(0, std::move(hidden));
-    const int column = pane->sortColumn();
-    if (column >= 0 && column < pane->columns.Count())
-        SortRows(*pane, column, pane->sortAscending());
     return ListFileStatus::kDone;
 }
 

@@ -15,9 +15,9 @@ namespace store {
 
 // Brings back the rows a filter hid: each line of the full list file whose mail is not a row now
 // shown (matched without the state digits) and whose mail file still exists becomes a row again;
-// the rows shown stay as they are, since they carry newer states than the file. The rows then take
-// the list's sort order. kDone; kUnknownList and kNoList; kNoPath or kFailed when the file cannot
-// be read (only the rows shown stay).
+// the rows shown stay as they are, since they carry newer states than the file. The rows brought
+// back go before the rows shown, in the file's order, and nothing is sorted again. kDone; kUnknownList and
+// kNoList; kNoPath or kFailed when the file cannot be read (only the rows shown stay).
 ListFileStatus RefreshFolderList(ListSet& lists, int listId);
 
 struct ListFilterResult {

@@ -196,6 +196,23 @@ TEST_F(ListFilterApplyTest, ClearingKeepsTheNewReadStates) {
     EXPECT_EQ(pane.UnreadRowCount(), 1); // only early-unread is left unread
 }
 
+TEST_F(ListFilterApplyTest, RowsBroughtBackComeInFileOrderBeforeTheShownOnesUnsorted) {
+    store::ListPane& pane = inboxPane();
+    pane.settings.sortColumn = store::FilterDateColumn(pane);
+    pane.settings.sortDirection = 0; // newest first: the file holds them oldest first
+    ASSERT_TRUE(Apply(store::kFilterUnread).applied);
+    std::vector<std::string> shown;
+    for (int row = 0; row < pane.rows.Count(); ++row)
+        shown.push_back(pane.rows.Cell(row, pane.columns.fileColumn));
+    ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+    std::vector<std::string> expected = {"old-read_10000000.eml", "today-read_10000000.eml"};
+    expected.insert(expected.end(), shown.begin(), shown.end());
+    std::vector<std::string> order;
+    for (int row = 0; row < pane.rows.Count(); ++row)
+        order.push_back(pane.rows.Cell(row, pane.columns.fileColumn));
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(ListFilterApplyTest, WhatCannotBeDoneLeavesTheListAsItWas) {
     // A failed merge before narrowing: the filter and the rows stay.
     ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
