@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -195,6 +196,33 @@ TEST_F(ViewerTest, AViewerOpensInTheSizeAndPlaceTheUserGaveTheLastOne) {
     QPointer<reading::CViewer> next = Open("b00");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->size(), QSize(laidOut.width() + 60, 420));
+}
+
+TEST_F(ViewerTest, AMaximisedViewerLeavesTheLastNormalSizeAndPlaceForTheNext) {
+    QPointer<reading::CViewer> first = Open("a00");
+    ASSERT_TRUE(first);
+    QCoreApplication::processEvents();
+    const QRect normal(40, 50, first->width() + 60, 420);
+    first->setGeometry(normal);
+    first->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first->isMaximized());
+    ASSERT_NE(first->geometry(), normal);
+    first->reject();
+    QPointer<reading::CViewer> second = Open("b00");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->geometry(), normal);
+
+    // A window manager that resizes before it tells the window it is maximised.
+    QCoreApplication::processEvents();
+    const QRect screen = second->screen()->availableGeometry();
+    second->setGeometry(screen);
+    second->setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    second->reject();
+    QPointer<reading::CViewer> third = Open("a00");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->geometry(), normal);
 }
 
 TEST_F(ViewerTest, AMissingFileOpensNothingAndTheOpenCommandUsesTheSelectedRow) {

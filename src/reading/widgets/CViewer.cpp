@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -290,8 +291,14 @@ void CViewer::keyPressEvent(QKeyEvent* event) {
 
 void CViewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (m_sizeIsUsers)
-        emit resizedByUser(geometry());
+    if (!m_sizeIsUsers ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    // A window manager may resize a window it maximises before it tells it the new state: a size
+    // that fills the screen's work area is taken for that, not for the user's.
+    if (const QScreen* shown = screen(); shown && frameGeometry().contains(shown->availableGeometry()))
+        return;
+    emit resizedByUser(geometry());
 }
 
 void CViewer::showEvent(QShowEvent* event) {

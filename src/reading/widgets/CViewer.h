@@ -75,7 +75,8 @@ signals:
     // The user closed the window; the service forgets it and deletes it.
     void closedByUser(int viewer);
     // The window got a new size after it was shown and laid out (only the user resizes it then);
-    // the next viewer opens so.
+    // the next viewer opens so. A maximised, minimised or full-screen window tells nothing, so the
+    // last normal size and place stay.
     void resizedByUser(const QRect& geometry);
 
 protected:
