@@ -103,7 +103,8 @@ std::vector<std::string_view> AllNames() {
     for (std::string_view name : kTreeRowImageNames)
         if (!name.empty())
             names.push_back(name);
-    names.insert(names.end(), {kTreeExpandImage, kTreeCollapseImage, kTreePageLoadedImage});
+    names.insert(names.end(),
+                 {kTreeExpandImage, kTreeCollapseImage, kTreePageLoadingImage, kTreePageLoadedImage});
     return names;
 }
 

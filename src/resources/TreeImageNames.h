@@ -33,10 +33,11 @@ inline constexpr std::array<std::string_view, 23> kTreeRowImageNames = {
     "tree-outside-start-unread",
 };
 
-// The plus and minus boxes, and the mark of a web-mail tab's row whose page has loaded, drawn in
-// the box's place.
+// The plus and minus boxes, and the marks of a web-mail tab's row whose page loads or has loaded,
+// drawn in the box's place.
 inline constexpr std::string_view kTreeExpandImage = "tree-expand";
 inline constexpr std::string_view kTreeCollapseImage = "tree-collapse";
+inline constexpr std::string_view kTreePageLoadingImage = "tree-webtab-loading";
 inline constexpr std::string_view kTreePageLoadedImage = "tree-webtab-loaded";
 
 } // namespace resources

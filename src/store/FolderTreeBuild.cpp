@@ -114,8 +114,7 @@ private:
                 image = kTreeImageFirstFavicon + m_built.faviconCount++;
             const int item = Add(common::CopyCharsDbcs(tabs[tab].caption, kTabCaptionBytes + 1), image, 2,
                                  false, kTreeKindPlain, -1, kTreeWebTabId, std::to_string(tab));
-            if (tabs[tab].loaded)
-                m_tree.SetItemState(item, TreeRowState::kPageLoaded);
+            m_tree.SetItemState(item, tabs[tab].state);
         }
     }
 

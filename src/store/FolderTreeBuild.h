@@ -16,11 +16,11 @@ namespace store {
 
 // A web-mail tab as its row shows it: the tab's caption, its favicon file (tab 0: the home
 // page's icon file; tab n: the icon file of web-mail entry n; the file may be missing) and
-// whether a page of the tab has loaded in this run.
+// whether a page of it loads now or has loaded in this run.
 struct WebTabRow {
     std::string caption;
     std::filesystem::path iconFile;
-    bool loaded = false;
+    TreeRowState state = TreeRowState::kPlain;
 };
 
 // listRebuildReason 2: a new program version runs for the first time.

@@ -27,8 +27,8 @@ inline constexpr int kTreeIndentWidth = 16;
 inline constexpr int kTreeBoxWidth = 16;
 
 // The picture in the box place of a row without children: none, or the mark of a web-mail tab
-// whose page has loaded (taken away again while the tab loads another page).
-enum class TreeRowState { kPlain, kPageLoaded };
+// whose page loads now or has loaded (loading again while the tab loads another page).
+enum class TreeRowState { kPlain, kPageLoading, kPageLoaded };
 
 struct TreeItem {
     int level = 0;

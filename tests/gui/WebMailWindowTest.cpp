@@ -117,7 +117,7 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     EXPECT_EQ(readerView->text(QAccessible::Description).toStdString(), one);
 
     // The loaded tab's row shows its loaded mark in the box place, the others none; a tab that
-    // loads anew loses the mark until its page is in.
+    // loads anew shows the loading mark until its page is in.
     store::CTreeListCtrl& treeControl = *main->folderTree();
     const store::TreeItemStore& shownTree = treeControl.tree();
     treeControl.ExpandRow(store::FindTreeRow(shownTree, store::kTreeWebMailId), false);
@@ -141,8 +141,9 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     });
     service.webTabs()->OnReloadWebTab();
     ASSERT_TRUE(WaitFor([&] { return !loadingBox.isNull() && rowState(1) == TreeRowState::kPageLoaded; }));
-    EXPECT_EQ(stateAtStart, TreeRowState::kPlain);
-    EXPECT_NE(loadedBox, loadingBox) << "the loaded mark is not drawn";
+    EXPECT_EQ(stateAtStart, TreeRowState::kPageLoading);
+    EXPECT_NE(loadedBox, loadingBox) << "the loading mark is not told from the loaded one";
+    EXPECT_NE(boxPixels(2), loadingBox) << "the loading mark is not drawn";
 
     // Choosing another tab selects its row of the tree.
     tabs->setCurrentIndex(2);
@@ -153,8 +154,9 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
     main->OnCommand(reading::kWebAddTab);
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->currentIndex(), 3);
-    // The tree made again for the new tab keeps the loaded tab's mark.
+    // The tree made again for the new tab keeps the loaded tab's mark, and the new tab loads.
     EXPECT_EQ(rowState(1), TreeRowState::kPageLoaded);
+    EXPECT_TRUE(WaitFor([&] { return rowState(3) == TreeRowState::kPageLoaded; }));
 
     service.UpdateUrlHistory(*main, 2, {});
     const std::string file = ReadAll(data / "whist.txt");

@@ -98,7 +98,7 @@ std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
         return rows;
     for (int tab = 0; tab < m_webTabs->TabCount(); ++tab)
         rows.push_back(
-            {m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab), m_webTabs->TabPagesLoaded(tab)});
+            {m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab), m_webTabs->TabRowState(tab)});
     return rows;
 }
 

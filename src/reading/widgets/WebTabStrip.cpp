@@ -279,7 +279,7 @@ void WebTabStrip::MarkWebTabLoading(int n) {
     m_tabs.loading[n] = 1;
     UpdateBusyPicture();
     if (m_parts.setTreeRowState)
-        m_parts.setTreeRowState(n, store::TreeRowState::kPlain);
+        m_parts.setTreeRowState(n, TabRowState(n));
 }
 
 void WebTabStrip::UpdateWebTabAfterLoad(int n, bool completed) {
@@ -288,6 +288,13 @@ void WebTabStrip::UpdateWebTabAfterLoad(int n, bool completed) {
     if (completed)
         m_tabs.loading[n] = 0;
     UpdateBusyPicture();
+    ApplyPageLoad(n, completed);
+    // A page without a title has loaded all the same: the loading mark never stays behind.
+    if (completed && m_parts.setTreeRowState)
+        m_parts.setTreeRowState(n, TabRowState(n));
+}
+
+void WebTabStrip::ApplyPageLoad(int n, bool completed) {
     WebTabView* view = View(n);
     if (!view)
         return;
@@ -317,8 +324,6 @@ void WebTabStrip::UpdateWebTabAfterLoad(int n, bool completed) {
             }
         }
         if (completed) {
-            if (m_parts.setTreeRowState)
-                m_parts.setTreeRowState(n, store::TreeRowState::kPageLoaded);
             if (m_events)
                 m_events->TabLoaded(*this, n);
             if (m_preloadPending) {
@@ -599,8 +604,12 @@ std::filesystem::path WebTabStrip::TabIconFile(int position) const {
     return reading::WebIconPath(m_dataFolder, name);
 }
 
-bool WebTabStrip::TabPagesLoaded(int position) const {
-    return position >= 0 && position < kMaxWebTabs && m_tabs.pagesLoaded[position] > 0;
+store::TreeRowState WebTabStrip::TabRowState(int position) const {
+    if (position < 0 || position >= kMaxWebTabs)
+        return store::TreeRowState::kPlain;
+    if (m_tabs.loading[position])
+        return store::TreeRowState::kPageLoading;
+    return m_tabs.pagesLoaded[position] > 0 ? store::TreeRowState::kPageLoaded : store::TreeRowState::kPlain;
 }
 
 std::string WebTabStrip::SelectedUrlRowText() const {

@@ -131,13 +131,16 @@ public:
     // entry's for the others; empty when none is kept).
     std::string TabCaption(int position) const;
     std::filesystem::path TabIconFile(int position) const;
-    // Whether a page of the tab has loaded since the tab's browser was made.
-    bool TabPagesLoaded(int position) const;
+    // What the tab's folder-tree row shows: loading while a page loads, else loaded once a page
+    // of the tab has loaded since its browser was made.
+    store::TreeRowState TabRowState(int position) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a finished (or progressing) load of tab n changes: the count, address and captions.
+    void ApplyPageLoad(int n, bool completed);
     void InsertTab(int position, const std::string& caption, int image);
     QIcon TabImage(int image) const;
     void SetTabCaption(int position, const std::string& caption);

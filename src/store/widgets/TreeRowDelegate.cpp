@@ -18,6 +18,7 @@ constexpr int kTextGap = 3;
 TreeRowDelegate::TreeRowDelegate(CTreeListCtrl* view)
     : QStyledItemDelegate(view), m_view(view), m_expandBox(resources::Icon(resources::kTreeExpandImage)),
       m_collapseBox(resources::Icon(resources::kTreeCollapseImage)),
+      m_pageLoading(resources::Icon(resources::kTreePageLoadingImage)),
       m_pageLoaded(resources::Icon(resources::kTreePageLoadedImage)) {}
 
 void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -35,8 +36,9 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const int top = option.rect.top() + (option.rect.height() - kImageSide) / 2;
         int x = option.rect.left() + item.level * kTreeIndentWidth;
         const QIcon* box = item.hasChildren ? (item.collapsed ? &m_expandBox : &m_collapseBox)
-                           : item.state == TreeRowState::kPageLoaded ? &m_pageLoaded
-                                                                     : nullptr;
+                           : item.state == TreeRowState::kPageLoaded  ? &m_pageLoaded
+                           : item.state == TreeRowState::kPageLoading ? &m_pageLoading
+                                                                      : nullptr;
         if (box)
             box->paint(painter, QRect(x, top, kImageSide, kImageSide));
         x += kTreeBoxWidth;

@@ -22,6 +22,7 @@ private:
     CTreeListCtrl* m_view;
     QIcon m_expandBox;
     QIcon m_collapseBox;
+    QIcon m_pageLoading;
     QIcon m_pageLoaded;
 };
 
