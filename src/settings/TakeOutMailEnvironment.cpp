@@ -98,10 +98,53 @@ std::string TakeOutSummary(const TakeOutResult& result) {
         break;
     case TakeOutStatus::Refused:
         return std::string(kTakeOutOverlapMessage);
+    case TakeOutStatus::LinkInTarget:
+        return std::string(kTakeOutLinkMessage);
     }
     if (result.programSkipped)
         text.append("\n").append(kTakeOutProgramSkippedMessage);
     return text;
+}
+
+namespace {
+
+// The first link among the entries of `folder`, below them too when `deep`; links are never
+// followed.
+fs::path FirstLinkIn(const fs::path& folder, bool deep) {
+    std::error_code ec;
+    if (fs::symlink_status(folder, ec).type() == fs::file_type::symlink)
+        return folder;
+    if (!IsRealFolder(folder))
+        return {};
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec))
+            return it->path();
+        if (!deep)
+            it.disable_recursion_pending();
+    }
+    return {};
+}
+
+} // namespace
+
+fs::path FindLinkInTakeOutTarget(const fs::path& productFolder) {
+    const fs::path mail = productFolder / common::kMailRootName;
+    fs::path link = FirstLinkIn(productFolder, false);
+    if (link.empty())
+        link = FirstLinkIn(mail, false);
+    // The folders a take-out fills, whole.
+    const fs::path filled[] = {addressbook::AddressBookFolder(productFolder),
+                               mail / common::kRecvFolder,
+                               mail / common::kYsndFolder,
+                               mail / common::kResvFolder,
+                               mail / common::kSendFolder,
+                               addressbook::BroadcastFolder(productFolder),
+                               common::GetHelpFolder(productFolder),
+                               reading::FavoritesFolder(productFolder)};
+    for (const fs::path& folder : filled)
+        if (link.empty())
+            link = FirstLinkIn(folder, true);
+    return link;
 }
 
 std::string FormatTakeOutManifest(const TakeOutManifest& manifest) {
@@ -163,7 +206,7 @@ TakeOutOptions TakeOutOptionsOfThisProgram(const fs::path& dataFolder, int parts
     const fs::path running = platform::GetModulePath();
     // An AppImage names itself here; its mount folder is gone once the program ends.
     const char* image = std::getenv("APPIMAGE");
-    fs::path file = !program.empty()                          ? program
+    fs::path file = !program.empty()                       ? program
                     : image && *image && IsRealFile(image) ? fs::path(image)
                                                            : running;
     // The file itself is copied, never a link to it.
@@ -214,11 +257,13 @@ struct Writer {
     }
 };
 
+// Makes a folder of the copy; one that is a link (put there while the take-out ran) is refused,
+// so nothing is written through it.
 bool MakeFolder(const fs::path& folder, std::string& error) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec && !IsRealFolder(folder)) {
-        error = folder.string() + "\n" + ec.message();
+    if (!IsRealFolder(folder)) {
+        error = folder.string() + "\n" + (ec ? ec.message() : std::string("symbolic link"));
         return false;
     }
     return true;
@@ -280,7 +325,8 @@ bool TakeOutMailEnvironment::CopyProgram(RunState& run) {
     places.program = program;
     places.driveRoot = m_product;
     const fs::path launcher = platform::LauncherPath(platform::LauncherPlace::kDriveRoot, places);
-    const std::optional<std::string> text = platform::LauncherText(platform::LauncherPlace::kDriveRoot, places);
+    const std::optional<std::string> text =
+        platform::LauncherText(platform::LauncherPlace::kDriveRoot, places);
     if (text && (!common::WriteFileAtomically(launcher, *text) || ::chmod(launcher.c_str(), 0755) != 0))
         return run.Fail(launcher.string());
     run.result.otherFiles += text ? 1 : 0;
@@ -320,8 +366,8 @@ bool TakeOutMailEnvironment::CopySettings(RunState& run) {
     const fs::path favorites = reading::FavoritesFolder(data);
     FolderCopyContext context;
     context.cancel = run.cancel;
-    if (IsRealFolder(favorites) &&
-        !CopyTree(writer, favorites, reading::FavoritesFolder(m_product), &TakeOutResult::otherFiles, context, error))
+    if (IsRealFolder(favorites) && !CopyTree(writer, favorites, reading::FavoritesFolder(m_product),
+                                             &TakeOutResult::otherFiles, context, error))
         return run.Fail(error);
     Report("プログラム環境コピー中...", 90);
     return true;
@@ -339,8 +385,8 @@ bool TakeOutMailEnvironment::CopyAddressList(RunState& run) {
             writer.Note(copied, &TakeOutResult::addressFiles, true);
         };
         if (!MakeFolder(group, error) ||
-            !CopyFolderFiles(addressbook::AddressBookFolder(m_options.dataFolder), group, {"txt", "vcf"}, true,
-                             context, error) ||
+            !CopyFolderFiles(addressbook::AddressBookFolder(m_options.dataFolder), group, {"txt", "vcf"},
+                             true, context, error) ||
             !CopyOptional(writer, run.mailRoot / store::kAddressListFileName,
                           run.productMail / store::kAddressListFileName, &TakeOutResult::addressFiles, true,
                           error))
@@ -349,8 +395,8 @@ bool TakeOutMailEnvironment::CopyAddressList(RunState& run) {
     Report("プログラム環境コピー中...", 95);
     if (parts & kTakeOutAddressList)
         for (const char* name : {store::kAddressSettingsFileName, store::kGroupSettingsFileName})
-            if (!CopyOptional(writer, run.mailRoot / name, run.productMail / name, &TakeOutResult::addressFiles,
-                              true, error))
+            if (!CopyOptional(writer, run.mailRoot / name, run.productMail / name,
+                              &TakeOutResult::addressFiles, true, error))
                 return run.Fail(error);
     const fs::path& data = m_options.dataFolder;
     if (!CopyOptional(writer, data / store::kOutsideFolderFileName, m_product / store::kOutsideFolderFileName,
@@ -383,7 +429,8 @@ bool TakeOutMailEnvironment::CopyHelp(RunState& run) {
         !MakeFolder(help / "Image", error) ||
         !CopyFolderFiles(m_options.helpFolder / "Image", help / "Image", {"gif"}, true, context, error) ||
         !CopyOptional(writer,
-                      m_options.helpStartPage.empty() ? m_options.dataFolder / "help.htm" : m_options.helpStartPage,
+                      m_options.helpStartPage.empty() ? m_options.dataFolder / "help.htm"
+                                                      : m_options.helpStartPage,
                       m_product / "help.htm", &TakeOutResult::otherFiles, false, error))
         return run.Fail(error);
     return true;
@@ -515,6 +562,11 @@ TakeOutResult TakeOutMailEnvironment::Run(const std::atomic<bool>* cancel) {
     if (FoldersOverlap(m_product, m_options.dataFolder) ||
         FoldersOverlap(m_product, m_options.programFolder)) {
         run.result.status = TakeOutStatus::Refused;
+        return run.result;
+    }
+    if (const fs::path link = FindLinkInTakeOutTarget(m_product); !link.empty()) {
+        run.result.status = TakeOutStatus::LinkInTarget;
+        run.result.error = link.string();
         return run.result;
     }
     run.mailRoot = common::MailRoot(m_options.dataFolder);

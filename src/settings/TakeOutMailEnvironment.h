@@ -35,6 +35,9 @@ inline constexpr std::string_view kTakeOutCancelledMessage = "メール環境の
 inline constexpr std::string_view kTakeOutDoneMessage = "メール環境の持ち出しが成功しました";
 inline constexpr std::string_view kTakeOutOverlapMessage =
     "持ち出し先にデータフォルダやプログラムのフォルダと重なるフォルダは指定できません";
+inline constexpr std::string_view kTakeOutLinkMessage =
+    "持ち出し先にシンボリックリンクがあるため、持ち出しを中止しました。リンクを取り除いてからやり直してくださ"
+    "い";
 inline constexpr std::string_view kTakeOutProgramSkippedMessage =
     "プログラムのファイルが見つからないため、プログラムはコピーしませんでした";
 
@@ -72,7 +75,14 @@ struct TakeOutOptions {
 TakeOutOptions TakeOutOptionsOfThisProgram(const std::filesystem::path& dataFolder, int parts,
                                            const std::filesystem::path& program = {});
 
-enum class TakeOutStatus { Done, Failed, Cancelled, Refused };
+// Refused: the target overlaps the data or program folder. LinkInTarget: a symbolic link lies
+// where the take-out would write or delete (the link is the result's error); nothing was written.
+enum class TakeOutStatus { Done, Failed, Cancelled, Refused, LinkInTarget };
+
+// The first symbolic link where a take-out into `productFolder` writes or deletes: the product
+// folder itself, an entry of it or of its mail root, or anything below the folders it fills.
+// Empty when there is none.
+std::filesystem::path FindLinkInTakeOutTarget(const std::filesystem::path& productFolder);
 
 struct TakeOutResult {
     TakeOutStatus status = TakeOutStatus::Done;

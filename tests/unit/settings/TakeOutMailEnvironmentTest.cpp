@@ -183,9 +183,12 @@ TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
         WriteFile(file, "bytes of " + file.filename().string() + "\r\n");
     // Left behind: what only this machine needs or must not leave it.
     const std::vector<fs::path> leftBehind = {
-        mail / "Dust" / "taro" / "d_00000001.eml", mail / "Spam" / "taro" / "j_00000001.eml",
-        mail / common::kAttfFolder / "work.bin",   mail / common::kCertsFolder / "me.p12",
-        data / "Temp" / "Temp.txt",                mail / "Outlook Express" / "Inbox" / "list.txt",
+        mail / "Dust" / "taro" / "d_00000001.eml",
+        mail / "Spam" / "taro" / "j_00000001.eml",
+        mail / common::kAttfFolder / "work.bin",
+        mail / common::kCertsFolder / "me.p12",
+        data / "Temp" / "Temp.txt",
+        mail / "Outlook Express" / "Inbox" / "list.txt",
         data / "Backup" / "2026" / "12" / "b.eml",
     };
     for (const fs::path& file : leftBehind)
@@ -211,8 +214,8 @@ TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
     std::map<std::string, FileState> copy = Snapshot(product);
     for (const fs::path& file : leftBehind)
         EXPECT_EQ(copy.count(file.lexically_relative(data).string()), 0u) << file;
-    for (const char* beside : {"velmarquist", "velm-tool", "velmarquist へのショートカット.sh", "help/fnc_top.htm",
-                               "help.htm", kTakeOutManifestName})
+    for (const char* beside : {"velmarquist", "velm-tool", "velmarquist へのショートカット.sh",
+                               "help/fnc_top.htm", "help.htm", kTakeOutManifestName})
         EXPECT_EQ(copy.erase(beside), 1u) << beside;
     std::erase_if(original, [&](const auto& file) {
         return file.first.starts_with("Mail/Dust/") || file.first.starts_with("Mail/Spam/") ||
@@ -231,16 +234,18 @@ TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
         if (!original.count(name))
             continue;
         const std::string& source = original.at(name).bytes;
-        const std::string expected = name == "IniFile.txt"           ? StripAccountPasswords(source)
-                                     : name.ends_with("custom.txt")   ? StripFtpPassword(source)
+        const std::string expected = name == "IniFile.txt"                  ? StripAccountPasswords(source)
+                                     : name.ends_with("custom.txt")         ? StripFtpPassword(source)
                                      : name == reading::kWebHistoryFileName ? BlankWebPasswords(source)
                                                                             : source;
         EXPECT_EQ(state.bytes, expected) << name;
     }
     EXPECT_EQ(ReadFile(product / "velmarquist"), "#!/bin/sh\n");
-    EXPECT_TRUE((fs::status(product / "velmarquist").permissions() & fs::perms::owner_exec) != fs::perms::none);
+    EXPECT_TRUE((fs::status(product / "velmarquist").permissions() & fs::perms::owner_exec) !=
+                fs::perms::none);
     const fs::path launcher = product / "velmarquist へのショートカット.sh";
-    EXPECT_NE(ReadFile(launcher).find("exec \"$here\"/velmarquist"), std::string::npos);
+    EXPECT_NE(ReadFile(launcher).find("exec \"$here\"/'velmarquist'"), std::string::npos)
+        << ReadFile(launcher);
     EXPECT_TRUE((fs::status(launcher).permissions() & fs::perms::owner_exec) != fs::perms::none);
 }
 
@@ -371,6 +376,47 @@ TEST(TakeOutMailEnvironmentTest, OverlappingTargetsAreRefused) {
     }
     EXPECT_EQ(Snapshot(home.dir.path()), before);
     EXPECT_FALSE(fs::exists(home.dir / "program" / kProductFolderName));
+}
+
+// A link in the target, where the take-out would write or delete, is refused before anything is
+// written, and named: the folder or file it leads to keeps every byte.
+TEST(TakeOutMailEnvironmentTest, LinkInTheTargetIsRefusedAndNothingIsWrittenThroughIt) {
+    HomeFixture home;
+    const fs::path elsewhere = home.dir / "elsewhere";
+    WriteFile(elsewhere / "own.eml", "Subject: someone else's\r\n\r\n");
+    WriteFile(elsewhere / "list.txt", "theirs\r\n");
+    const fs::path product = home.dir / "stick" / kProductFolderName;
+    struct Case {
+        const char* name;
+        fs::path link;
+        bool toFile;
+    };
+    const std::vector<Case> cases = {
+        {"a receive folder", product / "Mail/Recv/bench", false},
+        {"a folder of an account's folder", product / "Mail/Recv/taro/work", false},
+        {"the address book", product / "Mail/Group", false},
+        {"the mail root", product / "Mail", false},
+        {"the product folder", product, false},
+        {"the broadcast logs", product / "Doho/Log", false},
+        {"a mail file", product / "Mail/Recv/taro/a_00000001.eml", true},
+        {"the settings file", product / "IniFile.txt", true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home.dir / "stick");
+        fs::create_directories(c.link.parent_path());
+        if (c.toFile)
+            fs::create_symlink(elsewhere / "own.eml", c.link);
+        else
+            fs::create_directory_symlink(elsewhere, c.link);
+        const auto before = Snapshot(elsewhere);
+        const settings::TakeOutResult result = TakeOutMailEnvironment(home.Options(kAllParts), product).Run();
+        EXPECT_EQ(result.status, settings::TakeOutStatus::LinkInTarget) << c.name;
+        EXPECT_EQ(result.error, c.link.string()) << c.name;
+        EXPECT_EQ(settings::TakeOutSummary(result), settings::kTakeOutLinkMessage) << c.name;
+        EXPECT_EQ(Snapshot(elsewhere), before) << c.name;
+        EXPECT_FALSE(fs::exists(product / "IniFile.txt") && !fs::is_symlink(product / "IniFile.txt"))
+            << c.name;
+    }
 }
 
 // A cancel while mails are copied ends the run there; the data folder stays as it was.
