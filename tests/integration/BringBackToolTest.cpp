@@ -1,7 +1,7 @@
 // velm-tool take-out and bring-back: a data folder taken out, mail received, a draft edited and
 // an entry added in the copy, then brought home, where the lists get their rows; a second
 // bring-back brings nothing, and the data folder itself is no source. The copy holds the built
-// program and starts from its own folder.
+// program and starts from its own folder; a bring-back killed while it copies leaves no cut mail.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "integration/VelmToolRun.h"
+#include "integration/MailKillRun.h"
 #include "support/DataFolderBuilder.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -116,4 +116,32 @@ TEST(TakeOutProcessTest, TheCopyStartsFromItsOwnFolder) {
     copy.Signal(SIGTERM);
     EXPECT_EQ(copy.WaitExit(kHangTimeoutMs), 0) << ReadFile(dir / "copy.log");
     EXPECT_FALSE(fs::exists(product / "EndConfirm"));
+}
+
+TEST(BringBackToolTest, KilledRunLeavesNoCutMailAndARerunCompletes) {
+    TempDir dir;
+    const fs::path data = dir / "home";
+    DataFolderBuilder folder(data);
+    folder.Account(0, "taro");
+    folder.WriteSettings();
+    fs::create_directories(data / "Mail/Recv/taro");
+    const fs::path stick = dir / "stick";
+    ASSERT_EQ(Tool({"take-out", "--parts", "1", data.string(), stick.string()}).exitCode, 0);
+    const std::vector<std::string> mails = NumberedMails();
+    WriteNumberedMails(stick / "Velmarquist/Mail/Recv/taro", mails,
+                       [](const std::string& n) { return "m" + n + "aa_00000000.eml"; });
+    const fs::path inbox = data / "Mail/Recv/taro";
+    const std::vector<std::string> args = {"bring-back", data.string(), stick.string()};
+    for (std::size_t round = 1; round <= 3; ++round) {
+        KillOnceCopied(args, inbox, kKillMails * round / 4);
+        ExpectOnlyWholeMails(inbox, mails, "after a kill");
+    }
+    const ProcessRun rerun = Tool(args);
+    ASSERT_EQ(rerun.exitCode, 0) << rerun.err;
+    ExpectOnlyWholeMails(inbox, mails, "after the rerun");
+    EXPECT_EQ(MailFilesIn(inbox).size(), mails.size());
+    const std::string list = ReadFile(inbox / "list.txt");
+    for (int n = 0; n < kKillMails; ++n)
+        EXPECT_NE(list.find("m" + MailNumber(n) + "aa_00000000.eml"), std::string::npos)
+            << n << " has no row";
 }
