@@ -98,7 +98,8 @@ std::optional<std::string> CopyMailFileUnique(const fs::path& targetFolder, cons
     const std::string name = source.filename().string();
     if (name.find('.') == std::string::npos)
         return std::nullopt;
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // A link is no mail file of the source folder: what it leads to is never copied.
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
     platform::FileDescriptor in(fd);
