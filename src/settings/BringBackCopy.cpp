@@ -11,6 +11,7 @@
 
 #include "common/TextUtil.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileMove.h"
 #include "store/SendItemPaths.h"
 #include "store/SendItemRecordFile.h"
 
@@ -168,21 +169,43 @@ BringCopyResult CopyNewFile(const fs::path& source, const fs::path& target, std:
         error = SystemError(source, errno);
         return BringCopyResult::Failed;
     }
-    platform::FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                                        (st.st_mode & 0777) | S_IWUSR));
-    if (out.get() < 0) {
-        if (errno == EEXIST)
-            return BringCopyResult::NameTaken;
+    // Written under a temporary name and moved into place: a killed run never leaves a cut mail.
+    const auto fill = [&](int out) {
+        return ::lseek(in.get(), 0, SEEK_SET) == 0 && CopyContent(in.get(), st, out);
+    };
+    const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
+    switch (platform::WriteNewFileNoReplace(target, mode, fill)) {
+    case platform::MoveResult::kMoved:
+        return BringCopyResult::Copied;
+    case platform::MoveResult::kFailed:
         error = SystemError(target, errno);
         return BringCopyResult::Failed;
+    case platform::MoveResult::kTaken:
+        break;
     }
-    if (!CopyContent(in.get(), st, out.get()) || !out.Close()) {
+    // A cut copy of this mail, left by a run killed while it wrote in place, is finished.
+    if (!platform::IsCutCopyOf(target, in.get()))
+        return BringCopyResult::NameTaken;
+    if (!platform::WriteFileReplacing(target, mode, fill)) {
         error = SystemError(target, errno);
-        std::error_code ec;
-        fs::remove(target, ec); // no half copy stays under the mail's name
         return BringCopyResult::Failed;
     }
     return BringCopyResult::Copied;
+}
+
+bool FinishCutCopy(const fs::path& source, const fs::path& target, std::string& error) {
+    struct stat st {};
+    platform::FileDescriptor in(OpenRegular(source, st));
+    if (in.get() < 0 || !platform::IsCutCopyOf(target, in.get()))
+        return false;
+    const auto fill = [&](int out) {
+        return ::lseek(in.get(), 0, SEEK_SET) == 0 && CopyContent(in.get(), st, out);
+    };
+    if (!platform::WriteFileReplacing(target, (st.st_mode & 0777) | S_IWUSR, fill)) {
+        error = SystemError(target, errno);
+        return false;
+    }
+    return true;
 }
 
 bool ReplaceFile(const fs::path& source, const fs::path& target, std::string& error) {

@@ -50,10 +50,17 @@ bool RecordStaysInItemFolder(const std::filesystem::path& recordFile, const std:
 enum class BringCopyResult { Copied, NameTaken, Failed };
 
 // Copies a regular file (never through a link) to `target`, which must not exist, with the
-// source's modification time and permission bits. NameTaken when a file of that name is there;
-// Failed with `error` (the file and the system's error text) otherwise.
+// source's modification time and permission bits, through a temporary file and a move. NameTaken
+// when another file of that name is there; a cut copy of the source there is finished. Failed
+// with `error` (the file and the system's error text) otherwise.
 BringCopyResult CopyNewFile(const std::filesystem::path& source, const std::filesystem::path& target,
                             std::string& error);
+
+// When `target` is a cut copy of `source` (its first bytes only, or none: a run killed while it
+// wrote in place), replaces it with the whole file through a temporary file; true when it did.
+// False with `error` set when the replacing failed.
+bool FinishCutCopy(const std::filesystem::path& source, const std::filesystem::path& target,
+                   std::string& error);
 
 // Copies a regular file over `target` (replaced whole through a temporary file beside it, so a
 // failure leaves home's file as it was) with the source's times and permission bits. False with

@@ -200,6 +200,7 @@ std::string BringBackSummary(const BringBackResult& result) {
     line("未送信メール　　　", static_cast<size_t>(result.pending));
     line("送信済みメール　　", static_cast<size_t>(result.sent));
     line("宛先リスト　　　　", static_cast<size_t>(result.addresses));
+    line("途中で切れていたため直したメール　", static_cast<size_t>(result.repaired));
     line("同名の別ファイルがあり持ち帰らなかったメール　", result.nameTaken.size());
     line("フォルダ外のファイルを指すため持ち帰らなかったアイテム　", result.droppedRecords.size());
     const bool none = result.mails + result.drafts + result.pending + result.sent + result.addresses == 0;
@@ -311,20 +312,30 @@ bool BringBackMailEnvironment::BringMail(RunState& run) {
             if (done % 64 == 0)
                 Report(text, static_cast<int>(done * 100 / total));
             const std::string key = MailSameKey(name);
-            if (keys.count(key) || m_options.home.trashKeys.count(key))
-                continue;
             const fs::path from = sourceRecv / folder.relative / name;
             const fs::path to = target / name;
+            if (keys.count(key) || m_options.home.trashKeys.count(key)) {
+                // Listed home, but maybe cut short by an older run killed while it wrote in place.
+                error.clear();
+                if (FinishCutCopy(from, to, error))
+                    ++run.result.repaired;
+                else if (!error.empty())
+                    return run.Fail(error);
+                continue;
+            }
             switch (CopyNewFile(from, to, error)) {
             case BringCopyResult::Failed:
                 return run.Fail(error);
             case BringCopyResult::NameTaken:
-                // A file without a row (its list filtered, or never listed): the same mail is
-                // home already; another one keeps its place and this one stays in the copy.
-                if (!SameFileBytes(from, to))
+                // Another mail of that name keeps its place and this one stays in the copy. The
+                // same mail without a row was copied by a run that ended before its rows were
+                // written: it gets its row now.
+                if (!SameFileBytes(from, to)) {
                     run.result.nameTaken.push_back(from.string());
-                keys.insert(key);
-                continue;
+                    keys.insert(key);
+                    continue;
+                }
+                break;
             case BringCopyResult::Copied:
                 break;
             }

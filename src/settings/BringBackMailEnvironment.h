@@ -88,6 +88,7 @@ struct BringBackResult {
     int pending = 0;
     int sent = 0;
     int addresses = 0; // address-book files added or replaced: one list entry each
+    int repaired = 0;  // listed mails home that an older, killed run had left cut short
     std::vector<BroughtFolder> folders;
     std::vector<BroughtItem> items;
     bool foldersCreated = false; // a mail folder of the copy was made home

@@ -1,5 +1,7 @@
 #include "settings/ExternalMailImport.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <system_error>
 
@@ -8,6 +10,8 @@
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "parser/MailParser.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileMove.h"
 #include "settings/DbxException.h"
 #include "settings/DbxMappedFile.h"
 #include "settings/DbxMessageText.h"
@@ -132,7 +136,8 @@ ImportFolderResult CreateImportFolder(const fs::path& mailRoot, std::string_view
     return result;
 }
 
-bool IsAlreadyImported(const std::vector<std::string>& targetNames, std::string_view sourceName) {
+std::optional<std::string> FindImportedCopy(const std::vector<std::string>& targetNames,
+                                            std::string_view sourceName) {
     const size_t dot = sourceName.rfind('.');
     const std::string_view title = sourceName.substr(0, dot);
     // Copies are named from the whole title, two hex digits and fresh flags.
@@ -144,7 +149,7 @@ bool IsAlreadyImported(const std::vector<std::string>& targetNames, std::string_
             continue;
         const std::string_view rest = targetTitle.substr(whole.size());
         if (IsHexDigit(rest[0]) && IsHexDigit(rest[1]) && rest[2] == '_')
-            return true;
+            return name;
     }
     // Copies made by earlier versions kept a flagged name's flags with a number before them.
     // A name with flags keeps them and gets a number before them; any other gets two hex digits
@@ -164,9 +169,13 @@ bool IsAlreadyImported(const std::vector<std::string>& targetNames, std::string_
             continue;
         const std::string_view added = rest.substr(0, mark);
         if (flagged ? AllDigits(added) : (added.size() == 2 && IsHexDigit(added[0]) && IsHexDigit(added[1])))
-            return true;
+            return name;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool IsAlreadyImported(const std::vector<std::string>& targetNames, std::string_view sourceName) {
+    return FindImportedCopy(targetNames, sourceName).has_value();
 }
 
 std::string AlreadyImportedText(std::string_view sourceName) {
@@ -184,6 +193,16 @@ ExternalImportResult ImportExternalMails(const std::vector<std::string>& sources
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         names.push_back(it->path().filename().string());
+    // A copy an older run left cut short (killed while it wrote in place) is no import: it goes,
+    // and the mail is imported anew.
+    const auto cutCopy = [&](const std::string& source, const std::string& copy) {
+        platform::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (in.get() < 0 || !platform::IsCutCopyOf(folder / copy, in.get()))
+            return false;
+        fs::remove(folder / copy, ec);
+        std::erase(names, copy);
+        return true;
+    };
     store::MailImportOptions one = options;
     one.onProgress = nullptr;
     // The other program's files arrive as new unread mails whatever their names say.
@@ -195,7 +214,8 @@ ExternalImportResult ImportExternalMails(const std::vector<std::string>& sources
             break;
         }
         const std::string name = fs::path(source).filename().string();
-        if (IsAlreadyImported(names, name)) {
+        const std::optional<std::string> copy = FindImportedCopy(names, name);
+        if (copy && !cutCopy(source, *copy)) {
             result.alreadyThere.push_back(source);
         } else {
             store::MailImportResult copied = ImportMailFiles({source}, folder, one);

@@ -51,6 +51,9 @@ ImportFolderResult CreateImportFolder(const std::filesystem::path& mailRoot, std
 // True when `targetNames` (the file names of the target folder) hold the copy an earlier import
 // made of a mail file named `sourceName`.
 bool IsAlreadyImported(const std::vector<std::string>& targetNames, std::string_view sourceName);
+// That copy's name; nothing when there is none.
+std::optional<std::string> FindImportedCopy(const std::vector<std::string>& targetNames,
+                                            std::string_view sourceName);
 // "%s\nは既に存在します。"
 std::string AlreadyImportedText(std::string_view sourceName);
 // "%d 件インポートしました。"

@@ -228,8 +228,8 @@ std::vector<FolderFile> ListRegularFiles(int dir) {
     return files;
 }
 
-int OpenFolder(const fs::path& folder) {
-    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int OpenFolder(const fs::path& folder, int extraFlags = 0) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extraFlags);
 }
 
 } // namespace
@@ -261,7 +261,8 @@ bool CopyFolderFiles(const fs::path& source, const fs::path& target,
     FileHandle sourceDir(OpenFolder(source));
     if (sourceDir.get() < 0)
         return true; // nothing to copy
-    FileHandle targetDir(OpenFolder(target));
+    // Never a link: the copy's files are written and deleted in the folder itself only.
+    FileHandle targetDir(OpenFolder(target, O_NOFOLLOW));
     if (targetDir.get() < 0) {
         error = SystemError(target, errno);
         return false;

@@ -7,14 +7,23 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/BroadcastRosterFiles.h"
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/SecretBox.h"
 #include "platform/ProgramPath.h"
+#include "platform/ShellEntries.h"
+#include "reading/Favorites.h"
 #include "reading/WebHistoryFile.h"
 #include "settings/TakeOutCopy.h"
 #include "store/FolderSettings.h"
 #include "store/ListFilePaths.h"
+#include "store/OutsideFolders.h"
+#include "store/PaneSettings.h"
+#include "store/SearchHistory.h"
 
 namespace settings {
 
@@ -89,10 +98,53 @@ std::string TakeOutSummary(const TakeOutResult& result) {
         break;
     case TakeOutStatus::Refused:
         return std::string(kTakeOutOverlapMessage);
+    case TakeOutStatus::LinkInTarget:
+        return std::string(kTakeOutLinkMessage);
     }
     if (result.programSkipped)
         text.append("\n").append(kTakeOutProgramSkippedMessage);
     return text;
+}
+
+namespace {
+
+// The first link among the entries of `folder`, below them too when `deep`; links are never
+// followed.
+fs::path FirstLinkIn(const fs::path& folder, bool deep) {
+    std::error_code ec;
+    if (fs::symlink_status(folder, ec).type() == fs::file_type::symlink)
+        return folder;
+    if (!IsRealFolder(folder))
+        return {};
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec))
+            return it->path();
+        if (!deep)
+            it.disable_recursion_pending();
+    }
+    return {};
+}
+
+} // namespace
+
+fs::path FindLinkInTakeOutTarget(const fs::path& productFolder) {
+    const fs::path mail = productFolder / common::kMailRootName;
+    fs::path link = FirstLinkIn(productFolder, false);
+    if (link.empty())
+        link = FirstLinkIn(mail, false);
+    // The folders a take-out fills, whole.
+    const fs::path filled[] = {addressbook::AddressBookFolder(productFolder),
+                               mail / common::kRecvFolder,
+                               mail / common::kYsndFolder,
+                               mail / common::kResvFolder,
+                               mail / common::kSendFolder,
+                               addressbook::BroadcastFolder(productFolder),
+                               common::GetHelpFolder(productFolder),
+                               reading::FavoritesFolder(productFolder)};
+    for (const fs::path& folder : filled)
+        if (link.empty())
+            link = FirstLinkIn(folder, true);
+    return link;
 }
 
 std::string FormatTakeOutManifest(const TakeOutManifest& manifest) {
@@ -147,19 +199,34 @@ struct TakeOutMailEnvironment::RunState {
     }
 };
 
-TakeOutOptions TakeOutOptionsOfThisProgram(const fs::path& dataFolder, int parts) {
+TakeOutOptions TakeOutOptionsOfThisProgram(const fs::path& dataFolder, int parts, const fs::path& program) {
     TakeOutOptions options;
     options.dataFolder = dataFolder;
     options.parts = parts;
+    const fs::path running = platform::GetModulePath();
     // An AppImage names itself here; its mount folder is gone once the program ends.
     const char* image = std::getenv("APPIMAGE");
-    if (image && *image && IsRealFile(image)) {
-        options.programFile = image;
-        options.programFolder = fs::path(image).parent_path();
+    fs::path file = !program.empty()                       ? program
+                    : image && *image && IsRealFile(image) ? fs::path(image)
+                                                           : running;
+    // The file itself is copied, never a link to it.
+    std::error_code ec;
+    if (const fs::path real = fs::canonical(file, ec); !ec)
+        file = real;
+    if (IsRealFile(file)) {
+        options.programFile = file;
+        options.programFolder = file.parent_path();
     } else {
         options.programFolder = platform::GetProgramFolder();
     }
-    options.helpFolder = common::GetHelpFolder(platform::GetProgramFolder());
+    const fs::path folder = options.programFolder;
+    if (IsRealFile(folder / kTakeOutToolName))
+        options.toolFile = folder / kTakeOutToolName;
+    else if (running.filename() == kTakeOutToolName)
+        options.toolFile = running;
+    options.helpFolder = common::GetHelpFolder(folder);
+    if (IsRealFile(folder / "help.htm"))
+        options.helpStartPage = folder / "help.htm";
     return options;
 }
 
@@ -190,11 +257,13 @@ struct Writer {
     }
 };
 
+// Makes a folder of the copy; one that is a link (put there while the take-out ran) is refused,
+// so nothing is written through it.
 bool MakeFolder(const fs::path& folder, std::string& error) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec && !IsRealFolder(folder)) {
-        error = folder.string() + "\n" + ec.message();
+    if (!IsRealFolder(folder)) {
+        error = folder.string() + "\n" + (ec ? ec.message() : std::string("symbolic link"));
         return false;
     }
     return true;
@@ -235,6 +304,35 @@ bool CopyTree(Writer& writer, const fs::path& source, const fs::path& target, Ru
 
 } // namespace
 
+// The program, velm-tool and the launcher script that starts the copy from wherever the drive is
+// mounted next time. The program takes the folder it lies in as its data folder, so the copy runs
+// on the copied settings and mail.
+bool TakeOutMailEnvironment::CopyProgram(RunState& run) {
+    Report("プログラム環境コピー中...", 50);
+    if (m_options.programFile.empty() || !IsRealFile(m_options.programFile)) {
+        run.result.programSkipped = true;
+        return true;
+    }
+    Writer writer{run.result, run.manifest, m_product};
+    std::string error;
+    const fs::path program = m_product / kTakeOutProgramName;
+    if (!CopyOptional(writer, m_options.programFile, program, &TakeOutResult::otherFiles, false, error) ||
+        (!m_options.toolFile.empty() &&
+         !CopyOptional(writer, m_options.toolFile, m_product / kTakeOutToolName, &TakeOutResult::otherFiles,
+                       false, error)))
+        return run.Fail(error);
+    platform::ShellPlaces places;
+    places.program = program;
+    places.driveRoot = m_product;
+    const fs::path launcher = platform::LauncherPath(platform::LauncherPlace::kDriveRoot, places);
+    const std::optional<std::string> text =
+        platform::LauncherText(platform::LauncherPlace::kDriveRoot, places);
+    if (text && (!common::WriteFileAtomically(launcher, *text) || ::chmod(launcher.c_str(), 0755) != 0))
+        return run.Fail(launcher.string());
+    run.result.otherFiles += text ? 1 : 0;
+    return true;
+}
+
 bool TakeOutMailEnvironment::CopySettings(RunState& run) {
     Writer writer{run.result, run.manifest, m_product};
     const fs::path& data = m_options.dataFolder;
@@ -243,13 +341,6 @@ bool TakeOutMailEnvironment::CopySettings(RunState& run) {
         return CopyOptional(writer, source, target, &TakeOutResult::otherFiles, false, error, rewrite) ||
                run.Fail(error);
     };
-    Report("プログラム環境コピー中...", 50);
-    if (!m_options.programFile.empty() && IsRealFile(m_options.programFile)) {
-        if (!copy(m_options.programFile, m_product / kTakeOutProgramName))
-            return false;
-    } else {
-        run.result.programSkipped = true;
-    }
     // Settings the caller gives are written straight into the copy.
     auto write = [&](const std::optional<std::string>& bytes, const char* name, CopyRewrite rewrite) {
         if (!bytes)
@@ -266,11 +357,18 @@ bool TakeOutMailEnvironment::CopySettings(RunState& run) {
     if (!write(m_options.settingsFile, "IniFile.txt", &StripAccountPasswords))
         return false;
     Report("プログラム環境コピー中...", 85);
-    if (!copy(run.mailRoot / "srchist.txt", run.productMail / "srchist.txt"))
+    if (!copy(run.mailRoot / store::kSearchHistoryFileName, run.productMail / store::kSearchHistoryFileName))
         return false;
     for (const char* sign : {"sign0.txt", "sign1.txt", "sign2.txt"})
         if (!copy(run.mailRoot / sign, run.productMail / sign))
             return false;
+    // The favourite links travel with the settings.
+    const fs::path favorites = reading::FavoritesFolder(data);
+    FolderCopyContext context;
+    context.cancel = run.cancel;
+    if (IsRealFolder(favorites) && !CopyTree(writer, favorites, reading::FavoritesFolder(m_product),
+                                             &TakeOutResult::otherFiles, context, error))
+        return run.Fail(error);
     Report("プログラム環境コピー中...", 90);
     return true;
 }
@@ -280,33 +378,35 @@ bool TakeOutMailEnvironment::CopyAddressList(RunState& run) {
     std::string error;
     const int parts = m_options.parts;
     if (parts & (kTakeOutAddressList | kTakeOutBroadcast)) {
-        const fs::path group = run.productMail / common::kGroupFolder;
+        const fs::path group = addressbook::AddressBookFolder(m_product);
         FolderCopyContext context;
         context.cancel = run.cancel;
         context.copied = [&](const CopiedFile& copied) {
             writer.Note(copied, &TakeOutResult::addressFiles, true);
         };
         if (!MakeFolder(group, error) ||
-            !CopyFolderFiles(run.mailRoot / common::kGroupFolder, group, {"txt", "vcf"}, true, context,
-                             error) ||
+            !CopyFolderFiles(addressbook::AddressBookFolder(m_options.dataFolder), group, {"txt", "vcf"},
+                             true, context, error) ||
             !CopyOptional(writer, run.mailRoot / store::kAddressListFileName,
                           run.productMail / store::kAddressListFileName, &TakeOutResult::addressFiles, true,
                           error))
             return run.Fail(error);
     }
     Report("プログラム環境コピー中...", 95);
-    if ((parts & kTakeOutAddressList) &&
-        !CopyOptional(writer, run.mailRoot / "cus_meibo.txt", run.productMail / "cus_meibo.txt",
-                      &TakeOutResult::addressFiles, true, error))
-        return run.Fail(error);
+    if (parts & kTakeOutAddressList)
+        for (const char* name : {store::kAddressSettingsFileName, store::kGroupSettingsFileName})
+            if (!CopyOptional(writer, run.mailRoot / name, run.productMail / name,
+                              &TakeOutResult::addressFiles, true, error))
+                return run.Fail(error);
     const fs::path& data = m_options.dataFolder;
-    if (!CopyOptional(writer, data / "Folder.txt", m_product / "Folder.txt", &TakeOutResult::otherFiles,
-                      false, error) ||
+    if (!CopyOptional(writer, data / store::kOutsideFolderFileName, m_product / store::kOutsideFolderFileName,
+                      &TakeOutResult::otherFiles, false, error) ||
         !CopyOptional(writer, run.mailRoot / store::kJunkSenderListFileName,
                       run.productMail / store::kJunkSenderListFileName, &TakeOutResult::otherFiles, false,
                       error) ||
-        !CopyOptional(writer, run.mailRoot / "cus_spamd.txt", run.productMail / "cus_spamd.txt",
-                      &TakeOutResult::otherFiles, false, error))
+        !CopyOptional(writer, run.mailRoot / store::kJunkSenderSettingsFileName,
+                      run.productMail / store::kJunkSenderSettingsFileName, &TakeOutResult::otherFiles, false,
+                      error))
         return run.Fail(error);
     return true;
 }
@@ -328,8 +428,10 @@ bool TakeOutMailEnvironment::CopyHelp(RunState& run) {
         !CopyFolderFiles(m_options.helpFolder, help, {"htm", "gif", "css"}, true, context, error) ||
         !MakeFolder(help / "Image", error) ||
         !CopyFolderFiles(m_options.helpFolder / "Image", help / "Image", {"gif"}, true, context, error) ||
-        !CopyOptional(writer, m_options.dataFolder / "help.htm", m_product / "help.htm",
-                      &TakeOutResult::otherFiles, false, error))
+        !CopyOptional(writer,
+                      m_options.helpStartPage.empty() ? m_options.dataFolder / "help.htm"
+                                                      : m_options.helpStartPage,
+                      m_product / "help.htm", &TakeOutResult::otherFiles, false, error))
         return run.Fail(error);
     return true;
 }
@@ -409,8 +511,11 @@ bool TakeOutMailEnvironment::CopyReceivedMail(RunState& run) {
 }
 
 bool TakeOutMailEnvironment::CopyBroadcast(RunState& run) {
-    const fs::path source = m_options.dataFolder / "Doho";
-    const fs::path target = m_product / "Doho";
+    const fs::path& data = m_options.dataFolder;
+    const fs::path source = addressbook::BroadcastFolder(data);
+    const fs::path target = addressbook::BroadcastFolder(m_product);
+    const fs::path bodies = addressbook::BroadcastBodyFolder(data);
+    const fs::path logs = addressbook::BroadcastLogFolder(data);
     Report("同報メール環境コピー中...", 0);
     Writer writer{run.result, run.manifest, m_product};
     FolderCopyContext context;
@@ -420,10 +525,10 @@ bool TakeOutMailEnvironment::CopyBroadcast(RunState& run) {
     };
     std::string error;
     if (!MakeFolder(target, error) || !CopyFolderFiles(source, target, {}, true, context, error) ||
-        (IsRealFolder(source / "Text") &&
-         !CopyTree(writer, source / "Text", target / "Text", &TakeOutResult::otherFiles, context, error)) ||
-        !MakeFolder(target / "log", error) ||
-        !CopyFolderFiles(source / "log", target / "log", {"htm"}, true, context, error))
+        (IsRealFolder(bodies) && !CopyTree(writer, bodies, addressbook::BroadcastBodyFolder(m_product),
+                                           &TakeOutResult::otherFiles, context, error)) ||
+        !MakeFolder(addressbook::BroadcastLogFolder(m_product), error) ||
+        !CopyFolderFiles(logs, addressbook::BroadcastLogFolder(m_product), {"htm"}, true, context, error))
         return run.Fail(error);
     if (m_options.parts & kTakeOutMail)
         return true;
@@ -459,6 +564,11 @@ TakeOutResult TakeOutMailEnvironment::Run(const std::atomic<bool>* cancel) {
         run.result.status = TakeOutStatus::Refused;
         return run.result;
     }
+    if (const fs::path link = FindLinkInTakeOutTarget(m_product); !link.empty()) {
+        run.result.status = TakeOutStatus::LinkInTarget;
+        run.result.error = link.string();
+        return run.result;
+    }
     run.mailRoot = common::MailRoot(m_options.dataFolder);
     run.productMail = m_product / common::kMailRootName;
     std::string error;
@@ -475,6 +585,7 @@ TakeOutResult TakeOutMailEnvironment::Run(const std::atomic<bool>* cancel) {
     }
     const int parts = m_options.parts;
     const std::vector<std::function<bool()>> steps = {
+        [&] { return CopyProgram(run); },
         [&] { return CopySettings(run); },
         [&] { return CopyAddressList(run); },
         [&] { return CopyHelp(run); },

@@ -26,16 +26,20 @@ inline constexpr int kTakeOutBroadcast = 0x20;
 
 inline constexpr const char* kProductFolderName = "Velmarquist";
 inline constexpr const char* kTakeOutManifestName = "takeout.lst";
-// The name of the program file in the copy.
+// The names of the program file and of velm-tool in the copy.
 inline constexpr const char* kTakeOutProgramName = "velmarquist";
+inline constexpr const char* kTakeOutToolName = "velm-tool";
 
 inline constexpr std::string_view kTakeOutFailedMessage = "指定されたリソースのコピーに失敗しました";
 inline constexpr std::string_view kTakeOutCancelledMessage = "メール環境の持ち出しをキャンセルしました";
 inline constexpr std::string_view kTakeOutDoneMessage = "メール環境の持ち出しが成功しました";
 inline constexpr std::string_view kTakeOutOverlapMessage =
     "持ち出し先にデータフォルダやプログラムのフォルダと重なるフォルダは指定できません";
+inline constexpr std::string_view kTakeOutLinkMessage =
+    "持ち出し先にシンボリックリンクがあるため、持ち出しを中止しました。リンクを取り除いてからやり直してくださ"
+    "い";
 inline constexpr std::string_view kTakeOutProgramSkippedMessage =
-    "プログラムが1つのファイルではないため、プログラムはコピーしませんでした";
+    "プログラムのファイルが見つからないため、プログラムはコピーしませんでした";
 
 // The product folder for the chosen folder: the folder itself when its last component is exactly
 // "Velmarquist", else its "Velmarquist" sub-folder. One trailing separator is ignored.
@@ -48,10 +52,16 @@ struct TakeOutOptions {
     std::filesystem::path dataFolder;
     // The folder of the running program, which the copy may not overlap either; empty: none.
     std::filesystem::path programFolder;
-    // The program as one self-contained file; empty (a program of many files): not copied.
+    // The program file the copy starts from, copied as "velmarquist" into the product folder,
+    // which a program takes as its data folder; beside it a launcher script that starts it by
+    // its path relative to the script. Empty: no program is copied.
     std::filesystem::path programFile;
-    // The help files beside the program; empty: none to take.
+    // velm-tool, copied beside the program; empty: none.
+    std::filesystem::path toolFile;
+    // The help files beside the program and the help's start page; empty: none to take (the
+    // data folder's start page is taken then).
     std::filesystem::path helpFolder;
+    std::filesystem::path helpStartPage;
     int parts = 0;
     // The settings files the copy gets, as the running program would save them without the
     // account passwords; unset: the data folder's files, their password lines left out.
@@ -59,11 +69,20 @@ struct TakeOutOptions {
     std::optional<std::string> versionFile;
 };
 
-// The options for the running program: an AppImage ($APPIMAGE) is copied as the program file, a
-// program of many files is not; its help folder goes with the help part.
-TakeOutOptions TakeOutOptionsOfThisProgram(const std::filesystem::path& dataFolder, int parts);
+// The options for a program file: `program` when given, else the AppImage the program runs from
+// ($APPIMAGE), else the running program file itself; velm-tool and the help from the program's
+// folder (velm-tool itself when it is the one running).
+TakeOutOptions TakeOutOptionsOfThisProgram(const std::filesystem::path& dataFolder, int parts,
+                                           const std::filesystem::path& program = {});
 
-enum class TakeOutStatus { Done, Failed, Cancelled, Refused };
+// Refused: the target overlaps the data or program folder. LinkInTarget: a symbolic link lies
+// where the take-out would write or delete (the link is the result's error); nothing was written.
+enum class TakeOutStatus { Done, Failed, Cancelled, Refused, LinkInTarget };
+
+// The first symbolic link where a take-out into `productFolder` writes or deletes: the product
+// folder itself, an entry of it or of its mail root, or anything below the folders it fills.
+// Empty when there is none.
+std::filesystem::path FindLinkInTakeOutTarget(const std::filesystem::path& productFolder);
 
 struct TakeOutResult {
     TakeOutStatus status = TakeOutStatus::Done;
@@ -71,7 +90,7 @@ struct TakeOutResult {
     int mails = 0;     // received mail files
     int sendItems = 0; // files of drafts, pending and sent items
     int addressFiles = 0;
-    int otherFiles = 0; // settings, help, broadcast and the program
+    int otherFiles = 0; // settings, help, broadcast, the program and its launcher
     bool programSkipped = false;
     bool keyCopied = false; // the copy got sealed mails and with them the data folder's key
 };
@@ -106,6 +125,7 @@ public:
 
 private:
     struct RunState;
+    bool CopyProgram(RunState& run);
     bool CopySettings(RunState& run);
     bool CopyAddressList(RunState& run);
     bool CopyHelp(RunState& run);

@@ -1,6 +1,8 @@
 #include "store/FolderSettings.h"
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "common/AtomicFile.h"
@@ -176,7 +178,10 @@ bool LoadFolderSettings(const fs::path& path, FolderSettings& settings, const co
     return bytes.has_value();
 }
 
-std::string FormatFolderSettings(const FolderSettings& s, const common::SecretBox& box) {
+namespace {
+
+// The settings file's bytes with `sealedPassword` as the stored FTP password.
+std::string FormatWithSealedPassword(const FolderSettings& s, const std::string& sealedPassword) {
     const common::CAutoForwardSettings& fw = s.forwarding;
     const common::CFtpSettings& ftp = fw.ftp;
     std::string out;
@@ -225,16 +230,40 @@ std::string FormatFolderSettings(const FolderSettings& s, const common::SecretBo
     putText(out, "FtpDir", ftp.folder);
     putWord(out, "FtpFlag", ftp.options);
     putText(out, "HttpUrl", ftp.testUrl);
-    putText(out, "FtpPass", box.ScramblePassword(ftp.password, 1));
+    putText(out, "FtpPass", sealedPassword);
     putNumber(out, "ViewMode", s.viewMode);
     return platform::Utf8ToCp932(out);
+}
+
+// The stored FTP password of a settings file's bytes; empty when it has none.
+std::string StoredPassword(const std::string& bytes) {
+    constexpr std::string_view key = "\nFtpPass=";
+    const size_t at = bytes.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + key.size();
+    return bytes.substr(start, bytes.find_first_of("\r\n", start) - start);
+}
+
+} // namespace
+
+std::string FormatFolderSettings(const FolderSettings& s, const common::SecretBox& box) {
+    return FormatWithSealedPassword(s, box.ScramblePassword(s.forwarding.ftp.password, 1));
 }
 
 bool SaveFolderSettings(const fs::path& path, const FolderSettings& settings, const common::SecretBox& box) {
     fs::path file = FolderSettingsFile(path);
     if (file.empty())
         return false;
-    return common::WriteFileAtomically(file, FormatFolderSettings(settings, box));
+    // A seal comes out different each time: the file's own seal is kept while it still opens to
+    // the password, and a file that already says the same is left as it is, byte for byte.
+    const std::optional<std::string> old = common::ReadFileBytes(file);
+    const std::string& password = settings.forwarding.ftp.password;
+    std::string sealed = old ? StoredPassword(*old) : std::string();
+    if (!sealed.starts_with("#S#") || box.ScramblePassword(sealed, 0) != password)
+        sealed = box.ScramblePassword(password, 1);
+    const std::string bytes = FormatWithSealedPassword(settings, sealed);
+    return (old && *old == bytes) || common::WriteFileAtomically(file, bytes);
 }
 
 } // namespace store

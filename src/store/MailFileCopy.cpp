@@ -10,6 +10,7 @@
 
 #include "common/PathUtil.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileMove.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -23,32 +24,38 @@ constexpr size_t kCopyChunk = 64 * 1024;
 
 enum class CreateResult { kCopied, kTaken, kFailed };
 
-// Creates `target` (never over an existing entry) with the bytes of `source`. A failed copy
-// removes what it made.
-CreateResult CopyToNewFile(int sourceFd, const fs::path& target) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno == EEXIST ? CreateResult::kTaken : CreateResult::kFailed;
-    platform::FileDescriptor out(fd);
-    bool copied = ::lseek(sourceFd, 0, SEEK_SET) == 0;
+// Writes the bytes of `sourceFd` into the open file `out`.
+bool CopyMailBytes(int sourceFd, int out) {
+    if (::lseek(sourceFd, 0, SEEK_SET) != 0)
+        return false;
     std::vector<char> buffer(kCopyChunk);
-    while (copied) {
+    for (;;) {
         const ssize_t got = ::read(sourceFd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
-        copied = platform::WriteAll(out.get(), std::string_view(buffer.data(), static_cast<size_t>(got)));
+        if (got <= 0)
+            return got == 0;
+        if (!platform::WriteAll(out, std::string_view(buffer.data(), static_cast<size_t>(got))))
+            return false;
     }
-    if (!out.Close())
-        copied = false;
-    if (copied)
+}
+
+// Creates `target` (never over an existing entry) with the bytes of `source`, through a temporary
+// file and a move, so no copy is ever cut short under its name. A file there that is a cut copy of
+// this source (a run killed while it wrote in place) is not a mail: it is finished instead.
+CreateResult CopyToNewFile(int sourceFd, const fs::path& target) {
+    const auto fill = [sourceFd](int out) { return CopyMailBytes(sourceFd, out); };
+    switch (platform::WriteNewFileNoReplace(target, 0644, fill)) {
+    case platform::MoveResult::kMoved:
         return CreateResult::kCopied;
-    std::error_code ec;
-    fs::remove(target, ec);
-    return CreateResult::kFailed;
+    case platform::MoveResult::kFailed:
+        return CreateResult::kFailed;
+    case platform::MoveResult::kTaken:
+        break;
+    }
+    if (!platform::IsCutCopyOf(target, sourceFd))
+        return CreateResult::kTaken;
+    return platform::WriteFileReplacing(target, 0644, fill) ? CreateResult::kCopied : CreateResult::kFailed;
 }
 
 // Copies onto the first name of `nameOf(0)`, `nameOf(1)` ... that is free, trying at most
@@ -91,7 +98,8 @@ std::optional<std::string> CopyMailFileUnique(const fs::path& targetFolder, cons
     const std::string name = source.filename().string();
     if (name.find('.') == std::string::npos)
         return std::nullopt;
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // A link is no mail file of the source folder: what it leads to is never copied.
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
     platform::FileDescriptor in(fd);

@@ -23,9 +23,11 @@ enum MailCopyMode {
 // Mode 2 tries at most this many counter values before it gives up.
 inline constexpr int kMaxCopyNameTries = 254;
 
-// Copies `source` into `targetFolder` and answers the new file's path. Each name is taken with an
-// exclusive create, so a file that appears meanwhile is not overwritten either. Nothing (and no
-// file left behind) when the source has no "." in its name, cannot be read, every name tried is
+// Copies `source` into `targetFolder` and answers the new file's path. Each copy is written under a
+// temporary name and moved to a free name, so a file that appears meanwhile is not overwritten and
+// a killed run never leaves a cut copy under a mail's name; a cut copy of this source that an
+// older run left under a name tried is finished in its place. Nothing (and no
+// file left behind) when the source has no "." in its name, is a link, cannot be read, every name tried is
 // taken, or the copy fails part-way. Any mode other than 1 and 2 answers `source` itself and
 // touches no file. `sequence` is the program's shared name counter; mode 2 moves it on per try.
 std::optional<std::string> CopyMailFileUnique(const std::filesystem::path& targetFolder,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,4 +47,30 @@ TEST(VelmToolCopyUnique, FailsWithoutPrintingAPath) {
         EXPECT_NE(run.exitCode, 0) << args[1] << " " << args[2];
         EXPECT_EQ(run.out, "");
     }
+}
+
+// A link in the source folder is no mail file of it: copy-unique copies nothing it leads to, and
+// import-mail imports the folder's own mails only.
+TEST(VelmToolCopyUnique, LinksInTheSourceFolderAreNotFollowed) {
+    TempDir dir;
+    WriteFile(dir / "secret/passwd", "root:x:0:0:root:/root:/bin/sh\n");
+    WriteFile(dir / "in/own_00000000.eml", "Subject: own\r\n\r\nbody\r\n");
+    std::filesystem::create_symlink(dir / "secret/passwd", dir / "in/link_00000000.eml");
+    std::filesystem::create_directories(dir / "box");
+
+    for (const char* mode : {"1", "2"}) {
+        const testsupport::ProcessRun run = testsupport::RunVelmTool(
+            {"copy-unique", (dir / "box").string(), (dir / "in/link_00000000.eml").string(), "--mode", mode});
+        EXPECT_EQ(run.exitCode, 1) << mode;
+        EXPECT_EQ(run.out, "") << mode;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "box"));
+
+    std::filesystem::create_directories(dir / "data");
+    const testsupport::ProcessRun imported =
+        testsupport::RunVelmTool({"import-mail", (dir / "data").string(), (dir / "in").string(), "Old"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_TRUE(imported.out.ends_with("1 件インポートしました。\n")) << imported.out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "data/Mail/Recv/Old"))
+        EXPECT_EQ(ReadFile(entry.path()).find("root:"), std::string::npos) << entry.path();
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/SecretBox.h"
+#include "integration/MailKillRun.h"
 #include "integration/VelmToolRun.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
@@ -153,4 +154,30 @@ TEST_F(VelmToolExportImport, ImportedFilesBecomeRowsOfTheFolder) {
     EXPECT_EQ(stopped.exitCode, 1);
     EXPECT_EQ(Lines(stopped.out).size(), 1u);
     EXPECT_NE(stopped.err.find("こファイルはインポートできません。"), std::string::npos) << stopped.err;
+}
+
+// An import killed while it copies leaves no mail cut short under a mail's name, and a rerun of
+// the same import brings every mail.
+TEST(VelmToolImportKill, KilledRunLeavesNoCutMailAndARerunCompletes) {
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data";
+    testsupport::DataFolderBuilder builder(data);
+    builder.Account(0, "taro");
+    builder.WriteSettings();
+    const fs::path inbox = data / "Mail/Recv/taro";
+    fs::create_directories(inbox);
+    const std::vector<std::string> mails = testsupport::NumberedMails();
+    const std::vector<std::string> files = testsupport::WriteNumberedMails(
+        dir / "src", mails, [](const std::string& n) { return "m" + n + "_00000000.eml"; });
+    std::vector<std::string> args = {"import", data.string(), inbox.string()};
+    args.insert(args.end(), files.begin(), files.end());
+    for (std::size_t round = 1; round <= 3; ++round) {
+        testsupport::KillOnceCopied(args, inbox,
+                                    testsupport::CountMailFiles(inbox) + testsupport::kKillMails * round / 4);
+        testsupport::ExpectOnlyWholeMails(inbox, mails, "after a kill");
+    }
+    const testsupport::ProcessRun rerun = RunVelmTool(args);
+    ASSERT_EQ(rerun.exitCode, 0) << rerun.err;
+    testsupport::ExpectOnlyWholeMails(inbox, mails, "after the rerun");
+    testsupport::ExpectEveryMail(inbox, mails.size());
 }

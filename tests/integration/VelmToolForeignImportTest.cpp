@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "integration/MailKillRun.h"
 #include "integration/VelmToolRun.h"
 #include "support/TempDir.h"
 
@@ -192,3 +193,42 @@ TEST(VelmToolForeignImport, AMailFolderOfPythonAndMmimeImportsByteForByte) {
 }
 
 } // namespace
+
+// An import-mail killed while it copies leaves no mail cut short under a mail's name, and a rerun
+// imports each mail once: one it finished counts as there, none it cut does.
+TEST(VelmToolForeignImport, KilledImportMailLeavesNoCutMailAndARerunCompletes) {
+    TempDir dir;
+    const std::vector<std::string> mails = testsupport::NumberedMails();
+    testsupport::WriteNumberedMails(dir / "store", mails,
+                                    [](const std::string& n) { return "m" + n + ".eml"; });
+    fs::create_directories(dir / "data");
+    const fs::path folder = dir / "data/Mail/Recv/Imported";
+    const std::vector<std::string> args = {"import-mail", (dir / "data").string(), (dir / "store").string(),
+                                           "Imported"};
+    for (std::size_t round = 1; round <= 3; ++round) {
+        testsupport::KillOnceCopied(args, folder, testsupport::kKillMails * round / 4);
+        testsupport::ExpectOnlyWholeMails(folder, mails, "after a kill");
+    }
+    const ProcessRun rerun = RunVelmTool(args);
+    ASSERT_EQ(rerun.exitCode, 0) << rerun.err;
+    testsupport::ExpectOnlyWholeMails(folder, mails, "after the rerun");
+    EXPECT_EQ(testsupport::MailFilesIn(folder).size(), mails.size()) << "each mail imported once";
+}
+
+// A copy an older run left cut short (empty, or its first bytes only) is not taken for an imported
+// mail: the mail is imported whole.
+TEST(VelmToolForeignImport, ImportMailFinishesACutCopyAnOlderRunLeft) {
+    TempDir dir;
+    const std::vector<std::string> mails = testsupport::NumberedMails();
+    testsupport::WriteNumberedMails(dir / "store", mails,
+                                    [](const std::string& n) { return "m" + n + ".eml"; });
+    const fs::path folder = dir / "data/Mail/Recv/Imported";
+    WriteFile(folder / "m000000_00000000.eml", "");
+    WriteFile(folder / "m000101_00000000.eml", mails[1].substr(0, 32768));
+    const ProcessRun run =
+        RunVelmTool({"import-mail", (dir / "data").string(), (dir / "store").string(), "Imported"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("exists"), std::string::npos) << run.out;
+    testsupport::ExpectOnlyWholeMails(folder, mails, "after the run");
+    EXPECT_EQ(testsupport::MailFilesIn(folder).size(), mails.size());
+}

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "integration/VelmToolRun.h"
+#include "store/FolderSettings.h"
 #include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -59,6 +62,53 @@ TEST(VelmToolRebuildTest, WritesNothingThroughALinkOutOfTheDataFolderButFillsARe
     EXPECT_NE(run.out.find("\t1\tregistered\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Away"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Sub"), std::string::npos) << run.out;
+}
+
+// Every folder's settings, as the program wrote them with values of the user's own, come out of a
+// rebuild byte for byte: a rebuild that wrote the defaults would lose the backup switch, the sort
+// state, the sorting rules, the forwarding and the FTP settings.
+TEST(VelmToolRebuildTest, KeepsEveryFolderSettingsFileByteForByte) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    const fs::path mail = data / "Mail";
+    testsupport::DataFolderBuilder builder(data);
+    builder.Account(0, "acct");
+    builder.WriteSettings();
+    store::FolderSettings own;
+    own.sortColumn = 3;
+    own.sortDirection = 0;
+    own.inBulkBackup = true;
+    own.broadcastRoster = true;
+    own.stripedRows = true;
+    own.backColor = {10, 20, 30};
+    // Widths for the columns a mail folder has (eight); the other lists have nine.
+    own.columnWidths = {31, 32, 33, 134, 125, 126, 337, 68, 0, 0, 0, 0};
+    own.replyServer = "acct";
+    own.sorting.fromText = "shop@example.jp";
+    own.sorting.keywords[0] = "invoice";
+    own.sorting.flags[0] = 1;
+    own.forwarding.options = 1;
+    own.forwarding.forwardTo = "boss@example.jp";
+    own.forwarding.ftp.host = "ftp.example.jp";
+    own.forwarding.ftp.account = "taro";
+    own.forwarding.ftp.password = "ftp-secret";
+    const std::vector<fs::path> folders = {mail / "Recv/acct", mail / "Recv/acct/Sub", mail / "Dust",
+                                           mail / "Spam",      mail / "Send",          mail / "Ysnd",
+                                           mail / "Resv"};
+    for (const fs::path& folder : folders) {
+        own.columnWidths[8] = folder.parent_path() == mail ? 99 : 0;
+        builder.WriteFolderSettings(folder, own);
+    }
+    WriteFile(mail / "Recv/acct/m.eml", "From: a@example.jp\r\nSubject: s\r\n\r\nbody\r\n");
+    std::vector<std::string> before;
+    for (const fs::path& folder : folders)
+        before.push_back(ReadFile(folder / "custom.txt"));
+
+    const testsupport::ProcessRun run = testsupport::RunVelmTool({"rebuild", data.string()});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        EXPECT_EQ(ReadFile(folders[i] / "custom.txt"), before[i]) << folders[i];
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QLineEdit>
 
 #include "app/WindowControllers.h"
@@ -64,19 +66,26 @@ protected:
 } // namespace
 
 // The dialog keeps a missing folder whose parent is missing too; a folder whose parent is there
-// is made, whole, with the product folder, and the copy gets the mails and no password.
+// is made, whole, with the product folder, and the copy gets the program, the mails and no password.
 TEST_F(TakeOutWindowTest, TakesOutIntoANewFolder) {
     const fs::path chosen = dir / "stick" / "new";
     fs::create_directories(dir / "stick");
+    // The program the copy gets: an image file the program runs from, as $APPIMAGE names it.
+    WriteFile(dir / "image" / "program.AppImage", "#!/bin/sh\n");
+    struct ImageNamed {
+        explicit ImageNamed(const fs::path& image) { ::setenv("APPIMAGE", image.c_str(), 1); }
+        ~ImageNamed() { ::unsetenv("APPIMAGE"); }
+    } image(dir / "image" / "program.AppImage");
     AnswerDialogWith({"", (dir / "nowhere" / "new").string(), chosen.string()});
     main->run().settings.takeOutFlags = settings::kTakeOutMail; // the dialog starts from these
     main->OnCommand(mainwnd::kCmdTakeOut);
     ASSERT_TRUE(WaitFor([&] { return prompts.messages.size() == 3; }));
     EXPECT_EQ(prompts.messages[0].text, "持ち出し先フォルダを指定してください");
     EXPECT_EQ(prompts.messages[1].text, "持ち出し先フォルダの指定が正しくありません");
-    EXPECT_EQ(prompts.messages[2].text, std::string(settings::kTakeOutDoneMessage) + "\n" +
-                                            std::string(settings::kTakeOutProgramSkippedMessage));
+    EXPECT_EQ(prompts.messages[2].text, settings::kTakeOutDoneMessage);
     const fs::path product = chosen / settings::kProductFolderName;
+    // The program goes along, under the name the copy starts by.
+    EXPECT_EQ(ReadFile(product / settings::kTakeOutProgramName), "#!/bin/sh\n");
     EXPECT_EQ(prompts.LastQuestion(), product.string() + "\nにメール環境を作成しますか？");
     EXPECT_EQ(ReadFile(product / "Mail/Recv/home/a1_00000000.eml"), "Subject: a\r\n\r\nbody\r\n");
     const std::string settings = ReadFile(product / "IniFile.txt");

@@ -38,14 +38,17 @@ bool IsDbxFile(const fs::path& path) {
     return common::LowerCaseDbcs(path.extension().string()) == ".dbx";
 }
 
-// The mail files of the source: a folder's "*.eml" files in name order, or the one file.
+// The mail files of the source: a folder's "*.eml" files (links left out) in name order, or the one
+// file.
 std::vector<std::string> FolderMails(const fs::path& source) {
     std::error_code ec;
     if (!fs::is_directory(source, ec))
         return {source.string()};
     std::vector<std::string> files;
     for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && common::LowerCaseDbcs(it->path().extension().string()) == ".eml")
+        // A link is no mail of the folder: what it leads to is never imported.
+        if (!it->is_symlink(ec) && it->is_regular_file(ec) &&
+            common::LowerCaseDbcs(it->path().extension().string()) == ".eml")
             files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());

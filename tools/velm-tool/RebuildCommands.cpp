@@ -75,6 +75,9 @@ int RunRebuild(const Arguments& args) {
     common::AppSettings& settings = data.settings;
     store::ListSet lists;
     PrepareLists(data, lists);
+    // The lists are written back with their settings files: those are read first, or every
+    // folder's sorting, backup and forwarding would be written back as the defaults.
+    LoadAllPaneSettings(data, lists);
 
     store::RebuildHooks hooks;
     store::SendItemFileEnv env;

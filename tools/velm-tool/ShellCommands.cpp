@@ -7,27 +7,12 @@
 #include <string>
 
 #include "Commands.h"
-#include "platform/ProgramPath.h"
+#include "ProgramChoice.h"
 #include "platform/ShellEntries.h"
 
 namespace tool {
 
 namespace {
-
-// The program the entries start: the one given, else the one in `folder` (the data folder is the
-// program's folder), else the one beside this tool, else the one of this tool's build.
-std::filesystem::path ChooseProgram(const std::optional<std::string>& given,
-                                    const std::filesystem::path& folder) {
-    std::error_code ec;
-    if (given)
-        return std::filesystem::absolute(*given, ec);
-    for (const std::filesystem::path& candidate :
-         {folder / "velmarquist", platform::GetProgramFolder() / "velmarquist"}) {
-        if (!candidate.empty() && std::filesystem::is_regular_file(candidate, ec))
-            return std::filesystem::absolute(candidate, ec);
-    }
-    return VELM_PROGRAM_BUILD_PATH;
-}
 
 int Report(const platform::ShellFileResult& result) {
     if (!result.ok) {

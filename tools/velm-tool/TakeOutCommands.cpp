@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
+#include "ProgramChoice.h"
 #include "settings/TakeOutMailEnvironment.h"
 
 namespace tool {
@@ -20,8 +22,10 @@ constexpr int kEveryPart = settings::kTakeOutMail | settings::kTakeOutHelp | set
 
 int Usage(const char* problem) {
     std::fprintf(stderr,
-                 "%s\nusage: velm-tool take-out [--parts HEX] DATA_DIR TARGET\n"
-                 "       (TARGET is the chosen folder: the copy goes into its \"Velmarquist\" folder)\n",
+                 "%s\nusage: velm-tool take-out [--parts HEX] [--program PATH] DATA_DIR TARGET\n"
+                 "       (TARGET is the chosen folder: the copy goes into its \"Velmarquist\" folder;\n"
+                 "        PATH is the program file the copy gets, by default the one in DATA_DIR,\n"
+                 "        else the one beside this tool, else the one of its build)\n",
                  problem);
     return 2;
 }
@@ -37,22 +41,34 @@ std::optional<int> ParseParts(const std::string& text) {
 
 int RunTakeOut(const Arguments& args) {
     int parts = kEveryPart;
-    size_t first = 0;
-    if (args.size() == 4 && args[0] == "--parts") {
-        const std::optional<int> value = ParseParts(args[1]);
-        if (!value)
-            return Usage("the parts are a hexadecimal number from 0 to 3f");
-        parts = *value;
-        first = 2;
-    } else if (args.size() != 2) {
-        return Usage("DATA_DIR and TARGET expected");
+    std::optional<std::string> program;
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--parts" && i + 1 < args.size()) {
+            const std::optional<int> value = ParseParts(args[++i]);
+            if (!value)
+                return Usage("the parts are a hexadecimal number from 0 to 3f");
+            parts = *value;
+        } else if (args[i] == "--program" && i + 1 < args.size()) {
+            program = args[++i];
+        } else if (!args[i].starts_with("--")) {
+            folders.push_back(args[i]);
+        } else {
+            return Usage("unknown option");
+        }
     }
-    const fs::path data = args[first];
+    if (folders.size() != 2)
+        return Usage("DATA_DIR and TARGET expected");
+    const fs::path data = folders[0];
     if (!fs::is_directory(data))
         return Usage("DATA_DIR is no folder");
-    const fs::path product = settings::TakeOutProductFolder(args[first + 1]);
+    const fs::path file = ChooseProgram(program, data);
+    if (program && !fs::is_regular_file(file))
+        return Usage("PATH is no program file");
+    const fs::path product = settings::TakeOutProductFolder(folders[1]);
     const settings::TakeOutResult result =
-        settings::TakeOutMailEnvironment(settings::TakeOutOptionsOfThisProgram(data, parts), product).Run();
+        settings::TakeOutMailEnvironment(settings::TakeOutOptionsOfThisProgram(data, parts, file), product)
+            .Run();
     if (result.status != settings::TakeOutStatus::Done) {
         std::fprintf(stderr, "%s\n", settings::TakeOutSummary(result).c_str());
         if (!result.error.empty())
@@ -66,7 +82,9 @@ int RunTakeOut(const Arguments& args) {
     return 0;
 }
 
-const Command kTakeOut{"take-out", "take-out [--parts HEX] DATA_DIR TARGET   copy the mail environment out",
+const Command kTakeOut{"take-out",
+                       "take-out [--parts HEX] [--program PATH] DATA_DIR TARGET   copy the mail environment "
+                       "and the program out",
                        RunTakeOut};
 
 } // namespace

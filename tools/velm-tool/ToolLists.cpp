@@ -40,13 +40,28 @@ void PrepareLists(DataStore& data, store::ListSet& lists) {
     store::RebuildFolderTable(lists.folders(), settings.accounts, input, registered);
 }
 
-void LoadStartLists(DataStore& data, store::ListSet& lists) {
-    PrepareLists(data, lists);
+namespace {
+
+void LoadFolderSettings(DataStore& data, store::ListSet& lists) {
     for (int i = 0; i < store::kFolderCount; ++i) {
         store::ListPane& entry = lists.folders().Entry(i);
         if (entry.inUse)
             store::LoadPaneSettings(entry, lists, data.settings.accounts, data.secrets);
     }
+}
+
+} // namespace
+
+void LoadAllPaneSettings(DataStore& data, store::ListSet& lists) {
+    for (int listId : store::kSpecialListIds)
+        if (store::ListPane* pane = lists.FindList(listId))
+            store::LoadPaneSettings(*pane, lists, data.settings.accounts, data.secrets);
+    LoadFolderSettings(data, lists);
+}
+
+void LoadStartLists(DataStore& data, store::ListSet& lists) {
+    PrepareLists(data, lists);
+    LoadFolderSettings(data, lists);
     store::LoadListFile(lists, store::kJunkSenderListId, data.settings.accounts, data.secrets);
     store::FillStartLists(lists, data.settings.accounts);
 }

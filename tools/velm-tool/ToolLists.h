@@ -14,6 +14,11 @@ namespace tool {
 
 void PrepareLists(DataStore& data, store::ListSet& lists);
 
+// Every special list's and every folder in use's settings file ("custom.txt": sorting, backup,
+// forwarding, FTP) read into its pane, as the window reads them at its start: a command that
+// writes the lists back writes these, not the defaults.
+void LoadAllPaneSettings(DataStore& data, store::ListSet& lists);
+
 // The lists as the program has them after its start: PrepareLists, every folder's settings file
 // ("custom.txt": sorting, forwarding), the junk-sender list from its list file, and the rows of
 // every folder, the trash and the junk list read from the mail files.

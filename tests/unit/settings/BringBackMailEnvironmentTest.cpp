@@ -190,8 +190,9 @@ TEST(BringBackMailEnvironmentTest, SkipsMailsHomeListsOrTrashed) {
     }
 }
 
-// A mail whose name home holds without a row (its list filtered) fails nothing: the same bytes
-// count as home already, another mail of that name stays in the copy and is told; the rest come.
+// A mail whose name home holds without a row fails nothing: the same bytes (copied by a run that
+// ended before it wrote the rows) get their row, another mail of that name stays in the copy and
+// is told; the rest come.
 TEST(BringBackMailEnvironmentTest, FileWithoutRowIsCheckedNotFailed) {
     Home home;
     const fs::path source = home.dir / "copy";
@@ -200,11 +201,40 @@ TEST(BringBackMailEnvironmentTest, FileWithoutRowIsCheckedNotFailed) {
     WriteFile(source / "Mail/Recv/taro/c1_00000000.eml", Mail("c"));
     const settings::BringBackResult result = home.BringBack(source);
     ASSERT_EQ(result.status, settings::BringBackStatus::Done) << result.error;
-    EXPECT_EQ(result.mails, 1);
+    EXPECT_EQ(result.mails, 2);
     EXPECT_EQ(result.nameTaken,
               std::vector<std::string>{(source / "Mail/Recv/taro/b1_00000000.eml").string()});
     EXPECT_EQ(ReadFile(home.inbox / "b1_00000000.eml"), Mail("b"));
     EXPECT_NE(settings::BringBackSummary(result).find("持ち帰らなかったメール　1件"), std::string::npos);
+}
+
+// A mail an older run left home cut short (empty, or its first bytes only, listed or not) under
+// the copy's name is not taken as brought: it is finished, and gets its row when it had none; a
+// longer file of that name is another mail and stays.
+TEST(BringBackMailEnvironmentTest, CutMailLeftByAKilledRunIsFinished) {
+    Home home;
+    const fs::path source = home.dir / "copy";
+    const std::string whole = Mail("c") + std::string(40000, 'x') + "\r\n";
+    const std::vector<std::pair<std::string, std::string>> leftovers = {
+        {"c1_00000000.eml", ""},
+        {"d1_00000000.eml", whole.substr(0, 32768)},
+        {"e1_00000000.eml", whole + "more"}};
+    for (const auto& [name, left] : leftovers) {
+        WriteFile(source / "Mail/Recv/taro" / name, whole);
+        WriteFile(home.inbox / name, left);
+    }
+    home.LoadLists(); // the cut mail and the longer one are listed, the empty file is not
+    ASSERT_EQ(home.Rows(home.inbox), 4);
+    const settings::BringBackResult result = home.BringBackIntoLists(source);
+    ASSERT_EQ(result.status, settings::BringBackStatus::Done) << result.error;
+    EXPECT_EQ(result.mails, 1);
+    EXPECT_EQ(result.repaired, 1);
+    for (const char* name : {"c1_00000000.eml", "d1_00000000.eml"})
+        EXPECT_EQ(ReadFile(home.inbox / name), whole) << name;
+    EXPECT_EQ(ReadFile(home.inbox / "e1_00000000.eml"), whole + "more");
+    EXPECT_EQ(home.Rows(home.inbox), 5);
+    for (const auto& entry : fs::directory_iterator(home.inbox))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path() << " stayed behind";
 }
 
 // Records of the copy that name a file outside their own item folder, directly, through ".." or

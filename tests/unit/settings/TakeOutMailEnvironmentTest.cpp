@@ -6,10 +6,17 @@
 
 #include <map>
 
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/BroadcastRosterFiles.h"
 #include "common/DataFolder.h"
 #include "common/SecretBox.h"
+#include "reading/Favorites.h"
 #include "reading/WebHistoryFile.h"
 #include "settings/TakeOutCopy.h"
+#include "store/ListFilePaths.h"
+#include "store/OutsideFolders.h"
+#include "store/PaneSettings.h"
+#include "store/SearchHistory.h"
 #include "support/DataFolderBuilder.h"
 #include "support/TempDir.h"
 
@@ -127,9 +134,119 @@ TEST(TakeOutMailEnvironmentTest, CopyLeavesPasswordsOutAndHomeUntouched) {
     EXPECT_FALSE(copy.count("Mail/Recv/taro/gone_00000003.eml"));
     EXPECT_EQ(result.mails, 3);
     EXPECT_EQ(result.sendItems, 1);
-    EXPECT_TRUE(result.programSkipped);
+    EXPECT_TRUE(result.programSkipped) << "no program file was given";
     EXPECT_FALSE(result.keyCopied);
     EXPECT_FALSE(copy.count(common::SecretBox::kKeyFileName));
+}
+
+// A data folder with a file of every kind, each put where the code that writes it puts it, comes
+// out as the same tree: every file under its own name with its own bytes, but for the documented
+// differences (no password in any file, the folders only this machine needs left behind). The
+// copy gets the program, velm-tool and a launcher beside them, and the help.
+TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
+    HomeFixture home;
+    const fs::path& data = home.data;
+    const fs::path& mail = home.mail;
+    testsupport::DataFolderBuilder builder(data);
+    builder.WriteViewSettings();
+    store::FolderSettings withFtp;
+    withFtp.forwarding.ftp.password = "ftp-secret";
+    for (const char* folder : {"Send", "Resv", "Ysnd"})
+        builder.WriteFolderSettings(mail / folder, withFtp);
+    // Taken out.
+    const std::vector<fs::path> taken = {
+        data / store::kOutsideFolderFileName,
+        mail / store::kSearchHistoryFileName,
+        mail / "sign1.txt",
+        mail / "sign2.txt",
+        mail / store::kJunkSenderListFileName,
+        mail / store::kJunkSenderSettingsFileName,
+        mail / store::kAddressSettingsFileName,
+        mail / store::kGroupSettingsFileName,
+        addressbook::AddressBookFolder(data) / "group.txt",
+        addressbook::BroadcastFolder(data) / "roster.csv",
+        addressbook::BroadcastFolder(data) / "roster.sdh",
+        addressbook::BroadcastBodyFolder(data) / "B000001.txt",
+        addressbook::BroadcastBodyFolder(data) / "B000001" / "Mail.txt",
+        addressbook::BroadcastLogFolder(data) / "20261217.htm",
+        reading::FavoritesFolder(data) / "news" / "site.url",
+        mail / "Resv" / "list.txt",
+        mail / "Resv" / "R000001.txt",
+        mail / "Resv" / "R000001" / "Mail.txt",
+        mail / "Send" / "list.txt",
+        mail / "Send" / "S000001.txt",
+        mail / "Send" / "S000001" / "Attf" / "photo.jpg",
+        mail / "Recv" / "taro" / "work" / "list.txt",
+        mail / "Recv" / "taro" / "work" / "custom.txt",
+    };
+    for (const fs::path& file : taken)
+        WriteFile(file, "bytes of " + file.filename().string() + "\r\n");
+    // Left behind: what only this machine needs or must not leave it.
+    const std::vector<fs::path> leftBehind = {
+        mail / "Dust" / "taro" / "d_00000001.eml",
+        mail / "Spam" / "taro" / "j_00000001.eml",
+        mail / common::kAttfFolder / "work.bin",
+        mail / common::kCertsFolder / "me.p12",
+        data / "Temp" / "Temp.txt",
+        mail / "Outlook Express" / "Inbox" / "list.txt",
+        data / "Backup" / "2026" / "12" / "b.eml",
+    };
+    for (const fs::path& file : leftBehind)
+        WriteFile(file, "stays\r\n");
+    const fs::path program = home.dir / "program";
+    WriteFile(program / "velmarquist", "#!/bin/sh\n");
+    WriteFile(program / "velm-tool", "#!/bin/sh\n");
+    fs::permissions(program / "velmarquist", fs::perms::owner_all);
+    WriteFile(common::GetHelpFolder(program) / "fnc_top.htm", "<p>help");
+    WriteFile(program / "help.htm", "<p>start");
+
+    settings::TakeOutOptions options = home.Options(kAllParts);
+    options.programFile = program / "velmarquist";
+    options.toolFile = program / "velm-tool";
+    options.helpFolder = common::GetHelpFolder(program);
+    options.helpStartPage = program / "help.htm";
+    const fs::path product = home.dir / "stick" / kProductFolderName;
+    const settings::TakeOutResult result = TakeOutMailEnvironment(options, product).Run();
+    ASSERT_EQ(result.status, settings::TakeOutStatus::Done) << result.error;
+    EXPECT_FALSE(result.programSkipped);
+
+    std::map<std::string, FileState> original = Snapshot(data);
+    std::map<std::string, FileState> copy = Snapshot(product);
+    for (const fs::path& file : leftBehind)
+        EXPECT_EQ(copy.count(file.lexically_relative(data).string()), 0u) << file;
+    for (const char* beside : {"velmarquist", "velm-tool", "velmarquist へのショートカット.sh",
+                               "help/fnc_top.htm", "help.htm", kTakeOutManifestName})
+        EXPECT_EQ(copy.erase(beside), 1u) << beside;
+    std::erase_if(original, [&](const auto& file) {
+        return file.first.starts_with("Mail/Dust/") || file.first.starts_with("Mail/Spam/") ||
+               file.first.starts_with("Mail/Attf/") || file.first.starts_with("Mail/Certs/") ||
+               file.first.starts_with("Mail/Outlook Express/") || file.first.starts_with("Temp/") ||
+               file.first.starts_with("Backup/") || file.first == common::SecretBox::kKeyFileName ||
+               file.first.ends_with("/.hidden") || file.first == "Mail/Recv/taro/gone_00000003.eml";
+    });
+    std::vector<std::string> homeNames, copyNames;
+    for (const auto& file : original)
+        homeNames.push_back(file.first);
+    for (const auto& file : copy)
+        copyNames.push_back(file.first);
+    EXPECT_EQ(copyNames, homeNames);
+    for (const auto& [name, state] : copy) {
+        if (!original.count(name))
+            continue;
+        const std::string& source = original.at(name).bytes;
+        const std::string expected = name == "IniFile.txt"                  ? StripAccountPasswords(source)
+                                     : name.ends_with("custom.txt")         ? StripFtpPassword(source)
+                                     : name == reading::kWebHistoryFileName ? BlankWebPasswords(source)
+                                                                            : source;
+        EXPECT_EQ(state.bytes, expected) << name;
+    }
+    EXPECT_EQ(ReadFile(product / "velmarquist"), "#!/bin/sh\n");
+    EXPECT_TRUE((fs::status(product / "velmarquist").permissions() & fs::perms::owner_exec) !=
+                fs::perms::none);
+    const fs::path launcher = product / "velmarquist へのショートカット.sh";
+    EXPECT_NE(ReadFile(launcher).find("exec \"$here\"/'velmarquist'"), std::string::npos)
+        << ReadFile(launcher);
+    EXPECT_TRUE((fs::status(launcher).permissions() & fs::perms::owner_exec) != fs::perms::none);
 }
 
 // The manifest names each send item and address-book file the copy got, with the size and time
@@ -204,11 +321,12 @@ TEST(TakeOutMailEnvironmentTest, BroadcastTakesRosterFoldersWithoutTheMailPart) 
     builder.WriteFolderSettings(home.mail / "Recv/club", roster);
     WriteFile(home.mail / "Recv/club/r_00000001.eml", "Subject: r\r\n\r\n");
     WriteFile(home.mail / "Recv/club/notes.htm", "<p>");
+    const fs::path logs = addressbook::BroadcastLogFolder(home.data);
     WriteFile(home.data / "Doho/roster.csv", "a,b\r\n");
     WriteFile(home.data / "Doho/Text/B000001.txt", "Subject: body\r\n");
     WriteFile(home.data / "Doho/Text/B000001/Mail.txt", "body\r\n");
-    WriteFile(home.data / "Doho/log/0101.htm", "<p>");
-    WriteFile(home.data / "Doho/log/0101.tmp", "x");
+    WriteFile(logs / "0101.htm", "<p>");
+    WriteFile(logs / "0101.tmp", "x");
     const fs::path product = home.dir / kProductFolderName;
     ASSERT_EQ(TakeOutMailEnvironment(home.Options(settings::kTakeOutBroadcast), product).Run().status,
               settings::TakeOutStatus::Done);
@@ -217,7 +335,8 @@ TEST(TakeOutMailEnvironmentTest, BroadcastTakesRosterFoldersWithoutTheMailPart) 
     EXPECT_FALSE(fs::exists(product / "Mail/Recv/taro"));
     EXPECT_TRUE(fs::exists(product / "Doho/roster.csv"));
     EXPECT_TRUE(fs::exists(product / "Doho/Text/B000001/Mail.txt"));
-    EXPECT_EQ(testsupport::FileNamesIn(product / "Doho/log"), std::vector<std::string>{"0101.htm"});
+    EXPECT_EQ(testsupport::FileNamesIn(addressbook::BroadcastLogFolder(product)),
+              std::vector<std::string>{"0101.htm"});
     EXPECT_TRUE(fs::exists(product / "Mail/Group/friends.vcf")) << "the broadcast part needs the groups";
 }
 
@@ -257,6 +376,47 @@ TEST(TakeOutMailEnvironmentTest, OverlappingTargetsAreRefused) {
     }
     EXPECT_EQ(Snapshot(home.dir.path()), before);
     EXPECT_FALSE(fs::exists(home.dir / "program" / kProductFolderName));
+}
+
+// A link in the target, where the take-out would write or delete, is refused before anything is
+// written, and named: the folder or file it leads to keeps every byte.
+TEST(TakeOutMailEnvironmentTest, LinkInTheTargetIsRefusedAndNothingIsWrittenThroughIt) {
+    HomeFixture home;
+    const fs::path elsewhere = home.dir / "elsewhere";
+    WriteFile(elsewhere / "own.eml", "Subject: someone else's\r\n\r\n");
+    WriteFile(elsewhere / "list.txt", "theirs\r\n");
+    const fs::path product = home.dir / "stick" / kProductFolderName;
+    struct Case {
+        const char* name;
+        fs::path link;
+        bool toFile;
+    };
+    const std::vector<Case> cases = {
+        {"a receive folder", product / "Mail/Recv/bench", false},
+        {"a folder of an account's folder", product / "Mail/Recv/taro/work", false},
+        {"the address book", product / "Mail/Group", false},
+        {"the mail root", product / "Mail", false},
+        {"the product folder", product, false},
+        {"the broadcast logs", product / "Doho/Log", false},
+        {"a mail file", product / "Mail/Recv/taro/a_00000001.eml", true},
+        {"the settings file", product / "IniFile.txt", true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home.dir / "stick");
+        fs::create_directories(c.link.parent_path());
+        if (c.toFile)
+            fs::create_symlink(elsewhere / "own.eml", c.link);
+        else
+            fs::create_directory_symlink(elsewhere, c.link);
+        const auto before = Snapshot(elsewhere);
+        const settings::TakeOutResult result = TakeOutMailEnvironment(home.Options(kAllParts), product).Run();
+        EXPECT_EQ(result.status, settings::TakeOutStatus::LinkInTarget) << c.name;
+        EXPECT_EQ(result.error, c.link.string()) << c.name;
+        EXPECT_EQ(settings::TakeOutSummary(result), settings::kTakeOutLinkMessage) << c.name;
+        EXPECT_EQ(Snapshot(elsewhere), before) << c.name;
+        EXPECT_FALSE(fs::exists(product / "IniFile.txt") && !fs::is_symlink(product / "IniFile.txt"))
+            << c.name;
+    }
 }
 
 // A cancel while mails are copied ends the run there; the data folder stays as it was.
