@@ -19,6 +19,12 @@ enum CopyTargetIcon {
     kTargetIconOutsideStartDrive = 495,
 };
 
+// One selected mail: its subject cell and its file.
+struct CopySourceRow {
+    std::string subject;
+    std::string path;
+};
+
 struct CopyTargetRow {
     std::string text; // the account's identifying name or the folder's display name
     std::string path; // the folder's directory

@@ -222,6 +222,31 @@ TEST_F(FolderDialogsTest, ARenamedFolderTakesItsSubFoldersAlong) {
     EXPECT_TRUE(prompts.dialogs.empty());
 }
 
+TEST_F(FolderDialogsTest, ARenamedSubFolderLeavesNoMirrorBehind) {
+    Start();
+    const fs::path dust = dir / "data/Mail/Dust";
+    answerWith<store::CMakeFol>([](store::CMakeFol& dialog) {
+        dialog.nameEdit()->setText("プロジェクト");
+        dialog.accept();
+        return dialog.result();
+    });
+    ASSERT_TRUE(dialogs().CreateMailFolder((recv() / "home").string()));
+    ASSERT_NE(folderNamed("プロジェクト"), nullptr);
+    WriteFile(dust / "home/プロジェクト/t500_00000000.eml", Mail("deleted"));
+
+    answerWith<store::CMakeFol>([](store::CMakeFol& dialog) {
+        dialog.nameEdit()->setText("Renamed");
+        dialog.accept();
+        return dialog.result();
+    });
+    ASSERT_TRUE(dialogs().OnRenameFolder(folderNamed("プロジェクト")->listId));
+    EXPECT_TRUE(fs::exists(dust / "home/Renamed/t500_00000000.eml")) << "its deleted mail follows";
+    for (const fs::path& left :
+         {dust / "プロジェクト", dust / "home/プロジェクト", dir / "data/Mail/Spam/プロジェクト",
+          dir / "data/Mail/Spam/home/プロジェクト"})
+        EXPECT_FALSE(fs::exists(left)) << left;
+}
+
 TEST_F(FolderDialogsTest, CustomizeRenamesAndStoresTheColours) {
     Start();
     const int listId = folderNamed("Projects")->listId;

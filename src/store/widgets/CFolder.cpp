@@ -119,6 +119,21 @@ CFolder::CFolder(frame::UserPrompts& prompts, const std::vector<CopySourceRow>& 
         m_okButton->setEnabled(false);
 }
 
+void CFolder::AskForRestoreTarget() {
+    setWindowTitle(QStringLiteral("ごみ箱から戻す"));
+    if (auto* from = findChild<QLabel*>("sourceName"))
+        from->setText(QStringLiteral("元のフォルダはありません"));
+    if (auto* pick = findChild<QLabel*>("pickLabel"))
+        pick->setText(QStringLiteral("戻し先のフォルダを選択してください"));
+    if (auto* hint = findChild<QLabel*>("dropHint"))
+        hint->hide();
+    m_moveButton->setChecked(true);
+    m_moveButton->hide();
+    m_copyButton->hide();
+    m_okButton->setText(QStringLiteral("戻す(&R)"));
+    m_okButton->setAccessibleName(QStringLiteral("戻す"));
+}
+
 void CFolder::accept() {
     const QList<QTreeWidgetItem*> chosen = m_targets->selectedItems();
     const std::string target =
