@@ -24,22 +24,18 @@ int IconOfFolder(int kind) {
 std::vector<CopyTargetRow> CopyTargetRows(FolderTable& folders, const common::AccountTable& accounts,
                                           int sourceListId) {
     std::vector<CopyTargetRow> rows;
-    for (int slot = 0; slot < common::kAccountCount; ++slot) {
-        const common::CMailAccount& account = accounts[static_cast<size_t>(slot)];
-        if (!account.IsInUse())
-            continue;
-        const ListPane* folder = folders.FindReceiveFolderByAccount(slot);
-        if (!folder || folder->listId == sourceListId || !common::DirectoryExists(folder->folderPath))
-            continue;
-        rows.push_back({account.identName, folder->folderPath, kTargetIconAccount});
-    }
-    for (int ordinal = folders.CountServerFolders(); ordinal < kFolderCount; ++ordinal) {
+    for (int ordinal = 0; ordinal < kFolderCount; ++ordinal) {
         const ListPane* folder = folders.FindFolderByOrdinal(ordinal);
         if (!folder || folder->listId == sourceListId || !common::DirectoryExists(folder->folderPath))
             continue;
         if (folder->displayName.empty())
             break;
-        rows.push_back({folder->displayName, folder->folderPath, IconOfFolder(folder->folderKind)});
+        const bool accountFolder = folder->folderKind == kFolderAccountReceive && folder->nestingLevel == 0;
+        const size_t slot = folder->accountIndex;
+        if (accountFolder && slot < accounts.size() && accounts[slot].IsInUse())
+            rows.push_back({accounts[slot].identName, folder->folderPath, kTargetIconAccount});
+        else
+            rows.push_back({folder->displayName, folder->folderPath, IconOfFolder(folder->folderKind)});
     }
     return rows;
 }

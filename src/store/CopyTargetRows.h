@@ -19,16 +19,22 @@ enum CopyTargetIcon {
     kTargetIconOutsideStartDrive = 495,
 };
 
+// One selected mail: its subject cell and its file.
+struct CopySourceRow {
+    std::string subject;
+    std::string path;
+};
+
 struct CopyTargetRow {
     std::string text; // the account's identifying name or the folder's display name
     std::string path; // the folder's directory
     int icon = kTargetIconAccount;
 };
 
-// The targets offered for mails of list `sourceListId`: each account's top-level receive folder
-// in slot order, then the user and outside folders by ordinal (the receive folders' sub-folders
-// are not offered), never the source folder and never a folder whose directory is missing. The
-// folders stop at the first one without a display name.
+// The targets offered for mails of list `sourceListId`: every folder in the order of the folder
+// tree (its ordinal): each account's receive folder (named after its account) with its
+// sub-folders, then the user and outside folders with theirs; never the source folder and never
+// a folder whose directory is missing. The folders stop at the first one without a display name.
 std::vector<CopyTargetRow> CopyTargetRows(FolderTable& folders, const common::AccountTable& accounts,
                                           int sourceListId);
 

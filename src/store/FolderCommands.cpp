@@ -128,7 +128,7 @@ bool FolderCommands::OnDeleteFolder() {
         return false;
     const int listId = folder->listId;
     const std::string path = folder->folderPath;
-    if (!store::RemoveFolderDirectory(m_run.lists, m_run.accounts, path)) {
+    if (!store::RemoveFolderDirectory(m_run.lists.paths().mailRoot, path)) {
         if (IsOutsideKind(*folder)) {
             m_host.ShowMessage(FormatFolderText(kDeleteOutsideFailedText, path), FolderNotice::kInformation);
         } else {

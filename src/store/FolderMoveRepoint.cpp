@@ -6,6 +6,7 @@
 
 #include "common/DataFolder.h"
 #include "common/StoredPath.h"
+#include "store/FolderMirrors.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
 #include "store/RowFiles.h"
@@ -87,6 +88,13 @@ void RepointItemsAfterFolderMove(ListSet& lists, const common::AccountTable& acc
                 SetRowFilePath(lists, accounts, row, listId, FileAtNewPlace(file, moved));
         }
     }
+    // What no row names and the new mirror held a file of its name for goes over under a free
+    // name, so the old mirror is left empty and goes.
+    const fs::path& mailRoot = lists.paths().mailRoot;
+    const std::optional<std::string> oldBelow = PathBelowRecv(mailRoot, oldPath);
+    const std::optional<std::string> newBelow = PathBelowRecv(mailRoot, newPath);
+    if (oldBelow && newBelow)
+        MoveFolderMirrors(mailRoot, *oldBelow, *newBelow, true);
     auto follow = [&](ListPane& pane) { pane.shownMailFile = Rebased(pane.shownMailFile, places); };
     for (int i = 0; i < kFolderCount; ++i)
         follow(lists.folders().Entry(i));

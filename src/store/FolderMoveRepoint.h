@@ -17,7 +17,8 @@ std::string RebasePathBelow(const std::string& path, const std::string& oldBase,
 // Re-points the rows of the trash and the junk list after the folder at `oldPath` was renamed to
 // `newPath` (its directory and mirrors renamed first, the folder table holding the new paths).
 // A row's file that stayed behind (a mirror that could not be renamed because its new name was
-// taken) is moved to the new place under a free name. Also the panes' shown mail files.
+// taken) is moved to the new place under a free name, and so is what is left in the old
+// mirrors, which then go. Also the panes' shown mail files.
 void RepointItemsAfterFolderMove(ListSet& lists, const common::AccountTable& accounts,
                                  const std::string& oldPath, const std::string& newPath);
 

@@ -10,8 +10,7 @@
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
-#include "store/ListIds.h"
-#include "store/RowFiles.h"
+#include "store/FolderMirrors.h"
 #include "store/TrashPaths.h"
 
 namespace store {
@@ -57,40 +56,6 @@ std::optional<fs::path> ComponentsBelow(const fs::path& path, const fs::path& ro
     return rest;
 }
 
-// True when the directory `mirror`, its links resolved, lies strictly inside `storeRoot`.
-bool IsInsideStore(const fs::path& mirror, const fs::path& storeRoot) {
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(mirror, error)))
-        return false;
-    const fs::path realMirror = fs::canonical(mirror, error);
-    if (error)
-        return false;
-    const fs::path realRoot = fs::canonical(storeRoot, error);
-    return !error && ComponentsBelow(realMirror, realRoot).has_value();
-}
-
-// Empties and removes a mirror. The rows of `listId` whose file lay in it and is gone go, last
-// first: also when the directory stays (it holds a mirror of a former sub-folder), no row may
-// name a deleted file.
-void RemoveMirror(ListSet& lists, const common::AccountTable& accounts, const fs::path& mirror,
-                  const fs::path& storeRoot, int listId) {
-    if (!IsInsideStore(mirror, storeRoot))
-        return;
-    common::ClearFolderFiles(2, mirror);
-    std::error_code error;
-    fs::remove(mirror, error);
-    ListPane* pane = lists.FindList(listId);
-    if (!pane)
-        return;
-    const std::string folder = mirror.lexically_normal().string();
-    for (int row = pane->rows.Count() - 1; row >= 0; --row) {
-        const std::string file = GetListRowFilePath(lists, accounts, *pane, row);
-        if (!file.empty() && fs::path(common::GetFolderOfPath(file)).lexically_normal().string() == folder &&
-            !fs::exists(fs::symlink_status(file, error)))
-            pane->rows.Remove(row);
-    }
-}
-
 } // namespace
 
 bool FolderHoldsOnlyListFiles(const fs::path& folder) {
@@ -122,8 +87,7 @@ fs::path FolderMirrorPath(const fs::path& mailRoot, const std::string& folderPat
     return mailRoot / storeFolder / *below;
 }
 
-bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts,
-                           const std::string& folderPath) {
+bool RemoveFolderDirectory(const fs::path& mailRoot, const std::string& folderPath) {
     const fs::path folder(folderPath);
     if (folderPath.empty() || !FolderHoldsOnlyListFiles(folder))
         return false;
@@ -142,13 +106,9 @@ bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts,
             common::WriteFileAtomically(file, bytes);
         return false;
     }
-    const fs::path& mailRoot = lists.paths().mailRoot;
     const fs::path trash = FolderMirrorPath(mailRoot, folderPath, common::kDustFolder);
     if (!trash.empty())
-        RemoveMirror(lists, accounts, trash, mailRoot / common::kDustFolder, kTrashListId);
-    const fs::path junk = FolderMirrorPath(mailRoot, folderPath, common::kSpamFolder);
-    if (!junk.empty())
-        RemoveMirror(lists, accounts, junk, mailRoot / common::kSpamFolder, kJunkListId);
+        RemoveEmptyMirrors(mailRoot, trash.lexically_relative(mailRoot / common::kDustFolder).string());
     return true;
 }
 

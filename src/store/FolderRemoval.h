@@ -1,13 +1,10 @@
 #pragma once
 // Removing the directory of a mail folder that is deleted: only a directory that holds nothing
-// but the folder's own list and settings files goes, and with it the folder's mirrors below
-// "Dust" and "Spam" and the trash and junk rows of their mails.
+// but the folder's own list and settings files goes. The mails deleted from the folder stay in
+// the trash and the junk list, in its mirrors below "Dust" and "Spam", and can be restored.
 
 #include <filesystem>
 #include <string>
-
-#include "common/AccountRecords.h"
-#include "store/ListSet.h"
 
 namespace store {
 
@@ -23,10 +20,8 @@ std::filesystem::path FolderMirrorPath(const std::filesystem::path& mailRoot, co
 
 // Removes the folder's directory after its list and settings files; when it holds anything
 // else, or cannot be removed, nothing is deleted (the files removed first are written back).
-// Then each of its mirrors below "Dust" and "Spam" that exists and lies inside its store folder
-// (links resolved) is emptied of its files and removed, and the trash (junk) rows of the files
-// deleted from it are dropped. True when the folder's directory was removed.
-bool RemoveFolderDirectory(ListSet& lists, const common::AccountTable& accounts,
-                           const std::string& folderPath);
+// Then the directories of its mirrors that hold nothing go (RemoveEmptyMirrors); a mail in them
+// keeps its place and its row. True when the folder's directory was removed.
+bool RemoveFolderDirectory(const std::filesystem::path& mailRoot, const std::string& folderPath);
 
 } // namespace store

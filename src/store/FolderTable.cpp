@@ -11,6 +11,7 @@
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
 #include "platform/FileMove.h"
+#include "store/FolderMirrors.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -121,11 +122,10 @@ bool RenameFolderDirectory(const fs::path& mailRoot, const std::string& oldPath,
         return false;
     std::optional<std::string> oldBelow = PathBelowRecv(mailRoot, oldPath);
     std::optional<std::string> newBelow = PathBelowRecv(mailRoot, newPath);
-    if (oldBelow && newBelow) {
-        // The junk mirror moves too: the junk rows are re-pointed to it like the trash rows.
-        for (const char* mirror : {common::kDustFolder, common::kSpamFolder})
-            platform::MoveNoReplace(mailRoot / mirror / *oldBelow, mailRoot / mirror / *newBelow);
-    }
+    // The junk mirror moves too: the junk rows are re-pointed to it like the trash rows. A mail
+    // whose name the new mirror holds already stays for the re-pointing of its row.
+    if (oldBelow && newBelow)
+        MoveFolderMirrors(mailRoot, *oldBelow, *newBelow, false);
     return true;
 }
 
@@ -183,11 +183,9 @@ bool CreateMailFolderDirectory(const fs::path& mailRoot, const std::string& newP
             showMessage(kCreateFailedMessage + newPath);
         return false;
     }
-    const std::string name = common::GetFileNameOfPath(newPath);
-    if (!name.empty()) {
-        fs::create_directory(mailRoot / common::kDustFolder / name, ec);
-        fs::create_directory(mailRoot / common::kSpamFolder / name, ec);
-    }
+    // The mirrors repeat the whole path below "Recv": a sub-folder's lie below its parent's.
+    if (const std::optional<std::string> below = PathBelowRecv(mailRoot, newPath))
+        MakeFolderMirrors(mailRoot, *below);
     return true;
 }
 

@@ -83,9 +83,9 @@ std::optional<std::string> PathBelowRecv(const std::filesystem::path& mailRoot, 
 // folder clears the flag and shows why.
 std::string ResolveReceiveFolder(common::AccountTable& accounts, int slot, const FolderRebuildInput& input);
 
-// Gives a folder directory its new name, and its mirrors below "Dust" and "Spam" too (a failure
-// there is ignored). Never replaces an existing directory. False when the names are the
-// same, or the directory could not be renamed (`error` then gets the system's reason).
+// Gives a folder directory its new name, and its mirrors below "Dust" and "Spam" too
+// (MoveFolderMirrors; a failure there is ignored). Never replaces an existing directory. False when the names
+// are the same, or the directory could not be renamed (`error` then gets the system's reason).
 bool RenameFolderDirectory(const std::filesystem::path& mailRoot, const std::string& oldPath,
                            const std::string& newPath, std::string* error = nullptr);
 
@@ -99,8 +99,8 @@ bool MoveFolder(common::AccountTable& accounts, int accountIndex, int direction)
 // The first step of creating a folder: false, with the limit message, when 50 folders exist.
 bool CanCreateMailFolder(const FolderTable& table, const ShowMessageFn& showMessage);
 
-// Creates the directory of a new folder (not when it exists) and, for its name, "Dust/<name>"
-// and "Spam/<name>" below the mail root. False, with a message naming the path, when the
+// Creates the directory of a new folder (not when it exists) and, for its path below "Recv",
+// its mirrors below "Dust" and "Spam" (MakeFolderMirrors). False, with a message naming the path, when the
 // directory could not be made. The caller rebuilds the table afterwards.
 bool CreateMailFolderDirectory(const std::filesystem::path& mailRoot, const std::string& newPath,
                                const ShowMessageFn& showMessage);

@@ -6,7 +6,8 @@ user folders "Archive" (a nested folder with a mail that has a row in the trash)
 forwarding address), and rows in the trash and the junk folder. It opens the nine popups of the
 menu bar, copies a mail through the mail-operations popup with Ctrl held, right-clicks the folder
 tree (xdotool at the extents the bus gives) and works the folder commands through their dialogs,
-exports (two of the mails stored sealed), imports and pastes mails, and presses the window's keys;
+deletes a folder whose mail went to the trash and restores that mail elsewhere, exports (two of
+the mails stored sealed), imports and pastes mails, and presses the window's keys;
 last it starts the program on a second data folder at the limit of 50 folders. A context menu is no
 child of any node: the walk finds it by the event it sends as it shows. The helpers of walk.py
 beside this file find controls by role and name and poll every condition.
@@ -32,6 +33,7 @@ from walk import (ProgramCopy, Progress, WalkFailed, children, column_names, do_
 
 TREE = "リストの表示を切り替えます"
 MAIL_LIST = "受信メールのリストです"
+TRASH_LIST = "削除されたメールの一覧リストです"
 HOME_MAILS = 10
 SERVER_MAILS = 3
 IMPORTED_MAILS = 20
@@ -151,6 +153,7 @@ class MenuWalk:
         self.create_subfolder()
         self.rename_nested()
         self.delete_refusals()
+        self.trash_outlives_its_folder()
         self.register_and_exclude()
         self.sorting_rules()
         self.forwarding()
@@ -198,8 +201,8 @@ class MenuWalk:
 
         wait_for("the row of %r in sight" % cell.name, inside)
 
-    def mail_list(self):
-        return wait_find(self.main, pyatspi.ROLE_TREE, MAIL_LIST)
+    def mail_list(self, name=MAIL_LIST):
+        return wait_find(self.main, pyatspi.ROLE_TREE, name)
 
     def right_click(self, node):
         """The context menu a right click in the middle of `node` brings up."""
@@ -270,6 +273,19 @@ class MenuWalk:
         do_action(wait_find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
         self.copy.wait_gone(pyatspi.ROLE_DIALOG, title)
 
+    def folder_dialog(self, title, folder, button, copy=False):
+        """Chooses `folder` in the folder dialog `title` (copying when `copy`) and presses `button`."""
+        dialog = self.copy.wait_top(pyatspi.ROLE_DIALOG, title)
+        targets = wait_find(dialog, pyatspi.ROLE_TREE, "フォルダを選択してください")
+        cell = wait_find(targets, pyatspi.ROLE_TABLE_CELL, folder)
+        x, y = centre(cell)
+        xdotool("mousemove", x, y, "click", "1")
+        wait_for("%r chosen" % folder, lambda: cell.getState().contains(pyatspi.STATE_SELECTED))
+        if copy:
+            do_action(wait_find(dialog, pyatspi.ROLE_RADIO_BUTTON, "コピーする"), "Toggle")
+        do_action(wait_find(dialog, pyatspi.ROLE_PUSH_BUTTON, button), "Press")
+        self.copy.wait_gone(pyatspi.ROLE_DIALOG, title)
+
     def choose_directory(self, title, path):
         dialog = self.copy.wait_top(pyatspi.ROLE_DIALOG, title)
         fields = [node for node in walk_showing(dialog) if node.getRole() == pyatspi.ROLE_TEXT
@@ -312,15 +328,15 @@ class MenuWalk:
         do_action(open_button, "Press")
         self.copy.wait_gone(pyatspi.ROLE_DIALOG, title)
 
-    def list_menu(self, subject, choice):
-        """Right-clicks the mail list's row of `subject` (it stays selected) and chooses `choice`."""
-        cell = wait_find(self.mail_list(), pyatspi.ROLE_TABLE_CELL, subject)
-        self.reveal(self.mail_list(), cell)
+    def list_menu(self, subject, choice, name=MAIL_LIST):
+        """Right-clicks the row of `subject` in the list `name` (it stays selected) and chooses `choice`."""
+        cell = wait_find(self.mail_list(name), pyatspi.ROLE_TABLE_CELL, subject)
+        self.reveal(self.mail_list(name), cell)
         self.choose(self.right_click(cell), choice)
 
-    def rows(self):
-        """The subjects of the mail list's rows."""
-        table = self.mail_list()
+    def rows(self, name=MAIL_LIST):
+        """The subjects of the rows of the list `name`."""
+        table = self.mail_list(name)
         column = column_names(table).index("件名")
         return [row[column] for row in table_rows(table)]
 
@@ -451,6 +467,37 @@ class MenuWalk:
         self.tree_cell("Keep")
         expect("no row New in the tree", "New" not in [row[0] for row in table_rows(self.tree())],
                table_rows(self.tree()))
+
+    @step
+    def trash_outlives_its_folder(self):
+        """A folder deleted after its mail went to the trash leaves that mail in the trash, to be restored elsewhere"""
+        self.tree_menu("Keep", "サブフォルダを作成する(S)...")
+        self.name_dialog("Short")
+        wait_for("the directory Keep/Short", lambda: (self.recv / "Keep/Short").is_dir())
+        self.show_folder("home", HOME_MAILS)
+        self.list_menu("Report 104", "このメールをメールフォルダに複写または移動する(J)...")
+        self.folder_dialog("フォルダへのコピー", "Short", "実行", copy=True)
+        self.answer("1 件コピーしました")
+        wait_for("the copy in Keep/Short", lambda: len(self.files(self.recv / "Keep/Short")) == 1)
+        self.show_folder("Short", 1)
+        self.click_row("Report 104")
+        self.key("Delete")
+        mirror = self.data / "Mail/Dust/Keep/Short"
+        wait_for("the mail in the trash", lambda: len(self.files(mirror)) == 1)
+
+        self.tree_menu("Short", "フォルダを削除する(D)")
+        self.answer("メールフォルダを削除しますか?")
+        wait_for("the directory Keep/Short gone", lambda: not (self.recv / "Keep/Short").exists())
+        expect("the deleted mail kept in the trash", len(self.files(mirror)) == 1, self.files(mirror))
+
+        self.click_tree_row("ごみ箱")
+        wait_for("its row in the trash", lambda: "Report 104" in self.rows(TRASH_LIST)
+                 or seen("the rows %s" % self.rows(TRASH_LIST)))
+        self.list_menu("Report 104", "このメールを戻す(R)", TRASH_LIST)
+        self.folder_dialog("ごみ箱から戻す", "Keep", "戻す")
+        wait_for("the mail back in Keep", lambda: any(name.startswith("m104_") for name in self.files(self.recv / "Keep"))
+                 or seen("%s" % self.files(self.recv / "Keep")))
+        expect("nothing left in the trash mirror", self.files(mirror) == [], self.files(mirror))
 
     @step
     def register_and_exclude(self):
@@ -589,7 +636,7 @@ class MenuWalk:
 
         # Ctrl+Shift+X goes back to the view shown before: from the trash to home.
         self.click_tree_row("ごみ箱")
-        wait_find(self.main, pyatspi.ROLE_TREE, "削除されたメールの一覧リストです")
+        self.mail_list(TRASH_LIST)
         self.key("ctrl+shift+x")
         wait_for("home shown again", lambda: len(self.rows()) == HOME_MAILS and "Report 101" in self.rows()
                  or seen("the rows %s" % self.rows()))

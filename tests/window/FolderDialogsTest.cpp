@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,20 @@ std::vector<std::string> Texts(const QTreeWidget& list, int column = 0) {
     for (int row = 0; row < list.topLevelItemCount(); ++row)
         texts.push_back(list.topLevelItem(row)->text(column).toStdString());
     return texts;
+}
+
+// Every row of a tree, depth first, a child indented by two spaces a level.
+std::vector<std::string> Outline(const QTreeWidget& list) {
+    std::vector<std::string> lines;
+    std::function<void(QTreeWidgetItem*, const std::string&)> add = [&](QTreeWidgetItem* item,
+                                                                        const std::string& indent) {
+        lines.push_back(indent + item->text(0).toStdString());
+        for (int child = 0; child < item->childCount(); ++child)
+            add(item->child(child), indent + "  ");
+    };
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        add(list.topLevelItem(row), "");
+    return lines;
 }
 
 class FolderDialogsTest : public ::testing::Test {
@@ -130,18 +145,28 @@ TEST_F(FolderDialogsTest, CopyToFolderOffersTheRightTargetsAndCopies) {
     std::vector<std::string> targets;
     std::vector<std::string> sources;
     answerWith<store::CFolder>([&](store::CFolder& dialog) {
-        targets = Texts(*dialog.targetList());
+        targets = Outline(*dialog.targetList());
         sources = Texts(*dialog.sourceList());
         dialog.accept(); // nothing chosen yet
-        dialog.targetList()->setCurrentItem(dialog.targetList()->topLevelItem(1));
+        dialog.targetList()->setCurrentItem(
+            dialog.targetList()->findItems("Projects", Qt::MatchExactly | Qt::MatchRecursive).value(0));
         dialog.copyButton()->setChecked(true);
         dialog.accept();
         return dialog.result();
     });
     main->OnCommand(store::kCmdCopyToFolder); // the context menu's row
 
-    EXPECT_EQ(targets, (std::vector<std::string>{"work", "Projects"}))
-        << "no source folder, no receive sub-folder, no missing directory";
+    EXPECT_EQ(targets, (std::vector<std::string>{"sub", "work", "Projects"}))
+        << "every folder but the source and a missing directory";
+
+    // From another folder the source's sub-folders show below it, as in the folder tree.
+    showAndSelectAll(folderNamed("work")->listId);
+    answerWith<store::CFolder>([&](store::CFolder& dialog) {
+        targets = Outline(*dialog.targetList());
+        return static_cast<int>(QDialog::Rejected);
+    });
+    dialogs().OnCopyToFolder();
+    EXPECT_EQ(targets, (std::vector<std::string>{"home", "  sub", "Projects"}));
     std::sort(sources.begin(), sources.end());
     EXPECT_EQ(sources, (std::vector<std::string>{"first", "件名なし"}));
     ASSERT_FALSE(prompts.messages.empty());
@@ -220,6 +245,31 @@ TEST_F(FolderDialogsTest, ARenamedFolderTakesItsSubFoldersAlong) {
     prompts.dialogs.clear();
     EXPECT_FALSE(dialogs().OnRenameFolder(folderNamed("home")->listId));
     EXPECT_TRUE(prompts.dialogs.empty());
+}
+
+TEST_F(FolderDialogsTest, ARenamedSubFolderLeavesNoMirrorBehind) {
+    Start();
+    const fs::path dust = dir / "data/Mail/Dust";
+    answerWith<store::CMakeFol>([](store::CMakeFol& dialog) {
+        dialog.nameEdit()->setText("プロジェクト");
+        dialog.accept();
+        return dialog.result();
+    });
+    ASSERT_TRUE(dialogs().CreateMailFolder((recv() / "home").string()));
+    ASSERT_NE(folderNamed("プロジェクト"), nullptr);
+    WriteFile(dust / "home/プロジェクト/t500_00000000.eml", Mail("deleted"));
+
+    answerWith<store::CMakeFol>([](store::CMakeFol& dialog) {
+        dialog.nameEdit()->setText("Renamed");
+        dialog.accept();
+        return dialog.result();
+    });
+    ASSERT_TRUE(dialogs().OnRenameFolder(folderNamed("プロジェクト")->listId));
+    EXPECT_TRUE(fs::exists(dust / "home/Renamed/t500_00000000.eml")) << "its deleted mail follows";
+    for (const fs::path& left :
+         {dust / "プロジェクト", dust / "home/プロジェクト", dir / "data/Mail/Spam/プロジェクト",
+          dir / "data/Mail/Spam/home/プロジェクト"})
+        EXPECT_FALSE(fs::exists(left)) << left;
 }
 
 TEST_F(FolderDialogsTest, CustomizeRenamesAndStoresTheColours) {

@@ -149,7 +149,11 @@ std::string AddressRowDisplayForm(frame::RunContext& run, frame::MainWindowPort&
 }
 
 int AppendGroupListRow(frame::MainWindowPort& port) {
-    return PanesOf(port).AppendGroupListRow();
+    const int row = PanesOf(port).AppendGroupListRow();
+    // The tree counts the new group at once.
+    if (const store::ListPane* pane = port.FindList(store::kAddressListId))
+        port.SetTreeRowCount(store::kAddressListId, pane->rows.Count());
+    return row;
 }
 
 int FindAddressRowByPath(frame::MainWindowPort& port, const std::string& path) {

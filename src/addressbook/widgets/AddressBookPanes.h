@@ -57,7 +57,8 @@ std::string GetSelectedEntryMemberLine(const frame::RunContext& run, frame::Main
 // A row as a recipient: a group list's members, else the entry's "name <address>".
 std::string AddressRowDisplayForm(frame::RunContext& run, frame::MainWindowPort& port, int row);
 
-// An empty group-list row appended to the address list; its index (-1 without the list).
+// An empty group-list row appended to the address list, which the tree counts at once; its index
+// (-1 without the list).
 int AppendGroupListRow(frame::MainWindowPort& port);
 // The address-list row whose file is `path` (by file name, case-insensitive); -1 when none.
 int FindAddressRowByPath(frame::MainWindowPort& port, const std::string& path);

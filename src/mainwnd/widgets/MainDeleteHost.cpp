@@ -6,6 +6,7 @@
 #include "mainwnd/widgets/ReceiveController.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/FolderDialogsController.h"
 #include "store/widgets/SendItemsController.h"
 
 namespace mainwnd {
@@ -30,6 +31,10 @@ void MainDeleteHost::RestoreAddressItem(const std::string& path, bool groupList)
 
 void MainDeleteHost::ClearGroupPane() {
     addressbook::LoadGroupListFile(m_main.m_run, m_main, std::string(), false);
+}
+
+std::string MainDeleteHost::ChooseRestoreFolder(const std::vector<store::CopySourceRow>& mails) {
+    return m_main.areas().folderDialogs.ChooseRestoreFolder(mails);
 }
 
 void MainDeleteHost::RemoveViewHistory(const std::string& path) {

@@ -22,6 +22,7 @@ public:
     void ClearViewHistory() override;
     void ShowSelectedSendItem(int listId, int row) override;
     void ForgetShownSendItem() override;
+    std::string ChooseRestoreFolder(const std::vector<store::CopySourceRow>& mails) override;
     std::optional<store::DeletionReceipt> ReceiveForDeletion(int account,
                                                              const std::string& statusText) override;
 

@@ -8,6 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <map>
+
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogLook.h"
 #include "resources/Icons.h"
@@ -74,13 +77,24 @@ CFolder::CFolder(frame::UserPrompts& prompts, const std::vector<CopySourceRow>& 
     }
     m_sources->selectAll();
 
+    // A folder shows below the nearest folder its directory lies in, as in the folder tree.
     m_targets->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_targets->setRootIsDecorated(true);
+    std::map<std::filesystem::path, QTreeWidgetItem*> shown;
     for (const CopyTargetRow& target : targets) {
-        auto* item = new QTreeWidgetItem(m_targets, {QString::fromStdString(target.text)});
+        const std::filesystem::path path(target.path);
+        QTreeWidgetItem* parent = nullptr;
+        for (std::filesystem::path above = path.parent_path(); !parent && above != above.parent_path();
+             above = above.parent_path())
+            if (auto found = shown.find(above); found != shown.end())
+                parent = found->second;
+        const QStringList text{QString::fromStdString(target.text)};
+        auto* item = parent ? new QTreeWidgetItem(parent, text) : new QTreeWidgetItem(m_targets, text);
         item->setData(0, kPathRole, QString::fromStdString(target.path));
         item->setIcon(0, resources::Icon(TargetIconName(target.icon)));
-        item->setTextAlignment(0, Qt::AlignCenter);
+        shown.emplace(path, item);
     }
+    m_targets->expandAll();
 
     m_moveButton->setObjectName("moveButton");
     m_moveButton->setAccessibleName(QStringLiteral("移動する"));
@@ -117,6 +131,21 @@ CFolder::CFolder(frame::UserPrompts& prompts, const std::vector<CopySourceRow>& 
         m_okButton->setFocus();
     else
         m_okButton->setEnabled(false);
+}
+
+void CFolder::AskForRestoreTarget() {
+    setWindowTitle(QStringLiteral("ごみ箱から戻す"));
+    if (auto* from = findChild<QLabel*>("sourceName"))
+        from->setText(QStringLiteral("元のフォルダはありません"));
+    if (auto* pick = findChild<QLabel*>("pickLabel"))
+        pick->setText(QStringLiteral("戻し先のフォルダを選択してください"));
+    if (auto* hint = findChild<QLabel*>("dropHint"))
+        hint->hide();
+    m_moveButton->setChecked(true);
+    m_moveButton->hide();
+    m_copyButton->hide();
+    m_okButton->setText(QStringLiteral("戻す(&R)"));
+    m_okButton->setAccessibleName(QStringLiteral("戻す"));
 }
 
 void CFolder::accept() {

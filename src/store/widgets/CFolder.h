@@ -20,12 +20,6 @@ class UserPrompts;
 
 namespace store {
 
-// One selected mail: its subject cell and its file.
-struct CopySourceRow {
-    std::string subject;
-    std::string path;
-};
-
 class CFolder : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +35,10 @@ public:
     QTreeWidget* targetList() const { return m_targets; }
     QRadioButton* copyButton() const { return m_copyButton; }
     QPushButton* okButton() const { return m_okButton; }
+
+    // The dialog asks where mails of the trash whose own folder is gone go back to: no copy or
+    // move choice, texts of its own.
+    void AskForRestoreTarget();
 
     void accept() override;
 

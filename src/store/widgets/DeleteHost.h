@@ -5,6 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "store/CopyTargetRows.h"
 
 namespace common {
 struct SendItemRecord;
@@ -40,6 +43,10 @@ public:
     virtual void ShowSelectedSendItem(int listId, int row) = 0;
     // No send item is shown any more.
     virtual void ForgetShownSendItem() = 0;
+
+    // The folder that trash mails whose own folder is gone are restored into, chosen by the user;
+    // empty when none was chosen.
+    virtual std::string ChooseRestoreFolder(const std::vector<CopySourceRow>& mails) = 0;
 
     // Runs a server-deletion session of `account` through the receive run with `statusText` on
     // the status line; none when a receive is under way or cannot run.

@@ -226,6 +226,16 @@ void FolderDialogsController::OnCopyToFolder() {
     m_window.RefreshTreeCounts();
 }
 
+std::string FolderDialogsController::ChooseRestoreFolder(const std::vector<CopySourceRow>& mails) {
+    CFolder dialog(*m_run.prompts, mails, CopyTargetRows(m_run.lists.folders(), m_run.settings.accounts, 0),
+                   std::string(), m_run.settings.colorStyle, m_window.DialogParent());
+    dialog.AskForRestoreTarget();
+    TakeWindowFont(dialog, m_window);
+    if (frame::RunDialog(*m_run.prompts, dialog) != QDialog::Accepted)
+        return {};
+    return dialog.targetPath();
+}
+
 void FolderDialogsController::OnManageFolders() {
     const common::DisplayItemCatalogue& items = m_run.settings.displayItems;
     CMultiFol dialog(*m_run.prompts, m_run.lists.folders(), m_run.settings.accounts,

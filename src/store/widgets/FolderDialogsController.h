@@ -5,8 +5,10 @@
 // (switches, delete, outside folders), whose handlers are the window-free FolderCommands.
 
 #include <string>
+#include <vector>
 
 #include "frame/CommandTable.h"
+#include "store/CopyTargetRows.h"
 #include "store/FolderCommandHost.h"
 #include "store/FolderCommands.h"
 #include "store/StoreCommandIds.h"
@@ -43,6 +45,9 @@ public:
     bool CustomizeFolder(int id, const std::string& shownName = {});
     // The shown list's selected mails copied or moved into the folder the dialog names.
     void OnCopyToFolder();
+    // The folder the trash mails `mails`, whose own folder is gone, go back to; empty when the
+    // user chose none.
+    std::string ChooseRestoreFolder(const std::vector<CopySourceRow>& mails);
     // The switches of every folder in one table.
     void OnManageFolders();
     // A sub-folder of the folder the last popup was opened for.

@@ -46,6 +46,8 @@ void SendItemsController::LoadSendItemList(int listId) {
         return;
     store::LoadSendItemList(*pane, m_run.lists.paths().mailRoot, pane->shownMailFile, SendItemEnv());
     pane->rows.loaded = true;
+    // The tree counts what the list holds now: a mail just sent, held or saved counts at once.
+    m_port.SetTreeRowCount(listId, pane->rows.Count());
 }
 
 void SendItemsController::ShowSendItemPreview(const std::string& recordPath) {

@@ -20,7 +20,7 @@ public:
 
     // How records are read and written in this data folder.
     SendItemFileEnv SendItemEnv() const;
-    // A send-item list read again from its folder.
+    // A send-item list read again from its folder; its tree row counts its rows.
     void LoadSendItemList(int listId);
 
     // The selected item shown in the text view with its kind note; an item opened in the compose

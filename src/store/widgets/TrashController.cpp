@@ -15,6 +15,7 @@
 #include "mainwnd/MainControlIds.h"
 #include "platform/FileAttributes.h"
 #include "store/FolderListing.h"
+#include "store/ListColumns.h"
 #include "store/MailState.h"
 #include "store/RowFiles.h"
 #include "store/SendItemList.h"
@@ -161,6 +162,17 @@ void TrashController::OnRestoreFromTrash() {
     if (!pane)
         return;
     const std::vector<int> selected = m_rows.SelectedRows(listId);
+    // The mails whose folder was deleted go where the user says, asked once for all of them.
+    std::vector<CopySourceRow> homeless;
+    const int subjectColumn = MailColumnOf(pane->columns, MailDatum::kSubject);
+    for (int row : selected) {
+        const std::string path = m_rows.GetRowFilePath(listId, row);
+        if (IsHomelessMail(path, m_rows.GetRowFlags(listId, row)))
+            homeless.push_back(
+                {subjectColumn >= 0 ? pane->rows.Cell(row, subjectColumn) : std::string(), path});
+    }
+    const std::string chosenFolder = homeless.empty() ? std::string() : m_host.ChooseRestoreFolder(homeless);
+    const int chosenId = chosenFolder.empty() ? 0 : m_rows.FindFolderIdByPath(chosenFolder);
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
     BeginDeleteProgress(!selected.empty());
     const std::filesystem::path& mailRoot = m_run.lists.paths().mailRoot;
@@ -207,10 +219,15 @@ void TrashController::OnRestoreFromTrash() {
         const std::optional<std::filesystem::path> back = RestorePathOf(path, mailRoot);
         if (!back)
             continue;
-        const int folderId = m_rows.FindFolderIdByPath(back->parent_path().string());
-        if (folderId == 0)
-            continue; // its folder is gone: the row stays
-        const std::optional<std::filesystem::path> moved = MoveFileKeepingOthers(path, back->parent_path());
+        std::filesystem::path into = back->parent_path();
+        int folderId = m_rows.FindFolderIdByPath(into.string());
+        if (folderId == 0) {
+            if (chosenId == 0)
+                continue; // its folder is gone and none was chosen: the row stays
+            folderId = chosenId;
+            into = chosenFolder;
+        }
+        const std::optional<std::filesystem::path> moved = MoveFileKeepingOthers(path, into);
         if (!moved)
             continue;
         m_host.RenameViewHistory(path, moved->string(), folderId);
@@ -232,6 +249,17 @@ void TrashController::OnRestoreFromTrash() {
     }
     m_status.UpdateStatusCounts();
     m_tree.RefreshTreeCounts();
+}
+
+bool TrashController::IsHomelessMail(const std::string& path, uint32_t flags) const {
+    if (path.empty() || IsSendItemOrigin(flags) ||
+        (flags & (kFlagGroupListItem | kFlagAddressItem | kFlagOtherStoreTrashRow)))
+        return false;
+    const ListPane* outside = m_run.lists.folders().FindFolderByPath(common::GetFolderOfPath(path));
+    if (outside && IsExternalFolder(outside, m_run.settings.accounts))
+        return false;
+    const std::optional<std::filesystem::path> back = RestorePathOf(path, m_run.lists.paths().mailRoot);
+    return back && m_rows.FindFolderIdByPath(back->parent_path().string()) == 0;
 }
 
 DeletionQueue& TrashController::LoadDeletionQueue() {

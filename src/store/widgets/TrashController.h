@@ -86,6 +86,9 @@ public:
     SendItemFileEnv SendItemEnv() const;
 
 private:
+    // A trash or junk row of a mail whose own folder no longer exists, so that its restore needs
+    // a folder chosen by the user.
+    bool IsHomelessMail(const std::string& path, uint32_t flags) const;
     void RunDeletionSession(int account);
     transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
     void FinishStartupCleanup(const transport::CleanupOutcome& outcome);

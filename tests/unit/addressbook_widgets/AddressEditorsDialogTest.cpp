@@ -22,9 +22,11 @@
 #include "addressbook/widgets/CMeiboAdd.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindow.h"
+#include "store/FolderTreeRows.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/CTreeListCtrl.h"
 #include "support/AccessibilityCheck.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -82,6 +84,13 @@ protected:
             if (pane->rows.Cell(row, pane->columns.fileColumn) == fileName)
                 return row;
         return -1;
+    }
+
+    // The count the folder tree shows beside the address list.
+    std::string treeCount() const {
+        const store::TreeItemStore& tree = main->folderTree()->tree();
+        const int item = store::FindTreeItem(tree, store::kAddressListId);
+        return item < 0 ? "(no row)" : tree.GetItemText(item, store::kTreeColumnCount);
     }
 
     void select(std::vector<int> rows) {
@@ -223,6 +232,7 @@ TEST_F(AddressEditorsDialogTest, ANewGroupListTakesTheSelectedEntriesAndIsRename
     const int row = rowOf("Team.txt");
     ASSERT_GE(row, 0);
     EXPECT_FALSE(fs::exists(m_dir / "data/Mail/Team.txt"));
+    EXPECT_EQ(treeCount(), "3") << "the tree counts the new group at once";
 
     select({row});
     answer<addressbook::CMakeList>([](addressbook::CMakeList& dialog) {

@@ -9,8 +9,10 @@
 #include "mainwnd/widgets/CMain.h"
 #include "platform/Codepage.h"
 #include "reading/ReadingIds.h"
+#include "store/FolderTreeRows.h"
 #include "store/ListIds.h"
 #include "store/SendItemRecordFile.h"
+#include "store/widgets/CTreeListCtrl.h"
 #include "store/widgets/SendItemsController.h"
 #include "support/DataFolderBuilder.h"
 #include "support/QtApp.h"
@@ -52,6 +54,13 @@ protected:
         const int listId =
             path.parent_path().filename() == "Ysnd" ? store::kDraftsListId : store::kSentListId;
         ASSERT_TRUE(store::WriteSendItemRecord(path.string(), path.string(), record, listId, env));
+    }
+
+    // The count the folder tree shows beside the list's row.
+    static std::string treeCount(CMain& main, int listId) {
+        const store::TreeItemStore& tree = main.folderTree()->tree();
+        const int item = store::FindTreeItem(tree, listId);
+        return item < 0 ? "(no row)" : tree.GetItemText(item, store::kTreeColumnCount);
     }
 
     std::unique_ptr<CMain> start() {
@@ -99,4 +108,14 @@ TEST_F(CMainSendItemsTest, AnItemOpensWithTheKindCaptionAndAccountOfItsList) {
     EXPECT_EQ(sent.replyKind, 5);
     EXPECT_TRUE(sent.startFile.empty());
     EXPECT_EQ(sent.accountIndex, 1) << "the account of that name with a send server";
+}
+
+TEST_F(CMainSendItemsTest, TheTreeCountFollowsAMailRecordedAsSentAtOnce) {
+    auto main = start();
+    ASSERT_EQ(treeCount(*main, store::kSentListId), "1");
+    // What a finished send does: its record written, the sent list read again.
+    writeRecord(m_dir / "data/Mail/Send/R000001.txt", "今送った本文", "work", 1);
+    main->areas().compose.ReloadSendItemList(store::kSentListId);
+    EXPECT_EQ(main->FindList(store::kSentListId)->rows.Count(), 2);
+    EXPECT_EQ(treeCount(*main, store::kSentListId), "2");
 }

@@ -6,15 +6,18 @@
 
 #include <QItemSelectionModel>
 #include <QProgressBar>
+#include <QTreeWidget>
 
 #include "common/OptionBits.h"
 #include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "platform/FileAttributes.h"
+#include "store/FolderCommandIds.h"
 #include "store/ListColumns.h"
 #include "store/MailState.h"
 #include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
+#include "store/widgets/CFolder.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunStart.h"
@@ -131,6 +134,53 @@ TEST_F(CMainTrashTest, MailOfASubFolderGoesToItsMirrorAndComesBackBesideANewFile
     EXPECT_EQ(ReadFile(sub / MailName(1)), TrashMail("newcomer"));
     EXPECT_EQ(ReadFile(sub / "m00101_10000000.eml"), TrashMail("one"));
     EXPECT_EQ(rowFiles(subId), (std::vector<std::string>{"m00101_10000000.eml", MailName(2)}));
+}
+
+TEST_F(CMainTrashTest, AFolderDeletedAfterItsMailWentToTheTrashLeavesThatMailRestorable) {
+    WriteFile(sub / MailName(1), TrashMail("one"));
+    WriteFile(sub / MailName(2), TrashMail("two"));
+    start();
+    const int subId = listOf(sub);
+    show(kViewMailFolder, subId);
+    select();
+    main->OnCommand(store::kBtnDelete);
+    ASSERT_EQ(rowFiles(store::kTrashListId), (std::vector<std::string>{MailName(1), MailName(2)}));
+
+    main->run().view.menuTargetListId = subId;
+    main->OnCommand(store::kCmdDeleteFolder);
+    ASSERT_EQ(main->run().lists.folders().FindFolderByPath(sub.string()), nullptr) << "the folder is gone";
+    EXPECT_EQ(rowFiles(store::kTrashListId), (std::vector<std::string>{MailName(1), MailName(2)}));
+    EXPECT_EQ(MailFileNamesIn(mail / "Dust/Box/Sub"), (std::vector<std::string>{MailName(1), MailName(2)}));
+
+    // Restoring asks where to, since the folder is gone: once refused, then into "Box".
+    std::vector<std::string> offered;
+    int asked = 0;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto* chooser = qobject_cast<store::CFolder*>(&dialog);
+        if (!chooser || asked++ == 0)
+            return static_cast<int>(QDialog::Rejected);
+        const QList<QTreeWidgetItem*> found =
+            chooser->targetList()->findItems("Box", Qt::MatchExactly | Qt::MatchRecursive);
+        for (QTreeWidgetItem* item : found)
+            offered.push_back(item->text(0).toStdString());
+        if (!found.isEmpty())
+            chooser->targetList()->setCurrentItem(found.first());
+        chooser->accept();
+        return chooser->result();
+    };
+    show(kViewTrash);
+    select({MailName(1)});
+    main->OnCommand(store::kCmdRestoreFromTrash);
+    EXPECT_EQ(rowFiles(store::kTrashListId), (std::vector<std::string>{MailName(1), MailName(2)}))
+        << "no folder chosen: the mail stays in the trash";
+
+    select({MailName(1)});
+    main->OnCommand(store::kCmdRestoreFromTrash);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(offered, std::vector<std::string>{"Box"});
+    EXPECT_EQ(rowFiles(store::kTrashListId), std::vector<std::string>{MailName(2)});
+    EXPECT_EQ(ReadFile(box / MailName(1)), TrashMail("one"));
+    EXPECT_EQ(rowFiles(listOf(box)), std::vector<std::string>{MailName(1)});
 }
 
 TEST_F(CMainTrashTest, QuestionsByViewShiftAndOption) {

@@ -93,7 +93,7 @@ TEST(FolderMoveRepointTest, RowsFollowTheirFilesToTheNewPlace) {
     const struct {
         const char* name;
         std::string from, to;
-        std::string takenMirror; // a leftover mirror under the new name, holding an "a.eml"
+        std::string takenMirror; // a leftover mirror under the new name, holding "a.eml" and "u.eml"
         std::vector<std::string> trash, junk;
     } cases[] = {
         {"user folder with its sub-folder",
@@ -135,9 +135,13 @@ TEST(FolderMoveRepointTest, RowsFollowTheirFilesToTheNewPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RenameStore fixture;
-        if (!c.takenMirror.empty())
+        if (!c.takenMirror.empty()) {
             WriteFile(fixture.root() / c.takenMirror / "a.eml", "leftover");
+            WriteFile(fixture.root() / c.takenMirror / "u.eml", "leftover");
+        }
         const bool outsideCase = c.from.empty();
+        if (!outsideCase) // a deleted mail that no row names
+            WriteFile(fixture.root() / "Dust" / c.from / "u.eml", "unlisted");
         const std::string from = outsideCase ? fixture.outside("Box") : fixture.recv(c.from);
         const std::string to = outsideCase ? fixture.outside("Crate") : fixture.recv(c.to);
         fixture.Rename(from, to);
@@ -150,6 +154,14 @@ TEST(FolderMoveRepointTest, RowsFollowTheirFilesToTheNewPlace) {
         }
         if (!c.takenMirror.empty()) { // the leftover file is kept beside the moved one
             EXPECT_EQ(testsupport::ReadFile(fixture.root() / c.takenMirror / "a.eml"), "leftover");
+        }
+        if (!outsideCase) {
+            const fs::path unlisted =
+                fixture.root() / "Dust" / c.to / (c.takenMirror.empty() ? "u.eml" : "u(1).eml");
+            EXPECT_EQ(testsupport::ReadFile(unlisted), "unlisted");
+            for (const char* mirror : {"Dust", "Spam"})
+                EXPECT_FALSE(fs::exists(fixture.root() / mirror / c.from))
+                    << mirror << ": nothing stays behind";
         }
     }
 }

@@ -60,23 +60,24 @@ std::vector<std::string> Texts(const std::vector<store::CopyTargetRow>& rows) {
     return texts;
 }
 
-TEST_F(FolderPickRowsTest, CopyTargetsLeaveOutTheSourceSubFoldersAndMissingDirectories) {
+TEST_F(FolderPickRowsTest, CopyTargetsAreEveryFolderInTreeOrderButTheSourceAndMissingDirectories) {
     using V = std::vector<std::string>;
     EXPECT_EQ(Texts(store::CopyTargetRows(m_folders, m_accounts, id(3))),
-              (V{"alpha:281", "beta:281", "Outside:492", "Stick:495"}));
+              (V{"alpha:281", "sub:263", "beta:281", "Outside:492", "Stick:495"}));
     EXPECT_EQ(Texts(store::CopyTargetRows(m_folders, m_accounts, id(0))),
-              (V{"beta:281", "Work:263", "Outside:492", "Stick:495"}));
+              (V{"sub:263", "beta:281", "Work:263", "Outside:492", "Stick:495"}));
     const std::vector<store::CopyTargetRow> rows = store::CopyTargetRows(m_folders, m_accounts, 1030);
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2].path, folder(3).folderPath);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[1].path, folder(1).folderPath);
+    EXPECT_EQ(rows[3].path, folder(3).folderPath);
 
     // The folders stop at the first one without a display name.
     folder(5).displayName.clear();
     EXPECT_EQ(Texts(store::CopyTargetRows(m_folders, m_accounts, 1030)),
-              (V{"alpha:281", "beta:281", "Work:263"}));
+              (V{"alpha:281", "sub:263", "beta:281", "Work:263"}));
     // A receive folder whose directory went away is not offered either.
     fs::remove_all(folder(2).folderPath);
-    EXPECT_EQ(Texts(store::CopyTargetRows(m_folders, m_accounts, id(0))), (V{"Work:263"}));
+    EXPECT_EQ(Texts(store::CopyTargetRows(m_folders, m_accounts, id(0))), (V{"sub:263", "Work:263"}));
 }
 
 TEST_F(FolderPickRowsTest, TheSourceAsTheOnlyFolderLeavesNoTarget) {

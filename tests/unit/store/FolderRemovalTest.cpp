@@ -55,32 +55,54 @@ protected:
         return texts;
     }
 
-    bool Remove(const std::string& path) { return store::RemoveFolderDirectory(m_lists, m_accounts, path); }
+    bool Remove(const std::string& path) { return store::RemoveFolderDirectory(root(), path); }
 
     testsupport::TempDir m_dir;
     store::ListSet m_lists;
     common::AccountTable m_accounts;
 };
 
-TEST_F(FolderRemovalTest, AFolderGoesWithItsMirrorsAndTheirRowsOnly) {
-    ASSERT_TRUE(Remove(recv("Work")));
-    EXPECT_FALSE(fs::exists(recv("Work")));
-    EXPECT_FALSE(fs::exists(root() / "Dust/Work"));
-    EXPECT_FALSE(fs::exists(root() / "Spam/Work"));
-    EXPECT_EQ(Texts(store::kTrashListId), std::vector<std::string>{"Dust/Work2/b.eml"});
-    EXPECT_EQ(Texts(store::kJunkListId), std::vector<std::string>{"Work2/k.eml"});
-    EXPECT_TRUE(fs::exists(root() / "Dust/Work2/b.eml")) << "a folder whose name begins the same";
-    EXPECT_TRUE(fs::exists(recv("Work2") + "/custom.txt"));
-}
+TEST_F(FolderRemovalTest, ADeletedFolderLeavesItsDeletedMailsInTheTrash) {
+    // Each case: the folder below "Recv" deleted, what its mirrors hold (below the mail root; a
+    // name ending in "/" an empty directory), and the directories that go with it.
+    const struct {
+        const char* name;
+        std::string folder;
+        std::vector<std::string> held;
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"user folder", "Work", {"Dust/Work/a.eml", "Spam/Work/j.eml"}, {}},
+        {"empty mirrors", "Work", {"Dust/Work/", "Spam/Work/"}, {"Dust/Work", "Spam/Work"}},
+        {"nested folder", "acct/A/B", {"Dust/acct/A/B/n.eml", "Dust/acct/A/x.eml"}, {}},
+        {"former sub-folders",
+         "Work",
+         {"Dust/Work/Old/d.eml", "Dust/Work/Gone/", "Dust/Work/Gone/Deeper/"},
+         {"Dust/Work/Gone"}},
+        {"only empty sub-folders", "acct/A", {"Dust/acct/A/B/", "Dust/acct/A/B/C/"}, {"Dust/acct/A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root());
+        WriteFile(root() / "Recv" / c.folder / "list.txt", "rows");
+        std::vector<std::string> files;
+        for (const std::string& held : c.held) {
+            if (held.back() == '/') {
+                fs::create_directories(root() / held);
+            } else {
+                WriteFile(root() / held, held);
+                files.push_back(held);
+            }
+        }
+        const std::vector<std::string> rowsBefore = Texts(store::kTrashListId);
 
-TEST_F(FolderRemovalTest, AMirrorThatStaysKeepsNoRowOfADeletedFile) {
-    // The trash still mirrors a former sub-folder: the mirror stays, its own files go.
-    Rows(store::kTrashListId, {"Dust/Work/Old/d.eml"});
-    ASSERT_TRUE(Remove(recv("Work")));
-    EXPECT_TRUE(fs::exists(root() / "Dust/Work/Old/d.eml"));
-    EXPECT_FALSE(fs::exists(root() / "Dust/Work/a.eml"));
-    EXPECT_EQ(Texts(store::kTrashListId),
-              (std::vector<std::string>{"Dust/Work2/b.eml", "Dust/Work/Old/d.eml"}));
+        ASSERT_TRUE(Remove(recv(c.folder)));
+        EXPECT_FALSE(fs::exists(recv(c.folder)));
+        for (const std::string& file : files)
+            EXPECT_EQ(testsupport::ReadFile(root() / file), file) << "a deleted mail stays restorable";
+        for (const std::string& dir : c.gone)
+            EXPECT_FALSE(fs::exists(root() / dir)) << dir;
+        EXPECT_EQ(Texts(store::kTrashListId), rowsBefore) << "every row still names its file";
+    }
 }
 
 TEST_F(FolderRemovalTest, AFolderHoldingMoreKeepsItsListAndSettings) {
@@ -109,13 +131,20 @@ TEST_F(FolderRemovalTest, AnOutsideFolderEmptiesNoMirror) {
     EXPECT_EQ(Texts(store::kJunkListId).size(), 2u);
 }
 
-TEST_F(FolderRemovalTest, AMirrorLinkedOutOfItsStoreIsNotEmptied) {
-    WriteFile(m_dir / "elsewhere/keep.eml", "keep");
+TEST_F(FolderRemovalTest, NothingIsRemovedThroughALink) {
+    // A mirror that is a link out of its store, and a link inside a mirror, each to a folder
+    // elsewhere holding only an empty directory.
+    fs::create_directories(m_dir / "elsewhere/empty");
+    fs::create_directories(m_dir / "beside/empty");
     fs::remove_all(root() / "Spam/Work");
     fs::create_directory_symlink(m_dir / "elsewhere", root() / "Spam/Work");
+    fs::create_directories(root() / "Dust/Work2/Old");
+    fs::create_directory_symlink(m_dir / "beside", root() / "Dust/Work2/Old/link");
     ASSERT_TRUE(Remove(recv("Work")));
-    EXPECT_TRUE(fs::exists(m_dir / "elsewhere/keep.eml"));
-    EXPECT_FALSE(fs::exists(root() / "Dust/Work"));
+    ASSERT_TRUE(Remove(recv("Work2")));
+    EXPECT_TRUE(fs::is_directory(m_dir / "elsewhere/empty"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "beside/empty"));
+    EXPECT_TRUE(fs::is_symlink(root() / "Dust/Work2/Old/link")) << "a link keeps its directory";
 }
 
 TEST_F(FolderRemovalTest, MirrorPathsAreComparedExactly) {

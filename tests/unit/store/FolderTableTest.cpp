@@ -322,6 +322,10 @@ TEST_F(FolderTableTest, CreateMailFolderDirectory) {
     EXPECT_TRUE(fs::is_directory(recv() / "Neu"));
     EXPECT_TRUE(fs::is_directory(mailRoot() / "Dust/Neu"));
     EXPECT_TRUE(fs::is_directory(mailRoot() / "Spam/Neu"));
+    // A sub-folder's mirrors lie below its parent's, where the trash puts its deleted mails.
+    EXPECT_TRUE(store::CreateMailFolderDirectory(mailRoot(), (recv() / "Neu/Inner").string(), show));
+    EXPECT_TRUE(fs::is_directory(mailRoot() / "Dust/Neu/Inner"));
+    EXPECT_FALSE(fs::exists(mailRoot() / "Dust/Inner"));
     EXPECT_TRUE(shown.empty());
 
     EXPECT_FALSE(store::CreateMailFolderDirectory(mailRoot(), (recv() / "Neu").string(), show));

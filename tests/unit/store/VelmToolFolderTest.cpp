@@ -29,7 +29,7 @@ protected:
     testsupport::TempDir m_dir;
 };
 
-TEST_F(VelmToolFolderTest, CreateRenameDeleteTakeTheTrashAlong) {
+TEST_F(VelmToolFolderTest, CreateRenameDeleteKeepTheTrash) {
     fs::create_directories(recv());
     ASSERT_EQ(folder({"create", recv().string(), "Work"}).exitCode, 0);
     ASSERT_EQ(folder({"create", (recv() / "Work").string(), "Inner"}).exitCode, 0);
@@ -58,8 +58,11 @@ TEST_F(VelmToolFolderTest, CreateRenameDeleteTakeTheTrashAlong) {
     run = folder({"delete", inner});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_FALSE(fs::exists(inner));
-    EXPECT_FALSE(fs::exists(data() / "Mail/Dust/Office/Inner"));
-    EXPECT_EQ(common::ReadFileBytes(data() / "Mail/Dust/list.txt").value_or("?"), "");
+    // The mail deleted from it stays in the trash, listed, to be restored elsewhere.
+    EXPECT_TRUE(fs::exists(data() / "Mail/Dust/Office/Inner/t100_00000000.eml"));
+    EXPECT_NE(
+        common::ReadFileBytes(data() / "Mail/Dust/list.txt").value_or("").find("Dust/Office/Inner/t100"),
+        std::string::npos);
 }
 
 TEST_F(VelmToolFolderTest, AnAccountsReceiveFolderIsNotDeleted) {
