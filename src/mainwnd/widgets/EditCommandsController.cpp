@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "compose/EditCommands.h"
+#include "compose/widgets/CEditEdit.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
@@ -34,6 +36,11 @@ const TextEdit kTextEdits[] = {
      }},
     {kCmdEditSelectAll, false, [](QPlainTextEdit& text) { text.selectAll(); }},
 };
+
+// The draft's text is the body editor, which takes the edit menu's numbers as its own commands.
+static_assert(kCmdEditUndo == compose::kEditUndo && kCmdEditCut == compose::kEditCut &&
+              kCmdEditCopy == compose::kEditCopy && kCmdEditPaste == compose::kEditPaste &&
+              kCmdEditClear == compose::kEditClear && kCmdEditSelectAll == compose::kEditSelectAll);
 
 } // namespace
 
@@ -110,7 +117,12 @@ void EditCommandsController::EditText(int command) {
     for (const TextEdit& row : kTextEdits) {
         // The draft's text is read-only until its editing starts; the control's undo and a
         // cursor's delete would change it all the same.
-        if (row.command == command && (!row.changesText || !text->isReadOnly()))
+        if (row.command != command || (row.changesText && text->isReadOnly()))
+            continue;
+        // The body editor undoes from its own list.
+        if (auto* body = qobject_cast<compose::CEditEdit*>(text))
+            body->RunEditCommand(command);
+        else
             row.apply(*text);
     }
 }

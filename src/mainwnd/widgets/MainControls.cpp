@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "compose/widgets/CEditEdit.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/SpinButtons.h"
 #include "frame/widgets/ThemedButton.h"
@@ -145,6 +146,10 @@ void MainControls::Forward(const ControlDef& def, QWidget* widget) {
                 emit sidePageChanged(index);
         });
     }
+    // The draft text's signatures (its keys and menu) are the window's signature commands.
+    if (auto* body = qobject_cast<compose::CEditEdit*>(widget))
+        connect(body, &compose::CEditEdit::signatureRequested, this,
+                [this](int signature) { emit command(signature); });
     if (KeepsOwnMenu(def, widget))
         return;
     widget->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,8 @@ struct MainControlsSetup {
     QFont windowFont;
     QFont mailFont;
     QFont buttonFont;
+    // Which of the three signatures have a body: the draft text's menu offers only those.
+    std::function<std::array<bool, 3>()> signatureBodies;
 };
 
 class MainControls : public QObject {
