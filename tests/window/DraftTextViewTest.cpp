@@ -1,9 +1,10 @@
-// The drafts list's text view as the body editor in a whole window: its own keys (Insert, its
-// undo, the signatures before the window's keys) and its signature menu, with what is typed or
-// inserted saved into the draft's record.
+// The drafts list's text view as the body editor in a whole window: its insert/overwrite button,
+// its own keys (Insert, its undo, the signatures before the window's keys) and its signature menu,
+// with what is typed or inserted saved into the draft's record.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -139,6 +140,33 @@ protected:
     std::unique_ptr<frame::MainWindow> main;
     compose::CEditEdit* text = nullptr;
 };
+
+TEST_F(DraftTextViewTest, TheInsertModeButtonSwitchesTheTextToOverwriteAndShowsTheMode) {
+    auto* button = qobject_cast<QAbstractButton*>(main->Control(store::kDraftInsertMode));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), "編集時の挿入モードと上書きモードを切り替えます");
+    EXPECT_EQ(text->accessibleName(), "下書きしたメールの内容です");
+    startEditing();
+    ASSERT_TRUE(text->GetInsertMode());
+    EXPECT_FALSE(button->isChecked());
+
+    button->click();
+    EXPECT_FALSE(text->GetInsertMode()) << "overwrite";
+    EXPECT_TRUE(button->isChecked()) << "pressed while overwriting";
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == text; })) << "the text takes the focus";
+    typeText("a");
+    EXPECT_EQ(text->toPlainText(), "a文");
+
+    type(Qt::Key_Insert); // the text's own key: the button follows
+    EXPECT_TRUE(text->GetInsertMode());
+    EXPECT_FALSE(button->isChecked());
+    main->OnCommand(store::kDraftInsertMode);
+    EXPECT_FALSE(text->GetInsertMode());
+    EXPECT_TRUE(button->isChecked());
+    main->OnCommand(store::kDraftInsertMode);
+    typeText("b");
+    EXPECT_EQ(text->toPlainText(), "ab文") << "inserting again";
+}
 
 TEST_F(DraftTextViewTest, ASignatureChosenFromTheMenuIsInsertedUndoneAndSaved) {
     EXPECT_TRUE(signaturesOfMenu().empty()) << "no signatures while the draft is only shown";

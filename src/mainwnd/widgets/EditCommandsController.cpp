@@ -11,6 +11,7 @@
 #include "mainwnd/EditCommands.h"
 #include "reading/ReadingIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace mainwnd {
@@ -57,6 +58,15 @@ void EditCommandsController::RegisterCommands(frame::CommandTable& table) {
         row.handler = [this](int id) { Edit(id); };
         table.Add(std::move(row));
     }
+    table.Add(store::kDraftInsertMode, "edit", [this] { OnToggleInsertMode(); });
+}
+
+void EditCommandsController::OnToggleInsertMode() {
+    auto* text = qobject_cast<compose::CEditEdit*>(m_window.Control(reading::kTextView));
+    if (!text)
+        return;
+    text->SetInsertMode(!text->GetInsertMode());
+    text->setFocus(Qt::OtherFocusReason);
 }
 
 void EditCommandsController::OnEditUndo() {

@@ -77,6 +77,8 @@ public:
     // Tab moves between the existing controls of `ids` in that order.
     void ChainTabOrder(const std::vector<int>& ids);
     void SetButtonIcon(int id, std::string_view iconName);
+    // The draft text's insert/overwrite button (1157) shows the mode: pressed while overwriting.
+    void ShowInsertMode(bool insert);
     // Gives every themed button the three background colours of the colour style.
     void ApplyStyleColors(int style);
     // Sets the tool tips again, for the texts that depend on the stored IDs, the signatures' names

@@ -25,6 +25,7 @@
 #include "mainwnd/widgets/SideTabBar.h"
 #include "reading/ReadingIds.h"
 #include "resources/Icons.h"
+#include "store/StoreCommandIds.h"
 
 namespace mainwnd {
 namespace {
@@ -150,6 +151,8 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
     case F::FramedButton:
     case F::FramedLargeIconButton: {
         auto* button = new IconButton(Text(def.caption), def.family != F::SmallButton);
+        // The draft text's insert/overwrite switch is pressed while overwriting.
+        button->setCheckable(def.id == store::kDraftInsertMode);
         const bool showPanel = def.id == reading::kToggleContentView && setup.contentViewHidden;
         button->setIcon(IconOf(showPanel ? "panel-show" : def.icon));
         if (def.family == F::FramedLargeIconButton)
