@@ -51,6 +51,7 @@ std::vector<std::string_view> AllNames() {
         "draft-keep",
         "draft-print",
         "draft-insert-mode",
+        "draft-overwrite-mode",
         "web-favorites",
         "web-home",
         "web-signature1",

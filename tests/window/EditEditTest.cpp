@@ -261,3 +261,27 @@ TEST_F(FieldFixture, TextWrittenAsAWholeWhileTrackingIsOneStepOfWhatDiffers) {
     Undo();
     EXPECT_EQ(field.toPlainText(), QStringLiteral("first body\nline two"));
 }
+
+TEST_F(FieldFixture, AFieldThatTracksWhileEditableUndoesNothingPastAnUnmodifiedText) {
+    field.setPlainText(QStringLiteral("保存済み"));
+    field.setReadOnly(true);
+    field.TrackWhileEditable(&owner);
+    EXPECT_FALSE(field.IsUndoTracking()) << "only shown";
+
+    field.setReadOnly(false);
+    ASSERT_TRUE(field.IsUndoTracking());
+    field.insertPlainText(QStringLiteral("a"));
+    EXPECT_TRUE(field.CanUndo());
+    field.setPlainText(QStringLiteral("別の下書き")); // another text put in from outside
+    EXPECT_FALSE(field.CanUndo()) << "the other text is not undone into this one";
+    field.insertPlainText(QStringLiteral("b"));
+    field.document()->setModified(false); // saved
+    Undo();
+    EXPECT_EQ(field.toPlainText(), "b別の下書き");
+
+    field.insertPlainText(QStringLiteral("c"));
+    field.setReadOnly(true);
+    EXPECT_FALSE(field.IsUndoTracking());
+    field.setReadOnly(false);
+    EXPECT_FALSE(field.CanUndo()) << "editing again starts a new list";
+}

@@ -45,6 +45,29 @@ void CEditEdit::EndUndoTracking() {
     m_recorder.EndTracking();
 }
 
+void CEditEdit::TrackWhileEditable(QObject* owner) {
+    m_editingOwner = owner;
+    connect(document(), &QTextDocument::modificationChanged, this, &CEditEdit::RestartUndoOnUnmodified,
+            Qt::UniqueConnection);
+    FollowEditability();
+}
+
+void CEditEdit::FollowEditability() {
+    if (m_editingOwner.isNull())
+        return;
+    if (isReadOnly())
+        EndUndoTracking();
+    else if (!IsUndoTracking())
+        BeginUndoTracking(m_editingOwner);
+}
+
+void CEditEdit::RestartUndoOnUnmodified(bool modified) {
+    if (modified || m_editingOwner.isNull() || !IsUndoTracking())
+        return;
+    EndUndoTracking();
+    BeginUndoTracking(m_editingOwner);
+}
+
 void CEditEdit::SetInsertMode(bool insert) {
     if (m_insertMode == insert)
         return;
@@ -205,8 +228,12 @@ std::unique_ptr<QMenu> CEditEdit::CreateContextMenu() {
 
 void CEditEdit::contextMenuEvent(QContextMenuEvent* event) {
     setFocus(Qt::OtherFocusReason);
-    std::unique_ptr<QMenu> menu = CreateContextMenu();
-    menu->exec(event->globalPos());
+    // Shown without waiting for it (no event loop of its own); it goes when it closes, or with
+    // the field.
+    QMenu* menu = CreateContextMenu().release();
+    menu->setParent(this, menu->windowFlags());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void CEditEdit::focusInEvent(QFocusEvent* event) {
@@ -227,6 +254,8 @@ bool CEditEdit::IsOwnShortcut(const QKeyEvent& event) const {
 }
 
 bool CEditEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ReadOnlyChange)
+        FollowEditability();
     // Keep the window's shortcuts off the keys the field handles itself.
     if (event->type() == QEvent::ShortcutOverride && IsOwnShortcut(*static_cast<QKeyEvent*>(event))) {
         event->accept();

@@ -29,6 +29,10 @@ public:
     void BeginUndoTracking(QObject* owner);
     // Ends the undo list: every step is forgotten.
     void EndUndoTracking();
+    // From here on the undo list runs, for `owner`, exactly while the field is editable, and
+    // starts again on the text whenever the document is marked unmodified (a saved text, or a
+    // new one put in from outside, is where undoing stops).
+    void TrackWhileEditable(QObject* owner);
     bool IsUndoTracking() const { return m_recorder.IsTracking(); }
     const UndoRecorder& undoRecorder() const { return m_recorder; }
 
@@ -61,6 +65,9 @@ public:
     void Undo();
     // The commands of EditCommands.h; answers false for a number that is not one of them.
     bool RunEditCommand(int command);
+    // Keys the field handles itself before any window shortcut: Insert, Alt+Backspace and, with
+    // signatures enabled, Ctrl+J/K/L.
+    bool IsOwnShortcut(const QKeyEvent& event) const;
     // The context menu as it opens at the mouse (the caller owns it).
     std::unique_ptr<QMenu> CreateContextMenu();
 
@@ -92,7 +99,8 @@ private:
     EditSelection CurrentSelection() const;
     void SelectNextCharacterToOverwrite(const QKeyEvent& event);
     QString TextRange(int position, int count) const;
-    bool IsOwnShortcut(const QKeyEvent& event) const;
+    void FollowEditability();
+    void RestartUndoOnUnmodified(bool modified);
     void DropSelection(int dropPosition, bool copy);
     bool SelectionContains(int position) const;
     bool HasOwner() const { return !m_owner.isNull(); }
@@ -106,6 +114,7 @@ private:
     bool m_signaturesEnabled = false;
     std::function<std::array<bool, 3>()> m_signatureAvailability;
     bool m_dragging = false;
+    QPointer<QObject> m_editingOwner; // set by TrackWhileEditable
     int m_lineCount = 1;
 };
 

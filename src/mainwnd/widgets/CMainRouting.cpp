@@ -8,6 +8,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "common/MailItem.h"
+#include "compose/widgets/CEditEdit.h"
 #include "frame/widgets/ComposeLauncher.h"
 #include "frame/widgets/MessageBox.h"
 #include "mainwnd/EditResult.h"
@@ -135,6 +136,11 @@ void CMain::ShowListMenu(int listId, const QPoint& globalPos) {
 }
 
 bool CMain::RouteKeyPress(const QKeyEvent& event) {
+    // The keys an edited draft's text handles itself (Insert, Alt+Backspace, its signatures) come
+    // before the window's own.
+    if (const auto* field = qobject_cast<const compose::CEditEdit*>(focusWidget());
+        field && !field->isReadOnly() && field->IsOwnShortcut(event))
+        return false;
     KeyPress press;
     press.key = VirtualKeyOf(event.key());
     press.ctrl = event.modifiers().testFlag(Qt::ControlModifier);

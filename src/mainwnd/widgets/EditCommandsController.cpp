@@ -3,12 +3,15 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "compose/EditCommands.h"
+#include "compose/widgets/CEditEdit.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
 #include "mainwnd/EditCommands.h"
 #include "reading/ReadingIds.h"
 #include "store/ListIds.h"
+#include "store/StoreCommandIds.h"
 #include "store/widgets/CColorList.h"
 
 namespace mainwnd {
@@ -35,6 +38,11 @@ const TextEdit kTextEdits[] = {
     {kCmdEditSelectAll, false, [](QPlainTextEdit& text) { text.selectAll(); }},
 };
 
+// The draft's text is the body editor, which takes the edit menu's numbers as its own commands.
+static_assert(kCmdEditUndo == compose::kEditUndo && kCmdEditCut == compose::kEditCut &&
+              kCmdEditCopy == compose::kEditCopy && kCmdEditPaste == compose::kEditPaste &&
+              kCmdEditClear == compose::kEditClear && kCmdEditSelectAll == compose::kEditSelectAll);
+
 } // namespace
 
 EditCommandsController::EditCommandsController(frame::RunContext& run, frame::MainWindowPort& window)
@@ -50,6 +58,15 @@ void EditCommandsController::RegisterCommands(frame::CommandTable& table) {
         row.handler = [this](int id) { Edit(id); };
         table.Add(std::move(row));
     }
+    table.Add(store::kDraftInsertMode, "edit", [this] { OnToggleInsertMode(); });
+}
+
+void EditCommandsController::OnToggleInsertMode() {
+    auto* text = qobject_cast<compose::CEditEdit*>(m_window.Control(reading::kTextView));
+    if (!text)
+        return;
+    text->SetInsertMode(!text->GetInsertMode());
+    text->setFocus(Qt::OtherFocusReason);
 }
 
 void EditCommandsController::OnEditUndo() {
@@ -110,7 +127,12 @@ void EditCommandsController::EditText(int command) {
     for (const TextEdit& row : kTextEdits) {
         // The draft's text is read-only until its editing starts; the control's undo and a
         // cursor's delete would change it all the same.
-        if (row.command == command && (!row.changesText || !text->isReadOnly()))
+        if (row.command != command || (row.changesText && text->isReadOnly()))
+            continue;
+        // The body editor undoes from its own list.
+        if (auto* body = qobject_cast<compose::CEditEdit*>(text))
+            body->RunEditCommand(command);
+        else
             row.apply(*text);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The edit menu: undo, cut, copy, paste, delete and select all on what shows the current item (the
-// shown mail's page, the draft's text, the address list).
+// shown mail's page, the draft's text, the address list); and the draft text's switch between
+// inserting and overwriting (1157).
 
 #include "frame/CommandTable.h"
 
@@ -23,6 +24,8 @@ public:
     void OnEditPaste();
     void OnEditClear();
     void OnEditSelectAll();
+    // 1157: the draft's text switches between insert and overwrite and takes the focus.
+    void OnToggleInsertMode();
 
 private:
     void Edit(int command);

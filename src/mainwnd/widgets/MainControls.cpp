@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <algorithm>
 
+#include "compose/widgets/CEditEdit.h"
 #include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/SpinButtons.h"
 #include "frame/widgets/ThemedButton.h"
@@ -18,6 +20,7 @@
 #include "mainwnd/widgets/SideTabBar.h"
 #include "reading/WebMailIds.h"
 #include "resources/Icons.h"
+#include "store/StoreCommandIds.h"
 
 namespace mainwnd {
 namespace {
@@ -145,6 +148,13 @@ void MainControls::Forward(const ControlDef& def, QWidget* widget) {
                 emit sidePageChanged(index);
         });
     }
+    // The draft text's signatures (its keys and menu) are the window's signature commands.
+    if (auto* body = qobject_cast<compose::CEditEdit*>(widget)) {
+        connect(body, &compose::CEditEdit::signatureRequested, this,
+                [this](int signature) { emit command(signature); });
+        // Its insert/overwrite button shows the mode however it changes (the button, Insert).
+        connect(body, &compose::CEditEdit::insertModeChanged, this, &MainControls::ShowInsertMode);
+    }
     if (KeepsOwnMenu(def, widget))
         return;
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -215,6 +225,16 @@ void MainControls::ChainTabOrder(const std::vector<int>& ids) {
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+void MainControls::ShowInsertMode(bool insert) {
+    auto* button = ControlAs<QAbstractButton>(store::kDraftInsertMode);
+    if (!button)
+        return;
+    // Pressed in overwrite mode; setting it is no click.
+    const QSignalBlocker quiet(button);
+    button->setChecked(!insert);
+    button->setIcon(resources::Icon(insert ? "draft-insert-mode" : "draft-overwrite-mode"));
 }
 
 void MainControls::SetButtonIcon(int id, std::string_view iconName) {

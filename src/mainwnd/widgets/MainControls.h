@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,8 @@ struct MainControlsSetup {
     QFont windowFont;
     QFont mailFont;
     QFont buttonFont;
+    // Which of the three signatures have a body: the draft text's menu offers only those.
+    std::function<std::array<bool, 3>()> signatureBodies;
 };
 
 class MainControls : public QObject {
@@ -73,6 +77,8 @@ public:
     // Tab moves between the existing controls of `ids` in that order.
     void ChainTabOrder(const std::vector<int>& ids);
     void SetButtonIcon(int id, std::string_view iconName);
+    // The draft text's insert/overwrite button (1157) shows the mode: pressed while overwriting.
+    void ShowInsertMode(bool insert);
     // Gives every themed button the three background colours of the colour style.
     void ApplyStyleColors(int style);
     // Sets the tool tips again, for the texts that depend on the stored IDs, the signatures' names

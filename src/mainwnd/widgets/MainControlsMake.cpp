@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "addressbook/BroadcastPageIds.h"
+#include "compose/widgets/CEditEdit.h"
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/SpinButtons.h"
 #include "frame/widgets/ThemedButtonLook.h"
@@ -24,6 +25,7 @@
 #include "mainwnd/widgets/SideTabBar.h"
 #include "reading/ReadingIds.h"
 #include "resources/Icons.h"
+#include "store/StoreCommandIds.h"
 
 namespace mainwnd {
 namespace {
@@ -149,6 +151,8 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
     case F::FramedButton:
     case F::FramedLargeIconButton: {
         auto* button = new IconButton(Text(def.caption), def.family != F::SmallButton);
+        // The draft text's insert/overwrite switch is pressed while overwriting.
+        button->setCheckable(def.id == store::kDraftInsertMode);
         const bool showPanel = def.id == reading::kToggleContentView && setup.contentViewHidden;
         button->setIcon(IconOf(showPanel ? "panel-show" : def.icon));
         if (def.family == F::FramedLargeIconButton)
@@ -163,9 +167,14 @@ QWidget* MainControls::Make(const ControlDef& def, const MainControlsSetup& setu
     case F::Edit:
         return MakeEdit(def);
     case F::TextView: {
-        auto* view = new QPlainTextEdit;
+        // The body editor of a draft: its own undo while the draft is edited, Insert for
+        // overwrite, and the signatures in its keys and menu (the name comes with the tip).
+        auto* view = new compose::CEditEdit(QString());
         view->setReadOnly(true);
         view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->SetSignaturesEnabled(true);
+        view->SetSignatureAvailability(setup.signatureBodies);
+        view->TrackWhileEditable(this);
         return view;
     }
     case F::Combo:

@@ -10,6 +10,8 @@
 
 #include "addressbook/BroadcastPageIds.h"
 #include "addressbook/widgets/AddressBookPanes.h"
+#include "common/DataFolder.h"
+#include "common/Signatures.h"
 #include "frame/RunContext.h"
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/MainFonts.h"
@@ -122,6 +124,14 @@ MainControlsSetup WindowLayout::ControlsSetup() const {
         setup.mailFont = m_fonts->mail();
         setup.buttonFont = m_fonts->button();
     }
+    setup.signatureBodies = [dataFolder = m_run.dataFolder] {
+        common::CSignatureSet signatures;
+        common::LoadSaveSignatures(common::SignatureMode::Load, signatures, common::MailRoot(dataFolder));
+        std::array<bool, 3> bodies{};
+        for (size_t n = 0; n < bodies.size(); ++n)
+            bodies[n] = !signatures.texts[n].empty();
+        return bodies;
+    };
     return setup;
 }
 

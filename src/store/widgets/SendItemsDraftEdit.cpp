@@ -40,15 +40,14 @@ void SendItemsController::OnEditDraftItem() {
         return;
     }
     if (text->isReadOnly()) {
+        // The view keeps its own undo list while it is editable.
         text->setReadOnly(false);
         text->document()->setModified(false);
-        text->setUndoRedoEnabled(true);
     } else if (text->document()->isModified()) {
         if (m_run.prompts->AskOkCancel("変更がありますが、変更をキャンセルしてもいいですか？",
                                        common::kProductName))
             OnCancelDraftEdit();
     } else {
-        text->setUndoRedoEnabled(false);
         text->setReadOnly(true);
     }
     m_port.UpdateContentViewControls();
@@ -90,7 +89,6 @@ void SendItemsController::OnCancelDraftEdit() {
     m_port.SelectOnlyRow(kDraftsListId, m_draftEditRow);
     m_port.UpdateItemView(kDraftsListId, m_draftEditRow);
     text->document()->setModified(false);
-    text->setUndoRedoEnabled(false);
     text->setReadOnly(true);
     m_port.UpdateContentViewControls();
 }
