@@ -6,7 +6,7 @@
 namespace store {
 
 namespace {
-const TreeItem kNoItem;
+const TreeItem kNoTreeItem;
 } // namespace
 
 int TreeItemStore::InsertItem(const std::string& text, int image, int level, bool hasChildren) {
@@ -66,12 +66,12 @@ int TreeItemStore::ParentItem(int item) const {
 }
 
 const TreeItem& TreeItemStore::Item(int item) const {
-    return item >= 0 && item < ItemCount() ? m_items[static_cast<size_t>(item)] : kNoItem;
+    return item >= 0 && item < ItemCount() ? m_items[static_cast<size_t>(item)] : kNoTreeItem;
 }
 
 const std::string& TreeItemStore::GetItemText(int item, int cell) const {
     const TreeItem& found = Item(item);
-    return cell >= 0 && cell < kTreeCellCount ? found.cells[static_cast<size_t>(cell)] : kNoItem.cells[0];
+    return cell >= 0 && cell < kTreeCellCount ? found.cells[static_cast<size_t>(cell)] : kNoTreeItem.cells[0];
 }
 
 int TreeItemStore::GetItemInt(int item, int cell) const {

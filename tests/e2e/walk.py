@@ -294,6 +294,15 @@ def table_rows(table):
     return rows
 
 
+def cell_of_row(table, name):
+    """The first cell of the list row one of whose cells is `name`, or None."""
+    cells = table.queryTable()
+    for row, texts in enumerate(table_rows(table)):
+        if any(text.strip() == name for text in texts):
+            return cells.getAccessibleAt(row, 0)
+    return seen("the rows %s" % table_rows(table))
+
+
 def column_names(table):
     """The names of a list's columns, without the mark of the column it is sorted by."""
     cells = table.queryTable()
@@ -403,6 +412,18 @@ class ProgramCopy:
                  and is_showing(window)] if app is not None else []
         return [(box, " ".join(node.name for node in walk_showing(box) if node.getRole() == pyatspi.ROLE_LABEL))
                 for box in boxes]
+
+    def answer(self, message, button):
+        """Waits for the copy's message box that says `message`, presses its `button` and waits
+        until it has gone."""
+
+        def probe():
+            found = [box for box, text in self.alerts() if message in text]
+            return found[0] if found else seen("the messages: %s" % [text for box, text in self.alerts()])
+
+        press(wait_for("the message %r" % message, probe), pyatspi.ROLE_PUSH_BUTTON, button)
+        wait_for("the message %r closed" % message,
+                 lambda: not any(message in text for box, text in self.alerts()))
 
     def wait_top(self, role, name=None):
         return wait_for("a %s %r of copy %s" % (role_name(role), name, self.label),
