@@ -30,7 +30,8 @@ protected:
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
         std::printf("dropped %d\n", action == Qt::CopyAction ? 1 : 0);
         std::fflush(stdout);
-        QApplication::quit();
+        // The target asks for the files after the drop: the data stays offered until the walk ends
+        // this program.
     }
 
 private:

@@ -20,9 +20,10 @@ from pathlib import Path
 
 import pyatspi
 
-from walk import (CALL_TIMEOUT_MS, ProgramCopy, Progress, WalkFailed, cell_of_row, folder_tree, press,
+from walk import (CALL_TIMEOUT_MS, OneCopyWalk, Progress, WalkFailed, cell_of_row, folder_tree, press,
                   run_one_copy_walk, say, seen, step, table_rows, text_of, wait_find, wait_for)
 
+TREE_ROW = "宛先ﾘｽﾄ"
 ADDRESS_LIST = "宛先リスト"
 ENTRY = "青木"
 GROUP = "友人"
@@ -66,13 +67,7 @@ def row_texts(table, name):
     return seen("the rows %s" % table_rows(table))
 
 
-class DropWalk:
-    def __init__(self, options):
-        self.options = options
-        logs = Path(options.logs)
-        logs.mkdir(parents=True, exist_ok=True)
-        self.copy = ProgramCopy("A", options.program, Path(options.data), logs)
-
+class DropWalk(OneCopyWalk):
     def run(self):
         self.copy.start()
         address_list = self.show_address_list()
@@ -85,7 +80,7 @@ class DropWalk:
         """The address list shows its entry and its group after a click on its tree row"""
         main = self.copy.main_window()
         tree = wait_for("the folder tree", lambda: folder_tree(main))
-        xdotool("mousemove", *centre(wait_find(tree, pyatspi.ROLE_TABLE_CELL, ADDRESS_LIST)), "click", "1")
+        xdotool("mousemove", *centre(wait_find(tree, pyatspi.ROLE_TABLE_CELL, TREE_ROW)), "click", "1")
         table = wait_find(main, pyatspi.ROLE_TREE, ADDRESS_LIST)
         wait_for("the entry and the group", lambda: cell_of_row(table, ENTRY) and cell_of_row(table, GROUP))
         return table
@@ -98,14 +93,18 @@ class DropWalk:
         # or below the list.
         box = extents(address_list)
         at = (0, 0) if box.x > 200 or box.y > 120 else (box.x, box.y + box.height + 20)
-        source = subprocess.Popen([self.options.drag_source, str(at[0]), str(at[1]), self.options.mail],
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        with open(Path(self.options.logs) / "drag-source.log", "wb") as log:
+            source = subprocess.Popen([self.options.drag_source, str(at[0]), str(at[1]), self.options.mail],
+                                      stdout=subprocess.PIPE, stderr=log, text=True)
         try:
             line = source.stdout.readline().strip()
             if line != "ready":
-                raise WalkFailed("%s: the drag source said %r" % (Progress.step, line))
+                raise WalkFailed("%s: the drag source said %r (code %s)" % (Progress.step, line, source.poll()))
             time.sleep(0.5)
+            say("   dragging from %s to %s (list at %d,%d %dx%d)" % ((at[0] + 60, at[1] + 30), target, box.x, box.y,
+                                                                  box.width, box.height))
             drag((at[0] + 60, at[1] + 30), target)
+            say("   the drag source: %r" % source.stdout.readline())
             wait_for("a row of %s" % SENDER, lambda: cell_of_row(address_list, SENDER))
         finally:
             source.kill()

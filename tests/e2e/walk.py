@@ -489,6 +489,17 @@ class ProgramCopy:
             return ""
 
 
+class OneCopyWalk:
+    """A walk over one program copy on the data folder of its options, its output in their logs
+    folder."""
+
+    def __init__(self, options):
+        self.options = options
+        logs = Path(options.logs)
+        logs.mkdir(parents=True, exist_ok=True)
+        self.copy = ProgramCopy("A", options.program, Path(options.data), logs)
+
+
 def run_one_copy_walk(make_walk, option_names):
     """The main of a walk over one program copy (the walk's `copy`): reads the options named,
     runs the walk and reports where it stopped, with what the program showed and printed; the
