@@ -78,6 +78,30 @@ std::string AddressPanes::RowDisplayForm(int row, std::string& shownGroup) {
     const std::string path = m_rowFile(row);
     if (FileExistsWithTxtExt(path))
         return GroupListAddresses(path, shownGroup);
+    return EntryDisplayForm(row);
+}
+
+std::vector<std::string> AddressPanes::RecipientsOfRows(const std::vector<int>& rows) const {
+    std::vector<std::string> recipients;
+    for (int row : rows) {
+        std::string text;
+        CAddressEntry group;
+        group.path = m_rowFile(row);
+        if (!FileExistsWithTxtExt(group.path)) {
+            text = EntryDisplayForm(row);
+        } else if (ReadGroupList(group, m_defaults)) {
+            // Named as the group pane shows them, so a name with a comma stays one recipient.
+            for (const GroupMember& member : group.members)
+                common::AppendDisplayAddress(text, QuoteDisplayName(member.recipientName), member.address);
+        }
+        if (!text.empty())
+            recipients.push_back(std::move(text));
+    }
+    return recipients;
+}
+
+std::string AddressPanes::EntryDisplayForm(int row) const {
+    const std::string path = m_rowFile(row);
     CAddressEntry entry;
     entry.path = path;
     if (!path.empty() && ReadVCardItem(entry, m_defaults))

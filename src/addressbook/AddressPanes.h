@@ -40,6 +40,10 @@ public:
     std::string GroupMembersOfRow(int row) const;
     // A row as a recipient: a group list's members, else the entry's "name <address>".
     std::string RowDisplayForm(int row, std::string& shownGroup);
+    // The recipients rows stand for when they are dropped in an address field, one a row that
+    // gives any: a group list's members joined, else the entry's "name <address>". The group
+    // pane is left as it is.
+    std::vector<std::string> RecipientsOfRows(const std::vector<int>& rows) const;
 
     // A completion from row `row` on (mode 0 names, 1 addresses, 2 group lists); `row` is left
     // after the row found.
@@ -70,6 +74,9 @@ public:
     bool WriteShownGroupList(const std::string& shownGroup);
 
 private:
+    // An entry row's "name <address>": from its card, else from its cells.
+    std::string EntryDisplayForm(int row) const;
+
     store::ListPane* m_address;
     store::ListPane* m_group;
     RowFile m_rowFile;

@@ -20,7 +20,7 @@ from pathlib import Path
 
 import pyatspi
 
-from walk import (CALL_TIMEOUT_MS, ProgramCopy, Progress, WalkFailed, find, is_enabled, press,
+from walk import (CALL_TIMEOUT_MS, ProgramCopy, Progress, WalkFailed, cell_of_row, find, is_enabled, press,
                   run_one_copy_walk, seen, select_cell, step, table_rows, text_of, wait_find, wait_for)
 
 WINDOW_CAPTION = "宛先リスト"
@@ -39,15 +39,6 @@ def addresses_in(text):
         match = re.search(r"<([^>]*)>", item)
         found.append(match.group(1) if match else item.strip())
     return sorted(address for address in found if address)
-
-
-def cell_of_row(table, name):
-    """The first cell of the list row one of whose cells is `name`, or None."""
-    cells = table.queryTable()
-    for row, texts in enumerate(table_rows(table)):
-        if any(text.strip() == name for text in texts):
-            return cells.getAccessibleAt(row, 0)
-    return seen("the rows %s" % table_rows(table))
 
 
 def type_keys(keys):

@@ -91,7 +91,7 @@ class BackupWalk:
                           and not states(trash).contains(pyatspi.STATE_CHECKED))
                  or seen("the switches %s" % self.switches(folders)))
         press(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK")
-        self.answer("3 件バックアップしました", "OK")
+        self.copy.answer("3 件バックアップしました", "OK")
         june = self.backup / "2024年" / "06月"
         wait_for("three copies in June 2024", lambda: len(list(june.glob("*.eml"))) == 3
                  or seen("the copies %s" % sorted(path.name for path in june.glob("*"))))
@@ -101,15 +101,6 @@ class BackupWalk:
         return ["%s%s" % (cells.getAccessibleAt(row, 0).name,
                           "*" if states(cells.getAccessibleAt(row, 0)).contains(pyatspi.STATE_CHECKED) else "")
                 for row in range(cells.nRows)]
-
-    def answer(self, message, button):
-        def probe():
-            found = [box for box, text in self.copy.alerts() if message in text]
-            return found[0] if found else seen("the messages: %s" % [text for box, text in self.copy.alerts()])
-
-        press(wait_for("the message %r" % message, probe), pyatspi.ROLE_PUSH_BUTTON, button)
-        wait_for("the message %r closed" % message,
-                 lambda: not any(message in text for box, text in self.copy.alerts()))
 
     def expand(self, main, name, child, level):
         """Opens the tree row `name` by a click on its expand box, which lies one indent further

@@ -294,6 +294,15 @@ def table_rows(table):
     return rows
 
 
+def cell_of_row(table, name):
+    """The first cell of the list row one of whose cells is `name`, or None."""
+    cells = table.queryTable()
+    for row, texts in enumerate(table_rows(table)):
+        if any(text.strip() == name for text in texts):
+            return cells.getAccessibleAt(row, 0)
+    return seen("the rows %s" % table_rows(table))
+
+
 def column_names(table):
     """The names of a list's columns, without the mark of the column it is sorted by."""
     cells = table.queryTable()
@@ -404,6 +413,18 @@ class ProgramCopy:
         return [(box, " ".join(node.name for node in walk_showing(box) if node.getRole() == pyatspi.ROLE_LABEL))
                 for box in boxes]
 
+    def answer(self, message, button):
+        """Waits for the copy's message box that says `message`, presses its `button` and waits
+        until it has gone."""
+
+        def probe():
+            found = [box for box, text in self.alerts() if message in text]
+            return found[0] if found else seen("the messages: %s" % [text for box, text in self.alerts()])
+
+        press(wait_for("the message %r" % message, probe), pyatspi.ROLE_PUSH_BUTTON, button)
+        wait_for("the message %r closed" % message,
+                 lambda: not any(message in text for box, text in self.alerts()))
+
     def wait_top(self, role, name=None):
         return wait_for("a %s %r of copy %s" % (role_name(role), name, self.label),
                         lambda: self.top(role, name))
@@ -466,6 +487,17 @@ class ProgramCopy:
             return "\n".join(self.log.read_text(errors="replace").splitlines()[-lines:])
         except OSError:
             return ""
+
+
+class OneCopyWalk:
+    """A walk over one program copy on the data folder of its options, its output in their logs
+    folder."""
+
+    def __init__(self, options):
+        self.options = options
+        logs = Path(options.logs)
+        logs.mkdir(parents=True, exist_ok=True)
+        self.copy = ProgramCopy("A", options.program, Path(options.data), logs)
 
 
 def run_one_copy_walk(make_walk, option_names):

@@ -18,6 +18,7 @@
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
+#include "store/widgets/DropData.h"
 #include "store/widgets/FaviconLoader.h"
 #include "store/widgets/FolderTreeView.h"
 #include "support/QtApp.h"
@@ -182,6 +183,12 @@ TEST_F(TreeListCtrlTest, TakesDropsOfListRowsWhereTheOwnerAllows) {
     text.setText("a@example.com");
     EXPECT_FALSE(ctrl.DropAt(&text, &sentList, At(2, 120), {})) << "data that are no list rows";
     EXPECT_EQ(dropped.count(), 1);
+
+    // Address rows travel without files and name their list: the trash takes them.
+    QMimeData addressRows;
+    store::SetDraggedRows(addressRows, {store::kAddressListId, {0}, {"a@example.com"}});
+    EXPECT_EQ(ctrl.DropTargetAt(&addressRows, nullptr, At(3, 120), {}).targetListId, store::kTrashListId);
+    EXPECT_EQ(ctrl.DropTargetAt(&addressRows, nullptr, At(2, 120), {}).targetListId, 0) << "a folder";
 
     // Files dragged in from another program have no source in the program: refused at once.
     QDragEnterEvent enter(At(2, 120), Qt::CopyAction | Qt::MoveAction, &rows, Qt::LeftButton, {});

@@ -14,6 +14,7 @@
 #include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressEntryNames.h"
 #include "addressbook/AddressListRows.h"
+#include "addressbook/GroupListDrop.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/widgets/AddressBookPanes.h"
@@ -502,85 +503,46 @@ void AddressBookController::RegisterSentItemRecipients(const std::string& mailPa
         ShowAddressEntry(m_port, entry, true);
 }
 
-void AddressBookController::AddToGroupList(int groupRow, int source) {
-    const std::string groupPath = m_port.GetRowFilePath(store::kAddressListId, groupRow);
-    store::ListPane* groupPane = m_port.FindList(store::kGroupListId);
-    if (!FileExistsWithTxtExt(groupPath) || !groupPane)
+void AddressBookController::AddToGroupList(int groupRow, int sourceListId, const std::vector<int>& rows) {
+    addressbook::CAddressEntry group;
+    group.path = m_port.GetRowFilePath(store::kAddressListId, groupRow);
+    const addressbook::AddressEntryDefaults defaults = addressbook::AddressDefaults(m_run);
+    if (!FileExistsWithTxtExt(group.path) || !addressbook::ReadGroupList(group, defaults))
         return;
-    addressbook::LoadGroupListFile(m_run, m_port, groupPath, true);
-    const int membersBefore = groupPane->rows.Count();
-    const int sourceListId = source == 0 ? store::kAddressListId : m_port.GetCurrentListId();
-    const std::vector<int> selected = m_port.SelectedRows(sourceListId);
+    const bool fromAddressList = sourceListId == store::kAddressListId;
     store::CColorList* sourceControl = m_port.ListControl(sourceListId);
-    int handled = 0;
-    bool asked = false;
-    for (int row : selected) {
+    std::vector<addressbook::GroupMember> dropped;
+    for (int row : rows) {
         if (sourceControl)
             sourceControl->selectionModel()->select(sourceControl->model()->index(row, 0),
                                                     QItemSelectionModel::Deselect |
                                                         QItemSelectionModel::Rows);
-        std::string address, name, mark;
-        if (source == 1) {
-            m_window.RowSender(sourceListId, row, name, address);
+        addressbook::GroupMember member;
+        if (!fromAddressList) {
+            m_window.RowSender(sourceListId, row, member.recipientName, member.address);
         } else {
-            const std::string path = m_port.GetRowFilePath(store::kAddressListId, row);
-            if (FileExistsWithTxtExt(path))
-                continue;
             addressbook::CAddressEntry entry;
-            entry.path = path;
-            if (!addressbook::ReadVCardItem(entry, addressbook::AddressDefaults(m_run)))
-                continue;
-            address = entry.address;
-            name = entry.recipientName;
-            mark = store::MarkSymbol(entry.mark).symbol;
+            entry.path = m_port.GetRowFilePath(store::kAddressListId, row);
+            if (FileExistsWithTxtExt(entry.path) || !addressbook::ReadVCardItem(entry, defaults))
+                continue; // a group list joins no other group
+            member = {store::MarkSymbol(entry.mark).symbol, entry.address, entry.recipientName};
         }
-        if (address.empty())
-            continue;
-        const std::string shownName = addressbook::QuoteDisplayName(name);
-        int sameAddress = -1;
-        bool same = false;
-        for (int member = 0; member < groupPane->rows.Count(); ++member) {
-            if (groupPane->rows.Cell(member, addressbook::kGroupColumnAddress) != address)
-                continue;
-            sameAddress = member;
-            same = groupPane->rows.Cell(member, addressbook::kGroupColumnRecipient) == shownName;
-            break;
-        }
-        if (same) {
-            ++handled;
-            continue;
-        }
-        if (!asked) {
-            asked = true;
-            if (!m_run.prompts->AskOkCancel(
-                    "グループリストにアイテムを追加しますか？\n" + addressbook::GroupListName(groupPath), ""))
-                return;
-        }
-        if (sameAddress >= 0) {
-            groupPane->rows.SetCell(sameAddress, addressbook::kGroupColumnRecipient, shownName);
-            groupPane->rows.SetCell(sameAddress, addressbook::kGroupColumnMark, mark);
-        } else {
-            store::ListRow member;
-            member.image = addressbook::kGroupMemberRowImage;
-            member.cells = {"", mark, shownName, address};
-            groupPane->rows.Append(std::move(member));
-        }
-        ++handled;
+        dropped.push_back(std::move(member));
     }
-    if (handled == 0)
+    const addressbook::GroupDropResult result =
+        addressbook::AddDroppedMembers(group.members, dropped, [this, &group] {
+            return m_run.prompts->AskOkCancel(
+                "グループリストにアイテムを追加しますか？\n" + addressbook::GroupListName(group.path), "");
+        });
+    if (result.cancelled || result.handled == 0)
         return;
-    addressbook::CAddressEntry group;
-    group.path = groupPath;
-    addressbook::ReadGroupListHeader(group, addressbook::AddressDefaults(m_run));
-    group.members = addressbook::MembersOfGroupPane(*groupPane);
-    for (addressbook::GroupMember& member : group.members)
-        member.recipientName = addressbook::UnquotedName(member.recipientName);
     addressbook::WriteGroupList(group);
+    addressbook::LoadGroupListFile(m_run, m_port, group.path, true);
     addressbook::SetGroupListRow(m_port, groupRow, group);
-    if (source == 0)
+    if (fromAddressList)
         SelectAddressRowAlone(m_port, groupRow);
-    ShowAddressMessage(groupPane->rows.Count() > membersBefore ? std::to_string(handled) + " 件追加しました"
-                                                               : std::string("変更しました"));
+    ShowAddressMessage(result.grew ? std::to_string(result.handled) + " 件追加しました"
+                                   : std::string("変更しました"));
 }
 
 } // namespace addressbook

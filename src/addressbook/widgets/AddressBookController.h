@@ -55,11 +55,11 @@ public:
     // A column click on the address list or the group pane: sort by it.
     void OnAddressColumnClick(int listId, int column);
     void OnAddressListDblClk();
-    // Dropped rows added to the group list of address-list row `groupRow` (source 0: the selected
-    // address-list rows, 1: the selected mails of the shown list).
-    void AddToGroupList(int groupRow, int source);
+    // Rows dropped on the group list of address-list row `groupRow`: entries of the address list
+    // or mails of another list join it as members; the rows are deselected.
+    void AddToGroupList(int groupRow, int sourceListId, const std::vector<int>& rows) override;
     // The sender of a mail file registered in the address book (a mail dropped on the list).
-    void RegisterSentItemRecipients(const std::string& mailPath);
+    void RegisterSentItemRecipients(const std::string& mailPath) override;
     // A new entry written and listed (the sender commands).
     void AddAddressEntry(const addressbook::NewAddressEntry& fields);
     // Writes an entry file (new state: under a new name) and, unless the state is negative,

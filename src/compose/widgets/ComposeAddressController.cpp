@@ -22,6 +22,8 @@
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
+#include "store/ListIds.h"
+#include "store/ListRowDrag.h"
 
 namespace compose {
 
@@ -48,6 +50,22 @@ ComposeAddressController::ComposeAddressController(ComposeContext& context) : m_
             [this] { OnAccountChanged(); });
     connect(m_context.controls.priority, &QComboBox::currentIndexChanged, this,
             [this] { m_context.priorityChanged = true; });
+    // Rows of the address list dragged onto To, Cc or Bcc add the recipients they stand for.
+    const std::pair<CEditEdit*, int> fields[] = {
+        {m_context.controls.to, kCtlTo}, {m_context.controls.cc, kCtlCc}, {m_context.controls.bcc, kCtlBcc}};
+    for (const auto& [field, fieldId] : fields) {
+        if (!field)
+            continue;
+        field->dropTarget().SetRowDropCallback([this, fieldId](const store::ListRowDrag& drag, bool drop) {
+            if (drag.listId != store::kAddressListId || drag.recipients.empty())
+                return false;
+            if (drop) {
+                for (const std::string& recipient : drag.recipients)
+                    AddAddresses(fieldId, recipient);
+            }
+            return true;
+        });
+    }
 }
 
 ComposeAddressController::~ComposeAddressController() = default;

@@ -101,7 +101,7 @@ const char* SideListName(int listId) {
 
 ListPaneWidgets::ListPaneWidgets(CMain& main, store::ListSet& lists, store::ListPaneEvents& events,
                                  QStackedWidget& stack)
-    : m_stack(stack), m_emptyPage(new QWidget(&stack)), m_rowIcons(store::CreateRowIcons()) {
+    : m_stack(stack), m_emptyPage(new QWidget(&stack)), m_rowIcons(store::CreateRowIcons()), m_drops(main) {
     m_stack.addWidget(m_emptyPage);
     for (int i = 0; i < store::kFolderCount; ++i)
         Add(main, lists.folders().Entry(i), events);
@@ -117,8 +117,7 @@ void ListPaneWidgets::Add(CMain& main, store::ListPane& pane, store::ListPaneEve
     const int listId = pane.listId;
     control->SetDragFilePreparer([&main, listId](int row) { return main.PrepareDragFile(listId, row); });
     control->SetDragFinished([&main] { main.ClearDragFiles(); });
-    // Files and texts dropped on a list are not taken in yet.
-    control->SetDropHandler([](const std::string&, bool, Qt::DropAction, const QPoint&) { return false; });
+    m_drops.Connect(*control, listId);
     // A list has no caption: its tool tip names it, for the user and for assistive technology.
     ToolTipContext context;
     context.isFolderPane = store::IsFolderListId(listId);

@@ -1,13 +1,15 @@
 #pragma once
 // The list controls of the main window: one CColorList for each of its list panes (the 50 mail
 // folders and the special lists), stacked so that the shown list is the one page in view, with
-// the row images they share. The main window hears their events through MainListEvents.
+// the row images they share. The main window hears their events through MainListEvents and
+// handles what is dropped on them through ListPaneDrops.
 
 #include <QStackedWidget>
 
 #include <map>
 #include <vector>
 
+#include "mainwnd/widgets/ListPaneDrops.h"
 #include "store/ListSet.h"
 #include "store/widgets/CColorList.h"
 
@@ -69,6 +71,7 @@ private:
     QWidget* m_emptyPage;
     std::vector<QIcon> m_rowIcons;
     std::map<const store::ListPane*, store::CColorList*> m_controls;
+    ListPaneDrops m_drops;
 };
 
 } // namespace mainwnd

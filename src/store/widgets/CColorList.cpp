@@ -251,10 +251,18 @@ bool CColorList::MayStartFileDrag() const {
     if (m_pane.dialogOwned || (m_owner && m_owner->HasInWindowDrag()))
         return false;
     const int id = m_pane.listId;
-    return IsReceivedMailListId(id) || id == kDraftsListId || id == kSentListId || id == kPendingListId;
+    return IsReceivedMailListId(id) || id == kDraftsListId || id == kSentListId || id == kPendingListId ||
+           id == kAddressListId;
+}
+
+int CColorList::DragListId() const {
+    return m_pane.dialogOwned ? 0 : m_pane.listId;
 }
 
 bool CColorList::RowJoinsFileDrag(int row) const {
+    // Address rows travel as the recipients they stand for, not as their card files.
+    if (m_pane.listId == kAddressListId)
+        return false;
     // Deleted address entries and group lists in the trash are no files another program takes.
     if (m_pane.listId == kTrashListId)
         return (RowFlagsWord(m_pane, row) & (kFlagGroupListItem | kFlagAddressItem)) == 0;

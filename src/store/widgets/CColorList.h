@@ -40,6 +40,7 @@ public:
     const QString& PaintedEmptyText() const { return m_paintedEmptyText; }
 
 protected:
+    int DragListId() const override;
     bool MayStartFileDrag() const override;
     bool RowJoinsFileDrag(int row) const override;
     void paintEvent(QPaintEvent* event) override;

@@ -17,6 +17,16 @@ bool CEditOleDropTarget::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
+        if (const std::optional<ListRowDrag> rows = DraggedRows(drop->mimeData()); rows && m_rowCallback) {
+            if (m_rowCallback(*rows, event->type() == QEvent::Drop)) {
+                drop->setDropAction(drop->possibleActions() & Qt::CopyAction ? Qt::CopyAction
+                                                                             : drop->proposedAction());
+                drop->accept();
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
         const QStringList files = LocalFiles(drop->mimeData());
         if (files.isEmpty())
             return QObject::eventFilter(watched, event); // text: the edit inserts it itself

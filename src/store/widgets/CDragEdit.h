@@ -2,7 +2,8 @@
 // Edit fields that take files dropped on them from other programs: the compose window's
 // attachment and body fields among them. A dropped file list goes, one file after the other, to
 // the field's callback (which adds an attachment or loads a body) until it answers false;
-// dropped text stays the edit's own business.
+// rows dragged from the program's lists go to a row callback (address rows into an address
+// field); dropped text stays the edit's own business.
 
 #include <QObject>
 #include <QPlainTextEdit>
@@ -10,10 +11,15 @@
 #include <functional>
 #include <string>
 
+#include "store/ListRowDrag.h"
+
 namespace store {
 
 // Takes each dropped file in order; false stops the files after it.
 using EditFileDropCallback = std::function<bool(const std::string& path)>;
+// Rows of a list of the program over the field: whether the field takes them; with `drop` it
+// takes them now.
+using EditRowDropCallback = std::function<bool(const ListRowDrag& drag, bool drop)>;
 
 // The drop handling of an edit field, for any edit widget (a single-line field installs it
 // itself): a file list is accepted as a copy and handed to the callback; without a callback the
@@ -23,6 +29,8 @@ class CEditOleDropTarget : public QObject {
 public:
     explicit CEditOleDropTarget(QObject* parent = nullptr) : QObject(parent) {}
     void SetFileDropCallback(EditFileDropCallback callback) { m_callback = std::move(callback); }
+    // With a row callback, rows dragged from the program's lists go to it alone.
+    void SetRowDropCallback(EditRowDropCallback callback) { m_rowCallback = std::move(callback); }
     // Starts handling the drops that reach `widget` (for a scroll area: its viewport).
     void Register(QWidget* widget);
 
@@ -31,6 +39,7 @@ protected:
 
 private:
     EditFileDropCallback m_callback;
+    EditRowDropCallback m_rowCallback;
 };
 
 // A multi-line edit field with its own drop target.

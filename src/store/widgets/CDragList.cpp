@@ -36,7 +36,25 @@ void CDragList::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event); // entering is tested as moving over the list is
 }
 
+bool CDragList::HandleRowDrag(QDropEvent* event, bool drop) {
+    const std::optional<ListRowDrag> drag = DraggedRows(event->mimeData());
+    if (!drag)
+        return false;
+    const Qt::DropAction action =
+        m_rowDropHandler ? m_rowDropHandler(*drag, event->position().toPoint(), drop) : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return true;
+    }
+    // The drag offers what its source allows; a feedback it cannot show falls back to its own.
+    event->setDropAction(event->possibleActions() & action ? action : event->proposedAction());
+    event->accept();
+    return true;
+}
+
 void CDragList::dragMoveEvent(QDragMoveEvent* event) {
+    if (HandleRowDrag(event, false))
+        return;
     const Qt::DropAction action = DropActionFor(event->mimeData(), event->modifiers());
     if (action == Qt::IgnoreAction) {
         event->ignore();
@@ -47,6 +65,8 @@ void CDragList::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CDragList::dropEvent(QDropEvent* event) {
+    if (HandleRowDrag(event, true))
+        return;
     const QMimeData* data = event->mimeData();
     const QPoint at = event->position().toPoint();
     const QStringList files = LocalFiles(data);
@@ -73,30 +93,39 @@ void CDragList::dropEvent(QDropEvent* event) {
 }
 
 std::unique_ptr<QMimeData> CDragList::PrepareFileDrag() {
-    if (!selectionModel() || !m_prepareDragFile)
+    if (!selectionModel() || (!m_prepareDragFile && !m_dragRecipients))
         return nullptr;
     QModelIndexList selected = selectionModel()->selectedRows();
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QList<QUrl> urls;
+    ListRowDrag rows;
+    rows.listId = DragListId();
     for (const QModelIndex& index : selected) {
-        if (!RowJoinsFileDrag(index.row()))
+        rows.rows.push_back(index.row());
+        if (!m_prepareDragFile || !RowJoinsFileDrag(index.row()))
             continue;
         const std::string path = m_prepareDragFile(index.row());
         if (!path.empty())
             urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
     }
-    if (urls.isEmpty())
+    if (m_dragRecipients)
+        rows.recipients = m_dragRecipients(rows.rows);
+    if (urls.isEmpty() && (!m_dragRecipients || rows.rows.empty()))
         return nullptr;
     auto data = std::make_unique<QMimeData>();
-    data->setUrls(urls);
+    if (!urls.isEmpty())
+        data->setUrls(urls);
+    if (rows.listId > 0)
+        SetDraggedRows(*data, rows);
     return data;
 }
 
 void CDragList::RunFileDrag(std::unique_ptr<QMimeData> data) {
+    const Qt::DropAction action = data->hasUrls() ? Qt::MoveAction : Qt::CopyAction;
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
-    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    drag->exec(action, action);
 }
 
 void CDragList::startDrag(Qt::DropActions /*supportedActions*/) {

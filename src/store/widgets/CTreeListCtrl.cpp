@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "store/widgets/CColorList.h"
+#include "store/widgets/DropData.h"
 #include "store/widgets/SelectionFollow.h"
 #include "store/widgets/TreeRowDelegate.h"
 
@@ -204,6 +205,9 @@ void CTreeListCtrl::resizeEvent(QResizeEvent* event) {
 }
 
 std::optional<int> CTreeListCtrl::DraggedListId(const QMimeData* data, const QObject* source) {
+    // Rows that travel without files (address rows) name their list themselves.
+    if (const std::optional<ListRowDrag> rows = DraggedRows(data))
+        return rows->listId;
     const auto* list = qobject_cast<const CColorList*>(source);
     if (!list || !data || !data->hasUrls())
         return std::nullopt;

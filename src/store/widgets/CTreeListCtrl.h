@@ -85,7 +85,8 @@ public:
     bool DropAt(const QMimeData* data, const QObject* source, const QPoint& position,
                 Qt::KeyboardModifiers modifiers);
 
-    // The list id of the list pane a drag of rows came from; none for any other drag.
+    // The list id of the list pane a drag of rows came from (named by the rows it carries, or the
+    // files of a list pane); none for any other drag.
     static std::optional<int> DraggedListId(const QMimeData* data, const QObject* source);
 
 signals:

@@ -16,4 +16,15 @@ QStringList LocalFiles(const QMimeData* data) {
     return files;
 }
 
+std::optional<ListRowDrag> DraggedRows(const QMimeData* data) {
+    if (!data || !data->hasFormat(kListRowDragMimeType))
+        return std::nullopt;
+    const QByteArray bytes = data->data(kListRowDragMimeType);
+    return DecodeListRowDrag(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void SetDraggedRows(QMimeData& data, const ListRowDrag& drag) {
+    data.setData(kListRowDragMimeType, QByteArray::fromStdString(EncodeListRowDrag(drag)));
+}
+
 } // namespace store

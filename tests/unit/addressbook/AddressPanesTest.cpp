@@ -164,4 +164,38 @@ TEST_F(AddressPanesTest, WithoutPanesNothingIsFoundOrChanged) {
     EXPECT_EQ(row, 0);
 }
 
+TEST(AddressPanesDrag, RowsDraggedIntoAnAddressFieldGiveTheirRecipients) {
+    TempDir book;
+    store::ListPane address;
+    address.InitForList(store::kAddressListId, common::DisplayItemCatalogue{});
+    addressbook::AddressPanes panes(
+        &address, nullptr,
+        [&](int row) {
+            const std::string name = address.rows.Cell(row, address.columns.fileColumn);
+            return name.empty() ? std::string() : (book / name).string();
+        },
+        kDefaults);
+    panes.ShowEntry(testsupport::WriteNewCard(book.path(), kDefaults, "高橋 健", "ken@example.jp"));
+    addressbook::CAddressEntry group;
+    addressbook::ResetAddressEntry(group, kDefaults);
+    group.path = (book / "Club.txt").string();
+    // A member named with a comma stays one recipient once the names are joined.
+    group.members = {{"", "a@example.jp", "Aoki, Jun"}, {"", "b@example.jp", ""}};
+    ASSERT_TRUE(addressbook::WriteGroupList(group));
+    addressbook::ReadGroupListHeader(group, kDefaults);
+    const int groupRow = panes.AppendGroupListRow();
+    panes.SetGroupListRow(groupRow, group);
+    addressbook::CAddressEntry empty;
+    addressbook::ResetAddressEntry(empty, kDefaults);
+    empty.path = (book / "Empty.txt").string();
+    ASSERT_TRUE(addressbook::WriteGroupList(empty));
+    const int emptyRow = panes.AppendGroupListRow();
+    panes.SetGroupListRow(emptyRow, empty);
+
+    EXPECT_EQ(
+        panes.RecipientsOfRows({0, groupRow, emptyRow}),
+        (std::vector<std::string>{"高橋 健 <ken@example.jp>", "\"Aoki, Jun\" <a@example.jp>,b@example.jp"}));
+    EXPECT_TRUE(panes.RecipientsOfRows({}).empty());
+}
+
 } // namespace

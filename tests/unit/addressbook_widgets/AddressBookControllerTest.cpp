@@ -201,13 +201,13 @@ TEST_F(AddressBookControllerTest, TheSameEntryDroppedTwiceOnAGroupIsAddedOnce) {
     start();
     const int entry = rowOf("V00000000.vcf");
     select(store::kAddressListId, {entry});
-    controller->AddToGroupList(rowOf("Friends.txt"), 0);
+    controller->AddToGroupList(rowOf("Friends.txt"), store::kAddressListId, {entry});
     EXPECT_EQ(prompts.LastMessage(), "1 件追加しました");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "グループリストにアイテムを追加しますか？\nFriends");
 
     select(store::kAddressListId, {rowOf("V00000000.vcf")});
-    controller->AddToGroupList(rowOf("Friends.txt"), 0);
+    controller->AddToGroupList(rowOf("Friends.txt"), store::kAddressListId, {rowOf("V00000000.vcf")});
     EXPECT_EQ(prompts.LastMessage(), "変更しました");
 
     addressbook::CAddressEntry group;
