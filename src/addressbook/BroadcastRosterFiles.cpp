@@ -134,6 +134,26 @@ std::vector<RosterMember> LoadFolderRoster(const store::ListPane& folder, bool k
     return members;
 }
 
+bool SetFolderMemberSender(store::ListPane& folder, const fs::path& mailFile, const std::string& name,
+                           const std::string& address) {
+    const int fileColumn = folder.columns.fileColumn;
+    if (fileColumn < 0)
+        return false;
+    const int addressColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromAddress);
+    const int nameColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromName);
+    for (int row = 0; row < folder.rows.Count(); ++row) {
+        const std::string fileText = folder.rows.Cell(row, fileColumn);
+        if (fileText.empty() || fs::path(folder.folderPath) / fileText != mailFile)
+            continue;
+        if (addressColumn >= 0)
+            folder.rows.SetCell(row, addressColumn, address);
+        if (nameColumn >= 0)
+            folder.rows.SetCell(row, nameColumn, name.empty() && addressColumn < 0 ? address : name);
+        return true;
+    }
+    return false;
+}
+
 bool RemoveFolderRoster(store::FolderTable& folders, int listId, const common::SecretBox& box) {
     store::ListPane* folder = folders.FindInUseByListId(listId);
     if (!folder)

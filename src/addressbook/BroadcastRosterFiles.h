@@ -63,6 +63,13 @@ std::vector<RosterMember> LoadAddressListRoster(const store::ListPane& addressPa
 // not read. No duplicate test.
 std::vector<RosterMember> LoadGroupRoster(const std::filesystem::path& groupFile);
 
+// Shows a member's new sender in the row of `folder`'s list that names `mailFile`, in the sender
+// columns the list shows (the name column shows the address when the name is empty and no address
+// column is shown), so that the roster read again from the list keeps the change. False when no
+// row names the file.
+bool SetFolderMemberSender(store::ListPane& folder, const std::filesystem::path& mailFile,
+                           const std::string& name, const std::string& address);
+
 // The sender's name and address of a mail file, for a folder whose list shows neither.
 using MailSenderFn =
     std::function<void(const std::filesystem::path& mailFile, std::string& name, std::string& address)>;

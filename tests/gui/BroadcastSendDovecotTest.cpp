@@ -166,6 +166,10 @@ TEST_F(BroadcastSendDovecotTest, SendMailsTheBoxAndKeepsTheRefusedRow) {
     EXPECT_TRUE(bar->isHidden());
 
     EXPECT_EQ(endQuestion.rfind("送信が終了しました。", 0), 0u) << endQuestion;
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked.back().text, endQuestion);
+    EXPECT_EQ(prompts.asked.back().buttons, frame::QuestionButtons::OkCancel);
+    EXPECT_EQ(prompts.asked.back().icon, frame::MessageIcon::Information);
     ASSERT_EQ(Box().rows.Count(), 1);
     EXPECT_EQ(Box().rows.Cell(0, 0), "refused@example.jp");
     EXPECT_EQ(platform::Cp932ToUtf8(ReadFile(page->sendBoxPath())), "refused@example.jp\t二郎\r\n");
@@ -189,6 +193,36 @@ TEST_F(BroadcastSendDovecotTest, TheBoxGoesAsShownWithoutTheDuplicatesItHides) {
     EXPECT_EQ(ReadFile(page->sendBoxPath()), "");
     ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
     EXPECT_EQ(DeliveredTo(), (std::multiset<std::string>{"one@example.jp", "three@example.jp"}));
+}
+
+// A log that cannot be made is asked about before anything is mailed: Cancel leaves the box as it
+// was, OK mails it without a log and ends without offering one.
+TEST_F(BroadcastSendDovecotTest, ALogThatCannotBeMadeAsksWhetherToSendWithoutIt) {
+    WriteFile(data() / "Doho/Log", "not a folder");
+    WriteFile(data() / "Doho/会員.sdh",
+              platform::Utf8ToCp932("one@example.jp\t一郎\r\nthree@example.jp\t三郎\r\n"));
+    PickRoster();
+    ASSERT_EQ(Box().rows.Count(), 2);
+    const std::string question = "ログファイルの作成に失敗しました。\nこのまま送信しますか?";
+    for (const bool sendAnyway : {false, true}) {
+        SCOPED_TRACE(sendAnyway);
+        prompts.asked.clear();
+        prompts.answerQuestion = [&](const std::string& text) {
+            return text == question ? sendAnyway : text.find("ログを表示") == std::string::npos;
+        };
+        Click(addressbook::kBcSendBox);
+        ASSERT_TRUE(WaitFor([&] { return page->state() == addressbook::BroadcastRunState::Idle; }));
+        ASSERT_FALSE(prompts.asked.empty());
+        EXPECT_EQ(prompts.asked.front().text, question);
+        EXPECT_EQ(prompts.asked.front().buttons, frame::QuestionButtons::OkCancel);
+        EXPECT_EQ(prompts.asked.front().icon, frame::MessageIcon::Information);
+        EXPECT_EQ(prompts.asked.size(), 1u) << prompts.asked.back().text;
+        EXPECT_EQ(Box().rows.Count(), sendAnyway ? 0 : 2);
+    }
+    prompts.answerQuestion = nullptr;
+    ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
+    EXPECT_EQ(DeliveredTo(), (std::multiset<std::string>{"one@example.jp", "three@example.jp"}));
+    EXPECT_TRUE(fs::is_regular_file(data() / "Doho/Log"));
 }
 
 // A row deleted from the box while the run waits to mail it is not mailed, and no other row goes

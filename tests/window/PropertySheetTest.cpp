@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "addressbook/AddressBookFolder.h"
@@ -27,6 +29,7 @@
 #include "reading/widgets/ReadingService.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderTreeRows.h"
+#include "store/FolderTreeSelect.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
 #include "store/widgets/CTreeListCtrl.h"
@@ -57,39 +60,72 @@ constexpr const char* kMail =
 using SheetReading = testsupport::PagelessReading;
 using testsupport::VCardCount;
 
-TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
-    testsupport::EnsureQtApp();
+// A window over a data folder with one account (`prepare` adds to the folder before the run starts);
+// its folder-tree rows open the folder page.
+struct SheetWindow {
+    explicit SheetWindow(const std::function<void(const fs::path& data)>& prepare = {}) {
+        testsupport::EnsureQtApp();
+        testsupport::DataFolderBuilder folder(data);
+        folder.Account(0, "home");
+        folder.WriteSettings();
+        if (prepare)
+            prepare(data);
+        frame::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = data;
+        options.services.reading = &reading;
+        options.services.compose = &recording;
+        options.services.addressBook = &recording;
+        options.controllers = app::WindowControllers(&reading);
+        main = std::make_unique<mainwnd::CMain>(options);
+        started = testsupport::StartRun(*main);
+    }
+
+    // The sheet of tree row `row`: its pages' names and the folder page's text.
+    std::pair<QStringList, QString> Open(int row) {
+        main->folderTree()->SelectRow(row);
+        QStringList pages;
+        QString text;
+        prompts.answerDialog = [&](QDialog& dialog) {
+            auto& sheet = dynamic_cast<reading::CPropery&>(dialog);
+            for (int i = 0; i < sheet.pages()->count(); ++i)
+                pages << sheet.pages()->tabText(i);
+            text = sheet.findChild<QPlainTextEdit*>("folder")->toPlainText();
+            return static_cast<int>(QDialog::Accepted);
+        };
+        main->OnCommand(mainwnd::kCmdFolderProperties);
+        return {pages, text};
+    }
+
     testsupport::TempDir dir;
     const fs::path data = dir / "data";
-    testsupport::DataFolderBuilder folder(data);
-    folder.Account(0, "home");
-    folder.WriteSettings();
-    // The mail is kept scrambled: its third flag digit is set.
-    const common::SecretBox box(data);
-    testsupport::WriteFile(data / "Mail/Recv/home/m_00100000.eml", box.ScrambleText(kMail));
-
     testsupport::RecordingPrompts prompts;
     testsupport::RecordingServices recording;
     SheetReading reading;
+    std::unique_ptr<mainwnd::CMain> main;
+    bool started = false;
+};
+
+TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
+    SheetWindow window([](const fs::path& data) {
+        // The mail is kept scrambled: its third flag digit is set.
+        const common::SecretBox box(data);
+        testsupport::WriteFile(data / "Mail/Recv/home/m_00100000.eml", box.ScrambleText(kMail));
+    });
+    ASSERT_TRUE(window.started);
+    const fs::path& data = window.data;
+    testsupport::RecordingPrompts& prompts = window.prompts;
+    mainwnd::CMain* main = window.main.get();
     std::vector<QUrl> opened;
     std::string openedText;
     unsigned openedMode = 0;
-    reading.openLink = [&](const QUrl& url) {
+    window.reading.openLink = [&](const QUrl& url) {
         opened.push_back(url);
         openedText = testsupport::ReadFile(url.toLocalFile().toStdString());
         struct stat st {};
         if (::stat(url.toLocalFile().toLocal8Bit().constData(), &st) == 0)
             openedMode = st.st_mode & 0777;
     };
-    frame::StartOptions options;
-    options.prompts = &prompts;
-    options.dataFolder = data;
-    options.services.reading = &reading;
-    options.services.compose = &recording;
-    options.services.addressBook = &recording;
-    options.controllers = app::WindowControllers(&reading);
-    auto main = std::make_unique<mainwnd::CMain>(options);
-    ASSERT_TRUE(testsupport::StartRun(*main));
     const store::ListPane* inbox =
         main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());
     ASSERT_NE(inbox, nullptr);
@@ -156,44 +192,46 @@ TEST(PropertySheetTest, OpensFromTheSelectedMailWithItsPages) {
 }
 
 TEST(PropertySheetTest, AFolderRowShowsItsFolderPageAlone) {
-    testsupport::EnsureQtApp();
-    testsupport::TempDir dir;
-    const fs::path data = dir / "data";
-    testsupport::DataFolderBuilder folder(data);
-    folder.Account(0, "home");
-    folder.WriteSettings();
-    testsupport::RecordingPrompts prompts;
-    testsupport::RecordingServices recording;
-    SheetReading reading;
-    frame::StartOptions options;
-    options.prompts = &prompts;
-    options.dataFolder = data;
-    options.services.reading = &reading;
-    options.services.compose = &recording;
-    options.services.addressBook = &recording;
-    options.controllers = app::WindowControllers(&reading);
-    auto main = std::make_unique<mainwnd::CMain>(options);
-    ASSERT_TRUE(testsupport::StartRun(*main));
-    store::CTreeListCtrl* tree = main->folderTree();
-    const int trash = store::FindTreeRow(tree->tree(), store::kTrashListId);
+    SheetWindow window;
+    ASSERT_TRUE(window.started);
+    const int trash = store::FindTreeRow(window.main->folderTree()->tree(), store::kTrashListId);
     ASSERT_GE(trash, 0);
-    tree->SelectRow(trash);
-
-    QStringList pages;
-    QString text;
-    prompts.answerDialog = [&](QDialog& dialog) {
-        auto& sheet = dynamic_cast<reading::CPropery&>(dialog);
-        for (int i = 0; i < sheet.pages()->count(); ++i)
-            pages << sheet.pages()->tabText(i);
-        text = sheet.findChild<QPlainTextEdit*>("folder")->toPlainText();
-        return static_cast<int>(QDialog::Accepted);
-    };
-    main->OnCommand(mainwnd::kCmdFolderProperties);
+    const auto [pages, text] = window.Open(trash);
     EXPECT_EQ(pages, QStringList{"フォルダ情報"});
     EXPECT_TRUE(text.startsWith("ごみ箱フォルダ\n\n\n\n存在場所\n")) << text.toStdString();
-    const int left = 50 - main->run().lists.folders().CountFolders();
+    const int left = 50 - window.main->run().lists.folders().CountFolders();
     EXPECT_TRUE(text.endsWith(QString("あと %1 個のフォルダを作成できます。").arg(left)))
         << text.toStdString();
+}
+
+// A web tab's row tells its entry's URL and name and whether an ID and a password are stored,
+// never the password itself; the entries that are no tabs are skipped in the numbering.
+TEST(PropertySheetTest, AWebTabRowShowsItsEntry) {
+    SheetWindow window([](const fs::path& data) {
+        std::ofstream(data / "whist.txt", std::ios::binary)
+            << "http://plain.example/\t\t\t0\tplain\t\r\n"
+            << "http://mail.example/\tme@example.jp\tsecret\t1\tMail\t\r\n"
+            << "http://news.example/\t\t\t1\tNews\t\r\n";
+    });
+    ASSERT_TRUE(window.started);
+    store::CTreeListCtrl& tree = *window.main->folderTree();
+    tree.ExpandRow(store::FindTreeRow(tree.tree(), store::kTreeWebMailId), false);
+    const struct {
+        int tab;
+        const char* text;
+    } cases[] = {
+        {1,
+         "Webタブページ\n\nURL: http://mail.example/\nName: Mail\n\nID: me@example.jp\nPassword: ********"},
+        {2, "Webタブページ\n\nURL: http://news.example/\nName: News"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const int row = store::FindWebMailTabRow(tree.tree(), c.tab);
+        ASSERT_GE(row, 0);
+        const QString text = window.Open(row).second;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text) + "\n\n")) << text.toStdString();
+        EXPECT_FALSE(text.contains("secret"));
+    }
 }
 
 } // namespace

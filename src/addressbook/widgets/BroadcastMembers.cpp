@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "addressbook/BroadcastMemberMail.h"
+#include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "addressbook/widgets/CDohoUpd.h"
 #include "common/AtomicFile.h"
@@ -78,6 +79,9 @@ void BroadcastPage::OnEditRosterItem() {
         m_port.SetStatusLine("差出人を書き換えられませんでした: " + mailPath);
     roster->rows.SetCell(row, 0, fields.address);
     roster->rows.SetCell(row, 1, fields.name);
+    // The roster is read again from the folder's list, so its row shows the new sender too.
+    if (store::ListPane* folder = m_run.lists.folders().FindInUseByListId(CurrentRoster().listId))
+        SetFolderMemberSender(*folder, mailPath, fields.name, fields.address);
     ShowRosterSelection(store::kBroadcastRosterListId);
 }
 

@@ -141,7 +141,10 @@ void BroadcastPage::OnRunFinished(bool stoppedByUser, bool failed, const QString
     }
     if (!text.ends_with(kShowLogQuestion))
         text += std::string("\n") + kShowLogQuestion;
-    if (m_run.prompts->AskOkCancel(text) && m_openLog)
+    frame::Question question;
+    question.text = text;
+    question.icon = frame::MessageIcon::Information;
+    if (m_run.prompts->Ask(question) == frame::QuestionAnswer::Ok && m_openLog)
         m_openLog(std::filesystem::path(logPath.toStdString()));
 }
 

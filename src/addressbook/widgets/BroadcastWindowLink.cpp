@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "frame/UserPrompts.h"
 #include "frame/widgets/Utf8Strings.h"
 #include "platform/BackgroundJob.h"
 
@@ -22,6 +23,18 @@ template <typename Answer> std::optional<Answer> AskWindow(const std::function<A
 }
 
 } // namespace
+
+std::function<bool()> AskSendWithoutLog(frame::UserPrompts& prompts) {
+    return [&prompts] {
+        return AskWindow<bool>([&prompts] {
+                   frame::Question question;
+                   question.text = "ログファイルの作成に失敗しました。\nこのまま送信しますか?";
+                   question.icon = frame::MessageIcon::Information;
+                   return prompts.Ask(question) == frame::QuestionAnswer::Ok;
+               })
+            .value_or(false);
+    };
+}
 
 void BroadcastReports::RowStarted(const BroadcastSendRow& row) {
     emit rowStarted(row.id, Q(row.address));

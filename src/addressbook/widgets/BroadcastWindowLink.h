@@ -7,12 +7,21 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 #include "addressbook/BroadcastWorker.h"
 #include "transport/SendServerHost.h"
 
+namespace frame {
+class UserPrompts;
+} // namespace frame
+
 namespace addressbook {
+
+// Whether a run whose log cannot be made sends all the same, asked of `prompts` on the window's
+// thread through the job that runs the worker; asked off a job, or dropped by a close, it is no.
+std::function<bool()> AskSendWithoutLog(frame::UserPrompts& prompts);
 
 // The worker's reports as signals; connect with the window's objects as receivers, so each one
 // is queued to the window's thread.

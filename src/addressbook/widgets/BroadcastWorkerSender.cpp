@@ -127,6 +127,7 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
     run->plan = std::move(*plan);
     if (m_pace)
         run->plan.settings.pace = m_pace;
+    run->plan.settings.sendWithoutLog = AskSendWithoutLog(prompts);
     run->mailer = compose::MakeBroadcastMailer(run->plan, run->host, m_tlsPort, m_timeout);
     run->worker = std::make_unique<BroadcastWorker>(run->plan.settings, *run->mailer,
                                                     run->plan.MessageSource(), run->reports);

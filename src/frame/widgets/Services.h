@@ -4,6 +4,7 @@
 // application fills in at start.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class TypedPasswords;
 #include "frame/widgets/MainWindowPort.h"
 #include "reading/AttachmentSaving.h"
 #include "reading/ItemProperties.h"
+#include "store/PropertyFolder.h"
 #include "transport/ReceiveHost.h"
 
 namespace frame {
@@ -55,6 +57,9 @@ public:
     }
     // Closes the viewers that show a list, before the list goes away (a deleted folder).
     virtual void CloseViewersOfList(MainWindowPort& /*main*/, int /*listId*/) {}
+    // Web tab `tab` (1 and up) as the folder properties tell it: its entry's URL, name and ID and
+    // whether a password is stored; nothing when there is no such tab.
+    virtual std::optional<store::WebEntryFacts> WebTabEntry(int /*tab*/) const { return std::nullopt; }
     // Shows the property sheet of an item.
     virtual void ShowItemProperties(MainWindowPort& /*main*/, const reading::ItemProperties& /*properties*/) {
     }

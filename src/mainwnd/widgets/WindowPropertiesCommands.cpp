@@ -179,15 +179,18 @@ void WindowCommandsController::ShowFolderProperties() {
     ref.extra = items.GetRowText(row, store::kTreeColumnExtra);
     if (ref.itemId == store::kTreeWebMailId)
         ref.webNodeKind = items.GetRowLevel(row) > 1 ? 2 : 1;
-    const store::FolderRowFacts facts = store::GatherFolderRowFacts(ref, m_run.lists, m_run.settings);
+    store::FolderRowFacts facts = store::GatherFolderRowFacts(ref, m_run.lists, m_run.settings);
+    frame::ReadingServices* readingServices = m_window.services().reading;
+    if (ref.itemId == store::kTreeWebTabId && facts.rowNumber >= 1 && readingServices)
+        facts.webEntry = readingServices->WebTabEntry(facts.rowNumber);
     reading::ItemProperties properties;
     properties.folderMode = true;
     properties.listId = ref.itemId;
     properties.folderText =
         store::BuildFolderText(facts, store::LookAtLocation(store::DescribeFolderRow(facts).location));
     properties.prompts = m_run.prompts;
-    if (frame::ReadingServices* reading = m_window.services().reading)
-        reading->ShowItemProperties(m_window, properties);
+    if (readingServices)
+        readingServices->ShowItemProperties(m_window, properties);
 }
 
 void WindowCommandsController::ShowSaveAttachments(int listId) {

@@ -21,6 +21,7 @@
 #include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MainControlIds.h"
 #include "reading/WebHistoryFile.h"
+#include "reading/WebHistoryTable.h"
 #include "reading/WebMailIds.h"
 #include "reading/widgets/CFullSrcreen.h"
 #include "reading/widgets/CPropery.h"
@@ -100,6 +101,18 @@ std::vector<store::WebTabRow> ReadingService::WebTabRows() const {
         rows.push_back(
             {m_webTabs->TabCaption(tab), m_webTabs->TabIconFile(tab), m_webTabs->TabRowState(tab)});
     return rows;
+}
+
+std::optional<store::WebEntryFacts> ReadingService::WebTabEntry(int tab) const {
+    if (!m_webTabs)
+        return std::nullopt;
+    const common::CUrlHistoryTable& table = m_webTabs->history();
+    const int entry = reading::FindWebTabIndex(table, tab);
+    if (entry < 0)
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(entry);
+    return store::WebEntryFacts{table.urls[at], table.names[at], table.logins[at],
+                                !table.passwords[at].empty()};
 }
 
 void ReadingService::AttachContentView(frame::MainWindowPort& main, QWidget* place, PageLoaded loaded) {

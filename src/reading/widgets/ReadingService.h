@@ -39,6 +39,7 @@ public:
     // The web-mail tabs as the folder tree's rows show them; none before web mail started.
     std::vector<store::WebTabRow> WebTabRows() const;
     WebTabStrip* webTabs() const { return m_webTabs.get(); }
+    std::optional<store::WebEntryFacts> WebTabEntry(int tab) const override;
     // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
     void NavigateFirstWebTab(frame::MainWindowPort& main, const std::string& url) override;
     bool GoToTypedUrl(frame::MainWindowPort& main) override;

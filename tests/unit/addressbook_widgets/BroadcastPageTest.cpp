@@ -364,6 +364,11 @@ TEST_F(BroadcastPageTest, MailFolderMembersAreChangedAndAddedThroughTheirMailFil
     main->OnCommand(addressbook::kCmdEditRosterItem);
     EXPECT_TRUE(common::ReadFileBytes(mail)->starts_with("From: new@example.jp\r\nSubject: hello\r\n"));
     EXPECT_EQ(Roster().rows.Cell(0, 0), "new@example.jp");
+    // Read again from the folder's list, the roster keeps the change.
+    PickRoster(QStringLiteral("会員名簿"));
+    ASSERT_EQ(Roster().rows.Count(), 1);
+    EXPECT_EQ(Roster().rows.Cell(0, 0), "new@example.jp");
+    EXPECT_EQ(Roster().rows.Cell(0, 1), "");
 
     // An empty address is refused and the dialog stays; then a member is added as a file of its own.
     prompts.answerDialog = [this](QDialog& dialog) {
