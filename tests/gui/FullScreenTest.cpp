@@ -1,10 +1,12 @@
 // The full-screen page window: it fills the screen less 20 pixels, keeps its browser inset after a
-// resize, takes the caption it is given and shows the page address in the safe mail view.
+// resize, takes the caption it is given and shows the page address in the safe mail view; it
+// always has a title, Escape closes it also from inside the page, and the engine's menu never shows.
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QWebEnginePage>
 
 #include <unistd.h>
@@ -41,4 +43,27 @@ TEST(FullScreen, FillsTheScreenShowsThePageAndKeepsTheBrowserInset) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return loaded; }));
     EXPECT_TRUE(ok);
     EXPECT_EQ(window.view()->url(), address);
+}
+
+TEST(FullScreen, KeepsATitleClosesOnEscapeFromThePageAndShowsNoEngineMenu) {
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "page.htm", "<html><body><p>本文</p></body></html>");
+
+    reading::CFullSrcreen window;
+    window.SetAddress(QUrl::fromLocalFile(QString::fromStdString((dir / "page.htm").string())));
+    window.SetCaption(QString()); // a mail without an information line
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("全画面表示"));
+    EXPECT_EQ(window.view()->contextMenuPolicy(), Qt::NoContextMenu);
+    bool loaded = false;
+    QObject::connect(window.view()->page(), &QWebEnginePage::loadFinished, [&] { loaded = true; });
+    window.show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return loaded; }));
+
+    // The page holds the focus, as after a click into it.
+    window.view()->setFocus();
+    QWidget* page = window.view()->focusProxy() ? window.view()->focusProxy() : window.view();
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.result(), QDialog::Rejected);
 }

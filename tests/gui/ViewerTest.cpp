@@ -1,13 +1,15 @@
 // Viewer windows with the real reading service: a row opens in a window of its own that shows
 // the mail in the safe view from work files of its own; every viewer is tracked, closing by the
 // user, by the deletion of its list and at the end of the main window; the viewer's keys step the
-// main window's list; its print button prints the mail it shows.
+// main window's list; its print button prints the mail it shows; a double click on a row opens
+// one, which always has a title, shows no engine menu and closes on Escape.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +22,7 @@
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/MailItem.h"
+#include "common/OptionBits.h"
 #include "common/PathUtil.h"
 #include "frame/widgets/MainWindow.h"
 #include "mainwnd/MainCommandIds.h"
@@ -28,6 +31,7 @@
 #include "reading/widgets/MailDisplayController.h"
 #include "reading/widgets/ReadingService.h"
 #include "store/ListIds.h"
+#include "store/widgets/CColorList.h"
 #include "support/PdfText.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
@@ -89,9 +93,13 @@ protected:
         return -1;
     }
 
-    // The viewer opened last and its number.
+    // The viewer opened last.
     reading::CViewer* Open(const std::string& prefix) {
         service.OpenRowInViewer(main->run(), *main, pane->listId, RowOf(prefix));
+        return Newest();
+    }
+
+    reading::CViewer* Newest() {
         int newest = 0;
         for (int viewer = 1; viewer < 1000; ++viewer)
             if (service.viewerWindow(viewer))
@@ -137,6 +145,55 @@ TEST_F(ViewerTest, ARowOpensInAWindowOfItsOwnFromItsOwnWorkFiles) {
     EXPECT_TRUE(Shows(other, "second body"));
     EXPECT_NE(other->workFiles().text, viewer->workFiles().text);
     EXPECT_TRUE(PlainText(viewer->content()->view()->page()).contains("first body"));
+}
+
+TEST_F(ViewerTest, ADoubleClickOnARowOpensItInATitledViewerThatEscapeCloses) {
+    // The default options and a shown content view: the setting to see the mail on its own.
+    ASSERT_FALSE(main->run().flags.contentViewHidden);
+    ASSERT_TRUE(main->run().settings.optionsWord & common::kOptionDoubleClickFullScreen);
+    int bareWindows = 0;
+    service.showFullScreen = [&](const QUrl&, const QString&) { ++bareWindows; };
+    store::CColorList* list = main->ListControl(pane->listId);
+    ASSERT_NE(list, nullptr);
+    const int row = RowOf("b00");
+    QRect cell; // the widest cell of the row
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        if (const QRect rect = list->visualRect(list->model()->index(row, column));
+            rect.width() > cell.width())
+            cell = rect;
+    ASSERT_FALSE(cell.isEmpty());
+    // A double click as the desktop delivers it: a click, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+
+    EXPECT_EQ(bareWindows, 0);
+    QPointer<reading::CViewer> viewer = Newest();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(Shows(viewer, "second body"));
+    EXPECT_TRUE(viewer->windowTitle().contains(QStringLiteral("second")));
+    EXPECT_EQ(viewer->content()->view()->contextMenuPolicy(), Qt::NoContextMenu);
+
+    // Escape in the find bar closes only the bar.
+    viewer->content()->OpenFindBar();
+    auto* findField = viewer->content()->findBar()->findChild<QLineEdit*>();
+    ASSERT_NE(findField, nullptr);
+    QTest::keyClick(findField, Qt::Key_Escape);
+    EXPECT_FALSE(viewer->content()->findBar()->isVisible());
+    EXPECT_TRUE(viewer->isVisible());
+
+    viewer->content()->view()->setFocus();
+    QWidget* page = viewer->content()->view()->focusProxy();
+    QTest::keyClick(page ? page : viewer->content()->view(), Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !viewer || !viewer->isVisible(); }));
+}
+
+TEST_F(ViewerTest, AViewerWhoseListLostItsRowsStillHasATitle) {
+    reading::CViewer* viewer = Open("a00");
+    ASSERT_NE(viewer, nullptr);
+    pane->rows.Clear();
+    viewer->ShowMail();
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("メールビューア"));
 }
 
 TEST_F(ViewerTest, CtrlPeriodAndCommaStepTheMainWindowsList) {

@@ -132,6 +132,8 @@ TEST_F(WebTabsTest, RegisteredTabsMakeNoViewsUntilShownAndLoadedPagesNameThem) {
     ASSERT_NE(strip->Page(2), nullptr);
     EXPECT_EQ(strip->Page(1), nullptr);
     ASSERT_TRUE(WaitLoaded(2));
+    // A right click on the page shows no engine menu (English, with save and page source).
+    EXPECT_EQ(strip->Page(2)->view()->contextMenuPolicy(), Qt::NoContextMenu);
     // The TAB of the title becomes a space in the caption and the stored name.
     EXPECT_TRUE(WaitFor([&] { return Caption(2) == "件名 タブ入り"; })) << Caption(2);
     EXPECT_EQ(strip->history().names[2], "件名 タブ入り");

@@ -7,7 +7,6 @@
 #include "mainwnd/MainCommandIds.h"
 #include "mainwnd/ToolTips.h"
 #include "mainwnd/widgets/CMain.h"
-#include "reading/ReadingIds.h"
 #include "store/widgets/DeleteController.h"
 #include "store/widgets/RowIcons.h"
 #include "store/widgets/SendItemsController.h"
@@ -51,9 +50,6 @@ void MainListEvents::RunDoubleClickAction(int listId, int row, store::DoubleClic
     switch (action) {
     case store::DoubleClickAction::kOpenInViewer:
         m_main.OnCommand(kCmdOpenItemInViewer);
-        break;
-    case store::DoubleClickAction::kFullScreen:
-        m_main.OnCommand(reading::kBtnFullScreen);
         break;
     case store::DoubleClickAction::kDeleteItems:
         m_main.areas().deleting.OnDeleteItems();

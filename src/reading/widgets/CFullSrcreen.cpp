@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frame/widgets/ThemedButtonLook.h"
+#include "reading/widgets/EscapeCloses.h"
 
 namespace reading {
 namespace {
@@ -15,20 +16,23 @@ constexpr int kViewTop = 10;
 constexpr int kViewRightMargin = 15;
 constexpr int kViewBottomMargin = 30;
 constexpr int kSizeReduction = 20;
+const QString kTitle = QStringLiteral("全画面表示");
 
 } // namespace
 
 CFullSrcreen::CFullSrcreen(QWidget* parent, LinkOpener openLink)
     : QDialog(parent), m_view(new MailView(std::move(openLink), this)) {
     setObjectName("fullScreenWindow");
-    setWindowTitle(QStringLiteral("全画面表示"));
+    setWindowTitle(kTitle);
     setSizeGripEnabled(true);
     m_view->setObjectName("fullScreenView");
     frame::ApplyDialogColors(this, frame::CurrentColorStyle());
+    CloseOnEscape(*this);
 }
 
 void CFullSrcreen::SetCaption(const QString& caption) {
-    setWindowTitle(caption);
+    // A mail without an information line still gives the window a name on the task bar.
+    setWindowTitle(caption.isEmpty() ? kTitle : caption);
 }
 
 void CFullSrcreen::showEvent(QShowEvent* event) {

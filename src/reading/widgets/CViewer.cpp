@@ -26,6 +26,7 @@
 #include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
 #include "reading/WorkPages.h"
+#include "reading/widgets/EscapeCloses.h"
 #include "store/CurrentFolder.h"
 #include "store/ListIds.h"
 #include "store/MailInfoLine.h"
@@ -68,6 +69,9 @@ constexpr ViewerButton kButtons[] = {
     {CViewer::kPrint, "印刷", "印刷", kBtnPrint},
 };
 
+// The title while no mail is shown, or a mail with neither information line nor subject.
+constexpr const char* kViewerTitle = "メールビューア";
+
 std::string ListName(const store::ListPane& pane) {
     return pane.displayName.empty() ? store::ListDisplayName(pane.listId) : pane.displayName;
 }
@@ -80,7 +84,7 @@ CViewer::CViewer(MainWindowPort& main, RunContext& run, int viewer, int listId, 
       m_files(ViewerWorkFilesOf(common::GetWorkTempFolder(run.dataFolder), viewer)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setAccessibleName("メールビューア");
+    setAccessibleName(kViewerTitle);
     resize(kFirstViewerWidth, kFirstViewerHeight);
 
     RegisterCommands();
@@ -115,6 +119,7 @@ CViewer::CViewer(MainWindowPort& main, RunContext& run, int viewer, int listId, 
     bottom->addWidget(infoSwitch);
     m_buttons[kInfoSwitch] = infoSwitch;
 
+    CloseOnEscape(*this);
     m_readTimer.setSingleShot(true);
     connect(&m_readTimer, &QTimer::timeout, this, [this] { OnReadTimer(); });
 
@@ -134,7 +139,7 @@ QAbstractButton* CViewer::button(int id) const {
 
 void CViewer::ShowMail() {
     frame::RunContext& run = m_run;
-    setWindowTitle(QString());
+    setWindowTitle(QString::fromUtf8(kViewerTitle));
     m_status->clear();
     m_readTimer.stop();
     DropSmimeFile();
@@ -204,6 +209,8 @@ void CViewer::ShowMail() {
                                   : store::BuildMailInfoLine(header, input);
         if (caption.empty())
             caption = header.subject;
+        if (caption.empty())
+            caption = kViewerTitle;
         setWindowTitle(QString::fromStdString(caption));
         m_status->setText(QString::fromStdString(ListName(*pane) + " フォルダ   " +
                                                  std::to_string(pane->rows.Count()) + "件存在します" +

@@ -121,6 +121,12 @@ void ContentView::FindNext(bool backward) {
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    // Escape in the find field closes the bar, not the window around it.
+    if (watched == m_findText && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (watched == m_findText && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         m_view->page()->findText(QString());

@@ -117,6 +117,9 @@ bool MailViewPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
 MailView::MailView(LinkOpener openLink, QWidget* parent)
     : QWebEngineView(parent), m_page(new MailViewPage(SharedMailViewProfile(), std::move(openLink), this)) {
     setPage(m_page);
+    // The engine's own menu (English, with reload, save and page source) never shows; a window
+    // that offers a menu over its page sets its own.
+    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void MailView::ShowPage(const std::filesystem::path& page) {

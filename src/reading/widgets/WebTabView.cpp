@@ -64,6 +64,8 @@ WebTabView::WebTabView(QWebEngineProfile* profile, int position, QWidget* viewPa
     auto* page = new WebTabEnginePage(profile, m_view);
     m_view->setPage(page);
     m_view->setAccessibleName(QStringLiteral("Webメールのページ"));
+    // The engine's own menu is English and reaches past the program (save page, page source).
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_failed = false;
         emit loadStarted();

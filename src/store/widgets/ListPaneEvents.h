@@ -16,20 +16,19 @@ namespace store {
 // What a double click on a received mail does, by the owner's state and options word.
 enum class DoubleClickAction {
     kNone,
-    kOpenInViewer, // the content view is hidden
-    kFullScreen,
+    kOpenInViewer, // a window of its own, with a title and the viewer's buttons
     kDeleteItems,
     kReply,
     kReplyAll,
 };
 
 // The first action that applies: the viewer while the content view is hidden, else the first
-// double-click option that is set, in the order of the actions above.
+// double-click option that is set, in the order of the actions above. The option to see the mail
+// on its own opens the viewer too: a titled window that keys close and that can be maximised,
+// where the bare page window would leave the user without a way back.
 inline DoubleClickAction ChooseDoubleClickAction(bool contentViewHidden, uint32_t optionsWord) {
-    if (contentViewHidden)
+    if (contentViewHidden || (optionsWord & common::kOptionDoubleClickFullScreen))
         return DoubleClickAction::kOpenInViewer;
-    if (optionsWord & common::kOptionDoubleClickFullScreen)
-        return DoubleClickAction::kFullScreen;
     if (optionsWord & common::kOptionDoubleClickDeletes)
         return DoubleClickAction::kDeleteItems;
     if (optionsWord & common::kOptionDoubleClickReplies)
