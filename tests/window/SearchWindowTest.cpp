@@ -1,7 +1,7 @@
 // The search window over a started main window: the search button opens it, Enter searches with
 // the button reading "検索中止(&S)" while it runs, Escape stops it with the hits kept, a click on
-// a hit shows it in the main window with its note, and the quick find walks the shown list both
-// ways to "最後まで検索しました".
+// a hit shows it in the main window with its note, a double click too (no file goes to the
+// desktop), and the quick find walks the shown list both ways to "最後まで検索しました".
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
 #include "common/SecretBox.h"
 #include "frame/widgets/CSeparator.h"
@@ -111,6 +109,19 @@ protected:
         return false;
     }
 
+    // The main window shows the Fruits folder with the hit's mail the one selected row, in a
+    // content view that is shown.
+    void ExpectShownInMainWindow(const QTreeWidgetItem& hit) {
+        EXPECT_EQ(main->run().flags.contentViewHidden, 0);
+        const store::ListPane* fruits =
+            main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
+        ASSERT_NE(fruits, nullptr);
+        EXPECT_EQ(main->GetCurrentListId(), fruits->listId);
+        const std::vector<int> selected = main->SelectedRows(fruits->listId);
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(main->GetRowFilePath(fruits->listId, selected[0]), hit.text(3).toStdString());
+    }
+
     QString Note() {
         return static_cast<frame::CSeparator*>(main->Control(mainwnd::kContentSplitBar))->text();
     }
@@ -139,14 +150,7 @@ TEST_F(SearchWindowTest, EnterSearchesAndAClickShowsTheHit) {
     main->run().flags.contentViewHidden = 1;
     const QRect rect = hits->visualItemRect(hit);
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(main->run().flags.contentViewHidden, 0);
-    const store::ListPane* fruits =
-        main->run().lists.folders().FindFolderByPath((dir / "data/Mail/Recv/Fruits").string());
-    ASSERT_NE(fruits, nullptr);
-    EXPECT_EQ(main->GetCurrentListId(), fruits->listId);
-    const std::vector<int> selected = main->SelectedRows(fruits->listId);
-    ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(main->GetRowFilePath(fruits->listId, selected[0]), hit->text(3).toStdString());
+    ExpectShownInMainWindow(*hit);
     EXPECT_EQ(Note(), "本文中の2行目に存在します");
 
     // The word goes into the history, which the window writes as it closes.
@@ -358,14 +362,16 @@ TEST_F(SearchWindowTest, InTheDraftsTheTextViewGivesTheWordAndShowsTheHitSelecte
     EXPECT_TRUE(services.marks.empty()) << "the drafts are shown in the text view, not the page";
 }
 
-TEST_F(SearchWindowTest, ASealedMailOpensFromAPrivateFileThatGoesWithTheWindow) {
+TEST_F(SearchWindowTest, ADoubleClickShowsTheHitInTheMainWindowAndHandsNoFileToTheDesktop) {
+    // A sealed mail is the worst case for a hand-off: the desktop would get its raw or unsealed
+    // bytes. The main window reads it the way it reads every sealed mail.
     Start(2, [&] {
-        const std::string plain = Mail(7, "sealed kiwi");
-        const std::string sealed = common::SecretBox(dir / "data").ScrambleText(plain);
+        const std::string sealed = common::SecretBox(dir / "data").ScrambleText(Mail(7, "sealed kiwi"));
         ASSERT_TRUE(common::SecretBox::IsScrambledText(sealed));
         testsupport::WriteFile(dir / "data/Mail/Recv/Fruits/s00007_00100000.eml", sealed);
     });
     testsupport::UrlCatcher catcher;
+    main->run().flags.contentViewHidden = 1;
     store::CFind* find = OpenAndSearch("sealed kiwi");
     ASSERT_NE(find, nullptr);
     ASSERT_TRUE(WaitFor([&] { return !find->running() && HasMessage("検索が終了しました"); }));
@@ -376,18 +382,9 @@ TEST_F(SearchWindowTest, ASealedMailOpensFromAPrivateFileThatGoesWithTheWindow) 
     hits->scrollToItem(hit);
     emit hits->itemDoubleClicked(hit, 2);
 
-    ASSERT_EQ(catcher.urls.size(), 1u);
-    const std::string opened = catcher.urls[0].toLocalFile().toStdString();
-    EXPECT_NE(opened, hit->text(3).toStdString()) << "never the sealed file itself";
-    struct stat status {};
-    ASSERT_EQ(::stat(opened.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-    std::ifstream in(opened, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, Mail(7, "sealed kiwi"));
-
-    QTest::keyClick(find, Qt::Key_Escape);
-    EXPECT_FALSE(fs::exists(opened)) << "the unsealed copy goes with the window";
+    EXPECT_TRUE(catcher.urls.empty());
+    ExpectShownInMainWindow(*hit);
+    EXPECT_TRUE(find->isVisible()) << "the window stays for the next hit";
 }
 
 TEST_F(SearchWindowTest, TheBackupSearchTakesTheMonthRangeAndShowsAHitInTheBackupList) {

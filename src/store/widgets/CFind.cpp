@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,10 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
@@ -87,7 +82,6 @@ CFind::CFind(frame::RunContext& run, Host host, bool backupList, const std::stri
 
 CFind::~CFind() {
     m_job.Stop();
-    RemovePrivateCopy();
 }
 
 void CFind::Build(bool backupList) {
@@ -175,13 +169,10 @@ void CFind::Build(bool backupList) {
     m_status->hide();
 
     connect(m_startButton, &QPushButton::clicked, this, &CFind::OnOK);
-    connect(m_hitList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int index = item->data(0, Qt::UserRole).toInt();
-        if (m_host.showHit && m_matcher && index >= 0 && index < static_cast<int>(m_hits.size()))
-            m_host.showHit(m_hits[static_cast<std::size_t>(index)], *m_matcher);
-    });
+    connect(m_hitList, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ShowHit(item->data(0, Qt::UserRole).toInt(), false); });
     connect(m_hitList, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenHit(item->data(0, Qt::UserRole).toInt()); });
+            [this](QTreeWidgetItem* item) { ShowHit(item->data(0, Qt::UserRole).toInt(), true); });
     connect(m_hitList->header(), &QHeaderView::sectionClicked, this, &CFind::SortByColumn);
 }
 
@@ -353,71 +344,17 @@ void CFind::SortByColumn(int column) {
     RefillHitRows();
 }
 
-void CFind::OpenHit(int index) {
-    if (index < 0 || index >= static_cast<int>(m_hits.size()))
+void CFind::ShowHit(int index, bool bringMainWindowForward) {
+    if (!m_host.showHit || !m_matcher || index < 0 || index >= static_cast<int>(m_hits.size()))
         return;
-    const SearchHit& hit = m_hits[static_cast<std::size_t>(index)];
-    if (hit.filePath.empty()) {
-        m_run.prompts->ShowMessage("この項目にはファイルがありません", frame::MessageIcon::Information);
-        return;
+    m_host.showHit(m_hits[static_cast<std::size_t>(index)], *m_matcher);
+    // A double click means to read the hit: the main window comes over the search window, which
+    // stays open behind it for the next hit.
+    if (bringMainWindowForward && parentWidget()) {
+        QWidget* main = parentWidget()->window();
+        main->raise();
+        main->activateWindow();
     }
-    std::string path = hit.filePath;
-    if (IsMailFileScrambled(path)) {
-        path = PrivateCopyOfSealedMail(path);
-        if (path.empty())
-            return;
-    }
-    const QUrl url = QUrl::fromLocalFile(Q(path));
-    if (m_host.openUrl)
-        m_host.openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
-}
-
-// A sealed mail goes to the desktop unsealed in a file only its owner can read, which lives
-// until the next one replaces it or the window goes.
-std::string CFind::PrivateCopyOfSealedMail(const std::string& path) {
-    RemovePrivateCopy();
-    const std::optional<std::string> bytes = common::ReadFileBytes(path);
-    if (!bytes)
-        return {};
-    std::optional<std::string> plain = m_run.secrets.UnscrambleText(*bytes);
-    if (!plain)
-        plain = *bytes; // marked sealed but stored plain
-    const std::filesystem::path folder = common::GetWorkTempFolder(m_run.dataFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::string pattern = (folder / "Tempc-XXXXXX.eml").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemps(name.data(), 4); // 0600, created here and nowhere else
-    if (fd < 0)
-        return {};
-    const char* data = plain->data();
-    std::size_t left = plain->size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t wrote = ::write(fd, data, left);
-        if (wrote <= 0) {
-            ok = false;
-            break;
-        }
-        data += wrote;
-        left -= static_cast<std::size_t>(wrote);
-    }
-    ::close(fd);
-    m_privateCopy = name.data();
-    if (!ok) {
-        RemovePrivateCopy();
-        return {};
-    }
-    return m_privateCopy;
-}
-
-void CFind::RemovePrivateCopy() {
-    if (!m_privateCopy.empty())
-        ::unlink(m_privateCopy.c_str());
-    m_privateCopy.clear();
 }
 
 void CFind::reject() {
@@ -427,7 +364,6 @@ void CFind::reject() {
         return;
     }
     SaveHistory();
-    RemovePrivateCopy();
     QDialog::reject();
 }
 

@@ -4,7 +4,6 @@
 // snapshots the window's thread takes; the window only shows and forwards.
 
 #include <QDialog>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -39,8 +38,6 @@ public:
     struct Host {
         // Shows a hit of a search for `word` in the main window (a click on a hit row).
         std::function<void(const SearchHit& hit, const SearchMatcher& word)> showHit;
-        // Opens a file with the desktop (a double click); QDesktopServices when empty.
-        std::function<void(const QUrl& url)> openUrl;
         // A search begins: the folder tree's backup group is collapsed (the search may load
         // backup months into the backup list).
         std::function<void()> searchStarting;
@@ -77,9 +74,8 @@ private:
     void Finished(const SearchOutcome& outcome, const std::string& word);
     void AddHitRow(const SearchHit& hit);
     void RefillHitRows();
-    void OpenHit(int index);
-    std::string PrivateCopyOfSealedMail(const std::string& path);
-    void RemovePrivateCopy();
+    // Shows the hit in the main window (a click); a double click also brings that window forward.
+    void ShowHit(int index, bool bringMainWindowForward);
 
     frame::RunContext& m_run;
     Host m_host;
@@ -90,7 +86,6 @@ private:
     int m_sortColumn = -1;
     bool m_sortAscending = true;
     bool m_stopRequested = false;
-    std::string m_privateCopy; // an unsealed mail handed to the desktop, removed at the end
 
     QPushButton* m_startButton = nullptr;
     QCheckBox* m_backupCheck = nullptr;

@@ -114,7 +114,6 @@ void SearchController::OpenFindWindow(bool backupList) {
         return;
     CFind::Host host;
     host.showHit = [this](const SearchHit& hit, const SearchMatcher& word) { ShowSearchHit(hit, &word); };
-    host.openUrl = openUrl;
     host.searchStarting = [this] { CollapseBackupTreeGroup(); };
     host.backupTreeShown = TreeShows(kTreeBackupId);
     host.scope.pendingShown = TreeShows(kPendingListId);

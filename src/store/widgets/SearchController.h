@@ -4,7 +4,6 @@
 // (1111, with Shift backwards).
 
 #include <QPointer>
-#include <QUrl>
 
 #include <functional>
 #include <string>
@@ -51,8 +50,6 @@ public:
 
     // The open search window; null when none.
     CFind* findWindow() const;
-    // How a hit's file is opened; the desktop's handler when empty (tests set it).
-    std::function<void(const QUrl& url)> openUrl;
 
 private:
     void OpenFindWindow(bool backupList);
