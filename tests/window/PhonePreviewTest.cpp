@@ -20,7 +20,7 @@ using compose::CKeitai;
 
 namespace {
 
-compose::KeitaiMail Mail(const std::string& from, const std::string& body = "本文") {
+compose::KeitaiMail PhoneMail(const std::string& from, const std::string& body = "本文") {
     return compose::MakeKeitaiMail(from, "件名", body);
 }
 
@@ -47,13 +47,13 @@ TEST(PhonePreview, OpensAtARememberedRectangleOnlyWhenItIsLargeEnough) {
     };
     for (const Row& row : rows) {
         common::StoredRect saved = row.saved;
-        CKeitai dialog(Mail("taro@example.jp"), &saved);
+        CKeitai dialog(PhoneMail("taro@example.jp"), &saved);
         EXPECT_EQ(dialog.size(), row.size) << row.name;
     }
 
     // Moving it by program is not the user's move: the remembered rectangle stays and goes back.
     common::StoredRect saved{100, 120, 400, 620};
-    CKeitai dialog(Mail("taro@example.jp"), &saved);
+    CKeitai dialog(PhoneMail("taro@example.jp"), &saved);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kHangTimeoutMs));
     dialog.move(300, 300);
@@ -66,9 +66,9 @@ TEST(PhonePreview, OpensAtARememberedRectangleOnlyWhenItIsLargeEnough) {
 
 TEST(PhonePreview, SenderLineShowsTheNameOrTheWholeFrom) {
     testsupport::EnsureQtApp();
-    CKeitai named(Mail("山田 太郎 <taro@example.jp>"), nullptr);
+    CKeitai named(PhoneMail("山田 太郎 <taro@example.jp>"), nullptr);
     EXPECT_EQ(named.senderField()->text(), QStringLiteral("山田 太郎"));
-    CKeitai bare(Mail("taro@example.jp"), nullptr);
+    CKeitai bare(PhoneMail("taro@example.jp"), nullptr);
     EXPECT_EQ(bare.senderField()->text(), QStringLiteral("taro@example.jp"));
     EXPECT_FALSE(bare.downButton()->accessibleName().isEmpty());
     EXPECT_FALSE(bare.upButton()->accessibleName().isEmpty());
@@ -77,7 +77,7 @@ TEST(PhonePreview, SenderLineShowsTheNameOrTheWholeFrom) {
 TEST(PhonePreview, ALongWordWrapsAtTheLastCharacterThatFits) {
     testsupport::EnsureQtApp();
     // With word wrapping the first line would hold "ab " alone.
-    CKeitai dialog(Mail("taro@example.jp", "ab " + std::string(400, 'c')), nullptr);
+    CKeitai dialog(PhoneMail("taro@example.jp", "ab " + std::string(400, 'c')), nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kHangTimeoutMs));
     const QTextBlock block = dialog.bodyView()->document()->firstBlock();
@@ -87,7 +87,7 @@ TEST(PhonePreview, ALongWordWrapsAtTheLastCharacterThatFits) {
 
 TEST(PhonePreview, AHeldButtonRepeatsFasterDownTo50Ms) {
     testsupport::EnsureQtApp();
-    CKeitai dialog(Mail("taro@example.jp", ManyLines()), nullptr);
+    CKeitai dialog(PhoneMail("taro@example.jp", ManyLines()), nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kHangTimeoutMs));
     QScrollBar* bar = dialog.bodyView()->verticalScrollBar();
