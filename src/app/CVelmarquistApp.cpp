@@ -27,6 +27,7 @@
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/MessageBox.h"
+#include "platform/DataFolderLock.h"
 #include "platform/PrivateWorkFiles.h"
 #include "platform/Profile.h"
 #include "platform/SingleInstance.h"
@@ -112,8 +113,10 @@ int CVelmarquistApp::InitInstance() {
         return 1;
 
     // One copy per data folder: copies of other folders (another drive, another test) run beside it.
+    // The data folder's own lock keeps out a copy that reaches it through another runtime folder.
     platform::SingleInstance instance(dataFolder);
-    const StartDecision start = DecideStart(instance, commandLine);
+    platform::DataFolderLock folderLock(dataFolder);
+    const StartDecision start = DecideStart(instance, folderLock, commandLine);
     if (!start.logMessage.empty())
         std::fprintf(stderr, "%s\n", start.logMessage.c_str());
     if (!start.userMessage.empty())

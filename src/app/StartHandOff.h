@@ -5,8 +5,9 @@
 #include <string>
 
 namespace platform {
+class DataFolderLock;
 class SingleInstance;
-}
+} // namespace platform
 
 namespace app {
 
@@ -22,11 +23,13 @@ struct StartDecision {
 // come round to the message; one that takes longer is taken as hung and said to be.
 constexpr int kHandOverTimeoutMs = 60000;
 
-// Takes the data folder's one-copy lock. The first copy runs; so does a copy that cannot take the
-// lock at all (better one copy too many than none). A second copy hands over a "mailto:" command
-// line, or else a request to show the window, and ends with 0 only when the running copy took it;
-// otherwise it ends with a non-zero code and tells the user why.
-StartDecision DecideStart(platform::SingleInstance& instance, const std::string& commandLine,
-                          int handOverTimeoutMs = kHandOverTimeoutMs);
+// Takes the data folder's one-copy lock in the runtime folder. A second copy hands over a
+// "mailto:" command line, or else a request to show the window, and ends with 0 only when the
+// running copy took it; otherwise it ends with a non-zero code and tells the user why. A first
+// copy then takes `folderLock`, the lock in the data folder itself, which also holds between
+// copies whose runtime folders differ: when another copy has it, this one says so and ends. A
+// copy that cannot take a lock at all runs (better one copy too many than none).
+StartDecision DecideStart(platform::SingleInstance& instance, platform::DataFolderLock& folderLock,
+                          const std::string& commandLine, int handOverTimeoutMs = kHandOverTimeoutMs);
 
 } // namespace app

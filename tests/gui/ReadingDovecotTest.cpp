@@ -337,17 +337,25 @@ TEST_F(ReadingDovecotTest, ReceivedMailsShowTheirTextNoteAndAttachmentsAndBecome
     EXPECT_TRUE(display().htmlShown());
     EXPECT_TRUE(ShownText().contains("Our new logo:")) << ShownText().toStdString();
     QWebEnginePage* page = service.contentView()->view()->page();
-    int imageWidth = -1;
+    auto imageWidth = std::make_shared<int>(-1);
+    auto asked = std::make_shared<bool>(false);
     ASSERT_TRUE(WaitFor(
         [&] {
             // The page's own scripts are off; a script of the program runs in a world of its own.
-            page->runJavaScript("document.images.length ? document.images[0].naturalWidth : -2",
-                                QWebEngineScript::ApplicationWorld,
-                                [&](const QVariant& value) { imageWidth = value.toInt(); });
-            return imageWidth == 16;
+            // One question at a time: one a turn would pile up in a busy renderer.
+            if (!*asked) {
+                *asked = true;
+                page->runJavaScript("document.images.length ? document.images[0].naturalWidth : -2",
+                                    QWebEngineScript::ApplicationWorld,
+                                    [imageWidth, asked](const QVariant& value) {
+                                        *imageWidth = value.toInt();
+                                        *asked = false;
+                                    });
+            }
+            return *imageWidth == 16;
         },
         kLoadTimeoutMs))
-        << "the cid image shows: " << imageWidth << "\n"
+        << "the cid image shows: " << *imageWidth << "\n"
         << ReadFile(display().contentPage());
     main->OnCommand(reading::kBtnHtml);
     ASSERT_TRUE(WaitShown());

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -43,6 +44,23 @@ std::string HtmlMail(int port) {
            "Content-Type: text/html; charset=us-ascii\r\n\r\n"
            "<html><body><p>Visible words here</p><img src=\"http://127.0.0.1:" +
            std::to_string(port) + "/remote.png\"></body></html>\r\n";
+}
+
+// Waits until the view's text holds `words`. One request for the text is in flight at a time: a
+// request every turn of the loop would pile up in a busy renderer faster than it answers them.
+bool ShowsText(QWebEngineView& view, const QString& words) {
+    auto asked = std::make_shared<bool>(false);
+    auto shown = std::make_shared<QString>();
+    return WaitFor([&] {
+        if (!*asked) {
+            *asked = true;
+            view.page()->toPlainText([asked, shown](const QString& text) {
+                *shown = text;
+                *asked = false;
+            });
+        }
+        return shown->contains(words);
+    });
 }
 
 std::string TextMail(const std::string& subject) {
@@ -94,13 +112,10 @@ protected:
     void ListBoth(transport::CServer& dialog) {
         dialog.SetListAtOpen(true);
         dialog.show();
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return RowWithSubject(dialog.list(), "picture") && RowWithSubject(dialog.list(), "note") &&
-                       !dialog.WorkerRunning();
-            },
-            60000))
-            << m_messages.join("\n").toStdString();
+        ASSERT_TRUE(WaitFor([&] {
+            return RowWithSubject(dialog.list(), "picture") && RowWithSubject(dialog.list(), "note") &&
+                   !dialog.WorkerRunning();
+        })) << m_messages.join("\n").toStdString();
     }
 
     static QImage RowImage(QTreeWidgetItem* row) { return row->icon(0).pixmap(16, 16).toImage(); }
@@ -168,13 +183,7 @@ TEST_F(ServerDialogTest, ListsFetchesHeadersHoldsViewsSafelyAndDeletes) {
     ASSERT_NE(dialog->viewer(), nullptr) << m_messages.join("\n").toStdString();
     EXPECT_NE(ReadFile(dialog->lastPage()).find("Visible words here"), std::string::npos);
     EXPECT_NE(dialog->lastPage().filename(), "Temps.htm") << "HTML shown as HTML is off";
-    QString shown;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            dialog->viewer()->page()->toPlainText([&shown](const QString& text) { shown = text; });
-            return shown.contains("Visible words here");
-        },
-        60000));
+    ASSERT_TRUE(ShowsText(*dialog->viewer(), "Visible words here"));
     EXPECT_EQ(m_http.PageConnections(), 0);
 
     // Delete after the confirmation: the row goes, and the server deletes at the QUIT.
@@ -207,9 +216,9 @@ TEST_F(ServerDialogTest, SortsWithTheHeaderMarkerAndShowsHtmlAsHtmlWhenChosen) {
     QTreeWidget* list = dialog->list();
     const auto title = [&](int column) { return list->headerItem()->text(column); };
     list->sortByColumn(kSubjectColumn, Qt::AscendingOrder);
-    ASSERT_TRUE(WaitFor([&] { return title(kSubjectColumn) == QString::fromUtf8("件名▼"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return title(kSubjectColumn) == QString::fromUtf8("件名▼"); }));
     list->sortByColumn(kSubjectColumn + 1, Qt::DescendingOrder);
-    ASSERT_TRUE(WaitFor([&] { return title(kSubjectColumn + 1) == QString::fromUtf8("ｻｲｽﾞ▲"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return title(kSubjectColumn + 1) == QString::fromUtf8("ｻｲｽﾞ▲"); }));
     EXPECT_EQ(title(kSubjectColumn), QString::fromUtf8("件名"));
 
     list->clearSelection();

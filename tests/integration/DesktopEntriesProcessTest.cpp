@@ -56,15 +56,18 @@ protected:
     fs::path data() const { return m_dir / "data"; }
 
     std::map<std::string, std::string> environment() const {
-        return {{"HOME", (m_dir / "home").string()},
-                {"XDG_DATA_HOME", (m_dir / "home/data").string()},
-                {"XDG_CONFIG_HOME", (m_dir / "home/config").string()},
-                // xdg-open hands links to gio on this desktop; its plain mode splits Exec at blanks.
-                {"XDG_CURRENT_DESKTOP", "GNOME"},
-                {"XDG_RUNTIME_DIR", (m_dir / "runtime").string()},
-                {"VELMARQUIST_DATA", data().string()},
-                {"QT_QPA_PLATFORM", "offscreen"},
-                {"QT_LOGGING_RULES", "velmarquist.*.info=true"}};
+        std::map<std::string, std::string> env = testsupport::PrivateXdgSystemFolders(m_dir / "home");
+        env.merge(std::map<std::string, std::string>{
+            {"HOME", (m_dir / "home").string()},
+            {"XDG_DATA_HOME", (m_dir / "home/data").string()},
+            {"XDG_CONFIG_HOME", (m_dir / "home/config").string()},
+            // xdg-open hands links to gio on this desktop; its plain mode splits Exec at blanks.
+            {"XDG_CURRENT_DESKTOP", "GNOME"},
+            {"XDG_RUNTIME_DIR", (m_dir / "runtime").string()},
+            {"VELMARQUIST_DATA", data().string()},
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"QT_LOGGING_RULES", "velmarquist.*.info=true"}});
+        return env;
     }
 
     testsupport::ProcessRun Tool(std::vector<std::string> args) {

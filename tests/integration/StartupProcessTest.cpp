@@ -166,6 +166,21 @@ TEST_F(StartupProcess, ACopyOfAnotherDataFolderRunsBesideTheFirst) {
     EXPECT_EQ(first->WaitExit(kWaitMs), 0) << log("first.log");
 }
 
+TEST_F(StartupProcess, ACopyWithAnotherRuntimeFolderOnAFolderInUseSaysSoAndEnds) {
+    auto first = runFirst();
+    fs::create_directories(m_dir / "other runtime");
+    fs::permissions(m_dir / "other runtime", fs::perms::owner_all, fs::perm_options::replace);
+    auto second = run({"mailto:someone@example.com"}, "second.log",
+                      {{"XDG_RUNTIME_DIR", (m_dir / "other runtime").string()}});
+    EXPECT_EQ(second->WaitExit(kWaitMs), 1) << log("second.log");
+    EXPECT_NE(log("second.log").find("使用中"), std::string::npos) << log("second.log");
+    // The running copy goes on as it was and ends as usual.
+    HandOffProbe("first.log");
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->WaitExit(kWaitMs), 0) << log("first.log");
+    EXPECT_FALSE(fs::exists(data() / "EndConfirm"));
+}
+
 TEST_F(StartupProcess, AnOverLongMailtoIsRefusedWithAMessage) {
     auto first = runFirst();
     auto second = run({"mailto:" + std::string(40000, 'a') + "@example.com"}, "second.log");

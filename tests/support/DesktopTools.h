@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "support/Process.h"
@@ -27,6 +28,14 @@ inline std::string MissingAccessibilityBusPrograms() {
     if (missing.empty() && RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
         missing += " python3-pyatspi";
     return missing;
+}
+
+// The machine-wide XDG folders (XDG_DATA_DIRS, XDG_CONFIG_DIRS) for a test's session, moved into
+// `root` beside its own HOME, XDG_DATA_HOME and XDG_CONFIG_HOME: the handlers and defaults of the
+// machine's other programs (another mail program's "mailto:" entry) never reach the test.
+inline std::map<std::string, std::string> PrivateXdgSystemFolders(const std::filesystem::path& root) {
+    return {{"XDG_DATA_DIRS", (root / "system-data").string()},
+            {"XDG_CONFIG_DIRS", (root / "system-config").string()}};
 }
 
 } // namespace testsupport

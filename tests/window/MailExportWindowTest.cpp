@@ -30,7 +30,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-std::string Mail(const std::string& subject) {
+std::string ExportedMail(const std::string& subject) {
     return "From: =?UTF-8?B?w4lsb8Ovc2U=?= <eloise@example.org>\r\nSubject: " + subject +
            "\r\nDate: Mon, 01 Jul 2024 10:00:00 +0900\r\n\r\nbody\r\n";
 }
@@ -59,8 +59,8 @@ protected:
         folder.settings.runCount = 1;
         folder.Account(0, "home");
         folder.WriteSettings();
-        WriteFile(recv() / "home/a1_00000000.eml", Mail("会議"));
-        WriteFile(recv() / "home/a2_00010000.eml", Mail("予定 😀"));
+        WriteFile(recv() / "home/a1_00000000.eml", ExportedMail("会議"));
+        WriteFile(recv() / "home/a2_00010000.eml", ExportedMail("予定 😀"));
         fs::create_directories(recv() / "Archive");
         frame::StartOptions options;
         options.prompts = &prompts;
@@ -105,7 +105,7 @@ TEST_F(MailExportWindowTest, CopiedMailsPasteOnceIntoEachFolder) {
     main->SwitchToList(store::kViewMailFolder, true, false);
     main->OnCommand(store::kCmdPasteCopyList);
     ASSERT_TRUE(WaitFor([&] { return archive->rows.Count() == 2; }));
-    EXPECT_EQ(ReadFile(recv() / "Archive/a2_00010000.eml"), Mail("予定 😀"));
+    EXPECT_EQ(ReadFile(recv() / "Archive/a2_00010000.eml"), ExportedMail("予定 😀"));
     const std::vector<int> selected = main->SelectedRows(archive->listId);
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_TRUE(prompts.messages.empty());
@@ -122,8 +122,8 @@ TEST_F(MailExportWindowTest, CopiedMailsPasteOnceIntoEachFolder) {
 // Chosen files come into the folder the popup was opened for, their names carrying flag
 // characters; a file that cannot come in stops the import after those before it.
 TEST_F(MailExportWindowTest, ImportAddsRowsUntilAFileFails) {
-    WriteFile(dir / "in/saved by another program.eml", Mail("外から"));
-    WriteFile(dir / "in/x9_00000001.eml", Mail("flagged"));
+    WriteFile(dir / "in/saved by another program.eml", ExportedMail("外から"));
+    WriteFile(dir / "in/x9_00000001.eml", ExportedMail("flagged"));
     main->run().view.menuTargetListId = archive->listId;
     prompts.filesToOpen = {(dir / "in/saved by another program.eml").string(),
                            (dir / "in/x9_00000001.eml").string(), (dir / "in/missing.eml").string(),
@@ -152,8 +152,8 @@ TEST_F(MailExportWindowTest, ExportWritesTheSelectionAndTellsFailures) {
     main->OnCommand(store::kCmdExportSelected);
     EXPECT_EQ(prompts.LastQuestion(), store::kExportFolderCaption);
     ASSERT_TRUE(WaitFor([&] { return FileCount(out) == 2 && !ProgressWindowShown(); }));
-    EXPECT_EQ(ReadFile(out / "会議.eml"), Mail("会議"));
-    EXPECT_EQ(ReadFile(out / "予定 😀.eml"), Mail("予定 😀"));
+    EXPECT_EQ(ReadFile(out / "会議.eml"), ExportedMail("会議"));
+    EXPECT_EQ(ReadFile(out / "予定 😀.eml"), ExportedMail("予定 😀"));
 
     prompts.folder = (dir / "gone").string();
     main->OnCommand(store::kCmdExportSelected);

@@ -22,6 +22,7 @@
 #include "mainwnd/widgets/CBye.h"
 #include "mainwnd/widgets/ShellCommandsController.h"
 #include "support/DataFolderBuilder.h"
+#include "support/DesktopTools.h"
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RecordingServices.h"
@@ -199,6 +200,8 @@ public:
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        for (const auto& [name, value] : testsupport::PrivateXdgSystemFolders(home))
+            ::setenv(name.c_str(), value.c_str(), 1);
     }
     ~SessionFolders() {
         for (const char* name : kNames)
@@ -208,7 +211,8 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                             "XDG_CONFIG_DIRS"};
     std::vector<std::pair<std::string, std::string>> m_saved;
 };
 

@@ -15,6 +15,7 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolLists.h"
+#include "WriteLock.h"
 #include "common/AppSettings.h"
 #include "settings/BackupLists.h"
 #include "store/ListFileSave.h"
@@ -61,6 +62,9 @@ int RunBackup(const Arguments& args) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const auto writeLock = LockForWriting(positional[0]);
+    if (!writeLock)
+        return 1;
     DataStore data(positional[0]);
     const fs::path root = common::ResolveBackupFolder(data.settings.backupFolder, data.folder);
     if (root.empty()) {

@@ -11,6 +11,7 @@
 #include "DataStore.h"
 #include "ToolLists.h"
 #include "ToolText.h"
+#include "WriteLock.h"
 #include "common/DataFolder.h"
 #include "settings/BringBackMailEnvironment.h"
 #include "store/FolderTable.h"
@@ -74,6 +75,9 @@ int RunBringBack(const Arguments& given) {
     std::error_code ec;
     if (!fs::is_directory(args[first], ec))
         return Usage("DATA_DIR is no folder");
+    const auto writeLock = LockForWriting(NormalFolderPath(args[first]));
+    if (!writeLock)
+        return 1;
     DataStore data(NormalFolderPath(args[first]));
     const fs::path source = settings::BringBackSourceFolder(args[first + 1]);
     if (settings::BringBackSourceRefused(source, data.folder)) {

@@ -14,6 +14,7 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolText.h"
+#include "WriteLock.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/BroadcastWorker.h"
 #include "common/AtomicFile.h"
@@ -157,6 +158,9 @@ int RunBroadcast(const Arguments& arguments) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
         return 2;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     const fs::path box = SendBoxOf(store.folder, args[1]);
     if (box.empty()) {

@@ -9,6 +9,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "WriteLock.h"
 #include "common/DisplayItemRows.h"
 #include "common/SettingsFile.h"
 
@@ -61,6 +62,10 @@ int RunDisplayItems(const Arguments& args) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const bool changes = args.size() > 2;
+    const auto writeLock = changes ? LockForWriting(args[0]) : nullptr;
+    if (changes && !writeLock)
+        return 1;
     DataStore data(args[0]);
     common::DisplayItemRows rows(data.settings.displayItems, table);
     for (size_t i = 2; i < args.size(); i += 2) {

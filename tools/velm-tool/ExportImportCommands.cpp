@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolLists.h"
+#include "WriteLock.h"
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
 #include "compose/ItemExport.h"
@@ -152,6 +153,9 @@ int RunImport(const Arguments& arguments) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
         return 2;
     }
+    const auto writeLock = LockForWriting(NormalFolderPath(args[0]));
+    if (!writeLock)
+        return 1;
     DataStore data(NormalFolderPath(args[0]));
     store::ListSet lists;
     LoadStartLists(data, lists);

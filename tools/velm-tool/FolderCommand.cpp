@@ -11,6 +11,7 @@
 #include "DataStore.h"
 #include "ToolLists.h"
 #include "ToolText.h"
+#include "WriteLock.h"
 #include "common/DataFolder.h"
 #include "frame/RunContext.h"
 #include "store/FolderCommands.h"
@@ -129,6 +130,9 @@ int RunFolder(const Arguments& given) {
         return 2;
     }
 
+    const auto writeLock = LockForWriting(fs::absolute(args[0], ec));
+    if (!writeLock)
+        return 1;
     DataStore data(fs::absolute(args[0], ec));
     frame::RunContext run(data.folder, data.folder, "");
     run.settings = data.settings;

@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "WriteLock.h"
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "compose/ForwardMail.h"
@@ -44,6 +45,9 @@ int RunForwardMail(const Arguments& args) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
         return 2;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     fs::path folderPath = args[1];
     if (!fs::is_directory(folderPath, ec))

@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "WriteLock.h"
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/GroupListFile.h"
 #include "addressbook/GroupListMaker.h"
@@ -93,6 +94,9 @@ int RunGroupList(const Arguments& all) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     const std::string& mode = args[1];
     const fs::path book = addressbook::AddressBookFolder(store.folder);

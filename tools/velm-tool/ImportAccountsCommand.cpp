@@ -7,6 +7,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "WriteLock.h"
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "common/TextUtil.h"
@@ -64,6 +65,9 @@ int RunImportAccounts(const Arguments& args) {
         std::fprintf(stderr, "no data folder %s\n", plain[0].c_str());
         return 2;
     }
+    const auto writeLock = write ? LockForWriting(plain[0]) : nullptr;
+    if (write && !writeLock)
+        return 1;
     DataStore store(plain[0]);
     std::vector<settings::ForeignAccount> found;
     std::vector<settings::ForeignSignature> signatures;

@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "WriteLock.h"
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/CsvAddressImport.h"
 #include "addressbook/CsvAddressList.h"
@@ -74,6 +75,9 @@ int RunImportCsv(const Arguments& args) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const auto writeLock = listOnly ? nullptr : LockForWriting(plain[0]);
+    if (!listOnly && !writeLock)
+        return 1;
     DataStore store(plain[0]);
     addressbook::CsvAddressList list;
     if (!list.LoadCsv(plain[1], columns, firstRowIsHeading)) {

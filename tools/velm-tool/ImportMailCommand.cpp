@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolLists.h"
+#include "WriteLock.h"
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
 #include "common/PathUtil.h"
@@ -190,6 +191,9 @@ int RunImportMail(const Arguments& given) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
         return 2;
     }
+    const auto writeLock = LockForWriting(NormalFolderPath(args[0]));
+    if (!writeLock)
+        return 1;
     DataStore data(NormalFolderPath(args[0]));
     const fs::path source = fs::absolute(args[1]);
     std::vector<std::string> files;

@@ -13,6 +13,7 @@
 #include "DataStore.h"
 #include "ToolLists.h"
 #include "ToolText.h"
+#include "WriteLock.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
@@ -71,6 +72,9 @@ int RunRebuild(const Arguments& args) {
         return 2;
     }
 
+    const auto writeLock = LockForWriting(folder);
+    if (!writeLock)
+        return 1;
     DataStore data(folder);
     common::AppSettings& settings = data.settings;
     store::ListSet lists;

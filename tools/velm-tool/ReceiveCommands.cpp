@@ -19,6 +19,7 @@
 #include "DataStore.h"
 #include "ToolLists.h"
 #include "ToolText.h"
+#include "WriteLock.h"
 #include "common/CommLog.h"
 #include "common/DataFolder.h"
 #include "common/OptionBits.h"
@@ -240,6 +241,9 @@ int RunReceive(const Arguments& arguments) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
         return 2;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     int accountPlusOne = 0;
     if (args.size() == 2) {

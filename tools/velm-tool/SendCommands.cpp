@@ -16,6 +16,7 @@
 #include "Commands.h"
 #include "DataStore.h"
 #include "ToolText.h"
+#include "WriteLock.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
@@ -291,6 +292,9 @@ int RunSend(const Arguments& arguments) {
         std::fprintf(stderr, "no data folder %s\n", args[0].c_str());
         return 2;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     int slot = -1;
     for (int i = 0; i < common::kAccountCount && slot < 0; ++i) {

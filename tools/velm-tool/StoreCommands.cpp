@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "WriteLock.h"
 #include "common/DataFolder.h"
 
 namespace tool {
@@ -23,6 +24,9 @@ int RunMkstore(const Arguments& args) {
         std::fprintf(stderr, "cannot create %s\n", args[0].c_str());
         return 1;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     auto messages = common::CreateMailStoreFolders(
         store.folder, common::ResolveBackupFolder(store.settings.backupFolder, store.folder),
@@ -38,6 +42,9 @@ int RunRenameAccount(const Arguments& args) {
         std::fprintf(stderr, "usage: velm-tool rename-account DIR OLD NEW\n");
         return 2;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     int slot = -1;
     for (int i = 0; i < common::kAccountCount; ++i) {

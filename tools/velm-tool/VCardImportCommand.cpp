@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "WriteLock.h"
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/AddressBookImport.h"
 #include "addressbook/GroupListFile.h"
@@ -30,6 +31,9 @@ int RunVCardImport(const Arguments& args) {
         std::fprintf(stderr, "usage: velm-tool vcard-import DATA_DIR FILE...\n");
         return 2;
     }
+    const auto writeLock = LockForWriting(args[0]);
+    if (!writeLock)
+        return 1;
     DataStore store(args[0]);
     const fs::path book = addressbook::AddressBookFolder(store.folder);
     std::error_code ec;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Commands.h"
+#include "WriteLock.h"
 #include "common/SecretBox.h"
 #include "common/WebTables.h"
 #include "reading/WebHistoryFile.h"
@@ -75,6 +76,9 @@ int RunWebHistory(const Arguments& args) {
         std::fprintf(stderr, "no data folder %s\n", folder.c_str());
         return 1;
     }
+    const auto writeLock = args[1] == "list" ? nullptr : LockForWriting(folder);
+    if (args[1] != "list" && !writeLock)
+        return 1;
     const common::SecretBox secrets(folder);
     common::CUrlHistoryTable table;
     bool loaded = false;

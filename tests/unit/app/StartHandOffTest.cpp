@@ -11,12 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/DataFolderLock.h"
 #include "platform/SingleInstance.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
 
 using app::DecideStart;
 using app::StartDecision;
+using platform::DataFolderLock;
 using platform::SingleInstance;
 using Role = platform::SingleInstance::Role;
 using testsupport::TempDir;
@@ -31,7 +33,8 @@ StartDecision DecideWhileServing(const fs::path& dataFolder, const fs::path& run
     StartDecision decision;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         SingleInstance starting(dataFolder, runtime.string());
-        decision = DecideStart(starting, commandLine, timeoutMs);
+        DataFolderLock folderLock(dataFolder);
+        decision = DecideStart(starting, folderLock, commandLine, timeoutMs);
     }));
     thread->start();
     QDeadlineTimer deadline(testsupport::kHangTimeoutMs);
@@ -43,12 +46,44 @@ StartDecision DecideWhileServing(const fs::path& dataFolder, const fs::path& run
 
 TEST(StartHandOffTest, ACopyOfAnotherDataFolderRunsBesideTheFirst) {
     TempDir dir;
+    fs::create_directories(dir / "data-a");
+    fs::create_directories(dir / "data-b");
     SingleInstance running(dir / "data-a", (dir / "run").string());
     ASSERT_EQ(running.Acquire(), Role::First) << running.errorText();
+    DataFolderLock runningLock(dir / "data-a");
+    ASSERT_EQ(runningLock.Take(), DataFolderLock::Result::Taken) << runningLock.errorText();
     SingleInstance other(dir / "data-b", (dir / "run").string());
-    const StartDecision decision = DecideStart(other, "", 100);
+    DataFolderLock otherLock(dir / "data-b");
+    const StartDecision decision = DecideStart(other, otherLock, "", 100);
     EXPECT_TRUE(decision.run);
     EXPECT_TRUE(decision.userMessage.empty());
+    EXPECT_TRUE(decision.logMessage.empty()) << decision.logMessage;
+}
+
+TEST(StartHandOffTest, ACopyThatReachesAFolderInUseThroughAnotherRuntimeFolderSaysSoAndEnds) {
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    SingleInstance running(dir / "data", (dir / "run-a").string());
+    ASSERT_EQ(running.Acquire(), Role::First) << running.errorText();
+    auto runningLock = std::make_unique<DataFolderLock>(dir / "data");
+    ASSERT_EQ(runningLock->Take(), DataFolderLock::Result::Taken) << runningLock->errorText();
+
+    // Its own runtime folder is free, so only the lock in the data folder can tell.
+    for (const char* commandLine : {"", "mailto:taro@example.jp"}) {
+        SCOPED_TRACE(commandLine);
+        SingleInstance second(dir / "data", (dir / "run-b").string());
+        DataFolderLock secondLock(dir / "data");
+        const StartDecision decision = DecideStart(second, secondLock, commandLine, 100);
+        EXPECT_FALSE(decision.run);
+        EXPECT_NE(decision.exitCode, 0);
+        EXPECT_NE(decision.userMessage.find("使用中"), std::string::npos) << decision.userMessage;
+        EXPECT_FALSE(decision.logMessage.empty());
+    }
+    // Once the folder's holder lets go, a copy through the other runtime folder runs.
+    runningLock.reset();
+    SingleInstance next(dir / "data", (dir / "run-b").string());
+    DataFolderLock nextLock(dir / "data");
+    EXPECT_TRUE(DecideStart(next, nextLock, "", 100).run);
 }
 
 TEST(StartHandOffTest, ASecondCopyHandsOverToTheCopyOfItsFolderAndEndsWithZero) {
@@ -91,7 +126,8 @@ TEST(StartHandOffTest, ARunningCopyThatDoesNotAnswerIsNoSilentSuccess) {
     SingleInstance running(dir / "data", (dir / "run").string());
     ASSERT_EQ(running.Acquire(), Role::First) << running.errorText();
     SingleInstance second(dir / "data", (dir / "run").string());
-    const StartDecision decision = DecideStart(second, "", 200);
+    DataFolderLock secondLock(dir / "data");
+    const StartDecision decision = DecideStart(second, secondLock, "", 200);
     EXPECT_FALSE(decision.run);
     EXPECT_NE(decision.exitCode, 0);
     EXPECT_FALSE(decision.userMessage.empty()) << "the user is told why nothing opens";
@@ -102,7 +138,8 @@ TEST(StartHandOffTest, ACopyThatCannotTakeTheLockRunsAndSaysWhy) {
     TempDir dir;
     testsupport::WriteFile(dir / "run", "not a folder");
     SingleInstance instance(dir / "data", (dir / "run").string());
-    const StartDecision decision = DecideStart(instance, "", 100);
+    DataFolderLock folderLock(dir / "data"); // no such folder: this lock fails too
+    const StartDecision decision = DecideStart(instance, folderLock, "", 100);
     EXPECT_TRUE(decision.run);
     EXPECT_FALSE(decision.logMessage.empty());
 }

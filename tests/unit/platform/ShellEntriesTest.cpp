@@ -43,7 +43,8 @@ protected:
             ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
             GTEST_SKIP() << "missing:" << missing;
         }
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP"}) {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"}) {
             const char* value = std::getenv(name);
             if (value)
                 m_saved[name] = value;
@@ -53,7 +54,8 @@ protected:
     }
 
     void TearDown() override {
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP"}) {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"}) {
             if (m_saved.count(name))
                 ::setenv(name, m_saved[name].c_str(), 1);
             else
@@ -67,6 +69,8 @@ protected:
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        for (const auto& [name, value] : testsupport::PrivateXdgSystemFolders(home))
+            ::setenv(name.c_str(), value.c_str(), 1);
         // xdg-open hands a link to gio on this desktop; its plain mode splits Exec at blanks.
         ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
     }
