@@ -549,10 +549,12 @@ TEST_F(ComposeCommandsTest, ExternalEditorRoundTripOffersTheReloadOnceAndCancelK
 }
 
 TEST_F(ComposeCommandsTest, ExternalEditorWritesOnlyInsideTheMailRoot) {
-    // The editor writes how it was started into a file of its own.
+    // The editor writes how it was started into a file of its own, named only once it is whole:
+    // the test waits for the name.
     const fs::path editor = dir / "record.sh";
     const fs::path record = dir / "started.txt";
-    testsupport::WriteFile(editor, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + record.string() + "\n");
+    testsupport::WriteFile(editor, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + record.string() +
+                                       ".part && mv " + record.string() + ".part " + record.string() + "\n");
     fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
     main->run().settings.editor = editor.string();
     const fs::path outside = dir / "outside.txt";
