@@ -40,9 +40,7 @@ bool BackupSwitch(const fs::path& data, const fs::path& folder) {
 } // namespace
 
 TEST(BackupWalkTest, TheDialogSavesItsSwitchesAndAMonthRebuildsItsListFile) {
-    std::string missing = testsupport::MissingAccessibilityBusPrograms();
-    if (!fs::exists("/usr/bin/xdotool"))
-        missing += " xdotool";
+    const std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
     if (!missing.empty()) {
         ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;

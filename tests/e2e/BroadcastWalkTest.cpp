@@ -31,11 +31,9 @@ const fs::path kDriver = fs::path(VELM_FIXTURES).parent_path() / "e2e" / "broadc
 } // namespace
 
 TEST(BroadcastWalkTest, ARosterPickedPreviewedAndSentMailsEachMemberOnceByTheBus) {
-    std::string missing = testsupport::MissingAccessibilityBusPrograms();
+    std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
     if (!testsupport::Submission::Available())
         missing += " dovecot with submission and aiosmtpd (and a run as root)";
-    if (!fs::exists("/usr/bin/xdotool"))
-        missing += " xdotool";
     if (!missing.empty()) {
         ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;

@@ -30,9 +30,7 @@ const addressbook::AddressEntryDefaults kDefaults{"home", "10:00 01/02/2024"};
 } // namespace
 
 TEST(DropWalkTest, AFileAnEntryOnAGroupAndAnEntryInToByRealDrags) {
-    std::string missing = testsupport::MissingAccessibilityBusPrograms();
-    if (!fs::exists("/usr/bin/xdotool"))
-        missing += " xdotool";
+    const std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
     if (!missing.empty()) {
         ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;

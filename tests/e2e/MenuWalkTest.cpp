@@ -40,12 +40,10 @@ std::string Mail(const std::string& from, const std::string& subject, const std:
 } // namespace
 
 TEST(MenuWalkTest, MenusFolderCommandsExportImportAndKeysThroughTheBus) {
-    std::string missing = testsupport::MissingAccessibilityBusPrograms();
+    std::string missing =
+        testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool", "/usr/bin/mpack"});
     if (!testsupport::Submission::Available())
         missing += " dovecot with POP3 (and a run as root)";
-    for (const char* program : {"/usr/bin/xdotool", "/usr/bin/mpack"})
-        if (!fs::exists(program))
-            missing += std::string(" ") + program;
     if (!missing.empty()) {
         ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;

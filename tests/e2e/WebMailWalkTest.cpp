@@ -56,9 +56,7 @@ int CountRequests(const testsupport::WebRequestLog& log, const QByteArray& metho
 } // namespace
 
 TEST(WebMailWalkTest, TabsLoginsAndRefusedSitesThroughTheBus) {
-    std::string missing = testsupport::MissingAccessibilityBusPrograms();
-    if (!fs::exists("/usr/bin/xdotool"))
-        missing += " xdotool";
+    const std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
     if (!missing.empty()) {
         ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
         GTEST_SKIP() << "missing:" << missing;

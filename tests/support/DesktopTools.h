@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -18,11 +19,15 @@ inline bool RunByCi() {
     return ci && *ci;
 }
 
-// The programs a walk over the accessibility bus needs that are not there; empty when all are.
-inline std::string MissingAccessibilityBusPrograms() {
+// The programs a walk over the accessibility bus needs that are not there, with those of
+// `alsoNeeded` (the pointer driver of a walk that drags or clicks); empty when all are.
+inline std::string MissingAccessibilityBusPrograms(std::initializer_list<const char*> alsoNeeded = {}) {
     std::string missing;
     for (const char* program : {XvfbDisplay::kProgram, "/usr/bin/dbus-run-session",
                                 "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
+        if (!std::filesystem::exists(program))
+            missing += std::string(" ") + program;
+    for (const char* program : alsoNeeded)
         if (!std::filesystem::exists(program))
             missing += std::string(" ") + program;
     if (missing.empty() && RunProcess({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
