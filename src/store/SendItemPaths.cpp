@@ -1,5 +1,6 @@
 #include "store/SendItemPaths.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "common/PathUtil.h"
@@ -28,6 +29,16 @@ std::string ResolveStoredPath(std::string_view base, std::string_view text, cons
             c = '/';
     }
     return JoinStorePath(base, local);
+}
+
+std::string AbsoluteStoredPath(std::string_view text, const fs::path& dataFolder) {
+    if (common::IsDriveLetterPath(text))
+        return common::MapStoredPath(text, dataFolder);
+    if (text.empty() || (text.front() != '/' && text.front() != '\\'))
+        return {};
+    std::string local(text);
+    std::replace(local.begin(), local.end(), '\\', '/');
+    return local;
 }
 
 bool IsPathInside(const fs::path& path, const fs::path& folder) {

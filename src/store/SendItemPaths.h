@@ -20,6 +20,10 @@ std::string MakeSubfolder(std::string_view recordPath);
 std::string ResolveStoredPath(std::string_view base, std::string_view text,
                               const std::filesystem::path& dataFolder);
 
+// A path a record file holds from the root ("/..." or a drive-letter path) as a path of this
+// system, taken as written and not against a base; empty for any other text.
+std::string AbsoluteStoredPath(std::string_view text, const std::filesystem::path& dataFolder);
+
 // True when `path` lies below `folder` (the folder itself does not count), both taken after ".."
 // and symbolic links are resolved; a path that does not exist yet is judged by its existing part.
 bool IsPathInside(const std::filesystem::path& path, const std::filesystem::path& folder);

@@ -437,9 +437,19 @@ void ReadSendItemRecord(const std::string& recordPath, common::SendItemRecord& r
                 std::vector<std::string> paths;
                 for (const std::string& part : SplitBarList(value)) {
                     const std::string path = resolved(part);
-                    if (draft)
-                        paths.push_back(common::FileExists(path) ? path : part);
-                    else if (inside(path))
+                    const bool gone = !common::FileExists(path);
+                    if (draft) {
+                        paths.push_back(gone ? part : path);
+                        continue;
+                    }
+                    // An absolute path whose file is gone stays as written, so the send asks
+                    // about it instead of going without it.
+                    if (const std::string written = AbsoluteStoredPath(part, dataFolder);
+                        gone && !written.empty()) {
+                        paths.push_back(written);
+                        continue;
+                    }
+                    if (inside(path))
                         paths.push_back(path);
                 }
                 record.attachments = JoinBar(paths);

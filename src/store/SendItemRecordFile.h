@@ -47,7 +47,8 @@ bool WriteSendItemRecord(const std::string& sourceRecordPath, const std::string&
 
 // Fills `record` from the file; a file that cannot be opened leaves the record untouched. A path
 // the file names for an attachment, the body, the redirected or referred mail or the start file
-// is kept only inside the item folder or the mail root; a draft's own attachment paths excepted.
+// is kept only inside the item folder or the mail root; a draft's own attachment paths excepted,
+// and an absolute attachment path whose file is gone, kept as written so the send asks about it.
 void ReadSendItemRecord(const std::string& recordPath, common::SendItemRecord& record,
                         const SendItemFileEnv& env);
 

@@ -24,6 +24,7 @@
 #include "common/MailItem.h"
 #include "compose/ComposeIds.h"
 #include "compose/ComposeLaunchIds.h"
+#include "compose/SendChecks.h"
 #include "compose/SendService.h"
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "compose/widgets/CKeitai.h"
@@ -301,6 +302,21 @@ TEST_F(ComposeSendTest, SendLaterOfAHeldItemOpenedAgainOverwritesItsOwnFile) {
     EXPECT_FALSE(fs::exists(fixture.mailRoot / "Resv" / "AN000000.txt"));
     store::ReadSendItemRecord(held.string(), record, main->areas().compose.ComposeItemEnv());
     EXPECT_EQ(record.to, "old@example.jp,new@example.jp");
+}
+
+TEST_F(ComposeSendTest, AHeldItemWhoseAttachmentIsGoneAsksBeforeItGoes) {
+    const fs::path held = fixture.mailRoot / "Resv" / "AN000004.txt";
+    const fs::path gone = dir / "picked" / "plan.pdf";
+    testsupport::WriteFile(
+        held, "Date: 10:00 01/02/2024\r\nReply: 4\r\nTo: a@example.jp\r\nSubject: plan\r\nAttf: " +
+                  gone.string() + "\r\nText: \r\nthe plan\r\n");
+    CMReply& window = OpenItem(held, store::kPendingListId, 11);
+    EXPECT_EQ(window.FieldText(compose::kCtlAttachments).toStdString(), gone.string());
+    prompts.defaultAnswer = false;
+    window.OnCommand(compose::kCtlSendNow);
+    EXPECT_TRUE(Asked(compose::kBadAttachmentQuestion));
+    EXPECT_FALSE(window.sending().IsSending());
+    EXPECT_TRUE(LastMessageIs(compose::kSendCancelText));
 }
 
 TEST_F(ComposeSendTest, PhonePreviewShowsTheWrappedBodyWithSenderAndSubject) {

@@ -1,10 +1,12 @@
 // velm-tool send against SMTP servers that misbehave on loopback: a reply that never ends, a
 // greeting line that never ends, bytes dripped to keep the client waiting, and replies that come
 // while the mail's data is still going out (an early 250, a drop). Each must end in time with
-// the failure's exit code and its text, never pass for a mail sent.
+// the failure's exit code and its text, never pass for a mail sent. A record whose attachment
+// file is gone is refused before any server hears of it.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -177,4 +179,27 @@ TEST_F(SendHostileTest, OnlyTheAnswerToTheDotMayOutlastTheTimeOut) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
         EXPECT_LT(run.seconds, 25) << run.err;
     }
+}
+
+TEST_F(SendHostileTest, ARecordWhoseAttachmentIsGoneIsRefusedAndNamesTheFile) {
+    std::atomic<int> connections = 0;
+    HostileSmtpServer server([&connections](SmtpPeer& peer) {
+        ++connections;
+        if (peer.UpToData())
+            FinishSoundly(peer);
+    });
+    ASSERT_NE(server.port(), 0);
+    WriteAccount(server.port());
+    const fs::path record = m_dir / "data/Mail/Resv/A000000.txt";
+    // Gone from the item folder, and gone from where the user picked it.
+    for (const fs::path& gone : {record.parent_path() / "A000000/plan.pdf", m_dir / "picked/plan.pdf"}) {
+        SCOPED_TRACE(gone.string());
+        WriteFile(record, "Date: 10:00 01/02/2024\r\nReply: 4\r\nTo: hanako@example.jp\r\nSubject: plan\r\n"
+                          "Attf: " +
+                              gone.string() + "\r\nText: \r\nthe plan\r\n");
+        const ProcessRun run = RunVelmTool({"send", (m_dir / "data").string(), "main", record.string()});
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(gone.string()), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(connections, 0);
 }

@@ -19,7 +19,9 @@
 #include "WriteLock.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
+#include "common/StoredPath.h"
 #include "common/TextUtil.h"
+#include "compose/AttachmentRules.h"
 #include "compose/OutgoingMail.h"
 #include "compose/SendService.h"
 #include "store/SendItemRecordFile.h"
@@ -44,7 +46,8 @@ constexpr const char* kRecordHelp =
     "InReplyTo, Reference, Priority ...). The body is the file named by TextFile or the lines after\n"
     "\"Text: \"; attachments are the names in Attfr, in the record's item folder (the record's path\n"
     "without \".txt\"). Paths outside the item folder and the data folder's mail root are ignored.\n"
-    "`send` takes From and Reply-To from the account when the file has none.\n";
+    "`send` takes From and Reply-To from the account when the file has none, and refuses a record\n"
+    "whose attachment file is gone (exit status 1, the file named on standard error).\n";
 
 constexpr const char* kFormatUsage =
     "usage: velm-tool format-message [--wrap N] [--remove-blank-lines] DESCRIPTION_FILE\n";
@@ -317,6 +320,17 @@ int RunSend(const Arguments& arguments) {
     common::SendItemRecord record;
     record.recordPath = recordPath;
     store::ReadSendItemRecord(recordPath, record, env);
+    // The window asks before a mail goes without a file it names; here nobody can be asked.
+    bool missing = false;
+    for (const std::string& listed : compose::SplitAttachmentList(record.attachments)) {
+        const std::string path = common::MapStoredPath(common::TrimSpaces(listed), store.folder);
+        if (!common::FileExists(path)) {
+            std::fprintf(stderr, "the attachment %s is gone\n", path.c_str());
+            missing = true;
+        }
+    }
+    if (missing)
+        return 1;
     // What the compose window fills from the account.
     const common::CMailAccount& account = store.settings.accounts[static_cast<std::size_t>(slot)];
     if (record.from.empty())

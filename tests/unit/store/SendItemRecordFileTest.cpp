@@ -182,6 +182,17 @@ TEST_F(SendItemRecordFileTest, PathsOutsideTheItemAndMailRootAreDropped) {
     EXPECT_EQ(Read(path).attachments, "");
 }
 
+TEST_F(SendItemRecordFileTest, AbsoluteAttachmentsWhoseFileIsGoneAreKeptAsWritten) {
+    WriteFile(dir / "private.txt", "private");
+    const fs::path path = root / "Resv" / "A000000.txt";
+    const std::string inItem = (root / "Resv" / "A000000" / "plan.pdf").string();
+    const std::string picked = (dir / "picked" / "plan.pdf").string();
+    // A present file outside is still dropped; the gone ones stay as written, not joined to the root.
+    WriteFile(path, "Date: 09:05 03/04/2024\r\nTo: a@example.jp\r\nSubject: s\r\nAttf: " + inItem + "|" +
+                        picked + "|" + (dir / "private.txt").string() + "\r\nText: body\r\n");
+    EXPECT_EQ(Read(path).attachments, inItem + "|" + picked);
+}
+
 TEST_F(SendItemRecordFileTest, DraftKeepsTheUsersOwnAttachmentPaths) {
     WriteFile(dir / "mine.doc", "m");
     const std::string mine = (dir / "mine.doc").string();
