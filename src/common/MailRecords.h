@@ -108,6 +108,8 @@ struct SendItemRecord {
     std::string ftpName;    // "FtpName: "
     std::string inReplyTo;  // "InReplyTo: "
     std::string references; // "Reference: "
+    // The compose window opens restricted: only its edit menu, no tool bar or optional areas.
+    bool restrictedWindow = false;
 };
 
 // The header of one MIME part, and its body while the part is parsed.

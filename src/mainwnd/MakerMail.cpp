@@ -3,6 +3,7 @@
 #include "common/AccountRecords.h"
 #include "common/AppSettings.h"
 #include "common/TextUtil.h"
+#include "mainwnd/HelpPages.h"
 
 namespace mainwnd {
 
@@ -11,7 +12,7 @@ constexpr int kNewMailMode = 4;
 }
 
 MakerLinks BuiltMakerLinks() {
-    return {VELM_SUPPORT_ADDRESS, VELM_HOME_PAGE};
+    return {VELM_SUPPORT_ADDRESS, VELM_HOME_PAGE, OnlineHelpAddress()};
 }
 
 std::string SystemVersionText(const platform::KernelVersion& version) {
@@ -24,6 +25,20 @@ std::string AboutCaption() {
 
 std::string AboutVersionLine() {
     return std::string(common::kProductName) + "     Version " + common::kProgramVersion;
+}
+
+std::string MissingLinksText(const MakerLinks& links) {
+    std::string missing;
+    for (const auto& [value, name] :
+         {std::pair{&links.supportAddress, "作者のメールアドレス"},
+          std::pair{&links.homePage, "ホームページ"}, std::pair{&links.onlineHelp, "オンラインヘルプ"}}) {
+        if (!value->empty())
+            continue;
+        if (!missing.empty())
+            missing += "、";
+        missing += name;
+    }
+    return missing.empty() ? missing : "このビルドには" + missing + "がありません。";
 }
 
 common::SendItemRecord MakeMakerMail(MakerMailKind kind, const std::string& supportAddress,
@@ -41,6 +56,7 @@ common::SendItemRecord MakeMakerMail(MakerMailKind kind, const std::string& supp
         record.subject = product + "への意見　(バージョン " + versionText + "   " + os + ")";
         record.body = "ご意見をお願いします。\r\n\r\n";
         record.caption = "ご意見メール";
+        record.restrictedWindow = true;
     } else {
         record.subject = product + " バグ報告、要望事項  バージョン " + versionText + "   " + os;
         record.body = "バグ報告、要望事項を記入して下さい。\r\n\r\n";

@@ -21,6 +21,7 @@ namespace mainwnd {
 struct MakerLinks {
     std::string supportAddress;
     std::string homePage;
+    std::string onlineHelp;
 };
 // The values of this build.
 MakerLinks BuiltMakerLinks();
@@ -30,10 +31,14 @@ std::string SystemVersionText(const platform::KernelVersion& version);
 // The About box's caption and its name-and-version line.
 std::string AboutCaption();
 std::string AboutVersionLine();
+// The About box's line naming what this build has none of (the maker's address, home page,
+// online help); empty when it has all.
+std::string MissingLinksText(const MakerLinks& links);
 
 enum class MakerMailKind { kFeedback, kBugReport };
 // The record a prepared mail opens the compose window with: to the maker's address, high
-// priority, from the first account's sender, with the kind's subject, body and window title.
+// priority, from the first account's sender, with the kind's subject, body and window title; the
+// opinion mail's window is restricted.
 common::SendItemRecord MakeMakerMail(MakerMailKind kind, const std::string& supportAddress,
                                      const platform::KernelVersion& version,
                                      const common::CMailAccount& sender);

@@ -43,7 +43,10 @@
 #include "compose/widgets/ComposeMenus.h"
 #include "compose/widgets/ComposeService.h"
 #include "compose/widgets/ComposeToolsController.h"
+#include "frame/CommandTable.h"
 #include "frame/widgets/MainWindow.h"
+#include "mainwnd/MainCommandIds.h"
+#include "mainwnd/widgets/ShellCommandsController.h"
 #include "platform/ProgramPath.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -318,6 +321,37 @@ TEST_F(ComposeCommandsTest, FeedbackWindowKeepsOnlyTheEditMenuAndLosesTheAddress
     for (int command : {compose::kCtlToButton, compose::kCtlCcButton, compose::kCtlBccButton})
         EXPECT_EQ(menus.MenuAction(command), nullptr) << command;
     menus.UpdateMenuState(); // a second opening finds the items gone
+}
+
+TEST_F(ComposeCommandsTest, TheOpinionMailOpensRestrictedAndTheBugReportDoesNot) {
+    mainwnd::ShellCommandsController maker(main->run(), *main, platform::ShellPlaces{},
+                                           mainwnd::MakerLinks{"support@example.org", "", ""});
+    frame::CommandTable commands;
+    maker.RegisterCommands(commands);
+    prompts.defaultAnswer = true; // the open window makes way for the next
+    prompts.answerDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+    int& layoutFlags = main->run().view.composeLayoutFlags;
+    const int userFlags = compose::kViewDetailed | compose::kViewWrapRow | compose::kViewPhoneRow;
+    struct Row {
+        int command;
+        const char* caption;
+        bool restricted;
+    };
+    for (const Row& row : {Row{mainwnd::kCmdUninstallNotes, "ご意見メール", true},
+                           Row{mainwnd::kCmdBugReportMail, "バグ報告、要望事項のメール", false}}) {
+        SCOPED_TRACE(row.caption);
+        layoutFlags = userFlags;
+        commands.Dispatch(row.command);
+        CMReply* mail = service.window();
+        ASSERT_NE(mail, nullptr);
+        EXPECT_EQ(mail->windowTitle().toStdString(), row.caption);
+        EXPECT_EQ(layoutFlags, row.restricted ? 0 : userFlags);
+        EXPECT_EQ(mail->findChild<QToolBar*>("composeToolBar") == nullptr, row.restricted);
+        compose::ComposeMenus& menus = mail->menus();
+        menus.UpdateMenuState();
+        EXPECT_EQ(menus.MenuAction(compose::kCmdSave)->isEnabled(), !row.restricted);
+        EXPECT_EQ(menus.MenuAction(compose::kCtlToButton) == nullptr, row.restricted);
+    }
 }
 
 TEST_F(ComposeCommandsTest, RecipientsAndFilesHandedInFromOutside) {

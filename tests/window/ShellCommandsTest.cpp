@@ -55,7 +55,7 @@ struct ShellWindow {
         testsupport::WriteFile(places.program, "#!/bin/sh\n");
         controller = std::make_unique<mainwnd::ShellCommandsController>(
             main->run(), *main, places,
-            mainwnd::MakerLinks{std::move(supportAddress), "https://example.org/velm"});
+            mainwnd::MakerLinks{std::move(supportAddress), "https://example.org/velm", ""});
         controller->RegisterCommands(commands);
     }
 
@@ -126,10 +126,11 @@ TEST(ShellCommandsTest, BothMakerMailsAskTheOpenComposeWindowFirst) {
     struct Row {
         int command;
         const char* subjectStart;
+        bool restricted; // the opinion mail's window only
     };
     for (const Row& row :
-         {Row{mainwnd::kCmdBugReportMail, "Velmarquist バグ報告、要望事項  バージョン 1.30E   OS("},
-          Row{mainwnd::kCmdUninstallNotes, "Velmarquistへの意見　(バージョン 1.30E   OS("}}) {
+         {Row{mainwnd::kCmdBugReportMail, "Velmarquist バグ報告、要望事項  バージョン 1.30E   OS(", false},
+          Row{mainwnd::kCmdUninstallNotes, "Velmarquistへの意見　(バージョン 1.30E   OS(", true}}) {
         ShellWindow window;
         window.prompts.answerDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
         window.recording.keepOpen = true;
@@ -143,6 +144,7 @@ TEST(ShellCommandsTest, BothMakerMailsAskTheOpenComposeWindowFirst) {
         EXPECT_EQ(mail.to, "support@example.org");
         EXPECT_TRUE(mail.subject.starts_with(row.subjectStart)) << mail.subject;
         EXPECT_NE(mail.from.find("taro@example.jp"), std::string::npos) << mail.from;
+        EXPECT_EQ(mail.restrictedWindow, row.restricted) << row.command;
     }
 }
 
@@ -151,14 +153,15 @@ TEST(ShellCommandsTest, TheAboutBoxLinksTheMakersPageAndAddress) {
     QStringList links;
     window.prompts.answerDialog = [&](QDialog& dialog) {
         dialog.show();
-        for (const char* name : {"homePageLink", "mailLink"}) {
+        for (const char* name : {"homePageLink", "mailLink", "missingLinksNote"}) {
             auto* link = dialog.findChild<QLabel*>(name);
             links << (link ? link->text() : QString());
         }
         return static_cast<int>(QDialog::Accepted);
     };
     window.commands.Dispatch(mainwnd::kCmdAbout);
-    ASSERT_EQ(links.size(), 2);
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links[2].toStdString(), "このビルドにはオンラインヘルプがありません。");
     EXPECT_TRUE(links[0].contains(QStringLiteral("href=\"https://example.org/velm\"")))
         << links[0].toStdString();
     EXPECT_TRUE(links[1].contains(QStringLiteral("href=\"mailto:support@example.org\"")))
@@ -178,10 +181,13 @@ TEST(ShellCommandsTest, WithoutTheMakersAddressNoMailIsOffered) {
     EXPECT_FALSE(opinionEnabled);
     EXPECT_TRUE(window.recording.opened.empty());
 
-    // The About box shows no maker links then.
+    // The About box shows no maker links then, and says so.
     window.prompts.answerDialog = [](QDialog& dialog) {
         dialog.show();
         EXPECT_EQ(dialog.findChild<QWidget*>("mailLink"), nullptr);
+        auto* note = dialog.findChild<QLabel*>("missingLinksNote");
+        EXPECT_EQ(note ? note->text().toStdString() : std::string(),
+                  "このビルドには作者のメールアドレス、オンラインヘルプがありません。");
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Velmarquist のバージョン情報"));
         return static_cast<int>(QDialog::Accepted);
     };

@@ -89,10 +89,10 @@ CMReply::CMReply(frame::ComposeHost& host, ComposeWindowState& state, const Comp
     // 1. The tool bar.
     if (!feedback)
         m_menus->CreateToolBar();
-    // 2. A feedback window shows none of the tool rows.
+    // 2. A feedback window opens without any of its optional areas.
     int& viewFlags = run.view.composeLayoutFlags;
     if (feedback)
-        viewFlags &= ~(kViewEditorRow | kViewWrapRow | kViewPhoneRow);
+        viewFlags = 0;
     // 3. The record's copies.
     context.mail = TakeComposeMail(record);
     const int mode = context.mail.mode;

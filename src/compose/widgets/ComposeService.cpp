@@ -50,7 +50,7 @@ ComposeService::~ComposeService() {
 void ComposeService::CreateComposeWindow(frame::ComposeHost& host, const common::SendItemRecord& record) {
     // The caller asked CloseComposeWindow first; a window still here is replaced.
     m_window.reset();
-    m_window = std::make_unique<CMReply>(host, m_state, windowOptions, record);
+    m_window = std::make_unique<CMReply>(host, m_state, windowOptions, record, record.restrictedWindow);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -49,6 +49,15 @@ CAboutDlg::CAboutDlg(const MakerLinks& links, QWidget* parent) : QDialog(parent)
     top->addWidget(version, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    // A build without the maker's links says so, rather than leaving the user to look for them.
+    if (const std::string missing = MissingLinksText(links); !missing.empty()) {
+        auto* note = new QLabel(QString::fromStdString(missing), this);
+        note->setObjectName("missingLinksNote");
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setAccessibleName(note->text());
+        layout->addWidget(note);
+    }
     // The links show only when the build names the maker.
     if (!links.homePage.empty() || !links.supportAddress.empty()) {
         auto* latest = new QLabel(QStringLiteral("最新版は以下にあります"), this);

@@ -47,6 +47,23 @@ TEST(MakerMailTest, BothMailsGoToTheMakerFromTheFirstSender) {
     EXPECT_EQ(bug.body, "バグ報告、要望事項を記入して下さい。\r\n\r\n");
     EXPECT_EQ(bug.caption, "バグ報告、要望事項のメール");
     EXPECT_EQ(bug.from, feedback.from);
+    EXPECT_TRUE(feedback.restrictedWindow) << "only the opinion mail's window is restricted";
+    EXPECT_FALSE(bug.restrictedWindow);
+}
+
+TEST(MakerMailTest, TheAboutLineNamesWhatTheBuildHasNone) {
+    struct Row {
+        mainwnd::MakerLinks links;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{}, "このビルドには作者のメールアドレス、ホームページ、オンラインヘルプがありません。"},
+        {{"support@example.org", "", "https://example.org/help"}, "このビルドにはホームページがありません。"},
+        {{"support@example.org", "https://example.org", "https://example.org/help"}, ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(mainwnd::MissingLinksText(row.links), row.text) << row.text;
+    EXPECT_EQ(mainwnd::MissingLinksText(mainwnd::BuiltMakerLinks()), rows[0].text) << "a default build";
 }
 
 TEST(MakerMailTest, TheFarewellListsWhatLiesOutsideAndAsksOnlyWithAnAddress) {
