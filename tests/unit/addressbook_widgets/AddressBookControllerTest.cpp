@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "addressbook/AddressCommandIds.h"
 #include "addressbook/AddressListRows.h"
@@ -17,6 +19,7 @@
 #include "addressbook/widgets/AddressBookController.h"
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/AddressImportController.h"
+#include "addressbook/widgets/CMeiboAdd.h"
 #include "frame/widgets/MainWindow.h"
 #include "frame/widgets/WindowAreas.h"
 #include "mainwnd/widgets/ContextMenuController.h"
@@ -355,6 +358,41 @@ TEST_F(AddressBookControllerTest, GroupMemberMenuCopiesAndDeletesTheSelectedMemb
     EXPECT_EQ(written.members[0].address, "father@example.jp");
     EXPECT_EQ(main->SelectedRows(store::kGroupListId), std::vector<int>{0});
     EXPECT_EQ(pane->rows.Count(), 1) << "the group list itself stays";
+}
+
+TEST_F(AddressBookControllerTest, GroupMemberMenuChangesTheSelectedMemberInTheEntryDialog) {
+    addGroup("Family", {{"", "mother@example.jp", "Mother"}, {"", "father@example.jp", ""}});
+    start();
+    main->run().view.viewKind = store::kViewAddressList;
+    const int group = rowOf("Family.txt");
+    select(store::kAddressListId, {group});
+    main->UpdateItemView(store::kAddressListId, group);
+    main->areas().contextMenus->SetChooser(
+        [](const frame::PopupItems&, const QPoint&, bool) { return addressbook::kCmdChangeItem; });
+    std::string title, opened;
+    prompts.answerDialog = [&](QDialog& dialog) {
+        auto* entry = qobject_cast<addressbook::CMeiboAdd*>(&dialog);
+        if (!entry)
+            return static_cast<int>(QDialog::Rejected);
+        title = entry->titleLabel()->text().toStdString();
+        opened = entry->addressEdit()->text().toStdString();
+        entry->addressEdit()->setText("papa@example.jp");
+        entry->recipientEdit()->setText("Papa");
+        entry->accept();
+        return entry->result();
+    };
+
+    select(store::kGroupListId, {1});
+    emit main->ListControl(store::kGroupListId)->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_EQ(title, "ｸﾞﾙｰﾌﾟﾘｽﾄ内ｱｲﾃﾑの変更");
+    EXPECT_EQ(opened, "father@example.jp");
+    addressbook::CAddressEntry written;
+    written.path = (book / "Family.txt").string();
+    ASSERT_TRUE(addressbook::ReadGroupList(written, kDefaults));
+    ASSERT_EQ(written.members.size(), 2u);
+    EXPECT_EQ(written.members[0].address, "mother@example.jp");
+    EXPECT_EQ(written.members[1].address, "papa@example.jp");
+    EXPECT_EQ(written.members[1].recipientName, "Papa");
 }
 
 TEST_F(AddressBookControllerTest, AMarkFromTheMenuIsWrittenIntoEntriesAndGroupLists) {
