@@ -93,6 +93,7 @@ struct AppSettings {
     std::array<int, 4> signOptions{};  // "DSign"
     std::string lastBroadcastRoster;   // "LastDohoMeibo"
     std::string lastBroadcastText;     // "LastDohoText"
+    std::string lastBroadcastFolder;   // "LastDohoFolder": where the broadcast page last imported a file from
     uint32_t broadcastFlags = 1;       // "DohoFlag"
     DisplayItemCatalogue displayItems; // "LList%02d" ... "TList%02d"
 

@@ -203,6 +203,7 @@ BindingList iniFilevBindings(AppSettings& s) {
     list.numbers("DSign", s.signOptions.data(), 4);
     list.text("LastDohoMeibo", s.lastBroadcastRoster, Kind::TextSkipEmpty);
     list.text("LastDohoText", s.lastBroadcastText, Kind::TextSkipEmpty);
+    list.text("LastDohoFolder", s.lastBroadcastFolder, Kind::TextSkipEmpty);
     list.word("DohoFlag", s.broadcastFlags);
     for (int table : DisplayItemCatalogue::kSettingsOrder) {
         const char* prefix = DisplayItemCatalogue::SettingsKeyPrefix(table);

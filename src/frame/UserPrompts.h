@@ -42,9 +42,10 @@ public:
             return AskOkCancel(question.text, question.caption) ? QuestionAnswer::Ok : QuestionAnswer::Cancel;
         return AskYesNo(question.text, question.caption) ? QuestionAnswer::Yes : QuestionAnswer::No;
     }
-    // Files to open (none: cancelled); `filter` in the chooser's "Name (*.ext)" form.
-    virtual std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
-                                                       const std::string& filter) = 0;
+    // Files to open (none: cancelled); `filter` in the chooser's "Name (*.ext)" form. The chooser
+    // opens in `startFolder` when given, else where it likes.
+    virtual std::vector<std::string> ChooseFilesToOpen(const std::string& caption, const std::string& filter,
+                                                       const std::string& startFolder = {}) = 0;
     // A folder (empty: cancelled).
     virtual std::string ChooseFolder(const std::string& caption) = 0;
     // A password, typed unseen; nothing when the user cancelled.

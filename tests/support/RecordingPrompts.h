@@ -37,6 +37,7 @@ public:
     std::function<frame::QuestionAnswer(const frame::Question& question)> answerAsk;
     std::vector<frame::Question> asked; // every question asked with its own buttons
     std::vector<std::string> filesToOpen;
+    std::vector<std::string> openStartFolders; // the folder each open chooser started in
     std::string folder;
     // Answers password questions in order (they are recorded with the questions); none left:
     // cancelled.
@@ -74,9 +75,10 @@ public:
             return yes ? frame::QuestionAnswer::Ok : frame::QuestionAnswer::Cancel;
         return yes ? frame::QuestionAnswer::Yes : frame::QuestionAnswer::No;
     }
-    std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
-                                               const std::string& /*filter*/) override {
+    std::vector<std::string> ChooseFilesToOpen(const std::string& caption, const std::string& /*filter*/,
+                                               const std::string& startFolder = {}) override {
         questions.push_back(caption);
+        openStartFolders.push_back(startFolder);
         return filesToOpen;
     }
     std::string ChooseFolder(const std::string& caption) override {

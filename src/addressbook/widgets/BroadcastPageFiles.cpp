@@ -42,6 +42,17 @@ std::optional<ImportResult> ImportAsking(const fs::path& source, const fs::path&
     return result;
 }
 
+// The file the user picks to import (empty: none). The chooser opens where the last pick came
+// from, and this pick's folder is kept in the settings for the next one.
+std::string ChooseImportFile(frame::RunContext& run, const std::string& caption, const std::string& filter) {
+    const std::vector<std::string> files =
+        run.prompts->ChooseFilesToOpen(caption, filter, run.settings.lastBroadcastFolder);
+    if (files.empty())
+        return {};
+    run.settings.lastBroadcastFolder = fs::path(files.front()).parent_path().string();
+    return files.front();
+}
+
 void TellCopied(frame::UserPrompts& prompts) {
     prompts.ShowMessage("同報メールフォルダにコピーしました", frame::MessageIcon::Information);
 }
@@ -52,12 +63,11 @@ void BroadcastPage::OnImportRosterCsv() {
     auto* combo = qobject_cast<QComboBox*>(m_port.Control(addressbook::kBcRosterCombo));
     if (!combo || !PageShown() || m_state != BroadcastRunState::Idle)
         return;
-    const std::vector<std::string> files =
-        m_run.prompts->ChooseFilesToOpen("送信名簿のCSVﾌｧｲﾙを選択してください", kCsvFilter);
-    if (files.empty())
+    const std::string file = ChooseImportFile(m_run, "送信名簿のCSVﾌｧｲﾙを選択してください", kCsvFilter);
+    if (file.empty())
         return;
     const std::optional<ImportResult> result =
-        ImportAsking(files.front(), BroadcastFolder(m_run.dataFolder), *m_run.prompts);
+        ImportAsking(file, BroadcastFolder(m_run.dataFolder), *m_run.prompts);
     if (!result)
         return;
     if (result->kind != ImportResult::Kind::Failed) {
@@ -177,12 +187,11 @@ void BroadcastPage::ChooseBody(const std::string& name) {
 void BroadcastPage::OnImportBodyFile() {
     if (!PageShown() || m_state != BroadcastRunState::Idle)
         return;
-    const std::vector<std::string> files =
-        m_run.prompts->ChooseFilesToOpen("メール本文ファイルを選択してください", kTextFilter);
-    if (files.empty())
+    const std::string file = ChooseImportFile(m_run, "メール本文ファイルを選択してください", kTextFilter);
+    if (file.empty())
         return;
     const std::optional<ImportResult> result =
-        ImportAsking(files.front(), BroadcastBodyFolder(m_run.dataFolder), *m_run.prompts);
+        ImportAsking(file, BroadcastBodyFolder(m_run.dataFolder), *m_run.prompts);
     if (!result || result->kind == ImportResult::Kind::Failed)
         return;
     ChooseBody(result->name);

@@ -68,14 +68,16 @@ QuestionAnswer DialogPrompts::Ask(const Question& question) {
 }
 
 std::vector<std::string> DialogPrompts::ChooseFilesToOpen(const std::string& caption,
-                                                          const std::string& filter) {
+                                                          const std::string& filter,
+                                                          const std::string& startFolder) {
     if (IsHeadless()) {
         ReportWithoutScreen(caption);
         return {};
     }
     std::vector<std::string> files;
-    for (const QString& file : QFileDialog::getOpenFileNames(m_parent, QString::fromStdString(caption), {},
-                                                             QString::fromStdString(filter)))
+    for (const QString& file :
+         QFileDialog::getOpenFileNames(m_parent, QString::fromStdString(caption),
+                                       QString::fromStdString(startFolder), QString::fromStdString(filter)))
         files.push_back(file.toStdString());
     return files;
 }

@@ -21,8 +21,8 @@ public:
     bool AskOkCancel(const std::string& text, const std::string& caption = {}) override;
     bool AskYesNo(const std::string& text, const std::string& caption = {}) override;
     QuestionAnswer Ask(const Question& question) override;
-    std::vector<std::string> ChooseFilesToOpen(const std::string& caption,
-                                               const std::string& filter) override;
+    std::vector<std::string> ChooseFilesToOpen(const std::string& caption, const std::string& filter,
+                                               const std::string& startFolder = {}) override;
     std::string ChooseFolder(const std::string& caption) override;
     std::optional<std::string> AskPassword(const std::string& text, const std::string& caption = {}) override;
     std::string ChooseSaveFile(const std::string& caption, const std::string& filter,

@@ -485,6 +485,26 @@ TEST_F(BroadcastPageTest, RosterFilesAreImportedWrittenOutOpenedAndRemoved) {
     EXPECT_EQ(page->sendBoxPath(), data() / "Doho/会員.sdh");
 }
 
+TEST_F(BroadcastPageTest, TheFileChooserOpensWhereTheLastImportCameFrom) {
+    const fs::path elsewhere = m_dir.path() / "取り込み元";
+    testsupport::WriteFile(elsewhere / "新会員.csv", platform::Utf8ToCp932("新人,new@example.jp\r\n"));
+    testsupport::WriteFile(elsewhere / "案内.txt", platform::Utf8ToCp932("本文\r\n"));
+    prompts.filesToOpen = {(elsewhere / "新会員.csv").string()};
+    Click(addressbook::kBcBrowseRoster);
+    prompts.filesToOpen = {(elsewhere / "案内.txt").string()};
+    Click(addressbook::kBcBrowseBody);
+    prompts.filesToOpen = {};
+    Click(addressbook::kBcBrowseRoster); // cancelled: the folder stays
+    EXPECT_EQ(prompts.openStartFolders,
+              (std::vector<std::string>{"", elsewhere.string(), elsewhere.string()}));
+
+    // Kept by the settings' save for the next run.
+    ASSERT_TRUE(main->SaveSettings());
+    const std::string saved = testsupport::ReadFile(data() / "IniFilev.txt");
+    EXPECT_NE(saved.find(platform::Utf8ToCp932("LastDohoFolder=" + elsewhere.string() + "\r\n")),
+              std::string::npos);
+}
+
 TEST_F(BroadcastPageTest, AMailFolderLeavesTheRosterListWithItsMails) {
     auto* combo = Control<QComboBox>(addressbook::kBcRosterCombo);
     const int items = combo->count();

@@ -41,7 +41,10 @@ struct Prompts : frame::UserPrompts {
     bool AskYesNo(const std::string& text, const std::string& caption) override {
         return AskOkCancel(text, caption);
     }
-    std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&) override { return {}; }
+    std::vector<std::string> ChooseFilesToOpen(const std::string&, const std::string&,
+                                               const std::string&) override {
+        return {};
+    }
     std::string ChooseFolder(const std::string&) override { return {}; }
     std::optional<std::string> AskPassword(const std::string&, const std::string&) override { return {}; }
     std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override {
