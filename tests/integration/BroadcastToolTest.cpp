@@ -13,6 +13,7 @@
 #include "common/AccountRecords.h"
 #include "common/OptionBits.h"
 #include "platform/Codepage.h"
+#include "store/FolderSettings.h"
 #include "support/DataFolderBuilder.h"
 #include "support/DovecotFixture.h"
 #include "support/Process.h"
@@ -75,6 +76,28 @@ TEST(BroadcastToolTest, DryRunWritesEachPersonalMailAndEmptiesTheBox) {
     const ProcessRun again =
         Broadcast({"--interval-ms", "0", "--dry-run", (dir / "out2").string()}, dir / "data");
     EXPECT_EQ(Lines(again.out).size(), 1u) << again.out;
+}
+
+TEST(BroadcastToolTest, AMailFolderRosterIsTakenByItsNameOrItsBoxPath) {
+    TempDir dir;
+    MakeDataFolder(dir / "data", 25, "");
+    const fs::path members = dir / "data/Mail/Recv/会員名簿";
+    store::FolderSettings roster;
+    roster.broadcastRoster = true;
+    DataFolderBuilder(dir / "data").WriteFolderSettings(members, roster);
+    const fs::path box = members / "doho.sdh";
+    const std::string names[] = {"会員名簿", box.string()};
+    for (const std::string& named : names) {
+        SCOPED_TRACE(named);
+        WriteFile(box, platform::Utf8ToCp932("one@example.jp\t一郎\r\n"));
+        const fs::path out = dir / "out" / std::to_string(&named - names);
+        const ProcessRun run =
+            RunProcess({VELM_TOOL, "broadcast", "--interval-ms", "0", "--dry-run", out.string(),
+                        (dir / "data").string(), named, addressbook::kBroadcastSampleName});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Lines(run.out), std::vector<std::string>{"one@example.jp\tsent"});
+        EXPECT_EQ(ReadFile(box), "");
+    }
 }
 
 class BroadcastToolDovecotTest : public SubmissionFixture {

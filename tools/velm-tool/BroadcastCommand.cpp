@@ -13,6 +13,7 @@
 
 #include "Commands.h"
 #include "DataStore.h"
+#include "ToolLists.h"
 #include "ToolText.h"
 #include "WriteLock.h"
 #include "addressbook/BroadcastRosterFiles.h"
@@ -28,8 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "usage: velm-tool broadcast [--tls-port N] [--timeout-ms N] [--interval-ms N] "
-                               "[--dry-run OUTDIR] DATA_DIR ROSTER BODY\n";
+constexpr const char* kUsage =
+    "usage: velm-tool broadcast [--tls-port N] [--timeout-ms N] [--interval-ms N] "
+    "[--dry-run OUTDIR] DATA_DIR ROSTER BODY\n"
+    "ROSTER: a roster file of the broadcast folder, \"宛先ﾘｽﾄ\", a mail folder used as a roster by its "
+    "name or by its \"doho.sdh\" path, a group list, or a send-box file\n";
 
 constexpr uint32_t kFlagHonorific = 1;
 
@@ -128,20 +132,37 @@ public:
     }
 };
 
+// The mail folder marked as a roster that the broadcast page lists under `name`; none: null.
+const store::ListPane* RosterFolderNamed(const store::FolderTable& folders, const std::string& name) {
+    for (int ordinal = 0; ordinal < store::kFolderCount; ++ordinal) {
+        const store::ListPane* folder = folders.FindFolderByOrdinal(ordinal);
+        if (folder && folder->inUse && folder->settings.broadcastRoster && folder->displayName == name)
+            return folder;
+    }
+    return nullptr;
+}
+
 // The send box of ROSTER: a box file named directly, else as the page finds it for a roster
-// file of the broadcast folder, the address list ("宛先ﾘｽﾄ") or a group list.
-fs::path SendBoxOf(const fs::path& dataFolder, const std::string& roster) {
+// file of the broadcast folder, the address list ("宛先ﾘｽﾄ"), a mail folder marked as a roster
+// (by its name) or a group list.
+fs::path SendBoxOf(DataStore& data, const std::string& roster) {
     std::error_code ec;
     const fs::path asPath(roster);
     const std::string ext = asPath.extension().string();
     if ((ext == ".sdh" || ext == ".sdn") && fs::is_regular_file(asPath, ec))
         return fs::absolute(asPath, ec);
     using Kind = addressbook::RosterChoice::Kind;
-    const Kind kind = roster == "宛先ﾘｽﾄ" ? Kind::AddressList
-                      : fs::is_regular_file(addressbook::BroadcastFolder(dataFolder) / roster, ec)
-                          ? Kind::File
-                          : Kind::GroupList;
-    return addressbook::GetSendBoxPath(dataFolder, {kind, roster, 0}, store::FolderTable());
+    if (roster == "宛先ﾘｽﾄ")
+        return addressbook::GetSendBoxPath(data.folder, {Kind::AddressList, roster, 0}, store::FolderTable());
+    if (fs::is_regular_file(addressbook::BroadcastFolder(data.folder) / roster, ec))
+        return addressbook::GetSendBoxPath(data.folder, {Kind::File, roster, 0}, store::FolderTable());
+    store::ListSet lists;
+    PrepareLists(data, lists);
+    LoadAllPaneSettings(data, lists);
+    if (const store::ListPane* folder = RosterFolderNamed(lists.folders(), roster))
+        return addressbook::GetSendBoxPath(data.folder, {Kind::MailFolder, roster, folder->listId},
+                                           lists.folders());
+    return addressbook::GetSendBoxPath(data.folder, {Kind::GroupList, roster, 0}, store::FolderTable());
 }
 
 int RunBroadcast(const Arguments& arguments) {
@@ -162,7 +183,7 @@ int RunBroadcast(const Arguments& arguments) {
     if (!writeLock)
         return 1;
     DataStore store(args[0]);
-    const fs::path box = SendBoxOf(store.folder, args[1]);
+    const fs::path box = SendBoxOf(store, args[1]);
     if (box.empty()) {
         std::fprintf(stderr, "no send box for the roster %s\n", args[1].c_str());
         return 2;
@@ -216,9 +237,9 @@ int RunBroadcast(const Arguments& arguments) {
 const Command kBroadcast{
     "broadcast",
     "broadcast [--tls-port N] [--timeout-ms N] [--interval-ms N] [--dry-run OUTDIR] DATA_DIR ROSTER BODY   "
-    "mail ROSTER's send box as it stands (ROSTER: a roster file of the broadcast folder, \"宛先ﾘｽﾄ\", a "
-    "group "
-    "list or a send-box file) with the body file BODY (of Doho/Text, or a path), as the broadcast page's "
+    "mail ROSTER's send box as it stands (ROSTER: a roster file of the broadcast folder, \"宛先ﾘｽﾄ\", the "
+    "name of a mail folder used as a roster, a group list, or a send-box file such as a mail folder's "
+    "\"doho.sdh\") with the body file BODY (of Doho/Text, or a path), as the broadcast page's "
     "send does, journal and log included; prints one line a row: the address, \"sent\", \"failed\" (with "
     "the reason), \"unsure\" (the final \".\" went unanswered; not sent again) or \"removed\". Rerun after a "
     "kill, it resumes. --interval-ms: the pause from one mail's start to the next in place of the data "
