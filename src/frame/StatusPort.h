@@ -19,6 +19,8 @@ public:
     // The status caption, the status line and the two counts of the shown list.
     virtual void SetStatusText(const std::string& text) = 0;
     virtual void SetStatusLine(const std::string& text) = 0;
+    // The status line (1009) as last set.
+    virtual const std::string& statusLine() const = 0;
     virtual void UpdateStatusCounts() = 0;
     virtual void ShowReceiveProgress(int percent) = 0; // -1 hides the bar
 };

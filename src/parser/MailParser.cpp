@@ -1,5 +1,6 @@
 #include "parser/MailParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -35,8 +36,10 @@ constexpr std::size_t kHeaderChunk = 8 * 1024;
 constexpr std::string_view kEncryptedNoText = "\r\n\r\n...\r\n";
 
 // Opens the mail for reading line by line. A sealed mail is read whole and opened in memory
-// (`plain` then holds its text). Nothing for a missing, unreadable or empty mail.
-std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::string& plain) {
+// (`plain` then holds its text). Nothing for a missing, unreadable or empty mail. `size` is told
+// the bytes the reader will give.
+std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::string& plain,
+                                         std::size_t& size) {
     // A header-only read ends early: reading the file in small steps first spares reading the body.
     const std::size_t firstChunk = (request.mode & LMF_HEADERONLY) && request.headerOnlyLineCap <= 0
                                        ? kHeaderChunk
@@ -50,6 +53,7 @@ std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::s
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
         return nullptr;
+    size = static_cast<std::size_t>(status.st_size);
     if (request.isScrambled && request.isScrambled(request.mailPath)) {
         std::optional<std::string> bytes = common::ReadWholeFile(request.mailPath);
         if (!bytes)
@@ -65,6 +69,7 @@ std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::s
         }
         if (plain.empty())
             return nullptr;
+        size = plain.size();
         return std::make_unique<MailLineReader>(std::string_view(plain));
     }
     return reader;
@@ -115,13 +120,46 @@ std::string_view HeaderLine(std::string_view raw, std::string& buffer) {
     return buffer;
 }
 
+// The caller's view of how far the read of a big mail has come: each percentage once, and -1 at
+// the end of the parse.
+class ReadProgress {
+public:
+    ReadProgress(const std::function<void(int)>& report, std::size_t size)
+        : m_report(report && size > kProgressMailSize ? &report : nullptr), m_size(size) {
+        if (m_report)
+            (*m_report)(0);
+    }
+    ~ReadProgress() {
+        if (m_report)
+            (*m_report)(-1);
+    }
+    ReadProgress(const ReadProgress&) = delete;
+    ReadProgress& operator=(const ReadProgress&) = delete;
+
+    void At(std::size_t offset) {
+        if (!m_report)
+            return;
+        const int percent = static_cast<int>(std::min<std::size_t>(offset, m_size) * 100 / m_size);
+        if (percent == m_percent)
+            return;
+        m_percent = percent;
+        (*m_report)(percent);
+    }
+
+private:
+    const std::function<void(int)>* m_report;
+    std::size_t m_size;
+    int m_percent = 0;
+};
+
 // Runs the line loop over the whole mail (or up to where the mode stops it).
-void ReadLines(MailParse& parse, MailLineReader& reader) {
+void ReadLines(MailParse& parse, MailLineReader& reader, ReadProgress& progress) {
     common::CMailHeader& header = parse.header();
     std::string_view raw;
     bool first = true;
     std::string line;
     while (reader.Next(raw)) {
+        progress.At(reader.lineOffset());
         if (first) {
             header.receivedDate = ReceivedDateOf(raw);
             first = false;
@@ -281,11 +319,12 @@ void ApplyPartsToHeader(MailParse& parse) {
 }
 
 // The parse proper: the line loop, the text file, the header fields of the parts.
-std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, common::CMailHeader& header,
-                      common::CParsedMail& parsed) {
+std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, std::size_t size,
+                      common::CMailHeader& header, common::CParsedMail& parsed) {
+    ReadProgress progress(request.onProgress, size);
     MailParse parse(request, header);
     parse.BeginPart(); // part 0: the mail's own header and body
-    ReadLines(parse, reader);
+    ReadLines(parse, reader, progress);
 
     if (parse.Mode(LMF_HEADERONLY))
         MarkSmimeFromTopHeader(parse);
@@ -346,10 +385,11 @@ std::string LoadMailFile(const MailParseRequest& request, common::CMailHeader& h
     // Seam: the caller that knows the list holding the mail sets its line cap; the display worker
     // passes its request state (and sets it back to idle after a failed read).
     std::string plain;
-    std::unique_ptr<MailLineReader> reader = OpenMail(request, plain);
+    std::size_t size = 0;
+    std::unique_ptr<MailLineReader> reader = OpenMail(request, plain, size);
     if (!reader)
         return {};
-    return ParseMail(request, *reader, header, parsed);
+    return ParseMail(request, *reader, size, header, parsed);
 }
 
 std::string LoadMailText(const MailParseRequest& request, std::string_view text, common::CMailHeader& header,
@@ -357,7 +397,7 @@ std::string LoadMailText(const MailParseRequest& request, std::string_view text,
     if (text.empty())
         return {};
     MailLineReader reader(text);
-    return ParseMail(request, reader, header, parsed);
+    return ParseMail(request, reader, text.size(), header, parsed);
 }
 
 } // namespace parser

@@ -39,11 +39,18 @@ struct MailParseRequest {
     long long headerOnlyLineCap = 0;
     // The display request's state (0 idle, 1 running, 2 superseded); read in LMF_DISPLAY mode.
     const std::atomic<int>* displayState = nullptr;
+    // For a mail over kProgressMailSize bytes: told the share of it read so far (0-100) whenever
+    // that changes, and -1 once the parse ends, whichever way it ends. Smaller mails are quick
+    // enough to go without it.
+    std::function<void(int percent)> onProgress;
     PageContext page; // for the page builders
     // True when the mail file is stored sealed; it is then opened with `secrets`.
     std::function<bool(const std::string&)> isScrambled;
     const common::SecretBox* secrets = nullptr;
 };
+
+// The size above which a parse reports its progress.
+inline constexpr std::size_t kProgressMailSize = 1000000;
 
 // The header-only line cap of the folders of other mail programs.
 inline constexpr long long kOtherProgramsHeaderLines = 1000;

@@ -130,9 +130,11 @@ void SetRowFilePath(ListSet& lists, const common::AccountTable& accounts, int ro
 
 uint32_t GetRowFlags(const ListSet& lists, int listId, int row) {
     const ListPane* pane = lists.FindFolderList(listId);
-    if (!pane)
-        return 0;
-    const std::string& text = pane->rows.Cell(row, pane->columns.flagColumn);
+    return pane ? GetPaneRowFlags(*pane, row) : 0;
+}
+
+uint32_t GetPaneRowFlags(const ListPane& pane, int row) {
+    const std::string& text = pane.rows.Cell(row, pane.columns.flagColumn);
     return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 

@@ -49,6 +49,8 @@ void SetRowFilePath(ListSet& lists, const common::AccountTable& accounts, int ro
 
 // The mail flags word in the row's "Flag" column; 0 when empty or when the list has none.
 uint32_t GetRowFlags(const ListSet& lists, int listId, int row);
+// The same for a row of `pane`.
+uint32_t GetPaneRowFlags(const ListPane& pane, int row);
 
 // The row context of the received-mail lists for this set of lists: the mail root and which
 // folders are outside folders. It refers to `lists` and `accounts`, which must outlive it.

@@ -4,7 +4,8 @@
 # trusts (mallory, with alice's address), and mails stored with CR LF line ends as a receive
 # stores them:
 #   opaque.eml detached.eml encrypted.eml signed-encrypted.eml altered.eml untrusted.eml
-#   other-from.eml, and content.txt, the entity signed or encrypted.
+#   other-from.eml, and content.txt, the entity signed or encrypted; html-attached.eml, an opaque
+#   signed mail whose content is an HTML text with an attachment (agenda.txt).
 # DIR/data/Certs holds what the program is given: bob.p12 and ca.pem.
 set -eu
 dir=$1
@@ -36,5 +37,7 @@ crlf inner.lf inner.eml
 openssl cms -encrypt -aes256 -in inner.eml -from alice@example.com $head_args -out signed-encrypted.lf bob.pem
 openssl cms -sign -in content.txt -signer mallory.pem -inkey mallory.key -from alice@example.com $head_args -out untrusted.lf
 openssl cms -sign -in content.txt -signer alice.pem -inkey alice.key -from carol@example.com $head_args -out other-from.lf
-for name in opaque detached encrypted signed-encrypted untrusted other-from; do crlf $name.lf $name.eml; done
+printf 'Content-Type: multipart/mixed; boundary="mix"\r\n\r\n--mix\r\nContent-Type: text/html; charset=us-ascii\r\n\r\n<html><body><p>the agenda is attached.</p></body></html>\r\n--mix\r\nContent-Type: application/octet-stream; name="agenda.txt"\r\nContent-Disposition: attachment; filename="agenda.txt"\r\nContent-Transfer-Encoding: base64\r\n\r\naXRlbSBvbmUK\r\n--mix--\r\n' > html-attached.txt
+openssl cms -sign -nodetach -in html-attached.txt -signer alice.pem -inkey alice.key -from alice@example.com $head_args -out html-attached.lf
+for name in opaque detached encrypted signed-encrypted untrusted other-from html-attached; do crlf $name.lf $name.eml; done
 sed 's/ten\./eleven./' detached.eml > altered.eml

@@ -40,8 +40,6 @@ public:
     virtual void OnQueryEndSession() = 0;
     // A message from a second copy of the program: "show", or a "mailto:" text.
     virtual void HandleInstanceMessage(const QString& message) = 0;
-    // The status line (1009) the receive run drives.
-    virtual const std::string& statusLine() const = 0;
     // Fills the address list (1260) from the address book and tells the address-list controller.
     virtual void LoadAddressList() = 0;
 };

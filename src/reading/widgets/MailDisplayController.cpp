@@ -27,11 +27,13 @@
 #include "store/MailInfoLine.h"
 #include "store/MailState.h"
 #include "store/OwnAddressMarks.h"
+#include "store/ShownMailFlags.h"
 #include "transport/JunkRules.h"
 
 namespace reading {
 
 using mainwnd::kContentSplitBar;
+using mainwnd::kProgressBar;
 
 struct MailDisplayController::DisplayResult {
     uint64_t generation = 0;
@@ -135,6 +137,10 @@ void MailDisplayController::RunDisplayPass(reading::MailDisplayPass& pass) {
     request.page = job.page;
     request.isScrambled = store::IsMailFileScrambled;
     request.secrets = &m_run.secrets;
+    request.onProgress = [this](int percent) {
+        QMetaObject::invokeMethod(
+            &m_receiver, [this, percent] { ShowPreparingProgress(percent); }, Qt::QueuedConnection);
+    };
     DisplayResult result;
     common::CParsedMail parsed;
     parser::LoadMailFile(request, result.header, parsed);
@@ -183,13 +189,53 @@ void MailDisplayController::OnMailDisplayReady(const DisplayResult& result) {
     m_readTimer.stop();
     if (!IsReadByName(mailPath))
         ArmReadTimer();
+    const common::CMailHeader& header = result.header;
+    CorrectSignedMailFlags(result);
     if (WindowHidden())
         return;
-    const common::CMailHeader& header = result.header;
     SetInfoLine(unwrapped && !m_smimeShown.stateLine.empty() ? m_smimeShown.stateLine
                 : header.flags & common::kHeaderLinkMismatch ? std::string(parser::kLinkMismatchInfo)
                                                              : BuildMailInfoLine(header));
     SetButtonEnabled(kBtnHtml, m_port.IsContentBrowserLaidOut() && (header.flags & common::kHeaderHasHtml));
+}
+
+void MailDisplayController::CorrectSignedMailFlags(const DisplayResult& result) {
+    const int listId = result.listId;
+    store::ListPane* pane = m_port.FindList(listId);
+    if (!pane)
+        return;
+    store::CorrectShownSignedMailFlags(
+        *pane, result.mode, result.header,
+        [this, listId](int row) { return m_port.GetRowFilePath(listId, row); },
+        [this, listId](common::CMailHeader& header, int row, uint32_t mask) {
+            m_port.RenameMailFileFlags(header, row, listId, mask);
+        });
+    // The shown mail may have a new name now.
+    if (!m_smimeShown.workFile.empty() && result.mailPath == m_smimeShown.workFile)
+        m_smimeShown.mailPath = pane->shownMailFile;
+}
+
+void MailDisplayController::ShowPreparingProgress(int percent) {
+    if (percent < 0) {
+        if (!m_preparing)
+            return;
+        m_preparing = false;
+        m_port.ShowReceiveProgress(-1);
+        // Whatever was written over the text meanwhile stays.
+        if (m_port.statusLine() == parser::kConvertingStatus)
+            m_port.SetStatusLine(m_statusLineBeforePreparing);
+        return;
+    }
+    if (!m_preparing) {
+        // A bar another job shows (a receive) stays that job's.
+        const QWidget* bar = m_port.Control(kProgressBar);
+        if (!bar || !bar->isHidden())
+            return;
+        m_preparing = true;
+        m_statusLineBeforePreparing = m_port.statusLine();
+        m_port.SetStatusLine(std::string(parser::kConvertingStatus));
+    }
+    m_port.ShowReceiveProgress(percent);
 }
 
 void MailDisplayController::ShowContentPage(const std::filesystem::path& page, bool fromWorker) {

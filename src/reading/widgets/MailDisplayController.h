@@ -80,6 +80,9 @@ public:
     void StopReadTimer() override { m_readTimer.stop(); }
     const QTimer& readTimer() const { return m_readTimer; }
 
+    // A big mail is being prepared: the status line says so and the bar shows how far it is.
+    bool preparingShown() const { return m_preparing; }
+
     bool IsHtmlShown() const override { return m_htmlShown; }
     const std::string& infoLine() const { return m_infoLine; }
     const std::string& contentPage() const { return m_contentPage; }
@@ -91,6 +94,12 @@ private:
     struct DisplayResult;
     void RunDisplayPass(reading::MailDisplayPass& pass);
     void OnMailDisplayReady(const DisplayResult& result);
+    // The display worker's progress through a big mail (-1 at its end), on the window's thread.
+    void ShowPreparingProgress(int percent);
+    // A signed mail's row was made from its wrapper; its content, now shown, tells whether it is
+    // HTML and carries attachments, and the row and the file name follow (the list file with
+    // the list's next save).
+    void CorrectSignedMailFlags(const DisplayResult& result);
     // Navigates the content view to a page; a page shown here makes any display under way stale.
     void ShowContentPage(const std::filesystem::path& page, bool fromWorker = false);
     void ShowBlankPage(const char* namePattern, bool noItems);
@@ -117,6 +126,8 @@ private:
     bool m_shownFromTrash = false;
     bool m_contentViewAttached = false;
     int m_displayedCount = 0;
+    bool m_preparing = false;
+    std::string m_statusLineBeforePreparing;
     SmimeShown m_smimeShown;
     // Last, so that it ends first: its thread posts to this controller.
     std::unique_ptr<reading::MailDisplayWorker> m_displayWorker;

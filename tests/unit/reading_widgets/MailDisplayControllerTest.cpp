@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include <QTest>
+
+#include <algorithm>
 
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
+#include "mainwnd/MainControlIds.h"
 #include "reading/ReadingIds.h"
 #include "reading/widgets/MailDisplayController.h"
 #include "store/ListIds.h"
@@ -379,4 +383,77 @@ TEST(MailDisplayController, AJunkMailShowsTheReasonItsNameCarries) {
               "迷惑メールの要因(Subject内文字列に迷惑メールキーワードが存在)");
     header.filePath = (mail / "Spam/Box/m00107_10000000.eml").string();
     EXPECT_EQ(DisplayOf(*main).BuildMailInfoLine(header), "") << "no such reason";
+}
+
+namespace {
+
+// The folder holds a mail over a million bytes besides the small ones.
+class BigMailDisplayTest : public MailDisplayControllerTest {
+protected:
+    void SetUp() override {
+        std::string mail = "From: b@example.jp\r\nSubject: big\r\n\r\n";
+        while (mail.size() < 1500000)
+            mail += std::string(78, 'x') + "\r\n";
+        WriteFile(m_dir / "data/Mail/Recv/Box" / ("d00_" + common::EncodeMailFileNameFlags(0, 0, 0) + ".eml"),
+                  mail);
+        MailDisplayControllerTest::SetUp();
+        bar = qobject_cast<QProgressBar*>(main->Control(mainwnd::kProgressBar));
+        ASSERT_NE(bar, nullptr);
+        bar->installEventFilter(&watch);
+        QObject::connect(bar, &QProgressBar::valueChanged, &watch,
+                         [this](int value) { values.push_back(value); });
+    }
+
+    // Records the status line each time the bar comes, and counts its goings.
+    struct BarWatch : QObject {
+        explicit BarWatch(BigMailDisplayTest& test) : test(test) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::ShowToParent)
+                test.statusWhenShown.push_back(test.main->statusLine());
+            if (event->type() == QEvent::HideToParent)
+                ++test.hidings;
+            return false;
+        }
+        BigMailDisplayTest& test;
+    };
+
+    QProgressBar* bar = nullptr;
+    BarWatch watch{*this};
+    std::vector<std::string> statusWhenShown;
+    std::vector<int> values;
+    int hidings = 0;
+};
+
+} // namespace
+
+TEST_F(BigMailDisplayTest, ABigMailShowsItsPreparationInTheStatusLine) {
+    main->SetStatusLine("前の表示");
+    Select("d00");
+    Settle();
+    ASSERT_EQ(reading.pages.size(), 1u);
+    EXPECT_NE(LastPage().find("xxxxxxxx"), std::string::npos);
+    ASSERT_EQ(statusWhenShown, std::vector<std::string>{"表示ファイル加工中..."});
+    EXPECT_EQ(hidings, 1);
+    ASSERT_FALSE(values.empty());
+    EXPECT_GE(*std::max_element(values.begin(), values.end()), 99) << "the bar follows the read";
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(main->statusLine(), "前の表示") << "put back once the mail is shown";
+    EXPECT_FALSE(display->preparingShown());
+
+    // A small mail is quick: no bar.
+    Select("a00");
+    Settle();
+    EXPECT_EQ(statusWhenShown.size(), 1u);
+
+    // A bar that a receive shows stays the receive's, with its text.
+    main->ShowReceiveProgress(40);
+    main->SetStatusLine("受信中");
+    values.clear();
+    Select("d00");
+    Settle();
+    EXPECT_EQ(reading.pages.size(), 3u);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->value(), 40);
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(main->statusLine(), "受信中");
 }

@@ -15,6 +15,7 @@
 #include "common/CryptErrorText.h"
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
+#include "common/OptionBits.h"
 #include "frame/widgets/MainWindow.h"
 #include "reading/ReadingIds.h"
 #include "reading/SmimeSession.h"
@@ -51,7 +52,7 @@ protected:
             {"opaque", common::kHeaderSigned},       {"detached", common::kHeaderSigned},
             {"encrypted", common::kHeaderEncrypted}, {"signed-encrypted", common::kHeaderEncrypted},
             {"altered", common::kHeaderSigned},      {"untrusted", common::kHeaderSigned},
-            {"other-from", common::kHeaderSigned}};
+            {"other-from", common::kHeaderSigned},   {"html-attached", common::kHeaderSigned}};
         for (const auto& [name, flags] : mails) {
             const fs::path file =
                 box / (std::string(name) + "_" + common::EncodeMailFileNameFlags(flags, 0, 0) + ".eml");
@@ -206,6 +207,35 @@ TEST_F(SmimeWithoutKeyTest, TheMailShowsAsStoredAndDecryptReports) {
     Show("a00");
     main->OnCommand(reading::kSmimeCertificate);
     EXPECT_EQ(prompts.LastMessage(), "電子証明書を持っていません");
+}
+
+TEST_F(SmimeDisplayTest, SignedRowTakesTheHtmlAndAttachmentMarksOfItsContent) {
+    const int listId = boxPane->listId;
+    const uint32_t before = main->GetRowFlags(listId, RowOf("html-attached"));
+    ASSERT_EQ(before & (common::kHeaderHasHtml | common::kHeaderHasAttachment), 0u)
+        << "the wrapper hides them";
+    const int imageBefore = boxPane->rows.Row(RowOf("html-attached")).image;
+
+    Show("html-attached");
+    const int row = RowOf("html-attached");
+    const fs::path file = main->GetRowFilePath(listId, row);
+    EXPECT_EQ(file.filename(), "html-attached_" + common::EncodeMailFileNameFlags(0x30, 0, 0) + ".eml");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(main->GetRowFlags(listId, row), before | common::kHeaderHasHtml | common::kHeaderHasAttachment);
+    EXPECT_NE(boxPane->rows.Row(row).image, imageBefore) << "the row's icon shows the marks";
+    EXPECT_EQ(boxPane->shownMailFile, file.string());
+    EXPECT_EQ(Display().smimeShown().mailPath, file.string());
+
+    // From now on the option to show HTML mail as HTML finds it.
+    main->run().settings.optionsWord |= common::kOptionHtmlAsHtml;
+    Show("a00");
+    Show("html-attached");
+    EXPECT_TRUE(Display().htmlShown());
+    EXPECT_NE(LastPage().find("the agenda is attached."), std::string::npos);
+
+    // The list file is written with the new name by the save at the end of the run.
+    main->OnQueryEndSession();
+    EXPECT_NE(ReadFile(box / "list.txt").find(file.filename().string()), std::string::npos);
 }
 
 TEST_F(SmimeDisplayTest, CertificateDialogShowsChainAndVerdict) {
