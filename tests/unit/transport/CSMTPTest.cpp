@@ -317,7 +317,7 @@ TEST(CSMTPTransmit, RefusedStepsEndTheTransactionWithTheirText) {
         const char* name;
         std::vector<std::string> replies;
         const char* error;
-        const char* lastWrite;
+        std::string lastWrite;
     };
     const Case cases[] = {
         {"SenderRefused",
@@ -335,7 +335,7 @@ TEST(CSMTPTransmit, RefusedStepsEndTheTransactionWithTheirText) {
         {"MailRefused",
          {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "552-too big\r\n552 really\r\n"},
          "552:SMTPｻｰﾊﾞｰｴﾗｰ \n552-too big\r\n552 really\r\n",
-         "\r\n.\r\n"},
+         Data("Hello\r\n")},
         {"ReplyTimedOut", {"250 ok\r\n"}, "ソケットエラー", "RCPT TO:<to@example.jp>\r\n"},
     };
     for (const Case& c : cases) {
