@@ -3,10 +3,13 @@
 #   velm-tool broadcast --interval-ms 0   COUNT personal mails of a send box, each built from the
 #                                         body file, its journal entries synced to disk
 #   python3 smtplib                       the same COUNT messages (as --dry-run wrote them) sent in
-#                                         one session by a plain loop
-# and prints both times and their ratio (velm-tool / smtplib: at most 1 is the goal); then 50 mails
-# at the data folder's interval 0, which paces one mail's start to the next by 100 ms (goal:
-# 4.9-5.5 s).
+#                                         one session by a plain loop that keeps a journal the same
+#                                         way: "sending N" forced to disk (fdatasync) before each
+#                                         mail goes, "sent N" written after it
+# and prints both times and their ratio (velm-tool / smtplib: at most 1 is the goal), with where
+# velm-tool's time went (its --timing: building the mails, the journal's syncs, the rest of the
+# session) and the loop's time without its journal; then 50 mails at the data folder's interval 0,
+# which paces one mail's start to the next by 100 ms (goal: 4.9-5.5 s).
 #
 # Usage: bench/broadcast.sh [VELM_TOOL]
 #   VELM_TOOL   a release velm-tool (default: build-rel, configured and built as needed)
@@ -61,22 +64,31 @@ open(sys.argv[2], "wb").write(rows.encode("cp932"))' "$1" "$box"
     rm -f "$box.journal"
 }
 
-broadcast() { # ROWS [OPTIONS...]
-    local rows=$1
-    shift
-    fill_box "$rows"
-    "$tool" broadcast "$@" "$work/data" "$box" body.txt >/dev/null
+# One run over the box as fill_box left it (the box is filled outside the timed run: python's
+# start alone takes a good part of a second on a busy machine).
+broadcast() { # [OPTIONS...]
+    "$tool" broadcast "$@" "$work/data" "$box" body.txt >/dev/null 2>>"$work/timing"
 }
 
 # The very messages of a run, for the smtplib loop.
-broadcast "$count" --interval-ms 0 --dry-run "$work/mails"
+fill_box "$count"
+broadcast --interval-ms 0 --dry-run "$work/mails"
 cat >"$work/smtplib_loop.py" <<'EOF'
 import os, smtplib, sys
-folder, port = sys.argv[1], int(sys.argv[2])
+folder, port, journal = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 mails = [open(os.path.join(folder, name), "rb").read() for name in sorted(os.listdir(folder))]
+fd = os.open(journal, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o600) if journal != "-" else -1
 with smtplib.SMTP("127.0.0.1", port) as smtp:
     for i, mail in enumerate(mails):
+        if fd >= 0:
+            os.write(fd, b"sending %d\n" % i)
+            os.fdatasync(fd)
         smtp.sendmail("sender@example.jp", ["r%d@example.jp" % i], mail)
+        if fd >= 0:
+            os.write(fd, b"sent %d\n" % i)
+if fd >= 0:
+    os.close(fd)
+    os.unlink(journal)
 EOF
 
 seconds() { # COMMAND...: the wall time of one run
@@ -99,23 +111,43 @@ check_count() { # WHAT EXPECTED
 
 velm_times=()
 python_times=()
+bare_times=()
+: >"$work/timing"
 for ((i = 0; i < runs; i++)); do
     : >"$work/counts"
-    velm_times+=("$(seconds broadcast "$count" --interval-ms 0)")
+    fill_box "$count"
+    velm_times+=("$(seconds broadcast --interval-ms 0 --timing)")
     check_count "velm-tool broadcast" "$count"
     : >"$work/counts"
-    python_times+=("$(seconds python3 "$work/smtplib_loop.py" "$work/mails" "$port")")
+    python_times+=("$(seconds python3 "$work/smtplib_loop.py" "$work/mails" "$port" "$work/data/loop.journal")")
     check_count "smtplib" "$count"
+    : >"$work/counts"
+    bare_times+=("$(seconds python3 "$work/smtplib_loop.py" "$work/mails" "$port" -)")
+    check_count "smtplib without a journal" "$count"
 done
 : >"$work/counts"
-paced=$(seconds broadcast 50)
+fill_box 50
+paced=$(seconds broadcast)
 check_count "velm-tool broadcast (paced)" 50
 
 echo "== results (medians of $runs runs; sink on 127.0.0.1:$port)"
-python3 - "$(median "${velm_times[@]}")" "$(median "${python_times[@]}")" "$count" "$paced" <<'EOF'
-import sys
-velm, python, count, paced = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3], float(sys.argv[4])
-print("%s mails: velm-tool broadcast --interval-ms 0 %.0f ms, python3 smtplib loop %.0f ms; "
+python3 - "$(median "${velm_times[@]}")" "$(median "${python_times[@]}")" "$(median "${bare_times[@]}")" \
+    "$count" "$paced" "$work/timing" <<'EOF'
+import statistics, sys
+velm, python, bare = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3])
+count, paced = sys.argv[4], float(sys.argv[5])
+parts = {}
+for line in open(sys.argv[6]):
+    name, _, value = line.strip().partition("\t")
+    if name.endswith("-ms"):
+        parts.setdefault(name, []).append(float(value))
+part = {name: statistics.median(values) for name, values in parts.items()}
+print("%s mails: velm-tool broadcast --interval-ms 0 %.0f ms, python3 smtplib loop with the journal %.0f ms; "
       "velm-tool / smtplib = %.2f (goal: at most 1)" % (count, velm * 1000, python * 1000, velm / python))
+print("  velm-tool: building the mails %.0f ms, journal syncs %.0f ms, the rest of the session %.0f ms, "
+      "start and end %.0f ms" % (part.get("format-ms", 0), part.get("journal-ms", 0), part.get("session-ms", 0),
+                                 velm * 1000 - sum(part.values())))
+print("  smtplib loop: %.0f ms without its journal (its journal syncs: %.0f ms)" % (bare * 1000,
+                                                                                   (python - bare) * 1000))
 print("50 mails at interval 0 (100 ms from start to start): %.2f s (goal: 4.9-5.5 s)" % paced)
 EOF

@@ -281,8 +281,10 @@ std::vector<std::string> BroadcastMessageIds(std::string_view broadcastId,
 }
 
 BroadcastJournal::~BroadcastJournal() {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        ::fdatasync(m_fd);
         ::close(m_fd);
+    }
 }
 
 bool BroadcastJournal::Open() {
@@ -291,24 +293,25 @@ bool BroadcastJournal::Open() {
     return m_fd >= 0;
 }
 
-bool BroadcastJournal::Append(const std::string& line) {
-    return m_fd >= 0 && platform::WriteAll(m_fd, line + "\n") && ::fdatasync(m_fd) == 0;
+bool BroadcastJournal::Append(const std::string& line, bool durable) {
+    return m_fd >= 0 && platform::WriteAll(m_fd, line + "\n") && (!durable || ::fdatasync(m_fd) == 0);
 }
 
 bool BroadcastJournal::Sending(int id, bool withCopies) {
-    return Append("sending " + std::to_string(id) + (withCopies ? " copies" : ""));
+    return Append("sending " + std::to_string(id) + (withCopies ? " copies" : ""), true);
 }
 
 bool BroadcastJournal::Sent(int id, bool withCopies) {
-    return Append("sent " + std::to_string(id) + (withCopies ? " copies" : ""));
+    return Append("sent " + std::to_string(id) + (withCopies ? " copies" : ""), false);
 }
 
 bool BroadcastJournal::Failed(int id) {
-    return Append("failed " + std::to_string(id));
+    return Append("failed " + std::to_string(id), false);
 }
 
 bool BroadcastJournal::Removed(int id) {
-    return Append("removed " + std::to_string(id));
+    // Forced: a row the user took out must not come back after a crash.
+    return Append("removed " + std::to_string(id), true);
 }
 
 } // namespace addressbook

@@ -1,7 +1,10 @@
 #pragma once
 // The resume journal of a broadcast: a file beside the send box that notes, forced to disk, each
-// mail just before its final "." goes ("sending") and its outcome after the reply ("sent",
-// "failed"), so that a run killed at any moment never mails anyone twice. Its entries name rows by
+// mail just before its final "." goes ("sending"), and its outcome after the reply ("sent",
+// "failed"), so that a run killed at any moment never mails anyone twice. Only the "sending" entry
+// must be on disk before the "." goes; an outcome is written at once (a killed process leaves it
+// to the system) and reaches the disk with the next mail's "sending" entry: should the machine
+// lose it, the row is taken for unsure, never mailed again. Its entries name rows by
 // their position in the box as it was when they were written, and each group of entries is bound
 // to that box by a digest of the box's bytes: entries meant for another box never apply. Resuming
 // applies them: sent rows leave the box, and a row whose "." went unanswered is "unsure" and
@@ -51,7 +54,8 @@ std::vector<std::string> BroadcastMessageIds(std::string_view broadcastId,
                                              const std::vector<BroadcastSendRow>& rows,
                                              std::string_view domain);
 
-// The entries of one run, each forced to disk before the call returns.
+// The entries of one run: "sending" and "removed" forced to disk before the call returns, the
+// outcomes written and forced with the next forced entry or when the journal closes.
 class BroadcastJournal {
 public:
     explicit BroadcastJournal(const std::filesystem::path& box) : m_path(BroadcastJournalPath(box)) {}
@@ -68,7 +72,7 @@ public:
     bool Removed(int id);
 
 private:
-    bool Append(const std::string& line);
+    bool Append(const std::string& line, bool durable);
 
     std::filesystem::path m_path;
     int m_fd = -1;

@@ -129,7 +129,9 @@ BroadcastRunResult BroadcastWorker::Run() {
                                       ? milliseconds(m_settings.intervalSeconds * 1000)
                                       : milliseconds(100);
         milliseconds backOff{0};
-        std::optional<BroadcastClock::TimePoint> lastStart;
+        // When the last mail was due to start: the next is due one pace after it, so a wake-up
+        // that comes a little late does not push every later mail back.
+        std::optional<BroadcastClock::TimePoint> lastSlot;
         std::deque<std::size_t> queue;
         for (std::size_t i = 0; i < rows.size(); ++i)
             queue.push_back(i);
@@ -198,8 +200,14 @@ BroadcastRunResult BroadcastWorker::Run() {
                 continue;
             }
             bool lastMail = false;
-            if (lastStart) {
-                const auto waited = m_control.WaitUntil(*lastStart + pace + backOff);
+            bool onTime = false;
+            BroadcastClock::TimePoint due{};
+            if (lastSlot) {
+                due = *lastSlot + pace + backOff;
+                // A mail that took longer than the pace leaves nothing to wait for: the next
+                // one's count starts when it starts.
+                onTime = m_control.Now() < due;
+                const auto waited = m_control.WaitUntil(due);
                 if (waited == BroadcastControl::WaitEnd::kClosed) {
                     end = BroadcastEnd::kClosed;
                     break;
@@ -219,7 +227,7 @@ BroadcastRunResult BroadcastWorker::Run() {
                 }
             }
             queue.pop_front();
-            lastStart = m_control.Now();
+            lastSlot = onTime ? due : m_control.Now();
             const bool withCopies = !copiesSent;
             const BroadcastMessage message = m_source({row, messageIds[index], withCopies});
             m_events.RowStarted(row);

@@ -1,5 +1,7 @@
 #include "platform/Connection.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -64,6 +66,17 @@ public:
         if (count < 0)
             TakeFailure();
         return count;
+    }
+
+    long ReadWhenReady(char* buffer, std::size_t size) override {
+        if (!Usable())
+            return -1;
+        // TLS may hold decrypted bytes already, which no wait on the socket would see.
+        if (!(m_tls && m_tls->HasPending()) && !m_socket->WaitReady(POLLIN)) {
+            TakeFailure();
+            return -1;
+        }
+        return Read(buffer, size);
     }
 
     long ReadArrived(char* buffer, std::size_t size) override {

@@ -43,6 +43,9 @@ public:
     // One read of at most `size` bytes: the count read, 0 when the peer closed the connection,
     // -1 on failure (time-out, cancel, error).
     virtual long Read(char* buffer, std::size_t size) = 0;
+    // The same read, waiting for bytes before it reads: for a reply just asked for, which has
+    // seldom arrived yet, so no read is tried in vain before the wait.
+    virtual long ReadWhenReady(char* buffer, std::size_t size) { return Read(buffer, size); }
     // Writes all of `data`; false on failure.
     virtual bool Write(std::string_view data) = 0;
     // One read of bytes that have arrived already, never waiting: the count, 0 when the peer

@@ -163,6 +163,10 @@ bool TlsSocket::Handshake(const std::string& host) {
     }
 }
 
+bool TlsSocket::HasPending() const {
+    return m_ssl && SSL_has_pending(m_ssl) == 1;
+}
+
 long TlsSocket::Read(char* buffer, std::size_t size) {
     size = std::min<std::size_t>(size, INT_MAX);
     while (true) {

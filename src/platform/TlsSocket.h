@@ -28,6 +28,8 @@ public:
     bool Handshake(const std::string& host);
     // One read of at most `size` bytes: the count, 0 when the peer closed, -1 on failure.
     long Read(char* buffer, std::size_t size);
+    // Whether bytes of the session are buffered already (a record read but not yet returned).
+    bool HasPending() const;
     // Writes all of `data`.
     bool Write(std::string_view data);
     // Sends the close notification when the session is still sound; never waits.

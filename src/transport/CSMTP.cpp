@@ -274,28 +274,28 @@ int CSMTP::TransmitData(const std::string& envelopeSender, const std::vector<std
     }
     if (!Command("DATA\r\n", kStepData))
         return 0;
-    // The data's bound grows with its size. Before each piece and before the final "." the
-    // server must have kept silent: a reply it sent meanwhile (an early 250, a 554, a close)
-    // answers no "." of ours, and the reply to the "." is read only after the "." went.
+    // The data's bound grows with its size. Before each piece the server must have kept silent:
+    // a reply it sent meanwhile (an early 250, a 554, a close) answers no "." of ours, and the
+    // reply to the "." is read only after the "." went. The final "." rides on the last piece,
+    // so a small mail's data is one write.
     const std::chrono::seconds dataShare((header.size() + body.size()) / kSlowestDataRate);
     StartDataStep(1, dataShare);
-    const auto send = [this](std::string_view piece) { return ServerStayedSilent() && Send(piece); };
-    if (!send(header) || !WriteDotStuffed(body, send) || !ServerStayedSilent()) {
-        SetError(FailureText(kCommandReadFailedText));
-        return 0;
-    }
-    if (m_beforeDataEnd && !m_beforeDataEnd()) {
-        // Without its "." the server drops the mail when the connection goes.
-        Break("送信記録を書き込めないため送信を中止しました");
-        SetError(m_brokenText);
-        return 0;
-    }
-    // A server may check the whole mail before it answers the ".": twice the command time, and
-    // as long again as a large mail's share.
-    StartDataStep(2, dataShare);
-    m_dataEndSent = true;
-    m_lastCode = 0;
-    if (!Send("\r\n.\r\n") || !ReadReply()) {
+    const auto send = [&](std::string_view piece, bool last) {
+        if (!ServerStayedSilent())
+            return false;
+        if (last) {
+            if (m_beforeDataEnd && !m_beforeDataEnd())
+                // Without its "." the server drops the mail when the connection goes.
+                return Break("送信記録を書き込めないため送信を中止しました");
+            // A server may check the whole mail before it answers the ".": twice the command
+            // time, and as long again as a large mail's share.
+            StartDataStep(2, dataShare);
+            m_dataEndSent = true;
+            m_lastCode = 0;
+        }
+        return Send(piece);
+    };
+    if (!WriteDotStuffed(header, body, "\r\n.\r\n", send) || !ReadReply()) {
         SetError(FailureText(kCommandReadFailedText));
         return 0;
     }
@@ -309,11 +309,11 @@ bool CSMTP::WriteMessageFile(const mime::CMailMessage& message) {
         SetError("ファイルを作成できませんでした\n" + message.m_outputFile);
         return false;
     }
-    out.write(message.m_header.data(), static_cast<std::streamsize>(message.m_header.size()));
-    const bool written = WriteDotStuffed(message.m_body, [&out](std::string_view piece) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        return out.good();
-    });
+    const bool written =
+        WriteDotStuffed(message.m_header, message.m_body, {}, [&out](std::string_view piece, bool) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return out.good();
+        });
     out.close();
     if (written && !out.fail())
         return true;
@@ -325,14 +325,20 @@ bool CSMTP::WriteMessageFile(const mime::CMailMessage& message) {
     return false;
 }
 
-bool CSMTP::WriteDotStuffed(std::string_view body, const std::function<bool(std::string_view)>& write) {
-    std::string piece;
+bool CSMTP::WriteDotStuffed(std::string_view header, std::string_view body, std::string_view end,
+                            const std::function<bool(std::string_view, bool)>& write) {
+    while (header.size() > kBodyPieceSize) {
+        if (!write(header.substr(0, kBodyPieceSize), false))
+            return false;
+        header.remove_prefix(kBodyPieceSize);
+    }
+    std::string piece(header);
     piece.reserve(kBodyPieceSize + 1);
     bool atLineStart = true;
     std::size_t pos = 0;
     while (pos < body.size()) {
         if (piece.size() >= kBodyPieceSize) {
-            if (!write(piece))
+            if (!write(piece, false))
                 return false;
             piece.clear();
         }
@@ -349,7 +355,14 @@ bool CSMTP::WriteDotStuffed(std::string_view body, const std::function<bool(std:
         pos += take;
         atLineStart = lf != std::string_view::npos;
     }
-    return piece.empty() || write(piece);
+    // The end rides on the last piece when it fits.
+    if (piece.size() + end.size() > kBodyPieceSize) {
+        if (!write(piece, false))
+            return false;
+        piece.clear();
+    }
+    piece.append(end);
+    return piece.empty() || write(piece, true);
 }
 
 int CSMTP::Disconnect() {
@@ -437,7 +450,8 @@ bool CSMTP::Send(std::string_view bytes, std::string_view logged) {
 }
 
 bool CSMTP::ReadMore() {
-    return m_link.ReadMore(m_lastReply, kReadSize);
+    // A reply is read only when asked for: it has seldom arrived yet, so the read waits first.
+    return m_link.ReadMore(m_lastReply, kReadSize, true);
 }
 
 bool CSMTP::ServerStayedSilent() {

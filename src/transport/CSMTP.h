@@ -139,9 +139,11 @@ private:
     // must be `expected`.
     bool AuthStep(std::string_view line, bool secret, std::string_view expected);
     bool WriteMessageFile(const mime::CMailMessage& message);
-    // Writes the body with every line that begins with "." given one more, in pieces, through
-    // `write`; the body is never copied whole.
-    bool WriteDotStuffed(std::string_view body, const std::function<bool(std::string_view)>& write);
+    // Writes `header` as it is, then `body` with every line that begins with "." given one more,
+    // then `end`, in pieces of a bounded size through `write`, which is told which piece is the
+    // last; the body is never copied whole.
+    bool WriteDotStuffed(std::string_view header, std::string_view body, std::string_view end,
+                         const std::function<bool(std::string_view, bool)>& write);
     bool OpenConnection(bool tls);
     void CloseConnection();
     // A failed Connect(): the error text goes to the log and the connection is closed.

@@ -61,14 +61,15 @@ bool SessionLink::Send(std::string_view bytes, std::string_view logged) {
     return true;
 }
 
-bool SessionLink::ReadMore(std::string& into, std::size_t size) {
+bool SessionLink::ReadMore(std::string& into, std::size_t size, bool waitFirst) {
     if (!m_open || m_cancelled || CheckDeadline())
         return false;
     // Read straight onto the end of the reply: a long reply grows in place, copied only when
     // the string's storage doubles.
     const std::size_t before = into.size();
     into.resize(before + size);
-    const long count = m_connection->Read(into.data() + before, size);
+    const long count = waitFirst ? m_connection->ReadWhenReady(into.data() + before, size)
+                                 : m_connection->Read(into.data() + before, size);
     into.resize(before + static_cast<std::size_t>(count > 0 ? count : 0));
     if (count < 0) {
         LogFailure();

@@ -42,8 +42,9 @@ public:
 
     // Writes `bytes`, logging `logged` in their place when it is not empty; false on a failure.
     bool Send(std::string_view bytes, std::string_view logged = {});
-    // Reads at most `size` more bytes onto the end of `into`; false when none came.
-    bool ReadMore(std::string& into, std::size_t size);
+    // Reads at most `size` more bytes onto the end of `into`; false when none came. With
+    // `waitFirst` it waits for bytes before it reads (a reply just asked for).
+    bool ReadMore(std::string& into, std::size_t size, bool waitFirst = false);
     // What ReadArrived() found.
     enum class Arrival {
         kNothing, // the server has sent nothing more

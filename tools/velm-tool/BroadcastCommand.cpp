@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: velm-tool broadcast [--tls-port N] [--timeout-ms N] [--interval-ms N] "
-    "[--dry-run OUTDIR] DATA_DIR ROSTER BODY\n"
+    "[--dry-run OUTDIR] [--timing] DATA_DIR ROSTER BODY\n"
     "ROSTER: a roster file of the broadcast folder, \"宛先ﾘｽﾄ\", a mail folder used as a roster by its "
     "name or by its \"doho.sdh\" path, a group list, or a send-box file\n";
 
@@ -42,6 +43,7 @@ struct BroadcastOptions {
     int timeoutMs = 0;
     std::optional<int> intervalMs; // none: the data folder's interval
     fs::path dryRun;
+    bool timing = false;
     Arguments positional;
 };
 
@@ -54,6 +56,10 @@ bool ParseOptions(const Arguments& args, BroadcastOptions& options) {
     std::size_t i = 0;
     for (; i < args.size() && args[i].starts_with("--"); ++i) {
         const std::string& option = args[i];
+        if (option == "--timing") {
+            options.timing = true;
+            continue;
+        }
         if (i + 1 == args.size()) {
             std::fputs(kUsage, stderr);
             return false;
@@ -117,6 +123,49 @@ public:
 private:
     fs::path m_folder;
     int m_count = 0;
+};
+
+// Where a run's time goes: building the mails, forcing the journal's entries to disk before each
+// final ".", and the rest of each mail's session work.
+struct BroadcastTimes {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration formatting{};
+    Clock::duration journal{};
+    Clock::duration session{};
+
+    void Print() const {
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count();
+        };
+        std::fprintf(stderr, "format-ms\t%.1f\njournal-ms\t%.1f\nsession-ms\t%.1f\n", ms(formatting),
+                     ms(journal), ms(session - journal));
+    }
+};
+
+// Times each mail's sending, and in it the journal's step before the final ".".
+class TimedMailer : public addressbook::BroadcastMailer {
+public:
+    TimedMailer(addressbook::BroadcastMailer& inner, BroadcastTimes& times)
+        : m_inner(inner), m_times(times) {}
+    std::string Open() override { return m_inner.Open(); }
+    Outcome Send(const addressbook::BroadcastMessage& message,
+                 const std::function<bool()>& beforeDataEnd) override {
+        const auto started = BroadcastTimes::Clock::now();
+        const Outcome outcome = m_inner.Send(message, [&] {
+            const auto noted = BroadcastTimes::Clock::now();
+            const bool written = beforeDataEnd();
+            m_times.journal += BroadcastTimes::Clock::now() - noted;
+            return written;
+        });
+        m_times.session += BroadcastTimes::Clock::now() - started;
+        return outcome;
+    }
+    void Close() override { m_inner.Close(); }
+    void Cancel() override { m_inner.Cancel(); }
+
+private:
+    addressbook::BroadcastMailer& m_inner;
+    BroadcastTimes& m_times;
 };
 
 // One line a row: the address, its outcome and the reason.
@@ -225,8 +274,23 @@ int RunBroadcast(const Arguments& arguments) {
     else
         mailer = std::make_unique<DryRunMailer>(options.dryRun);
     PrintedRows rows;
-    addressbook::BroadcastWorker worker(plan->settings, *mailer, plan->MessageSource(), rows);
+    BroadcastTimes times;
+    TimedMailer timedMailer(*mailer, times);
+    addressbook::BroadcastMessageSource source = plan->MessageSource();
+    if (options.timing) {
+        source = [&times, inner = std::move(source)](const addressbook::BroadcastMessageRequest& request) {
+            const auto started = BroadcastTimes::Clock::now();
+            addressbook::BroadcastMessage message = inner(request);
+            times.formatting += BroadcastTimes::Clock::now() - started;
+            return message;
+        };
+    }
+    addressbook::BroadcastWorker worker(
+        plan->settings, options.timing ? static_cast<addressbook::BroadcastMailer&>(timedMailer) : *mailer,
+        std::move(source), rows);
     const addressbook::BroadcastRunResult result = worker.Run();
+    if (options.timing)
+        times.Print();
     if (result.end == addressbook::BroadcastEnd::kCompleted ||
         result.end == addressbook::BroadcastEnd::kNothingToSend)
         return 0;
@@ -243,7 +307,9 @@ const Command kBroadcast{
     "send does, journal and log included; prints one line a row: the address, \"sent\", \"failed\" (with "
     "the reason), \"unsure\" (the final \".\" went unanswered; not sent again) or \"removed\". Rerun after a "
     "kill, it resumes. --interval-ms: the pause from one mail's start to the next in place of the data "
-    "folder's interval (0: none); --dry-run: each mail written into OUTDIR in place of sending",
+    "folder's interval (0: none); --dry-run: each mail written into OUTDIR in place of sending; --timing: "
+    "the time spent building the mails, forcing the journal to disk and in the rest of the sessions' work, "
+    "on standard error",
     RunBroadcast};
 
 } // namespace

@@ -40,12 +40,14 @@ public:
     void WaitOn(std::condition_variable&, std::unique_lock<std::mutex>&, TimePoint until) override {
         std::lock_guard lock(m_mutex);
         m_pauses.push_back(std::chrono::duration_cast<milliseconds>(until - m_now));
-        m_now = until;
+        m_now = until + lateWake;
         if (onWait)
             onWait();
     }
     // Runs in each wait, with the worker's lock held.
     std::function<void()> onWait;
+    // How much later than asked each wait ends (a busy machine).
+    milliseconds lateWake{0};
     void Advance(milliseconds by) {
         std::lock_guard lock(m_mutex);
         m_now += by;
@@ -81,6 +83,7 @@ public:
         return text;
     }
     Outcome Send(const BroadcastMessage& message, const std::function<bool()>& beforeDataEnd) override {
+        starts.push_back(std::chrono::duration_cast<milliseconds>(m_clock.Now().time_since_epoch()));
         m_clock.Advance(milliseconds(40));
         Result result = Result::kSent;
         auto& script = scripts[message.recipients.front()];
@@ -111,6 +114,7 @@ public:
     std::deque<std::string> openAnswers;   // of the opens to come; empty is success
     std::vector<SentMail> tried;           // the "." went
     std::vector<SentMail> delivered;       // and was accepted
+    std::vector<milliseconds> starts;      // of every try, on the test's clock
     int opens = 0;
     int closes = 0;
     std::atomic<bool> cancelled{false};
@@ -246,20 +250,28 @@ TEST_F(BroadcastWorkerTest, TheLogNamesRecipientsWithTheHonorificWhenItIsOn) {
 }
 
 TEST_F(BroadcastWorkerTest, PacingRunsFromOneStartToTheNext) {
-    // The mail itself takes 40 ms of the pause: the next one starts a whole interval after.
+    // The mail itself takes 40 ms of the pause: the next one starts a whole interval after. A
+    // wait that ends late (a busy machine) does not push the later mails back; a mail slower
+    // than the pace leaves nothing to wait for.
     struct Case {
         int interval;
         std::optional<milliseconds> pace;
+        milliseconds lateWake;
         std::vector<milliseconds> pauses;
+        std::vector<milliseconds> starts;
     };
+    using ms = milliseconds;
     const std::vector<Case> cases = {
-        {0, {}, {milliseconds(60), milliseconds(60)}},
-        {3, {}, {milliseconds(2960), milliseconds(2960)}},
-        {3, milliseconds(500), {milliseconds(460), milliseconds(460)}},
-        {0, milliseconds(0), {}},
+        {0, {}, ms(0), {ms(60), ms(60)}, {ms(0), ms(100), ms(200)}},
+        {3, {}, ms(0), {ms(2960), ms(2960)}, {ms(0), ms(3000), ms(6000)}},
+        {3, ms(500), ms(0), {ms(460), ms(460)}, {ms(0), ms(500), ms(1000)}},
+        {0, ms(0), ms(0), {}, {ms(0), ms(40), ms(80)}},
+        {0, {}, ms(15), {ms(60), ms(45)}, {ms(0), ms(115), ms(215)}},
+        {0, ms(30), ms(15), {}, {ms(0), ms(40), ms(80)}},
     };
-    for (const auto& [interval, pace, pauses] : cases) {
+    for (const auto& [interval, pace, lateWake, pauses, starts] : cases) {
         FakeClock fresh;
+        fresh.lateWake = lateWake;
         FakeMailer freshMailer(fresh);
         TempDir folder;
         WriteFile(folder / "box.sdh", Box({"a@example.jp", "b@example.jp", "c@example.jp"}));
@@ -270,6 +282,7 @@ TEST_F(BroadcastWorkerTest, PacingRunsFromOneStartToTheNext) {
         BroadcastWorker worker(settings, freshMailer, MakeMessage, events, fresh);
         EXPECT_EQ(worker.Run().end, BroadcastEnd::kCompleted);
         EXPECT_EQ(fresh.pauses(), pauses) << interval;
+        EXPECT_EQ(freshMailer.starts, starts) << interval;
     }
 }
 

@@ -317,7 +317,7 @@ TEST(CSMTPTransmit, RefusedStepsEndTheTransactionWithTheirText) {
         const char* name;
         std::vector<std::string> replies;
         const char* error;
-        const char* lastWrite;
+        std::string lastWrite;
     };
     const Case cases[] = {
         {"SenderRefused",
@@ -335,7 +335,7 @@ TEST(CSMTPTransmit, RefusedStepsEndTheTransactionWithTheirText) {
         {"MailRefused",
          {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "552-too big\r\n552 really\r\n"},
          "552:SMTPｻｰﾊﾞｰｴﾗｰ \n552-too big\r\n552 really\r\n",
-         "\r\n.\r\n"},
+         Data("Hello\r\n")},
         {"ReplyTimedOut", {"250 ok\r\n"}, "ソケットエラー", "RCPT TO:<to@example.jp>\r\n"},
     };
     for (const Case& c : cases) {
@@ -591,22 +591,23 @@ TEST(CSMTPHostile, RepliesNoCommandAskedForFailTheMailAndEndTheSession) {
          "",
          kUnasked + "\n554 refused",
          true},
-        // HELO, MAIL, RCPT, DATA, the header and two pieces of the body went.
+        // HELO, MAIL, RCPT, DATA and the first piece of the data (the header in it) went; the
+        // third piece carries the final ".".
         {"ReplyWhileTheDataGoes",
          {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "554 refused\r\n"},
-         7,
+         5,
          "250 early\r\n",
          kUnasked + "\n250 early",
          false},
         {"CloseWhileTheDataGoes",
          {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 ok\r\n"},
-         7,
+         5,
          "",
          "ソケットエラー",
          false},
         {"ReplyBeforeTheDot",
          {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "554 refused\r\n"},
-         8,
+         6,
          "250 early\r\n",
          kUnasked + "\n250 early",
          false},

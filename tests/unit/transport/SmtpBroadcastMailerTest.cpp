@@ -78,12 +78,13 @@ TEST(SmtpBroadcastMailer, EachReplyDecidesWhatBecomesOfTheMail) {
          Result::kUnsure,
          true,
          dot},
+        // The last piece of the data carries the ".": none of it goes.
         {"journal not written: no dot",
          {"250 ok\r\n", "250 ok\r\n", "354 go\r\n"},
          false,
          Result::kBroken,
          true,
-         data},
+         std::string(kEnvelope) + "DATA\r\n"},
     };
     for (const MailCase& c : cases) {
         FakeServer server;
