@@ -82,6 +82,24 @@ TEST(RegistryExport, KeysInOrderDeletionsAndRefusals) {
     EXPECT_FALSE(RegistryExport::Parse(""));
 }
 
+TEST(RegistryExport, ManyAccountKeysAreListedOnceInTheirOrder) {
+    // Every key is listed once, a second spelling of a key's name in other letter case included.
+    constexpr int kKeys = 20000;
+    std::string reg = "REGEDIT4\r\n";
+    for (int n = 0; n < kKeys; ++n) {
+        const std::string key = "Acct" + std::to_string(n);
+        reg += "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\" + key +
+               "]\r\n\"Account Name\"=\"" + key + "\"\r\n\"Connection Type\"=dword:00000003\r\n";
+    }
+    reg += "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\ACCT7\\sub]\r\n";
+    const std::optional<RegistryExport> exported = RegistryExport::Parse(reg);
+    ASSERT_TRUE(exported);
+    const std::vector<ForeignAccount> found = settings::ListRegistryAccounts(*exported);
+    ASSERT_EQ(found.size(), static_cast<std::size_t>(kKeys));
+    for (int n = 0; n < kKeys; n += 997)
+        EXPECT_EQ(found[static_cast<std::size_t>(n)].name, "Acct" + std::to_string(n));
+}
+
 std::string OeAccountXml(const std::string& elements) {
     return "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<MessageAccount>\r\n" + elements +
            "</MessageAccount>\r\n";
