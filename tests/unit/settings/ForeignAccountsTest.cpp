@@ -297,6 +297,33 @@ TEST_F(AccountImportTest, NoSkipsYesOverwritesCancelGivesBackOnlyThisRunsSlots) 
     EXPECT_EQ(accounts[2].identName, "new");
 }
 
+TEST_F(AccountImportTest, FieldsPastTheLimitAreCutAndTheImportSaysSo) {
+    std::string longName;
+    while (longName.size() < 100000)
+        longName += "名";
+    const auto exported = RegistryExport::Parse(
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\1]\r\n"
+        "\"Account Name\"=\"" +
+        longName +
+        "\"\r\n\"Connection Type\"=dword:00000003\r\n"
+        "\"SMTP Server\"=\"" +
+        std::string(100000, 's') + "\"\r\n\"POP3 Server\"=\"pop.home\"\r\n");
+    ASSERT_TRUE(exported);
+    const std::vector<ForeignAccount> found = settings::ListRegistryAccounts(*exported);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].cutFields, 3) << "the name, the send server and the login server it gives";
+    EXPECT_EQ(found[0].name, longName.substr(0, 255)) << "cut at a character's end";
+    EXPECT_EQ(found[0].record.identName, found[0].name);
+    EXPECT_EQ(found[0].record.smtpServer.size(), settings::kMaxImportedAccountFieldBytes);
+    EXPECT_EQ(found[0].record.popServer, "pop.home");
+
+    const settings::AccountImportResult result = Import(found);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.cutFields, 3);
+    EXPECT_EQ(messages, std::vector<std::string>{"3 個の項目が長すぎるため切りました"});
+    EXPECT_LE(accounts[0].identName.size(), settings::kMaxImportedAccountFieldBytes);
+}
+
 TEST_F(AccountImportTest, NamesBecomeSafeFolderNamesDotsAndClashesRefused) {
     accounts[0].identName = "a/b"; // written by hand: its folder is "aFb"
     const settings::AccountImportResult result =
