@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "addressbook/GroupListFile.h"
+#include "addressbook/ImportedFieldLimit.h"
 #include "addressbook/VCardFile.h"
 #include "addressbook/VCardLines.h"
 #include "common/AtomicFile.h"
@@ -78,6 +79,7 @@ VCardImportResult ImportVCardFile(const fs::path& bookFolder, const fs::path& fi
         item.mark = -1;
         item.sendAccount = groupAccount;
         item.members = std::move(members);
+        result.cutFields = CutImportedEntry(item);
         result.ok = WriteGroupList(item);
         return result;
     }
@@ -85,6 +87,7 @@ VCardImportResult ImportVCardFile(const fs::path& bookFolder, const fs::path& fi
     ParseVCardItem(*bytes, item);
     item.foreign = false;
     item.state = kEntryStateNew;
+    result.cutFields = CutImportedEntry(item);
     result.ok = WriteVCardItem(item, bookFolder) == VCardWriteResult::Written;
     return result;
 }

@@ -26,10 +26,12 @@ struct VCardImportResult {
     bool ok = false;      // false: the file could not be read or the item not written
     bool isGroup = false; // a group list was made (else an entry)
     CAddressEntry item;   // the entry or group list as written (path set)
+    int cutFields = 0;    // fields cut to their limits (ImportedFieldLimit.h)
 };
 
-// Imports one file. A group list gets use counter 0, no mark and `groupAccount` (the SMTP server
-// name of account slot 0); an entry is the file's first card written as a new entry of ours.
+// Imports one file, its fields cut to their limits. A group list gets use counter 0, no mark and
+// `groupAccount` (the SMTP server name of account slot 0); an entry is the file's first card written as a new
+// entry of ours.
 VCardImportResult ImportVCardFile(const std::filesystem::path& bookFolder, const std::filesystem::path& file,
                                   const AddressEntryDefaults& defaults, const std::string& groupAccount);
 

@@ -4,6 +4,7 @@
 
 #include "addressbook/VCardFile.h"
 #include "common/AtomicFile.h"
+#include "common/CutFieldsText.h"
 #include "common/PersonName.h"
 
 namespace addressbook {
@@ -34,6 +35,7 @@ CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std:
             continue;
         }
         ++counts.inserted;
+        counts.cutFields += row.cutFields;
         if (onWritten)
             onWritten(entry);
     }
@@ -45,7 +47,10 @@ CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std:
 std::string FormatCsvImportCounts(const CsvImportCounts& counts) {
     char text[96];
     std::snprintf(text, sizeof text, "%d 件挿入、(既存 %d）しました", counts.inserted, counts.existing);
-    return text;
+    std::string message = text;
+    if (counts.cutFields > 0)
+        message += "\n" + common::CutFieldsText(counts.cutFields);
+    return message;
 }
 
 } // namespace addressbook

@@ -18,8 +18,9 @@ struct CsvImportChoice {
 };
 
 struct CsvImportCounts {
-    int inserted = 0; // entries written
-    int existing = 0; // entries that could not be written
+    int inserted = 0;  // entries written
+    int existing = 0;  // entries that could not be written
+    int cutFields = 0; // fields of the written entries cut to their limits (ImportedFieldLimit.h)
 };
 
 // Every ticked row, in list order, becomes a new entry (display name and recipient name as the
@@ -32,7 +33,8 @@ CsvImportCounts ImportCsvRows(const std::vector<CsvAddressRow>& rows, const std:
                               const AddressEntryDefaults& defaults, const CsvImportChoice& choice,
                               const std::function<void(const CAddressEntry&)>& onWritten = {});
 
-// The closing message: "%d 件挿入、(既存 %d）しました".
+// The closing message: "%d 件挿入、(既存 %d）しました", and when fields were cut, how many and
+// to what length.
 std::string FormatCsvImportCounts(const CsvImportCounts& counts);
 
 } // namespace addressbook

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "addressbook/ImportedFieldLimit.h"
 #include "common/AddressCheck.h"
 #include "common/AtomicFile.h"
+#include "common/TextUtil.h"
 #include "common/Unicode.h"
 #include "platform/Codepage.h"
 
@@ -153,7 +155,13 @@ void CsvAddressList::LoadCsvBytes(std::string_view bytes, const CsvColumns& colu
         const std::string_view recipient = column(columns.recipient);
         if (name.empty() && address.empty() && recipient.empty())
             return;
-        CsvAddressRow row{std::string(name), std::string(address), std::string(recipient)};
+        // A field past the limit is copied only as far as the cut can need it.
+        const auto head = [](std::string_view field) {
+            return std::string(field.substr(0, kMaxImportedFieldBytes + 1));
+        };
+        CsvAddressRow row{head(name), head(address), head(recipient)};
+        for (std::string* field : {&row.name, &row.address, &row.recipient})
+            row.cutFields += common::CutToUtf8Bytes(*field, kMaxImportedFieldBytes) ? 1 : 0;
         row.addressValid = common::CheckMailAddress(row.address) == common::kAddressGood;
         row.ticked = row.addressValid && !(firstRowIsHeading && m_rows.empty());
         m_rows.push_back(std::move(row));

@@ -30,6 +30,7 @@ struct CsvAddressRow {
     std::string recipient;
     bool addressValid = false; // the address passes CheckMailAddress
     bool ticked = false;
+    int cutFields = 0; // fields cut to kMaxImportedFieldBytes (ImportedFieldLimit.h)
 };
 
 // The file's bytes as UTF-8: valid UTF-8 (a leading byte-order mark dropped) stays as it is,
@@ -48,7 +49,7 @@ void ForEachCsvRecord(
     std::string_view text,
     const std::function<void(const std::vector<std::string>& fields, size_t count)>& onRecord);
 
-// The rows of the import dialog's preview list.
+// The rows of the import dialog's preview list, each field cut to kMaxImportedFieldBytes.
 class CsvAddressList {
 public:
     // Reads the file and builds the rows afresh; false (rows unchanged) when the file is missing or

@@ -107,6 +107,16 @@ void LowerAsciiInPlace(std::string& text) {
         c = LowerAsciiChar(c);
 }
 
+bool CutToUtf8Bytes(std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return false;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return true;
+}
+
 bool HasNonAscii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80)

@@ -81,6 +81,10 @@ std::string CutAtLineEndDbcs(std::string_view text);
 // (a stray continuation byte, an overlong or cut sequence, or `pos` at the end).
 std::size_t Utf8CharLengthAt(std::string_view text, std::size_t pos);
 
+// Cuts `text` to at most `maxBytes` bytes, never inside a UTF-8 character (the continuation
+// bytes of a character cut at the end go with it); true when anything was cut.
+bool CutToUtf8Bytes(std::string& text, std::size_t maxBytes);
+
 // True when the text holds a byte of 0x80 or above.
 bool HasNonAscii(std::string_view text);
 

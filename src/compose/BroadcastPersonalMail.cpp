@@ -53,6 +53,9 @@ std::string PersonalName(const std::string& rosterName, bool honorific) {
     return name;
 }
 
+// The longest word a name may make on one header line behind "To: " (RFC 5322 section 2.1.1).
+constexpr std::size_t kLongestOneWordName = 998 - 10;
+
 // The To value of the row. An ASCII name holding an angle bracket, a double quote or a backslash
 // goes as an encoded word: as a quoted string it would still mislead the splitting of recipient
 // lists, which takes the first "<" for the address.
@@ -60,8 +63,13 @@ std::string ToHeader(const std::string& name, const std::string& address) {
     if (name.empty())
         return address;
     const bool misleading = !common::HasNonAscii(name) && name.find_first_of("<>\"\\") != std::string::npos;
-    const std::string shown =
-        misleading ? "=?ISO-2022-JP?B?" + common::Base64Encode(name) + "?=" : EncodeDisplayName(name);
+    std::string shown = EncodeDisplayName(name);
+    if (misleading) {
+        shown = "=?ISO-2022-JP?B?" + common::Base64Encode(name) + "?=";
+        // A name longer than a header line goes as words on folded lines, as every header does.
+        if (shown.size() > kLongestOneWordName)
+            shown = EncodeHeaderWords(name);
+    }
     return shown + " <" + address + ">";
 }
 

@@ -16,8 +16,8 @@ constexpr std::size_t kMaxWordLength = 75;
 // so 60 base64 digits of 45 bytes.
 constexpr std::size_t kUtf8WordBytes = 45;
 // A header line holds at most 998 characters (RFC 5322 section 2.1.1); the longest field name an
-// address list goes behind is "Reply-To: ".
-constexpr std::size_t kAddressLineRoom = 998 - 10;
+// address list or a name goes behind is "Reply-To: ".
+constexpr std::size_t kValueLineRoom = 998 - 10;
 constexpr std::string_view kFold = "\r\n ";
 
 // True when ISO-2022-JP carries every character of the text.
@@ -58,6 +58,12 @@ void AppendUtf8Words(std::string& out, std::string_view piece) {
     }
 }
 
+// The length of the first line of a folded value.
+std::size_t FirstLineLength(std::string_view value) {
+    const std::size_t fold = value.find(kFold);
+    return fold == std::string_view::npos ? value.size() : fold;
+}
+
 } // namespace
 
 std::string RemoveLineBreaks(std::string_view text) {
@@ -72,8 +78,13 @@ std::string RemoveLineBreaks(std::string_view text) {
 
 std::string EncodeHeaderText(std::string_view utf8) {
     const std::string text = RemoveLineBreaks(utf8);
-    if (!common::HasNonAscii(text))
+    if (!common::HasNonAscii(text) && text.size() <= kValueLineRoom)
         return text;
+    return EncodeHeaderWords(text);
+}
+
+std::string EncodeHeaderWords(std::string_view utf8) {
+    const std::string text = RemoveLineBreaks(utf8);
     std::string out;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -111,9 +122,10 @@ std::string EncodeHeaderText(std::string_view utf8) {
 std::string EncodeDisplayName(std::string_view utf8) {
     // A name the program's own recipient texts carry in double quotes is taken without them.
     const std::string name = common::UnquoteName(RemoveLineBreaks(utf8));
-    if (!common::HasNonAscii(name))
-        return common::QuoteName(name, common::kHeaderNameSpecials);
-    return JisCarries(name) ? JisWord(name) : Utf8Word(name);
+    std::string shown = !common::HasNonAscii(name) ? common::QuoteName(name, common::kHeaderNameSpecials)
+                        : JisCarries(name)         ? JisWord(name)
+                                                   : Utf8Word(name);
+    return shown.size() <= kValueLineRoom ? shown : EncodeHeaderWords(name);
 }
 
 namespace {
@@ -136,13 +148,15 @@ std::string EncodeAddressHeader(std::string_view list) {
         if (!out.empty()) {
             out += ',';
             ++lineLength;
-            if (lineLength + entry.size() > kAddressLineRoom) {
+            if (lineLength + FirstLineLength(entry) > kValueLineRoom) {
                 out += kFold;
                 lineLength = 1;
             }
         }
         out += entry;
-        lineLength += entry.size();
+        const std::size_t lastBreak = entry.rfind(kFold);
+        lineLength =
+            lastBreak == std::string::npos ? lineLength + entry.size() : entry.size() - lastBreak - 2;
     }
     return out;
 }

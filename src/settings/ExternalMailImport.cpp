@@ -186,6 +186,10 @@ std::string ImportedCountText(int count) {
     return std::to_string(count) + " 件インポートしました。";
 }
 
+std::string SkippedMessagesText(int count) {
+    return std::to_string(count) + " 件のメッセージは取り出せなかったためインポートしていません。";
+}
+
 ExternalImportResult ImportExternalMails(const std::vector<std::string>& sources, const fs::path& folder,
                                          const store::MailImportOptions& options) {
     ExternalImportResult result;

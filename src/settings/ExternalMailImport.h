@@ -58,6 +58,9 @@ std::optional<std::string> FindImportedCopy(const std::vector<std::string>& targ
 std::string AlreadyImportedText(std::string_view sourceName);
 // "%d 件インポートしました。"
 std::string ImportedCountText(int count);
+// "%d 件のメッセージは取り出せなかったためインポートしていません。": the ".dbx" messages whose
+// text the store's index does not lead to.
+std::string SkippedMessagesText(int count);
 
 struct ExternalImportResult {
     std::vector<store::ArrivedMail> mails; // the copies, in the order of the sources

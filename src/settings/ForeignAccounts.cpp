@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/CutFieldsText.h"
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "common/TextUtil.h"
@@ -103,6 +104,16 @@ std::string Fill(const char* format, const std::string& text) {
     return out;
 }
 
+// Cuts the account's texts to kMaxImportedAccountFieldBytes, counting those cut. The name is
+// also the record's identifier: one field to the user.
+void CutAccountFields(ForeignAccount& account) {
+    common::CMailAccount& r = account.record;
+    for (std::string* field : {&account.name, &r.senderName, &r.senderAddress, &r.replyAddress, &r.popServer,
+                               &r.popAccount, &r.smtpServer, &r.authServer, &r.authAccount})
+        account.cutFields += common::CutToUtf8Bytes(*field, kMaxImportedAccountFieldBytes) ? 1 : 0;
+    r.identName = account.name;
+}
+
 int FirstFreeSlot(const common::AccountTable& accounts) {
     for (int slot = 0; slot < common::kAccountCount; ++slot) {
         if (!accounts[static_cast<size_t>(slot)].IsInUse())
@@ -144,6 +155,7 @@ std::vector<ForeignAccount> ListOeAccountFiles(const std::vector<fs::path>& path
         account.sourceKey = file.string();
         account.record = ResetRecord(account.name);
         ApplyOeAccountElements(elements, account.record);
+        CutAccountFields(account);
         accounts.push_back(std::move(account));
     }
     return accounts;
@@ -167,6 +179,7 @@ std::vector<ForeignAccount> ListRegistryAccounts(const RegistryExport& exported)
             (common::LowerCaseDbcs(defaultKey) == common::LowerCaseDbcs(sub) || defaultKey == name);
         account.record = ResetRecord(name);
         ApplyRegistryAccount(exported, key, account.record);
+        CutAccountFields(account);
         accounts.push_back(std::move(account));
     }
     return accounts;
@@ -233,8 +246,11 @@ AccountImportResult ImportForeignAccounts(common::AccountTable& accounts, const 
         record.identName = ident;
         CopyImportedFields(record, slot);
         result.written.push_back(target);
+        result.cutFields += account.cutFields;
     }
     result.completed = true;
+    if (result.cutFields > 0)
+        tell(common::CutFieldsText(result.cutFields));
     return result;
 }
 

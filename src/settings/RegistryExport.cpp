@@ -1,5 +1,8 @@
 #include "settings/RegistryExport.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "common/AtomicFile.h"
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
@@ -253,17 +256,15 @@ std::optional<uint32_t> RegistryExport::Number(std::string_view keyPath, std::st
 std::vector<std::string> RegistryExport::SubKeys(std::string_view keyPath) const {
     const std::string prefix = common::LowerCaseDbcs(keyPath) + "\\";
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen; // the names taken, in lower case
     for (const Key& key : m_keys) {
         const std::string lowered = common::LowerCaseDbcs(key.path);
         if (!lowered.starts_with(prefix))
             continue;
-        const std::string rest = key.path.substr(prefix.size());
-        const std::string child = rest.substr(0, rest.find('\\'));
-        bool seen = false;
-        for (const std::string& name : names)
-            seen = seen || common::LowerCaseDbcs(name) == common::LowerCaseDbcs(child);
-        if (!child.empty() && !seen)
-            names.push_back(child);
+        const std::size_t end = std::min(key.path.find('\\', prefix.size()), key.path.size());
+        std::string child = key.path.substr(prefix.size(), end - prefix.size());
+        if (!child.empty() && seen.insert(common::LowerCaseDbcs(child)).second)
+            names.push_back(std::move(child));
     }
     return names;
 }

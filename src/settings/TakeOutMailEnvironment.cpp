@@ -14,6 +14,7 @@
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/SecretBox.h"
+#include "platform/DataFolderLock.h"
 #include "platform/ProgramPath.h"
 #include "platform/ShellEntries.h"
 #include "reading/Favorites.h"
@@ -100,6 +101,8 @@ std::string TakeOutSummary(const TakeOutResult& result) {
         return std::string(kTakeOutOverlapMessage);
     case TakeOutStatus::LinkInTarget:
         return std::string(kTakeOutLinkMessage);
+    case TakeOutStatus::InUse:
+        return std::string(kTakeOutInUseMessage);
     }
     if (result.programSkipped)
         text.append("\n").append(kTakeOutProgramSkippedMessage);
@@ -572,6 +575,18 @@ TakeOutResult TakeOutMailEnvironment::Run(const std::atomic<bool>* cancel) {
     run.mailRoot = common::MailRoot(m_options.dataFolder);
     run.productMail = m_product / common::kMailRootName;
     std::string error;
+    if (!MakeFolder(m_product, error)) {
+        run.result.error = error;
+        run.result.status = TakeOutStatus::Failed;
+        return run.result;
+    }
+    // The copy is a data folder: a program running on it, or a second take-out into it, would
+    // write over what this one writes. Its lock is held as a running copy holds its own.
+    platform::DataFolderLock productLock(m_product);
+    if (productLock.Take() == platform::DataFolderLock::Result::InUse) {
+        run.result.status = TakeOutStatus::InUse;
+        return run.result;
+    }
     if (!MakeFolder(run.productMail, error)) {
         run.result.error = error;
         run.result.status = TakeOutStatus::Failed;

@@ -38,6 +38,9 @@ inline constexpr std::string_view kTakeOutOverlapMessage =
 inline constexpr std::string_view kTakeOutLinkMessage =
     "持ち出し先にシンボリックリンクがあるため、持ち出しを中止しました。リンクを取り除いてからやり直してくださ"
     "い";
+inline constexpr std::string_view kTakeOutInUseMessage =
+    "持ち出し先のデータフォルダは使用中です。持ち出し先で動いているプログラムを終了してからやり直してくださ"
+    "い";
 inline constexpr std::string_view kTakeOutProgramSkippedMessage =
     "プログラムのファイルが見つからないため、プログラムはコピーしませんでした";
 
@@ -77,7 +80,9 @@ TakeOutOptions TakeOutOptionsOfThisProgram(const std::filesystem::path& dataFold
 
 // Refused: the target overlaps the data or program folder. LinkInTarget: a symbolic link lies
 // where the take-out would write or delete (the link is the result's error); nothing was written.
-enum class TakeOutStatus { Done, Failed, Cancelled, Refused, LinkInTarget };
+// InUse: the copy's data folder is held (a program running on it, another take-out into it);
+// nothing was written but the product folder.
+enum class TakeOutStatus { Done, Failed, Cancelled, Refused, LinkInTarget, InUse };
 
 // The first symbolic link where a take-out into `productFolder` writes or deletes: the product
 // folder itself, an entry of it or of its mail root, or anything below the folders it fills.
@@ -120,7 +125,8 @@ public:
         m_progress = std::move(progress);
     }
 
-    // Runs the steps in order; stops after the current step once `cancel` is set.
+    // Runs the steps in order, holding the product folder's data-folder lock (InUse when another
+    // holds it); stops after the current step once `cancel` is set.
     TakeOutResult Run(const std::atomic<bool>* cancel = nullptr);
 
 private:

@@ -11,6 +11,7 @@
 #include "common/DataFolder.h"
 #include "common/PathUtil.h"
 #include "store/FolderMirrors.h"
+#include "store/ListFileUnsettled.h"
 #include "store/TrashPaths.h"
 
 namespace store {
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The files a folder keeps besides its mails: list files, settings files, the roster's send box.
-constexpr std::array<std::string_view, 6> kFolderOwnFiles = {"list.txt",   "listx.txt",  "list.bak",
-                                                             "custom.txt", "custom.bak", "doho.sdh"};
+constexpr std::array<std::string_view, 7> kFolderOwnFiles = {
+    "list.txt", "listx.txt", "list.bak", "custom.txt", "custom.bak", "doho.sdh", kUnsettledListMarkName};
 
 bool IsFolderOwnFile(const fs::path& name) {
     for (std::string_view own : kFolderOwnFiles)

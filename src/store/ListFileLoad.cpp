@@ -8,6 +8,7 @@
 #include "store/ListFileFormat.h"
 #include "store/ListFileNames.h"
 #include "store/ListFilePaths.h"
+#include "store/ListFileUnsettled.h"
 #include "store/PaneSettings.h"
 #include "store/RowCompare.h"
 #include "store/Utf8TextsCell.h"
@@ -68,6 +69,8 @@ ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common
         pane.rows.Clear();
         pane.rows.AppendAll(std::move(read.rows));
         result.droppedRows = read.dropped;
+        if (IsListUnsettled(path.parent_path()))
+            result.settled = SettleListRows(lists, pane, accounts);
     } else {
         result.status = ListFileStatus::kFailed;
     }
@@ -81,7 +84,8 @@ ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common
     const int column = pane.sortColumn();
     if (column >= 0 && column < pane.columns.Count())
         SortRows(pane, column, pane.sortAscending());
-    pane.rows.modified = false;
+    // Rows put right are written back with the list.
+    pane.rows.modified = result.settled.dropped > 0 || result.settled.added > 0;
 
     if (!read.selected.empty()) {
         std::vector<int> placeOf(static_cast<size_t>(count), -1);

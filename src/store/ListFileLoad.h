@@ -8,6 +8,7 @@
 #include "common/AccountRecords.h"
 #include "common/SecretBox.h"
 #include "store/ListFileResult.h"
+#include "store/ListFileUnsettled.h"
 #include "store/ListSet.h"
 
 namespace store {
@@ -17,6 +18,7 @@ struct ListFileLoadResult {
     std::vector<int> selectedRows; // the rows the file marks "F", where the sort put them, ascending
     int scrollRow = -1;            // the first of them in the file's order: to be scrolled into view
     int droppedRows = 0;           // rows naming a file outside the list's folders, left out
+    SettledRows settled;           // an unsettled list file's rows put right against the files
     bool read() const { return status == ListFileStatus::kDone; }
 };
 
@@ -30,8 +32,9 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
 
 // Fills the list of a list id from its list file: reads its settings file, then, when the list
 // file opens, replaces the rows with the file's rows (a row naming a file outside the list's
-// folders is dropped). Either way the rows count as loaded and unchanged and are sorted by the
-// list's sort column and direction. kUnknownList (nothing changed) for a list without a list
+// folders is dropped). A list file marked unsettled has its rows put right against the files
+// (SettleListRows) and counts as changed. Either way the rows count as loaded and are sorted by
+// the list's sort column and direction. kUnknownList (nothing changed) for a list without a list
 // file, kNoList when the list does not exist, kFailed when the file could not be read (the rows
 // stay).
 ListFileLoadResult LoadListFile(ListSet& lists, int listId, const common::AccountTable& accounts,

@@ -5,6 +5,7 @@
 #include "store/ListFileFormat.h"
 #include "store/ListFileMerge.h"
 #include "store/ListFilePaths.h"
+#include "store/ListFileUnsettled.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
 
@@ -55,6 +56,9 @@ ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vecto
         if (!full.ok() && full.status != ListFileStatus::kNoOldFile)
             return full;
     }
+    // A filtered list wrote only the rows it shows: an unsettled mark stays for the full list.
+    if (!IsListFiltered(pane))
+        ClearListUnsettled(result.path.parent_path());
     pane.rows.modified = false;
     SavePaneSettings(pane, lists, box);
     return result;

@@ -51,7 +51,7 @@ std::string WithFileName(const std::string& cellText, const std::string& name) {
     return slash == std::string::npos ? name : cellText.substr(0, slash + 1) + name;
 }
 
-uint32_t RowFlags(const ListPane& pane, int row) {
+uint32_t ListedRowFlags(const ListPane& pane, int row) {
     const std::string& text = pane.rows.Cell(row, pane.columns.flagColumn);
     try {
         return text.empty() ? 0 : static_cast<uint32_t>(std::stoul(text));
@@ -107,7 +107,7 @@ std::string MendFileName(ListPane& pane, int row, const fs::path& folder, const 
     header.filePath = path;
     header.replyState = replyState;
     header.mark = mark;
-    header.flags = (RowFlags(pane, row) & ~kContentDigits) | *mailBits;
+    header.flags = (ListedRowFlags(pane, row) & ~kContentDigits) | *mailBits;
     MailFlagsContext context;
     context.otherVersionWrote = options.upgradeRun;
     context.signedIcon = options.row.signedIcon;

@@ -57,8 +57,9 @@ std::vector<std::string> FolderMails(const fs::path& source) {
 }
 
 // Every listed message of a ".dbx" file taken out into its mirror folder, whose old copies go
-// first, as reading the folder from its store does.
-bool DbxMails(DataStore& data, const fs::path& dbx, std::vector<std::string>& files) {
+// first, as reading the folder from its store does; `skipped` counts the messages whose text the
+// store's index does not lead to.
+bool DbxMails(DataStore& data, const fs::path& dbx, std::vector<std::string>& files, int& skipped) {
     const fs::path mirrorRoot = common::MailRoot(data.folder) / "Outlook Express";
     const std::optional<fs::path> mirror = settings::SafeMirrorFolder(mirrorRoot, dbx.stem().string());
     if (!mirror)
@@ -75,10 +76,12 @@ bool DbxMails(DataStore& data, const fs::path& dbx, std::vector<std::string>& fi
         return false;
     }
     for (const settings::DbxListedMessage& message : listing.messages) {
-        if (std::optional<std::string> copy = settings::ExtractDbxMessage(dbx, message.textOffset, *mirror))
+        if (std::optional<std::string> copy = settings::ExtractDbxMessage(dbx, message.textOffset, *mirror)) {
             files.push_back(*copy);
-        else
+        } else {
             std::fprintf(stderr, "cannot take out the message at %u\n", message.textOffset);
+            ++skipped;
+        }
     }
     return true;
 }
@@ -197,9 +200,17 @@ int RunImportMail(const Arguments& given) {
     DataStore data(NormalFolderPath(args[0]));
     const fs::path source = fs::absolute(args[1]);
     std::vector<std::string> files;
+    int skipped = 0;
     if (IsDbxFile(source)) {
-        if (!DbxMails(data, source, files)) {
+        if (!DbxMails(data, source, files, skipped)) {
             std::fprintf(stderr, "cannot read %s\n", args[1].c_str());
+            return 1;
+        }
+        // A store that gives nothing imports nothing: no folder is made for it.
+        if (files.empty()) {
+            if (skipped > 0)
+                std::printf("%s\n", settings::SkippedMessagesText(skipped).c_str());
+            std::fprintf(stderr, "no message to import in %s\n", args[1].c_str());
             return 1;
         }
     } else {
@@ -207,6 +218,8 @@ int RunImportMail(const Arguments& given) {
     }
     const int result =
         args[2] == "--drafts" ? ImportDrafts(data, files) : ImportIntoFolder(data, files, args[2], timing);
+    if (skipped > 0)
+        std::printf("%s\n", settings::SkippedMessagesText(skipped).c_str());
     // The name counter moved on with the copies' names.
     return data.Save() ? result : 1;
 }

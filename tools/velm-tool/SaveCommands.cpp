@@ -20,7 +20,9 @@
 #include "reading/MailTextSave.h"
 #include "store/FolderListing.h"
 #include "store/ListColumns.h"
+#include "store/ListFilePaths.h"
 #include "store/ListFileSave.h"
+#include "store/ListFileUnsettled.h"
 #include "store/ListIds.h"
 #include "store/MailExportRun.h"
 #include "store/RowFiles.h"
@@ -146,6 +148,19 @@ int RunTransfer(const Arguments& arguments) {
     hooks.removeItem = [&env](const std::string& record, int listId) {
         return store::PurgeSendItem(record, listId, env) == store::ItemPurge::kDone;
     };
+    // A move killed half way leaves both list files behind their folders: they are marked first,
+    // so the next load puts them right, and the mark goes as each is written at the end. (The
+    // item lists keep no rows of their own here: each moved record is purged with its row.)
+    if (!copy) {
+        for (const store::ListPane* pane : {items ? nullptr : static_cast<const store::ListPane*>(source),
+                                            static_cast<const store::ListPane*>(target)}) {
+            const fs::path listFile = pane ? store::PaneListFilePath(lists, *pane) : fs::path();
+            if (!listFile.empty() && !store::MarkListUnsettled(listFile.parent_path())) {
+                std::fprintf(stderr, "cannot write into %s\n", listFile.parent_path().c_str());
+                return 1;
+            }
+        }
+    }
     const auto started = std::chrono::steady_clock::now();
     const store::RowTransferResult result = store::TransferRows(lists, data.settings.accounts, *source, rows,
                                                                 *target, target->folderPath, copy, hooks);

@@ -10,6 +10,7 @@
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/AddressBookImport.h"
 #include "addressbook/GroupListFile.h"
+#include "common/CutFieldsText.h"
 #include "common/DataFolder.h"
 #include "store/ListFilePaths.h"
 
@@ -49,6 +50,9 @@ int RunVCardImport(const Arguments& args) {
             ++failures;
             continue;
         }
+        if (result.cutFields > 0)
+            std::fprintf(stderr, "%s: %s\n", args[i].c_str(),
+                         common::CutFieldsText(result.cutFields).c_str());
         const addressbook::CAddressEntry& item = result.item;
         const std::string file = fs::path(item.path).filename().string();
         if (!result.isGroup) {

@@ -9,6 +9,7 @@
 #include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/AddressRowSelection.h"
 #include "addressbook/widgets/CInport.h"
+#include "common/CutFieldsText.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/DialogRunner.h"
@@ -79,17 +80,21 @@ void AddressImportController::OnImportVCard() {
     const std::vector<std::string> files = m_run.prompts->ChooseFilesToOpen(kVCardDialogTitle, kVCardFilter);
     const fs::path book = addressbook::AddressBookPath(m_run);
     const std::string groupAccount = m_run.settings.accounts[0].smtpServer;
+    int cutFields = 0;
     for (const std::string& file : files) {
         addressbook::VCardImportResult result =
             addressbook::ImportVCardFile(book, file, addressbook::AddressDefaults(m_run), groupAccount);
         if (!result.ok)
             continue;
+        cutFields += result.cutFields;
         if (result.isGroup)
             ShowImportedGroupList(result.item);
         else
             ShowAddressEntry(m_port, result.item, true);
     }
     m_port.UpdateStatusCounts();
+    if (cutFields > 0)
+        ShowAddressMessage(common::CutFieldsText(cutFields));
 }
 
 void AddressImportController::OnImportWindowsContacts() {

@@ -151,12 +151,11 @@ OtherProgramMailController::PlanSources(const std::vector<int>& rows) {
     return sources;
 }
 
-std::vector<std::string> OtherProgramMailController::TakeOutOnJob(const store::StorePaths& paths,
-                                                                  std::vector<RowSource>& sources,
-                                                                  BackgroundJob::Context& context,
-                                                                  int share) {
-    std::vector<std::string> files;
-    files.reserve(sources.size());
+OtherProgramMailController::TakenOutFiles
+OtherProgramMailController::TakeOutOnJob(const store::StorePaths& paths, std::vector<RowSource>& sources,
+                                         BackgroundJob::Context& context, int share) {
+    TakenOutFiles taken;
+    taken.files.reserve(sources.size());
     for (std::size_t k = 0; k < sources.size() && !context.Cancelled(); ++k) {
         RowSource& source = sources[k];
         if (source.takeOut) {
@@ -166,12 +165,19 @@ std::vector<std::string> OtherProgramMailController::TakeOutOnJob(const store::S
                 source.path = context.Ask([this, &source, &message] {
                     return settings::RecordTakenOutMessage(m_run.lists, *source.takeOut, *message);
                 });
+            else
+                ++taken.skipped;
         }
         if (!source.path.empty())
-            files.push_back(std::move(source.path));
+            taken.files.push_back(std::move(source.path));
         m_job.ReportPercent(static_cast<int>((k + 1) * static_cast<std::size_t>(share) / sources.size()));
     }
-    return files;
+    return taken;
+}
+
+void OtherProgramMailController::TellSkipped(int skipped) {
+    if (skipped > 0)
+        m_run.prompts->ShowMessage(settings::SkippedMessagesText(skipped), frame::MessageIcon::Warning);
 }
 
 void OtherProgramMailController::ImportExternalFolder() {
@@ -264,22 +270,26 @@ void OtherProgramMailController::StartImport(std::vector<RowSource> sources, int
     options.onProgress = [this, count](int handled) {
         m_job.ReportPercent(kTakeOutShare + handled * (100 - kTakeOutShare) / count);
     };
-    using Imported = std::optional<settings::ExternalImportResult>;
+    struct Imported {
+        std::optional<settings::ExternalImportResult> result;
+        int skipped = 0;
+    };
     m_job.Start(
         *this, progressText.empty() ? std::string() : kProgressCaption,
         [this, sources = std::move(sources), paths = m_run.lists.paths(),
          folder = fs::path(target->folderPath), options,
          progressText](BackgroundJob::Context& context) mutable -> Imported {
             m_job.Report(progressText, 0);
-            const std::vector<std::string> files = TakeOutOnJob(paths, sources, context, kTakeOutShare);
-            if (context.Cancelled() || files.empty())
-                return std::nullopt;
+            const TakenOutFiles taken = TakeOutOnJob(paths, sources, context, kTakeOutShare);
+            if (context.Cancelled() || taken.files.empty())
+                return {std::nullopt, taken.skipped};
             options.cancel = context.CancelToken();
-            return settings::ImportExternalMails(files, folder, options);
+            return {settings::ImportExternalMails(taken.files, folder, options), taken.skipped};
         },
         [this, targetListId, tellCount, selectAdded](Imported imported) {
-            if (imported)
-                FinishImport(std::move(*imported), targetListId, tellCount, selectAdded);
+            if (imported.result)
+                FinishImport(std::move(*imported.result), targetListId, tellCount, selectAdded);
+            TellSkipped(imported.skipped);
         });
 }
 
@@ -314,10 +324,15 @@ void OtherProgramMailController::ImportRowsToDrafts(const std::vector<int>& rows
         *this, std::string(),
         [this, sources = PlanSources(rows),
          paths = m_run.lists.paths()](BackgroundJob::Context& context) mutable {
-            std::vector<std::string> files = TakeOutOnJob(paths, sources, context, 100);
-            return context.Cancelled() ? std::vector<std::string>() : files;
+            TakenOutFiles taken = TakeOutOnJob(paths, sources, context, 100);
+            if (context.Cancelled())
+                taken.files.clear();
+            return taken;
         },
-        [this](const std::vector<std::string>& files) { ImportDraftFiles(files); });
+        [this](const TakenOutFiles& taken) {
+            ImportDraftFiles(taken.files);
+            TellSkipped(taken.skipped);
+        });
 }
 
 void OtherProgramMailController::ImportDraftFiles(const std::vector<std::string>& sources) {

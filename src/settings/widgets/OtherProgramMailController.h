@@ -69,11 +69,19 @@ private:
         std::optional<settings::DbxTakeOut> takeOut;
     };
     std::vector<RowSource> PlanSources(const std::vector<int>& rows);
-    // On the job: takes the ".dbx" messages of `sources` out, the bar going up to `share` percent;
-    // the mail files of the rows that have one, as far as it went before a cancel.
-    std::vector<std::string> TakeOutOnJob(const store::StorePaths& paths, std::vector<RowSource>& sources,
-                                          platform::BackgroundJob::Context& context, int share);
+    // The mail files of the rows that have one, and the count of ".dbx" messages that could not be
+    // taken out.
+    struct TakenOutFiles {
+        std::vector<std::string> files;
+        int skipped = 0;
+    };
+    // On the job: takes the ".dbx" messages of `sources` out, the bar going up to `share` percent,
+    // as far as it goes before a cancel.
+    TakenOutFiles TakeOutOnJob(const store::StorePaths& paths, std::vector<RowSource>& sources,
+                               platform::BackgroundJob::Context& context, int share);
     void ImportDraftFiles(const std::vector<std::string>& sources);
+    // Tells of the messages a take-out skipped, when there were any.
+    void TellSkipped(int skipped);
     // Takes the sources out and copies them into the folder of `targetListId` on the job, behind a
     // progress window showing `progressText` (none when empty); `tellCount` ends with the count of
     // mails imported, `selectAdded` selects the last added row in the target list.

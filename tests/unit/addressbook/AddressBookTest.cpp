@@ -12,6 +12,7 @@
 #include "addressbook/AddressBookLegacy.h"
 #include "addressbook/AddressEntryNames.h"
 #include "addressbook/GroupListFile.h"
+#include "addressbook/ImportedFieldLimit.h"
 #include "addressbook/VCardFile.h"
 #include "platform/Codepage.h"
 #include "support/TempDir.h"
@@ -68,6 +69,37 @@ TEST(AddressBookImport, ACardWithOneAddressBecomesAnEntryOfOurs) {
     EXPECT_EQ(entry.displayName, "Jane Doe");
     EXPECT_EQ(entry.address, "jane@x.org");
     EXPECT_EQ(entry.sendAccount, "main");
+}
+
+TEST(AddressBookImport, CardFieldsPastTheLimitAreCut) {
+    // Each line is short; a value folded over many lines is not.
+    std::string folded = std::string(400, 'x');
+    for (int i = 0; i < 250; ++i)
+        folded += "\r\n " + std::string(400, 'x');
+    const std::size_t unfolded = 251 * 400;
+    TempDir dir;
+    WriteFile(dir / "one.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + folded + "\r\nN:Doe;Jane;;;\r\nNOTE:" +
+                                   folded + "\r\nEMAIL:jane@x.org\r\nEND:VCARD\r\n");
+    addressbook::VCardImportResult result =
+        addressbook::ImportVCardFile(dir.path(), dir / "one.vcf", kDefaults, "smtp");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.cutFields, 2);
+    CAddressEntry entry;
+    entry.path = result.item.path;
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, kDefaults));
+    EXPECT_EQ(entry.displayName, std::string(addressbook::kMaxImportedFieldBytes, 'x'));
+    EXPECT_EQ(entry.note.size(), addressbook::kMaxImportedNoteBytes);
+    EXPECT_EQ(entry.address, "jane@x.org");
+    EXPECT_LT(fs::file_size(entry.path), unfolded / 4);
+
+    // The members of a group list too.
+    WriteFile(dir / "many.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + folded +
+                                    "\r\nEMAIL:a@x.jp\r\nEMAIL:b@x.jp\r\nEND:VCARD\r\n");
+    result = addressbook::ImportVCardFile(dir.path(), dir / "many.vcf", kDefaults, "smtp");
+    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.isGroup);
+    EXPECT_EQ(result.cutFields, 2);
+    EXPECT_EQ(result.item.members.at(1).recipientName.size(), addressbook::kMaxImportedFieldBytes);
 }
 
 TEST(AddressBookImport, ACardKeepsAtMost99Addresses) {

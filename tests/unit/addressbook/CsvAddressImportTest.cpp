@@ -147,6 +147,31 @@ TEST(CsvAddressImport, TickedRowsBecomeEntriesInTheFreeNames) {
     EXPECT_TRUE(fs::exists(dir / "V00000007.vcf"));
 }
 
+TEST(CsvAddressImport, FieldsPastTheLimitAreCutAtACharacterAndCounted) {
+    testsupport::TempDir dir;
+    // Three-byte characters: the limit falls inside one, which goes whole.
+    std::string name;
+    while (name.size() < 1000000)
+        name += "山";
+    CsvAddressList list;
+    list.LoadCsvBytes("\"" + name + "\",x,a@example.jp," + std::string(5000, 'r') +
+                          "\nshort,x,b@example.jp\n",
+                      {1, 3, 4}, false);
+    ASSERT_EQ(list.rows().size(), 2u);
+    EXPECT_EQ(list.rows()[0].cutFields, 2);
+    EXPECT_EQ(list.rows()[1].cutFields, 0);
+    const addressbook::CsvImportCounts counts = addressbook::ImportCsvRows(list.rows(), dir.path(), {}, {});
+    EXPECT_EQ(counts.inserted, 2);
+    EXPECT_EQ(counts.cutFields, 2);
+    EXPECT_EQ(addressbook::FormatCsvImportCounts(counts),
+              "2 件挿入、(既存 0）しました\n2 個の項目が長すぎるため切りました");
+    const addressbook::CAddressEntry entry = ReadEntry(dir / "V00000000.vcf");
+    EXPECT_EQ(entry.displayName.size(), 498u);
+    EXPECT_TRUE(entry.displayName == name.substr(0, 498)) << "whole characters from the start";
+    EXPECT_EQ(entry.recipientName, std::string(500, 'r'));
+    EXPECT_LT(fs::file_size(dir / "V00000000.vcf"), 32768u);
+}
+
 TEST(CsvAddressImport, EntriesThatCannotBeWrittenCountAsExisting) {
     testsupport::TempDir dir;
     // A file where the book's folder should be: no card can be written, whoever runs the test.

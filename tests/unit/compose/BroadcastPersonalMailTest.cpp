@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HeaderWords.h"
 #include "compose/BroadcastPersonalMail.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -64,6 +65,20 @@ std::vector<ReadBack> PythonRead(const std::vector<std::string>& mails) {
             read.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
     }
     return read;
+}
+
+// The display name of a mail's To field, unfolded and decoded as the program reads a header.
+std::string ToNameOf(const std::string& mail) {
+    const std::size_t start = mail.find("\r\nTo: ") + 6;
+    std::size_t end = start;
+    while ((end = mail.find("\r\n", end)) != std::string::npos &&
+           (mail[end + 2] == ' ' || mail[end + 2] == '\t'))
+        end += 2;
+    std::string value;
+    for (char c : mail.substr(start, end - start))
+        if (c != '\r' && c != '\n')
+            value += c;
+    return common::DecodeHeaderText(value.substr(0, value.rfind(" <")));
 }
 
 struct PersonalMailFixture : ::testing::Test {
@@ -151,6 +166,47 @@ TEST_F(PersonalMailFixture, NameArrivesWholeInToSubjectAndBody) {
                                                                                   << r.html;
         }
         EXPECT_EQ(r.cc, "") << e.label;
+    }
+}
+
+TEST_F(PersonalMailFixture, NameLongerThanAHeaderLineIsFoldedAndArrivesWhole) {
+    std::string kanji;
+    while (kanji.size() < 10000)
+        kanji += "山田";
+    const struct {
+        const char* label;
+        std::string name;
+    } names[] = {
+        {"ascii", std::string(10000, 'a')},
+        {"ascii with brackets", "<" + std::string(10000, 'b') + ">"},
+        {"ascii with blanks", std::string(5000, 'c') + " " + std::string(5000, 'd')},
+        {"kanji", kanji},
+    };
+    std::vector<std::string> mails;
+    for (const auto& n : names) {
+        for (const bool html : {false, true}) {
+            const compose::BroadcastTemplate body =
+                Body(html ? std::string(kHtmlHead) + "<P>&lt;NAME&gt;</P>" + kHtmlTail
+                          : std::string("<NAME>\r\n"));
+            const compose::BroadcastMail mail =
+                compose::BuildBroadcastMail(body, {"to@example.jp", n.name}, Options());
+            ASSERT_TRUE(mail.message) << n.label << ": " << mail.errorText;
+            const std::string header = mail.bytes.substr(0, mail.bytes.find("\r\n\r\n") + 2);
+            for (std::size_t start = 0, end; (end = header.find("\r\n", start)) != std::string::npos;
+                 start = end + 2)
+                EXPECT_LE(end - start, 998u) << n.label << ": " << header.substr(start, 40);
+            mails.push_back(mail.bytes);
+        }
+    }
+    const std::vector<ReadBack> read = PythonRead(mails);
+    ASSERT_EQ(read.size(), mails.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const auto& n = names[i / 2];
+        EXPECT_EQ(read[i].toAddress, "to@example.jp") << n.label;
+        EXPECT_EQ(read[i].subject, n.name + "さんへのお知らせ") << n.label;
+        // Python puts a blank between the words of a name; RFC 2047 (section 6.2) drops it, as
+        // the program's own reading does.
+        EXPECT_EQ(ToNameOf(mails[i]), n.name) << n.label;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace {
 
 using compose::EncodeAddressHeader;
+using compose::EncodeDisplayName;
 using compose::EncodeFromHeader;
 using compose::EncodeHeaderText;
 
@@ -214,6 +216,25 @@ TEST(EncodeAddressHeader, AListLongerThanAHeaderLineFoldsAfterAComma) {
     }
     EXPECT_GT(lines, 1u);
     EXPECT_EQ(Entries(value), expected);
+}
+
+TEST(EncodeDisplayName, ANameLongerThanAHeaderLineGoesAsFoldedWords) {
+    for (const std::string& name : {std::string(3000, 'n'), "\"quoted " + std::string(3000, 'q') + "\"",
+                                    Repeat("山", 1500), Repeat("😀", 500)}) {
+        const std::string value = EncodeDisplayName(name);
+        std::string unfolded;
+        for (std::size_t start = 0, end = 0; start < value.size(); start = end + 2) {
+            end = std::min(value.find("\r\n", start), value.size());
+            EXPECT_LE(end - start + 10, 998u) << value.substr(start, 40); // with "Reply-To: " in front
+            unfolded += value.substr(start, end - start);
+        }
+        EXPECT_EQ(common::DecodeHeaderText(unfolded), common::UnquoteName(name)) << name.substr(0, 20);
+    }
+    // Text that fits stays as it was; too long a subject goes as words on folded lines.
+    EXPECT_EQ(EncodeHeaderText(std::string(988, 's')), std::string(988, 's'));
+    const std::string subject = EncodeHeaderText(std::string(989, 's'));
+    EXPECT_NE(subject.find("\r\n "), std::string::npos);
+    EXPECT_EQ(common::DecodeHeaderText(subject), std::string(989, 's'));
 }
 
 TEST(EncodeFromHeader, NameAndAddressOrTheAddressAlone) {

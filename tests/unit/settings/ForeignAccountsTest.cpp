@@ -82,6 +82,24 @@ TEST(RegistryExport, KeysInOrderDeletionsAndRefusals) {
     EXPECT_FALSE(RegistryExport::Parse(""));
 }
 
+TEST(RegistryExport, ManyAccountKeysAreListedOnceInTheirOrder) {
+    // Every key is listed once, a second spelling of a key's name in other letter case included.
+    constexpr int kKeys = 20000;
+    std::string reg = "REGEDIT4\r\n";
+    for (int n = 0; n < kKeys; ++n) {
+        const std::string key = "Acct" + std::to_string(n);
+        reg += "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\" + key +
+               "]\r\n\"Account Name\"=\"" + key + "\"\r\n\"Connection Type\"=dword:00000003\r\n";
+    }
+    reg += "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\ACCT7\\sub]\r\n";
+    const std::optional<RegistryExport> exported = RegistryExport::Parse(reg);
+    ASSERT_TRUE(exported);
+    const std::vector<ForeignAccount> found = settings::ListRegistryAccounts(*exported);
+    ASSERT_EQ(found.size(), static_cast<std::size_t>(kKeys));
+    for (int n = 0; n < kKeys; n += 997)
+        EXPECT_EQ(found[static_cast<std::size_t>(n)].name, "Acct" + std::to_string(n));
+}
+
 std::string OeAccountXml(const std::string& elements) {
     return "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<MessageAccount>\r\n" + elements +
            "</MessageAccount>\r\n";
@@ -277,6 +295,33 @@ TEST_F(AccountImportTest, NoSkipsYesOverwritesCancelGivesBackOnlyThisRunsSlots) 
     EXPECT_EQ(accounts[0].popServer, "pop.yes") << "an account overwritten after a Yes keeps its values";
     EXPECT_EQ(accounts[3].identName, "later");
     EXPECT_EQ(accounts[2].identName, "new");
+}
+
+TEST_F(AccountImportTest, FieldsPastTheLimitAreCutAndTheImportSaysSo) {
+    std::string longName;
+    while (longName.size() < 100000)
+        longName += "名";
+    const auto exported = RegistryExport::Parse(
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\1]\r\n"
+        "\"Account Name\"=\"" +
+        longName +
+        "\"\r\n\"Connection Type\"=dword:00000003\r\n"
+        "\"SMTP Server\"=\"" +
+        std::string(100000, 's') + "\"\r\n\"POP3 Server\"=\"pop.home\"\r\n");
+    ASSERT_TRUE(exported);
+    const std::vector<ForeignAccount> found = settings::ListRegistryAccounts(*exported);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].cutFields, 3) << "the name, the send server and the login server it gives";
+    EXPECT_EQ(found[0].name, longName.substr(0, 255)) << "cut at a character's end";
+    EXPECT_EQ(found[0].record.identName, found[0].name);
+    EXPECT_EQ(found[0].record.smtpServer.size(), settings::kMaxImportedAccountFieldBytes);
+    EXPECT_EQ(found[0].record.popServer, "pop.home");
+
+    const settings::AccountImportResult result = Import(found);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.cutFields, 3);
+    EXPECT_EQ(messages, std::vector<std::string>{"3 個の項目が長すぎるため切りました"});
+    EXPECT_LE(accounts[0].identName.size(), settings::kMaxImportedAccountFieldBytes);
 }
 
 TEST_F(AccountImportTest, NamesBecomeSafeFolderNamesDotsAndClashesRefused) {

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
 
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "common/DataFolder.h"
 #include "common/SecretBox.h"
+#include "platform/DataFolderLock.h"
 #include "reading/Favorites.h"
 #include "reading/WebHistoryFile.h"
 #include "settings/TakeOutCopy.h"
@@ -214,8 +216,9 @@ TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
     std::map<std::string, FileState> copy = Snapshot(product);
     for (const fs::path& file : leftBehind)
         EXPECT_EQ(copy.count(file.lexically_relative(data).string()), 0u) << file;
-    for (const char* beside : {"velmarquist", "velm-tool", "velmarquist へのショートカット.sh",
-                               "help/fnc_top.htm", "help.htm", kTakeOutManifestName})
+    for (const char* beside :
+         {"velmarquist", "velm-tool", "velmarquist へのショートカット.sh", "help/fnc_top.htm", "help.htm",
+          kTakeOutManifestName, platform::DataFolderLock::kFileName})
         EXPECT_EQ(copy.erase(beside), 1u) << beside;
     std::erase_if(original, [&](const auto& file) {
         return file.first.starts_with("Mail/Dust/") || file.first.starts_with("Mail/Spam/") ||
@@ -417,6 +420,27 @@ TEST(TakeOutMailEnvironmentTest, LinkInTheTargetIsRefusedAndNothingIsWrittenThro
         EXPECT_FALSE(fs::exists(product / "IniFile.txt") && !fs::is_symlink(product / "IniFile.txt"))
             << c.name;
     }
+}
+
+// A program running on the copy's data folder, or another take-out into it, holds its lock: the
+// take-out refuses and writes nothing, and goes ahead once the lock is let go.
+TEST(TakeOutMailEnvironmentTest, TargetInUseIsRefusedUntilItsLockIsFree) {
+    HomeFixture home;
+    const fs::path product = home.dir / "stick" / kProductFolderName;
+    fs::create_directories(product);
+    auto holder = std::make_unique<platform::DataFolderLock>(product);
+    ASSERT_EQ(holder->Take(), platform::DataFolderLock::Result::Taken);
+    settings::TakeOutResult result = TakeOutMailEnvironment(home.Options(kAllParts), product).Run();
+    EXPECT_EQ(result.status, settings::TakeOutStatus::InUse);
+    EXPECT_EQ(settings::TakeOutSummary(result), settings::kTakeOutInUseMessage);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(product))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{platform::DataFolderLock::kFileName});
+    holder.reset();
+    result = TakeOutMailEnvironment(home.Options(kAllParts), product).Run();
+    EXPECT_EQ(result.status, settings::TakeOutStatus::Done);
+    EXPECT_TRUE(fs::exists(product / "IniFile.txt"));
 }
 
 // A cancel while mails are copied ends the run there; the data folder stays as it was.

@@ -167,4 +167,36 @@ TEST(VelmToolImport, MailOfADbxStoreIntoAFolderAndTheDrafts) {
     EXPECT_EQ(Tool({"import-mail", (dir / "data").string(), (dir / "bad.dbx").string(), "x"}).exitCode, 1);
 }
 
+TEST(VelmToolImport, DbxMessagesTheIndexLeadsWronglyAreCountedAndNothingImportedFails) {
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    std::vector<testsupport::DbxTestMessage> messages(3);
+    messages[0].brokenBlock = 0; // the record points at no text block
+    messages[2].brokenBlock = 0;
+    WriteFile(dir / "some.dbx", testsupport::MakeMessageDbx(messages));
+    const ProcessRun some =
+        Tool({"import-mail", (dir / "data").string(), (dir / "some.dbx").string(), "some"});
+    EXPECT_EQ(some.exitCode, 0) << some.err;
+    EXPECT_NE(some.out.find("1 件インポートしました。"), std::string::npos) << some.out;
+    EXPECT_NE(some.out.find("2 件のメッセージは取り出せなかったためインポートしていません。"),
+              std::string::npos)
+        << some.out;
+
+    messages[1].brokenBlock = 0;
+    WriteFile(dir / "none.dbx", testsupport::MakeMessageDbx(messages));
+    WriteFile(dir / "empty.dbx", testsupport::MakeMessageDbx({}));
+    const struct {
+        const char* file;
+        const char* told; // on standard output
+    } nothing[] = {{"none.dbx", "3 件のメッセージは取り出せなかったためインポートしていません。\n"},
+                   {"empty.dbx", ""}};
+    for (const auto& n : nothing) {
+        const ProcessRun run =
+            Tool({"import-mail", (dir / "data").string(), (dir / n.file).string(), "none"});
+        EXPECT_EQ(run.exitCode, 1) << n.file;
+        EXPECT_EQ(run.out, n.told) << n.file;
+        EXPECT_FALSE(fs::exists(dir / "data/Mail/Recv/none")) << n.file << ": no folder for nothing";
+    }
+}
+
 } // namespace
