@@ -22,7 +22,41 @@ int HalfWidthKanaByte(std::string_view utf8, std::size_t pos) {
     return -1;
 }
 
+// True when the text at `pos` holds the honorific after nothing but blanks.
+bool HonorificFollows(std::string_view text, std::size_t pos) {
+    // A blank, a TAB, an ideographic space (U+3000) and the space of an HTML source.
+    constexpr std::string_view kBlanks[] = {" ", "\t", "\xE3\x80\x80", "&nbsp;"};
+    for (;;) {
+        const std::string_view rest = text.substr(pos);
+        if (rest.starts_with(kHonorific))
+            return true;
+        const std::size_t before = pos;
+        for (std::string_view blank : kBlanks)
+            if (rest.starts_with(blank)) {
+                pos += blank.size();
+                break;
+            }
+        if (pos == before)
+            return false;
+    }
+}
+
 } // namespace
+
+std::string ReplacePlaceholderWithHonorific(std::string_view text, std::string_view placeholder,
+                                            std::string_view name, bool honorific) {
+    const std::string withHonorific = std::string(name) + std::string(honorific ? kHonorific : "");
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t found = text.find(placeholder); found != std::string_view::npos;
+         found = text.find(placeholder, start)) {
+        out.append(text, start, found - start);
+        start = found + placeholder.size();
+        out += honorific && HonorificFollows(text, start) ? std::string(name) : withHonorific;
+    }
+    out.append(text, start);
+    return out;
+}
 
 std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder, std::string_view name) {
     std::string out;

@@ -22,6 +22,12 @@ std::string ReplacePlaceholder(std::string_view text, std::string_view placehold
 // ReplacePlaceholder with "&lt;NAME&gt;" when `html`, else "<NAME>".
 std::string ReplaceNamePlaceholder(std::string_view text, bool html, std::string_view name);
 
+// ReplacePlaceholder for a name that carries the honorific when `honorific` is set: where the text
+// writes the honorific itself right after the placeholder (blanks, ideographic spaces or "&nbsp;"
+// between them), the name goes in bare, so that the honorific stands there once.
+std::string ReplacePlaceholderWithHonorific(std::string_view text, std::string_view placeholder,
+                                            std::string_view name, bool honorific);
+
 // A name or address from outside as a mail may carry it: CR, LF and every other control character
 // (C0, DEL, C1) removed, blanks at both ends cut. UTF-8.
 std::string CleanRecipientText(std::string_view utf8);

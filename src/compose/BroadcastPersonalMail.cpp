@@ -44,13 +44,19 @@ std::string WithoutCsvQuotes(std::string name) {
     return addressbook::ReplacePlaceholder(name, "\"\"", "\"");
 }
 
-// The name as this mail carries it.
-std::string PersonalName(const std::string& rosterName, bool honorific) {
-    std::string name =
-        addressbook::WidenHalfWidthKana(WithoutCsvQuotes(addressbook::CleanRecipientText(rosterName)));
-    if (honorific)
-        name += addressbook::kHonorific;
-    return name;
+// The roster's name as this mail carries it, without the honorific.
+std::string PersonalName(const std::string& rosterName) {
+    return addressbook::WidenHalfWidthKana(WithoutCsvQuotes(addressbook::CleanRecipientText(rosterName)));
+}
+
+std::string WithHonorific(const std::string& name, bool honorific) {
+    return honorific ? name + std::string(addressbook::kHonorific) : name;
+}
+
+// A subject or plain body with the name in place of "<NAME>": the name carries the honorific,
+// unless the text writes it after the placeholder already.
+std::string WithTextName(const std::string& text, const std::string& name, bool honorific) {
+    return addressbook::ReplacePlaceholderWithHonorific(text, addressbook::kNamePlaceholder, name, honorific);
 }
 
 // The longest word a name may make on one header line behind "To: " (RFC 5322 section 2.1.1).
@@ -75,10 +81,12 @@ std::string ToHeader(const std::string& name, const std::string& address) {
 
 // An HTML source with the name, escaped, in place of both placeholders: "&lt;NAME&gt;" as the
 // editor writes the typed text, and a raw "<NAME>" typed into the source.
-std::string WithHtmlName(const std::string& html, const std::string& name) {
+std::string WithHtmlName(const std::string& html, const std::string& name, bool honorific) {
     const std::string escaped = common::EscapeHtmlText(name);
-    return addressbook::ReplacePlaceholder(addressbook::ReplaceNamePlaceholder(html, true, escaped),
-                                           addressbook::kNamePlaceholder, escaped);
+    return addressbook::ReplacePlaceholderWithHonorific(
+        addressbook::ReplacePlaceholderWithHonorific(html, addressbook::kHtmlNamePlaceholder, escaped,
+                                                     honorific),
+        addressbook::kNamePlaceholder, escaped, honorific);
 }
 
 // The HTML body with the name put into its source, built into the MIME header lines and body.
@@ -86,7 +94,7 @@ std::string WithHtmlName(const std::string& html, const std::string& name) {
 bool BuildHtmlBody(common::SendItemRecord& record, const fs::path& bodyPath, const std::string& name,
                    const BroadcastMailOptions& options) {
     MimeBodyInput input;
-    input.html = WithHtmlName(record.body, name);
+    input.html = WithHtmlName(record.body, name, options.honorific);
     input.folder = bodyPath.parent_path() / bodyPath.stem();
     input.attachments = record.attachments;
     input.headerLine1 = record.priority;
@@ -127,7 +135,8 @@ BroadcastMail BuildBroadcastMail(const BroadcastTemplate& body, const addressboo
                                  const BroadcastMailOptions& options) {
     BroadcastMail mail;
     mail.address = addressbook::CleanRecipientText(row.address);
-    mail.name = PersonalName(row.name, options.honorific);
+    const std::string name = PersonalName(row.name);
+    mail.name = WithHonorific(name, options.honorific);
     if (common::CheckMailAddress(mail.address) != common::kAddressGood) {
         mail.errorText = "メールアドレスに誤りがあります: " + mail.address;
         return mail;
@@ -154,16 +163,16 @@ BroadcastMail BuildBroadcastMail(const BroadcastTemplate& body, const addressboo
         for (const std::string& path : kept)
             record.attachments += (record.attachments.empty() ? "" : "|") + path;
     }
-    record.subject = addressbook::ReplaceNamePlaceholder(record.subject, false, mail.name);
+    record.subject = WithTextName(record.subject, name, options.honorific);
     record.saveHeader.clear();
     record.mimeBody.clear();
     if (common::IsHtmlDocument(record.body)) {
-        if (!BuildHtmlBody(record, body.bodyPath, mail.name, options)) {
+        if (!BuildHtmlBody(record, body.bodyPath, name, options)) {
             mail.errorText = "添付ファイルを読み込めませんでした";
             return mail;
         }
     } else {
-        record.body = addressbook::ReplaceNamePlaceholder(record.body, false, mail.name);
+        record.body = WithTextName(record.body, name, options.honorific);
     }
 
     OutgoingMail built = BuildOutgoingMail(record, options.mail);
@@ -193,14 +202,14 @@ common::SendItemRecord BuildBroadcastPreview(const BroadcastTemplate& body,
                                              const OutgoingMailSettings& settings) {
     common::SendItemRecord record = body.record;
     const std::string address = addressbook::CleanRecipientText(row.address);
-    const std::string name = PersonalName(row.name, honorific);
-    record.to = common::FormatDisplayAddress(name, address);
-    record.subject = addressbook::ReplaceNamePlaceholder(record.subject, false, name);
+    const std::string name = PersonalName(row.name);
+    record.to = common::FormatDisplayAddress(WithHonorific(name, honorific), address);
+    record.subject = WithTextName(record.subject, name, honorific);
     if (common::IsHtmlDocument(record.body)) {
-        record.body = WithHtmlName(record.body, name);
+        record.body = WithHtmlName(record.body, name, honorific);
         return record;
     }
-    record.body = addressbook::ReplaceNamePlaceholder(record.body, false, name);
+    record.body = WithTextName(record.body, name, honorific);
     if (settings.autoWrap)
         record.body = WrapUtf8(record.body, settings.wrapWidth);
     return record;

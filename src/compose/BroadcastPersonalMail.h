@@ -35,7 +35,9 @@ std::vector<std::string> MissingBroadcastAttachments(const BroadcastTemplate& bo
 
 struct BroadcastMailOptions {
     OutgoingMailSettings mail;
-    bool honorific = false;              // "様" after the name, also after an empty one
+    // "様" after the name, also after an empty one; where the subject or body writes "様" right
+    // after "<NAME>" itself, the name goes in bare there, so the honorific stands once.
+    bool honorific = false;
     bool withCopies = false;             // this mail carries the body's Cc and Bcc
     bool dropMissingAttachments = false; // the user chose to send without the files that are gone
     std::string messageId;               // "<...>", fixed by broadcast and row; empty: a fresh one

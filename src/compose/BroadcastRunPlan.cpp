@@ -37,13 +37,13 @@ std::optional<BroadcastRunPlan> PlanBroadcastRun(const BroadcastRunInput& input,
         errorText = "同報メールの本文ファイルを読み込めませんでした";
         return std::nullopt;
     }
+    // The body's account, else the roster's, else the default one that can send: never an account
+    // the user left unfinished while another can send.
     std::optional<int> slot = store::FindAccountByName(input.accounts, body->record.server);
-    // Else the first account that can send.
-    for (int i = 0; !slot && i < common::kAccountCount; ++i) {
-        const common::CMailAccount& account = input.accounts[static_cast<std::size_t>(i)];
-        if (account.IsInUse() && !account.smtpServer.empty())
-            slot = i;
-    }
+    if (!slot)
+        slot = store::FindAccountByName(input.accounts, input.rosterAccount);
+    if (!slot)
+        slot = store::DefaultSendAccount(input.accounts, true);
     if (!slot || input.accounts[static_cast<std::size_t>(*slot)].smtpServer.empty()) {
         errorText = "送信に使うアカウントがありません";
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // What one broadcast run needs, gathered from the data folder before it starts: the body file
-// read once, the account that sends it (the body's own, else the first that can send), the
+// read once, the account that sends it (the body's own, else the roster's, else the default send
+// account that can send), the
 // worker's settings (box, log folder "Doho/Log", the job table of the log, the pace) and the
 // source that makes each row's personal mail. The page and velm-tool start their runs from it,
 // so both send the same mails the same way.
@@ -26,6 +27,7 @@ struct BroadcastRunInput {
     std::filesystem::path box;      // the send box file
     std::filesystem::path bodyPath; // the body file (a send-item record)
     std::string rosterName;
+    std::string rosterAccount; // the account the roster sends through; empty when it names none
     bool rosterIsFile = false;
     int intervalSeconds = 0;
     bool honorific = false;

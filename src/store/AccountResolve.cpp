@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/PathUtil.h"
+#include "common/PresetAccount.h"
 #include "common/TextUtil.h"
 #include "store/ListIds.h"
 
@@ -81,7 +82,50 @@ int ResolveByAddress(std::string_view key, const common::AccountTable& accounts)
     return ReceivingOrZero(accounts);
 }
 
+// Empty, or still the preset's placeholder address.
+bool IsPlaceholderUser(const std::string& user) {
+    return user.empty() || user == common::kPresetAddress;
+}
+
+// The first slot in use that `counts` admits; an account the user finished before one they did not.
+template <typename Counts>
+std::optional<int> FirstFinished(const common::AccountTable& accounts, Counts counts) {
+    std::optional<int> unfinished;
+    for (int slot = 0; slot < common::kAccountCount; ++slot) {
+        const common::CMailAccount& account = Slot(accounts, slot);
+        if (!account.IsInUse() || !counts(account))
+            continue;
+        if (!IsUnfinishedAccount(account))
+            return slot;
+        if (!unfinished)
+            unfinished = slot;
+    }
+    return unfinished;
+}
+
 } // namespace
+
+bool IsUnfinishedAccount(const common::CMailAccount& account) {
+    return account.IsInUse() && IsPlaceholderUser(account.popAccount) &&
+           IsPlaceholderUser(account.authAccount) && account.popPassword.empty() &&
+           account.smtpPassword.empty();
+}
+
+std::optional<int> DefaultSendAccount(const common::AccountTable& accounts, bool needsSmtpServer) {
+    return FirstFinished(accounts, [needsSmtpServer](const common::CMailAccount& account) {
+        return !needsSmtpServer || !account.smtpServer.empty();
+    });
+}
+
+std::string DefaultSendAccountName(const common::AccountTable& accounts) {
+    const std::optional<int> slot = DefaultSendAccount(accounts);
+    return slot ? accounts[static_cast<size_t>(*slot)].identName : std::string();
+}
+
+std::string DefaultSmtpServerName(const common::AccountTable& accounts) {
+    const std::optional<int> slot = DefaultSendAccount(accounts);
+    return slot ? accounts[static_cast<size_t>(*slot)].smtpServer : std::string();
+}
 
 std::optional<int> FindAccountByName(const common::AccountTable& accounts, std::string_view key) {
     if (key.empty())
@@ -96,13 +140,10 @@ std::optional<int> FindAccountByName(const common::AccountTable& accounts, std::
 }
 
 std::optional<int> FirstReceivingAccount(const common::AccountTable& accounts, bool needsSmtpServer) {
-    for (int slot = 0; slot < common::kAccountCount; ++slot) {
-        const common::CMailAccount& account = Slot(accounts, slot);
-        if (account.IsInUse() && (account.options & common::kAccountReceives) &&
-            (!needsSmtpServer || !account.smtpServer.empty()))
-            return slot;
-    }
-    return std::nullopt;
+    return FirstFinished(accounts, [needsSmtpServer](const common::CMailAccount& account) {
+        return (account.options & common::kAccountReceives) &&
+               (!needsSmtpServer || !account.smtpServer.empty());
+    });
 }
 
 int ResolveAccountIndex(std::string_view key, int kind, const common::AccountTable& accounts,
@@ -132,7 +173,7 @@ int ChooseComposeAccount(std::string_view serverName, const std::string& rowFile
         slot = context.selectedFolderAccount;
     if (slot && *slot >= 0 && *slot < common::kAccountCount && !Slot(accounts, *slot).smtpServer.empty())
         return *slot;
-    return FirstReceivingAccount(accounts, true).value_or(0);
+    return FirstReceivingAccount(accounts, true).value_or(DefaultSendAccount(accounts, true).value_or(0));
 }
 
 } // namespace store

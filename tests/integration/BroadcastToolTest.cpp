@@ -12,6 +12,7 @@
 #include "addressbook/BroadcastSample.h"
 #include "common/AccountRecords.h"
 #include "common/OptionBits.h"
+#include "common/PresetAccount.h"
 #include "platform/Codepage.h"
 #include "store/FolderSettings.h"
 #include "support/DataFolderBuilder.h"
@@ -26,10 +27,14 @@ namespace {
 
 SubmissionEnvironment* const g_broadcastEnvironment = AddSubmissionEnvironment("plain login");
 
-// A data folder with one account sending to `port`, the sample body and a roster file "会員.csv".
-fs::path MakeDataFolder(const fs::path& data, int port, const std::string& rosterUtf8) {
+// A data folder with one account sending to `port`, the sample body and a roster file "会員.csv";
+// with `preset`, the preset account of a first run comes first, as the user never completed it.
+fs::path MakeDataFolder(const fs::path& data, int port, const std::string& rosterUtf8, bool preset = false) {
     DataFolderBuilder folder(data);
-    common::CMailAccount& account = folder.Account(0, "home");
+    if (preset) {
+        EXPECT_TRUE(common::AddPresetAccount(folder.settings.accounts));
+    }
+    common::CMailAccount& account = folder.Account(preset ? 1 : 0, "home");
     account.senderName = "山田 太郎";
     account.senderAddress = "taro@example.jp";
     account.smtpServer = "127.0.0.1";
@@ -123,6 +128,21 @@ TEST_F(BroadcastToolDovecotTest, ARefusedRowIsReportedAndStaysInTheBox) {
     EXPECT_EQ(platform::Cp932ToUtf8(ReadFile(box)), "refused@example.jp\t二郎\r\n");
     ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
     EXPECT_EQ(m_server->Delivered().size(), 2u);
+}
+
+TEST_F(BroadcastToolDovecotTest, ThePresetAccountIsNeverUsedBesideTheUsersOwn) {
+    // The sample body names no account: the user's own is the one that sends, also when the
+    // preset row comes first in the table.
+    TempDir dir;
+    const fs::path box = MakeDataFolder(dir / "data", m_server->plainPort(), "一郎,one@example.jp\r\n", true);
+    WriteFile(box, platform::Utf8ToCp932("one@example.jp\t一郎\r\ntwo@example.jp\t二郎\r\n"));
+
+    const ProcessRun run = Broadcast({"--timeout-ms", "20000"}, dir / "data");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"one@example.jp\tsent", "two@example.jp\tsent"}));
+    ASSERT_TRUE(m_server->WaitUntilSessionsEnded());
+    EXPECT_EQ(m_server->Delivered().size(), 2u);
+    EXPECT_TRUE(ReadFile(box).empty());
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "ToolLists.h"
 #include "ToolText.h"
 #include "WriteLock.h"
+#include "addressbook/AddressBookFolder.h"
+#include "addressbook/BroadcastRosterAccount.h"
 #include "addressbook/BroadcastRosterFiles.h"
 #include "addressbook/BroadcastWorker.h"
 #include "common/AtomicFile.h"
@@ -246,6 +248,12 @@ int RunBroadcast(const Arguments& arguments) {
     input.box = box;
     input.bodyPath = body;
     input.rosterName = args[1];
+    input.rosterAccount =
+        box.filename() == "doho.sdh"
+            ? addressbook::FolderSendAccount(box.parent_path(), store.settings.accounts, store.secrets)
+            : addressbook::RosterSendAccount({addressbook::RosterChoice::Kind::GroupList, args[1], 0},
+                                             store::FolderTable(), store.settings.accounts,
+                                             addressbook::AddressBookFolder(store.folder));
     input.rosterIsFile = fs::is_regular_file(addressbook::BroadcastFolder(store.folder) / args[1], ec);
     input.intervalSeconds = store.settings.broadcastIntervalSeconds;
     input.honorific = (store.settings.broadcastFlags & kFlagHonorific) != 0;

@@ -6,6 +6,7 @@
 #include "DataStore.h"
 #include "addressbook/AddressBookCompletion.h"
 #include "addressbook/AddressBookFolder.h"
+#include "store/AccountResolve.h"
 
 namespace tool {
 
@@ -20,7 +21,7 @@ int RunComplete(const Arguments& args) {
     DataStore store(args[0]);
     const addressbook::AddressBook book = addressbook::LoadAddressBook(
         addressbook::AddressBookFolder(store.folder),
-        addressbook::MakeAddressEntryDefaults(store.settings.accounts[0].identName));
+        addressbook::MakeAddressEntryDefaults(store::DefaultSendAccountName(store.settings.accounts)));
     const std::vector<addressbook::AddressCompletionRow> rows = addressbook::AddressCompletionRows(book);
     for (const addressbook::AddressCompletion& candidate : addressbook::GetAddressCompletions(rows, args[1]))
         std::printf("%s\n", candidate.text.c_str());

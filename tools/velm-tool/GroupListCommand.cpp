@@ -16,6 +16,7 @@
 #include "common/DataFolder.h"
 #include "parser/LoadMailMode.h"
 #include "parser/MailParser.h"
+#include "store/AccountResolve.h"
 #include "store/ListFilePaths.h"
 
 namespace tool {
@@ -28,12 +29,9 @@ constexpr const char* kUsage = "usage: velm-tool group-list DATA_DIR new NAME [E
                                "NEW | from-mail NAME MAIL_FILE\n"
                                "       [--account=NAME] [--note=TEXT]\n";
 
-// The account the dialog's combo shows first: the first account in use.
+// The account the dialog's combo shows first.
 std::string FirstAccount(const DataStore& store) {
-    for (const common::CMailAccount& account : store.settings.accounts)
-        if (account.IsInUse())
-            return account.identName;
-    return {};
+    return store::DefaultSendAccountName(store.settings.accounts);
 }
 
 // The header of a mail file as the window reads it for a group list.

@@ -13,6 +13,7 @@
 #include "addressbook/CsvAddressImport.h"
 #include "addressbook/CsvAddressList.h"
 #include "common/DataFolder.h"
+#include "store/AccountResolve.h"
 #include "store/ListFilePaths.h"
 #include "store/MailState.h"
 
@@ -95,10 +96,10 @@ int RunImportCsv(const Arguments& args) {
     const fs::path book = addressbook::AddressBookFolder(store.folder);
     std::error_code ec;
     fs::create_directories(book, ec);
-    const std::string slot0 = store.settings.accounts[0].identName;
-    const addressbook::CsvImportChoice choice{account ? account : slot0, mark};
-    const addressbook::CsvImportCounts counts =
-        addressbook::ImportCsvRows(list.rows(), book, addressbook::MakeAddressEntryDefaults(slot0), choice);
+    const std::string defaultAccount = store::DefaultSendAccountName(store.settings.accounts);
+    const addressbook::CsvImportChoice choice{account ? account : defaultAccount, mark};
+    const addressbook::CsvImportCounts counts = addressbook::ImportCsvRows(
+        list.rows(), book, addressbook::MakeAddressEntryDefaults(defaultAccount), choice);
     std::printf("%s\n", addressbook::FormatCsvImportCounts(counts).c_str());
     // The address list is read from its list file; with new cards beside it that file is out of
     // date, so it goes and the next start lists the book from its cards.

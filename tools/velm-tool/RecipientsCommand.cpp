@@ -13,6 +13,7 @@
 #include "addressbook/AddressWindowRecipients.h"
 #include "common/DataFolder.h"
 #include "common/TextUtil.h"
+#include "store/AccountResolve.h"
 #include "store/ListColumns.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
@@ -67,7 +68,7 @@ int RunRecipients(const Arguments& args) {
     store::LoadPaneSettings(*shown, lists, data.settings.accounts, data.secrets);
     const std::filesystem::path book = lists.paths().mailRoot / common::kGroupFolder;
     const addressbook::AddressEntryDefaults defaults =
-        addressbook::MakeAddressEntryDefaults(data.settings.accounts[0].identName);
+        addressbook::MakeAddressEntryDefaults(store::DefaultSendAccountName(data.settings.accounts));
     addressbook::LoadAddressPane(*shown, book, defaults, {});
 
     store::ListPane window;

@@ -12,6 +12,7 @@
 #include "ToolText.h"
 #include "addressbook/AddressListRows.h"
 #include "common/DataFolder.h"
+#include "store/AccountResolve.h"
 #include "store/ListIds.h"
 #include "store/MailSearch.h"
 #include "store/SearchLists.h"
@@ -87,7 +88,7 @@ void LoadSearchedLists(DataStore& data, store::ListSet& lists, const store::Send
             store::FillSendItemRows(*pane, lists.paths().mailRoot, env);
     }
     if (store::ListPane* pane = lists.FindList(store::kAddressListId)) {
-        const std::string account = data.settings.accounts[0].identName;
+        const std::string account = store::DefaultSendAccountName(data.settings.accounts);
         addressbook::LoadAddressPane(*pane, lists.paths().mailRoot / common::kGroupFolder,
                                      addressbook::MakeAddressEntryDefaults(account), {});
     }

@@ -12,6 +12,7 @@
 #include "addressbook/GroupListFile.h"
 #include "common/CutFieldsText.h"
 #include "common/DataFolder.h"
+#include "store/AccountResolve.h"
 #include "store/ListFilePaths.h"
 
 namespace tool {
@@ -20,9 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slot0(const DataStore& store, bool smtpServer) {
-    const common::CMailAccount& account = store.settings.accounts[0];
-    return smtpServer ? account.smtpServer : account.identName;
+// The default send account's identifier, or its SMTP server name as a group list names it.
+std::string DefaultAccount(const DataStore& store, bool smtpServer) {
+    return smtpServer ? store::DefaultSmtpServerName(store.settings.accounts)
+                      : store::DefaultSendAccountName(store.settings.accounts);
 }
 
 // One line per item made: "entry TAB file TAB name TAB address", or "group TAB file TAB name TAB
@@ -40,11 +42,11 @@ int RunVCardImport(const Arguments& args) {
     std::error_code ec;
     fs::create_directories(book, ec);
     const addressbook::AddressEntryDefaults defaults =
-        addressbook::MakeAddressEntryDefaults(Slot0(store, false));
+        addressbook::MakeAddressEntryDefaults(DefaultAccount(store, false));
     int failures = 0;
     for (size_t i = 1; i < args.size(); ++i) {
         const addressbook::VCardImportResult result =
-            addressbook::ImportVCardFile(book, args[i], defaults, Slot0(store, true));
+            addressbook::ImportVCardFile(book, args[i], defaults, DefaultAccount(store, true));
         if (!result.ok) {
             std::fprintf(stderr, "cannot import %s\n", args[i].c_str());
             ++failures;

@@ -1,7 +1,7 @@
 #pragma once
 // The send-account combo of the address-book editors: the identifiers of the accounts in use, in
-// slot order, the given account chosen (else the first). While its list is dropped down the run's
-// combo flag is set, which keeps the main window's timers from taking the focus.
+// slot order, the given account chosen (else the default send account). While its list is dropped
+// down the run's combo flag is set, which keeps the main window's timers from taking the focus.
 
 #include <QComboBox>
 

@@ -13,6 +13,7 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/SideView.h"
+#include "store/AccountResolve.h"
 #include "store/ListFilePaths.h"
 #include "store/MailState.h"
 
@@ -38,7 +39,7 @@ fs::path AddressBookPath(const frame::RunContext& run) {
 }
 
 addressbook::AddressEntryDefaults AddressDefaults(const frame::RunContext& run) {
-    return addressbook::MakeAddressEntryDefaults(run.settings.accounts[0].identName);
+    return addressbook::MakeAddressEntryDefaults(store::DefaultSendAccountName(run.settings.accounts));
 }
 
 void AddAddressListHook(const frame::RunContext& run, store::RebuildHooks& hooks,

@@ -17,6 +17,7 @@
 #include "mainwnd/MenuBarTable.h"
 #include "mainwnd/SideView.h"
 #include "platform/FileAttributes.h"
+#include "store/AccountResolve.h"
 #include "store/ListIds.h"
 
 namespace addressbook {
@@ -79,7 +80,7 @@ void AddressImportController::ShowImportedGroupList(const addressbook::CAddressE
 void AddressImportController::OnImportVCard() {
     const std::vector<std::string> files = m_run.prompts->ChooseFilesToOpen(kVCardDialogTitle, kVCardFilter);
     const fs::path book = addressbook::AddressBookPath(m_run);
-    const std::string groupAccount = m_run.settings.accounts[0].smtpServer;
+    const std::string groupAccount = store::DefaultSmtpServerName(m_run.settings.accounts);
     int cutFields = 0;
     for (const std::string& file : files) {
         addressbook::VCardImportResult result =
@@ -122,7 +123,7 @@ void AddressImportController::OnImportWindowsContacts() {
     addressbook::CAddressEntry group;
     addressbook::ResetAddressEntry(group, addressbook::AddressDefaults(m_run));
     group.mark = -1;
-    group.sendAccount = m_run.settings.accounts[0].smtpServer;
+    group.sendAccount = store::DefaultSmtpServerName(m_run.settings.accounts);
     std::error_code ec;
     if (fs::exists(target, ec)) {
         if (platform::IsFileHidden(target)) {
@@ -159,6 +160,7 @@ void AddressImportController::OnImportCsvAddresses() {
         if (account.IsInUse())
             setup.accounts.push_back(account.identName);
     }
+    setup.defaultAccount = store::DefaultSendAccountName(m_run.settings.accounts);
     setup.bookFolder = addressbook::AddressBookPath(m_run);
     setup.defaults = addressbook::AddressDefaults(m_run);
     setup.chooseFile = [this] {

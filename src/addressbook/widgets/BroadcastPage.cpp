@@ -184,8 +184,17 @@ bool BroadcastPage::eventFilter(QObject* watched, QEvent* event) {
                 list->setVisible(shown);
         if (shown) {
             LayoutBroadcastPage();
+            // The address book and the folders may have changed since the last visit: the rosters
+            // are listed and the chosen one loaded again (not under a run, which owns the box).
             // The page switch enables every control it shows; the page's own rules come after it.
-            QMetaObject::invokeMethod(this, &BroadcastPage::UpdateBroadcastControls, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_state == BroadcastRunState::Idle)
+                        FillRosterCombo();
+                    UpdateBroadcastControls();
+                },
+                Qt::QueuedConnection);
         }
     } else if (type == QEvent::Resize && m_rosterList && watched == m_rosterList->parentWidget()) {
         LayoutBroadcastPage();

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "addressbook/BroadcastPageIds.h"
+#include "addressbook/BroadcastRosterAccount.h"
+#include "addressbook/widgets/AddressBookPanes.h"
 #include "addressbook/widgets/BroadcastPage.h"
 #include "addressbook/widgets/BroadcastSender.h"
 #include "addressbook/widgets/CPreview.h"
@@ -91,6 +93,8 @@ void BroadcastPage::OnSendBroadcast() {
     request.sendBoxPath = m_sendBoxPath;
     request.bodyPath = BodyPath();
     request.rosterName = CurrentRoster().name;
+    request.rosterAccount = RosterSendAccount(CurrentRoster(), m_run.lists.folders(), m_run.settings.accounts,
+                                              addressbook::AddressBookPath(m_run));
     request.rosterIsFile = CurrentRoster().kind == RosterChoice::Kind::File;
     request.intervalSeconds = m_run.settings.broadcastIntervalSeconds;
     request.honorific = (m_run.settings.broadcastFlags & kRunFlagHonorific) != 0;

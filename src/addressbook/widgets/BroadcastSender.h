@@ -26,6 +26,7 @@ struct BroadcastRunRequest {
     std::filesystem::path sendBoxPath; // the box file the worker keeps up to date
     std::filesystem::path bodyPath;    // the body file
     std::string rosterName;            // for the log
+    std::string rosterAccount;         // the account the roster sends through; empty: none named
     bool rosterIsFile = false;         // a roster file of the broadcast folder
     int intervalSeconds = 0;           // 0-10
     bool honorific = false;

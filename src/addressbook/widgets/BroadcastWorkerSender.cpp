@@ -76,6 +76,7 @@ bool BroadcastWorkerSender::Start(const BroadcastRunRequest& request) {
     input.box = request.sendBoxPath;
     input.bodyPath = request.bodyPath;
     input.rosterName = request.rosterName;
+    input.rosterAccount = request.rosterAccount;
     input.rosterIsFile = request.rosterIsFile;
     input.intervalSeconds = request.intervalSeconds;
     input.honorific = request.honorific;

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "common/TextUtil.h"
 #include "frame/widgets/Utf8Strings.h"
 #include "store/MailState.h"
@@ -104,6 +106,7 @@ CInport::CInport(CInportSetup setup, QWidget* parent) : QDialog(parent), m_setup
     m_account->setAccessibleName(QStringLiteral("送信サーバー選択"));
     for (const std::string& account : m_setup.accounts)
         m_account->addItem(Q(account));
+    m_account->setCurrentIndex(std::max(0, m_account->findText(Q(m_setup.defaultAccount))));
     auto* accountLabel = new QLabel(QStringLiteral("送信サーバー選択"));
     accountLabel->setBuddy(m_account);
     extraRow->addWidget(m_markOn);

@@ -30,6 +30,7 @@ inline constexpr int kImportCsvDialogId = 424;
 
 struct CInportSetup {
     std::vector<std::string> accounts; // identifiers of the accounts in use, in slot order
+    std::string defaultAccount;        // the one chosen at first
     std::filesystem::path bookFolder;
     AddressEntryDefaults defaults;
     std::function<std::string()> chooseFile; // the open-file dialog; empty text: cancelled

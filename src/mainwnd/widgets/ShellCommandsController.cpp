@@ -14,6 +14,7 @@
 #include "mainwnd/widgets/CAboutDlg.h"
 #include "mainwnd/widgets/CBye.h"
 #include "platform/ProgramPath.h"
+#include "store/AccountResolve.h"
 
 namespace mainwnd {
 namespace {
@@ -144,7 +145,8 @@ void ShellCommandsController::PrepareMakerMail(MakerMailKind kind) {
     // Both mails ask an open compose window first and stop when the user keeps it.
     if (!m_window.CloseComposeWindow())
         return;
-    const common::CMailAccount& sender = m_run.settings.accounts.at(0);
+    const common::CMailAccount& sender = m_run.settings.accounts.at(
+        static_cast<size_t>(store::DefaultSendAccount(m_run.settings.accounts).value_or(0)));
     m_window.CreateComposeWindow(
         MakeMakerMail(kind, m_links.supportAddress, platform::RunningKernelVersion(), sender));
 }

@@ -16,6 +16,7 @@
 #include "mainwnd/MainControlIds.h"
 #include "mainwnd/SideView.h"
 #include "reading/ReadingIds.h"
+#include "store/AccountResolve.h"
 #include "store/CurrentFolder.h"
 #include "store/FolderListing.h"
 #include "store/ListIds.h"
@@ -220,8 +221,8 @@ void SearchController::ShowGroupMemberHit(const std::string& groupPath, int memb
         addressbook::CAddressEntry group;
         group.path = groupPath;
         groupPane->rows.Clear();
-        if (addressbook::ReadGroupList(
-                group, addressbook::MakeAddressEntryDefaults(m_run.settings.accounts[0].identName)))
+        if (addressbook::ReadGroupList(group, addressbook::MakeAddressEntryDefaults(
+                                                  DefaultSendAccountName(m_run.settings.accounts))))
             addressbook::FillGroupPane(*groupPane, group.members);
         m_run.view.shownGroupPath = groupPath;
     }
@@ -282,7 +283,7 @@ bool SearchController::QuickFind(int startRow, bool backwards) {
     files.sendItems.mailRoot = m_run.lists.paths().mailRoot;
     files.sendItems.dataFolder = m_run.dataFolder;
     const addressbook::AddressEntryDefaults defaults =
-        addressbook::MakeAddressEntryDefaults(m_run.settings.accounts[0].identName);
+        addressbook::MakeAddressEntryDefaults(DefaultSendAccountName(m_run.settings.accounts));
     const RowFileFn rowFile = [&](int row) {
         RowFile file;
         file.kind = SearchFileKindOf(listId);

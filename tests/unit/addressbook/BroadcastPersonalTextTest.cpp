@@ -28,6 +28,31 @@ TEST(BroadcastPersonalText, PlaceholdersAreReplacedLeftToRightAndOnlyExactly) {
         EXPECT_EQ(addressbook::ReplaceNamePlaceholder(c.text, c.html, c.name), c.expected) << c.text;
 }
 
+TEST(BroadcastPersonalText, TheHonorificStandsOnceWhereTheTextWritesItAfterThePlaceholder) {
+    const struct {
+        const char* text;
+        const char* placeholder;
+        bool honorific;
+        const char* expected;
+    } cases[] = {
+        {"<NAME> 様へ", "<NAME>", true, "田中 一郎 様へ"},
+        {"<NAME>様", "<NAME>", true, "田中 一郎様"},
+        {"<NAME>\t\xE3\x80\x80 様", "<NAME>", true, "田中 一郎\t\xE3\x80\x80 様"}, // TAB, ideographic space
+        {"<NAME>へ", "<NAME>", true, "田中 一郎様へ"},
+        {"<NAME>", "<NAME>", true, "田中 一郎様"},
+        {"<NAME> さま <NAME> 様", "<NAME>", true, "田中 一郎様 さま 田中 一郎 様"},
+        {"<NAME> x 様", "<NAME>", true, "田中 一郎様 x 様"},
+        {"<p>&lt;NAME&gt;&nbsp;様</p>", "&lt;NAME&gt;", true, "<p>田中 一郎&nbsp;様</p>"},
+        {"<NAME> 様へ", "<NAME>", false, "田中 一郎 様へ"},
+        {"<NAME>へ", "<NAME>", false, "田中 一郎へ"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            addressbook::ReplacePlaceholderWithHonorific(c.text, c.placeholder, "田中 一郎", c.honorific),
+            c.expected)
+            << c.text << " " << c.honorific;
+}
+
 TEST(BroadcastPersonalText, CleaningDropsLineBreaksAndControls) {
     EXPECT_EQ(addressbook::CleanRecipientText(" Taro\r\nBcc: x@example.jp\t\x01\x7f "),
               "TaroBcc: x@example.jp");

@@ -179,6 +179,31 @@ TEST_F(AddressEditorsDialogTest, TheAddDialogRefusesAnEmptyAddressAndAddsSeveral
     EXPECT_FALSE(fs::exists(book / "V00000002.vcf")) << "OK after the add button adds nothing more";
 }
 
+TEST_F(AddressEditorsDialogTest, TheEditorsOfferTheUsersOwnAccountBeforeTheUnfinishedPreset) {
+    addEntry(0, "A", "a@example.jp");
+    start();
+    // Slot 0 holds the preset row of the first run, never completed; "work" is the user's own.
+    common::CMailAccount& work = main->run().settings.accounts[3];
+    work.popAccount = "me";
+    work.popPassword = "secret";
+    answer<addressbook::CMeiboAdd>([](addressbook::CMeiboAdd& dialog) {
+        EXPECT_EQ(dialog.accountCombo()->account(), "work");
+        dialog.addressEdit()->setText("taro@example.jp");
+        dialog.accept();
+    });
+    controller->OnAddNewAddressEntry();
+    EXPECT_EQ(ReadCard(book / "V00000001.vcf").sendAccount, "work");
+
+    select({rowOf("V00000000.vcf")});
+    answer<addressbook::CMakeList>([](addressbook::CMakeList& dialog) {
+        EXPECT_EQ(dialog.accountCombo()->account(), "work");
+        dialog.nameEdit()->setText("Team");
+        dialog.accept();
+    });
+    controller->OnNewGroupList();
+    EXPECT_EQ(ReadGroup(book / "Team.txt").sendAccount, "work");
+}
+
 TEST_F(AddressEditorsDialogTest, AChangedEntryKeepsItsDisplayNameAndAFailedWriteKeepsTheDialogOpen) {
     addEntry(0, "Taro Yamada", "taro@example.jp");
     start();

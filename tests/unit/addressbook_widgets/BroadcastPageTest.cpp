@@ -217,8 +217,9 @@ TEST_F(BroadcastPageTest, PickARosterFillTheBoxAndPreviewOneRecipient) {
         auto& preview = dynamic_cast<addressbook::CPreview&>(dialog);
         previewed = true;
         EXPECT_EQ(preview.field("宛先")->text(), QStringLiteral("鈴木様 <suzuki@example.jp>"));
-        EXPECT_TRUE(preview.textView()->toPlainText().contains(QStringLiteral("鈴木様")))
-            << "the body names them";
+        // The sample body writes the honorific after the name itself: it is there once.
+        EXPECT_TRUE(preview.textView()->toPlainText().startsWith(QStringLiteral("鈴木 様へ")))
+            << preview.textView()->toPlainText().toStdString();
         EXPECT_FALSE(preview.textView()->toPlainText().contains(QStringLiteral("<NAME>")));
         EXPECT_EQ(preview.tabs()->count(), 1) << "a plain body has no HTML tab";
         EXPECT_EQ(preview.htmlView(), nullptr);

@@ -59,6 +59,17 @@ protected:
         const QRect cell = rows.visualRect(rows.model()->index(row, 0));
         QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, cell.center());
     }
+    // The window with the address list and its import commands, on a first run's data folder.
+    std::unique_ptr<frame::MainWindow> StartWindow(testsupport::RecordingPrompts& prompts) {
+        frame::StartOptions options;
+        options.prompts = &prompts;
+        options.dataFolder = m_dir.path() / "data";
+        options.controllers = {addressbook::AddressBookController::Make,
+                               addressbook::AddressImportController::Make};
+        auto main = frame::MakeMainWindow(options);
+        testsupport::StartRun(*main);
+        return main;
+    }
     testsupport::TempDir m_dir;
 };
 
@@ -141,13 +152,7 @@ TEST_F(CInportTest, ColumnsStayInTheirRangeAndReloadReadsAgain) {
 
 TEST_F(CInportTest, TheCommandImportsIntoTheAddressList) {
     testsupport::RecordingPrompts prompts;
-    frame::StartOptions options;
-    options.prompts = &prompts;
-    options.dataFolder = m_dir.path() / "data";
-    options.controllers = {addressbook::AddressBookController::Make,
-                           addressbook::AddressImportController::Make};
-    auto main = frame::MakeMainWindow(options);
-    testsupport::StartRun(*main);
+    auto main = StartWindow(prompts);
     prompts.filesToOpen = {(m_dir / "list.csv").string()};
     prompts.answerDialog = [](QDialog& dialog) {
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -162,4 +167,32 @@ TEST_F(CInportTest, TheCommandImportsIntoTheAddressList) {
     EXPECT_EQ(main->FindList(store::kAddressListId)->rows.Count(), before + 2);
     EXPECT_TRUE(fs::exists(m_dir / "data/Mail/Group/V00000001.vcf"));
     EXPECT_EQ(prompts.LastMessage(), "2 件挿入、(既存 0）しました");
+}
+
+TEST_F(CInportTest, TheImportOffersTheUsersOwnAccountBeforeTheUnfinishedPreset) {
+    testsupport::RecordingPrompts prompts;
+    auto main = StartWindow(prompts);
+    // The first run's preset row stays in slot 0; the user's own account comes after it.
+    common::CMailAccount& home = main->run().settings.accounts[1];
+    home.identName = "home";
+    home.popAccount = "me";
+    home.popPassword = "secret";
+    prompts.filesToOpen = {(m_dir / "list.csv").string()};
+    QString offered;
+    prompts.answerDialog = [&offered](QDialog& dialog) {
+        for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+            if (combo->accessibleName() == "送信サーバー選択")
+                offered = combo->currentText();
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->accessibleName() == "参照")
+                button->click();
+        dialog.accept();
+        return dialog.result();
+    };
+    main->OnCommand(mainwnd::kCmdImportCsvAddresses);
+    EXPECT_EQ(offered, QStringLiteral("home"));
+    addressbook::CAddressEntry entry;
+    entry.path = (m_dir / "data/Mail/Group/V00000000.vcf").string();
+    ASSERT_TRUE(addressbook::ReadVCardItem(entry, {}));
+    EXPECT_EQ(entry.sendAccount, "home");
 }

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "addressbook/BroadcastSample.h"
 #include "common/HeaderWords.h"
 #include "compose/BroadcastPersonalMail.h"
 #include "support/Process.h"
@@ -123,7 +126,7 @@ TEST_F(PersonalMailFixture, NameArrivesWholeInToSubjectAndBody) {
         std::string(kHtmlHead) + "<P>&lt;NAME&gt;様</P><P>本文です。</P>" + kHtmlTail;
 
     struct Expected {
-        std::string label, name;
+        std::string label, name, shown;
         bool html;
     };
     std::vector<std::string> mails;
@@ -139,7 +142,7 @@ TEST_F(PersonalMailFixture, NameArrivesWholeInToSubjectAndBody) {
                 const std::string name = std::string(n.shown) + (honorific ? "様" : "");
                 expected.push_back(
                     {std::string(n.label) + (html ? " html" : " plain") + (honorific ? " honorific" : ""),
-                     name, html});
+                     name, n.shown, html});
                 EXPECT_EQ(mail.name, name);
                 EXPECT_EQ(mail.recipients, std::vector<std::string>{"to@example.jp"}) << n.label;
             }
@@ -153,10 +156,12 @@ TEST_F(PersonalMailFixture, NameArrivesWholeInToSubjectAndBody) {
         EXPECT_EQ(r.toName, e.name) << e.label;
         EXPECT_EQ(r.toAddress, "to@example.jp") << e.label;
         EXPECT_EQ(r.subject, e.name + "さんへのお知らせ") << e.label;
-        EXPECT_NE(r.plain.find(e.name + "様"), std::string::npos) << e.label << "\n" << r.plain;
+        // The body writes the honorific after the placeholder itself: it stands there once.
+        EXPECT_NE(r.plain.find(e.shown + "様"), std::string::npos) << e.label << "\n" << r.plain;
+        EXPECT_EQ(r.plain.find("様様"), std::string::npos) << e.label << "\n" << r.plain;
         if (e.html) {
             std::string escaped;
-            for (const char c : e.name)
+            for (const char c : e.shown)
                 escaped += c == '<'   ? "&lt;"
                            : c == '>' ? "&gt;"
                            : c == '&' ? "&amp;"
@@ -297,6 +302,29 @@ TEST_F(PersonalMailFixture, MissingAttachmentFailsTheRowUnlessDropped) {
 
 namespace {
 
+TEST_F(PersonalMailFixture, TheSampleBodyGreetsWithTheHonorificOnce) {
+    std::filesystem::create_directories(dir / "Doho/Text");
+    ASSERT_TRUE(addressbook::WriteBroadcastSampleFile(dir / "Doho/Text"));
+    const std::optional<compose::BroadcastTemplate> sample =
+        compose::LoadBroadcastTemplate(dir / "Doho/Text" / addressbook::kBroadcastSampleName, dir.path());
+    ASSERT_TRUE(sample);
+    const compose::OutgoingMailSettings settings;
+    for (const bool honorific : {true, false}) {
+        const common::SendItemRecord preview =
+            compose::BuildBroadcastPreview(*sample, {"ichiro@example.jp", "田中 一郎"}, honorific, settings);
+        EXPECT_TRUE(preview.body.starts_with("田中 一郎 様へ\r\n")) << honorific << "\n" << preview.body;
+        EXPECT_EQ(preview.to,
+                  honorific ? "田中 一郎様 <ichiro@example.jp>" : "田中 一郎 <ichiro@example.jp>");
+    }
+    const compose::BroadcastMail mail =
+        compose::BuildBroadcastMail(*sample, {"ichiro@example.jp", "田中 一郎"}, Options(true));
+    ASSERT_TRUE(mail.message) << mail.errorText;
+    const std::vector<ReadBack> read = PythonRead({mail.bytes});
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(read[0].plain.starts_with("田中 一郎 様へ")) << read[0].plain;
+    EXPECT_EQ(read[0].toName, "田中 一郎様");
+}
+
 TEST_F(PersonalMailFixture, PreviewShowsTheNameAsTheMailWill) {
     compose::OutgoingMailSettings settings;
     settings.autoWrap = true;
@@ -306,7 +334,7 @@ TEST_F(PersonalMailFixture, PreviewShowsTheNameAsTheMailWill) {
         compose::BuildBroadcastPreview(plain, {"to@example.jp", "ﾔﾏﾀﾞ, T"}, true, settings);
     EXPECT_EQ(preview.to, "\"ヤマダ, T様\" <to@example.jp>");
     EXPECT_EQ(preview.subject, "ヤマダ, T様さんへのお知らせ");
-    EXPECT_EQ(preview.body, "ヤマダ, T様様 aaaaaa\r\n" + std::string(20, 'a') + "\r\naaaa\r\n");
+    EXPECT_EQ(preview.body, "ヤマダ, T様 aaaaaaaa\r\n" + std::string(20, 'a') + "\r\naa\r\n");
 
     const compose::BroadcastTemplate html =
         Body(std::string(kHtmlHead) + "<P>&lt;NAME&gt;</P><NAME>" + kHtmlTail);

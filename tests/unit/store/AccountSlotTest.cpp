@@ -19,9 +19,9 @@ TEST(AccountSlot, ANameFindsItsFirstSlotAWantedSendServerSkipsSlotsWithoutOne) {
     const Case cases[] = {
         {"work", false, 2},                 // the first of that name
         {"work", true, 4},                  // the first of that name with a send server
-        {"home", true, 0},                  // none of that name sends: slot 0
-        {"gone", false, 3},                 // an unknown name: the default account
-        {"gone", true, 0},  {"", false, 3}, // no name: the default account
+        {"home", true, 4},                  // none of that name sends: the first account that does
+        {"gone", false, 3},                 // an unknown name: the chosen default account
+        {"gone", true, 4},  {"", false, 3}, // no name: the chosen default account
         {"", true, 3},
     };
     for (const Case& c : cases)
@@ -30,6 +30,8 @@ TEST(AccountSlot, ANameFindsItsFirstSlotAWantedSendServerSkipsSlotsWithoutOne) {
 
     for (int outOfRange : {-1, common::kAccountCount}) {
         settings.defaultAccountIndex = outOfRange;
-        EXPECT_EQ(store::AccountSlotOf(settings, "", false), 0) << "a default outside the table is slot 0";
+        EXPECT_EQ(store::AccountSlotOf(settings, "", false), 1)
+            << "a default outside the table: the first account in use";
+        EXPECT_EQ(store::AccountSlotOf(common::AppSettings{}, "", false), 0) << "no account at all: slot 0";
     }
 }
