@@ -85,7 +85,7 @@ class SettingsWalk:
 
     @step
     def style_asks_for_the_restart(self):
-        """3. A new colour style asks for the restart; Cancel keeps the run going"""
+        """4. A new colour style asks for the restart; Cancel keeps the run going"""
         dialog = self.open_settings()
         select_tab(dialog, "表示カスタマイズ")
         # The style shown first is the profile's; "通常" is not it on a new profile.
@@ -102,7 +102,7 @@ class SettingsWalk:
 
     @step
     def item_rows_tell_their_ticks(self):
-        """The rows of the item pages say whether they are ticked, as check boxes do"""
+        """3. The rows of the item pages say whether they are ticked, as check boxes do"""
         dialog = self.open_settings()
         seen_ticks = set()
         for tab in ["ツリー表示項目", "リスト表示項目"]:
@@ -121,7 +121,7 @@ class SettingsWalk:
 
     @step
     def quit(self):
-        """4. The program ends through its window"""
+        """5. The program ends through its window"""
         do_action(self.copy.main_window(), "Close")
         code = self.copy.wait_end()
         expect("an orderly end", code == 0, "code %s" % code)
