@@ -8,9 +8,10 @@ menu bar, copies a mail through the mail-operations popup with Ctrl held, right-
 tree (xdotool at the extents the bus gives) and works the folder commands through their dialogs,
 deletes a folder whose mail went to the trash and restores that mail elsewhere, exports (two of
 the mails stored sealed), imports and pastes mails, and presses the window's keys;
-last it starts the program on a second data folder at the limit of 50 folders. A context menu is no
-child of any node: the walk finds it by the event it sends as it shows. The helpers of walk.py
-beside this file find controls by role and name and poll every condition.
+then it starts the program on a second data folder at the limit of 50 folders, and last on the
+first one again with the three views the start options hide turned off. A context menu is found
+as a screen reader finds it, among the application's children while it shows. The helpers of
+walk.py beside this file find controls by role and name and poll every condition.
 
 Run as: dbus-run-session -- /usr/bin/python3 menu_walk.py --program P --data D --logs DIR
         --work DIR --full FULL_DATA
@@ -26,7 +27,7 @@ import urllib.parse
 from pathlib import Path
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import GLib
 
 from walk import (ProgramCopy, Progress, WalkFailed, children, column_names, do_action, is_showing,
                   run_one_copy_walk, say, seen, step, table_rows, text_of, wait_find, wait_for, walk_showing)
@@ -38,28 +39,28 @@ HOME_MAILS = 10
 SERVER_MAILS = 3
 IMPORTED_MAILS = 20
 # The popups of the menu bar with their items, as a screen reader reads them (the access key in
-# brackets, the key after a tab not part of the name). Items a popup removes for the view shown
+# brackets, the key after a tab not part of the name; a title without the blank that spaces it). Items a popup removes for the view shown
 # at the start are left out.
 MENU_BAR = [
-    ("ﾌｧｲﾙ(F)\u3000", ["名前を付けてHTML保存(H)...", "名前を付けてテキスト保存(A)...", "添付ファイルを保存(F)...",
+    ("ﾌｧｲﾙ(F)", ["名前を付けてHTML保存(H)...", "名前を付けてテキスト保存(A)...", "添付ファイルを保存(F)...",
                        "印刷する(P)...", "全体を検索する(S)...", "バックアップフォルダを検索する(B)...",
                        "タスクトレイにしまう(T)"]),
-    ("編集(E)\u3000", ["元に戻す(U)", "切り取り(T)", "コピー(C)", "貼り付け(P)", "削除(D)", "全て選択(A)",
+    ("編集(E)", ["元に戻す(U)", "切り取り(T)", "コピー(C)", "貼り付け(P)", "削除(D)", "全て選択(A)",
                       "メール内検索(F)"]),
-    ("表示(V)\u3000", ["メインボタンの表示を切り替える(B)", "検索ビューの表示を切り替える(S)",
+    ("表示(V)", ["メインボタンの表示を切り替える(B)", "検索ビューの表示を切り替える(S)",
                       "ツールビューの表示を切り替える(T)", "コンテンツビューの表示を切り替える(C)",
                       "HTML表示とテキスト表示を切り替える(H)", "アイテム全画面表示する(Z)",
                       "アイテムを別画面で表示する(D)", "電子証明書を表示する(V)", "次の未読メールを表示する(G)"]),
-    ("ﾒｰﾙ送受信(J)\u3000", ["受信する(R)", "メールサーバーを操作する(S)", "新規に作成する(N)...", "返信する(Y)...",
+    ("ﾒｰﾙ送受信(J)", ["受信する(R)", "メールサーバーを操作する(S)", "新規に作成する(N)...", "返信する(Y)...",
                           "全員に返信する(Z)...", "転送する(X)...", "回送する(K)...", "未送信メールを送信する(W)",
                           "宛先リストを表示する(B)..."]),
-    ("ﾒｰﾙ操作(M)\u3000", ["定型文書を作成する(F)...", "全てのアイテムを選択する(A)", "全てのメールを既読にする(R)",
+    ("ﾒｰﾙ操作(M)", ["定型文書を作成する(F)...", "全てのアイテムを選択する(A)", "全てのメールを既読にする(R)",
                          "全てのメールを削除(ごみ箱へ移動)する(D)", "全てのアイテムを完全削除する(P)"]),
-    ("ﾂｰﾙ(T)\u3000", ["設定(U)...", "署名を作成する(S)...", "画面全体のカスタマイズ(A)...",
+    ("ﾂｰﾙ(T)", ["設定(U)...", "署名を作成する(S)...", "画面全体のカスタマイズ(A)...",
                      "ツリービューの表示アイテムのカスタマイズ(I)...", "リストビューの表示アイテムのカスタマイズ(L)...",
                      "メールフォルダを作成する(F)...", "メールフォルダを管理する(M)...", "振り分け条件を設定する(D)...",
                      "自動回送メールを設定する(K)...", "全てのメールリストを再構築する(X)", "一斉バックアップする(B)..."]),
-    ("ｲﾝﾎﾟｰﾄ(I)\u3000", ["Outlook Expressの署名をインポートする(S)...", "Outlook Expressのサーバーをインポートする(E)...",
+    ("ｲﾝﾎﾟｰﾄ(I)", ["Outlook Expressの署名をインポートする(S)...", "Outlook Expressのサーバーをインポートする(E)...",
                         "他のメールソフトの保存フォルダを選択する(W)...",
                         "Windows アドレス帳をインポートする(A)...", "CSVファイルを宛先リストへインポートする(V)...",
                         "vCardファイルを宛先リストへインポートする(C)..."]),
@@ -89,37 +90,11 @@ def expect(what, holds, instead):
         raise WalkFailed("%s: %s, but it is %r" % (Progress.step, what, instead))
 
 
-class PopupWatch:
-    """Keeps every popup menu that shows: the bus lists a context menu under no node, but it
-    sends an event as the menu shows."""
-
-    def __init__(self):
-        self.shown = []
-        self.count = 0
-        self.listener = Atspi.EventListener.new(self.on_event)
-        self.listener.register("object:state-changed:showing")
-
-    def on_event(self, event):
-        try:
-            if event.detail1 == 1 and event.source.get_role() == Atspi.Role.POPUP_MENU:
-                self.shown.append(event.source)
-                self.count += 1
-        except GLib.GError:
-            pass  # gone before it could be looked at
-
-    def showing(self):
-        context = GLib.MainContext.default()
-        while context.iteration(False):
-            pass
-        self.shown = [menu for menu in self.shown if self.alive(menu)]
-        return self.shown
-
-    @staticmethod
-    def alive(menu):
-        try:
-            return is_showing(menu)
-        except GLib.GError:
-            return False
+def alive(menu):
+    try:
+        return is_showing(menu)
+    except GLib.GError:
+        return False  # gone before it could be looked at
 
 
 class MenuWalk:
@@ -131,7 +106,6 @@ class MenuWalk:
         logs = Path(options.logs)
         logs.mkdir(parents=True, exist_ok=True)
         self.copy = ProgramCopy("A", options.program, self.data, logs)
-        self.watch = None
         # The desktop's opener stands in: what the program hands it is written down, nothing starts.
         opener = self.work / "opener"
         opener.mkdir(exist_ok=True)
@@ -142,9 +116,6 @@ class MenuWalk:
         os.environ["PATH"] = str(opener) + os.pathsep + os.environ.get("PATH", "")
 
     def run(self):
-        # The bus starts on the first look; the listener is in place before the program shows.
-        pyatspi.Registry.getDesktop(0)
-        self.watch = PopupWatch()
         self.copy.start()
         self.main = self.copy.main_window()
         self.menu_bar()
@@ -162,6 +133,7 @@ class MenuWalk:
         self.paste_twice()
         self.keys()
         self.fifty_folders()
+        self.start_without_views()
 
     # --- Helpers -------------------------------------------------------------------------------
 
@@ -204,20 +176,25 @@ class MenuWalk:
     def mail_list(self, name=MAIL_LIST):
         return wait_find(self.main, pyatspi.ROLE_TREE, name)
 
+    def context_menus(self):
+        """The context menus the copy shows: children of its application, as its windows are."""
+        app = self.copy.app()
+        return [node for node in children(app) if node.getRole() == pyatspi.ROLE_POPUP_MENU and alive(node)] \
+            if app else []
+
     def right_click(self, node):
         """The context menu a right click in the middle of `node` brings up."""
-        self.watch.showing()
-        before = self.watch.count
+        wait_for("no context menu left showing", lambda: not self.context_menus() or seen(self.context_menus()))
         x, y = centre(node)
         xdotool("mousemove", x, y, "click", "3")
-        menu = wait_for("a context menu over %r" % node.name,
-                        lambda: self.watch.showing() and self.watch.count > before and self.watch.shown[-1])
+        menu = wait_for("a context menu over %r among the application's children" % node.name,
+                        lambda: next(iter(self.context_menus()), None))
         wait_for("the context menu's items", lambda: item_names(menu))
         return menu
 
     def close_menu(self, menu):
         xdotool("key", "Escape")
-        wait_for("the menu closed", lambda: not PopupWatch.alive(menu))
+        wait_for("the menu closed", lambda: not alive(menu))
 
     def choose(self, menu, name):
         items = [node for node in children(menu) if node.name == name]
@@ -675,6 +652,39 @@ class MenuWalk:
         expect("the 49 folders once, in order", [name for name in names if name.startswith("\u3000")] == folders,
                names)
         self.close_menu(menu)
+
+    def start_views(self):
+        """Which of the views the start options can hide show now: the quick search, the tool view's
+        tabs and the main buttons."""
+        showing = list(walk_showing(self.main))
+        return {
+            "quick search": any(node.name == "クイック検索の文字列" for node in showing),
+            "tool view": any(node.name == "ツールビューの切り替え" for node in showing),
+            # Read as its caption, without the key letter glued to it on the screen ("受信R").
+            "main buttons": any(node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "受信" for node in showing),
+        }
+
+    @step
+    def start_without_views(self):
+        """With the three start options on, the window starts without the quick search, the tool view and
+        the main buttons"""
+        shown = self.start_views()
+        expect("the three views shown by default", all(shown.values()), shown)
+        self.copy.kill()
+        settings = Path(self.options.full) / "IniFile.txt"
+        lines = settings.read_bytes().split(b"\r\n")
+        bits = {b"BpFlag": 0x4000, b"BpFlag2": 0x4 | 0x8}
+        for index, line in enumerate(lines):
+            key, _, value = line.partition(b"=")
+            if key in bits:
+                lines[index] = key + b"=" + str(int(value) | bits.pop(key)).encode()
+        expect("both option words in the settings", not bits, bits)
+        settings.write_bytes(b"\r\n".join(lines))
+        self.copy = ProgramCopy("hidden", self.options.program, Path(self.options.full), Path(self.options.logs))
+        self.copy.start()
+        self.main = self.copy.main_window()
+        wait_for("the start's views hidden", lambda: not any(self.start_views().values())
+                 or seen("showing: %s" % self.start_views()))
 
 
 if __name__ == "__main__":

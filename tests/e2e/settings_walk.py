@@ -4,8 +4,9 @@ Started by SettingsPagesWalkTest under dbus-run-session on a private X display, 
 player first on the PATH. It starts the program on an empty data folder and opens the settings
 dialog: each option page opens as itself (none says it is not there yet); "Play" runs the player
 with the sound file typed into the page; the all-fonts button changes the fonts and Cancel puts
-them back; a new colour style asks for the restart, answered with Cancel; the program then quits
-through its window. Only actions and editable text, as in walk.py, whose helpers this uses.
+them back; the rows of the two item pages say whether they are ticked; a new colour style asks for
+the restart, answered with Cancel; the program then quits through its window. Only actions and
+editable text, as in walk.py, whose helpers this uses.
 
 Run as: dbus-run-session -- /usr/bin/python3 settings_walk.py --program P --data D --sound FILE
         --played FILE --logs DIR
@@ -17,7 +18,7 @@ from pathlib import Path
 import pyatspi
 
 from walk import (ProgramCopy, do_action, expect, press, run_one_copy_walk, seen, select_tab, set_checked,
-                  step, type_into, wait_find, wait_for, walk_showing)
+                  states, step, type_into, wait_find, wait_for, walk_showing)
 
 PENDING_TEXT = "この設定ページはまだありません"
 RESTART_QUESTION = "再起動が必要です、今終了してもいいですか?"
@@ -44,6 +45,7 @@ class SettingsWalk:
     def run(self):
         self.start()
         self.every_page_opens()
+        self.item_rows_tell_their_ticks()
         self.style_asks_for_the_restart()
         self.quit()
 
@@ -83,7 +85,7 @@ class SettingsWalk:
 
     @step
     def style_asks_for_the_restart(self):
-        """3. A new colour style asks for the restart; Cancel keeps the run going"""
+        """4. A new colour style asks for the restart; Cancel keeps the run going"""
         dialog = self.open_settings()
         select_tab(dialog, "表示カスタマイズ")
         # The style shown first is the profile's; "通常" is not it on a new profile.
@@ -99,8 +101,27 @@ class SettingsWalk:
         wait_for("the question closed", lambda: not self.copy.alerts())
 
     @step
+    def item_rows_tell_their_ticks(self):
+        """3. The rows of the item pages say whether they are ticked, as check boxes do"""
+        dialog = self.open_settings()
+        seen_ticks = set()
+        for tab in ["ツリー表示項目", "リスト表示項目"]:
+            select_tab(dialog, tab)
+            rows = wait_find(dialog, pyatspi.ROLE_TREE, lambda found: found.endswith("の表示項目"))
+            cells = rows.queryTable()
+            rows = [cells.getAccessibleAt(row, 0) for row in range(cells.nRows)]
+            # Each row reads as a check box, ticked or not; the bus says "checked" only of a ticked one.
+            ticks = [(cell.name, cell.description, states(cell).contains(pyatspi.STATE_CHECKED)) for cell in rows]
+            expect("%r's rows check boxes" % tab,
+                   ticks and all(ticked or description == "チェックボックス" for _, description, ticked in ticks), ticks)
+            seen_ticks.update(ticked for _, _, ticked in ticks)
+        expect("rows ticked and rows not", seen_ticks == {True, False}, seen_ticks)
+        press(dialog, pyatspi.ROLE_PUSH_BUTTON, "キャンセル")
+        self.copy.wait_gone(pyatspi.ROLE_DIALOG, "設定", stop_on_alert=True)
+
+    @step
     def quit(self):
-        """4. The program ends through its window"""
+        """5. The program ends through its window"""
         do_action(self.copy.main_window(), "Close")
         code = self.copy.wait_end()
         expect("an orderly end", code == 0, "code %s" % code)

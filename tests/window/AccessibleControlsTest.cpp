@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -204,6 +207,67 @@ TEST_F(AccessibleControlsTest, AFolderTreeRowSelectedThroughTheAccessibilityInte
     testsupport::TakeQuitRequest();
 }
 
+// A context menu is one of the application's children while it shows, as a window is; a menu the
+// menu bar opens is not, as it is reached through the bar.
+TEST_F(AccessibleControlsTest, AShownContextMenuIsAChildOfTheApplication) {
+    QMainWindow window;
+    QMenu* barMenu = window.menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    barMenu->addAction(QStringLiteral("開く"));
+    window.show();
+    QMenu context(&window);
+    context.addAction(QStringLiteral("削除"));
+    QAccessibleInterface* application = Face(qApp);
+    auto menus = [application] {
+        std::vector<QObject*> found;
+        for (int index = 0; index < application->childCount(); ++index) {
+            QAccessibleInterface* child = application->child(index);
+            if (child && child->role() == QAccessible::PopupMenu) {
+                found.push_back(child->object());
+                EXPECT_EQ(application->indexOfChild(child), index);
+            }
+        }
+        return found;
+    };
+    EXPECT_TRUE(menus().empty());
+    context.popup(window.geometry().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context.isVisible(); }));
+    EXPECT_EQ(menus(), std::vector<QObject*>{&context});
+    context.hide();
+    window.menuBar()->setActiveAction(barMenu->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return barMenu->isVisible(); }));
+    EXPECT_TRUE(menus().empty()) << "the bar's menu is reached through the bar";
+    barMenu->hide();
+}
+
+// A menu bar's title keeps the blank that spaces it on the screen, but is read without it; its
+// menu is its child and opens by its action.
+TEST_F(AccessibleControlsTest, AMenuBarTitleIsReadWithoutItsSpacingAndOpensItsMenu) {
+    QMainWindow window;
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)\u3000"));
+    menu->addAction(QStringLiteral("印刷する(&P)..."));
+    QAction* plain = window.menuBar()->addAction(QStringLiteral("R&&D"));
+    window.show();
+    QAccessibleInterface* bar = Face(window.menuBar());
+    ASSERT_EQ(bar->childCount(), 2);
+    QAccessibleInterface* title = bar->child(0);
+    EXPECT_EQ(menu->menuAction()->text(), QStringLiteral("ﾌｧｲﾙ(&F)\u3000")) << "the caption keeps its text";
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("ﾌｧｲﾙ(F)"));
+    EXPECT_EQ(bar->child(1)->text(QAccessible::Name), QStringLiteral("R&D"));
+    EXPECT_EQ(title->role(), QAccessible::MenuItem);
+    EXPECT_EQ(title->parent()->object(), window.menuBar());
+    EXPECT_EQ(bar->indexOfChild(title), 0);
+    ASSERT_EQ(title->childCount(), 1);
+    EXPECT_EQ(title->child(0)->object(), menu);
+    EXPECT_FALSE(title->rect().isEmpty());
+    Act(title, QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    menu->hide();
+    bool pressed = false;
+    QObject::connect(plain, &QAction::triggered, [&pressed] { pressed = true; });
+    Act(bar->child(1), QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(pressed);
+}
+
 TEST(AccessibleNames, CaptionsAndLabelsReadOnOneLine) {
     testsupport::EnsureQtApp();
     struct Case {
@@ -214,7 +278,9 @@ TEST(AccessibleNames, CaptionsAndLabelsReadOnOneLine) {
         {"Japanese lines join without a space", "受信メールサーバーの\n設定を使用する(&B)",
          "受信メールサーバーの設定を使用する"},
         {"Latin lines join with one", "Use the\r\n  receive server", "Use the receive server"},
-        {"a mark inside the caption", "受信&R", "受信R"},
+        {"a key letter glued to Japanese", "受信&R", "受信"},
+        {"a mark inside a Latin word", "&Open Mail", "Open Mail"},
+        {"a Japanese word ending in a Latin one", "Web&Mail設定", "WebMail設定"},
         {"the dots of a dialog button", "添付(&A)...", "添付"},
         {"breaks at the ends", "\n署名\n", "署名"},
         {"Latin beside Japanese", "TO\nに含まれれば", "TOに含まれれば"},

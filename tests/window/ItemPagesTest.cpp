@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTabBar>
 
@@ -191,6 +192,32 @@ TEST_F(ItemPagesTest, BothPagesAreReadableByAScreenReader) {
         EXPECT_EQ(testsupport::AccessibilityFindings(page).join(QStringLiteral("\n")).toStdString(), "")
             << page->objectName().toStdString();
     }
+}
+
+// A row a user can tick reads as a check box whether ticked or not, and says when it is ticked; a
+// required row, always on, says only that.
+TEST_F(ItemPagesTest, TheRowsTellAScreenReaderTheyAreCheckBoxesAndWhetherTicked) {
+    CSetList page(settings, promptsSource());
+    page.Load();
+    page.show();
+    ItemRowsList* received = page.list(common::kReceivedListTable);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(received);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->tableInterface(), nullptr);
+    int unticked = 0;
+    for (int row = 0; row < received->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = received->topLevelItem(row);
+        QAccessibleInterface* cell = face->tableInterface()->cellAt(row, 0);
+        ASSERT_NE(cell, nullptr);
+        const bool checkable = item->flags() & Qt::ItemIsUserCheckable;
+        const bool ticked = item->checkState(0) == Qt::Checked;
+        unticked += !ticked;
+        EXPECT_EQ(cell->text(QAccessible::Description),
+                  checkable ? QStringLiteral("チェックボックス") : QString())
+            << item->text(0).toStdString();
+        EXPECT_EQ(static_cast<bool>(cell->state().checked), ticked) << item->text(0).toStdString();
+    }
+    EXPECT_GT(unticked, 0) << "the defaults leave some rows off";
 }
 
 TEST_F(ItemPagesTest, CheckBoxesSwitchRowsAndOkWritesThePermutation) {

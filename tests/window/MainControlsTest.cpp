@@ -312,7 +312,7 @@ TEST_F(MainControlsTest, EveryControlAUserCanReachHasANameAndTheTipsComeFromTheT
         int id;
         const char* name;
     } names[] = {
-        {1021, "受信R"},                              // caption without "&"
+        {1021, "受信"},                               // caption without its glued key letter
         {1207, "敬称"},                               // caption
         {1165, "ツールビューの表示をしない(Ctrl+O)"}, // image only: its tip
         {1186, "送信名簿で選択しているアイテムを送信BOXにコピーします"},

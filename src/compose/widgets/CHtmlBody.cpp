@@ -18,6 +18,7 @@
 #include "compose/widgets/CHtmlEditCtrl2.h"
 #include "frame/UserPrompts.h"
 #include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/FileChooser.h"
 #include "store/SendItemInlineImages.h"
 
 namespace compose {
@@ -252,7 +253,7 @@ void CHtmlBody::ChooseColor(QLineEdit* field, uint32_t& color) {
 }
 
 void CHtmlBody::ChooseImage() {
-    const QString file = QFileDialog::getOpenFileName(
+    const QString file = frame::PickFileToOpen(
         this, QStringLiteral("背景画像ファイルを選択してください"), QStringLiteral("*.gif"),
         QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙ (*.gif *.png *.jpg *.jpeg *.bmp);;すべてのﾌｧｲﾙ (*)"));
     if (!file.isEmpty())

@@ -12,6 +12,7 @@
 #include "common/AccountRecords.h"
 #include "common/Signatures.h"
 #include "compose/LinkAddress.h"
+#include "frame/widgets/FileChooser.h"
 #include "reading/widgets/MailView.h"
 
 #include <algorithm>
@@ -45,9 +46,9 @@ std::optional<QString> AskLink(QWidget* parent) {
 }
 
 std::optional<QString> AskImage(QWidget* parent) {
-    const QString file = QFileDialog::getOpenFileName(
-        parent, QStringLiteral("画像ファイルを選択してください"), {},
-        QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙ (*.gif *.png *.jpg *.jpeg *.bmp);;すべてのﾌｧｲﾙ (*)"));
+    const QString file =
+        frame::PickFileToOpen(parent, QStringLiteral("画像ファイルを選択してください"), {},
+                              QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙ (*.gif *.png *.jpg *.jpeg *.bmp);;すべてのﾌｧｲﾙ (*)"));
     if (file.isEmpty())
         return std::nullopt;
     return file;

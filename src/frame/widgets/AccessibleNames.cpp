@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTreeWidgetItem>
 
 #include <utility>
 
@@ -42,10 +43,15 @@ QString OneLine(const QString& text) {
 
 QString AccessibleCaption(const QString& caption) {
     static const QRegularExpression kMnemonicTail(QStringLiteral("\\s*\\(&.\\)"));
+    // A key letter glued to a caption written without spaces ("受信&R") is no part of its words:
+    // it shows only to mark the key, and a reader would say it as a stray letter.
+    static const QRegularExpression kGluedMnemonic(
+        QStringLiteral("(?<=[\\x{2E80}-\\x{FFFF}])&[A-Za-z0-9](?![A-Za-z0-9])"));
     // The dots that say a button opens a dialog are read out as dots.
     static const QRegularExpression kEllipsis(QStringLiteral("(\\.\\.\\.|\u2026)\\s*$"));
     QString text = caption;
     text.remove(kMnemonicTail);
+    text.remove(kGluedMnemonic);
     text.remove(QLatin1Char('&'));
     text.remove(kEllipsis);
     return OneLine(text);
@@ -85,6 +91,10 @@ void NameAfterLabel(QLabel* label) {
     label->setAccessibleName(name);
     if (buddy && buddy->accessibleName().isEmpty())
         buddy->setAccessibleName(name);
+}
+
+void DescribeAsCheckBox(QTreeWidgetItem& item, int column) {
+    item.setData(column, Qt::AccessibleDescriptionRole, QStringLiteral("チェックボックス"));
 }
 
 } // namespace frame

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QMessageBox;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace frame {
@@ -15,7 +16,8 @@ namespace frame {
 QString OneLine(const QString& text);
 
 // A caption as a screen reader should say it: without its mnemonic "&" (and without a "(&X)"
-// that only carries it) and the "..." of a button that opens a dialog, on one line.
+// that only carries it, or a key letter glued to Japanese text as in "受信&R") and the "..." of a
+// button that opens a dialog, on one line.
 QString AccessibleCaption(const QString& caption);
 
 // Names the parts Qt builds inside a composite control, which a screen reader reaches one by one:
@@ -29,5 +31,9 @@ void NameMessageText(QMessageBox& box);
 // Names a label after its text on one line, and its buddy too when the buddy has no name of its
 // own, so a field is read with its caption in one piece. Call again after the text changes.
 void NameAfterLabel(QLabel* label);
+
+// Tells a screen reader that a row of a list or tree holds a check box. Qt's bus says "checked" of
+// a ticked row but nothing of an unticked one, which then reads as a plain row.
+void DescribeAsCheckBox(QTreeWidgetItem& item, int column = 0);
 
 } // namespace frame

@@ -11,6 +11,7 @@
 
 #include "common/AppSettings.h"
 #include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/FileChooser.h"
 #include "frame/widgets/MessageBox.h"
 
 namespace frame {
@@ -76,8 +77,8 @@ std::vector<std::string> DialogPrompts::ChooseFilesToOpen(const std::string& cap
     }
     std::vector<std::string> files;
     for (const QString& file :
-         QFileDialog::getOpenFileNames(m_parent, QString::fromStdString(caption),
-                                       QString::fromStdString(startFolder), QString::fromStdString(filter)))
+         frame::PickFilesToOpen(m_parent, QString::fromStdString(caption),
+                                QString::fromStdString(startFolder), QString::fromStdString(filter)))
         files.push_back(file.toStdString());
     return files;
 }
@@ -88,9 +89,9 @@ std::string DialogPrompts::ChooseSaveFile(const std::string& caption, const std:
         ReportWithoutScreen(caption);
         return {};
     }
-    return QFileDialog::getSaveFileName(m_parent, QString::fromStdString(caption),
-                                        QString::fromStdString(proposedPath), QString::fromStdString(filter),
-                                        nullptr, QFileDialog::DontConfirmOverwrite)
+    return frame::PickFileToSave(m_parent, QString::fromStdString(caption),
+                                 QString::fromStdString(proposedPath), QString::fromStdString(filter),
+                                 QFileDialog::DontConfirmOverwrite)
         .toStdString();
 }
 
@@ -99,7 +100,7 @@ std::string DialogPrompts::ChooseFolder(const std::string& caption) {
         ReportWithoutScreen(caption);
         return {};
     }
-    return QFileDialog::getExistingDirectory(m_parent, QString::fromStdString(caption)).toStdString();
+    return frame::PickDirectory(m_parent, QString::fromStdString(caption)).toStdString();
 }
 
 std::optional<std::string> DialogPrompts::AskPassword(const std::string& text, const std::string& caption) {

@@ -5,6 +5,7 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
+#include "mainwnd/ButtonTable.h"
 #include "mainwnd/KeyCommandIds.h"
 #include "mainwnd/MainControlIds.h"
 #include "reading/WebMailIds.h"
@@ -68,7 +69,12 @@ bool ShortcutKeys::DispatchShortcutKey(const KeyPress& key) {
 
 bool ShortcutKeys::IsControlBlocked(int id) const {
     const QWidget* control = m_window.Control(id);
-    return control && (control->isHidden() || !control->isEnabled());
+    if (!control)
+        return false;
+    // A bar button hides with its bar, or where the window has no room for it; its key works on.
+    if (FindButton(id))
+        return !control->isEnabled();
+    return control->isHidden() || !control->isEnabled();
 }
 
 int ShortcutKeys::FocusControlId() const {

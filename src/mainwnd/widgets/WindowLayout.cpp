@@ -16,6 +16,7 @@
 #include "frame/widgets/CSeparator.h"
 #include "frame/widgets/MainFonts.h"
 #include "frame/widgets/MainWindowPort.h"
+#include "mainwnd/ButtonTable.h"
 #include "mainwnd/MainControlIds.h"
 #include "mainwnd/PanePage.h"
 #include "mainwnd/widgets/ListPaneWidgets.h"
@@ -228,6 +229,7 @@ void WindowLayout::OnSize() {
         input.firstWebTabHeight = tabs->sizeHint().height();
     m_layout = LayoutMainWindow(input);
     m_controls->ApplyGeometry(m_layout);
+    ShowPlacedBarControls();
     PlaceTabStrips();
     // The web-mail pages fill the room under their tabs.
     if (QWidget* pages = m_controls->Control(reading::kWebMailBrowser);
@@ -246,6 +248,19 @@ void WindowLayout::OnSize() {
             m_listStack->setGeometry(ToQRect(area->second));
     }
     m_tree.FitFolderTreeColumns();
+}
+
+// A bar button without room, and the whole bar when it is hidden, has no size; it is hidden too,
+// so that neither Tab nor a screen reader finds a button nobody can see.
+void WindowLayout::ShowPlacedBarControls() {
+    auto placed = [this](int id) {
+        const auto rect = m_layout.find(id);
+        return rect != m_layout.end() && rect->second.width > 0 && rect->second.height > 0;
+    };
+    for (const BarButton& button : ButtonTable())
+        SetControlShown(button.command, placed(button.command));
+    for (int id : {kBarFrame, kBarSeparator1, kBarSeparator2, kBarSeparator3, kBarSeparator4, kBarSeparator5})
+        SetControlShown(id, placed(id));
 }
 
 // A tab control's rectangle holds its page; the tab bar takes the strip of its tabs: the side

@@ -111,6 +111,7 @@ private:
     MainControlsSetup ControlsSetup() const;
     void RefreshChildControls();
     void PlaceTabStrips();
+    void ShowPlacedBarControls();
     // The shown list is the top-level receive folder of an IMAP account.
     bool IsShownListImapFolder();
 

@@ -12,6 +12,7 @@
 
 #include "common/PathUtil.h"
 #include "frame/widgets/AccessibleNames.h"
+#include "frame/widgets/FileChooser.h"
 #include "platform/SoundPlayer.h"
 #include "settings/widgets/PageControls.h"
 
@@ -83,11 +84,11 @@ void CBasic::OnPlay() {
 
 void CBasic::OnBrowse() {
     const QString folder = QString::fromStdString(common::GetFolderOfPath(m_sound->text().toStdString()));
-    const QString chosen = chooseFile
-                               ? chooseFile(folder)
-                               : QFileDialog::getOpenFileName(
-                                     this, QString::fromUtf8("音声ファイルを選択してください"), folder,
-                                     QString::fromUtf8("ｻｳﾝﾄﾞﾌｧｲﾙ(*.wav *.oga *.ogg);;すべてのﾌｧｲﾙ(*)"));
+    const QString chosen =
+        chooseFile
+            ? chooseFile(folder)
+            : frame::PickFileToOpen(this, QString::fromUtf8("音声ファイルを選択してください"), folder,
+                                    QString::fromUtf8("ｻｳﾝﾄﾞﾌｧｲﾙ(*.wav *.oga *.ogg);;すべてのﾌｧｲﾙ(*)"));
     if (!chosen.isEmpty())
         m_sound->setText(chosen);
 }

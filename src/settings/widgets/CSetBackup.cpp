@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/widgets/FileChooser.h"
 #include "platform/RemovableDrive.h"
 #include "settings/widgets/PageControls.h"
 
@@ -45,10 +46,10 @@ CSetBackup::CSetBackup(common::AppSettings& settings, std::filesystem::path data
 void CSetBackup::OnBrowse() {
     const QString start = QString::fromStdString(
         common::ResolveBackupFolder(m_folder->text().toStdString(), m_dataFolder).string());
-    const QString chosen = chooseFolder
-                               ? chooseFolder(start)
-                               : QFileDialog::getExistingDirectory(
-                                     this, QString::fromUtf8("バックアップするフォルダを指定する"), start);
+    const QString chosen =
+        chooseFolder
+            ? chooseFolder(start)
+            : frame::PickDirectory(this, QString::fromUtf8("バックアップするフォルダを指定する"), start);
     if (chosen.isEmpty())
         return;
     m_folder->setText(chosen);

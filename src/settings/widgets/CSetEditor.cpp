@@ -10,6 +10,7 @@
 
 #include "common/PathUtil.h"
 #include "common/StoredPath.h"
+#include "frame/widgets/FileChooser.h"
 #include "settings/widgets/PageControls.h"
 
 namespace settings {
@@ -49,10 +50,9 @@ CSetEditor::CSetEditor(common::AppSettings& settings, std::filesystem::path data
 void CSetEditor::OnBrowse() {
     const std::string shown = common::MapStoredPath(m_editor->text().toStdString(), m_dataFolder);
     const QString folder = QString::fromStdString(common::GetFolderOfPath(shown));
-    const QString chosen = chooseFile
-                               ? chooseFile(folder)
-                               : QFileDialog::getOpenFileName(this, QString::fromUtf8("外部エディターの選択"),
-                                                              folder, QStringLiteral("all files(*)"));
+    const QString chosen = chooseFile ? chooseFile(folder)
+                                      : frame::PickFileToOpen(this, QString::fromUtf8("外部エディターの選択"),
+                                                              folder, QStringLiteral("すべてのファイル (*)"));
     if (!chosen.isEmpty())
         m_editor->setText(chosen);
 }

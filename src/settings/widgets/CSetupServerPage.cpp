@@ -20,6 +20,7 @@
 #include "common/DataFolder.h"
 #include "common/Signatures.h"
 #include "common/TextUtil.h"
+#include "frame/widgets/FileChooser.h"
 #include "frame/widgets/MessageBox.h"
 #include "frame/widgets/Utf8Strings.h"
 #include "settings/widgets/PageControls.h"
@@ -412,9 +413,8 @@ void CSetupServerPage::ShowContextMenu(const QPoint& position) {
 }
 
 void CSetupServerPage::BrowseFolder() {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QString::fromUtf8("メール格納フォルダを指定する"),
-                                          m_externalFolderPath->text(), QFileDialog::ShowDirsOnly);
+    const QString folder = frame::PickDirectory(this, QString::fromUtf8("メール格納フォルダを指定する"),
+                                                m_externalFolderPath->text(), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         m_externalFolderPath->setText(folder);
 }

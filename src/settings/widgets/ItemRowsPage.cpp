@@ -66,8 +66,10 @@ void ItemRowsList::Refill(const std::vector<int>& selected) {
         item->setToolTip(0, Q(entry.description));
         const ItemRowState state = m_rows.State(row);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (state != ItemRowState::kRequired)
+        if (state != ItemRowState::kRequired) {
             flags |= Qt::ItemIsUserCheckable;
+            frame::DescribeAsCheckBox(*item);
+        }
         item->setFlags(flags);
         item->setCheckState(0, state == ItemRowState::kOff ? Qt::Unchecked : Qt::Checked);
     }

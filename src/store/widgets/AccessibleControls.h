@@ -4,7 +4,8 @@
 
 namespace store {
 
-// Installs them (the tab bars' and the main windows' so far); a second call does nothing.
+// Installs them (the tab bars', the main windows', the application's and the menu bars' titles); a second
+// call does nothing.
 void InstallAccessibleControls();
 
 } // namespace store

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/AtomicFile.h"
+#include "frame/widgets/FileChooser.h"
 #include "frame/widgets/MessageBox.h"
 #include "frame/widgets/Utf8Strings.h"
 #include "transport/FtpBrowsing.h"
@@ -280,8 +281,8 @@ void CFtpDlg::OnUpload() {
     if (chooseUploadFile)
         path = chooseUploadFile();
     else
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("コピー元ファイルの指定"), {},
-                                            QStringLiteral("all files(*.*)"));
+        path = frame::PickFileToOpen(this, QStringLiteral("コピー元ファイルの指定"), {},
+                                     QStringLiteral("すべてのファイル (*.*)"));
     if (!path.isEmpty())
         UploadFiles({path});
 }

@@ -262,4 +262,16 @@ TEST_F(CMainWindowTest, TheViewsHiddenAtStartStayHiddenAndTheSearchWordComesBack
     ASSERT_NE(search, nullptr);
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(search->text(), QString::fromUtf8("会議"));
+    // A hidden bar leaves the screen, the tab chain and a screen reader's view: no button of it
+    // stays shown at a zero size; shown again, each button it has room for comes back.
+    for (const BarButton& button : ButtonTable())
+        EXPECT_FALSE(main->Control(button.command)->isVisible()) << button.caption;
+    main->OnCommand(kCmdToggleMainButtons);
+    QWidget* receive = main->Control(kBtnReceive);
+    EXPECT_TRUE(receive->isVisible());
+    EXPECT_FALSE(receive->size().isEmpty());
+    for (const BarButton& button : ButtonTable()) {
+        const QWidget* control = main->Control(button.command);
+        EXPECT_EQ(control->isVisible(), !control->size().isEmpty()) << button.caption;
+    }
 }
