@@ -16,7 +16,7 @@ constexpr long long kMinutesPerDay = 24 * 60;
 constexpr long long kWeekMinutes = 7 * kMinutesPerDay; // 10080
 
 // The flags word of a row, as the hidden "Flag" column keeps it in decimal; 0 when missing.
-uint32_t RowFlags(const ListPane& pane, int row) {
+uint32_t ReadRowFlags(const ListPane& pane, int row) {
     const std::string& text = pane.rows.Cell(row, pane.columns.flagColumn);
     int64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -120,7 +120,7 @@ std::vector<int> FilterKeptRows(const ListPane& pane, int kind, const common::Li
     const bool unreadOnly = kind == kFilterUnread;
     const long long start = PeriodStart(kind, now);
     for (int row = 0; row < count; ++row) {
-        if (unreadOnly && (RowFlags(pane, row) & common::kMailFlagRead))
+        if (unreadOnly && (ReadRowFlags(pane, row) & common::kMailFlagRead))
             continue;
         if (byDate) {
             const std::optional<common::ListDateParts> date =

@@ -1,6 +1,7 @@
-// velm-tool filter: the rows of a mail folder that a list filter keeps at a given time, read from
-// the folder's mail files and printed as velm-tool list prints rows. Nothing in the data folder
-// changes: neither the filter kind nor the list files.
+// velm-tool filter: the rows of a mail folder that a list filter keeps at a given time, printed as
+// velm-tool list prints rows. The rows come from the folder's list file as the window holds them
+// (from its mail files only when the folder has none) and are filtered by the window's own step.
+// Nothing in the data folder changes: neither the filter kind nor the list files.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,12 @@
 #include "common/DataFolder.h"
 #include "common/MailDate.h"
 #include "store/FolderListing.h"
+#include "store/ListFileLoad.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
+#include "store/RowCompare.h"
 
 namespace tool {
 
@@ -121,14 +124,23 @@ int RunFilter(const Arguments& args) {
         std::fprintf(stderr, "the list shows no sent date: it has no date filters\n");
         return 1;
     }
-    const store::FolderListingResult listed = store::ListFolderMails(folder, pane);
-    if (!listed.folderRead) {
-        std::fprintf(stderr, "cannot read the folder %s\n", folder.string().c_str());
-        return 1;
+    if (!store::LoadPaneListFile(lists, pane, data.settings.accounts, data.secrets).read()) {
+        // Without a list file the rows come from the mail files: the full list, whatever the
+        // folder's settings say is shown.
+        pane.settings.viewMode = store::kFilterNone;
+        const store::FolderListingResult listed = store::ListFolderMails(folder, pane);
+        if (!listed.folderRead) {
+            std::fprintf(stderr, "cannot read the folder %s\n", folder.string().c_str());
+            return 1;
+        }
+        for (const store::SkippedMailFile& skipped : listed.skipped)
+            std::fprintf(stderr, "skipped %s: %s\n", skipped.name.c_str(), skipped.reason.c_str());
     }
-    for (const store::SkippedMailFile& skipped : listed.skipped)
-        std::fprintf(stderr, "skipped %s: %s\n", skipped.name.c_str(), skipped.reason.c_str());
-    pane.rows.KeepOnly(store::FilterKeptRows(pane, kind, now ? *now : store::LocalTimeNow()));
+    const bool filtered = pane.settings.viewMode != store::kFilterNone;
+    store::KeepFilteredRows(lists, pane, kind, now ? *now : store::LocalTimeNow());
+    // Rows brought back from the full list come unsorted: printed in the list's order all the same.
+    if (filtered && pane.sortColumn() >= 0 && pane.sortColumn() < pane.columns.Count())
+        store::SortRows(pane, pane.sortColumn(), pane.sortAscending());
     return PrintListRows(pane, false);
 }
 
