@@ -116,8 +116,16 @@ TEST_F(ReceiveToolTest, KeepsTheListFileThatTheNextReceiveReadsInPlaceOfTheMails
     const ProcessRun fromMails = testsupport::RunVelmTool({"list", inbox().string()});
     const ProcessRun fromListFile = testsupport::RunVelmTool({"list", "--from-list-file", inbox().string()});
     ASSERT_EQ(fromListFile.exitCode, 0) << fromListFile.err;
-    EXPECT_EQ(std::count(fromListFile.out.begin(), fromListFile.out.end(), '\n'), 2);
-    EXPECT_EQ(fromListFile.out, fromMails.out);
+    // The same rows; the mails have no date, so their order is not one to compare.
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> rows;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            rows.push_back(text.substr(start, end - start));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_EQ(lines(fromListFile.out).size(), 2u);
+    EXPECT_EQ(lines(fromListFile.out), lines(fromMails.out));
 
     const std::string listFile = ReadFile(inbox() / "list.txt");
     fs::create_directories(m_dir / "aside");

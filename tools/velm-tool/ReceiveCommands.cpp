@@ -39,6 +39,7 @@
 #include "store/StartLists.h"
 #include "transport/ReceiveLists.h"
 #include "transport/ReceiveRun.h"
+#include "transport/RemoteControl.h"
 #include "transport/RuleSeams.h"
 
 namespace tool {
@@ -200,11 +201,18 @@ private:
 
 // The incoming rules of the program with its forwarding: each stored mail of a forwarding
 // folder is queued.
+// A remote switch goes into the folder's pane as well as its settings file, as in the window, so
+// the settings file written with the list file at the end keeps it.
 class ForwardingRuleSeams : public transport::RuleSeams {
 public:
-    ForwardingRuleSeams(const store::ListSet& lists, const common::AppSettings& settings,
+    ForwardingRuleSeams(store::ListSet& lists, const common::AppSettings& settings,
                         const common::SecretBox& box, compose::ReceiveForwarder forwarder)
-        : RuleSeams(lists, settings, box), m_forwarder(std::move(forwarder)) {}
+        : RuleSeams(lists, settings, box,
+                    [&lists, &box](int listId, const std::filesystem::path& settingsFile, bool forwardingOn) {
+                        return transport::SaveFolderForwardingSwitch(lists, listId, settingsFile,
+                                                                     forwardingOn, box);
+                    }),
+          m_forwarder(std::move(forwarder)) {}
 
     void QueueForward(const common::CMailHeader& header, int targetListId) override {
         m_forwarder(header, targetListId);
