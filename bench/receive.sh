@@ -42,7 +42,9 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "run as root: the private dovecot and the getmail user need it" >&2
     exit 1
 fi
-for program in /usr/sbin/dovecot getmail python3 runuser; do
+programs=(/usr/sbin/dovecot python3)
+[ -z "$idle_only" ] && programs+=(getmail runuser)
+for program in "${programs[@]}"; do
     if ! command -v "$program" >/dev/null; then
         echo "$program not found: install the Debian packages dovecot-core dovecot-pop3d getmail6 python3" >&2
         exit 1
@@ -105,7 +107,7 @@ write_settings() { # FOLDER USER PASSWORD
 write_settings "$work/settings" fetch pw-fetch
 
 # getmail as an unprivileged user, its state and Maildir in a folder of that user.
-if ! id velmbench >/dev/null 2>&1; then
+if [ -z "$idle_only" ] && ! id velmbench >/dev/null 2>&1; then
     useradd --system --no-create-home --shell /usr/sbin/nologin velmbench
 fi
 mkdir -p "$work/getmail"
@@ -126,7 +128,7 @@ read_all = true
 delete = false
 verbose = 0
 EOF
-chown -R velmbench "$work/getmail"
+[ -z "$idle_only" ] && chown -R velmbench "$work/getmail"
 
 # Commands, each with the preparation that gives it an empty start: the folder of the run before
 # goes into a fresh folder of the trash.
@@ -177,7 +179,11 @@ if [ "$(echo "$idle_line" | cut -f2)" -ne 0 ]; then
     echo "a receive with nothing new got: $idle_line" >&2
     exit 1
 fi
-echo "mails: $count ($(du -sb "$work/floor" | cut -f1) bytes) to fetch, $idle_count already fetched; dovecot on 127.0.0.1:$port"
+if [ -z "$idle_only" ]; then
+    echo "mails: $count ($(du -sb "$work/floor" | cut -f1) bytes) to fetch, $idle_count already fetched; dovecot on 127.0.0.1:$port"
+else
+    echo "mails: $idle_count already fetched; dovecot on 127.0.0.1:$port"
+fi
 
 # Median seconds of each timed command, by "GROUP/NAME" (blanks in NAME made "_").
 declare -A median
