@@ -1,9 +1,11 @@
-// A list filter on a folder of 20,000 mails (made by scripts/make-bench-mails.py, dated 2005 to
-// 2024): "this month" and "unread only" put on the folder's rows (the full list saved first, as
-// the program does) and taken off again (the hidden rows read back from "list.txt"), against
-// mblaze's `mlist | mpick` with the same test (the date, or the seen flag) over the very same files as a
-// Maildir (hard links). Each run prints the times and the ratios; the goal is each under 100 ms and at least
-// 10x faster than mpick. Without mblaze (Debian package mblaze) only our side is timed.
+// A list filter on a folder of 100,000 mails (2,000 made by scripts/make-bench-mails.py, dated 2005
+// to 2024, each under 50 names): "this month" and "unread only" put on the folder's rows (the full
+// list saved first, as the program does) and taken off again (the hidden rows read back from
+// "list.txt"), as the window's filter commands do, against mblaze's `mlist | mpick` with the same
+// test (the date, or the seen flag) over the very same files as a Maildir (hard links). Each run
+// prints the times and the ratios; the goal is each under 100 ms and at least 10x faster than
+// mpick. Without mblaze (Debian package mblaze) only our side is timed. bench/filter-vs-mpick.sh
+// times `velm-tool filter` as a whole program against the same peer.
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMails = 20000;
+constexpr int kMails = 100000;
+constexpr int kDistinctMails = 2000; // the rest are more names of the same files
 // December 2024, the last month the mails can be dated in; mpick's date test names its first day.
 constexpr common::ListDateParts kNow{2024, 12, 28, 12, 0};
 constexpr const char* kMpickThisMonth = "date >= \"2024-12-01\"";
@@ -40,13 +43,13 @@ fs::path BenchFolder() {
 }
 
 // The mails once, each with two names: "<n>_<digits>.eml" in a mail folder (every third unread)
-// and a Maildir name in "maildir/cur" with the same seen flag.
+// and a Maildir name in "maildir/cur" with the same seen flag; mail n is file n % kDistinctMails.
 bool MakeMails(const fs::path& folder) {
     if (fs::exists(folder / "done"))
         return true;
     fs::remove_all(folder);
     const std::string make = std::string("/usr/bin/python3 '") + VELM_MAKE_BENCH_MAILS + "' '" +
-                             (folder / "gen").string() + "' --count " + std::to_string(kMails) +
+                             (folder / "gen").string() + "' --count " + std::to_string(kDistinctMails) +
                              " > /dev/null";
     if (std::system(make.c_str()) != 0)
         return false;
@@ -56,12 +59,13 @@ bool MakeMails(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder / "gen"))
         mails.push_back(entry.path());
     std::sort(mails.begin(), mails.end());
-    for (size_t i = 0; i < mails.size(); ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(kMails); ++i) {
         const bool seen = i % 3 != 0;
-        const std::string stem = mails[i].stem().string();
-        fs::create_hard_link(mails[i], folder / "data/Mail/Recv/bench" /
-                                           (stem + (seen ? "_10000000.eml" : "_00000000.eml")));
-        fs::create_hard_link(mails[i],
+        const fs::path& mail = mails[i % mails.size()];
+        const std::string stem = std::to_string(100000 + i);
+        fs::create_hard_link(mail, folder / "data/Mail/Recv/bench" /
+                                       (stem + (seen ? "_10000000.eml" : "_00000000.eml")));
+        fs::create_hard_link(mail,
                              folder / "maildir/cur" /
                                  ("1700000000.M" + std::to_string(i) + "P1.bench:2," + (seen ? "S" : "")));
     }
@@ -119,7 +123,7 @@ void FilterAndClear(benchmark::State& state, int kind, bool changed) {
         state.SkipWithError("cannot make the mails");
         return;
     }
-    static Folder folder(root); // listing 20,000 mails once is enough for every run
+    static Folder folder(root); // listing the mails once is enough for every run
     const bool mblaze = HaveMblaze();
     // mblaze's own profile and sequence, empty, so the user's are neither read nor changed.
     fs::create_directories(root / "mblaze");

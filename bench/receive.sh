@@ -6,13 +6,16 @@
 #   2. The same 5,000 mails against getmail6 (SimplePOP3Retriever into a Maildir, read_all, no
 #      delete, run as the unprivileged user "velmbench", since getmail refuses root). Goal:
 #      velm-tool at least 10x faster.
-#   3. A receive with nothing new over 20,000 mails, all fetched by a receive before. Goal: under 1 s.
+#   3. A receive with nothing new over 20,000 mails, all fetched by a receive before, which left
+#      the folder's list file: the stored mails are known by its rows and none is opened (with
+#      strace installed, one more run counts the stored mails it opens). Goal: under 0.3 s.
 #
 # Usage: bench/receive.sh [VELM_TOOL]
 #   VELM_TOOL     a release velm-tool (default: build-rel, configured and built as needed, with
 #                 pop3-floor beside it)
 #   COUNT=N       mails of comparisons 1 and 2 (default 5000); IDLE_COUNT=N those of 3 (20000)
 #   RUNS=N        timed runs of comparison 1 (default 10); GETMAIL_RUNS=N of comparison 2 (3)
+#   IDLE_ONLY=1   only comparison 3
 #   WORK=DIR      keeps the mails and the server's Maildirs there between runs (DIR must be
 #                 reachable by the users nobody and velmbench)
 # Needs root (a private dovecot as the integration tests run it, useradd) and the Debian packages
@@ -32,13 +35,16 @@ count=${COUNT:-5000}
 idle_count=${IDLE_COUNT:-20000}
 runs=${RUNS:-10}
 getmail_runs=${GETMAIL_RUNS:-3}
+idle_only=${IDLE_ONLY:-}
 [ "$idle_count" -lt "$count" ] && idle_count=$count
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "run as root: the private dovecot and the getmail user need it" >&2
     exit 1
 fi
-for program in /usr/sbin/dovecot getmail python3 runuser; do
+programs=(/usr/sbin/dovecot python3)
+[ -z "$idle_only" ] && programs+=(getmail runuser)
+for program in "${programs[@]}"; do
     if ! command -v "$program" >/dev/null; then
         echo "$program not found: install the Debian packages dovecot-core dovecot-pop3d getmail6 python3" >&2
         exit 1
@@ -101,7 +107,7 @@ write_settings() { # FOLDER USER PASSWORD
 write_settings "$work/settings" fetch pw-fetch
 
 # getmail as an unprivileged user, its state and Maildir in a folder of that user.
-if ! id velmbench >/dev/null 2>&1; then
+if [ -z "$idle_only" ] && ! id velmbench >/dev/null 2>&1; then
     useradd --system --no-create-home --shell /usr/sbin/nologin velmbench
 fi
 mkdir -p "$work/getmail"
@@ -122,7 +128,7 @@ read_all = true
 delete = false
 verbose = 0
 EOF
-chown -R velmbench "$work/getmail"
+[ -z "$idle_only" ] && chown -R velmbench "$work/getmail"
 
 # Commands, each with the preparation that gives it an empty start: the folder of the run before
 # goes into a fresh folder of the trash.
@@ -150,14 +156,16 @@ check_count() { # WHAT FOUND
         exit 1
     fi
 }
-eval "$floor_prepare" && eval "$floor_command"
-check_count pop3-floor "$(find "$work/floor" -type f | wc -l)"
-eval "$velm_prepare"
-velm_line=$("$tool" receive "$work/velm")
-check_count "velm-tool receive" "$(echo "$velm_line" | cut -f2)"
-check_count "velm-tool receive (files)" "$(find "$work/velm/Mail/Recv/main" -name '*.eml' | wc -l)"
-eval "$getmail_prepare" && eval "$getmail_command"
-check_count getmail "$(find "$work/getmail/maildir/new" -type f | wc -l)"
+if [ -z "$idle_only" ]; then
+    eval "$floor_prepare" && eval "$floor_command"
+    check_count pop3-floor "$(find "$work/floor" -type f | wc -l)"
+    eval "$velm_prepare"
+    velm_line=$("$tool" receive "$work/velm")
+    check_count "velm-tool receive" "$(echo "$velm_line" | cut -f2)"
+    check_count "velm-tool receive (files)" "$(find "$work/velm/Mail/Recv/main" -name '*.eml' | wc -l)"
+    eval "$getmail_prepare" && eval "$getmail_command"
+    check_count getmail "$(find "$work/getmail/maildir/new" -type f | wc -l)"
+fi
 # The idle receive's data folder: everything on the server fetched once.
 eval "$(aside "$work/idle")true"
 write_settings "$work/idle" idle pw-idle
@@ -171,7 +179,11 @@ if [ "$(echo "$idle_line" | cut -f2)" -ne 0 ]; then
     echo "a receive with nothing new got: $idle_line" >&2
     exit 1
 fi
-echo "mails: $count ($(du -sb "$work/floor" | cut -f1) bytes) to fetch, $idle_count already fetched; dovecot on 127.0.0.1:$port"
+if [ -z "$idle_only" ]; then
+    echo "mails: $count ($(du -sb "$work/floor" | cut -f1) bytes) to fetch, $idle_count already fetched; dovecot on 127.0.0.1:$port"
+else
+    echo "mails: $idle_count already fetched; dovecot on 127.0.0.1:$port"
+fi
 
 # Median seconds of each timed command, by "GROUP/NAME" (blanks in NAME made "_").
 declare -A median
@@ -221,38 +233,47 @@ settle() {
     sleep 35
 }
 
-echo
-echo "== 1. velm-tool receive against the floor client, $count mails"
-settle
-time_commands floor "$runs" 1 \
-    "pop3-floor" "$floor_prepare" "$floor_command" \
-    "velm-tool receive" "$velm_prepare" "$velm_command"
-echo
-echo "== 2. velm-tool receive against getmail, $count mails"
-settle
-time_commands getmail "$getmail_runs" 1 \
-    "getmail" "$getmail_prepare" "$getmail_command" \
-    "velm-tool receive" "$velm_prepare" "$velm_command"
+if [ -z "$idle_only" ]; then
+    echo
+    echo "== 1. velm-tool receive against the floor client, $count mails"
+    settle
+    time_commands floor "$runs" 1 \
+        "pop3-floor" "$floor_prepare" "$floor_command" \
+        "velm-tool receive" "$velm_prepare" "$velm_command"
+    echo
+    echo "== 2. velm-tool receive against getmail, $count mails"
+    settle
+    time_commands getmail "$getmail_runs" 1 \
+        "getmail" "$getmail_prepare" "$getmail_command" \
+        "velm-tool receive" "$velm_prepare" "$velm_command"
+fi
 echo
 echo "== 3. velm-tool receive with nothing new, $idle_count mails on the server"
 settle
 time_commands idle 10 2 "velm-tool receive" "true" "$idle_command"
+if command -v strace >/dev/null; then
+    opened=$(strace -f -e trace=openat,open -o /dev/stdout "$tool" receive "$work/idle" 2>/dev/null |
+        grep -c 'Recv/main/[^"]*\.eml"' || true)
+    echo "stored mails opened by a receive with nothing new: $opened"
+fi
 
 echo
 echo "== results (medians)"
-python3 - "${median[floor/velm-tool_receive]}" "${median[floor/pop3-floor]}" \
-    "${median[getmail/velm-tool_receive]}" "${median[getmail/getmail]}" "${median[idle/velm-tool_receive]}" \
+python3 - "${median[floor/velm-tool_receive]:-0}" "${median[floor/pop3-floor]:-0}" \
+    "${median[getmail/velm-tool_receive]:-0}" "${median[getmail/getmail]:-0}" "${median[idle/velm-tool_receive]}" \
     "$count" "$idle_count" <<'EOF'
 import sys
 velm, floor, velm2, getmail, idle = map(float, sys.argv[1:6])
 count, idle_count = sys.argv[6:8]
 def verdict(ok):
     return "met" if ok else "MISSED"
-print("1. %s mails: velm-tool receive %.0f ms, pop3-floor %.0f ms; velm-tool / floor = %.2f "
-      "(goal: at most 1.5, %s)" % (count, velm * 1000, floor * 1000, velm / floor, verdict(velm / floor <= 1.5)))
-print("2. %s mails: velm-tool receive %.0f ms, getmail %.0f ms; getmail / velm-tool = %.1f "
-      "(goal: at least 10, %s)" % (count, velm2 * 1000, getmail * 1000, getmail / velm2,
-                                   verdict(getmail / velm2 >= 10)))
-print("3. nothing new over %s mails: velm-tool receive %.0f ms (goal: under 1000 ms, %s)"
-      % (idle_count, idle * 1000, verdict(idle < 1.0)))
+if velm:  # comparisons 1 and 2 ran
+    print("1. %s mails: velm-tool receive %.0f ms, pop3-floor %.0f ms; velm-tool / floor = %.2f "
+          "(goal: at most 1.5, %s)" % (count, velm * 1000, floor * 1000, velm / floor,
+                                       verdict(velm / floor <= 1.5)))
+    print("2. %s mails: velm-tool receive %.0f ms, getmail %.0f ms; getmail / velm-tool = %.1f "
+          "(goal: at least 10, %s)" % (count, velm2 * 1000, getmail * 1000, getmail / velm2,
+                                       verdict(getmail / velm2 >= 10)))
+print("3. nothing new over %s mails: velm-tool receive %.0f ms (goal: under 300 ms, %s)"
+      % (idle_count, idle * 1000, verdict(idle < 0.3)))
 EOF

@@ -133,4 +133,21 @@ std::vector<std::string> SplitListFileLine(std::string_view line) {
     return cells;
 }
 
+std::optional<std::string_view> PlainListFileCell(std::string_view line, int index) {
+    std::size_t pos = 0;
+    for (int skipped = 0; skipped < index; ++skipped) {
+        const std::size_t tab = line.find('\t', pos);
+        if (tab == std::string_view::npos)
+            return std::nullopt;
+        pos = tab + 1;
+    }
+    const std::size_t tab = line.find('\t', pos);
+    if (index < 0 || tab == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view cell = line.substr(pos, tab - pos);
+    if (!IsAscii(cell) || cell.find('?') != std::string_view::npos)
+        return std::nullopt;
+    return cell;
+}
+
 } // namespace store

@@ -5,6 +5,7 @@
 // CP932 cannot hold has one more cell with them in UTF-8 (store/Utf8TextsCell.h).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,10 @@ bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view
 // The cells of one line (without its line end) as UTF-8: the texts before each tab; what follows
 // the last tab is no cell.
 std::vector<std::string> SplitListFileLine(std::string_view line);
+
+// Cell `index` of one line as its bytes when they are the cell's text as it is: plain ASCII without
+// a "?" (which may stand for a character the row's UTF-8 cell holds). Nothing when the line has no
+// such cell or the cell needs SplitListFileLine's decoding.
+std::optional<std::string_view> PlainListFileCell(std::string_view line, int index);
 
 } // namespace store

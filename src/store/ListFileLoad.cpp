@@ -58,6 +58,7 @@ ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common
         return result;
     }
     LoadPaneSettings(pane, lists, accounts, box);
+    pane.filterHeld.Forget(); // the rows are read again
 
     ListFileRows read;
     const std::filesystem::path path = PaneListFilePath(lists, pane);

@@ -16,8 +16,7 @@ constexpr long long kMinutesPerDay = 24 * 60;
 constexpr long long kWeekMinutes = 7 * kMinutesPerDay; // 10080
 
 // The flags word of a row, as the hidden "Flag" column keeps it in decimal; 0 when missing.
-uint32_t RowFlags(const ListPane& pane, int row) {
-    const std::string& text = pane.rows.Cell(row, pane.columns.flagColumn);
+uint32_t ReadRowFlags(std::string_view text) {
     int64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return static_cast<uint32_t>(value);
@@ -111,27 +110,39 @@ FilterStart FilterStartOf(int current, int next) {
     return FilterStart::kClearedList;
 }
 
+FilterRowTest::FilterRowTest(const ListPane& pane, int kind, const common::ListDateParts& now)
+    : m_kind(kind), m_flagColumn(pane.columns.flagColumn), m_dateColumn(FilterDateColumn(pane)),
+      m_byDate(IsDateFilter(kind) && m_dateColumn >= 0), m_unreadOnly(kind == kFilterUnread),
+      m_start(PeriodStart(kind, now)) {}
+
+bool FilterRowTest::Keeps(std::string_view flags, std::string_view date) const {
+    if (m_unreadOnly && (ReadRowFlags(flags) & common::kMailFlagRead))
+        return false;
+    if (m_byDate) {
+        const std::optional<common::ListDateParts> parts = common::ReadListDateParts(date);
+        if (!parts)
+            return false;
+        const long long minutes = common::ListDateMinutes(*parts);
+        if (minutes < m_start || (m_kind == kFilterToday && minutes >= m_start + kMinutesPerDay))
+            return false;
+    }
+    return true;
+}
+
 std::vector<int> FilterKeptRows(const ListPane& pane, int kind, const common::ListDateParts& now) {
     const int count = pane.rows.Count();
     std::vector<int> kept;
     kept.reserve(static_cast<size_t>(count));
-    const int dateColumn = FilterDateColumn(pane);
-    const bool byDate = IsDateFilter(kind) && dateColumn >= 0;
-    const bool unreadOnly = kind == kFilterUnread;
-    const long long start = PeriodStart(kind, now);
+    const FilterRowTest test(pane, kind, now);
     for (int row = 0; row < count; ++row) {
-        if (unreadOnly && (RowFlags(pane, row) & common::kMailFlagRead))
-            continue;
-        if (byDate) {
-            const std::optional<common::ListDateParts> date =
-                common::ReadListDateParts(pane.rows.Cell(row, dateColumn));
-            if (!date)
-                continue;
-            const long long minutes = common::ListDateMinutes(*date);
-            if (minutes < start || (kind == kFilterToday && minutes >= start + kMinutesPerDay))
-                continue;
-        }
-        kept.push_back(row);
+        const std::string_view flags = test.flagColumn() >= 0
+                                           ? std::string_view(pane.rows.Cell(row, test.flagColumn()))
+                                           : std::string_view();
+        const std::string_view date = test.dateColumn() >= 0
+                                          ? std::string_view(pane.rows.Cell(row, test.dateColumn()))
+                                          : std::string_view();
+        if (test.Keeps(flags, date))
+            kept.push_back(row);
     }
     return kept;
 }

@@ -47,6 +47,25 @@ enum class FilterStart {
 };
 FilterStart FilterStartOf(int current, int next);
 
+// One filter kind's test of a row by the texts of its flags and date cells at the local time
+// `now`, as FilterKeptRows applies it to every row.
+class FilterRowTest {
+public:
+    FilterRowTest(const ListPane& pane, int kind, const common::ListDateParts& now);
+    // The columns whose cells the test reads; -1 for one it does not read.
+    int flagColumn() const { return m_unreadOnly ? m_flagColumn : -1; }
+    int dateColumn() const { return m_byDate ? m_dateColumn : -1; }
+    bool Keeps(std::string_view flags, std::string_view date) const;
+
+private:
+    int m_kind;
+    int m_flagColumn;
+    int m_dateColumn;
+    bool m_byDate;
+    bool m_unreadOnly;
+    long long m_start;
+};
+
 // The rows a filter keeps of a folder's or the junk list's rows at the local time `now`, as
 // ascending row indices. Unread only keeps the rows without the read bit in their flags; a date
 // kind keeps the rows whose date in the date column is readable and within the period, and

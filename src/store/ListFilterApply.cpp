@@ -8,6 +8,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/PathUtil.h"
+#include "store/FilterHeldRows.h"
+#include "store/ListFileFormat.h"
 #include "store/ListFileLoad.h"
 #include "store/ListFileMerge.h"
 #include "store/ListFileNames.h"
@@ -27,6 +29,26 @@ namespace {
 void SetFilterKind(ListSet& lists, ListPane& pane, int kind, const common::SecretBox& box) {
     pane.settings.viewMode = kind;
     SavePaneSettings(pane, lists, box);
+}
+
+// True while the held rows are those "list.txt" holds besides the rows shown: it is the version
+// they were set aside against.
+bool HeldRowsCurrent(const ListSet& lists, const ListPane& pane) {
+    return pane.filterHeld.listFile &&
+           ReadFileVersion(FullListFilePath(lists, pane)) == pane.filterHeld.listFile;
+}
+
+// Adds the rows a filter just hid to the rows held, against the full list file as it is now; with
+// `current` false the held rows no longer match the file and are let go.
+void HoldHiddenRows(const ListSet& lists, ListPane& pane, std::vector<ListRow> hidden, bool current) {
+    FilterHeldRows& held = pane.filterHeld;
+    if (!current) {
+        held.Forget();
+        return;
+    }
+    held.rows.insert(held.rows.end(), std::make_move_iterator(hidden.begin()),
+                     std::make_move_iterator(hidden.end()));
+    held.listFile = ReadFileVersion(FullListFilePath(lists, pane));
 }
 
 } // namespace
@@ -50,7 +72,22 @@ ListFileStatus RefreshFolderList(ListSet& lists, int listId) {
     shown.reserve(static_cast<size_t>(pane->rows.Count()));
     for (int row = 0; row < pane->rows.Count(); ++row)
         shown.insert(MailFileMatchKey(pane->rows.Cell(row, fileColumn)));
-    ListFileRows read = ParseListFileRows(lists, *pane, *bytes);
+    // Only the lines of rows not shown are read whole: the rows shown are held already. A folder's
+    // lines name their mails as the rows do (the junk list's paths are mapped as they are read).
+    const bool plainNames = IsFolderListId(listId);
+    std::string hiddenLines;
+    hiddenLines.reserve(bytes->size());
+    std::size_t pos = 0;
+    std::string_view line;
+    while (NextListFileLine(*bytes, pos, line)) {
+        const std::optional<std::string_view> name =
+            plainNames ? PlainListFileCell(line, fileColumn) : std::nullopt;
+        if (name && shown.contains(MailFileMatchKey(*name)))
+            continue;
+        hiddenLines += line;
+        hiddenLines += '\n';
+    }
+    ListFileRows read = ParseListFileRows(lists, *pane, hiddenLines);
     std::vector<ListRow> hidden;
     MailFilesPresent present;
     for (ListRow& row : read.rows) {
@@ -67,6 +104,14 @@ ListFileStatus RefreshFolderList(ListSet& lists, int listId) {
     return ListFileStatus::kDone;
 }
 
+std::vector<ListRow> KeepFilteredRows(ListSet& lists, ListPane& pane, int kind,
+                                      const common::ListDateParts& now) {
+    if (pane.settings.viewMode != kFilterNone &&
+        (kind == kFilterNone || FilterStartOf(pane.settings.viewMode, kind) == FilterStart::kClearedList))
+        RefreshFolderList(lists, pane.listId);
+    return pane.rows.KeepOnly(FilterKeptRows(pane, kind, now));
+}
+
 ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const common::ListDateParts& now,
                                    const std::vector<int>& selectedRows, const common::SecretBox& box) {
     ListFilterResult result;
@@ -75,8 +120,12 @@ ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const c
         (IsDateFilter(kind) && FilterDateColumn(*pane) < 0))
         return result;
     std::vector<int> selected = selectedRows;
+    bool heldCurrent = true; // the rows held (none without a filter) match the full list file
     switch (FilterStartOf(pane->settings.viewMode, kind)) {
     case FilterStart::kShownRows:
+        // The merge rewrites only the lines of the rows shown: the rows held stay what the file
+        // holds besides them.
+        heldCurrent = HeldRowsCurrent(lists, *pane);
         result.saved = SavePaneListFileSafely(lists, *pane);
         if (!result.saved.ok())
             return result;
@@ -87,6 +136,7 @@ ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const c
         selected.clear(); // the rows moved
         [[fallthrough]];
     case FilterStart::kFullList:
+        pane->filterHeld.Forget();
         // Rows unchanged since they were read or written are in the file already.
         if (pane->rows.modified || !common::FileExists(FullListFilePath(lists, *pane))) {
             result.saved = SavePaneListFile(lists, *pane, selected, box);
@@ -95,8 +145,9 @@ ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const c
         }
         break;
     }
+    std::vector<ListRow> hidden = KeepFilteredRows(lists, *pane, kind, now);
     SetFilterKind(lists, *pane, kind, box);
-    pane->rows.KeepOnly(FilterKeptRows(*pane, kind, now));
+    HoldHiddenRows(lists, *pane, std::move(hidden), heldCurrent);
     result.applied = true;
     return result;
 }
@@ -106,7 +157,13 @@ bool ClearFilterOfList(ListSet& lists, int listId, const common::SecretBox& box)
     if (!pane || pane->settings.viewMode == kFilterNone)
         return false;
     SetFilterKind(lists, *pane, kFilterNone, box);
-    RefreshFolderList(lists, listId);
+    if (HeldRowsCurrent(lists, *pane)) {
+        // Before the rows shown, in the order they had; no sort moves the shown rows.
+        pane->rows.InsertAll(0, std::move(pane->filterHeld.rows));
+    } else {
+        RefreshFolderList(lists, listId);
+    }
+    pane->filterHeld.Forget();
     return true;
 }
 

@@ -20,6 +20,14 @@ namespace store {
 // kNoList; kNoPath or kFailed when the file cannot be read (only the rows shown stay).
 ListFileStatus RefreshFolderList(ListSet& lists, int listId);
 
+// The rows filter `kind` shows of the rows a folder or the junk list holds now (the full list, or
+// the rows its filter `settings.viewMode` shows): when the new kind (0 included) does not narrow
+// the rows shown, the hidden ones come back from "list.txt" first (RefreshFolderList); then the
+// rows the filter drops are removed and answered, in their order. Writes nothing: neither the kind
+// nor the list files.
+std::vector<ListRow> KeepFilteredRows(ListSet& lists, ListPane& pane, int kind,
+                                      const common::ListDateParts& now);
+
 struct ListFilterResult {
     bool applied = false;      // the filter is on and the rows filtered
     bool clearedFirst = false; // the filter that was on was taken off first
@@ -33,12 +41,14 @@ struct ListFilterResult {
 // shown (the same kind, or a narrower date kind) after merging them into "list.txt", or else the
 // old filter is cleared first and the full list saved. A failed save or merge leaves the list and
 // its filter as they were. Then the kind goes into the list's settings file and the rows the
-// filter drops are removed; `now` is the local time.
+// filter drops are set aside in the pane (`filterHeld`); `now` is the local time.
 ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const common::ListDateParts& now,
                                    const std::vector<int>& selectedRows, const common::SecretBox& box);
 
 // Takes the filter off list `listId`: the kind back to 0 in its settings file, the hidden rows
-// back (RefreshFolderList). False when the list has no filter on (nothing is done).
+// back before the rows shown: those the filter set aside, in their order, while "list.txt" is the
+// file they were set aside against (the rows a list holds are not read again), else from the
+// file (RefreshFolderList). False when the list has no filter on (nothing is done).
 bool ClearFilterOfList(ListSet& lists, int listId, const common::SecretBox& box);
 
 // The local time now as a list date's parts.

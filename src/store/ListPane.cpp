@@ -72,6 +72,7 @@ void ResetFields(ListPane& pane, int id) {
     pane.backupSubfolder.clear();
     pane.outsideFolder.clear();
     pane.shownMailFile.clear();
+    pane.filterHeld.Forget();
 }
 
 // Rows cleared, then the columns and what comes with them; the view learns of both at once.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/DisplayItems.h"
+#include "store/FilterHeldRows.h"
 #include "store/FolderSettings.h"
 #include "store/ListColumns.h"
 #include "store/ListRows.h"
@@ -82,6 +83,7 @@ struct ListPane {
 
     // Rows and selection memory.
     ListRows rows;
+    FilterHeldRows filterHeld; // the rows the filter on hides
     int lastSelectedRow = -1;
     int searchHitRow = -1;
     int searchPosition = -1;

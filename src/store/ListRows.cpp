@@ -72,18 +72,24 @@ void ListRows::InsertAll(int position, std::vector<ListRow> rows) {
         m_observer->EndInsertRows();
 }
 
-void ListRows::KeepOnly(const std::vector<int>& rows) {
+std::vector<ListRow> ListRows::KeepOnly(const std::vector<int>& rows) {
     if (m_observer)
         m_observer->BeginReset();
     std::vector<ListRow> kept;
     kept.reserve(rows.size());
-    int previous = -1;
+    std::vector<ListRow> dropped;
+    dropped.reserve(m_rows.size() - std::min(m_rows.size(), rows.size()));
+    int next = 0; // the first row not yet kept or dropped
     for (int row : rows) {
-        if (row <= previous || row >= Count())
+        if (row < next || row >= Count())
             continue; // not ascending or past the end: each row is kept once at most
+        for (; next < row; ++next)
+            dropped.push_back(std::move(m_rows[static_cast<size_t>(next)]));
         kept.push_back(std::move(m_rows[static_cast<size_t>(row)]));
-        previous = row;
+        next = row + 1;
     }
+    for (; next < Count(); ++next)
+        dropped.push_back(std::move(m_rows[static_cast<size_t>(next)]));
     m_rows = std::move(kept);
     m_unreadCount = 0;
     for (const ListRow& row : m_rows)
@@ -91,6 +97,7 @@ void ListRows::KeepOnly(const std::vector<int>& rows) {
     modified = true;
     if (m_observer)
         m_observer->EndReset();
+    return dropped;
 }
 
 void ListRows::SetCell(int row, int column, std::string text) {

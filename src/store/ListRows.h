@@ -49,8 +49,9 @@ public:
     // Inserts many rows at `position` (clamped to 0..Count()), heard of as one insertion.
     void InsertAll(int position, std::vector<ListRow> rows);
     // Keeps only the rows at the ascending indices `rows` and drops the others; a view hears of
-    // it as one reset, since the dropped rows lie all over the list.
-    void KeepOnly(const std::vector<int>& rows);
+    // it as one reset, since the dropped rows lie all over the list. Answers the dropped rows, in
+    // their order.
+    std::vector<ListRow> KeepOnly(const std::vector<int>& rows);
     // Each of these does nothing for a row that does not exist.
     void SetCell(int row, int column, std::string text);
     void SetImage(int row, int image);

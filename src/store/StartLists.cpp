@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/DataFolder.h"
+#include "store/ListFileLoad.h"
 #include "store/ListIds.h"
 #include "store/RowCompare.h"
 #include "store/RowFiles.h"
@@ -32,6 +33,30 @@ void FillFromTree(const fs::path& root, ListPane& pane, FolderListingOptions opt
     SortRows(pane, pane.sortColumn(), pane.sortAscending());
 }
 
+FolderListingOptions StartListing(const ListSet& lists, const common::AccountTable& accounts,
+                                  const StartListsOptions& options) {
+    FolderListingOptions listing;
+    listing.row = MakeMailRowContext(lists, accounts);
+    listing.otherVersionWrote = options.otherVersionWrote;
+    listing.threads = options.threads;
+    return listing;
+}
+
+void FillFolderFromMails(ListPane& entry, const common::AccountTable& accounts,
+                         FolderListingOptions listing) {
+    entry.rows.Clear();
+    listing.skipHiddenFiles = IsExternalFolder(&entry, accounts);
+    ListFolderMails(entry.folderPath, entry, listing);
+}
+
+// The tree below the mail root that a special list's mails lie in; empty without a mail root.
+fs::path SpecialListTree(const ListSet& lists, int listId) {
+    const fs::path& mailRoot = lists.paths().mailRoot;
+    if (mailRoot.empty())
+        return {};
+    return mailRoot / (listId == kTrashListId ? common::kDustFolder : common::kSpamFolder);
+}
+
 } // namespace
 
 void InitListPanes(ListSet& lists, const common::DisplayItemCatalogue& catalogue) {
@@ -44,23 +69,45 @@ void InitListPanes(ListSet& lists, const common::DisplayItemCatalogue& catalogue
 }
 
 void FillStartLists(ListSet& lists, const common::AccountTable& accounts, const StartListsOptions& options) {
-    FolderListingOptions listing;
-    listing.row = MakeMailRowContext(lists, accounts);
-    listing.otherVersionWrote = options.otherVersionWrote;
-    listing.threads = options.threads;
+    const FolderListingOptions listing = StartListing(lists, accounts, options);
+    for (int i = 0; i < kFolderCount; ++i) {
+        ListPane& entry = lists.folders().Entry(i);
+        if (entry.inUse)
+            FillFolderFromMails(entry, accounts, listing);
+    }
+    for (int listId : {kTrashListId, kJunkListId}) {
+        const fs::path tree = SpecialListTree(lists, listId);
+        if (!tree.empty())
+            FillFromTree(tree, *lists.FindList(listId), listing);
+    }
+}
+
+std::vector<int> FillStartListsFromListFiles(ListSet& lists, const common::AccountTable& accounts,
+                                             const common::SecretBox& box, const StartListsOptions& options) {
+    const FolderListingOptions listing = StartListing(lists, accounts, options);
+    std::vector<int> fromMails;
     for (int i = 0; i < kFolderCount; ++i) {
         ListPane& entry = lists.folders().Entry(i);
         if (!entry.inUse)
             continue;
-        entry.rows.Clear();
-        listing.skipHiddenFiles = IsExternalFolder(&entry, accounts);
-        ListFolderMails(entry.folderPath, entry, listing);
+        std::error_code ec;
+        if (IsExternalFolder(&entry, accounts) && !fs::is_directory(entry.folderPath, ec)) {
+            entry.rows.Clear();
+            continue;
+        }
+        if (LoadPaneListFile(lists, entry, accounts, box).read())
+            continue;
+        FillFolderFromMails(entry, accounts, listing);
+        fromMails.push_back(entry.listId);
     }
-    const fs::path& mailRoot = lists.paths().mailRoot;
-    if (mailRoot.empty())
-        return;
-    FillFromTree(mailRoot / common::kDustFolder, *lists.FindList(kTrashListId), listing);
-    FillFromTree(mailRoot / common::kSpamFolder, *lists.FindList(kJunkListId), listing);
+    for (int listId : {kTrashListId, kJunkListId}) {
+        const fs::path tree = SpecialListTree(lists, listId);
+        if (tree.empty() || LoadListFile(lists, listId, accounts, box).read())
+            continue;
+        FillFromTree(tree, *lists.FindList(listId), listing);
+        fromMails.push_back(listId);
+    }
+    return fromMails;
 }
 
 } // namespace store

@@ -1,10 +1,14 @@
 #pragma once
 // The lists a run starts with, built the same way by the main window's start and by velm-tool:
 // the columns of every pane, then the rows of each folder, the trash and the junk list read from
-// the mail files. The folder table itself is rebuilt by RebuildFolderTable in between.
+// their list files or the mail files. The folder table itself is rebuilt by RebuildFolderTable in
+// between.
+
+#include <vector>
 
 #include "common/AccountRecords.h"
 #include "common/DisplayItems.h"
+#include "common/SecretBox.h"
 #include "store/FolderListing.h"
 #include "store/ListSet.h"
 
@@ -25,5 +29,14 @@ struct StartListsOptions {
 // and every folder below it (neither without a mail root). Each list ends in its sort order.
 void FillStartLists(ListSet& lists, const common::AccountTable& accounts,
                     const StartListsOptions& options = {});
+
+// The same lists as the window's start fills them: each in-use folder, the trash and the junk list
+// from its list file (its settings file read first), so no mail is opened; a list whose list file
+// is missing or unreadable from its mail files as FillStartLists reads them. An outside folder
+// whose directory is gone stays empty. Answers the lists read from their mail files, whose list
+// files are due to be written.
+std::vector<int> FillStartListsFromListFiles(ListSet& lists, const common::AccountTable& accounts,
+                                             const common::SecretBox& box,
+                                             const StartListsOptions& options = {});
 
 } // namespace store

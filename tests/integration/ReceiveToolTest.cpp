@@ -105,6 +105,39 @@ TEST_F(ReceiveToolTest, StoresEachMailOnceAndByteForByte) {
     EXPECT_EQ(InboxFiles(), files);
 }
 
+// The receive leaves the folder's list file with a row for every stored mail, and the next receive
+// knows the stored mails by those rows: with the files moved away it still fetches nothing.
+TEST_F(ReceiveToolTest, KeepsTheListFileThatTheNextReceiveReadsInPlaceOfTheMails) {
+    m_server->AddMail("u1", kFirstMail);
+    m_server->AddMail("u1", kSecondMail);
+    StartServer();
+    WriteSettings("pw1");
+    ASSERT_EQ(Receive().exitCode, 0);
+    const ProcessRun fromMails = testsupport::RunVelmTool({"list", inbox().string()});
+    const ProcessRun fromListFile = testsupport::RunVelmTool({"list", "--from-list-file", inbox().string()});
+    ASSERT_EQ(fromListFile.exitCode, 0) << fromListFile.err;
+    // The same rows; the mails have no date, so their order is not one to compare.
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> rows;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            rows.push_back(text.substr(start, end - start));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_EQ(lines(fromListFile.out).size(), 2u);
+    EXPECT_EQ(lines(fromListFile.out), lines(fromMails.out));
+
+    const std::string listFile = ReadFile(inbox() / "list.txt");
+    fs::create_directories(m_dir / "aside");
+    for (const std::string& name : InboxFiles())
+        fs::rename(inbox() / name, m_dir / "aside" / name);
+    const ProcessRun second = Receive();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "main\t0\t0\t新しく到着したメールはありません\n");
+    EXPECT_TRUE(InboxFiles().empty());
+    EXPECT_EQ(ReadFile(inbox() / "list.txt"), listFile); // nothing changed: nothing written
+}
+
 TEST_F(ReceiveToolTest, DeletesOnTheServerAfterStoringWhenTheAccountSaysSo) {
     m_server->AddMail("u1", kFirstMail);
     StartServer();

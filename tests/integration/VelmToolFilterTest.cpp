@@ -68,6 +68,31 @@ TEST_F(VelmToolFilterTest, PrintsTheRowsTheFilterKeeps) {
     EXPECT_FALSE(fs::exists(box() / "custom.txt"));
 }
 
+// Once the folder has a list file the rows come from it, as the window holds them: the same rows as
+// from the mail files, and a mail changed behind the list's back keeps the row the list has.
+TEST_F(VelmToolFilterTest, FiltersTheRowsOfTheListFileAsThoseOfTheMailFiles) {
+    const char* const now = "2025-03-02T12:00";
+    std::vector<std::string> fromMails;
+    for (const char* kind : {"0", "1", "3", "4", "6"}) {
+        const testsupport::ProcessRun run = Filter(kind, now);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        fromMails.push_back(run.out);
+    }
+    const testsupport::ProcessRun rebuilt = testsupport::RunVelmTool({"rebuild", (dir / "data").string()});
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err;
+    const std::string listFile = testsupport::ReadFile(box() / "list.txt");
+    ASSERT_FALSE(listFile.empty());
+    Mail("too-old_00000000.eml", "Sun, 02 Mar 2025 10:00:00 +0900");
+    std::size_t at = 0;
+    for (const char* kind : {"0", "1", "3", "4", "6"}) {
+        SCOPED_TRACE(kind);
+        const testsupport::ProcessRun run = Filter(kind, now);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, fromMails[at++]);
+    }
+    EXPECT_EQ(testsupport::ReadFile(box() / "list.txt"), listFile);
+}
+
 TEST_F(VelmToolFilterTest, RefusesWhatItCannotRead) {
     EXPECT_EQ(Filter("7", "2025-03-02T12:00").exitCode, 2);
     EXPECT_EQ(Filter("1", "2025-02-30T12:00").exitCode, 2);

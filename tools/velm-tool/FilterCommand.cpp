@@ -1,24 +1,32 @@
-// velm-tool filter: the rows of a mail folder that a list filter keeps at a given time, read from
-// the folder's mail files and printed as velm-tool list prints rows. Nothing in the data folder
-// changes: neither the filter kind nor the list files.
+// velm-tool filter: the rows of a mail folder that a list filter keeps at a given time, printed as
+// velm-tool list prints rows. The rows come from the folder's list file as the window holds them
+// (from its mail files only when the folder has none) and are filtered by the window's own step.
+// Nothing in the data folder changes: neither the filter kind nor the list files.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "Commands.h"
 #include "DataStore.h"
 #include "ListRowsOutput.h"
+#include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/MailDate.h"
 #include "store/FolderListing.h"
+#include "store/ListFileFormat.h"
+#include "store/ListFileLoad.h"
+#include "store/ListFilePaths.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
+#include "store/PaneSettings.h"
+#include "store/RowCompare.h"
 
 namespace tool {
 
@@ -76,6 +84,43 @@ std::optional<common::ListDateParts> ReadTime(const std::string& text) {
     return std::nullopt;
 }
 
+// The folder's rows as the window reads them from its list file (LoadPaneListFile: the settings
+// file first, the rows in the list's sort order), but only those the filter may keep: a line whose
+// flags or date cell, as plain text, fails the filter's test is left unread, since the filter would
+// drop its row at once; the other lines are read whole and filtered with the rows. False when the
+// list file cannot be read.
+bool ReadFilterCandidates(store::ListSet& lists, store::ListPane& pane, const DataStore& data,
+                          const store::FilterRowTest& test) {
+    store::LoadPaneSettings(pane, lists, data.settings.accounts, data.secrets);
+    const fs::path path = store::PaneListFilePath(lists, pane);
+    const std::optional<std::string> bytes = path.empty() ? std::nullopt : common::ReadFileBytes(path);
+    if (!bytes)
+        return false;
+    auto cellOf = [](std::string_view line, int column) -> std::optional<std::string_view> {
+        return column < 0 ? std::optional<std::string_view>(std::string_view())
+                          : store::PlainListFileCell(line, column);
+    };
+    std::string candidates;
+    std::size_t pos = 0;
+    std::string_view line;
+    while (store::NextListFileLine(*bytes, pos, line)) {
+        const std::optional<std::string_view> flags = cellOf(line, test.flagColumn());
+        const std::optional<std::string_view> date = cellOf(line, test.dateColumn());
+        if (flags && date && !test.Keeps(*flags, *date))
+            continue;
+        candidates += line;
+        candidates += '\n';
+    }
+    pane.rows.Clear();
+    pane.rows.AppendAll(store::ParseListFileRows(lists, pane, candidates).rows);
+    pane.rows.loaded = true;
+    pane.rows.modified = false;
+    const int column = pane.sortColumn();
+    if (column >= 0 && column < pane.columns.Count())
+        store::SortRows(pane, column, pane.sortAscending());
+    return true;
+}
+
 int RunFilter(const Arguments& args) {
     std::vector<std::string> positional;
     std::optional<common::ListDateParts> now;
@@ -121,14 +166,24 @@ int RunFilter(const Arguments& args) {
         std::fprintf(stderr, "the list shows no sent date: it has no date filters\n");
         return 1;
     }
-    const store::FolderListingResult listed = store::ListFolderMails(folder, pane);
-    if (!listed.folderRead) {
-        std::fprintf(stderr, "cannot read the folder %s\n", folder.string().c_str());
-        return 1;
+    const common::ListDateParts at = now ? *now : store::LocalTimeNow();
+    if (!ReadFilterCandidates(lists, pane, data, store::FilterRowTest(pane, kind, at))) {
+        // Without a list file the rows come from the mail files: the full list, whatever the
+        // folder's settings say is shown.
+        pane.settings.viewMode = store::kFilterNone;
+        const store::FolderListingResult listed = store::ListFolderMails(folder, pane);
+        if (!listed.folderRead) {
+            std::fprintf(stderr, "cannot read the folder %s\n", folder.string().c_str());
+            return 1;
+        }
+        for (const store::SkippedMailFile& skipped : listed.skipped)
+            std::fprintf(stderr, "skipped %s: %s\n", skipped.name.c_str(), skipped.reason.c_str());
     }
-    for (const store::SkippedMailFile& skipped : listed.skipped)
-        std::fprintf(stderr, "skipped %s: %s\n", skipped.name.c_str(), skipped.reason.c_str());
-    pane.rows.KeepOnly(store::FilterKeptRows(pane, kind, now ? *now : store::LocalTimeNow()));
+    const bool filtered = pane.settings.viewMode != store::kFilterNone;
+    store::KeepFilteredRows(lists, pane, kind, at);
+    // Rows brought back from the full list come unsorted: printed in the list's order all the same.
+    if (filtered && pane.sortColumn() >= 0 && pane.sortColumn() < pane.columns.Count())
+        store::SortRows(pane, pane.sortColumn(), pane.sortAscending());
     return PrintListRows(pane, false);
 }
 

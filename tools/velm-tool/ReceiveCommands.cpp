@@ -1,10 +1,13 @@
 // velm-tool receive: the receive run of the program over a data folder, without a window. The
-// lists are read from the mail files as the program reads them at start; a missing password is
+// lists are read from their list files as the program reads them at start (from the mail files
+// where a list has none), and the list files of the lists the run changed are written at its end,
+// so a receive with nothing new opens no stored mail; a missing password is
 // read from standard input, one line, in place of the prompt. Options for tests come before the
 // positional arguments: the port that means TLS, the connection time-out and the communication log.
 // Mails stored in a forwarding folder are queued as forwards and sent when the run is over, as the
 // program does.
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +30,8 @@
 #include "compose/ForwardQueue.h"
 #include "compose/ForwardReceive.h"
 #include "compose/OutgoingMail.h"
+#include "store/ListFileResult.h"
+#include "store/ListFileSave.h"
 #include "store/ListIds.h"
 #include "store/ListSet.h"
 #include "store/MailFlagsUpdate.h"
@@ -34,6 +39,7 @@
 #include "store/StartLists.h"
 #include "transport/ReceiveLists.h"
 #include "transport/ReceiveRun.h"
+#include "transport/RemoteControl.h"
 #include "transport/RuleSeams.h"
 
 namespace tool {
@@ -76,15 +82,40 @@ bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
 }
 
 // The program's lists as its start builds them: the folder table with each folder's settings,
-// the junk senders, then each folder's mails and the trash and junk mails.
+// the junk senders, then each folder's rows and the trash and junk rows from their list files.
 class ToolLists {
 public:
-    explicit ToolLists(DataStore& store) { LoadStartLists(store, m_lists); }
+    explicit ToolLists(DataStore& store)
+        : m_store(store), m_fromMails(LoadStartListsFromListFiles(store, m_lists)) {}
 
     store::ListSet& lists() { return m_lists; }
 
+    // Writes the list files of the lists the run changed and of those read from their mail files,
+    // as the program writes them at its end; a failure is told on standard error.
+    void SaveChangedLists() {
+        std::vector<int> due = m_fromMails;
+        for (int listId : {store::kTrashListId, store::kJunkListId})
+            if (m_lists.FindList(listId)->rows.modified)
+                due.push_back(listId);
+        for (int i = 0; i < store::kFolderCount; ++i) {
+            const store::ListPane& entry = m_lists.folders().Entry(i);
+            if (entry.inUse && entry.rows.modified)
+                due.push_back(entry.listId);
+        }
+        std::sort(due.begin(), due.end());
+        due.erase(std::unique(due.begin(), due.end()), due.end());
+        for (int listId : due) {
+            const std::string message =
+                store::ListFileMessage(store::SaveListFile(m_lists, listId, {}, m_store.secrets));
+            if (!message.empty())
+                std::fprintf(stderr, "%s\n", OneLine(message).c_str());
+        }
+    }
+
 private:
+    DataStore& m_store;
     store::ListSet m_lists;
+    std::vector<int> m_fromMails;
 };
 
 // The host of the run in this one thread: texts go to standard error, the question is answered
@@ -170,11 +201,18 @@ private:
 
 // The incoming rules of the program with its forwarding: each stored mail of a forwarding
 // folder is queued.
+// A remote switch goes into the folder's pane as well as its settings file, as in the window, so
+// the settings file written with the list file at the end keeps it.
 class ForwardingRuleSeams : public transport::RuleSeams {
 public:
-    ForwardingRuleSeams(const store::ListSet& lists, const common::AppSettings& settings,
+    ForwardingRuleSeams(store::ListSet& lists, const common::AppSettings& settings,
                         const common::SecretBox& box, compose::ReceiveForwarder forwarder)
-        : RuleSeams(lists, settings, box), m_forwarder(std::move(forwarder)) {}
+        : RuleSeams(lists, settings, box,
+                    [&lists, &box](int listId, const std::filesystem::path& settingsFile, bool forwardingOn) {
+                        return transport::SaveFolderForwardingSwitch(lists, listId, settingsFile,
+                                                                     forwardingOn, box);
+                    }),
+          m_forwarder(std::move(forwarder)) {}
 
     void QueueForward(const common::CMailHeader& header, int targetListId) override {
         m_forwarder(header, targetListId);
@@ -306,6 +344,7 @@ int RunReceive(const Arguments& arguments) {
         failed = failed || outcome.failed;
     }
     SendForwards(store, lists.lists(), std::chrono::milliseconds(options.timeoutMs), out);
+    lists.SaveChangedLists();
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::fflush(stdout) != 0)
         return 1;

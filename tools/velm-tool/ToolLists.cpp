@@ -66,6 +66,12 @@ void LoadStartLists(DataStore& data, store::ListSet& lists) {
     store::FillStartLists(lists, data.settings.accounts);
 }
 
+std::vector<int> LoadStartListsFromListFiles(DataStore& data, store::ListSet& lists) {
+    PrepareLists(data, lists);
+    store::LoadListFile(lists, store::kJunkSenderListId, data.settings.accounts, data.secrets);
+    return store::FillStartListsFromListFiles(lists, data.settings.accounts, data.secrets);
+}
+
 namespace fs = std::filesystem;
 
 std::optional<std::vector<int>> ParseRowNumbers(const std::vector<std::string>& args, std::size_t first) {

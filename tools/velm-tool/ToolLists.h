@@ -24,6 +24,11 @@ void LoadAllPaneSettings(DataStore& data, store::ListSet& lists);
 // every folder, the trash and the junk list read from the mail files.
 void LoadStartLists(DataStore& data, store::ListSet& lists);
 
+// The same lists with the rows of every folder, the trash and the junk list read from their list
+// files where they have one (FillStartListsFromListFiles). Answers the lists read from their mail
+// files.
+std::vector<int> LoadStartListsFromListFiles(DataStore& data, store::ListSet& lists);
+
 // A path as the folder table keeps it: absolute, without "." or ".." and without a closing "/".
 std::filesystem::path NormalFolderPath(const std::filesystem::path& path);
 

@@ -234,6 +234,79 @@ TEST_F(ListFilterApplyTest, WhatCannotBeDoneLeavesTheListAsItWas) {
     EXPECT_TRUE(store::ApplyFilterToList(m_lists, 21001, store::kFilterUnread, kNow, {}, m_box).applied);
 }
 
+// The rows a list held after a restart under one filter, filtered for another kind without a save:
+// the rows the new kind keeps of the full list, with no file written.
+TEST_F(ListFilterApplyTest, KeepingFilteredRowsStartsFromTheFullListAndWritesNothing) {
+    const auto rowsOf = [this] {
+        std::vector<std::string> names;
+        for (int row = 0; row < inboxPane().rows.Count(); ++row)
+            names.push_back(inboxPane().rows.Cell(row, inboxPane().columns.fileColumn));
+        return names;
+    };
+    const std::vector<store::ListRow> full = [this] {
+        std::vector<store::ListRow> rows;
+        for (int row = 0; row < inboxPane().rows.Count(); ++row)
+            rows.push_back(inboxPane().rows.Row(row));
+        return rows;
+    }();
+    for (int before : {store::kFilterNone, store::kFilterUnread, store::kFilterThisWeek}) {
+        for (int kind = store::kFilterNone; kind <= store::kLastFilterKind; ++kind) {
+            SCOPED_TRACE("filter " + std::to_string(before) + " then " + std::to_string(kind));
+            store::ListPane& pane = inboxPane();
+            pane.rows.Clear();
+            pane.rows.AppendAll(full);
+            pane.rows.KeepOnly(store::FilterKeptRows(pane, kind, kNow));
+            const std::set<std::string> expected = ShownMails();
+            pane.rows.Clear();
+            pane.rows.AppendAll(full);
+            pane.rows.modified = true;
+            if (before != store::kFilterNone) {
+                ASSERT_TRUE(Apply(before).applied);
+            }
+            Restart();
+            const std::optional<std::string> listBytes = common::ReadFileBytes(inbox() / "list.txt");
+            const std::optional<std::string> shownBytes = common::ReadFileBytes(inbox() / "listx.txt");
+            store::KeepFilteredRows(m_lists, pane, kind, kNow);
+            EXPECT_EQ(Sorted(rowsOf()), expected);
+            EXPECT_EQ(rowsOf().size(), expected.size());
+            EXPECT_EQ(common::ReadFileBytes(inbox() / "list.txt"), listBytes);
+            EXPECT_EQ(common::ReadFileBytes(inbox() / "listx.txt"), shownBytes);
+            EXPECT_EQ(pane.settings.viewMode, before);
+            store::FolderSettings saved;
+            ASSERT_TRUE(store::LoadFolderSettings(inbox(), saved, m_box));
+            EXPECT_EQ(saved.viewMode, before);
+            if (before != store::kFilterNone) {
+                ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+            }
+        }
+    }
+}
+
+// Taking the filter off puts back the rows it set aside while "list.txt" is the file they were set
+// aside against, without reading it (a mail gone meanwhile keeps its row, as every row the list
+// holds does); once the file was written again, the hidden rows come from it.
+TEST_F(ListFilterApplyTest, ClearingPutsBackTheRowsSetAsideWhileTheFullListIsUnchanged) {
+    for (const bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten ? "list.txt written again" : "list.txt unchanged");
+        ASSERT_TRUE(Apply(store::kFilterUnread).applied);
+        if (rewritten) {
+            // The shown rows saved while filtered: "listx.txt" and a merge into "list.txt".
+            ASSERT_TRUE(store::SavePaneListFile(m_lists, inboxPane(), {}, m_box).ok());
+        }
+        fs::rename(inbox() / "old-read_10000000.eml", root() / "aside.eml");
+        ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+        EXPECT_EQ(ShownMails().contains("old-read_10000000.eml"), !rewritten);
+        EXPECT_EQ(inboxPane().rows.Count(), rewritten ? 4 : 5);
+        EXPECT_TRUE(ShownMails().contains("today-read_10000000.eml"));
+        fs::rename(root() / "aside.eml", inbox() / "old-read_10000000.eml");
+        if (rewritten)
+            break;
+        // The rows came back in the order they had before the shown ones.
+        EXPECT_EQ(inboxPane().rows.Cell(0, inboxPane().columns.fileColumn), "old-read_10000000.eml");
+        EXPECT_EQ(inboxPane().rows.Cell(1, inboxPane().columns.fileColumn), "today-read_10000000.eml");
+    }
+}
+
 TEST_F(ListFilterApplyTest, RefreshDropsLinesWhoseMailIsGone) {
     ASSERT_TRUE(Apply(store::kFilterUnread).applied);
     fs::remove(inbox() / "old-read_10000000.eml");

@@ -67,12 +67,29 @@ TEST(ListRows, ManyRowsGoInAsOneInsertionAndOutAsOneReset) {
     rows.modified = false;
     rows.InsertAll(1, {Row("b"), Row("c")});
     EXPECT_TRUE(rows.modified);
-    rows.KeepOnly({0, 2, 3});
+    const std::vector<store::ListRow> dropped = rows.KeepOnly({0, 2, 3});
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"insert 1-2", "inserted", "reset", "was reset"}));
     ASSERT_EQ(rows.Count(), 3);
     EXPECT_EQ(rows.Cell(0, 0), "a");
     EXPECT_EQ(rows.Cell(1, 0), "c");
     EXPECT_EQ(rows.Cell(2, 0), "d");
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].cells, std::vector<std::string>{"b"});
+}
+
+// Every row is kept or answered as dropped, once, in order; duplicates and rows past the end keep
+// nothing more.
+TEST(ListRows, KeepingSomeRowsAnswersTheOthersInOrder) {
+    ListRows rows;
+    rows.AppendAll({Row("a"), Row("b"), Row("c"), Row("d"), Row("e")});
+    const std::vector<store::ListRow> dropped = rows.KeepOnly({1, 1, 3, 99});
+    ASSERT_EQ(rows.Count(), 2);
+    EXPECT_EQ(rows.Cell(0, 0), "b");
+    EXPECT_EQ(rows.Cell(1, 0), "d");
+    std::vector<std::string> names;
+    for (const store::ListRow& row : dropped)
+        names.push_back(row.cells.at(0));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "e"}));
 }
 
 TEST(ListRows, ReorderTellsWhereEachRowWent) {
