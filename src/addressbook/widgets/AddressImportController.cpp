@@ -27,12 +27,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kVCardDialogTitle = "vCardファイルの選択";
-constexpr const char* kVCardFilter = "すべてのファイル (*.*)";
+constexpr const char* kVCardFilter = "all files(*.*)";
 constexpr const char* kContactsDialogTitle = "連絡先ファイルのフォルダーの選択";
 constexpr const char* kNoContactsText = "アドレス帳のアイテムが見つかりませんでした";
 constexpr const char* kNothingToImportText = "インポートできる項目はありません。";
 constexpr const char* kCsvDialogTitle = "CSVﾌｧｲﾙを選択してください";
-constexpr const char* kCsvFilter = "CSVファイル (*.csv);;すべてのファイル (*.*)";
+constexpr const char* kCsvFilter = "csv file(*.csv);;all files(*.*)";
 constexpr const char* kAlreadyImportedQuestion = "既にインポート済みですが上書きしますか?";
 
 std::string FoundContactsQuestion(size_t count) {

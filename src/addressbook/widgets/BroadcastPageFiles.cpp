@@ -24,7 +24,7 @@ namespace addressbook {
 
 namespace {
 
-constexpr const char* kCsvFilter = "CSVファイル (*.csv);;すべてのファイル (*)";
+constexpr const char* kCsvFilter = "csv file (*.csv);;all files (*)";
 constexpr const char* kTextFilter = "ﾃｷｽﾄﾌｧｲﾙ (*.txt);;すべてのﾌｧｲﾙ (*)";
 
 using frame::Q;

@@ -102,7 +102,7 @@ bool CAttachDlg::OnAddFiles(bool folder) {
             AddItem(file.absoluteFilePath());
     } else {
         const std::vector<std::string> files =
-            m_prompts.ChooseFilesToOpen("メールへの添付ファイルの選択", "すべてのファイル (*)");
+            m_prompts.ChooseFilesToOpen("メールへの添付ファイルの選択", "all files(*.*) (*)");
         if (files.empty())
             return false;
         for (const std::string& file : files)

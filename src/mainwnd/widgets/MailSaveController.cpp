@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string SaveFilter(const char* extension) {
-    return std::string("保存するファイル (*.") + extension + ");;すべてのファイル (*)";
+    return std::string("Save file (*.") + extension + ");;all files (*)";
 }
 
 } // namespace

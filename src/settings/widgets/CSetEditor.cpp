@@ -52,7 +52,7 @@ void CSetEditor::OnBrowse() {
     const QString folder = QString::fromStdString(common::GetFolderOfPath(shown));
     const QString chosen = chooseFile ? chooseFile(folder)
                                       : frame::PickFileToOpen(this, QString::fromUtf8("外部エディターの選択"),
-                                                              folder, QStringLiteral("すべてのファイル (*)"));
+                                                              folder, QStringLiteral("all files(*)"));
     if (!chosen.isEmpty())
         m_editor->setText(chosen);
 }

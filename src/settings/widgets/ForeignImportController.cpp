@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kServersTitle = "サーバーのインポート";
-constexpr const char* kServersFilter = "アカウントファイル (*.oeaccount *.reg);;すべてのファイル (*.*)";
+constexpr const char* kServersFilter = "account files(*.oeaccount *.reg);;all files(*.*)";
 constexpr const char* kSignaturesTitle = "署名のインポート";
-constexpr const char* kSignaturesFilter = "レジストリファイル (*.reg);;すべてのファイル (*.*)";
+constexpr const char* kSignaturesFilter = "registry exports(*.reg);;all files(*.*)";
 
 bool IsRegistryExport(const fs::path& file) {
     return common::LowerCaseDbcs(file.extension().string()) == ".reg";

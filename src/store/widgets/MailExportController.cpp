@@ -126,7 +126,7 @@ void MailExportController::OnImportMailFiles() {
     if (!pane || !fs::is_directory(pane->folderPath, ec) || m_job.IsRunning())
         return;
     auto files = std::make_shared<std::vector<std::string>>(
-        m_run.prompts->ChooseFilesToOpen(kImportFilesCaption, "メールファイル (*)"));
+        m_run.prompts->ChooseFilesToOpen(kImportFilesCaption, "eml files (*)"));
     if (files->empty())
         return;
     MailImportOptions options;

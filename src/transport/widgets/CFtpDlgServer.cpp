@@ -282,7 +282,7 @@ void CFtpDlg::OnUpload() {
         path = chooseUploadFile();
     else
         path = frame::PickFileToOpen(this, QStringLiteral("コピー元ファイルの指定"), {},
-                                     QStringLiteral("すべてのファイル (*.*)"));
+                                     QStringLiteral("all files(*.*)"));
     if (!path.isEmpty())
         UploadFiles({path});
 }
