@@ -180,20 +180,6 @@ TEST_F(FolderDialogsTest, CopyToFolderOffersTheRightTargetsAndCopies) {
 
 TEST_F(FolderDialogsTest, CreateAndRenameGoThroughTheNameDialog) {
     Start();
-    // Its キャンセル makes nothing, whatever was typed.
-    bool cancelled = false;
-    answerWith<store::CMakeFol>([&cancelled](store::CMakeFol& dialog) {
-        dialog.nameEdit()->setText("Later");
-        QObject::connect(&dialog, &QDialog::rejected, [&cancelled] { cancelled = true; });
-        for (QPushButton* button : dialog.findChildren<QPushButton*>())
-            if (button->text() == QString::fromUtf8("キャンセル") && button->isVisibleTo(&dialog))
-                button->click();
-        return dialog.result();
-    });
-    EXPECT_FALSE(dialogs().CreateMailFolder(recv().string()));
-    EXPECT_TRUE(cancelled);
-    EXPECT_FALSE(fs::exists(recv() / "Later"));
-
     answerWith<store::CMakeFol>([](store::CMakeFol& dialog) {
         dialog.nameEdit()->setText("a/b");
         dialog.accept();

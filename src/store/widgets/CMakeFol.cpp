@@ -34,18 +34,11 @@ CMakeFol::CMakeFol(frame::UserPrompts& prompts, const std::string& parentFolder,
     m_okButton->setAccessibleName(QStringLiteral("OK"));
     m_okButton->setDefault(true);
     connect(m_okButton, &QPushButton::clicked, this, &CMakeFol::accept);
-    // Escape cancels too; the button is there for whoever cannot see that it does.
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName("cancelButton");
-    connect(cancel, &QPushButton::clicked, this, &CMakeFol::reject);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(cancel);
     auto* row = new QHBoxLayout;
-    row->addWidget(label, 0, Qt::AlignTop);
-    row->addWidget(m_edit, 1, Qt::AlignTop);
-    row->addLayout(buttons);
+    row->addWidget(label);
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_okButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(hint);
