@@ -15,6 +15,7 @@
 #include "common/AppSettings.h"
 #include "common/WebTables.h"
 #include "reading/WebHistoryTable.h"
+#include "reading/WebTabModel.h"
 #include "reading/widgets/WebHistoryController.h"
 #include "reading/widgets/WebTabPage.h"
 #include "store/TreeItemStore.h"
@@ -142,6 +143,9 @@ private:
     // What a finished (or progressing) load of tab n changes: the count, address and captions.
     void ApplyPageLoad(int n, bool completed);
     void InsertTab(int position, const std::string& caption, int image);
+    // The tab's caption, picture and tree row after its entry took a typed address; the history
+    // file is written.
+    void ShowRepointedTab(int position, int entry);
     QIcon TabImage(int image) const;
     void SetTabCaption(int position, const std::string& caption);
     void RebuildToolTips();
@@ -168,6 +172,9 @@ private:
     QWidget* m_blank = nullptr;
     QWidget* m_findBar = nullptr;
     QLineEdit* m_findText = nullptr;
+    // Per tab: its entry was pointed at a typed address, so the title of the page that loads
+    // there names it even when the site answered from another address.
+    std::array<bool, kMaxWebTabs> m_titleNamesEntry{};
     bool m_preloadPending = false;
     bool m_typedUrl = false;
     bool m_rebuilding = false;
