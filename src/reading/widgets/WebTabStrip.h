@@ -109,6 +109,8 @@ public:
     void OnWebForward();
     void OnReloadWebTab();
     void OnUrlComboSelect(int row);
+    // Enter in the URL box: the selected tab loads the typed address; a registered tab keeps it
+    // as its own address from then on (its entry takes it and the history file is written).
     void GoToTypedUrl();
     void FindInWebTab();
     void FindNext(bool backward = false);
