@@ -131,6 +131,21 @@ WebTabAddition AddWebTabEntry(CUrlHistoryTable& table, std::string_view url, std
     return result;
 }
 
+WebTabRepoint RepointWebTabEntry(CUrlHistoryTable& table, int tab, std::string_view url) {
+    WebTabRepoint result;
+    const int entry = FindWebTabIndex(table, tab);
+    const std::string field = WebUrlField(url);
+    if (entry < 0 || field.empty() || common::CompareUrls(table.urls[entry], field) == 0)
+        return result;
+    result.changed = true;
+    result.entry = entry;
+    result.oldIconFile = table.iconFiles[entry];
+    table.urls[entry] = field;
+    table.names[entry].clear();
+    table.iconFiles[entry].clear();
+    return result;
+}
+
 WebEntryRemoval DeleteWebHistoryEntry(CUrlHistoryTable& table, int entry) {
     WebEntryRemoval removal;
     if (entry < 0 || entry >= kWebSlotCount)

@@ -67,6 +67,19 @@ inline constexpr std::string_view kWebTabsFullMessage = "タブに登録でき�
 // title).
 WebTabAddition AddWebTabEntry(common::CUrlHistoryTable& table, std::string_view url, std::string_view title);
 
+// A registered tab the user points at another address (typed into the URL box while the tab is
+// selected): its entry keeps that URL, so the tab opens there from now on and after a restart.
+// The old site's name and icon go with it (the new page names the tab); a stored login stays
+// with the tab. Answers the icon file name the entry gave up, or nothing when no entry changed:
+// the home tab, a position without entry, an empty URL, or the URL the entry holds already
+// (CompareUrls).
+struct WebTabRepoint {
+    bool changed = false;
+    int entry = -1;
+    std::string oldIconFile;
+};
+WebTabRepoint RepointWebTabEntry(common::CUrlHistoryTable& table, int tab, std::string_view url);
+
 // Deleting entry `entry`: the entries after it move up, the last becomes empty, and the keys are
 // given again. Answers what the caller removes besides: the entry's icon file name and combo row.
 struct WebEntryRemoval {

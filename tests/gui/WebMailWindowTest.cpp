@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QTabBar>
+#include <QTest>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -52,6 +53,27 @@ std::string ReadAll(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+// The whole main window over `data` with the web mail of `service`, started and shown; null
+// (and a test failure) when the start fails.
+std::unique_ptr<frame::MainWindow> StartWebMailWindow(const std::filesystem::path& data,
+                                                      reading::ReadingService& service,
+                                                      frame::UserPrompts& prompts) {
+    frame::StartOptions options;
+    options.dataFolder = data;
+    options.prompts = &prompts;
+    options.offerPresetAccount = false;
+    options.services.reading = &service;
+    options.controllers = app::WindowControllers(&service);
+    std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
+    if (!testsupport::StartRun(*main)) {
+        ADD_FAILURE() << "the window did not start";
+        return nullptr;
+    }
+    main->widget().resize(1000, 700);
+    main->widget().show();
+    return main;
+}
+
 TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelectedOne) {
     testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
     testsupport::TempDir dir;
@@ -67,16 +89,8 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
 
     reading::ReadingService service;
     testsupport::RecordingPrompts prompts;
-    frame::StartOptions options;
-    options.dataFolder = data;
-    options.prompts = &prompts;
-    options.offerPresetAccount = false;
-    options.services.reading = &service;
-    options.controllers = app::WindowControllers(&service);
-    std::unique_ptr<frame::MainWindow> main = frame::MakeMainWindow(options);
-    ASSERT_TRUE(testsupport::StartRun(*main));
-    main->widget().resize(1000, 700);
-    main->widget().show();
+    std::unique_ptr<frame::MainWindow> main = StartWebMailWindow(data, service, prompts);
+    ASSERT_TRUE(main);
 
     auto* tabs = qobject_cast<QTabBar*>(main->Control(reading::kWebTabs));
     auto* combo = qobject_cast<QComboBox*>(main->Control(reading::kWebAddressCombo));
@@ -191,6 +205,79 @@ TEST(WebMailWindowTest, TheHistoryFileGivesTheTabsAndTheShownViewLoadsTheSelecte
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &press);
     }
+    main.reset();
+}
+
+// A registered tab pointed at another address through the URL box opens there from then on: the
+// history file holds the new address at once and after the window's end, and the next window on
+// the same data folder shows the tab with the page's name and loads it from there.
+TEST(WebMailWindowTest, ATabPointedAtAnotherAddressKeepsItAfterARestart) {
+    testsupport::EnsureQtApp(testsupport::QtAppKind::WithWebEngine);
+    testsupport::TempDir dir;
+    WebTestServer site;
+    const std::filesystem::path data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    const std::string first = site.Url("/").toString().toStdString();
+    const std::string moved = site.Url("/tab").toString().toStdString();
+    std::ofstream(data / "whist.txt", std::ios::binary) << first << "\t\t\t1\tone\t\r\n";
+
+    testsupport::RecordingPrompts prompts;
+    auto start = [&](reading::ReadingService& service) {
+        std::unique_ptr<frame::MainWindow> main = StartWebMailWindow(data, service, prompts);
+        // Nothing outside loopback: the home tab's address is the test site's.
+        if (main)
+            main->run().settings.webHomeUrl = site.Url("/home").toString().toStdString();
+        return main;
+    };
+    auto showTab = [](frame::MainWindow& main, reading::ReadingService& service, const std::string& url) {
+        auto* tabs = qobject_cast<QTabBar*>(main.Control(reading::kWebTabs));
+        tabs->setCurrentIndex(1);
+        main.SwitchToList(store::kViewWebMail, true, false);
+        reading::WebTabView* view = service.webTabs()->View(1);
+        return view && WaitFor([&] {
+                   return view->url().toString().toStdString() == url &&
+                          service.webTabs()->tabs().loading[1] == 0;
+               });
+    };
+
+    {
+        reading::ReadingService service;
+        std::unique_ptr<frame::MainWindow> main = start(service);
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(showTab(*main, service, first));
+        auto* combo = qobject_cast<QComboBox*>(main->Control(reading::kWebAddressCombo));
+        auto* tabs = qobject_cast<QTabBar*>(main->Control(reading::kWebTabs));
+        ASSERT_TRUE(combo && combo->lineEdit());
+        combo->setEditText(QString::fromStdString(moved));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return tabs->tabText(1) == QStringLiteral("件名 タブ入り"); }));
+        EXPECT_EQ(service.webTabs()->TabAddress(1), moved);
+        EXPECT_EQ(ReadAll(data / "whist.txt").rfind(moved + "\t", 0), 0u) << "kept at once";
+        // The home tab's page typed elsewhere stays a page of the home tab.
+        tabs->setCurrentIndex(0);
+        ASSERT_TRUE(WaitFor([&] { return service.webTabs()->View(0) != nullptr; }));
+        combo->setEditText(site.Url("/login").toString());
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(main->run().settings.webHomeUrl, site.Url("/home").toString().toStdString());
+        EXPECT_EQ(service.webTabs()->TabAddress(1), moved);
+        // The run ends as a close ends it.
+        main->RequestEnd();
+        ASSERT_TRUE(WaitFor([&] { return !std::filesystem::exists(data / "EndConfirm"); }));
+        main.reset();
+    }
+    const std::string file = ReadAll(data / "whist.txt");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1) << file;
+    EXPECT_EQ(file.rfind(moved + "\t\t\t1\t", 0), 0u) << file;
+    EXPECT_EQ(file.find(first + "\t"), std::string::npos) << file;
+
+    reading::ReadingService service;
+    std::unique_ptr<frame::MainWindow> main = start(service);
+    ASSERT_TRUE(main);
+    auto* tabs = qobject_cast<QTabBar*>(main->Control(reading::kWebTabs));
+    ASSERT_TRUE(tabs && tabs->count() == 2);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "件名 タブ入り");
+    EXPECT_EQ(service.webTabs()->TabAddress(1), moved);
+    EXPECT_TRUE(showTab(*main, service, moved));
     main.reset();
 }
 

@@ -99,7 +99,7 @@ void AddressBookController::RegisterCommands(frame::CommandTable& table) {
     Add(table, {kCmdShowAddressList, kBtnAddressBook}, [this](int) { OnShowAddressList(); });
 }
 
-void AddressBookController::AddressListLoaded() {
+void AddressBookController::AddressListControlsMade() {
     if (m_panesConnected)
         return;
     store::CColorList* address = m_port.ListControl(store::kAddressListId);

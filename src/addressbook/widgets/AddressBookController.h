@@ -35,7 +35,7 @@ public:
 
     void RegisterCommands(frame::CommandTable& table) override;
     // Connects the list's column clicks and double click once its controls exist.
-    void AddressListLoaded() override;
+    void AddressListControlsMade() override;
     // The group members' menu (GroupMemberCommands.cpp).
     void OnGroupMemberCommand(int command) override;
 

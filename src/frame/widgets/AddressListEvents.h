@@ -9,8 +9,9 @@ namespace frame {
 class AddressListEvents {
 public:
     virtual ~AddressListEvents() = default;
-    // The address list was filled from the book; its controls exist by now.
-    virtual void AddressListLoaded() = 0;
+    // The address list's and group pane's controls were made, before either is filled (from the
+    // book or from its list file): the controller listens to them from now on.
+    virtual void AddressListControlsMade() = 0;
     // The group members' menu chose `command` (1044 mail to them, 1070 change the member, 1058
     // delete them, 150 copy their addresses): it acts on the group pane's selected members.
     virtual void OnGroupMemberCommand(int /*command*/) {}

@@ -46,6 +46,8 @@ void CMain::CreateListPanes() {
     m_listStack->setObjectName("listStack");
     m_listWidgets = std::make_unique<ListPaneWidgets>(*this, m_run.lists, *m_listEvents, *m_listStack);
     m_windowLayout->AttachListPanes(*m_listWidgets, *m_listStack);
+    if (m_areas->addressListEvents)
+        m_areas->addressListEvents->AddressListControlsMade();
 }
 
 void CMain::LoadAllPaneSettings() {
@@ -108,8 +110,6 @@ void CMain::OpenWebContextMenu(int code, int argument, const QPoint& globalPos) 
 
 void CMain::LoadAddressList() {
     addressbook::LoadAddressList(m_run, *this);
-    if (m_areas->addressListEvents)
-        m_areas->addressListEvents->AddressListLoaded();
 }
 
 void CMain::LoadMailFolders(int mode) {

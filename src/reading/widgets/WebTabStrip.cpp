@@ -158,6 +158,7 @@ void WebTabStrip::ClearTabs() {
         m_events->TabsChanged(*this);
     for (int i = 0; i < kMaxWebTabs; ++i)
         m_tabs.ClearTab(i);
+    m_titleNamesEntry.fill(false);
     m_shownTab = -1;
 }
 
@@ -318,7 +319,9 @@ void WebTabStrip::ApplyPageLoad(int n, bool completed) {
         } else {
             const int entry = FindWebTabIndex(m_history, n);
             if (entry >= 0) {
-                if (common::CompareUrls(url, m_history.urls[entry]) == 0 && name != url)
+                const bool ownPage =
+                    common::CompareUrls(url, m_history.urls[entry]) == 0 || m_titleNamesEntry[n];
+                if (ownPage && name != url)
                     m_history.names[entry] = name;
                 SetTabCaption(n, name);
             }
@@ -333,6 +336,9 @@ void WebTabStrip::ApplyPageLoad(int n, bool completed) {
             }
         }
     }
+    // Only the page the typed address loads names the entry from another address.
+    if (completed)
+        m_titleNamesEntry[n] = false;
     RebuildToolTips();
 }
 
@@ -436,6 +442,7 @@ void WebTabStrip::DeleteWebTab(int position) {
         UpdateUrlHistory(0, {}, removed.comboRow);
     if (m_events)
         m_events->TabsChanged(*this);
+    m_titleNamesEntry.fill(false);
     // The browsers after the deleted tab move down one place with their tabs.
     const int last = TabCount() - 1;
     for (int k = position; k < last; ++k) {
@@ -551,9 +558,30 @@ void WebTabStrip::GoToTypedUrl() {
     if (text.empty())
         return;
     m_typedUrl = true;
-    UpdateUrlHistory(1, text);
+    // A registered tab typed into goes to that address for good: its entry keeps it.
+    const int selected = SelectedTab();
+    const std::string address = QUrl::fromUserInput(Q(text)).toString().toStdString();
+    const WebTabRepoint repointed = RepointWebTabEntry(m_history, selected, address);
+    UpdateUrlHistory(1, repointed.changed ? address : text);
+    if (repointed.changed)
+        ShowRepointedTab(selected, repointed.entry);
     ShowCurrentWebTab(false);
     NavigateCurrentTab(text);
+}
+
+void WebTabStrip::ShowRepointedTab(int position, int entry) {
+    // A request for the old site's icon would name the new address's entry.
+    if (m_events)
+        m_events->TabsChanged(*this);
+    m_tabs.iconFileNames[position].clear();
+    m_titleNamesEntry[position] = true;
+    SetTabCaption(position, WebEntryCaption(m_history, entry));
+    SetTabIcon(position, TabImage(WebEntryImage(m_history, entry)));
+    RebuildToolTips();
+    if (m_parts.rebuildTree)
+        m_parts.rebuildTree();
+    // Kept at once: a run that ends without its closing save still opens the tab there.
+    UpdateUrlHistory(2, {});
 }
 
 void WebTabStrip::FindInWebTab() {

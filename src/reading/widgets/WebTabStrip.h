@@ -15,6 +15,7 @@
 #include "common/AppSettings.h"
 #include "common/WebTables.h"
 #include "reading/WebHistoryTable.h"
+#include "reading/WebTabModel.h"
 #include "reading/widgets/WebHistoryController.h"
 #include "reading/widgets/WebTabPage.h"
 #include "store/TreeItemStore.h"
@@ -108,6 +109,8 @@ public:
     void OnWebForward();
     void OnReloadWebTab();
     void OnUrlComboSelect(int row);
+    // Enter in the URL box: the selected tab loads the typed address; a registered tab keeps it
+    // as its own address from then on (its entry takes it and the history file is written).
     void GoToTypedUrl();
     void FindInWebTab();
     void FindNext(bool backward = false);
@@ -142,6 +145,9 @@ private:
     // What a finished (or progressing) load of tab n changes: the count, address and captions.
     void ApplyPageLoad(int n, bool completed);
     void InsertTab(int position, const std::string& caption, int image);
+    // The tab's caption, picture and tree row after its entry took a typed address; the history
+    // file is written.
+    void ShowRepointedTab(int position, int entry);
     QIcon TabImage(int image) const;
     void SetTabCaption(int position, const std::string& caption);
     void RebuildToolTips();
@@ -168,6 +174,9 @@ private:
     QWidget* m_blank = nullptr;
     QWidget* m_findBar = nullptr;
     QLineEdit* m_findText = nullptr;
+    // Per tab: its entry was pointed at a typed address, so the title of the page that loads
+    // there names it even when the site answered from another address.
+    std::array<bool, kMaxWebTabs> m_titleNamesEntry{};
     bool m_preloadPending = false;
     bool m_typedUrl = false;
     bool m_rebuilding = false;

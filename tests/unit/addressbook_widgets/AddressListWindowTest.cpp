@@ -263,6 +263,19 @@ TEST_F(AddressListWindowTest, NothingChosenSaysSoAndKeepsTheWindowOpen) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before")) << "an empty copy changes nothing";
 }
 
+// The window picks recipients: its double-click, like its "新規", starts a new mail to the row.
+TEST_F(AddressListWindowTest, ADoubleClickOnAnEntryStartsANewMailToIt) {
+    CToumeiMeibo window(main->run(), *main);
+    window.show();
+    const int row = RowOf(window.addressPane(), "Aoki");
+    Click(window.addressList(), row);
+    const QRect rect = window.addressList()->visualRect(window.addressList()->model()->index(row, 0));
+    QTest::mouseDClick(window.addressList()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.composeMode(), 4);
+    EXPECT_EQ(window.recipientText(), "青木 <aoki@example.jp>");
+}
+
 TEST_F(AddressListWindowTest, TheListLastClickedGivesTheAddressesForCopyAndNewMail) {
     CToumeiMeibo window(main->run(), *main);
     window.show();

@@ -112,6 +112,54 @@ TEST(WebHistoryTableTest, AddingATab) {
     EXPECT_EQ(thirty.tabKeys[29], -1);
 }
 
+// A tab pointed at a typed address keeps it; the home tab, a position without a tab and the
+// address the entry holds already change nothing.
+TEST(WebHistoryTableTest, PointingATabAtAnotherAddress) {
+    struct Case {
+        const char* name;
+        int tab;
+        const char* url;
+        bool changed;
+        int entry;
+    };
+    const Case cases[] = {
+        {"registered_tab", 1, "http://moved/", true, 0},
+        {"tab_by_its_login", 2, "http://moved/", true, 2},
+        {"home_tab", 0, "http://moved/", false, -1},
+        {"no_such_tab", 3, "http://moved/", false, -1},
+        {"same_address_in_other_case_with_a_slash", 1, "HTTP://A", false, -1},
+        {"empty_address", 1, "", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUrlHistoryTable t = Table({"http://a/*", "http://plain/", "http://c/@me"});
+        t.names[0] = t.names[2] = "old site";
+        t.iconFiles[0] = t.iconFiles[2] = "old.png";
+        const CUrlHistoryTable before = t;
+        const reading::WebTabRepoint moved = reading::RepointWebTabEntry(t, c.tab, c.url);
+        EXPECT_EQ(moved.changed, c.changed);
+        EXPECT_EQ(moved.entry, c.entry);
+        if (!c.changed) {
+            EXPECT_EQ(t.urls, before.urls);
+            EXPECT_EQ(t.names, before.names);
+            EXPECT_EQ(t.iconFiles, before.iconFiles);
+            continue;
+        }
+        EXPECT_EQ(moved.oldIconFile, "old.png");
+        EXPECT_EQ(t.urls[c.entry], c.url);
+        EXPECT_EQ(t.names[c.entry], "");
+        EXPECT_EQ(t.iconFiles[c.entry], "");
+        // The tab keeps its place, its flag and its login.
+        EXPECT_EQ(t.logins, before.logins);
+        EXPECT_EQ(t.tabFlags, before.tabFlags);
+        EXPECT_EQ(Keys(t), Keys(before));
+    }
+    // A TAB in a typed address cannot cut the history file's line.
+    CUrlHistoryTable t = Table({"http://a/*"});
+    reading::RepointWebTabEntry(t, 1, "http://b/\tx");
+    EXPECT_EQ(t.urls[0], "http://b/%09x");
+}
+
 TEST(WebHistoryTableTest, TabNames) {
     const std::string kana30 = "あいうえおかきくけこさしすせそ"; // 30 Shift-JIS bytes
     struct Case {
