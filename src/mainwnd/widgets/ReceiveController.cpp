@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QString>
 
 #include "common/AccountRecords.h"
 #include "frame/RunContext.h"
+#include "frame/widgets/AccessibleNames.h"
 #include "frame/widgets/ComposeHost.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/MessageBox.h"
@@ -175,6 +177,12 @@ void ReceiveController::SetReceivingLook(bool receiving) {
         m_receiveButtonCaption = japanese ? "中止(&R)" : "Stop(&R)";
     else
         m_receiveButtonCaption = japanese ? "受信&R" : "Recv(&R)";
+    // The button is how a receive is stopped: it says so while one runs.
+    if (auto* button = qobject_cast<QAbstractButton*>(m_window.Control(kBtnReceive))) {
+        const QString caption = QString::fromStdString(m_receiveButtonCaption);
+        button->setText(caption);
+        button->setAccessibleName(frame::AccessibleCaption(caption));
+    }
     if (m_lookObserver)
         m_lookObserver(receiving);
 }

@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 
+#include <QAbstractButton>
+
 #include "common/AppSettings.h"
 #include "common/OptionBits.h"
+#include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
@@ -129,6 +132,15 @@ TEST_F(ReceiveControllerTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     EXPECT_NE(main->statusLine().find("2 件の新規メールを受信しました"), std::string::npos)
         << main->statusLine();
     EXPECT_EQ(main->areas().receiving.receiveButtonCaption(), "受信&R");
+    // While a receive runs its button offers to stop it, and says so to a screen reader.
+    auto* button = qobject_cast<QAbstractButton*>(main->Control(mainwnd::kBtnReceive));
+    ASSERT_NE(button, nullptr);
+    main->areas().receiving.SetReceivingLook(true);
+    EXPECT_EQ(button->text(), QString::fromUtf8("中止(&R)"));
+    EXPECT_TRUE(button->accessibleName().startsWith(QString::fromUtf8("中止")))
+        << button->accessibleName().toStdString();
+    main->areas().receiving.SetReceivingLook(false);
+    EXPECT_EQ(button->text(), QString::fromUtf8("受信&R"));
     int files = 0;
     for (const auto& entry : fs::directory_iterator(inbox->folderPath))
         files += entry.path().extension() == ".eml";
