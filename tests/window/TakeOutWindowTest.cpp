@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <QLineEdit>
 
@@ -87,7 +89,12 @@ TEST_F(TakeOutWindowTest, TakesOutIntoANewFolder) {
     // The program goes along, under the name the copy starts by.
     EXPECT_EQ(ReadFile(product / settings::kTakeOutProgramName), "#!/bin/sh\n");
     EXPECT_EQ(prompts.LastQuestion(), product.string() + "\nにメール環境を作成しますか？");
-    EXPECT_EQ(ReadFile(product / "Mail/Recv/home/a1_00000000.eml"), "Subject: a\r\n\r\nbody\r\n");
+    // The shown mail may have been marked read (and renamed) before the copy: match by content.
+    std::vector<std::string> mails;
+    for (const auto& entry : fs::directory_iterator(product / "Mail/Recv/home"))
+        if (entry.path().extension() == ".eml")
+            mails.push_back(ReadFile(entry.path()));
+    EXPECT_EQ(mails, std::vector<std::string>{"Subject: a\r\n\r\nbody\r\n"});
     const std::string settings = ReadFile(product / "IniFile.txt");
     EXPECT_NE(settings.find("GoDir="), std::string::npos);
     EXPECT_EQ(settings.find("SvrPopPass"), std::string::npos);
