@@ -55,8 +55,10 @@ cp_first=$(seconds copy_all)
 velm_first=$("$tool" backup --timing "$data" 2>&1 >/dev/null | sed -n 's/^backup \([0-9.]*\) s$/\1/p')
 velm_repeat=$("$tool" backup --timing "$data" 2>&1 >/dev/null | sed -n 's/^backup \([0-9.]*\) s$/\1/p')
 copied=$(find "$data/Backup" -name '*.eml' | wc -l)
+# The fixture adds two mails of one name base in two folders to the COUNT it is asked for.
+made=$(find "${folders[@]}" -name '*.eml' | wc -l)
 
-printf 'mails %d, copies in the backup %d\n' "$count" "$copied"
+printf 'mails %d (%d asked for and the two of one name base), copies in the backup %d\n' "$made" "$count" "$copied"
 printf 'first:  velm %.2f s, cp -a %.2f s (ratio %.2f, goal <= 1.3), rsync -a per month %.2f s (ratio %.2f, goal < 1)\n' \
     "$velm_first" "$cp_first" "$(echo "$velm_first / $cp_first" | bc -l)" "$rsync_first" \
     "$(echo "$velm_first / $rsync_first" | bc -l)"
