@@ -413,17 +413,27 @@ class ProgramCopy:
         return [(box, " ".join(node.name for node in walk_showing(box) if node.getRole() == pyatspi.ROLE_LABEL))
                 for box in boxes]
 
-    def answer(self, message, button):
+    def answer(self, message, button, also_expected=None):
         """Waits for the copy's message box that says `message`, presses its `button` and waits
-        until it has gone."""
+        until it has gone. With `also_expected` (the messages that may show beside it: one
+        closing, one to come), any other message box fails the step at once."""
 
         def probe():
-            found = [box for box, text in self.alerts() if message in text]
-            return found[0] if found else seen("the messages: %s" % [text for box, text in self.alerts()])
+            boxes = self.alerts()
+            if also_expected is not None:
+                self.check_alerts([message, *also_expected], boxes)
+            found = [box for box, text in boxes if message in text]
+            return found[0] if found else seen("the messages: %s" % [text for box, text in boxes])
 
         press(wait_for("the message %r" % message, probe), pyatspi.ROLE_PUSH_BUTTON, button)
         wait_for("the message %r closed" % message,
                  lambda: not any(message in text for box, text in self.alerts()))
+
+    def check_alerts(self, expected=(), boxes=None):
+        """Fails the step when the copy shows a message box that says none of `expected`."""
+        for box, text in self.alerts() if boxes is None else boxes:
+            if not any(message in text for message in expected):
+                raise WalkFailed("%s: the message %r came up" % (Progress.step, text))
 
     def wait_top(self, role, name=None):
         return wait_for("a %s %r of copy %s" % (role_name(role), name, self.label),
