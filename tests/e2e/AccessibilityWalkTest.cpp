@@ -63,11 +63,7 @@ std::string MissingPrograms() {
 } // namespace
 
 TEST(AccessibilityWalkTest, ANewUserSetsUpReceivesRepliesSendsAnAttachmentAndStartsAgain) {
-    const std::string missing = MissingPrograms();
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(MissingPrograms());
     testsupport::TestCa ca;
     ASSERT_TRUE(ca.ok());
     testsupport::Submission server(ca.serverCert(), ca.serverKey());

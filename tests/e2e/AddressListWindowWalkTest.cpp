@@ -44,11 +44,7 @@ void WriteEntry(const fs::path& book, int number, const std::string& family, con
 } // namespace
 
 TEST(AddressListWindowWalkTest, ANewMailToTwoEntriesAndAGroupOfThreeAndTheMemberPaneByTheBus) {
-    const std::string missing = testsupport::MissingAccessibilityBusPrograms();
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(testsupport::MissingAccessibilityBusPrograms());
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder(dir / "data");
     folder.Account(0, "home");

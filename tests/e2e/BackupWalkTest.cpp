@@ -40,11 +40,7 @@ bool BackupSwitch(const fs::path& data, const fs::path& folder) {
 } // namespace
 
 TEST(BackupWalkTest, TheDialogSavesItsSwitchesAndAMonthRebuildsItsListFile) {
-    const std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"}));
     testsupport::TempDir dir;
     const fs::path data = dir / "data";
     const fs::path backup = dir / "Backup";

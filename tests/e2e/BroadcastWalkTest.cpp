@@ -39,10 +39,7 @@ TEST(BroadcastWalkTest, TheSampleBroadcastAndANewMailGoOnlyThroughTheUsersAccoun
     std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
     if (!testsupport::Submission::Available())
         missing += " dovecot with submission and aiosmtpd (and a run as root)";
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(missing);
     testsupport::TestCa ca;
     ASSERT_TRUE(ca.ok());
     testsupport::Submission server(ca.serverCert(), ca.serverKey());

@@ -30,11 +30,7 @@ const addressbook::AddressEntryDefaults kDefaults{"home", "10:00 01/02/2024"};
 } // namespace
 
 TEST(DropWalkTest, AFileAnEntryOnAGroupAndAnEntryInToByRealDrags) {
-    const std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"}));
     testsupport::TempDir dir;
     testsupport::DataFolderBuilder folder(dir / "data");
     folder.Account(0, "home");

@@ -44,10 +44,7 @@ TEST(MenuWalkTest, MenusFolderCommandsExportImportAndKeysThroughTheBus) {
         testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool", "/usr/bin/mpack"});
     if (!testsupport::Submission::Available())
         missing += " dovecot with POP3 (and a run as root)";
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(missing);
     testsupport::TestCa ca;
     ASSERT_TRUE(ca.ok());
     testsupport::Submission server(ca.serverCert(), ca.serverKey());

@@ -31,11 +31,7 @@ const fs::path kDriver = fs::path(VELM_FIXTURES).parent_path() / "e2e" / "settin
 } // namespace
 
 TEST(SettingsPagesWalkTest, EveryOptionPageOpensPlaysTheSoundAndCancelsItsFonts) {
-    const std::string missing = testsupport::MissingAccessibilityBusPrograms();
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(testsupport::MissingAccessibilityBusPrograms());
     testsupport::TempDir dir;
     const fs::path data = dir / "data";
     const fs::path played = dir / "played.txt";

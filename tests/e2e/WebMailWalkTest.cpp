@@ -56,11 +56,7 @@ int CountRequests(const testsupport::WebRequestLog& log, const QByteArray& metho
 } // namespace
 
 TEST(WebMailWalkTest, TabsLoginsAndRefusedSitesThroughTheBus) {
-    const std::string missing = testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"});
-    if (!missing.empty()) {
-        ASSERT_FALSE(testsupport::RunByCi()) << "missing:" << missing;
-        GTEST_SKIP() << "missing:" << missing;
-    }
+    VELM_SKIP_WHEN_MISSING(testsupport::MissingAccessibilityBusPrograms({"/usr/bin/xdotool"}));
     testsupport::EnsureQtApp();
     auto log = std::make_shared<testsupport::WebRequestLog>();
     WebTestServer site(WebTestServer::Kind::Http, QHostAddress::LocalHost, log);

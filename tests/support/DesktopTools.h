@@ -19,6 +19,17 @@ inline bool RunByCi() {
     return ci && *ci;
 }
 
+// Ends the test when `missing` (the programs a check found not there) names any: skipped on a
+// developer's machine, failed in CI. A macro, as only the test's own body can end it.
+#define VELM_SKIP_WHEN_MISSING(missing)                                                                      \
+    do {                                                                                                     \
+        const std::string velmMissingPrograms = (missing);                                                   \
+        if (!velmMissingPrograms.empty()) {                                                                  \
+            ASSERT_FALSE(::testsupport::RunByCi()) << "missing:" << velmMissingPrograms;                     \
+            GTEST_SKIP() << "missing:" << velmMissingPrograms;                                               \
+        }                                                                                                    \
+    } while (false)
+
 // The programs a walk over the accessibility bus needs that are not there, with those of
 // `alsoNeeded` (the pointer driver of a walk that drags or clicks); empty when all are.
 inline std::string MissingAccessibilityBusPrograms(std::initializer_list<const char*> alsoNeeded = {}) {
