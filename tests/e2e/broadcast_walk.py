@@ -25,9 +25,9 @@ from pathlib import Path
 
 import pyatspi
 
-from walk import (SEND_QUESTION, SENT_REPORT, ProgramCopy, Progress, WalkFailed, children, do_action, find_all,
-                  folder_row, folder_tree, press, readable_text, run_one_copy_walk, seen, select_cell,
-                  step, table_rows, text_of, type_into, wait_find, wait_for)
+from walk import (SEND_QUESTION, SENT_ITEMS, SENT_REPORT, ProgramCopy, Progress, WalkFailed, children, do_action,
+                  find_all, folder_tree, press, read_tree_count, readable_text, run_one_copy_walk, seen, select_cell,
+                  step, table_rows, text_of, type_into, wait_find, wait_for, wait_tree_count)
 
 ROSTER = "会員.csv"
 # The roster's members as the CSV file names them: the address and the name each mail greets.
@@ -45,7 +45,6 @@ HONORIFIC = "様"
 OWN_ACCOUNT = "home"
 OWN_ADDRESS = "taro@example.jp"
 OWN_SERVER = "127.0.0.1"
-SENT_ITEMS = "送信済み"
 SENT_LIST = "過去に送信したメールの一覧リストです"
 NEW_RECIPIENT = "hanako@example.jp"
 NEW_SUBJECT = "会議の日程について"
@@ -212,7 +211,7 @@ class BroadcastWalk:
         main = self.copy.main_window()
         # Another row than the sent items' shows, so the count is the tree's own, not its list's.
         select_cell(wait_find(folder_tree(main), pyatspi.ROLE_TABLE_CELL, OWN_ACCOUNT))
-        self.sent_before = self.sent_count(main)
+        self.sent_before = read_tree_count(main, SENT_ITEMS)
         press(main, pyatspi.ROLE_PUSH_BUTTON, "新規")
         compose = self.copy.wait_top(pyatspi.ROLE_FRAME, "新規作成")
         sender = wait_find(compose, pyatspi.ROLE_TEXT, "差出人")
@@ -232,9 +231,7 @@ class BroadcastWalk:
     def check_new_mail(self):
         """The sent-items count in the tree follows the send at once, and the mail reached the sink"""
         main = self.copy.main_window()
-        wanted = self.sent_before + 1
-        wait_for("the count %d on the sent items' row" % wanted, lambda: self.sent_count(main) == wanted
-                 or seen("the row %r" % (folder_row(main, SENT_ITEMS),)))
+        wait_tree_count(main, SENT_ITEMS, self.sent_before + 1)
         mails = [mail for mail in self.sink_mails(len(MEMBERS) + 1) if str(mail["Subject"]) == NEW_SUBJECT]
         expect("one new mail at the sink", len(mails) == 1, len(mails))
         expect("the new mail to %s" % NEW_RECIPIENT, NEW_RECIPIENT in str(mails[0]["To"]), mails[0]["To"])
@@ -244,14 +241,6 @@ class BroadcastWalk:
         sent = wait_find(main, pyatspi.ROLE_TREE, SENT_LIST)
         wait_for("the new mail in the sent items' list", lambda: any(
             NEW_SUBJECT in row for row in table_rows(sent)) or seen("the rows %s" % table_rows(sent)))
-
-    def sent_count(self, main):
-        """The count the tree shows on the sent items' row (an empty cell counts none)."""
-        row = wait_for("the sent items' row", lambda: folder_row(main, SENT_ITEMS))
-        count = row[1].strip() if len(row) > 1 else ""
-        if count and not count.isdigit():
-            raise WalkFailed("%s: the sent items' row reads %r" % (Progress.step, row))
-        return int(count or 0)
 
 
 def greets(body, name):

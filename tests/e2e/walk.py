@@ -2,8 +2,8 @@
 
 Started by AccessibilityWalkTest under dbus-run-session on a private X display. It starts two
 copies of the program on two empty data folders, sets up an account in copy A against the test's
-dovecot, receives, replies, sends a mail with a text file attached, quits A and starts it again,
-and checks what reached the sink. Controls are found by role and accessible name and worked only
+dovecot, receives, replies, sends a mail with a text file attached (the tree's sent-items count
+following each send at once), quits A and starts it again, and checks what reached the sink. Controls are found by role and accessible name and worked only
 through the Action and EditableText interfaces (read through Text and the accessible names); no
 mouse, no key events. Every condition is polled up to a generous bound; a failure names its step
 and what was last seen.
@@ -36,6 +36,7 @@ EMOJI_SUBJECT = "漢字請求書 📄"
 ACCENT_NAME = "Müller"
 SERVER_MAILS = 20
 ACCOUNT_NAME = "自宅"
+SENT_ITEMS = "送信済み"
 SEND_QUESTION = "メールを送信しますか？"
 SENT_REPORT = "メール送信が完了しました"
 REPLY_LINE = "お返事です。確認しました。"
@@ -323,6 +324,34 @@ def folder_row(window, name):
         if row and row[0] == name:
             return row
     return seen("the folder tree: %s" % rows)
+
+
+def tree_count(window, name):
+    """The count the folder tree shows on the row `name`, as a number (an empty cell counts
+    none); None while the row is not there."""
+    row = folder_row(window, name)
+    if row is None:
+        return None
+    count = row[1].strip() if len(row) > 1 else ""
+    if count and not count.isdigit():
+        raise WalkFailed("%s: the row %r reads %r" % (Progress.step, name, row))
+    return int(count or 0)
+
+
+def read_tree_count(window, name):
+    """The count on the folder tree's row `name` once the row shows."""
+
+    def probe():
+        count = tree_count(window, name)
+        return None if count is None else (count,)
+
+    return wait_for("the row %r" % name, probe)[0]
+
+
+def wait_tree_count(window, name, count):
+    """Waits until the folder tree's row `name` shows `count`."""
+    wait_for("the count %d on the row %r" % (count, name), lambda: tree_count(window, name) == count
+             or seen("the row %r" % (folder_row(window, name),)))
 
 
 def mail_list(window):
@@ -643,7 +672,7 @@ class Walk:
 
     @step
     def reply(self):
-        """4a. A mail chosen in the list is answered with a typed line"""
+        """4a. A mail chosen in the list is answered with a typed line; the tree counts it sent at once"""
         window = self.a.main_window()
         table = wait_for("the mail list", lambda: mail_list(window))
         select_cell(wait_find(table, pyatspi.ROLE_TABLE_CELL, EMOJI_SUBJECT))
@@ -656,10 +685,11 @@ class Walk:
         body.queryEditableText().insertText(0, REPLY_LINE + "\n", len(REPLY_LINE) + 1)
         wait_for("the typed line in the body", lambda: text_of(body).startswith(REPLY_LINE))
         self.send(compose, "返信")
+        wait_tree_count(window, SENT_ITEMS, 1)
 
     @step
     def send_with_attachment(self):
-        """4b. A new mail with a UTF-8 text file attached is written and sent"""
+        """4b. A new mail with a UTF-8 text file attached is written and sent, and counted at once"""
         window = self.a.main_window()
         press(window, pyatspi.ROLE_PUSH_BUTTON, "新規")
         compose = self.a.wait_top(pyatspi.ROLE_FRAME, "新規作成")
@@ -685,6 +715,7 @@ class Walk:
         body.queryEditableText().insertText(0, NEW_BODY, len(NEW_BODY))
         wait_for("the typed body", lambda: text_of(body).startswith(NEW_BODY))
         self.send(compose, "新規作成")
+        wait_tree_count(window, SENT_ITEMS, 2)
 
     def list_texts(self):
         """The texts of the list rows with the emoji subject and the accented name."""
