@@ -62,6 +62,22 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
 
 namespace {
 
+// Swaps the new file in for the old one and removes the old one, now under the temporary name.
+// ext4 forces the data of a file renamed over another to disk at once (its guard for programs
+// that never sync), which makes a work file that is replaced thousands of times in a run cost
+// far more than writing it; an exchange is not such a rename. The name holds a whole file
+// throughout. False, with nothing changed, when the file system cannot exchange or the old
+// name no longer holds a plain file.
+bool exchangeAndDrop(const std::string& temporary, const std::filesystem::path& path) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    if (::unlink(temporary.c_str()) == 0)
+        return true;
+    // Something other than a file (a folder made meanwhile) came in: put it back where it was.
+    ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    return false;
+}
+
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool durable) {
     std::filesystem::path folder = path.parent_path();
     std::string tempName = ".";
@@ -74,17 +90,29 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
-    // Keep the mode of the file being replaced.
+    // Keep the mode of the file being replaced (the temporary file is made with 0600).
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0)
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (replacing && (old.st_mode & 07777) != 0600)
         ::fchmod(fd, old.st_mode & 07777);
     bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(pattern.c_str(), path.c_str()) == 0) {
-        if (durable)
-            syncFolder(folder);
+    if (!ok) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    if (durable) {
+        if (::rename(pattern.c_str(), path.c_str()) != 0) {
+            ::unlink(pattern.c_str());
+            return false;
+        }
+        syncFolder(folder);
         return true;
     }
+    if (replacing && S_ISREG(old.st_mode) && exchangeAndDrop(pattern, path))
+        return true;
+    if (::rename(pattern.c_str(), path.c_str()) == 0)
+        return true;
     ::unlink(pattern.c_str());
     return false;
 }

@@ -130,12 +130,19 @@ std::optional<fs::path> ReserveAttachmentPath(const fs::path& folder, std::strin
 }
 
 std::optional<fs::path> MakePrivateFolder(const fs::path& parent) {
+    // The parent is nearly always there: it is looked for only when the folder cannot be made.
+    const std::string pattern = (parent / "p-XXXXXX").string();
+    std::string folder = pattern;
+    if (::mkdtemp(folder.data()) != nullptr)
+        return fs::path(folder);
+    if (errno != ENOENT)
+        return std::nullopt;
     std::error_code ec;
     fs::create_directories(parent, ec);
-    std::string pattern = (parent / "p-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
+    folder = pattern;
+    if (::mkdtemp(folder.data()) == nullptr)
         return std::nullopt;
-    return fs::path(pattern);
+    return fs::path(folder);
 }
 
 } // namespace parser

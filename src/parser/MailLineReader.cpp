@@ -41,9 +41,10 @@ bool MailLineReader::Fill() {
     if (m_eof || m_fd < 0)
         return false;
     // Drop what was handed out, then read one more chunk behind the rest.
+    const std::size_t want = std::min(m_chunk, m_left);
     std::size_t rest = m_text.size() - m_pos;
-    if (rest + m_chunk > m_capacity) {
-        std::size_t capacity = std::max(rest + m_chunk, 2 * m_capacity);
+    if (rest + want > m_capacity) {
+        std::size_t capacity = std::max(rest + want, 2 * m_capacity);
         auto grown = std::make_unique_for_overwrite<char[]>(capacity);
         if (rest)
             std::memcpy(grown.get(), m_text.data() + m_pos, rest);
@@ -55,9 +56,12 @@ bool MailLineReader::Fill() {
     m_consumed += m_pos;
     m_pos = 0;
     // The reads go straight into the line buffer, not through a second one.
-    std::size_t got = ReadUpTo(m_buffer.get() + rest, m_chunk);
+    std::size_t got = want ? ReadUpTo(m_buffer.get() + rest, want) : 0;
     m_chunk = std::min(2 * m_chunk, kChunk);
-    if (got == 0)
+    if (m_left != SIZE_MAX)
+        m_left -= got;
+    // A short read is the end of the file too; the known size ends it without one more read.
+    if (got < want || m_left == 0)
         m_eof = true;
     m_text = std::string_view(m_buffer.get(), rest + got);
     return got > 0;

@@ -54,6 +54,7 @@ std::unique_ptr<MailLineReader> OpenMail(const MailParseRequest& request, std::s
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
         return nullptr;
     size = static_cast<std::size_t>(status.st_size);
+    reader->EndAt(size);
     if (request.isScrambled && request.isScrambled(request.mailPath)) {
         std::optional<std::string> bytes = common::ReadWholeFile(request.mailPath);
         if (!bytes)

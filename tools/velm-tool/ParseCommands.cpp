@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "Commands.h"
@@ -15,6 +16,15 @@
 namespace tool {
 
 namespace {
+
+// The folder of one mail: a single mkdir where OUTDIR is there, as it is from the second mail on.
+bool MakeMailFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0)
+        return true;
+    std::error_code ec;
+    return std::filesystem::create_directories(folder, ec) ||
+           (!ec && std::filesystem::is_directory(folder, ec));
+}
 
 void PrintHeader(const common::CMailHeader& h) {
     char flags[16];
@@ -71,9 +81,7 @@ int RunParse(const Arguments& args) {
     int failures = 0;
     for (std::size_t i = first + 1; i < args.size(); ++i) {
         std::filesystem::path folder = outDir / std::to_string(i - first);
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec) {
+        if (!MakeMailFolder(folder)) {
             std::fprintf(stderr, "cannot create %s\n", folder.c_str());
             return 1;
         }
@@ -83,8 +91,10 @@ int RunParse(const Arguments& args) {
         request.textPath = (folder / "Temp.txt").string();
         request.attfPath = folder.string();
         common::CMailHeader header;
-        parser::LoadMailFile(request, header);
-        if (!std::filesystem::is_regular_file(args[i], ec)) {
+        // A mail that was read answers its text file's path; only one that answered nothing
+        // (or was read for its header alone) is looked at again.
+        std::error_code ec;
+        if (parser::LoadMailFile(request, header).empty() && !std::filesystem::is_regular_file(args[i], ec)) {
             std::fprintf(stderr, "cannot read %s\n", args[i].c_str());
             ++failures;
         }

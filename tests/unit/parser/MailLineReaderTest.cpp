@@ -55,12 +55,38 @@ TEST(MailLineReader, FileInAnyStepsCutsAsTheText) {
         const Cut expected = ReadAll(fromText);
         EXPECT_EQ(expected.lines, c.lines) << c.text;
         for (std::size_t firstChunk : {1, 2, 3, 5, 8192}) {
-            parser::MailLineReader fromFile(path, firstChunk);
-            ASSERT_TRUE(fromFile.ok());
-            const Cut got = ReadAll(fromFile);
-            EXPECT_EQ(got.lines, expected.lines) << c.text << " in steps from " << firstChunk;
-            EXPECT_EQ(got.offsets, expected.offsets) << c.text << " in steps from " << firstChunk;
+            // Read to the end, and up to the size the file had when it was opened.
+            for (bool sized : {false, true}) {
+                parser::MailLineReader fromFile(path, firstChunk);
+                ASSERT_TRUE(fromFile.ok());
+                if (sized)
+                    fromFile.EndAt(std::string_view(c.text).size());
+                const Cut got = ReadAll(fromFile);
+                EXPECT_EQ(got.lines, expected.lines) << c.text << " in steps from " << firstChunk << sized;
+                EXPECT_EQ(got.offsets, expected.offsets)
+                    << c.text << " in steps from " << firstChunk << sized;
+            }
         }
+    }
+}
+
+// A file that grew after it was opened is read up to its size then; one cut shorter meanwhile
+// ends where it ends.
+TEST(MailLineReader, SizeGivenEndsTheRead) {
+    testsupport::TempDir dir;
+    const std::filesystem::path path = dir.path() / "mail.eml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "head\r\nbody\r\nappended later\r\n";
+    }
+    for (std::size_t firstChunk : {1, 4, 8192}) {
+        parser::MailLineReader grown(path, firstChunk);
+        grown.EndAt(14);
+        EXPECT_EQ(ReadAll(grown).lines, (std::vector<std::string>{"head", "body", "ap"})) << firstChunk;
+        parser::MailLineReader shrunk(path, firstChunk);
+        shrunk.EndAt(1000);
+        EXPECT_EQ(ReadAll(shrunk).lines, (std::vector<std::string>{"head", "body", "appended later"}))
+            << firstChunk;
     }
 }
 
