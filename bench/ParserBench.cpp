@@ -2,12 +2,20 @@
 // the text and the attachment files (mode 0x20), the display parses that write the shown text
 // (0x81B) and the shown HTML page (0x880), and the header-only parse (0x60), against a small
 // libgmime-3.0 program (bench/gmime) doing the full parse's work on the same mails in the same run.
+// Ratios are ours / GMime's: under 1, ours is faster.
 //
-// The goals: the full and the display parses at least as fast as GMime's full parse, the
-// header-only parse at least 3x faster than it. Text and attachments go to a scratch folder, on tmpfs
-// (/dev/shm) when there is one, so the file system's cost of creating files does not drown the parsers'; the
-// folder is emptied before every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere. VELM_BENCH_REAL_HEADERS=F
-// gives that fraction (0-1) of the mails the long header of list mail that crossed many relays.
+// The goals: the full parse at most 0.8x GMime's in elapsed time and at most 1.0x in processor time
+// (user and system), the display parses at most 1x GMime's full parse, the header-only parse at most
+// 1/3 of it. Text and attachments go to a scratch folder, on tmpfs (/dev/shm) when there is one, so
+// the file system's cost of creating files does not drown the parsers'; the folder is emptied before
+// every run. VELM_BENCH_SCRATCH=DIR puts it elsewhere. BM_VersusGMimeOnDisk runs the full parses
+// again with the scratch folder in the temp folder, on a disk where there is one: there the system
+// calls of each mail's files (replacing the text file, making the part folder) weigh most.
+//
+// Half the generated mails carry the long header of list mail that crossed many relays and a third
+// a sender named with accents and emoji, as real mail does: VELM_BENCH_REAL_HEADERS=F and
+// VELM_BENCH_ACCENTED_NAMES=F set those fractions (0-1). VELM_BENCH_MAILS=DIR parses the files of
+// that folder (a public corpus, say) in place of generated mails.
 //
 // Apart from the corpus, one mail of thousands of attachments of one file name, parsed and shown:
 // its time grows with the number of parts, not with its square (1,000 against 8,000 parts).
@@ -23,6 +31,8 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -86,6 +96,33 @@ double ReadField(const std::string& output, const std::string& key) {
     return at == std::string::npos ? -1 : std::strtod(output.c_str() + at + key.size() + 1, nullptr);
 }
 
+// The kind of file system that holds `folder`, for the report.
+const char* FileSystemOf(const fs::path& folder) {
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return "?";
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x01021994UL:
+        return "tmpfs";
+    case 0xEF53UL:
+        return "ext4";
+    case 0x58465342UL:
+        return "xfs";
+    case 0x9123683EUL:
+        return "btrfs";
+    case 0x794C7630UL:
+        return "overlayfs";
+    default:
+        return "other";
+    }
+}
+
+// The environment's fraction `name`, else `fallback`.
+std::string Fraction(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
 fs::path MakeTempFolder(const fs::path& parent) {
     std::string pattern = (parent / "velm-parser-bench-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
@@ -96,22 +133,37 @@ fs::path MakeTempFolder(const fs::path& parent) {
 struct Corpus {
     Corpus() {
         folder = MakeTempFolder(fs::temp_directory_path());
-        fs::path mails = folder / "mails";
-        std::vector<std::string> argv = {"/usr/bin/python3", VELM_MAKE_BENCH_MAILS, mails.string(), "--count",
-                                         std::to_string(kMailCount)};
-        if (const char* fraction = std::getenv("VELM_BENCH_REAL_HEADERS"); fraction && *fraction) {
-            argv.push_back("--real-headers");
-            argv.push_back(fraction);
+        if (const char* given = std::getenv("VELM_BENCH_MAILS"); given && *given) {
+            // A corpus as it was unpacked: every file is a mail, whatever its name.
+            std::error_code ec;
+            for (fs::recursive_directory_iterator it(given, ec), end; !ec && it != end; it.increment(ec))
+                if (it->is_regular_file())
+                    paths.push_back(it->path().string());
+        } else {
+            fs::path mails = folder / "mails";
+            std::vector<std::string> argv = {"/usr/bin/python3",
+                                             VELM_MAKE_BENCH_MAILS,
+                                             mails.string(),
+                                             "--count",
+                                             std::to_string(kMailCount),
+                                             "--real-headers",
+                                             Fraction("VELM_BENCH_REAL_HEADERS", "0.5"),
+                                             "--accented-names",
+                                             Fraction("VELM_BENCH_ACCENTED_NAMES", "0.3")};
+            bool ok = false;
+            RunProgram(argv, {}, ok);
+            if (!ok) {
+                error = "scripts/make-bench-mails.py failed";
+                return;
+            }
+            for (const fs::directory_entry& entry : fs::directory_iterator(mails))
+                if (entry.path().extension() == ".eml")
+                    paths.push_back(entry.path().string());
         }
-        bool ok = false;
-        RunProgram(argv, {}, ok);
-        if (!ok) {
-            error = "scripts/make-bench-mails.py failed";
+        if (paths.empty()) {
+            error = "no mails to parse";
             return;
         }
-        for (const fs::directory_entry& entry : fs::directory_iterator(mails))
-            if (entry.path().extension() == ".eml")
-                paths.push_back(entry.path().string());
         std::sort(paths.begin(), paths.end());
         listFile = folder / "mails.txt";
         std::ofstream list(listFile);
@@ -126,8 +178,9 @@ struct Corpus {
                               ? fs::path("/dev/shm")
                               : folder;
         scratch = MakeTempFolder(parent);
-        if (scratch.empty())
-            error = "cannot make the scratch folder in " + parent.string();
+        diskScratch = MakeTempFolder(folder);
+        if (scratch.empty() || diskScratch.empty())
+            error = "cannot make the scratch folders in " + parent.string() + " and " + folder.string();
     }
     ~Corpus() {
         std::error_code ignored;
@@ -136,9 +189,10 @@ struct Corpus {
         fs::remove_all(folder, ignored);
     }
 
-    // An empty folder "NAME" in the scratch folder, holding "attf"; answers the folder.
-    fs::path CleanScratch(const char* name) const {
-        fs::path where = scratch / name;
+    // An empty folder "NAME" in the scratch folder (or the one on disk), holding "attf"; answers
+    // the folder.
+    fs::path CleanScratch(const char* name, bool onDisk = false) const {
+        fs::path where = (onDisk ? diskScratch : scratch) / name;
         fs::remove_all(where);
         fs::create_directories(where / "attf");
         return where;
@@ -147,6 +201,7 @@ struct Corpus {
     fs::path folder;
     fs::path listFile;
     fs::path scratch;
+    fs::path diskScratch; // in the temp folder, beside the mails
     std::vector<std::string> paths;
     int64_t bytes = 0;
     std::string error;
@@ -162,13 +217,21 @@ struct OurCounts {
     int64_t attachments = 0;
 };
 
-// Seconds of one run: elapsed, and processor time (user and system) of the parsing thread or process.
+// Seconds of one run: elapsed, and processor time (user and system) of the parsing thread or
+// process, with its user and system parts.
 struct Timing {
     double wall = 1e9;
     double cpu = 1e9;
+    double user = 1e9;
+    double system = 1e9;
+    // The fastest elapsed time, and the processor times of the run that took the least.
     void KeepFaster(const Timing& other) {
         wall = std::min(wall, other.wall);
-        cpu = std::min(cpu, other.cpu);
+        if (other.cpu < cpu) {
+            cpu = other.cpu;
+            user = other.user;
+            system = other.system;
+        }
     }
 };
 
@@ -178,12 +241,18 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 // Parses every mail once in `mode`, text and attachments into `where`.
 Timing ParseAll(const Corpus& corpus, int mode, const fs::path& where, OurCounts* counts = nullptr) {
     parser::MailParseRequest request;
     request.mode = mode;
     request.textPath = (where / "Temp.txt").string();
     request.attfPath = (where / "attf").string();
+    rusage startUsage{};
+    ::getrusage(RUSAGE_THREAD, &startUsage);
     auto start = std::chrono::steady_clock::now();
     double startCpu = CpuSeconds();
     for (const std::string& path : corpus.paths) {
@@ -197,6 +266,10 @@ Timing ParseAll(const Corpus& corpus, int mode, const fs::path& where, OurCounts
     Timing timing;
     timing.cpu = CpuSeconds() - startCpu;
     timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage endUsage{};
+    ::getrusage(RUSAGE_THREAD, &endUsage);
+    timing.user = Seconds(endUsage.ru_utime) - Seconds(startUsage.ru_utime);
+    timing.system = Seconds(endUsage.ru_stime) - Seconds(startUsage.ru_stime);
     return timing;
 }
 
@@ -311,8 +384,8 @@ BENCHMARK(BM_SameNameAttachmentsPage)->Arg(1000)->Arg(4000)->Unit(benchmark::kMi
 
 #ifdef VELM_GMIME_PEER
 // One GMime run, as the peer timed its loop over the mails; negative times when it failed.
-Timing RunPeer(const Corpus& corpus, bool headerOnly, std::string* output = nullptr) {
-    fs::path where = corpus.CleanScratch("gmime");
+Timing RunPeer(const Corpus& corpus, bool headerOnly, bool onDisk = false, std::string* output = nullptr) {
+    fs::path where = corpus.CleanScratch("gmime", onDisk);
     std::vector<std::string> argv = {VELM_GMIME_PEER};
     if (headerOnly)
         argv.push_back("--header-only");
@@ -325,7 +398,20 @@ Timing RunPeer(const Corpus& corpus, bool headerOnly, std::string* output = null
     Timing timing;
     timing.wall = ok ? ReadField(text, "ms") / 1000 : -1;
     timing.cpu = ok ? ReadField(text, "cpu_ms") / 1000 : -1;
+    timing.user = ok ? ReadField(text, "user_ms") / 1000 : -1;
+    timing.system = ok ? ReadField(text, "sys_ms") / 1000 : -1;
     return timing;
+}
+
+// "ours X ms, GMime Y ms: R (goal ...)" and the same of the processor times, with their parts.
+void PrintPair(const char* name, const Timing& ours, const Timing& peer, const char* wallGoal,
+               const char* cpuGoal) {
+    std::printf("%s: ours %.1f ms, GMime %.1f ms: %.2fx%s; cpu ours %.1f ms (user %.1f, system %.1f), GMime "
+                "%.1f ms (user %.1f, system %.1f): %.2fx%s (user %.2fx, system %.2fx)\n",
+                name, ours.wall * 1000, peer.wall * 1000, ours.wall / peer.wall, wallGoal, ours.cpu * 1000,
+                ours.user * 1000, ours.system * 1000, peer.cpu * 1000, peer.user * 1000, peer.system * 1000,
+                ours.cpu / peer.cpu, cpuGoal, peer.user > 0 ? ours.user / peer.user : 0.0,
+                peer.system > 0 ? ours.system / peer.system : 0.0);
 }
 #endif
 
@@ -343,7 +429,7 @@ void BM_VersusGMime(benchmark::State& state) {
     for (auto _ : state) {
         // A first untimed run of each warms the page cache and gives the work counts.
         std::string peerOutput;
-        if (RunPeer(corpus, false, &peerOutput).wall < 0) {
+        if (RunPeer(corpus, false, false, &peerOutput).wall < 0) {
             state.SkipWithError("the GMime peer failed");
             return;
         }
@@ -374,32 +460,61 @@ void BM_VersusGMime(benchmark::State& state) {
         state.counters["velm_header_ms"] = oursHeader.wall * 1000;
         state.counters["velm_shown_text_ms"] = oursShownText.wall * 1000;
         state.counters["velm_shown_page_ms"] = oursShownPage.wall * 1000;
-        state.counters["full_ratio"] = gmimeFull.wall / oursFull.wall;
-        state.counters["header_ratio"] = gmimeFull.wall / oursHeader.wall;
-        std::printf("%zu mails, %.1f MB; fastest of %d runs each; elapsed time, then processor time\n",
-                    corpus.paths.size(), static_cast<double>(corpus.bytes) / 1e6, kRounds);
+        state.counters["full_ratio"] = oursFull.wall / gmimeFull.wall;
+        state.counters["full_cpu_ratio"] = oursFull.cpu / gmimeFull.cpu;
+        state.counters["header_ratio"] = oursHeader.wall / gmimeFull.wall;
         std::printf(
-            "full parse (0x20): ours %.1f ms, GMime %.1f ms: %.2fx (goal >= 1x); cpu %.1f / %.1f ms: %.2fx\n",
-            oursFull.wall * 1000, gmimeFull.wall * 1000, gmimeFull.wall / oursFull.wall, oursFull.cpu * 1000,
-            gmimeFull.cpu * 1000, gmimeFull.cpu / oursFull.cpu);
-        const std::pair<const char*, const Timing*> shown[] = {{"shown text (0x81B)", &oursShownText},
-                                                               {"shown page (0x880)", &oursShownPage}};
-        for (const auto& [name, ours] : shown)
-            std::printf(
-                "%s: ours %.1f ms, GMime's full parse %.1f ms: %.2fx (goal >= 1x); cpu %.1f / %.1f ms: "
-                "%.2fx\n",
-                name, ours->wall * 1000, gmimeFull.wall * 1000, gmimeFull.wall / ours->wall, ours->cpu * 1000,
-                gmimeFull.cpu * 1000, gmimeFull.cpu / ours->cpu);
-        std::printf(
-            "header only (0x60): ours %.1f ms against GMime's full parse %.1f ms: %.2fx (goal >= 3x); "
-            "cpu %.1f / %.1f ms: %.2fx\n",
-            oursHeader.wall * 1000, gmimeFull.wall * 1000, gmimeFull.wall / oursHeader.wall,
-            oursHeader.cpu * 1000, gmimeFull.cpu * 1000, gmimeFull.cpu / oursHeader.cpu);
+            "%zu mails, %.1f MB, scratch on %s; fastest of %d runs each; ours / GMime, under 1 = ours "
+            "is faster\n",
+            corpus.paths.size(), static_cast<double>(corpus.bytes) / 1e6, FileSystemOf(corpus.scratch),
+            kRounds);
+        PrintPair("full parse (0x20)", oursFull, gmimeFull, " (goal <= 0.8)", " (goal <= 1.0)");
+        PrintPair("shown text (0x81B) against GMime's full parse", oursShownText, gmimeFull, " (goal <= 1)",
+                  "");
+        PrintPair("shown page (0x880) against GMime's full parse", oursShownPage, gmimeFull, " (goal <= 1)",
+                  "");
+        PrintPair("header only (0x60) against GMime's full parse", oursHeader, gmimeFull, " (goal <= 0.33)",
+                  "");
         std::printf("header only (0x60) against GMime reading the header block alone (%.1f ms): %.2fx\n",
-                    gmimeHeader.wall * 1000, gmimeHeader.wall / oursHeader.wall);
+                    gmimeHeader.wall * 1000, oursHeader.wall / gmimeHeader.wall);
     }
 #endif
 }
 BENCHMARK(BM_VersusGMime)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The full parses again with the text file and the parts written to a folder beside the mails (a
+// disk, unless the temp folder is on tmpfs): fewer rounds, as a file system that writes to a disk
+// makes every run slower.
+void BM_VersusGMimeOnDisk(benchmark::State& state) {
+#ifndef VELM_GMIME_PEER
+    state.SkipWithError("built without the GMime peer (install libgmime-3.0-dev and configure again)");
+    return;
+#else
+    const Corpus& corpus = TheCorpus();
+    if (!corpus.error.empty()) {
+        state.SkipWithError(corpus.error.c_str());
+        return;
+    }
+    constexpr int kDiskRounds = 3;
+    for (auto _ : state) {
+        Timing gmimeFull, oursFull;
+        for (int round = 0; round < kDiskRounds; ++round) {
+            gmimeFull.KeepFaster(RunPeer(corpus, false, true));
+            oursFull.KeepFaster(ParseAll(corpus, kFullMode, corpus.CleanScratch("velm", true)));
+        }
+        if (gmimeFull.wall <= 0 || gmimeFull.cpu <= 0) {
+            state.SkipWithError("the GMime peer failed");
+            return;
+        }
+        state.SetIterationTime(oursFull.wall);
+        state.counters["full_ratio"] = oursFull.wall / gmimeFull.wall;
+        state.counters["full_cpu_ratio"] = oursFull.cpu / gmimeFull.cpu;
+        std::printf("%zu mails, scratch on %s (%s); fastest of %d runs each\n", corpus.paths.size(),
+                    FileSystemOf(corpus.diskScratch), corpus.diskScratch.c_str(), kDiskRounds);
+        PrintPair("full parse (0x20) on disk", oursFull, gmimeFull, " (goal <= 0.8)", " (goal <= 1.0)");
+    }
+#endif
+}
+BENCHMARK(BM_VersusGMimeOnDisk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

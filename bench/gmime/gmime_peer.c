@@ -8,9 +8,10 @@
  * attachment and inline non-text part into ATTFDIR under its file name. --header-only reads only the
  * header block of each mail and decodes the same fields.
  *
- * Prints one line: "mails=N texts=N attachments=N bytes=N ms=T cpu_ms=C", T being the milliseconds of
- * the loop over the mails alone (clock_gettime, CLOCK_MONOTONIC) and C the processor time it took
- * (CLOCK_PROCESS_CPUTIME_ID, user and system); reading the list is not timed. */
+ * Prints one line: "mails=N texts=N attachments=N bytes=N ms=T cpu_ms=C user_ms=U sys_ms=S", T being
+ * the milliseconds of the loop over the mails alone (clock_gettime, CLOCK_MONOTONIC), C the processor
+ * time it took (CLOCK_PROCESS_CPUTIME_ID, user and system) and U and S its user and system parts
+ * (getrusage); reading the list is not timed. */
 
 #include <errno.h>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -32,6 +34,10 @@ typedef struct {
     long attachments;
     long bytes;
 } MailWork;
+
+static double UsageMs(const struct timeval* time) {
+    return (double)time->tv_sec * 1000.0 + (double)time->tv_usec / 1000.0;
+}
 
 static double NowMs(clockid_t clock) {
     struct timespec now;
@@ -290,6 +296,8 @@ int main(int argc, char** argv) {
     GByteArray* buffer = g_byte_array_new();
     double start = NowMs(CLOCK_MONOTONIC);
     double startCpu = NowMs(CLOCK_PROCESS_CPUTIME_ID);
+    struct rusage startUsage, endUsage;
+    getrusage(RUSAGE_SELF, &startUsage);
     for (guint i = 0; i < paths->len; ++i) {
         if (headerOnly)
             ParseHeaderOnly(g_ptr_array_index(paths, i), &work, buffer);
@@ -298,8 +306,11 @@ int main(int argc, char** argv) {
     }
     double elapsed = NowMs(CLOCK_MONOTONIC) - start;
     double cpu = NowMs(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
-    printf("mails=%u texts=%ld attachments=%ld bytes=%ld ms=%.3f cpu_ms=%.3f\n", paths->len, work.texts,
-           work.attachments, work.bytes, elapsed, cpu);
+    getrusage(RUSAGE_SELF, &endUsage);
+    printf("mails=%u texts=%ld attachments=%ld bytes=%ld ms=%.3f cpu_ms=%.3f user_ms=%.3f sys_ms=%.3f\n",
+           paths->len, work.texts, work.attachments, work.bytes, elapsed, cpu,
+           UsageMs(&endUsage.ru_utime) - UsageMs(&startUsage.ru_utime),
+           UsageMs(&endUsage.ru_stime) - UsageMs(&startUsage.ru_stime));
     for (size_t i = 0; i < G_N_ELEMENTS(kCharsets); ++i)
         if (keep[i] != (iconv_t)-1)
             iconv_close(keep[i]);
