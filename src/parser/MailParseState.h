@@ -72,6 +72,9 @@ struct MailParse {
     // The transfer decoding of the body being read, and the part whose body it is (-1: none).
     BodyDecoder decoder;
     int decodingPart = -1;
+    // The bytes of the mail behind the empty line that began the current body: the most its
+    // decoded bytes can come to, so they are given room once instead of growing line by line.
+    std::size_t bodyBytesLeft = 0;
     // The decoded bytes of one body line on their way to the request's body-text sink.
     std::string sinkBytes;
     // The current part's collected body ends with a CR LF this parser put behind its last line;

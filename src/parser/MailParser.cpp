@@ -153,8 +153,14 @@ private:
     int m_percent = 0;
 };
 
+// The bytes of a mail of `size` bytes behind the line `raw` last read.
+std::size_t BytesAfter(const MailLineReader& reader, std::string_view raw, std::size_t size) {
+    const std::size_t end = reader.lineOffset() + raw.size();
+    return end < size ? size - end : 0;
+}
+
 // Runs the line loop over the whole mail (or up to where the mode stops it).
-void ReadLines(MailParse& parse, MailLineReader& reader, ReadProgress& progress) {
+void ReadLines(MailParse& parse, MailLineReader& reader, std::size_t size, ReadProgress& progress) {
     common::CMailHeader& header = parse.header();
     std::string_view raw;
     bool first = true;
@@ -192,7 +198,7 @@ void ReadLines(MailParse& parse, MailLineReader& reader, ReadProgress& progress)
                         break;
                 } else {
                     parse.state = kStatePartBody;
-                    BeginPartBody(parse);
+                    BeginPartBody(parse, BytesAfter(reader, raw, size));
                 }
             } else {
                 ParseMailHeaderLine(parse, HeaderLine(raw, line));
@@ -201,7 +207,7 @@ void ReadLines(MailParse& parse, MailLineReader& reader, ReadProgress& progress)
             if (raw.empty()) {
                 EndPartHeader(parse);
                 parse.state = kStatePartBody;
-                BeginPartBody(parse);
+                BeginPartBody(parse, BytesAfter(reader, raw, size));
             } else {
                 AddPartHeaderLine(parse, HeaderLine(raw, line));
             }
@@ -325,7 +331,7 @@ std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, s
     ReadProgress progress(request.onProgress, size);
     MailParse parse(request, header);
     parse.BeginPart(); // part 0: the mail's own header and body
-    ReadLines(parse, reader, progress);
+    ReadLines(parse, reader, size, progress);
 
     if (parse.Mode(LMF_HEADERONLY))
         MarkSmimeFromTopHeader(parse);

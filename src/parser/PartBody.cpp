@@ -1,5 +1,7 @@
 #include "parser/PartBody.h"
 
+#include <algorithm>
+
 #include "common/TextUtil.h"
 #include "parser/BodyText.h"
 #include "parser/LoadMailMode.h"
@@ -10,6 +12,9 @@ namespace parser {
 namespace {
 
 using common::SubHeader;
+
+// The most room given to a body before its bytes come; a bigger one grows from there.
+constexpr std::size_t kMaxBodyRoom = 64u << 20;
 
 void ReleaseBody(SubHeader& part) {
     std::string().swap(part.body);
@@ -91,6 +96,18 @@ void SaveInlinePart(MailParse& parse, SubHeader& part) {
         part.name = path;
 }
 
+// Room for the decoded body of `part` up to what the rest of the mail can decode to (base64 takes
+// four digits for three bytes), at most kMaxBodyRoom: a body that grew line by line was copied
+// over and over as it doubled.
+void ReserveDecodedBody(const MailParse& parse, SubHeader& part) {
+    if (!part.body.empty())
+        return;
+    std::size_t room = parse.bodyBytesLeft;
+    if (part.transferEncoding == SubHeader::kEncodingBase64)
+        room = room / 4 * 3 + 3;
+    part.body.reserve(std::min(room, kMaxBodyRoom));
+}
+
 // A body line onto the current part: decoded as it comes when its encoding is one the decoder
 // reads, else kept as it is with CR LF.
 void AppendBodyLine(MailParse& parse, SubHeader& part, std::string_view line) {
@@ -98,6 +115,7 @@ void AppendBodyLine(MailParse& parse, SubHeader& part, std::string_view line) {
         if (parse.decodingPart != parse.mail.current) {
             parse.decoder.Begin(part.transferEncoding);
             parse.decodingPart = parse.mail.current;
+            ReserveDecodedBody(parse, part);
         }
         parse.decoder.AddLine(line, part.body);
         // A quoted-printable line gets CR LF unless it ends in a soft line break.
@@ -147,7 +165,8 @@ bool LooksLikeHtml(std::string_view firstLine) {
     return false;
 }
 
-void BeginPartBody(MailParse& parse) {
+void BeginPartBody(MailParse& parse, std::size_t bytesLeft) {
+    parse.bodyBytesLeft = bytesLeft;
     if (!parse.current())
         parse.BeginPart();
 }

@@ -9,8 +9,9 @@
 
 namespace parser {
 
-// Phase 0: the current part (part 0 for a single-part mail) receives the body lines that follow.
-void BeginPartBody(MailParse& parse);
+// Phase 0: the current part (part 0 for a single-part mail) receives the body lines that follow;
+// `bytesLeft` is what follows of the mail.
+void BeginPartBody(MailParse& parse, std::size_t bytesLeft);
 // Phase 1: one body line, without its line end; a base64 or quoted-printable body is decoded as
 // its lines come.
 void AddPartBodyLine(MailParse& parse, std::string_view line);
