@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace common {
@@ -62,12 +63,21 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
 
 namespace {
 
-// Swaps the new file in for the old one and removes the old one, now under the temporary name.
-// ext4 forces the data of a file renamed over another to disk at once (its guard for programs
-// that never sync), which makes a work file that is replaced thousands of times in a run cost
-// far more than writing it; an exchange is not such a rename. The name holds a whole file
-// throughout. False, with nothing changed, when the file system cannot exchange or the old
-// name no longer holds a plain file.
+// True for the file systems that force the data of a file renamed over another to disk at once
+// (their guard for programs that never sync): ext4 and btrfs. There a work file replaced thousands
+// of times in a run costs far more than writing it.
+bool forcesDataOnReplace(int fd) {
+    struct statfs where {};
+    if (::fstatfs(fd, &where) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(where.f_type);
+    return type == 0xEF53UL /* ext2/3/4 */ || type == 0x9123683EUL /* btrfs */;
+}
+
+// Swaps the new file in for the old one and removes the old one, now under the temporary name:
+// an exchange is not the rename that forces the data to disk, and the name holds a whole file
+// throughout. Elsewhere a plain rename costs less. False, with nothing changed, when the file
+// system cannot exchange or the old name no longer holds a plain file.
 bool exchangeAndDrop(const std::string& temporary, const std::filesystem::path& path) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
         return false;
@@ -96,6 +106,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool
     if (replacing && (old.st_mode & 07777) != 0600)
         ::fchmod(fd, old.st_mode & 07777);
     bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
+    const bool exchange = !durable && replacing && S_ISREG(old.st_mode) && forcesDataOnReplace(fd);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(pattern.c_str());
@@ -109,7 +120,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool
         syncFolder(folder);
         return true;
     }
-    if (replacing && S_ISREG(old.st_mode) && exchangeAndDrop(pattern, path))
+    if (exchange && exchangeAndDrop(pattern, path))
         return true;
     if (::rename(pattern.c_str(), path.c_str()) == 0)
         return true;
