@@ -49,6 +49,14 @@ bool MatchWord(std::string_view value, std::string_view word) {
     return length == value.size() || value[length] == ';' || value[length] == ' ' || value[length] == '"';
 }
 
+// MatchPrefixNoCase behind a look at the first letter, which turns away nearly every prefix that a
+// header line or token is tried with.
+std::size_t MatchFieldPrefix(std::string_view text, std::string_view prefix) {
+    if (text.empty() || LowerAsciiChar(text.front()) != LowerAsciiChar(prefix.front()))
+        return 0;
+    return MatchPrefixNoCase(text, prefix);
+}
+
 // The first letters (without case) of a set of prefixes: a text that begins with none of them
 // matches no prefix of the set, and need not be compared with each.
 class FirstLetters {
@@ -91,7 +99,7 @@ void ScanHeaderText(std::string_view text, const std::array<std::string_view, N>
         const std::size_t start = pos;
         std::string_view rest = text.substr(pos);
         for (std::size_t i = 0; i < N && letters.MayMatch(rest); ++i) {
-            std::size_t length = MatchPrefixNoCase(rest, prefixes[i]);
+            std::size_t length = MatchFieldPrefix(rest, prefixes[i]);
             if (length) {
                 onMatch(i, rest.substr(length));
                 pos += length;
@@ -445,32 +453,32 @@ namespace {
 
 // A line of a field the mail header keeps apart; false for any other line.
 bool ParseKnownField(MailParse& parse, std::string_view line) {
-    if (std::size_t length = MatchPrefixNoCase(line, kDate[0])) {
+    if (std::size_t length = MatchFieldPrefix(line, kDate[0])) {
         parse.header().date = common::ParseMailDate(SkipBlanks(line.substr(length)));
         parse.skippingContinuations = true;
         return true;
     }
     for (const auto& [prefix, field] : kWholeLine) {
-        if (MatchPrefixNoCase(line, prefix)) {
+        if (MatchFieldPrefix(line, prefix)) {
             parse.pending = field;
             parse.pendingValue.assign(line);
             return true;
         }
     }
     for (const auto& [prefix, field] : kValue) {
-        if (std::size_t length = MatchPrefixNoCase(line, prefix)) {
+        if (std::size_t length = MatchFieldPrefix(line, prefix)) {
             parse.pending = field;
             parse.pendingValue.assign(line.substr(length));
             return true;
         }
     }
     for (std::string_view ignored : kIgnored) {
-        if (MatchPrefixNoCase(line, ignored)) {
+        if (MatchFieldPrefix(line, ignored)) {
             parse.skippingContinuations = true;
             return true;
         }
     }
-    if (MatchPrefixNoCase(line, kReceived)) {
+    if (MatchFieldPrefix(line, kReceived)) {
         // Only the Received lines above the first other field are kept.
         if (parse.part0().headerText.empty()) {
             parse.pending = PendingField::Received;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -88,11 +89,33 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
     return got;
 }
 
-// Reads the start of a mail file into `head`: up to the end of its header, at most `maxBytes`.
-// Answers why the file is left out, or null. Only a regular file is ever opened for reading,
-// and never in a way that could wait for a writer.
-const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes, std::string& head,
-                         struct stat& status) {
+// Bytes kept from file to file for the heads read. Growing it leaves the new bytes unset (a read
+// fills them), so a head costs no clearing of memory it does not use.
+class HeadBuffer {
+public:
+    char* data() { return m_bytes.get(); }
+    // Room for `size` bytes at least, the first `keep` of them kept.
+    void Grow(std::size_t size, std::size_t keep) {
+        if (size <= m_capacity)
+            return;
+        std::unique_ptr<char[]> bigger(new char[size]);
+        if (keep > 0)
+            std::memcpy(bigger.get(), m_bytes.get(), keep);
+        m_bytes = std::move(bigger);
+        m_capacity = size;
+    }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_capacity = 0;
+};
+
+// Reads the start of a mail file into `buffer`: up to the end of its header, at most `maxBytes`;
+// `head` views what belongs to the header. Answers why the file is left out, or null. Only a
+// regular file is ever opened for reading, and never in a way that could wait for a writer.
+const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes, HeadBuffer& buffer,
+                         std::string_view& head, struct stat& status) {
+    head = {};
     if (file.type == DT_DIR)
         return kReasonNotFile;
     if (file.type != DT_REG) { // a link or an unreported type: look before opening
@@ -116,25 +139,24 @@ const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes,
     std::size_t limit = std::min(fileSize, maxBytes);
     std::size_t want = std::min(limit, kFirstReadBytes);
     std::size_t have = 0;
-    head.clear();
     while (true) {
-        head.resize(want);
+        buffer.Grow(want, have);
         while (have < want) {
-            ssize_t got = ReadSome(fd.get(), head.data() + have, want - have);
+            ssize_t got = ReadSome(fd.get(), buffer.data() + have, want - have);
             if (got < 0)
                 return kReasonUnreadable;
             if (got == 0)
                 break; // the file became shorter since its status was read
             have += static_cast<std::size_t>(got);
         }
-        head.resize(have);
+        head = std::string_view(buffer.data(), have);
         const bool atEnd = have < want || have >= limit;
         // A CR at the end of what is read may be the first half of a CR LF still to come.
         std::string_view scanned = head;
         if (!atEnd && !scanned.empty() && scanned.back() == '\r')
             scanned.remove_suffix(1);
         if (std::size_t end = FindMailHeaderEnd(scanned)) {
-            head.resize(end);
+            head = head.substr(0, end);
             break;
         }
         if (atEnd)
@@ -181,9 +203,11 @@ bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool 
     platform::FileDescriptor dirFd(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0)
         return false;
-    std::string head;
+    HeadBuffer buffer;
+    std::string_view head;
     struct stat status {};
-    if (ReadMailHead(dirFd.get(), Candidate{path.filename().string()}, kMaxMailHeadBytes, head, status))
+    if (ReadMailHead(dirFd.get(), Candidate{path.filename().string()}, kMaxMailHeadBytes, buffer, head,
+                     status))
         return false;
     header.filePath = path.string();
     header.size = static_cast<int64_t>(status.st_size);
@@ -222,7 +246,8 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
     const std::size_t prefixChars = options.maxPathChars ? CountCharacters(prefix) : 0;
 
     auto work = [&]() {
-        std::string head;
+        HeadBuffer buffer;
+        std::string_view head;
         while (true) {
             if (options.cancel && options.cancel->load(std::memory_order_relaxed))
                 return;
@@ -246,7 +271,8 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                         continue;
                     }
                     struct stat status {};
-                    outcome.skipReason = ReadMailHead(dirFd.get(), file, options.maxHeadBytes, head, status);
+                    outcome.skipReason =
+                        ReadMailHead(dirFd.get(), file, options.maxHeadBytes, buffer, head, status);
                     if (outcome.skipReason)
                         continue;
                     common::CMailHeader header;
