@@ -15,6 +15,7 @@
 
 #include "common/MailItem.h"
 #include "common/TextUtil.h"
+#include "parser/ByteScan.h"
 #include "parser/MailHeaderRead.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDescriptor.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr std::size_t kFirstReadBytes = 16 * 1024;
 // Fewer files than this per extra thread are not worth the thread.
 constexpr std::size_t kFilesPerThread = 64;
+// Readers at most when the caller names no number. More of them mostly wait on each other (for
+// the folder's entries in the kernel, for memory) and cost more processor time than they save.
+constexpr unsigned kDefaultReaders = 4;
 // Files a reader takes at a time from the shared counter.
 constexpr std::size_t kBatch = 16;
 
@@ -174,6 +178,7 @@ bool HasMailExtension(std::string_view name) {
 
 std::size_t FindMailHeaderEnd(std::string_view text) {
     const char* const data = text.data();
+    const char* const end = data + text.size();
     const std::size_t size = text.size();
     auto lineEndLength = [&](std::size_t at) -> std::size_t {
         return data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? 2 : 1;
@@ -181,21 +186,16 @@ std::size_t FindMailHeaderEnd(std::string_view text) {
     auto isLineEnd = [&](std::size_t at) { return at < size && (data[at] == '\r' || data[at] == '\n'); };
     if (isLineEnd(0))
         return lineEndLength(0); // an empty first line: no header at all
-    std::size_t pos = 0;
-    while (pos < size) {
-        // The next CR or LF: the first LF, or a CR before it.
-        const void* lf = std::memchr(data + pos, '\n', size - pos);
-        std::size_t limit = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
-        const void* cr = limit > pos ? std::memchr(data + pos, '\r', limit - pos) : nullptr;
-        std::size_t at = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : limit;
-        if (at >= size)
+    // From line end to line end, many bytes at a time: the first CR or LF ends each line.
+    for (const char* from = data;;) {
+        const char* lineEnd = parser::FindCrOrLf(from, end);
+        if (lineEnd == end)
             return 0;
-        std::size_t next = at + lineEndLength(at);
+        const std::size_t next = static_cast<std::size_t>(lineEnd - data) + lineEndLength(lineEnd - data);
         if (isLineEnd(next))
             return next + lineEndLength(next);
-        pos = next;
+        from = data + next;
     }
-    return 0;
 }
 
 bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool otherVersionWrote,
@@ -296,8 +296,8 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
     };
 
     const unsigned processors = platform::ProcessorCount();
-    std::size_t threadCount =
-        options.threads > 0 ? std::min<std::size_t>(options.threads, processors) : processors;
+    std::size_t threadCount = options.threads > 0 ? std::min<std::size_t>(options.threads, processors)
+                                                  : std::min(processors, kDefaultReaders);
     threadCount = std::clamp<std::size_t>(names->size() / kFilesPerThread, 1, threadCount);
     {
         platform::WorkerGroup helpers;
