@@ -114,6 +114,26 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// The long header texts that no row cell takes (the lines of unknown fields, the Received lines),
+// handed from mail to mail with the room they grew, so each mail does not grow its own again.
+class HeaderRoom {
+public:
+    void Lend(common::CMailHeader& header) {
+        header.otherLines = std::move(m_otherLines);
+        header.receivedLines = std::move(m_receivedLines);
+    }
+    void TakeBack(common::CMailHeader& header) {
+        m_otherLines = std::move(header.otherLines);
+        m_otherLines.clear();
+        m_receivedLines = std::move(header.receivedLines);
+        m_receivedLines.clear();
+    }
+
+private:
+    std::string m_otherLines;
+    std::string m_receivedLines;
+};
+
 // Reads the start of a mail file into `buffer`: up to the end of its header, at most `maxBytes`;
 // `head` views what belongs to the header. Answers why the file is left out, or null. Only a
 // regular file is ever opened for reading, and never in a way that could wait for a writer.
@@ -248,6 +268,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
     auto work = [&]() {
         HeadBuffer buffer;
         std::string_view head;
+        HeaderRoom room;
         while (true) {
             if (options.cancel && options.cancel->load(std::memory_order_relaxed))
                 return;
@@ -276,6 +297,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                     if (outcome.skipReason)
                         continue;
                     common::CMailHeader header;
+                    room.Lend(header);
                     header.filePath = std::move(path);
                     header.size = static_cast<int64_t>(status.st_size);
                     outcome.size = static_cast<std::uintmax_t>(status.st_size);
@@ -288,6 +310,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                         options.row.markRecipients(header);
                     outcome.row =
                         TakeMailRow(layoutPane, std::move(header), options.row, status.st_mtim.tv_sec);
+                    room.TakeBack(header);
                 } catch (const std::exception&) {
                     outcome.skipReason = kReasonUnreadable;
                 }
