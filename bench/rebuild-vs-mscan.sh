@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Times `velm-tool rebuild` over 50 folders of 2,000 mails each against mblaze's `mlist | mscan`
-# over the same mails as Maildirs, and prints both times and the ratio. Without mblaze only the
-# rebuild is timed. The rebuild is timed for each naming of the mail files (NAMINGS).
+# over the same mails as Maildirs, and prints both times and the ratios of wall and processor
+# time (user + system; goal: at most 0.5 and 1.0). Without mblaze only the rebuild is timed. The rebuild is timed for each naming of the mail files (NAMINGS).
 #
 # Usage: bench/rebuild-vs-mscan.sh [VELM_TOOL]
 #   VELM_TOOL  a release velm-tool (default: build-rel, configured and built when missing)
 #   FOLDERS=N  folders (default 50, the most a data folder holds); PER=N mails a folder (2000)
 #   REAL=F     the fraction of mails with the header of a real list mail (default 0.3)
 #   WORK=DIR   keeps the data folders there between runs
+#   RUNS=N     timed pairs (default 5)
 #   NAMINGS="digits plain"  the namings timed, each in a data folder of its own (default both)
 #   STRACE=1   also counts the stat calls (stat, lstat, fstat, newfstatat, statx) of one rebuild
 #   COLUMN=ROW switches that row of the received lists' columns on first (row 9: "宛先"), as the
@@ -111,30 +112,11 @@ for naming in $namings; do
         strace -f -c -o "$work/strace.txt" -e trace=stat,lstat,fstat,newfstatat,statx "$tool" rebuild "$data" >/dev/null
         echo "stat calls of one rebuild: $(awk '$NF == "total" { print $4 }' "$work/strace.txt")"
     fi
-    if command -v hyperfine >/dev/null; then
-        if [ "$have_mblaze" = 1 ]; then
-            hyperfine --warmup 1 --runs 5 --export-json "$work/times.json" \
-                -n "velm-tool rebuild" "$velm_command" -n "mscan" "$mscan_command"
-            python3 - "$work/times.json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-velm, mscan = results["velm-tool rebuild"]["median"], results["mscan"]["median"]
-print("median: velm-tool rebuild %.1f ms, mscan %.1f ms" % (velm * 1000, mscan * 1000))
-print("ratio (mscan / velm-tool rebuild): %.2f" % (mscan / velm))
-PY
-        else
-            hyperfine --warmup 1 --runs 5 -n "velm-tool rebuild" "$velm_command"
-        fi
+    if [ "$have_mblaze" = 1 ]; then
+        python3 "$top/bench/paired_runs.py" --runs "${RUNS:-5}" --warmup 1 "velm-tool rebuild" "$velm_command" \
+            mscan "$mscan_command"
     else
         eval "$velm_command"
-        velm_ms=$(best "$velm_command")
-        if [ "$have_mblaze" = 1 ]; then
-            eval "$mscan_command"
-            mscan_ms=$(best "$mscan_command")
-            echo "fastest of 5: velm-tool rebuild $velm_ms ms, mscan $mscan_ms ms"
-            python3 -c "print('ratio (mscan / velm-tool rebuild): %.2f' % ($mscan_ms / max($velm_ms, 1)))"
-        else
-            echo "fastest of 5: velm-tool rebuild $velm_ms ms"
-        fi
+        echo "fastest of 5: velm-tool rebuild $(best "$velm_command") ms"
     fi
 done

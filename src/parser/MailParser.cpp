@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -32,6 +34,8 @@ constexpr long long kFirstLines = 500;
 
 // The first read of a header-only parse: most headers fit, and a long one takes a second read.
 constexpr std::size_t kHeaderChunk = 8 * 1024;
+// A header-only parse sets this much room aside at most for the header text it collects.
+constexpr std::size_t kHeaderRoom = 64 * 1024;
 
 constexpr std::string_view kEncryptedNoText = "\r\n\r\n...\r\n";
 
@@ -92,6 +96,24 @@ bool IsListDate(std::string_view date) {
     return true;
 }
 
+// The present time in the list form. Many mails take it (their first line names no date), and
+// writing a date and reading it back costs more than the rest of their header line: it is made
+// again only when the second or the time zone changes.
+std::string NowAsListDate() {
+    thread_local std::time_t madeAt = -1;
+    thread_local std::string madeInZone;
+    thread_local std::string made;
+    const std::time_t now = std::time(nullptr);
+    const char* zone = std::getenv("TZ");
+    const std::string_view zoneName = zone ? zone : "";
+    if (now != madeAt || zoneName != madeInZone) {
+        made = common::ParseMailDate(common::FormatRfc822Date(true, now));
+        madeAt = now;
+        madeInZone = zoneName;
+    }
+    return made;
+}
+
 // The received date: the date that ends a first line "Received: ...; <date>", else now.
 std::string ReceivedDateOf(std::string_view firstLine) {
     if (std::size_t length = common::MatchPrefix(firstLine, "Received: ")) {
@@ -103,7 +125,7 @@ std::string ReceivedDateOf(std::string_view firstLine) {
         if (IsListDate(date))
             return date;
     }
-    return common::ParseMailDate(common::FormatRfc822Date(true));
+    return NowAsListDate();
 }
 
 // A header line with its tabs as blanks, in a buffer kept across lines. The reader's lines never
@@ -331,6 +353,13 @@ std::string ParseMail(const MailParseRequest& request, MailLineReader& reader, s
     ReadProgress progress(request.onProgress, size);
     MailParse parse(request, header);
     parse.BeginPart(); // part 0: the mail's own header and body
+    if (parse.Mode(LMF_HEADERONLY)) {
+        // Nearly all of a header's text ends up in both collections: room for it at once spares
+        // growing them line by line.
+        const std::size_t room = std::min(size, kHeaderRoom);
+        parse.part0().headerText.reserve(room);
+        header.otherLines.reserve(room);
+    }
     ReadLines(parse, reader, size, progress);
 
     if (parse.Mode(LMF_HEADERONLY))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -49,29 +50,28 @@ bool MatchWord(std::string_view value, std::string_view word) {
     return length == value.size() || value[length] == ';' || value[length] == ' ' || value[length] == '"';
 }
 
-// The first letters (without case) of a set of prefixes: a text that begins with none of them
-// matches no prefix of the set, and need not be compared with each.
-class FirstLetters {
+// The prefixes of a set (at most 32, in their order) that a text may begin with, told by its
+// first letter without case: most texts are turned away, and the others are compared only with the
+// few prefixes that begin as they do.
+class PrefixIndex {
 public:
-    template <typename... Ranges> constexpr explicit FirstLetters(const Ranges&... prefixSets) {
-        (Add(prefixSets), ...);
+    template <typename Range> constexpr explicit PrefixIndex(const Range& prefixes) {
+        std::size_t i = 0;
+        for (const auto& prefix : prefixes) {
+            const auto letter = static_cast<unsigned char>(LowerAsciiChar(PrefixOf(prefix).front()));
+            m_candidates[letter] |= uint32_t{1} << i++;
+        }
     }
-    constexpr bool MayMatch(std::string_view text) const {
-        return !text.empty() && m_letters[static_cast<unsigned char>(LowerAsciiChar(text.front()))];
+    // One bit for each prefix, by its place in the set, that may begin the text.
+    constexpr uint32_t Candidates(std::string_view text) const {
+        return text.empty() ? 0 : m_candidates[static_cast<unsigned char>(LowerAsciiChar(text.front()))];
     }
 
 private:
-    template <typename Range> constexpr void Add(const Range& prefixes) {
-        for (const auto& prefix : prefixes)
-            m_letters[static_cast<unsigned char>(LowerAsciiChar(PrefixOf(prefix).front()))] = true;
-    }
     static constexpr std::string_view PrefixOf(std::string_view prefix) { return prefix; }
-    template <typename T>
-    static constexpr std::string_view PrefixOf(const std::pair<std::string_view, T>& entry) {
-        return entry.first;
-    }
+    template <typename T> static constexpr std::string_view PrefixOf(const T& entry) { return entry.prefix; }
 
-    std::array<bool, 256> m_letters{};
+    std::array<uint32_t, 256> m_candidates{};
 };
 
 // The position of the first blank or ";" at or after `pos`, else the text's size; many bytes at a
@@ -85,14 +85,15 @@ std::size_t FindBlankOrSemicolon(std::string_view text, std::size_t pos) {
 // after a match (or none) the scan passes the token and the blanks and ";" behind it.
 template <std::size_t N, typename OnMatch>
 void ScanHeaderText(std::string_view text, const std::array<std::string_view, N>& prefixes, OnMatch onMatch) {
-    const FirstLetters letters(prefixes);
+    static_assert(N <= 32, "one bit for each prefix");
+    const PrefixIndex index(prefixes);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
         std::string_view rest = text.substr(pos);
-        for (std::size_t i = 0; i < N && letters.MayMatch(rest); ++i) {
-            std::size_t length = MatchPrefixNoCase(rest, prefixes[i]);
-            if (length) {
+        for (uint32_t candidates = index.Candidates(rest); candidates != 0; candidates &= candidates - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(candidates));
+            if (std::size_t length = MatchPrefixNoCase(rest, prefixes[i])) {
                 onMatch(i, rest.substr(length));
                 pos += length;
                 break;
@@ -396,23 +397,72 @@ void StorePendingField(MailParse& parse) {
 
 namespace {
 
-// The fields of the mail header kept apart: the date, fields whose whole line is kept, fields
-// whose value behind the prefix is kept, fields dropped, and the Received lines.
-constexpr std::string_view kDate[] = {"Date:"};
-constexpr std::pair<std::string_view, PendingField> kWholeLine[] = {
-    {"From:", PendingField::From}, {"To:", PendingField::To}, {"Cc:", PendingField::Cc}};
-constexpr std::pair<std::string_view, PendingField> kValue[] = {
-    {"Reply-To: ", PendingField::ReplyTo},         {"Subject: ", PendingField::Subject},
-    {"Thread-Topic: ", PendingField::ThreadTopic}, {"x-Mailer: ", PendingField::Mailer},
-    {"User-Agent: ", PendingField::Mailer},        {"Thread-Index: ", PendingField::ThreadIndex},
-    {"Message-ID: ", PendingField::MessageId},     {"References: ", PendingField::References}};
-constexpr std::string_view kIgnored[] = {"+OK", "Return-Path:", "Delivered-To:"};
-constexpr std::string_view kReceived = "Received:";
-constexpr std::string_view kReceivedSet[] = {kReceived};
-// Most lines of a long header (signatures, list fields) begin with none of their letters.
-constexpr FirstLetters kKnownFieldLetters(kDate, kWholeLine, kValue, kIgnored, kReceivedSet);
+// The fields of the mail header kept apart, in the order they are tried: the date, fields whose
+// whole line is kept, fields whose value behind the prefix is kept, fields dropped, and the
+// Received lines.
+enum class FieldUse { Date, WholeLine, Value, Ignored, Received };
+struct KnownField {
+    std::string_view prefix;
+    FieldUse use;
+    PendingField field = PendingField::None;
+};
+constexpr KnownField kKnownFields[] = {{"Date:", FieldUse::Date},
+                                       {"From:", FieldUse::WholeLine, PendingField::From},
+                                       {"To:", FieldUse::WholeLine, PendingField::To},
+                                       {"Cc:", FieldUse::WholeLine, PendingField::Cc},
+                                       {"Reply-To: ", FieldUse::Value, PendingField::ReplyTo},
+                                       {"Subject: ", FieldUse::Value, PendingField::Subject},
+                                       {"Thread-Topic: ", FieldUse::Value, PendingField::ThreadTopic},
+                                       {"x-Mailer: ", FieldUse::Value, PendingField::Mailer},
+                                       {"User-Agent: ", FieldUse::Value, PendingField::Mailer},
+                                       {"Thread-Index: ", FieldUse::Value, PendingField::ThreadIndex},
+                                       {"Message-ID: ", FieldUse::Value, PendingField::MessageId},
+                                       {"References: ", FieldUse::Value, PendingField::References},
+                                       {"+OK", FieldUse::Ignored},
+                                       {"Return-Path:", FieldUse::Ignored},
+                                       {"Delivered-To:", FieldUse::Ignored},
+                                       {"Received:", FieldUse::Received}};
+// Most lines of a long header (signatures, list fields) begin like none of them.
+constexpr PrefixIndex kKnownFieldIndex(kKnownFields);
 
-bool ParseKnownField(MailParse& parse, std::string_view line);
+// A line of a field the mail header keeps apart; false for any other line.
+bool ParseKnownField(MailParse& parse, std::string_view line) {
+    for (uint32_t candidates = kKnownFieldIndex.Candidates(line); candidates != 0;
+         candidates &= candidates - 1) {
+        const KnownField& known = kKnownFields[std::countr_zero(candidates)];
+        const std::size_t length = MatchPrefixNoCase(line, known.prefix);
+        if (length == 0)
+            continue;
+        switch (known.use) {
+        case FieldUse::Date:
+            parse.header().date = common::ParseMailDate(SkipBlanks(line.substr(length)));
+            parse.skippingContinuations = true;
+            break;
+        case FieldUse::WholeLine:
+            parse.pending = known.field;
+            parse.pendingValue.assign(line);
+            break;
+        case FieldUse::Value:
+            parse.pending = known.field;
+            parse.pendingValue.assign(line.substr(length));
+            break;
+        case FieldUse::Ignored:
+            parse.skippingContinuations = true;
+            break;
+        case FieldUse::Received:
+            // Only the Received lines above the first other field are kept.
+            if (parse.part0().headerText.empty()) {
+                parse.pending = PendingField::Received;
+                parse.pendingValue.assign(line);
+            } else {
+                parse.skippingContinuations = true;
+            }
+            break;
+        }
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -433,57 +483,13 @@ void ParseMailHeaderLine(MailParse& parse, std::string_view line) {
         parse.skippingContinuations = false;
     }
     common::CMailHeader& header = parse.header();
-    if (kKnownFieldLetters.MayMatch(line) && ParseKnownField(parse, line))
+    if (ParseKnownField(parse, line))
         return;
     AppendWithBlank(parse.part0().headerText, line);
     if (!header.otherLines.empty())
         header.otherLines += "\r\n";
     header.otherLines.append(line);
 }
-
-namespace {
-
-// A line of a field the mail header keeps apart; false for any other line.
-bool ParseKnownField(MailParse& parse, std::string_view line) {
-    if (std::size_t length = MatchPrefixNoCase(line, kDate[0])) {
-        parse.header().date = common::ParseMailDate(SkipBlanks(line.substr(length)));
-        parse.skippingContinuations = true;
-        return true;
-    }
-    for (const auto& [prefix, field] : kWholeLine) {
-        if (MatchPrefixNoCase(line, prefix)) {
-            parse.pending = field;
-            parse.pendingValue.assign(line);
-            return true;
-        }
-    }
-    for (const auto& [prefix, field] : kValue) {
-        if (std::size_t length = MatchPrefixNoCase(line, prefix)) {
-            parse.pending = field;
-            parse.pendingValue.assign(line.substr(length));
-            return true;
-        }
-    }
-    for (std::string_view ignored : kIgnored) {
-        if (MatchPrefixNoCase(line, ignored)) {
-            parse.skippingContinuations = true;
-            return true;
-        }
-    }
-    if (MatchPrefixNoCase(line, kReceived)) {
-        // Only the Received lines above the first other field are kept.
-        if (parse.part0().headerText.empty()) {
-            parse.pending = PendingField::Received;
-            parse.pendingValue.assign(line);
-        } else {
-            parse.skippingContinuations = true;
-        }
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void EndMailHeader(MailParse& parse) {
     StorePendingField(parse);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "common/MailItem.h"
 #include "common/TextUtil.h"
+#include "parser/ByteScan.h"
 #include "parser/MailHeaderRead.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileDescriptor.h"
@@ -31,6 +33,9 @@ namespace {
 constexpr std::size_t kFirstReadBytes = 16 * 1024;
 // Fewer files than this per extra thread are not worth the thread.
 constexpr std::size_t kFilesPerThread = 64;
+// Readers at most when the caller names no number. More of them mostly wait on each other (for
+// the folder's entries in the kernel, for memory) and cost more processor time than they save.
+constexpr unsigned kDefaultReaders = 4;
 // Files a reader takes at a time from the shared counter.
 constexpr std::size_t kBatch = 16;
 
@@ -88,11 +93,53 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
     return got;
 }
 
-// Reads the start of a mail file into `head`: up to the end of its header, at most `maxBytes`.
-// Answers why the file is left out, or null. Only a regular file is ever opened for reading,
-// and never in a way that could wait for a writer.
-const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes, std::string& head,
-                         struct stat& status) {
+// Bytes kept from file to file for the heads read. Growing it leaves the new bytes unset (a read
+// fills them), so a head costs no clearing of memory it does not use.
+class HeadBuffer {
+public:
+    char* data() { return m_bytes.get(); }
+    // Room for `size` bytes at least, the first `keep` of them kept.
+    void Grow(std::size_t size, std::size_t keep) {
+        if (size <= m_capacity)
+            return;
+        std::unique_ptr<char[]> bigger(new char[size]);
+        if (keep > 0)
+            std::memcpy(bigger.get(), m_bytes.get(), keep);
+        m_bytes = std::move(bigger);
+        m_capacity = size;
+    }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_capacity = 0;
+};
+
+// The long header texts that no row cell takes (the lines of unknown fields, the Received lines),
+// handed from mail to mail with the room they grew, so each mail does not grow its own again.
+class HeaderRoom {
+public:
+    void Lend(common::CMailHeader& header) {
+        header.otherLines = std::move(m_otherLines);
+        header.receivedLines = std::move(m_receivedLines);
+    }
+    void TakeBack(common::CMailHeader& header) {
+        m_otherLines = std::move(header.otherLines);
+        m_otherLines.clear();
+        m_receivedLines = std::move(header.receivedLines);
+        m_receivedLines.clear();
+    }
+
+private:
+    std::string m_otherLines;
+    std::string m_receivedLines;
+};
+
+// Reads the start of a mail file into `buffer`: up to the end of its header, at most `maxBytes`;
+// `head` views what belongs to the header. Answers why the file is left out, or null. Only a
+// regular file is ever opened for reading, and never in a way that could wait for a writer.
+const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes, HeadBuffer& buffer,
+                         std::string_view& head, struct stat& status) {
+    head = {};
     if (file.type == DT_DIR)
         return kReasonNotFile;
     if (file.type != DT_REG) { // a link or an unreported type: look before opening
@@ -116,25 +163,24 @@ const char* ReadMailHead(int dirFd, const Candidate& file, std::size_t maxBytes,
     std::size_t limit = std::min(fileSize, maxBytes);
     std::size_t want = std::min(limit, kFirstReadBytes);
     std::size_t have = 0;
-    head.clear();
     while (true) {
-        head.resize(want);
+        buffer.Grow(want, have);
         while (have < want) {
-            ssize_t got = ReadSome(fd.get(), head.data() + have, want - have);
+            ssize_t got = ReadSome(fd.get(), buffer.data() + have, want - have);
             if (got < 0)
                 return kReasonUnreadable;
             if (got == 0)
                 break; // the file became shorter since its status was read
             have += static_cast<std::size_t>(got);
         }
-        head.resize(have);
+        head = std::string_view(buffer.data(), have);
         const bool atEnd = have < want || have >= limit;
         // A CR at the end of what is read may be the first half of a CR LF still to come.
         std::string_view scanned = head;
         if (!atEnd && !scanned.empty() && scanned.back() == '\r')
             scanned.remove_suffix(1);
         if (std::size_t end = FindMailHeaderEnd(scanned)) {
-            head.resize(end);
+            head = head.substr(0, end);
             break;
         }
         if (atEnd)
@@ -152,6 +198,7 @@ bool HasMailExtension(std::string_view name) {
 
 std::size_t FindMailHeaderEnd(std::string_view text) {
     const char* const data = text.data();
+    const char* const end = data + text.size();
     const std::size_t size = text.size();
     auto lineEndLength = [&](std::size_t at) -> std::size_t {
         return data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? 2 : 1;
@@ -159,21 +206,16 @@ std::size_t FindMailHeaderEnd(std::string_view text) {
     auto isLineEnd = [&](std::size_t at) { return at < size && (data[at] == '\r' || data[at] == '\n'); };
     if (isLineEnd(0))
         return lineEndLength(0); // an empty first line: no header at all
-    std::size_t pos = 0;
-    while (pos < size) {
-        // The next CR or LF: the first LF, or a CR before it.
-        const void* lf = std::memchr(data + pos, '\n', size - pos);
-        std::size_t limit = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
-        const void* cr = limit > pos ? std::memchr(data + pos, '\r', limit - pos) : nullptr;
-        std::size_t at = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : limit;
-        if (at >= size)
+    // From line end to line end, many bytes at a time: the first CR or LF ends each line.
+    for (const char* from = data;;) {
+        const char* lineEnd = parser::FindCrOrLf(from, end);
+        if (lineEnd == end)
             return 0;
-        std::size_t next = at + lineEndLength(at);
+        const std::size_t next = static_cast<std::size_t>(lineEnd - data) + lineEndLength(lineEnd - data);
         if (isLineEnd(next))
             return next + lineEndLength(next);
-        pos = next;
+        from = data + next;
     }
-    return 0;
 }
 
 bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool otherVersionWrote,
@@ -181,9 +223,11 @@ bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool 
     platform::FileDescriptor dirFd(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0)
         return false;
-    std::string head;
+    HeadBuffer buffer;
+    std::string_view head;
     struct stat status {};
-    if (ReadMailHead(dirFd.get(), Candidate{path.filename().string()}, kMaxMailHeadBytes, head, status))
+    if (ReadMailHead(dirFd.get(), Candidate{path.filename().string()}, kMaxMailHeadBytes, buffer, head,
+                     status))
         return false;
     header.filePath = path.string();
     header.size = static_cast<int64_t>(status.st_size);
@@ -222,7 +266,9 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
     const std::size_t prefixChars = options.maxPathChars ? CountCharacters(prefix) : 0;
 
     auto work = [&]() {
-        std::string head;
+        HeadBuffer buffer;
+        std::string_view head;
+        HeaderRoom room;
         while (true) {
             if (options.cancel && options.cancel->load(std::memory_order_relaxed))
                 return;
@@ -246,10 +292,12 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                         continue;
                     }
                     struct stat status {};
-                    outcome.skipReason = ReadMailHead(dirFd.get(), file, options.maxHeadBytes, head, status);
+                    outcome.skipReason =
+                        ReadMailHead(dirFd.get(), file, options.maxHeadBytes, buffer, head, status);
                     if (outcome.skipReason)
                         continue;
                     common::CMailHeader header;
+                    room.Lend(header);
                     header.filePath = std::move(path);
                     header.size = static_cast<int64_t>(status.st_size);
                     outcome.size = static_cast<std::uintmax_t>(status.st_size);
@@ -262,6 +310,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                         options.row.markRecipients(header);
                     outcome.row =
                         TakeMailRow(layoutPane, std::move(header), options.row, status.st_mtim.tv_sec);
+                    room.TakeBack(header);
                 } catch (const std::exception&) {
                     outcome.skipReason = kReasonUnreadable;
                 }
@@ -270,8 +319,8 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
     };
 
     const unsigned processors = platform::ProcessorCount();
-    std::size_t threadCount =
-        options.threads > 0 ? std::min<std::size_t>(options.threads, processors) : processors;
+    std::size_t threadCount = options.threads > 0 ? std::min<std::size_t>(options.threads, processors)
+                                                  : std::min(processors, kDefaultReaders);
     threadCount = std::clamp<std::size_t>(names->size() / kFilesPerThread, 1, threadCount);
     {
         platform::WorkerGroup helpers;

@@ -27,7 +27,7 @@ struct FolderListingOptions {
     MailRowContext row;             // how the rows are made (called on the reader threads too)
     bool otherVersionWrote = false; // flag digits 7 and 8 are not trusted (the upgrade run)
     bool skipHiddenFiles = false;   // an outside folder: its hidden files are deleted mails
-    int threads = 0;                // header readers at most; 0: one per processor
+    int threads = 0;                // header readers at most; 0: one per processor, up to 4
     std::size_t maxHeadBytes = kMaxMailHeadBytes;
     bool sort = true; // sort the pane once all rows are in
     // Files whose full path reaches this many characters are left out; 0: no limit.

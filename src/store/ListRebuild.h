@@ -47,7 +47,7 @@ struct RebuildRequest {
     std::string backupShownName;                  // the month's name in the tree (kMonth)
     // Folders whose hidden files are deleted address-book entries and group lists (list 1260).
     std::vector<std::filesystem::path> addressFolders;
-    int threads = 0; // header readers at most; 0: one per processor
+    int threads = 0; // header readers at most; 0: one per processor, up to 4
     const std::atomic<bool>* cancel = nullptr;
 };
 

@@ -37,7 +37,7 @@ struct FolderLoadOptions {
     bool skipHiddenFiles = false; // an outside folder: its hidden files are deleted mails
     bool upgradeRun = false;      // flag digits 7 and 8 are rewritten from the mail for every file
     bool sort = true;             // sort the pane once at the end
-    int threads = 0;              // header readers at most; 0: one per processor
+    int threads = 0;              // header readers at most; 0: one per processor, up to 4
     DuplicateAction duplicates = DuplicateAction::kKeep;
     std::filesystem::path duplicateFolder; // for kMoveToFolder
     std::function<void()> onFileHandled;   // once per file, one call at a time, any thread

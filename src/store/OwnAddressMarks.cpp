@@ -1,5 +1,6 @@
 #include "store/OwnAddressMarks.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/AddressSplit.h"
@@ -31,6 +32,9 @@ bool HoldsOwnAddress(std::string_view line, std::string_view prefix, const commo
 
 void MarkOwnAddressRecipients(common::CMailHeader& header, const common::AccountTable& accounts,
                               const ListPane* folder) {
+    // Without an account that marks its address there is nothing to look for in the lines.
+    if (std::none_of(accounts.begin(), accounts.end(), MarksOwnAddress))
+        return;
     if (folder) {
         if (!folder->inUse)
             return;

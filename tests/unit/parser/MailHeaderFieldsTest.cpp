@@ -47,3 +47,38 @@ TEST(MailHeaderFields, LongPlainFieldsKeptAsTheyStand) {
     EXPECT_EQ(header.references, references.substr(12));
     EXPECT_EQ(header.messageId, "<m1@example.org>");
 }
+
+// Fields are told apart by their whole name in any case; a field that only begins with the same
+// letter as a known one (or whose name a known one begins) stays among the other lines.
+TEST(MailHeaderFields, FieldsKnownByTheirWholeNameInAnyCase) {
+    const std::string head = "DELIVERED-TO: me@example.org\r\n"
+                             "date: Mon, 14 Dec 2026 09:12:03 +0900\r\n"
+                             "Disposition-Notification-To: a@example.org\r\n"
+                             "FROM: Ann <a@example.org>\r\n"
+                             "to: b@example.org\r\n"
+                             "Toolbar: none\r\n"
+                             "CC: c@example.org\r\n"
+                             "X-MAILER: Mailer 1\r\n"
+                             "X-Spam: no\r\n"
+                             "subject: Hello\r\n"
+                             "Subjects: not a subject\r\n"
+                             "Received: late, after other fields\r\n"
+                             "reply-to: r@example.org\r\n"
+                             "\r\n";
+    common::CMailHeader header;
+    parser::ReadMailHeader("/nowhere/a.eml", head, header);
+    EXPECT_EQ(header.fromName, "Ann");
+    EXPECT_EQ(header.fromAddress, "a@example.org");
+    EXPECT_EQ(header.toLine, "to: b@example.org");
+    EXPECT_EQ(header.ccLine, "CC: c@example.org");
+    EXPECT_EQ(header.mailer, "Mailer 1");
+    EXPECT_EQ(header.subject, "Hello");
+    EXPECT_EQ(header.replyTo, "r@example.org");
+    EXPECT_FALSE(header.date.empty());
+    EXPECT_TRUE(header.receivedLines.empty());
+    EXPECT_EQ(header.otherLines, "Disposition-Notification-To: a@example.org\r\n"
+                                 "Toolbar: none\r\n"
+                                 "X-Spam: no\r\n"
+                                 "Subjects: not a subject");
+    EXPECT_TRUE(header.flags & common::kHeaderReceiptRequested);
+}
