@@ -17,6 +17,7 @@
 #include "store/ListFileLoad.h"
 #include "store/ListFileNames.h"
 #include "store/ListFileSave.h"
+#include "store/ListFileUnsettled.h"
 #include "store/ListFilter.h"
 #include "store/ListIds.h"
 #include "unit/store/ListFileFixture.h"
@@ -312,6 +313,31 @@ TEST_F(ListFilterApplyTest, ClearingPutsBackTheRowsSetAsideWhileTheFullListIsUnc
         // The rows came back in the order they had before the shown ones.
         EXPECT_EQ(inboxPane().rows.Cell(0, inboxPane().columns.fileColumn), "old-read_10000000.eml");
         EXPECT_EQ(inboxPane().rows.Cell(1, inboxPane().columns.fileColumn), "today-read_10000000.eml");
+    }
+}
+
+// Reading a list file for a filter about to be put on passes over the lines it surely drops: the
+// rows kept are those the filter keeps of the whole file, and a line whose flags are not plain
+// text, or an unsettled file, is read whole.
+TEST_F(ListFilterApplyTest, ReadingForAFilterPassesOverOnlyTheLinesItDrops) {
+    store::ListPane& pane = inboxPane();
+    pane.rows.SetCell(0, pane.columns.flagColumn, "?"); // old-read: flags that are not plain text
+    ASSERT_TRUE(store::SavePaneListFile(m_lists, pane, {}, m_box).ok());
+    for (const bool unsettled : {false, true}) {
+        SCOPED_TRACE(unsettled ? "unsettled" : "settled");
+        if (unsettled)
+            ASSERT_TRUE(store::MarkListUnsettled(inbox()));
+        const store::FilterRowTest test(pane, store::kFilterUnread, kNow);
+        ASSERT_TRUE(store::LoadPaneListFile(m_lists, pane, m_accounts, m_box, &test).read());
+        const std::set<std::string> read = ShownMails();
+        EXPECT_TRUE(read.contains("old-read_10000000.eml"));
+        EXPECT_EQ(read.contains("today-read_10000000.eml"), unsettled);
+        EXPECT_EQ(read.size(), unsettled ? 5u : 4u);
+        store::KeepFilteredRows(m_lists, pane, store::kFilterUnread, kNow);
+        // "?" reads as no flags at all: unread.
+        EXPECT_EQ(ShownMails(),
+                  (std::set<std::string>{"old-read_10000000.eml", "old-unread_00000000.eml",
+                                         "early-unread_00000000.eml", "today-unread_00000000.eml"}));
     }
 }
 
