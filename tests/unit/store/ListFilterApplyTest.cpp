@@ -325,8 +325,9 @@ TEST_F(ListFilterApplyTest, ReadingForAFilterPassesOverOnlyTheLinesItDrops) {
     ASSERT_TRUE(store::SavePaneListFile(m_lists, pane, {}, m_box).ok());
     for (const bool unsettled : {false, true}) {
         SCOPED_TRACE(unsettled ? "unsettled" : "settled");
-        if (unsettled)
+        if (unsettled) {
             ASSERT_TRUE(store::MarkListUnsettled(inbox()));
+        }
         const store::FilterRowTest test(pane, store::kFilterUnread, kNow);
         ASSERT_TRUE(store::LoadPaneListFile(m_lists, pane, m_accounts, m_box, &test).read());
         const std::set<std::string> read = ShownMails();
