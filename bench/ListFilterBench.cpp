@@ -1,11 +1,12 @@
 // A list filter on a folder of 100,000 mails (2,000 made by scripts/make-bench-mails.py, dated 2005
-// to 2024, each under 50 names): "this month" and "unread only" put on the folder's rows (the full
-// list saved first, as the program does) and taken off again (the hidden rows read back from
-// "list.txt"), as the window's filter commands do, against mblaze's `mlist | mpick` with the same
-// test (the date, or the seen flag) over the very same files as a Maildir (hard links). Each run
-// prints the times and the ratios; the goal is each under 100 ms and at least 10x faster than
-// mpick. Without mblaze (Debian package mblaze) only our side is timed. bench/filter-vs-mpick.sh
-// times `velm-tool filter` as a whole program against the same peer.
+// to 2024, each under 50 names): "this month" and "unread only" put on the folder's rows and taken
+// off again, as the window's filter commands do, from the list as read from its file or changed
+// since (then nothing is written but the list's settings: the hidden rows are held in memory),
+// against mblaze's `mlist | mpick` with the same test (the date, or the seen flag) over the very
+// same files as a Maildir (hard links). Each run prints the times and the ratios; the goal is each
+// under 100 ms and at least 10x faster than mpick. Without mblaze (Debian package mblaze) only
+// our side is timed. bench/filter-vs-mpick.sh times `velm-tool filter` as a whole program against
+// the same peer.
 
 #include <benchmark/benchmark.h>
 
@@ -115,8 +116,7 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// One kind put on and taken off per iteration, and mpick's same test over the Maildir. A list
-// changed since it was last written is written whole before it is filtered.
+// One kind put on and taken off per iteration, and mpick's same test over the Maildir.
 void FilterAndClear(benchmark::State& state, int kind, bool changed) {
     const fs::path root = BenchFolder();
     if (!MakeMails(root)) {
@@ -139,7 +139,7 @@ void FilterAndClear(benchmark::State& state, int kind, bool changed) {
         folder.Reset(changed);
         const Clock::time_point start = Clock::now();
         const store::ListFilterResult result =
-            store::ApplyFilterToList(folder.lists, store::kFirstFolderListId, kind, kNow, {}, folder.secrets);
+            store::ApplyFilterToList(folder.lists, store::kFirstFolderListId, kind, kNow, folder.secrets);
         const Clock::time_point filtered = Clock::now();
         kept = folder.pane().rows.Count();
         store::ClearFilterOfList(folder.lists, store::kFirstFolderListId, folder.secrets);
@@ -185,6 +185,11 @@ void BM_FilterUnreadOnly(benchmark::State& state) {
 
 BENCHMARK(BM_FilterThisMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FilterThisMonthChangedList)->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_FilterUnreadOnlyChangedList(benchmark::State& state) {
+    FilterAndClear(state, store::kFilterUnread, true);
+}
+
 BENCHMARK(BM_FilterUnreadOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FilterUnreadOnlyChangedList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -36,17 +36,22 @@ void syncFolder(const std::filesystem::path& folder) {
 } // namespace
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-    // Whole blocks at a time: a mail of many megabytes is read in a few calls.
+    // Straight into the answer's own buffer, sized from the file's length: a list file of many
+    // megabytes is neither copied through a staging block nor grown step by step.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string bytes;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && status.st_size > 0)
-        bytes.reserve(static_cast<size_t>(status.st_size));
-    char block[65536];
+    const std::size_t expected =
+        ::fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    // One byte more than the length told, so a file that grew meanwhile shows it in the first round.
+    bytes.resize(expected + 1);
+    std::size_t filled = 0;
     while (true) {
-        const ssize_t got = ::read(fd, block, sizeof block);
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() < 65536 ? 65536 : bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -55,9 +60,10 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
         }
         if (got == 0)
             break;
-        bytes.append(block, static_cast<size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -2,7 +2,9 @@
 // The rows a list filter hides, held in memory while it is on, with the version of the full list
 // file ("list.txt") they were set aside against. While that file is the same, the held rows are
 // the rows it holds besides the rows shown, so taking the filter off puts them back without
-// reading the file again.
+// reading the file again. Rows set aside from a list changed since its last save are newer than
+// the file: they stand for themselves until the list is saved, which writes the full list from
+// them and the rows shown.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,11 +31,13 @@ std::optional<FileVersion> ReadFileVersion(const std::filesystem::path& path);
 
 struct FilterHeldRows {
     std::vector<ListRow> rows;           // in the list's order when they were hidden
-    std::optional<FileVersion> listFile; // nothing: the rows are not to be used
+    std::optional<FileVersion> listFile; // nothing: the rows are not to be used, unless `unsaved`
+    bool unsaved = false;                // the rows are newer than "list.txt", which is still to be written
 
     void Forget() {
         rows.clear();
         listFile.reset();
+        unsaved = false;
     }
 };
 

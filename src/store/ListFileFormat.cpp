@@ -79,18 +79,26 @@ std::string EncodeListFileCell(std::string_view utf8) {
 }
 
 std::string FormatListFileLine(const ListPane& pane, int row, bool selected) {
+    return FormatListFileRow(pane, pane.rows.Row(row), selected);
+}
+
+std::string FormatListFileRow(const ListPane& pane, const ListRow& row, bool selected) {
     const int last = ListFileLastColumn(pane);
+    auto cell = [&row](int column) -> std::string_view {
+        return static_cast<std::size_t>(column) < row.cells.size() ? std::string_view(row.cells[column])
+                                                                   : std::string_view();
+    };
     std::string line;
     LineCells cells(line);
     if (ListFileHasIconCell(pane.listId)) {
         line += selected ? 'F' : ' ';
-        line += std::to_string(pane.rows.Row(row).image);
+        line += std::to_string(row.image);
         line += '\t';
     } else {
-        cells.Add(0, pane.rows.Cell(row, 0));
+        cells.Add(0, cell(0));
     }
     for (int column = 1; column <= last; ++column)
-        cells.Add(column, pane.rows.Cell(row, column));
+        cells.Add(column, cell(column));
     cells.Finish();
     return line;
 }

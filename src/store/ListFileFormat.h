@@ -34,6 +34,9 @@ std::string EncodeListFileCell(std::string_view utf8);
 // UTF-8 cut alike, in a cell after the last column.
 std::string FormatListFileLine(const ListPane& pane, int row, bool selected);
 
+// The same line for a row the pane does not hold (a row a filter set aside).
+std::string FormatListFileRow(const ListPane& pane, const ListRow& row, bool selected);
+
 // The same line as the merging writer writes it: never selected.
 std::string FormatListRow(const ListPane& pane, int row);
 

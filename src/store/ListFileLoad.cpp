@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "common/AtomicFile.h"
+#include "common/MappedFile.h"
 #include "store/ListFileFormat.h"
 #include "store/ListFileNames.h"
 #include "store/ListFilePaths.h"
@@ -15,7 +15,25 @@
 
 namespace store {
 
-ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes) {
+namespace {
+
+// False when the line's flags and date cells are plain text that `test` does not keep.
+bool MayKeepLine(std::string_view line, const FilterRowTest& test) {
+    auto cellOf = [line](int column) -> std::optional<std::string_view> {
+        return column < 0 ? std::optional<std::string_view>(std::string_view())
+                          : PlainListFileCell(line, column);
+    };
+    const std::optional<std::string_view> flags = cellOf(test.flagColumn());
+    if (!flags)
+        return true;
+    const std::optional<std::string_view> date = cellOf(test.dateColumn());
+    return !date || test.Keeps(*flags, *date);
+}
+
+} // namespace
+
+ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes,
+                               const FilterRowTest* onlyKept) {
     ListFileRows out;
     const int last = ListFileLastColumn(pane);
     const bool iconCell = ListFileHasIconCell(pane.listId);
@@ -23,6 +41,8 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
     std::size_t pos = 0;
     std::string_view line;
     while (NextListFileLine(bytes, pos, line)) {
+        if (onlyKept && !MayKeepLine(line, *onlyKept))
+            continue;
         std::vector<std::string> cells = SplitListFileLine(line);
         if (cells.empty())
             continue;
@@ -51,7 +71,7 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
 }
 
 ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
-                                    const common::SecretBox& box) {
+                                    const common::SecretBox& box, const FilterRowTest* onlyKept) {
     ListFileLoadResult result;
     if (!HasListFile(pane.listId)) {
         result.status = ListFileStatus::kUnknownList;
@@ -62,15 +82,15 @@ ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common
 
     ListFileRows read;
     const std::filesystem::path path = PaneListFilePath(lists, pane);
-    std::optional<std::string> bytes;
-    if (!path.empty())
-        bytes = common::ReadFileBytes(path);
-    if (bytes) {
-        read = ParseListFileRows(lists, pane, *bytes);
+    common::MappedFile file;
+    if (!path.empty() && file.Open(path)) {
+        // An unsettled file is put right against the mail files: every line counts there.
+        const bool unsettled = IsListUnsettled(path.parent_path());
+        read = ParseListFileRows(lists, pane, file.bytes(), unsettled ? nullptr : onlyKept);
         pane.rows.Clear();
         pane.rows.AppendAll(std::move(read.rows));
         result.droppedRows = read.dropped;
-        if (IsListUnsettled(path.parent_path()))
+        if (unsettled)
             result.settled = SettleListRows(lists, pane, accounts);
     } else {
         result.status = ListFileStatus::kFailed;

@@ -9,6 +9,7 @@
 #include "common/SecretBox.h"
 #include "store/ListFileResult.h"
 #include "store/ListFileUnsettled.h"
+#include "store/ListFilter.h"
 #include "store/ListSet.h"
 
 namespace store {
@@ -28,7 +29,10 @@ struct ListFileRows {
     std::vector<int> selected; // the rows the file marks "F": indices into rows, in the file's order
     int dropped = 0;           // rows naming a file outside the list's folders, left out
 };
-ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes);
+// With `onlyKept`, a line whose flags and date cells, as plain text, fail that filter's test is
+// passed over unread, since the filter would drop its row at once; other lines are read whole.
+ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes,
+                               const FilterRowTest* onlyKept = nullptr);
 
 // Fills the list of a list id from its list file: reads its settings file, then, when the list
 // file opens, replaces the rows with the file's rows (a row naming a file outside the list's
@@ -39,8 +43,10 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
 // stay).
 ListFileLoadResult LoadListFile(ListSet& lists, int listId, const common::AccountTable& accounts,
                                 const common::SecretBox& box);
-// The same for a pane (a folder entry by itself, not through its id).
+// The same for a pane (a folder entry by itself, not through its id). With `onlyKept` (a filter
+// about to be put on the rows read) the lines of rows that filter surely drops are passed over
+// (ParseListFileRows), unless the file is unsettled.
 ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
-                                    const common::SecretBox& box);
+                                    const common::SecretBox& box, const FilterRowTest* onlyKept = nullptr);
 
 } // namespace store

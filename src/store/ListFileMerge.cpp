@@ -7,6 +7,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/PathUtil.h"
+#include "store/FilterHeldRows.h"
 #include "store/ListFileFormat.h"
 #include "store/ListFileNames.h"
 #include "store/ListFilePaths.h"
@@ -111,6 +112,33 @@ ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane
     if (!common::WriteFileAtomically(result.path, bytes))
         result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
                                                                            : ListFileStatus::kFolderMissing;
+    return result;
+}
+
+ListFileResult SaveHeldAndShownRows(const ListSet& lists, ListPane& pane) {
+    ListFileResult result;
+    result.listId = pane.listId;
+    if (!IsFolderOrJunkListId(pane.listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    result.path = FullListFilePath(lists, pane);
+    if (result.path.empty()) {
+        result.status = ListFileStatus::kNoPath;
+        return result;
+    }
+    std::string bytes;
+    for (const ListRow& row : pane.filterHeld.rows)
+        bytes += FormatListFileRow(pane, row, false);
+    for (int row = 0; row < pane.rows.Count(); ++row)
+        bytes += FormatListRow(pane, row);
+    if (!common::WriteFileAtomically(result.path, bytes)) {
+        result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
+                                                                           : ListFileStatus::kFolderMissing;
+        return result;
+    }
+    pane.filterHeld.unsaved = false;
+    pane.filterHeld.listFile = ReadFileVersion(result.path);
     return result;
 }
 

@@ -21,4 +21,10 @@ ListFileResult SaveListFileSafely(ListSet& lists, int listId);
 // The same for a pane (a folder entry by itself, not through its id).
 ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane);
 
+// Writes the full list file of a filtered folder or junk list whose hidden rows are newer than it
+// (`filterHeld.unsaved`) from those rows and the rows shown, in that order, as taking the filter
+// off lines them up; the held rows then count as set aside against the file written. The same
+// results as SavePaneListFileSafely, without kNoOldFile.
+ListFileResult SaveHeldAndShownRows(const ListSet& lists, ListPane& pane);
+
 } // namespace store

@@ -52,7 +52,8 @@ ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vecto
     // The filtered rows alone would lose the hidden ones: the full list takes the shown rows'
     // new states and new rows too.
     if (IsListFiltered(pane)) {
-        const ListFileResult full = SavePaneListFileSafely(lists, pane);
+        const ListFileResult full =
+            pane.filterHeld.unsaved ? SaveHeldAndShownRows(lists, pane) : SavePaneListFileSafely(lists, pane);
         if (!full.ok() && full.status != ListFileStatus::kNoOldFile)
             return full;
     }

@@ -31,24 +31,47 @@ void SetFilterKind(ListSet& lists, ListPane& pane, int kind, const common::Secre
     SavePaneSettings(pane, lists, box);
 }
 
-// True while the held rows are those "list.txt" holds besides the rows shown: it is the version
-// they were set aside against.
+// True while the held rows are the hidden rows of the list: newer than "list.txt", or those it
+// holds besides the rows shown, as it is the version they were set aside against.
 bool HeldRowsCurrent(const ListSet& lists, const ListPane& pane) {
-    return pane.filterHeld.listFile &&
-           ReadFileVersion(FullListFilePath(lists, pane)) == pane.filterHeld.listFile;
+    return pane.filterHeld.unsaved ||
+           (pane.filterHeld.listFile &&
+            ReadFileVersion(FullListFilePath(lists, pane)) == pane.filterHeld.listFile);
 }
 
-// Adds the rows a filter just hid to the rows held, against the full list file as it is now; with
-// `current` false the held rows no longer match the file and are let go.
-void HoldHiddenRows(const ListSet& lists, ListPane& pane, std::vector<ListRow> hidden, bool current) {
+// How the rows a filter just hid join the rows held.
+enum class HeldAgainst {
+    kListFile, // "list.txt" as it is now holds them
+    kMemory,   // they are newer than "list.txt": the next save of the list writes it from them
+    kNothing,  // the held rows no longer match the file and are let go
+};
+
+void HoldHiddenRows(const ListSet& lists, ListPane& pane, std::vector<ListRow> hidden, HeldAgainst against) {
     FilterHeldRows& held = pane.filterHeld;
-    if (!current) {
+    if (against == HeldAgainst::kNothing) {
         held.Forget();
         return;
     }
     held.rows.insert(held.rows.end(), std::make_move_iterator(hidden.begin()),
                      std::make_move_iterator(hidden.end()));
-    held.listFile = ReadFileVersion(FullListFilePath(lists, pane));
+    if (against == HeldAgainst::kMemory) {
+        held.unsaved = true;
+        held.listFile.reset();
+    } else {
+        held.listFile = ReadFileVersion(FullListFilePath(lists, pane));
+    }
+}
+
+// The rows the filter hid back before the rows shown: the rows held while they are current, else
+// the full list file's.
+void PutBackHiddenRows(ListSet& lists, ListPane& pane) {
+    if (HeldRowsCurrent(lists, pane)) {
+        // Before the rows shown, in the order they had; no sort moves the shown rows.
+        pane.rows.InsertAll(0, std::move(pane.filterHeld.rows));
+    } else {
+        RefreshFolderList(lists, pane.listId);
+    }
+    pane.filterHeld.Forget();
 }
 
 } // namespace
@@ -113,41 +136,45 @@ std::vector<ListRow> KeepFilteredRows(ListSet& lists, ListPane& pane, int kind,
 }
 
 ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const common::ListDateParts& now,
-                                   const std::vector<int>& selectedRows, const common::SecretBox& box) {
+                                   const common::SecretBox& box) {
     ListFilterResult result;
     ListPane* pane = IsFilterableList(listId) ? lists.FindFolderList(listId) : nullptr;
     if (!pane || kind < kFilterUnread || kind > kLastFilterKind ||
         (IsDateFilter(kind) && FilterDateColumn(*pane) < 0))
         return result;
-    std::vector<int> selected = selectedRows;
-    bool heldCurrent = true; // the rows held (none without a filter) match the full list file
+    HeldAgainst against = HeldAgainst::kListFile;
     switch (FilterStartOf(pane->settings.viewMode, kind)) {
     case FilterStart::kShownRows:
+        if (pane->filterHeld.unsaved) {
+            // The rows held are the full list's other rows already: the ones now hidden join them.
+            against = HeldAgainst::kMemory;
+            break;
+        }
         // The merge rewrites only the lines of the rows shown: the rows held stay what the file
         // holds besides them.
-        heldCurrent = HeldRowsCurrent(lists, *pane);
+        against = HeldRowsCurrent(lists, *pane) ? HeldAgainst::kListFile : HeldAgainst::kNothing;
         result.saved = SavePaneListFileSafely(lists, *pane);
         if (!result.saved.ok())
             return result;
         break;
     case FilterStart::kClearedList:
-        ClearFilterOfList(lists, listId, box);
+        // Taken off in memory only: the settings file hears of the new kind alone.
+        PutBackHiddenRows(lists, *pane);
+        pane->settings.viewMode = kFilterNone;
         result.clearedFirst = true;
-        selected.clear(); // the rows moved
         [[fallthrough]];
     case FilterStart::kFullList:
         pane->filterHeld.Forget();
-        // Rows unchanged since they were read or written are in the file already.
-        if (pane->rows.modified || !common::FileExists(FullListFilePath(lists, *pane))) {
-            result.saved = SavePaneListFile(lists, *pane, selected, box);
-            if (!result.saved.ok())
-                return result;
-        }
+        // Rows unchanged since they were read or written are in the file already; changed ones
+        // are not written now: the rows the filter hides are held, and the list's next save
+        // writes the full list from them and the rows shown.
+        if (pane->rows.modified || !common::FileExists(FullListFilePath(lists, *pane)))
+            against = HeldAgainst::kMemory;
         break;
     }
     std::vector<ListRow> hidden = KeepFilteredRows(lists, *pane, kind, now);
     SetFilterKind(lists, *pane, kind, box);
-    HoldHiddenRows(lists, *pane, std::move(hidden), heldCurrent);
+    HoldHiddenRows(lists, *pane, std::move(hidden), against);
     result.applied = true;
     return result;
 }
@@ -157,13 +184,7 @@ bool ClearFilterOfList(ListSet& lists, int listId, const common::SecretBox& box)
     if (!pane || pane->settings.viewMode == kFilterNone)
         return false;
     SetFilterKind(lists, *pane, kFilterNone, box);
-    if (HeldRowsCurrent(lists, *pane)) {
-        // Before the rows shown, in the order they had; no sort moves the shown rows.
-        pane->rows.InsertAll(0, std::move(pane->filterHeld.rows));
-    } else {
-        RefreshFolderList(lists, listId);
-    }
-    pane->filterHeld.Forget();
+    PutBackHiddenRows(lists, *pane);
     return true;
 }
 

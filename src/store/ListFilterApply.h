@@ -31,24 +31,26 @@ std::vector<ListRow> KeepFilteredRows(ListSet& lists, ListPane& pane, int kind,
 struct ListFilterResult {
     bool applied = false;      // the filter is on and the rows filtered
     bool clearedFirst = false; // the filter that was on was taken off first
-    ListFileResult saved;      // the save of the full list before filtering
+    ListFileResult saved;      // the merge of the rows shown into the full list before narrowing
 };
 
 // Puts filter `kind` (1-6) on list `listId`, a folder or the junk list; other lists, a date kind
-// on a list without a date column and kind 0 are refused. With no filter on, the full list is
-// written to "list.txt" (`selectedRows` marked) unless its rows are unchanged since the file was
-// read or written; with a filter on, the new kind narrows the rows
-// shown (the same kind, or a narrower date kind) after merging them into "list.txt", or else the
-// old filter is cleared first and the full list saved. A failed save or merge leaves the list and
-// its filter as they were. Then the kind goes into the list's settings file and the rows the
-// filter drops are set aside in the pane (`filterHeld`); `now` is the local time.
+// on a list without a date column and kind 0 are refused. No list file is written on the way
+// from the full list: the rows the filter drops are set aside in the pane (`filterHeld`), against
+// "list.txt" when the rows are unchanged since it was read or written, else as rows newer than it,
+// which the list's next save writes into it with the rows shown. With a filter on, the new kind
+// narrows the rows shown (the same kind, or a narrower date kind), after merging them into
+// "list.txt" while the held rows are those of the file; or else the old filter is cleared first.
+// A failed merge leaves the list and its filter as they were. The kind goes into the list's
+// settings file at once; `now` is the local time.
 ListFilterResult ApplyFilterToList(ListSet& lists, int listId, int kind, const common::ListDateParts& now,
-                                   const std::vector<int>& selectedRows, const common::SecretBox& box);
+                                   const common::SecretBox& box);
 
 // Takes the filter off list `listId`: the kind back to 0 in its settings file, the hidden rows
-// back before the rows shown: those the filter set aside, in their order, while "list.txt" is the
-// file they were set aside against (the rows a list holds are not read again), else from the
-// file (RefreshFolderList). False when the list has no filter on (nothing is done).
+// back before the rows shown: those the filter set aside, in their order, while they are newer
+// than "list.txt" or it is the file they were set aside against (the rows a list holds are not
+// read again), else from the file (RefreshFolderList). False when the list has no filter on (nothing is
+// done).
 bool ClearFilterOfList(ListSet& lists, int listId, const common::SecretBox& box);
 
 // The local time now as a list date's parts.

@@ -131,7 +131,7 @@ TEST_F(BringBackWindowTest, FilteredFolderHidesNoMail) {
     SetUp();
     store::ListPane* pane = main->run().lists.folders().FindReceiveFolderByAccount(0);
     ASSERT_TRUE(store::ApplyFilterToList(main->run().lists, pane->listId, store::kFilterUnread,
-                                         store::LocalTimeNow(), {}, main->run().secrets)
+                                         store::LocalTimeNow(), main->run().secrets)
                     .applied);
     ASSERT_EQ(HomeRows(), 1) << "the read mail is hidden";
     prompts.answerDialog = [&](QDialog& dialog) {

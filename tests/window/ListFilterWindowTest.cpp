@@ -78,7 +78,6 @@ TEST_F(ListFilterWindowTest, UnreadOnlyThenEveryMailAgain) {
     store::FolderSettings saved;
     ASSERT_TRUE(store::LoadFolderSettings(inbox(), saved, common::SecretBox(dir / "data")));
     EXPECT_EQ(saved.viewMode, 1);
-    EXPECT_TRUE(fs::exists(inbox() / "list.txt"));
     EXPECT_EQ(main->run().flags.filtering, 0);
 
     ASSERT_TRUE(Post(store::kCmdShowAllItems, 5));

@@ -1,6 +1,7 @@
 // velm-tool filter: the rows of a mail folder that a list filter keeps at a given time, printed as
 // velm-tool list prints rows. The rows come from the folder's list file as the window holds them
-// (from its mail files only when the folder has none) and are filtered by the window's own step.
+// (from its mail files only when the folder has none) by the window's own reader and are filtered
+// by the window's own step.
 // Nothing in the data folder changes: neither the filter kind nor the list files.
 
 #include <cstdio>
@@ -8,19 +9,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "Commands.h"
 #include "DataStore.h"
 #include "ListRowsOutput.h"
-#include "common/AtomicFile.h"
 #include "common/DataFolder.h"
 #include "common/MailDate.h"
 #include "store/FolderListing.h"
-#include "store/ListFileFormat.h"
 #include "store/ListFileLoad.h"
-#include "store/ListFilePaths.h"
 #include "store/ListFilter.h"
 #include "store/ListFilterApply.h"
 #include "store/ListIds.h"
@@ -84,43 +81,6 @@ std::optional<common::ListDateParts> ReadTime(const std::string& text) {
     return std::nullopt;
 }
 
-// The folder's rows as the window reads them from its list file (LoadPaneListFile: the settings
-// file first, the rows in the list's sort order), but only those the filter may keep: a line whose
-// flags or date cell, as plain text, fails the filter's test is left unread, since the filter would
-// drop its row at once; the other lines are read whole and filtered with the rows. False when the
-// list file cannot be read.
-bool ReadFilterCandidates(store::ListSet& lists, store::ListPane& pane, const DataStore& data,
-                          const store::FilterRowTest& test) {
-    store::LoadPaneSettings(pane, lists, data.settings.accounts, data.secrets);
-    const fs::path path = store::PaneListFilePath(lists, pane);
-    const std::optional<std::string> bytes = path.empty() ? std::nullopt : common::ReadFileBytes(path);
-    if (!bytes)
-        return false;
-    auto cellOf = [](std::string_view line, int column) -> std::optional<std::string_view> {
-        return column < 0 ? std::optional<std::string_view>(std::string_view())
-                          : store::PlainListFileCell(line, column);
-    };
-    std::string candidates;
-    std::size_t pos = 0;
-    std::string_view line;
-    while (store::NextListFileLine(*bytes, pos, line)) {
-        const std::optional<std::string_view> flags = cellOf(line, test.flagColumn());
-        const std::optional<std::string_view> date = cellOf(line, test.dateColumn());
-        if (flags && date && !test.Keeps(*flags, *date))
-            continue;
-        candidates += line;
-        candidates += '\n';
-    }
-    pane.rows.Clear();
-    pane.rows.AppendAll(store::ParseListFileRows(lists, pane, candidates).rows);
-    pane.rows.loaded = true;
-    pane.rows.modified = false;
-    const int column = pane.sortColumn();
-    if (column >= 0 && column < pane.columns.Count())
-        store::SortRows(pane, column, pane.sortAscending());
-    return true;
-}
-
 int RunFilter(const Arguments& args) {
     std::vector<std::string> positional;
     std::optional<common::ListDateParts> now;
@@ -167,7 +127,17 @@ int RunFilter(const Arguments& args) {
         return 1;
     }
     const common::ListDateParts at = now ? *now : store::LocalTimeNow();
-    if (!ReadFilterCandidates(lists, pane, data, store::FilterRowTest(pane, kind, at))) {
+    // The folder's rows as the window reads them from its list file. The lines of rows the filter
+    // drops at once are passed over, unless the filter that is on must give way to the full list
+    // first: the rows shown then come back from "list.txt" around the rows read.
+    store::LoadPaneSettings(pane, lists, data.settings.accounts, data.secrets);
+    const store::FilterRowTest test(pane, kind, at);
+    const bool fromRowsRead =
+        pane.settings.viewMode == store::kFilterNone ||
+        store::FilterStartOf(pane.settings.viewMode, kind) == store::FilterStart::kShownRows;
+    if (!store::LoadPaneListFile(lists, pane, data.settings.accounts, data.secrets,
+                                 fromRowsRead ? &test : nullptr)
+             .read()) {
         // Without a list file the rows come from the mail files: the full list, whatever the
         // folder's settings say is shown.
         pane.settings.viewMode = store::kFilterNone;

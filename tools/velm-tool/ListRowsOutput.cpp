@@ -8,9 +8,16 @@ namespace tool {
 
 namespace {
 
+// The cell's text with its tabs and line breaks as blanks, appended in runs between them.
 void AppendCell(std::string& line, std::string_view cell) {
-    for (char c : cell)
-        line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+    std::size_t pos = 0;
+    for (std::size_t stop = cell.find_first_of("\t\r\n"); stop != std::string_view::npos;
+         stop = cell.find_first_of("\t\r\n", pos)) {
+        line.append(cell.substr(pos, stop - pos));
+        line += ' ';
+        pos = stop + 1;
+    }
+    line.append(cell.substr(pos));
 }
 
 } // namespace

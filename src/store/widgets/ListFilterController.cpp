@@ -98,8 +98,7 @@ void ListFilterController::ApplyListFilter(int kind) {
     const std::string remembered = SelectedFileText(listId);
     // The rows go and come back all at once: no row report shows a mail meanwhile.
     const int savedGuard = m_run.flags.bulkChange.exchange(1);
-    const ListFilterResult result =
-        ApplyFilterToList(m_run.lists, listId, kind, m_clock(), m_window.SelectedRows(listId), m_run.secrets);
+    const ListFilterResult result = ApplyFilterToList(m_run.lists, listId, kind, m_clock(), m_run.secrets);
     m_run.flags.bulkChange = savedGuard;
     if (!result.applied) {
         SetFilteringState(false);

@@ -166,9 +166,9 @@ TEST_F(BackupListsTest, BackUpAllTakesChosenListsInOrderAndClearsReceiveFilterOn
         AddMail(*pane, "unread_00000000.eml", "10:00 03/05/2024", "U");
         AddMail(*pane, "read_10000000.eml", "10:00 03/05/2024", "R");
         pane->rows.SetCell(1, pane->columns.flagColumn, "1");
-        ASSERT_TRUE(store::ApplyFilterToList(m_lists, pane->listId, store::kFilterUnread,
-                                             {2025, 3, 15, 12, 0}, {}, m_box)
-                        .applied);
+        ASSERT_TRUE(
+            store::ApplyFilterToList(m_lists, pane->listId, store::kFilterUnread, {2025, 3, 15, 12, 0}, m_box)
+                .applied);
         ASSERT_EQ(pane->rows.Count(), 1);
     }
     m_lists.FindList(store::kJunkListId)->settings.inBulkBackup = true;

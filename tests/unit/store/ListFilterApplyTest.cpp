@@ -17,6 +17,7 @@
 #include "store/ListFileLoad.h"
 #include "store/ListFileNames.h"
 #include "store/ListFileSave.h"
+#include "store/ListFileUnsettled.h"
 #include "store/ListFilter.h"
 #include "store/ListIds.h"
 #include "unit/store/ListFileFixture.h"
@@ -92,7 +93,7 @@ protected:
     }
 
     store::ListFilterResult Apply(int kind) {
-        return store::ApplyFilterToList(m_lists, 21000, kind, kNow, {}, m_box);
+        return store::ApplyFilterToList(m_lists, 21000, kind, kNow, m_box);
     }
     // The end of a run (or the save after a change) followed by a new start.
     void Restart() {
@@ -113,11 +114,12 @@ protected:
     }
 };
 
+// Every save of a filtered list writes every row into "list.txt": from the rows held in memory
+// while they are newer than the file, else by merging the rows shown into it.
 TEST_F(ListFilterApplyTest, ListTxtKeepsEveryRowThroughout) {
     ASSERT_TRUE(Apply(store::kFilterUnread).applied);
     EXPECT_EQ(ShownMails(), (std::set<std::string>{"old-unread_00000000.eml", "early-unread_00000000.eml",
                                                    "today-unread_00000000.eml"}));
-    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
 
     // A shown mail read and a new mail received while the filter is on; the end of the run.
     MarkRead("early-unread");
@@ -128,10 +130,12 @@ TEST_F(ListFilterApplyTest, ListTxtKeepsEveryRowThroughout) {
                                                    "today-unread_00000000.eml", "new-mail_00000000.eml"}));
     EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
 
-    // Filtering again from the full list, then narrowing twice through the merging writer.
+    // Filtering again from the full list, then narrowing twice, saved between the steps: the
+    // rows held, then the merging writer.
     ASSERT_TRUE(Apply(store::kFilterWithinMonth).applied);
-    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
     MarkRead("new-mail");
+    ASSERT_TRUE(store::SavePaneListFile(m_lists, inboxPane(), {}, m_box).ok());
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
     ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
     EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
     MarkRead("today-unread");
@@ -183,6 +187,9 @@ TEST_F(ListFilterApplyTest, NarrowingFiltersTheShownRowsWideningStartsAgain) {
     EXPECT_TRUE(unread.clearedFirst);
     EXPECT_TRUE(ShownMails().contains("old-unread_00000000.eml"));
     EXPECT_EQ(inboxPane().rows.Count(), 3);
+    store::FolderSettings saved;
+    ASSERT_TRUE(store::LoadFolderSettings(inbox(), saved, m_box));
+    EXPECT_EQ(saved.viewMode, store::kFilterUnread);
 }
 
 TEST_F(ListFilterApplyTest, ClearingKeepsTheNewReadStates) {
@@ -216,6 +223,7 @@ TEST_F(ListFilterApplyTest, RowsBroughtBackComeInFileOrderBeforeTheShownOnesUnso
 TEST_F(ListFilterApplyTest, WhatCannotBeDoneLeavesTheListAsItWas) {
     // A failed merge before narrowing: the filter and the rows stay.
     ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
+    Restart(); // the rows shown read back: the hidden ones are those of "list.txt"
     fs::remove(inbox() / "list.txt");
     EXPECT_FALSE(Apply(store::kFilterToday).applied);
     EXPECT_EQ(inboxPane().settings.viewMode, store::kFilterThisMonth);
@@ -224,14 +232,14 @@ TEST_F(ListFilterApplyTest, WhatCannotBeDoneLeavesTheListAsItWas) {
     ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
     EXPECT_EQ(inboxPane().rows.Count(), 3);
     // Lists without filters, a date filter without a date column, unknown kinds.
-    EXPECT_FALSE(store::ApplyFilterToList(m_lists, store::kTrashListId, 1, kNow, {}, m_box).applied);
+    EXPECT_FALSE(store::ApplyFilterToList(m_lists, store::kTrashListId, 1, kNow, m_box).applied);
     EXPECT_FALSE(Apply(0).applied);
     EXPECT_FALSE(Apply(7).applied);
     m_catalogue.Entry(common::kReceivedListTable, store::received::kSentDate).show = 0;
     Folder(1, root() / "Recv/work").InitForList(21001, m_catalogue);
     Folder(1, root() / "Recv/work");
-    EXPECT_FALSE(store::ApplyFilterToList(m_lists, 21001, store::kFilterToday, kNow, {}, m_box).applied);
-    EXPECT_TRUE(store::ApplyFilterToList(m_lists, 21001, store::kFilterUnread, kNow, {}, m_box).applied);
+    EXPECT_FALSE(store::ApplyFilterToList(m_lists, 21001, store::kFilterToday, kNow, m_box).applied);
+    EXPECT_TRUE(store::ApplyFilterToList(m_lists, 21001, store::kFilterUnread, kNow, m_box).applied);
 }
 
 // The rows a list held after a restart under one filter, filtered for another kind without a save:
@@ -288,6 +296,7 @@ TEST_F(ListFilterApplyTest, KeepingFilteredRowsStartsFromTheFullListAndWritesNot
 TEST_F(ListFilterApplyTest, ClearingPutsBackTheRowsSetAsideWhileTheFullListIsUnchanged) {
     for (const bool rewritten : {false, true}) {
         SCOPED_TRACE(rewritten ? "list.txt written again" : "list.txt unchanged");
+        ASSERT_TRUE(store::SavePaneListFile(m_lists, inboxPane(), {}, m_box).ok());
         ASSERT_TRUE(Apply(store::kFilterUnread).applied);
         if (rewritten) {
             // The shown rows saved while filtered: "listx.txt" and a merge into "list.txt".
@@ -307,7 +316,61 @@ TEST_F(ListFilterApplyTest, ClearingPutsBackTheRowsSetAsideWhileTheFullListIsUnc
     }
 }
 
+// Reading a list file for a filter about to be put on passes over the lines it surely drops: the
+// rows kept are those the filter keeps of the whole file, and a line whose flags are not plain
+// text, or an unsettled file, is read whole.
+TEST_F(ListFilterApplyTest, ReadingForAFilterPassesOverOnlyTheLinesItDrops) {
+    store::ListPane& pane = inboxPane();
+    pane.rows.SetCell(0, pane.columns.flagColumn, "?"); // old-read: flags that are not plain text
+    ASSERT_TRUE(store::SavePaneListFile(m_lists, pane, {}, m_box).ok());
+    for (const bool unsettled : {false, true}) {
+        SCOPED_TRACE(unsettled ? "unsettled" : "settled");
+        if (unsettled) {
+            ASSERT_TRUE(store::MarkListUnsettled(inbox()));
+        }
+        const store::FilterRowTest test(pane, store::kFilterUnread, kNow);
+        ASSERT_TRUE(store::LoadPaneListFile(m_lists, pane, m_accounts, m_box, &test).read());
+        const std::set<std::string> read = ShownMails();
+        EXPECT_TRUE(read.contains("old-read_10000000.eml"));
+        EXPECT_EQ(read.contains("today-read_10000000.eml"), unsettled);
+        EXPECT_EQ(read.size(), unsettled ? 5u : 4u);
+        store::KeepFilteredRows(m_lists, pane, store::kFilterUnread, kNow);
+        // "?" reads as no flags at all: unread.
+        EXPECT_EQ(ShownMails(),
+                  (std::set<std::string>{"old-read_10000000.eml", "old-unread_00000000.eml",
+                                         "early-unread_00000000.eml", "today-unread_00000000.eml"}));
+    }
+}
+
+// A list changed since its last save is filtered as it stands, with no list file written: the
+// hidden rows are held until the list is saved or the filter comes off, and narrowing adds to them.
+TEST_F(ListFilterApplyTest, AChangedListIsFilteredInMemoryAndWrittenWholeByItsNextSave) {
+    ASSERT_TRUE(Apply(store::kFilterThisMonth).applied);
+    MarkRead("early-unread");
+    ASSERT_TRUE(Apply(store::kFilterToday).applied);
+    EXPECT_FALSE(fs::exists(inbox() / "list.txt"));
+    EXPECT_FALSE(fs::exists(inbox() / "listx.txt"));
+    ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+    EXPECT_EQ(ShownMails(), MailFiles());
+    EXPECT_TRUE(inboxPane().rows.modified);
+    EXPECT_FALSE(fs::exists(inbox() / "list.txt"));
+
+    // Saved while filtered: the shown rows in "listx.txt", every row in "list.txt"; the rows held
+    // then stand for that file.
+    ASSERT_TRUE(Apply(store::kFilterUnread).applied);
+    MarkRead("today-unread");
+    ASSERT_TRUE(store::SavePaneListFile(m_lists, inboxPane(), {}, m_box).ok());
+    EXPECT_EQ(Sorted(FileMails(inbox() / "list.txt")), MailFiles());
+    EXPECT_EQ(Sorted(FileMails(inbox() / "listx.txt")), ShownMails());
+    fs::rename(inbox() / "old-read_10000000.eml", root() / "aside.eml");
+    ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
+    EXPECT_EQ(inboxPane().rows.Count(), 5); // the rows held came back, not the file's lines
+    fs::rename(root() / "aside.eml", inbox() / "old-read_10000000.eml");
+    EXPECT_EQ(ShownMails(), MailFiles());
+}
+
 TEST_F(ListFilterApplyTest, RefreshDropsLinesWhoseMailIsGone) {
+    ASSERT_TRUE(store::SavePaneListFile(m_lists, inboxPane(), {}, m_box).ok());
     ASSERT_TRUE(Apply(store::kFilterUnread).applied);
     fs::remove(inbox() / "old-read_10000000.eml");
     ASSERT_EQ(store::RefreshFolderList(m_lists, 21000), store::ListFileStatus::kDone);
