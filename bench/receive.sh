@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Times `velm-tool receive` over plain POP3 from a private dovecot on loopback and prints three
+# Times `velm-tool receive` over plain POP3 from a private dovecot on loopback and prints four
 # comparisons with their ratios:
-#   1. 5,000 mails into an empty data folder against pop3-floor (RETR of every mail into files, the
-#      least any client does). Goal: velm-tool at most 1.5x the floor's time.
-#   2. The same 5,000 mails against getmail6 (SimplePOP3Retriever into a Maildir, read_all, no
-#      delete, run as the unprivileged user "velmbench", since getmail refuses root). Goal:
-#      velm-tool at least 10x faster.
-#   3. A receive with nothing new over 20,000 mails, all fetched by a receive before, which left
+#   1. 5,000 mails into an empty data folder against a python poplib loop (bench/pop3_poplib.py)
+#      that stores each mail as one file with the same durability as velm-tool: each mail's bytes
+#      forced to disk (fdatasync) before it takes its name, the folder's names forced to disk once
+#      at the end (the mails stay on the server). Run in alternating pairs; the ratio is the
+#      median of the per-pair ratios, in wall time and in CPU time (user + system). Goal: at most
+#      1.2 in both.
+#   2. The same mails against pop3-floor (RETR of every mail into files, the least any client does,
+#      no sync). Goal: velm-tool at most 1.5x the floor's time.
+#   3. The same mails against getmail6 (SimplePOP3Retriever into a Maildir, read_all, no delete,
+#      run as the unprivileged user "velmbench", since getmail refuses root). Goal: velm-tool at
+#      least 10x faster. Left out, with a note, when getmail is not installed.
+#   4. A receive with nothing new over 20,000 mails, all fetched by a receive before, which left
 #      the folder's list file: the stored mails are known by its rows and none is opened (with
 #      strace installed, one more run counts the stored mails it opens). Goal: under 0.3 s.
 #
 # Usage: bench/receive.sh [VELM_TOOL]
 #   VELM_TOOL     a release velm-tool (default: build-rel, configured and built as needed, with
 #                 pop3-floor beside it)
-#   COUNT=N       mails of comparisons 1 and 2 (default 5000); IDLE_COUNT=N those of 3 (20000)
-#   RUNS=N        timed runs of comparison 1 (default 10); GETMAIL_RUNS=N of comparison 2 (3)
-#   IDLE_ONLY=1   only comparison 3
+#   COUNT=N       mails of comparisons 1-3 (default 5000); IDLE_COUNT=N those of 4 (20000)
+#   RUNS=N        timed runs of comparisons 1 and 2 (default 10); GETMAIL_RUNS=N of 3 (3)
+#   IDLE_ONLY=1   only comparison 4
 #   WORK=DIR      keeps the mails and the server's Maildirs there between runs (DIR must be
 #                 reachable by the users nobody and velmbench)
 # Needs root (a private dovecot as the integration tests run it, useradd) and the Debian packages
-# dovecot-core, dovecot-pop3d, getmail6 and python3; hyperfine when installed, else timed loops.
+# dovecot-core, dovecot-pop3d and python3; getmail6 for comparison 3; hyperfine when installed,
+# else timed loops.
 #
 # The mails come from scripts/make-bench-mails.py with every line end made CR LF. The server keeps
 # no flags, and the account keeps its mails on the server (SrvFlag 1), so every run of every client
@@ -42,14 +49,16 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "run as root: the private dovecot and the getmail user need it" >&2
     exit 1
 fi
-programs=(/usr/sbin/dovecot python3)
-[ -z "$idle_only" ] && programs+=(getmail runuser)
-for program in "${programs[@]}"; do
+for program in /usr/sbin/dovecot python3; do
     if ! command -v "$program" >/dev/null; then
-        echo "$program not found: install the Debian packages dovecot-core dovecot-pop3d getmail6 python3" >&2
+        echo "$program not found: install the Debian packages dovecot-core dovecot-pop3d python3" >&2
         exit 1
     fi
 done
+with_getmail=""
+if [ -z "$idle_only" ] && command -v getmail >/dev/null && command -v runuser >/dev/null; then
+    with_getmail=1
+fi
 
 build=$top/build-rel
 tool=${1:-$build/tools/velm-tool/velm-tool}
@@ -107,7 +116,7 @@ write_settings() { # FOLDER USER PASSWORD
 write_settings "$work/settings" fetch pw-fetch
 
 # getmail as an unprivileged user, its state and Maildir in a folder of that user.
-if [ -z "$idle_only" ] && ! id velmbench >/dev/null 2>&1; then
+if [ -n "$with_getmail" ] && ! id velmbench >/dev/null 2>&1; then
     useradd --system --no-create-home --shell /usr/sbin/nologin velmbench
 fi
 mkdir -p "$work/getmail"
@@ -128,7 +137,7 @@ read_all = true
 delete = false
 verbose = 0
 EOF
-[ -z "$idle_only" ] && chown -R velmbench "$work/getmail"
+[ -z "$with_getmail" ] || chown -R velmbench "$work/getmail"
 
 # Commands, each with the preparation that gives it an empty start: the folder of the run before
 # goes into a fresh folder of the trash.
@@ -144,6 +153,8 @@ velm_prepare="$(aside "$work/velm")mkdir '$work/velm' && cp '$work/settings/IniF
 velm_command="'$tool' receive '$work/velm' >/dev/null"
 floor_prepare="$(aside "$work/floor")mkdir '$work/floor' && sync"
 floor_command="'$floor' 127.0.0.1 $port fetch pw-fetch '$work/floor'"
+poplib_prepare="$(aside "$work/poplib")mkdir '$work/poplib' && sync"
+poplib_command="python3 '$top/bench/pop3_poplib.py' 127.0.0.1 $port fetch pw-fetch '$work/poplib'"
 getmail_prepare="$(aside "$work/getmail/maildir" "$work/getmail/oldmail-127.0.0.1-$port-fetch")\
 runuser -u velmbench -- mkdir -p '$work/getmail/maildir/cur' '$work/getmail/maildir/new' '$work/getmail/maildir/tmp' && sync"
 getmail_command="runuser -u velmbench -- getmail --getmaildir='$work/getmail' --rcfile=getmailrc --quiet"
@@ -159,12 +170,16 @@ check_count() { # WHAT FOUND
 if [ -z "$idle_only" ]; then
     eval "$floor_prepare" && eval "$floor_command"
     check_count pop3-floor "$(find "$work/floor" -type f | wc -l)"
+    eval "$poplib_prepare" && eval "$poplib_command"
+    check_count "python poplib" "$(find "$work/poplib" -name '*.eml' | wc -l)"
     eval "$velm_prepare"
     velm_line=$("$tool" receive "$work/velm")
     check_count "velm-tool receive" "$(echo "$velm_line" | cut -f2)"
     check_count "velm-tool receive (files)" "$(find "$work/velm/Mail/Recv/main" -name '*.eml' | wc -l)"
-    eval "$getmail_prepare" && eval "$getmail_command"
-    check_count getmail "$(find "$work/getmail/maildir/new" -type f | wc -l)"
+    if [ -n "$with_getmail" ]; then
+        eval "$getmail_prepare" && eval "$getmail_command"
+        check_count getmail "$(find "$work/getmail/maildir/new" -type f | wc -l)"
+    fi
 fi
 # The idle receive's data folder: everything on the server fetched once.
 eval "$(aside "$work/idle")true"
@@ -235,20 +250,30 @@ settle() {
 
 if [ -z "$idle_only" ]; then
     echo
-    echo "== 1. velm-tool receive against the floor client, $count mails"
+    echo "== 1. velm-tool receive against a python poplib loop, $count mails, in pairs"
+    settle
+    python3 "$top/bench/paired_times.py" --runs "$runs" --warmup 1 --json "$work/poplib.json" \
+        "velm-tool receive" "$velm_prepare" "$velm_command" \
+        "python poplib" "$poplib_prepare" "$poplib_command"
+    echo
+    echo "== 2. velm-tool receive against the floor client, $count mails"
     settle
     time_commands floor "$runs" 1 \
         "pop3-floor" "$floor_prepare" "$floor_command" \
         "velm-tool receive" "$velm_prepare" "$velm_command"
     echo
-    echo "== 2. velm-tool receive against getmail, $count mails"
-    settle
-    time_commands getmail "$getmail_runs" 1 \
-        "getmail" "$getmail_prepare" "$getmail_command" \
-        "velm-tool receive" "$velm_prepare" "$velm_command"
+    if [ -n "$with_getmail" ]; then
+        echo "== 3. velm-tool receive against getmail, $count mails"
+        settle
+        time_commands getmail "$getmail_runs" 1 \
+            "getmail" "$getmail_prepare" "$getmail_command" \
+            "velm-tool receive" "$velm_prepare" "$velm_command"
+    else
+        echo "== 3. left out: getmail is not installed (Debian package getmail6)"
+    fi
 fi
 echo
-echo "== 3. velm-tool receive with nothing new, $idle_count mails on the server"
+echo "== 4. velm-tool receive with nothing new, $idle_count mails on the server"
 settle
 time_commands idle 10 2 "velm-tool receive" "true" "$idle_command"
 if command -v strace >/dev/null; then
@@ -261,19 +286,31 @@ echo
 echo "== results (medians)"
 python3 - "${median[floor/velm-tool_receive]:-0}" "${median[floor/pop3-floor]:-0}" \
     "${median[getmail/velm-tool_receive]:-0}" "${median[getmail/getmail]:-0}" "${median[idle/velm-tool_receive]}" \
-    "$count" "$idle_count" <<'EOF'
-import sys
+    "$count" "$idle_count" "$work/poplib.json" <<'EOF'
+import json, os, sys
 velm, floor, velm2, getmail, idle = map(float, sys.argv[1:6])
-count, idle_count = sys.argv[6:8]
+count, idle_count, poplib_json = sys.argv[6:9]
 def verdict(ok):
     return "met" if ok else "MISSED"
-if velm:  # comparisons 1 and 2 ran
-    print("1. %s mails: velm-tool receive %.0f ms, pop3-floor %.0f ms; velm-tool / floor = %.2f "
+if os.path.exists(poplib_json):
+    pairs = json.load(open(poplib_json))
+    ours, peer = (pairs["medians"][name] for name in pairs["names"])
+    wall, cpu = pairs["ratios"]["wall"], pairs["ratios"]["cpu"]
+    print("1. %s mails: velm-tool receive %.0f ms (CPU %.0f ms: user %.0f, system %.0f), python poplib "
+          "%.0f ms (CPU %.0f ms: user %.0f, system %.0f); velm-tool / poplib, median of pairs: wall %.2f "
+          "(%.2f-%.2f), CPU %.2f (%.2f-%.2f), system %.2f (goal: at most 1.2 in wall and CPU, %s)"
+          % (count, ours["wall"] * 1000, ours["cpu"] * 1000, ours["user"] * 1000, ours["system"] * 1000,
+             peer["wall"] * 1000, peer["cpu"] * 1000, peer["user"] * 1000, peer["system"] * 1000,
+             wall["median"], wall["min"], wall["max"], cpu["median"], cpu["min"], cpu["max"],
+             pairs["ratios"]["system"]["median"], verdict(wall["median"] <= 1.2 and cpu["median"] <= 1.2)))
+if velm:
+    print("2. %s mails: velm-tool receive %.0f ms, pop3-floor %.0f ms; velm-tool / floor = %.2f "
           "(goal: at most 1.5, %s)" % (count, velm * 1000, floor * 1000, velm / floor,
                                        verdict(velm / floor <= 1.5)))
-    print("2. %s mails: velm-tool receive %.0f ms, getmail %.0f ms; getmail / velm-tool = %.1f "
+if velm2:
+    print("3. %s mails: velm-tool receive %.0f ms, getmail %.0f ms; getmail / velm-tool = %.1f "
           "(goal: at least 10, %s)" % (count, velm2 * 1000, getmail * 1000, getmail / velm2,
                                        verdict(getmail / velm2 >= 10)))
-print("3. nothing new over %s mails: velm-tool receive %.0f ms (goal: under 300 ms, %s)"
+print("4. nothing new over %s mails: velm-tool receive %.0f ms (goal: under 300 ms, %s)"
       % (idle_count, idle * 1000, verdict(idle < 0.3)))
 EOF

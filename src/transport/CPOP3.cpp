@@ -18,9 +18,10 @@ constexpr int kStepQuit = 6;
 
 // How much one read asks for: replies are assembled from as many reads as they take.
 constexpr std::size_t kPieceSize = 10000;
+// A mail's body is read in larger pieces: a receive of many mails then asks the system for
+// fewer reads.
+constexpr std::size_t kMailReadSize = 64 * 1024;
 constexpr std::size_t kSmallPieceSize = 2000;
-// A mail is handed on in pieces of about this size, so only this much of it is held here.
-constexpr std::size_t kMailPieceSize = 256 * 1024;
 // The slowest pace a RETR reply or a listing may keep beyond the command time, in bytes a
 // second: a mail announced at 32 MB gets some 17 minutes more.
 constexpr int64_t kSlowestMailPace = 32 * 1024;
@@ -337,15 +338,9 @@ CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<v
     }
 
     // The mail, line by line: a line that begins with "." loses it, and "." CR LF alone ends
-    // the reply. Between lines that begin with ".", spans are copied whole.
-    std::string piece;
+    // the reply. Between lines that begin with ".", spans go to the sink whole, straight from
+    // the read buffer: at most one read's bytes at a time, and no copy of ours in between.
     bool lineStart = true;
-    auto handOn = [&] {
-        mailBytes += static_cast<int64_t>(piece.size());
-        if (!piece.empty())
-            sink(piece);
-        piece.clear();
-    };
     while (true) {
         const bool needMore = pos == m_pending.size() || (lineStart && m_pending[pos] == '.' &&
                                                           m_pending.size() - pos < kLineEnd.size() + 1);
@@ -354,7 +349,7 @@ CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<v
             rawBytes += pos;
             m_pending.erase(0, pos);
             pos = 0;
-            if (!ReadMore(m_pending, kPieceSize)) {
+            if (!ReadMore(m_pending, kMailReadSize)) {
                 SetReadError();
                 return MailReply::kFailed;
             }
@@ -384,16 +379,16 @@ CPOP3::MailReply CPOP3::ReadMailReply(std::string& status, const std::function<v
             }
             scan = newline + 1;
         }
-        piece.append(m_pending, pos, spanEnd - pos);
+        const std::string_view span = std::string_view(m_pending).substr(pos, spanEnd - pos);
         pos = spanEnd;
-        if (mailBytes + static_cast<int64_t>(piece.size()) > maxMailBytes) {
+        if (mailBytes + static_cast<int64_t>(span.size()) > maxMailBytes) {
             Abandon(kMailTooLongText);
             return MailReply::kFailed;
         }
-        if (piece.size() >= kMailPieceSize)
-            handOn();
+        mailBytes += static_cast<int64_t>(span.size());
+        if (!span.empty())
+            sink(span);
     }
-    handOn();
     // A mail well short of its announced size may have been cut at a line of a lone "." the
     // server did not stuff. Some servers only estimate sizes, so a short mail alone proves
     // nothing; a cut one is followed at once by the rest of it, which no reply begins with.
@@ -479,6 +474,18 @@ bool CPOP3::SendCommandOnly(std::string_view command) {
         return false;
     }
     return true;
+}
+
+bool CPOP3::SendCommandsOnly(std::initializer_list<std::string_view> commands) {
+    if (!m_abandoned) {
+        m_link.SetDeadline(std::chrono::steady_clock::now() + m_commandTime);
+        if (m_link.SendTogether(commands)) {
+            m_repliesAwaited += static_cast<int>(commands.size());
+            return true;
+        }
+    }
+    SetError(kSocketErrorText);
+    return false;
 }
 
 int CPOP3::Disconnect() {

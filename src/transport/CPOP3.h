@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,8 @@ public:
     // something else; the reply is read later by SendCommand with an empty command. False on a
     // write failure.
     bool SendCommandOnly(std::string_view command);
+    // SendCommandOnly for several commands, sent in one write.
+    bool SendCommandsOnly(std::initializer_list<std::string_view> commands);
     // Reads the reply to a RETR sent before: its status line into `status`, and on "+OK" the
     // mail with its dot-stuffing undone to `sink`, in pieces as it arrives, up to (not with) the
     // closing "." line; `mailBytes` counts what `sink` got. `announcedSize` is the size the server

@@ -223,11 +223,10 @@ private:
         }
     }
 
-    // Sends LIST and RETR of a mail without waiting for the replies (two writes, so the log shows
-    // each command on its own).
+    // Sends LIST and RETR of a mail without waiting for the replies, in one write (the log
+    // still shows each command on its own).
     bool AskForMail(int number) {
-        return m_c.pop.SendCommandOnly(Command("LIST", number)) &&
-               m_c.pop.SendCommandOnly(Command("RETR", number));
+        return m_c.pop.SendCommandsOnly({Command("LIST", number), Command("RETR", number)});
     }
 
     // Reads the LIST and RETR replies of the first mail asked for ahead into m_taken, the mail
@@ -249,7 +248,10 @@ private:
             return false;
         }
         std::unique_ptr<ReceivedMailTemp> mail = m_batch.NewMail();
-        mail->Append("Received: " + common::FormatRfc822Date(true, m_c.clock()) + "\r\n");
+        const std::string receivedLine = "Received: " + common::FormatRfc822Date(true, m_c.clock()) + "\r\n";
+        // The size the server listed is the mail's as it stands, without its dot-stuffing.
+        mail->Reserve(receivedLine.size() + static_cast<std::uint64_t>(std::max<int64_t>(size, 0)));
+        mail->Append(receivedLine);
         std::string status;
         int64_t mailBytes = 0;
         const CPOP3::MailReply reply = m_c.pop.ReadMailReply(

@@ -26,7 +26,7 @@ ReceiveBatch::~ReceiveBatch() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_workAdded.notify_all();
     m_workers.Wait();
     // Mails never finished keep no file: their temporary files go with them.
 }
@@ -51,16 +51,18 @@ void ReceiveBatch::Add(int number, std::string storedId, bool caseTwin, std::tim
     mail.storedId = std::move(storedId);
     mail.caseTwin = caseTwin;
     mail.receivedAt = receivedAt;
+    // The file is made and written here, on the session's thread, from bytes it just had in
+    // hand: the copy into the file is cheapest so, and the folder sees one writer of new names.
+    temp->Complete();
     mail.temp = std::move(temp);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_mails.push_back(std::move(mail));
     }
-    m_changed.notify_all();
+    m_workAdded.notify_one();
 }
 
 void ReceiveBatch::Process(Mail& mail) const {
-    mail.temp->Complete();
     if (!mail.temp->written())
         return;
     mail.header.filePath = mail.temp->path().string();
@@ -74,7 +76,7 @@ void ReceiveBatch::Process(Mail& mail) const {
 void ReceiveBatch::WorkLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
-        m_changed.wait(lock, [this] { return m_stopping || m_nextToProcess < m_mails.size(); });
+        m_workAdded.wait(lock, [this] { return m_stopping || m_nextToProcess < m_mails.size(); });
         if (m_stopping)
             return;
         // A deque keeps its elements in place while the session adds and takes others.
@@ -83,7 +85,7 @@ void ReceiveBatch::WorkLoop() {
         Process(mail);
         lock.lock();
         mail.processed = true;
-        m_changed.notify_all();
+        m_workDone.notify_one(); // only the session waits for it
     }
 }
 
@@ -91,7 +93,7 @@ std::vector<ReceiveBatch::Mail> ReceiveBatch::Take(bool all, std::string& error)
     std::vector<Mail> mails;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this, all] {
+        m_workDone.wait(lock, [this, all] {
             if (m_mails.empty())
                 return true;
             return all ? std::all_of(m_mails.begin(), m_mails.end(),

@@ -1,7 +1,7 @@
 #pragma once
 // The mails of a POP3 session received in a row and not yet stored. Each arrives in its
-// temporary file (a small one still held in memory), which a pool of threads completes, parses
-// and forces to disk while the session reads the next ones from the server; forcing many files
+// temporary file, written as it is handed over; a pool of threads parses the mails and forces
+// their files to disk while the session reads the next ones from the server; forcing many files
 // at once from several threads lets the file system commit them together. Naming the files and
 // placing the mails stays with the session, in order, so a mail never counts as received before
 // its bytes are on disk.
@@ -55,8 +55,8 @@ public:
     std::unique_ptr<ReceivedMailTemp> NewMail() const {
         return std::make_unique<ReceivedMailTemp>(m_folder, m_write);
     }
-    // Hands over a received mail; its file is completed, parsed and forced to disk in the
-    // background.
+    // Hands over a received mail: its file is completed now, then parsed and forced to disk in
+    // the background.
     void Add(int number, std::string storedId, bool caseTwin, std::time_t receivedAt,
              std::unique_ptr<ReceivedMailTemp> temp);
     bool Contains(const std::string& storedId) const { return m_ids.count(storedId) != 0; }
@@ -86,7 +86,10 @@ private:
     std::size_t m_bytes = 0;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Two conditions, so that a new mail wakes one idle worker and a finished one wakes only the
+    // session: waking every thread for each mail costs more system time than the mail's own work.
+    std::condition_variable m_workAdded;
+    std::condition_variable m_workDone;
     std::deque<Mail> m_mails;        // not yet taken, in the order added (kept in place)
     std::size_t m_nextToProcess = 0; // the first of m_mails no worker has started on
     bool m_stopping = false;

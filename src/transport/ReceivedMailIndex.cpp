@@ -41,6 +41,7 @@ bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view 
 
 ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows, int account)
     : m_account(account) {
+    m_exact.reserve(rows.size());
     for (const StoredMailRow& row : rows) {
         if (row.flags & common::kMailFlagDeletedOnServer)
             continue;
@@ -66,7 +67,8 @@ void ReceivedMailIndex::Insert(StoredMailRow row) {
     // The account's own row wins over one whose account is unknown, so its rules apply to it.
     if (!inserted && it->second->account != m_account && added.account == m_account)
         it->second = &added;
-    m_folded.insert(common::LowerCaseDbcs(added.storedId));
+    if (m_folded)
+        m_folded->insert(common::LowerCaseDbcs(added.storedId));
 }
 
 ReceivedMailIndex::Match ReceivedMailIndex::Find(const std::string& storedId) const {
@@ -75,7 +77,13 @@ ReceivedMailIndex::Match ReceivedMailIndex::Find(const std::string& storedId) co
         match.row = it->second;
         return match;
     }
-    match.caseTwin = m_folded.count(common::LowerCaseDbcs(storedId)) != 0;
+    if (!m_folded) {
+        m_folded.emplace();
+        m_folded->reserve(m_rows.size());
+        for (const StoredMailRow& row : m_rows)
+            m_folded->insert(common::LowerCaseDbcs(row.storedId));
+    }
+    match.caseTwin = m_folded->count(common::LowerCaseDbcs(storedId)) != 0;
     return match;
 }
 

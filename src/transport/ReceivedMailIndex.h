@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,9 @@ bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view 
 class ReceivedMailIndex {
 public:
     ReceivedMailIndex(const std::vector<StoredMailRow>& rows, int account);
+    // Its keys point into its own rows.
+    ReceivedMailIndex(const ReceivedMailIndex&) = delete;
+    ReceivedMailIndex& operator=(const ReceivedMailIndex&) = delete;
 
     struct Match {
         // The row with exactly this id, the account's own first; null: none.
@@ -51,9 +55,11 @@ private:
     void Insert(StoredMailRow row);
 
     int m_account;
-    std::deque<StoredMailRow> m_rows; // stable addresses for the matches
-    std::unordered_map<std::string, const StoredMailRow*> m_exact;
-    std::unordered_set<std::string> m_folded; // ids with ASCII letters in lower case
+    std::deque<StoredMailRow> m_rows; // stable addresses for the matches and the keys
+    std::unordered_map<std::string_view, const StoredMailRow*> m_exact; // keys: the rows' ids
+    // The ids with ASCII letters in lower case, made when an id is first not found: a receive
+    // with nothing new never needs them.
+    mutable std::optional<std::unordered_set<std::string>> m_folded;
 };
 
 // What the search for an earlier copy of a mail found.

@@ -218,6 +218,11 @@ bool ReceivedMailTemp::WriteHeld() {
     return true;
 }
 
+void ReceivedMailTemp::Reserve(std::uint64_t bytes) {
+    if (!m_failed && !m_streaming)
+        m_bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, kHeldBytes)));
+}
+
 void ReceivedMailTemp::Append(std::string_view bytes) {
     if (m_failed)
         return;
@@ -231,7 +236,7 @@ void ReceivedMailTemp::Append(std::string_view bytes) {
 }
 
 void ReceivedMailTemp::Complete() {
-    if (m_failed || !WriteHeld())
+    if (m_written || m_failed || !WriteHeld())
         return;
     if (m_streaming) {
         std::string().swap(m_bytes);
@@ -241,8 +246,6 @@ void ReceivedMailTemp::Complete() {
             return;
         }
     }
-    // The disk starts on the bytes now, so the later forcing finds them written.
-    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_written = true;
 }
 
@@ -261,7 +264,6 @@ bool ReceivedMailTemp::Seal(const common::SecretBox& secrets) {
         return false;
     }
     m_size = sealed.size();
-    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 

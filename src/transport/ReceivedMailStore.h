@@ -79,9 +79,12 @@ public:
     ReceivedMailTemp(const ReceivedMailTemp&) = delete;
     ReceivedMailTemp& operator=(const ReceivedMailTemp&) = delete;
 
+    // Makes room for `bytes` to be held (up to kHeldBytes), so a mail whose size is known
+    // beforehand is held without its buffer growing and being copied on the way.
+    void Reserve(std::uint64_t bytes);
     // Adds bytes of the mail; a failure is kept for written() and error(), later bytes are dropped.
     void Append(std::string_view bytes);
-    // Writes what is held and starts the disk on the file.
+    // Writes what is held (once: a second call does nothing).
     void Complete();
 
     bool written() const { return m_written; }

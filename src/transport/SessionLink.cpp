@@ -61,6 +61,21 @@ bool SessionLink::Send(std::string_view bytes, std::string_view logged) {
     return true;
 }
 
+bool SessionLink::SendTogether(std::initializer_list<std::string_view> commands) {
+    if (!m_open || m_cancelled || CheckDeadline())
+        return false;
+    std::string bytes;
+    for (std::string_view command : commands) {
+        common::WriteCommLog(common::kCommLogSend, command);
+        bytes += command;
+    }
+    if (!m_connection->Write(bytes)) {
+        LogFailure();
+        return false;
+    }
+    return true;
+}
+
 bool SessionLink::ReadMore(std::string& into, std::size_t size, bool waitFirst) {
     if (!m_open || m_cancelled || CheckDeadline())
         return false;

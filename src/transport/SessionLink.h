@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,9 @@ public:
 
     // Writes `bytes`, logging `logged` in their place when it is not empty; false on a failure.
     bool Send(std::string_view bytes, std::string_view logged = {});
+    // Writes several commands at once, in one write, each logged on its own as if sent alone;
+    // false on a failure.
+    bool SendTogether(std::initializer_list<std::string_view> commands);
     // Reads at most `size` more bytes onto the end of `into`; false when none came. With
     // `waitFirst` it waits for bytes before it reads (a reply just asked for).
     bool ReadMore(std::string& into, std::size_t size, bool waitFirst = false);

@@ -48,7 +48,7 @@ public:
         return count;
     }
     bool Write(std::string_view data) override {
-        if (data == "RETR 3\r\n")
+        if (data.find("RETR 3\r\n") != std::string_view::npos) // alone or after its LIST
             m_watch.bigRetrSent = true;
         return m_real->Write(data);
     }
