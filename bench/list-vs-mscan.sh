@@ -16,7 +16,7 @@
 # for mscan. mscan reads the file names from mlist on its standard input, the quickest way it has
 # to walk a whole Maildir (a message argument for each file does the same work); it runs without a
 # terminal, so it neither pages nor asks the terminal for its width. Both write to /dev/null.
-# bench/paired_runs.py runs the two in turn after warm-up runs and prints the median ratios.
+# bench/paired_times.py runs the two in turn after warm-up runs and prints the median ratios.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${COUNT:-20000}
@@ -76,4 +76,4 @@ velm_rows=$("$tool" list "$work/velm" | wc -l)
 mscan_rows=$(mlist "$work/maildir" | mscan | wc -l)
 echo "rows: velm-tool list $velm_rows, mscan $mscan_rows (mails: $count)"
 
-python3 "$top/bench/paired_runs.py" --runs "${RUNS:-9}" "velm-tool list" "$velm_command" mscan "$mscan_command"
+python3 "$top/bench/paired_times.py" --runs "${RUNS:-9}" --warmup 2 "velm-tool list" : "$velm_command" mscan : "$mscan_command"

@@ -60,6 +60,7 @@ def main():
     for key, ratio in result["ratios"].items():
         print("%s / %s, %s: %.2f (%.2f-%.2f)" % (sides[0][0], sides[1][0], key, ratio["median"],
                                                   ratio["min"], ratio["max"]))
+    print("load %.1f" % os.getloadavg()[0])
     if args.json:
         with open(args.json, "w") as out:
             json.dump(result, out)

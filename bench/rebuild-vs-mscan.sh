@@ -113,8 +113,8 @@ for naming in $namings; do
         echo "stat calls of one rebuild: $(awk '$NF == "total" { print $4 }' "$work/strace.txt")"
     fi
     if [ "$have_mblaze" = 1 ]; then
-        python3 "$top/bench/paired_runs.py" --runs "${RUNS:-5}" --warmup 1 "velm-tool rebuild" "$velm_command" \
-            mscan "$mscan_command"
+        python3 "$top/bench/paired_times.py" --runs "${RUNS:-5}" --warmup 1 "velm-tool rebuild" : "$velm_command" \
+            mscan : "$mscan_command"
     else
         eval "$velm_command"
         echo "fastest of 5: velm-tool rebuild $(best "$velm_command") ms"
