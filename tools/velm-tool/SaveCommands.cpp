@@ -93,7 +93,8 @@ int RunTransfer(const Arguments& arguments) {
         return 1;
     DataStore data(NormalFolderPath(args[0]));
     store::ListSet lists;
-    LoadStartLists(data, lists);
+    // The window moves rows of the lists it started with, read from their list files.
+    LoadStartListsFromListFiles(data, lists);
     const fs::path mailRoot = common::MailRoot(data.folder);
     store::SendItemFileEnv env;
     env.mailRoot = mailRoot;
