@@ -258,6 +258,8 @@ private:
             SortRows(m_target, m_target.sortColumn(), m_target.sortAscending());
         }
         // Renames are made lasting once for the whole batch.
+        if (!m_hooks.syncFolders)
+            return;
         if (m_syncTarget)
             SyncFolder(m_folder);
         for (const fs::path& folder : m_sourceFolders)
