@@ -8,6 +8,7 @@
 
 #include <regex>
 
+#include "store/ListFileUnsettled.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -73,6 +74,9 @@ TEST_F(VelmToolTransferTest, RowsMoveAsTheWindowMovesThem) {
     EXPECT_EQ(listed(to()),
               (std::vector<std::string>{"m10_00000000.eml", "m20_00000000.eml", "m30_00000000.eml"}));
     EXPECT_TRUE(listed(from()).empty());
+    // Both list files are written again: neither is left marked as behind its folder.
+    EXPECT_FALSE(fs::exists(from() / store::kUnsettledListMarkName));
+    EXPECT_FALSE(fs::exists(to() / store::kUnsettledListMarkName));
 
     // A row past the end and a folder that is no mail folder are refused before anything moves.
     EXPECT_EQ(tool({"transfer", data().string(), to().string(), from().string(), "--copy", "4"}).exitCode, 2);
