@@ -239,6 +239,23 @@ bool ReadMailFileHeader(const fs::path& path, common::CMailHeader& header, bool 
     return true;
 }
 
+std::optional<std::vector<std::string>> ReadMailFileNames(const fs::path& folder, bool& allRegular) {
+    allRegular = true;
+    platform::FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0)
+        return std::nullopt;
+    std::optional<std::vector<Candidate>> candidates = ReadMailNames(dirFd.get());
+    if (!candidates)
+        return std::nullopt;
+    std::vector<std::string> names;
+    names.reserve(candidates->size());
+    for (Candidate& candidate : *candidates) {
+        allRegular = allRegular && candidate.type == DT_REG;
+        names.push_back(std::move(candidate.name));
+    }
+    return names;
+}
+
 FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
                                     const FolderListingOptions& options) {
     FolderListingResult result;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,12 @@ FolderListingResult ListFolderMails(const std::filesystem::path& folder, ListPan
 
 // Whether a file name ends in ".eml" (letters in any case).
 bool HasMailExtension(std::string_view name);
+
+// The names of the "*.eml" entries of `folder` in the order the folder gives them, the order
+// ListFolderMails reads them in; `allRegular` is false when an entry is not known to be a regular
+// file. Nothing when the folder cannot be read. No file is opened.
+std::optional<std::vector<std::string>> ReadMailFileNames(const std::filesystem::path& folder,
+                                                          bool& allRegular);
 
 // The header of one mail file, read as a listing reads it, with its coded state from its name;
 // false when a listing would leave the file out. `fileTime` receives its last-write time.

@@ -11,14 +11,22 @@
 #include "store/ListIds.h"
 #include "store/ListRebuild.h"
 #include "store/MailFilesPresent.h"
+#include "store/MailTransfer.h"
 #include "store/RowFiles.h"
 
 namespace store {
 
 namespace fs = std::filesystem;
 
-bool MarkListUnsettled(const fs::path& folder) {
-    return common::WriteFileAtomically(folder / kUnsettledListMarkName, "");
+bool MarkListsUnsettled(const std::vector<fs::path>& folders) {
+    // A mark holds no bytes to flush: its name in each folder is made lasting, one sync a folder.
+    for (const fs::path& folder : folders)
+        if (!common::WriteWorkFile(folder / kUnsettledListMarkName, ""))
+            return false;
+    for (const fs::path& folder : folders)
+        if (!SyncFolder(folder))
+            return false;
+    return true;
 }
 
 bool IsListUnsettled(const fs::path& folder) {

@@ -5,6 +5,7 @@
 // load of the list puts its rows right against the files.
 
 #include <filesystem>
+#include <vector>
 
 #include "common/AccountRecords.h"
 #include "store/ListSet.h"
@@ -14,9 +15,9 @@ namespace store {
 // The mark beside the list file: it holds nothing, only its presence counts.
 inline constexpr const char* kUnsettledListMarkName = "listchk.txt";
 
-// Marks the list file of `folder` (the folder the list file lies in) as unsettled, on disk before
-// it answers; false when the mark could not be written.
-bool MarkListUnsettled(const std::filesystem::path& folder);
+// Marks the list files of `folders` (the folders the list files lie in) as unsettled, every mark
+// on disk before it answers; false when a mark could not be written.
+bool MarkListsUnsettled(const std::vector<std::filesystem::path>& folders);
 bool IsListUnsettled(const std::filesystem::path& folder);
 void ClearListUnsettled(const std::filesystem::path& folder);
 

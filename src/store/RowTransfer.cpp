@@ -182,8 +182,11 @@ private:
             Report(kTransferCopyFailedText);
             return;
         }
-        // A new file gets the current time, as a mail arriving in a folder does.
-        ::utimensat(m_targetFolder.get(), moved.target.filename().c_str(), nullptr, 0);
+        // A mail keeps its file's time in a mail folder, so a dateless mail's row, dated by its
+        // file, stays the one a rebuild makes; only the trash and the junk list date a mail by
+        // its arrival.
+        if (m_target.listId == kTrashListId || m_target.listId == kJunkListId)
+            ::utimensat(m_targetFolder.get(), moved.target.filename().c_str(), nullptr, 0);
         m_syncTarget = true;
         if (m_sameLayout) {
             ListRow copied = m_source.rows.Row(row);
@@ -255,6 +258,8 @@ private:
             SortRows(m_target, m_target.sortColumn(), m_target.sortAscending());
         }
         // Renames are made lasting once for the whole batch.
+        if (!m_hooks.syncFolders)
+            return;
         if (m_syncTarget)
             SyncFolder(m_folder);
         for (const fs::path& folder : m_sourceFolders)

@@ -40,6 +40,9 @@ struct RowTransferHooks {
     // Removes a moved item's record (and what belongs to it) of list `listId` (1033, 1034, 1038);
     // true when it is gone.
     std::function<bool(const std::string& recordPath, int listId)> removeItem;
+    // False when the caller makes the moves lasting itself: it writes the list files of both
+    // folders next, each flushed with its folder.
+    bool syncFolders = true;
 };
 
 struct RowTransferResult {

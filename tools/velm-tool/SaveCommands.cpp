@@ -93,7 +93,8 @@ int RunTransfer(const Arguments& arguments) {
         return 1;
     DataStore data(NormalFolderPath(args[0]));
     store::ListSet lists;
-    LoadStartLists(data, lists);
+    // The window moves rows of the lists it started with, read from their list files.
+    LoadStartListsFromListFiles(data, lists);
     const fs::path mailRoot = common::MailRoot(data.folder);
     store::SendItemFileEnv env;
     env.mailRoot = mailRoot;
@@ -152,14 +153,20 @@ int RunTransfer(const Arguments& arguments) {
     // so the next load puts them right, and the mark goes as each is written at the end. (The
     // item lists keep no rows of their own here: each moved record is purged with its row.)
     if (!copy) {
+        std::vector<fs::path> marked;
         for (const store::ListPane* pane : {items ? nullptr : static_cast<const store::ListPane*>(source),
                                             static_cast<const store::ListPane*>(target)}) {
             const fs::path listFile = pane ? store::PaneListFilePath(lists, *pane) : fs::path();
-            if (!listFile.empty() && !store::MarkListUnsettled(listFile.parent_path())) {
-                std::fprintf(stderr, "cannot write into %s\n", listFile.parent_path().c_str());
-                return 1;
-            }
+            if (!listFile.empty())
+                marked.push_back(listFile.parent_path());
         }
+        if (!store::MarkListsUnsettled(marked)) {
+            std::fprintf(stderr, "cannot write into %s\n", marked.front().c_str());
+            return 1;
+        }
+        // A mail folder's list file lies in the folder and is flushed with it before its mark
+        // goes: moves between two mail folders need no flush of their own.
+        hooks.syncFolders = !store::IsFolderListId(source->listId) || marked.size() < 2;
     }
     const auto started = std::chrono::steady_clock::now();
     const store::RowTransferResult result = store::TransferRows(lists, data.settings.accounts, *source, rows,

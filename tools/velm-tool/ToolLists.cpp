@@ -1,9 +1,11 @@
 #include "ToolLists.h"
 
-#include <cstdlib>
-
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <numeric>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -15,6 +17,7 @@
 #include "store/ListFileLoad.h"
 #include "store/ListIds.h"
 #include "store/PaneSettings.h"
+#include "store/RowCompare.h"
 #include "store/RowFiles.h"
 #include "store/SendItemList.h"
 #include "store/StartLists.h"
@@ -109,19 +112,101 @@ store::ListPane* PaneOfFolder(store::ListSet& lists, const fs::path& mailRoot, c
     return lists.folders().FindFolderByPath(full.string());
 }
 
+namespace {
+
+// The pane `velm-tool list` prints a folder from: the default columns in their own sort order.
+void InitListedPane(store::ListPane& listed, const std::string& folder) {
+    listed.InitForList(store::kFirstFolderListId, common::DisplayItemCatalogue());
+    listed.inUse = true;
+    listed.folderKind = store::kFolderUser;
+    listed.folderPath = folder;
+}
+
+// The column of `from` that shows what column `column` of `to` shows; -1 when none does.
+int SameDatumColumn(const store::ListPane& to, int column, const store::ListPane& from) {
+    const store::MailDatum datum = store::MailDatumAt(to.columns, column);
+    return datum == store::MailDatum::kNone ? -1 : store::MailColumnOf(from.columns, datum);
+}
+
+// The rows of `pane`, a mail folder's list, in the order `velm-tool list` prints its folder,
+// sorted by the keys of the cells the pane already holds, so no mail is opened. Nothing when that
+// cannot be told from them: when its rows do not name exactly the mail files the folder lists, or
+// the pane lacks the column that order sorts by.
+std::optional<std::vector<int>> ListOrderFromHeldRows(const store::ListPane& pane) {
+    bool allRegular = false;
+    const std::optional<std::vector<std::string>> names =
+        store::ReadMailFileNames(pane.folderPath, allRegular);
+    const int fileColumn = pane.columns.fileColumn;
+    if (!names || !allRegular || names->size() != static_cast<std::size_t>(pane.rows.Count()) ||
+        fileColumn < 0)
+        return std::nullopt;
+    // A folder's row names its file by the file's name in the folder.
+    std::unordered_map<std::string_view, int> rowOfName;
+    rowOfName.reserve(names->size());
+    for (int row = 0; row < pane.rows.Count(); ++row) {
+        const std::string& name = pane.rows.Cell(row, fileColumn);
+        if (name.empty() || name.find('/') != std::string::npos || !rowOfName.emplace(name, row).second)
+            return std::nullopt;
+    }
+
+    store::ListPane listed;
+    InitListedPane(listed, pane.folderPath);
+    const int sortColumn = listed.sortColumn();
+    const store::SortKind kind = store::SortKindOf(listed, sortColumn);
+    // The pane's column that sorts alike: the icon, or the column of the same datum (a subject
+    // falls back on the sent date in both or in neither).
+    const int heldColumn = kind == store::SortKind::kIcon ? 0 : SameDatumColumn(listed, sortColumn, pane);
+    if (heldColumn < 0 || store::SortKindOf(pane, heldColumn) != kind)
+        return std::nullopt;
+    if (kind == store::SortKind::kSubject &&
+        (store::MailColumnOf(listed.columns, store::MailDatum::kSentDate) < 0) !=
+            (store::MailColumnOf(pane.columns, store::MailDatum::kSentDate) < 0))
+        return std::nullopt;
+
+    // The rows in the order the folder lists their files, then sorted as the list sorts them:
+    // rows of equal keys keep the folder's order.
+    const store::RowKeyMaker maker(pane, heldColumn);
+    std::vector<int> rows;
+    std::vector<store::RowSortKey> keys;
+    rows.reserve(names->size());
+    keys.reserve(names->size());
+    for (const std::string& name : *names) {
+        const auto it = rowOfName.find(name);
+        if (it == rowOfName.end())
+            return std::nullopt;
+        rows.push_back(it->second);
+        keys.push_back(maker.KeyOf(pane.rows.Row(it->second)));
+    }
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool ascending = listed.sortAscending();
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const store::RowSortKey& ka = keys[static_cast<std::size_t>(a)];
+        const store::RowSortKey& kb = keys[static_cast<std::size_t>(b)];
+        return ascending ? ka < kb : kb < ka;
+    });
+    for (int& place : order)
+        place = rows[static_cast<std::size_t>(place)];
+    return order;
+}
+
+} // namespace
+
 std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTable& accounts,
                                  const store::ListPane& pane, const std::vector<int>& numbers) {
+    std::vector<int> rows;
+    if (const std::optional<std::vector<int>> order = ListOrderFromHeldRows(pane)) {
+        for (int number : numbers)
+            rows.push_back(number <= static_cast<int>(order->size()) ? (*order)[number - 1] : -1);
+        return rows;
+    }
     store::ListSet listed;
     store::ListPane& fresh = listed.folders().Entry(0);
-    fresh.InitForList(store::kFirstFolderListId, common::DisplayItemCatalogue());
-    fresh.inUse = true;
-    fresh.folderKind = store::kFolderUser;
-    fresh.folderPath = pane.folderPath;
+    InitListedPane(fresh, pane.folderPath);
     store::ListFolderMails(pane.folderPath, fresh);
     std::unordered_map<std::string, int> rowOfFile;
     for (int row = 0; row < pane.rows.Count(); ++row)
         rowOfFile.emplace(store::GetListRowFilePath(lists, accounts, pane, row), row);
-    std::vector<int> rows;
     for (int number : numbers) {
         int found = -1;
         if (number <= fresh.rows.Count()) {

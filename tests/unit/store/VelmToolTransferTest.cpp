@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "store/ListFileUnsettled.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -28,6 +34,13 @@ protected:
     testsupport::ProcessRun tool(std::vector<std::string> args) {
         args.insert(args.begin(), VELM_TOOL);
         return testsupport::RunProcess(args);
+    }
+    // The file of each row `velm-tool list` prints for a folder, from its mail files.
+    std::vector<std::string> listOrder(const fs::path& folder) {
+        std::vector<std::string> files;
+        for (const std::string& line : testsupport::Lines(tool({"list", folder.string()}).out))
+            files.push_back(line.substr(line.rfind('\t') + 1));
+        return files;
     }
     std::vector<std::string> listed(const fs::path& folder) {
         std::vector<std::string> files;
@@ -61,11 +74,65 @@ TEST_F(VelmToolTransferTest, RowsMoveAsTheWindowMovesThem) {
     EXPECT_EQ(listed(to()),
               (std::vector<std::string>{"m10_00000000.eml", "m20_00000000.eml", "m30_00000000.eml"}));
     EXPECT_TRUE(listed(from()).empty());
+    // Both list files are written again: neither is left marked as behind its folder.
+    EXPECT_FALSE(fs::exists(from() / store::kUnsettledListMarkName));
+    EXPECT_FALSE(fs::exists(to() / store::kUnsettledListMarkName));
 
     // A row past the end and a folder that is no mail folder are refused before anything moves.
     EXPECT_EQ(tool({"transfer", data().string(), to().string(), from().string(), "--copy", "4"}).exitCode, 2);
     EXPECT_EQ(
         tool({"transfer", data().string(), to().string(), m_dir.path().string(), "--copy", "1"}).exitCode, 2);
+}
+
+TEST_F(VelmToolTransferTest, RowsReadFromTheListFileAreNumberedAsListPrintsThem) {
+    // Names out of date order, two mails of one minute (their order is the folder's) and a mail
+    // without date or sender; the folder's own list sorts by subject, downwards.
+    const std::vector<std::pair<std::string, std::string>> mails = {
+        {"a1_00000000.eml", "Date: Mon, 1 Jun 2026 09:00:00 +0900\r\nSubject: b"},
+        {"b2_00000000.eml", "Date: Mon, 1 Jun 2026 07:00:10 +0900\r\nSubject: d"},
+        {"c3_00000000.eml", "Date: Mon, 1 Jun 2026 07:00:40 +0900\r\nSubject: a"},
+        {"d4_00000000.eml", "Subject: e"},
+        {"e5_00000000.eml", "Date: Sun, 31 May 2026 23:00:00 +0900\r\nSubject: c"},
+    };
+    const fs::path order = data() / "Mail/Recv/Order";
+    for (const auto& [name, header] : mails)
+        WriteFile(order / name, "From: a@example.jp\r\n" + header + "\r\n\r\nbody\r\n");
+    ASSERT_EQ(tool({"rebuild", data().string()}).exitCode, 0);
+    std::string settings = ReadFile(order / "custom.txt");
+    settings = std::regex_replace(settings, std::regex("ListView=[0-9]+ [0-9]+"), "ListView=6 0");
+    WriteFile(order / "custom.txt", settings);
+    const std::vector<std::string> numbered = listOrder(order);
+    ASSERT_EQ(numbered.size(), mails.size());
+
+    for (std::size_t row = 1; row <= numbered.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const fs::path target = data() / "Mail/Recv" / ("T" + std::to_string(row));
+        fs::create_directories(target);
+        const testsupport::ProcessRun run = tool(
+            {"transfer", data().string(), order.string(), target.string(), "--copy", std::to_string(row)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(testsupport::MailFileNamesIn(target), std::vector<std::string>{numbered[row - 1]});
+    }
+}
+
+TEST_F(VelmToolTransferTest, AMovedMailKeepsItsFileTimeAndTheRowARebuildMakes) {
+    // A mail without date or sender is dated by its file.
+    const fs::path mail = from() / "n9_00000000.eml";
+    WriteFile(mail, "Subject: no date\r\n\r\nbody\r\n");
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mail.c_str(), times, 0), 0);
+    ASSERT_EQ(tool({"rebuild", data().string()}).exitCode, 0);
+
+    const std::vector<std::string> numbered = listOrder(from());
+    const auto row =
+        std::find(numbered.begin(), numbered.end(), mail.filename().string()) - numbered.begin() + 1;
+    const testsupport::ProcessRun run =
+        tool({"transfer", data().string(), from().string(), to().string(), "--move", std::to_string(row)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct stat moved {};
+    ASSERT_EQ(::stat((to() / mail.filename()).c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_mtim.tv_sec, 1700000000);
+    EXPECT_EQ(tool({"list", "--from-list-file", to().string()}).out, tool({"list", to().string()}).out);
 }
 
 TEST_F(VelmToolTransferTest, SaveTextWritesTheWindowsTextFile) {
