@@ -4,8 +4,10 @@
 
 #include "mainwnd/MenuBarCommands.h"
 #include "mainwnd/PopupCommands.h"
+#include "settings/BackupCaptions.h"
 #include "store/FolderCommandCaptions.h"
 #include "store/ListIds.h"
+#include "store/MailExportCaptions.h"
 
 namespace mainwnd {
 
@@ -71,7 +73,7 @@ void AddUserOrOutsideFolder(frame::PopupBuilder& menu, const PopupContext& conte
     AddForwardSwitch(menu, context, folder);
     if (folder.forwardFlag & kForwardFtpOn)
         menu.Item(kForwardFtp, "自動回送のFTPサイトを管理する(&P)...");
-    menu.Item(kImportMailFiles, "メールファイルをインポートする(&I)...");
+    menu.Item(kImportMailFiles, store::kImportMailFilesCaption);
 }
 
 frame::PopupItems MoveSubmenu(const PopupFolder& folder, int serverFolderCount) {
@@ -110,7 +112,7 @@ void AddReceiveFolder(frame::PopupBuilder& menu, const PopupContext& context, co
     if (folder.forwardFlag & kForwardFtpOn)
         menu.Item(kForwardFtp, "自動回送のFTPサイトを管理する(&P)...");
     if (!top)
-        menu.Item(kImportMailFiles, "メールファイルをインポートする(&I)...");
+        menu.Item(kImportMailFiles, store::kImportMailFilesCaption);
     if (top && servers >= 2) {
         menu.Separator();
         menu.Submenu("表示位置を変更する", MoveSubmenu(folder, servers));
@@ -126,7 +128,7 @@ void AddMailFolder(frame::PopupBuilder& menu, const PopupContext& context, const
         return;
     menu.Separator();
     if (context.shown.backup) {
-        menu.Item(kBackupFolder, "フォルダをバックアップする(&V)...");
+        menu.Item(kBackupFolder, settings::kBackupOtherListCaption);
         if (folder.inBulkBackup)
             AddFolderCommand(menu, kBulkBackupOff);
         else
@@ -147,7 +149,7 @@ void AddFixedRow(frame::PopupBuilder& menu, const PopupContext& context) {
         return;
     case store::kTreeBackupId:
         AddFolderCommand(menu, kCustomizeFolder)
-            .Item(kShowBackupFolder, "バックアップフォルダをエクスプローラ表示する(&E)...")
+            .Item(kShowBackupFolder, settings::kOpenBackupFolderCaption)
             .Item(kRebuildList, "メールリストを再構築する(&W)");
         return;
     case store::kTreeFolderGroupId:

@@ -1,7 +1,9 @@
 #include "mainwnd/ListPopups.h"
+#include "mainwnd/MailSaveCaptions.h"
 #include "mainwnd/PopupCommands.h"
 #include "store/FolderCommandCaptions.h"
 #include "store/ListIds.h"
+#include "store/MailExportCaptions.h"
 #include "store/MailState.h"
 
 namespace mainwnd {
@@ -46,7 +48,7 @@ frame::PopupItems ReplyItems() {
 void AddNoSelection(frame::PopupBuilder& menu, const PopupContext& context) {
     const int id = context.listId;
     if (id != store::kTrashListId && id != store::kOtherProgramsListId && context.options.copyListPending)
-        menu.Item(kPasteCopyList, "クリップボードを貼り付ける(&P)").Separator();
+        menu.Item(kPasteCopyList, store::kPasteCopyListCaption).Separator();
     // An empty folder that is not an account's own receive folder may go.
     if (context.folder && (context.folder->kind != 0 || context.folder->nestingLevel != 0) &&
         context.selection.rowCount == 0)
@@ -77,9 +79,9 @@ void AddSeveralSelected(frame::PopupBuilder& menu, const PopupContext& context,
         .Submenu("このメールをマークする", marks)
         .Item(kClearMark, "このメールのマークを消す(&M)")
         .Separator()
-        .Item(kCopyToCopyList, "このメールをクリップボードにコピーする(&C)")
-        .Item(kExportSelected, "このメールをエクスポートする(&E)")
-        .Item(kSaveToDesktop, "このメールをデスクトップにエクスポートする(&V)")
+        .Item(kCopyToCopyList, store::kCopyToCopyListCaption)
+        .Item(kExportSelected, store::kExportSeveralCaption)
+        .Item(kSaveToDesktop, kSaveEmlToDesktopCaption)
         .Item(kCopyToFolder, "このメールをメールフォルダに複写または移動する(&J)...");
     if (store::IsReceivedMailListId(id))
         menu.Separator()
@@ -102,7 +104,7 @@ void AddOneSelected(frame::PopupBuilder& menu, const PopupContext& context, cons
         if (row.hasMark)
             menu.Item(kClearMark, "このアイテムのマークを消す(&M)");
         if (row.flags & kExportableItems)
-            menu.Item(kExportSelected, "このメールをエクスポートする(&E)...");
+            menu.Item(kExportSelected, store::kExportSelectedCaption);
         menu.Separator().Item(kItemProperties, "プロパティ(&Z)");
         return;
     }
@@ -117,12 +119,12 @@ void AddOneSelected(frame::PopupBuilder& menu, const PopupContext& context, cons
         menu.Item(kClearMark, "このメールのマークを消す(&M)");
     menu.Separator();
     if (id != store::kTrashListId) {
-        menu.Item(kCopyToCopyList, "このメールをクリップボードにコピーする(&C)");
+        menu.Item(kCopyToCopyList, store::kCopyToCopyListCaption);
         if (context.options.copyListPending)
-            menu.Item(kPasteCopyList, "クリップボードを貼り付ける");
+            menu.Item(kPasteCopyList, store::kPasteCopyListPlainCaption);
     }
-    menu.Item(kExportSelected, "このメールをエクスポートする(&E)...")
-        .Item(kSaveToDesktop, "このメールをデスクトップにエクスポートする(&V)")
+    menu.Item(kExportSelected, store::kExportSelectedCaption)
+        .Item(kSaveToDesktop, kSaveEmlToDesktopCaption)
         .Item(kCopyToFolder, "このメールをメールフォルダに複写または移動する(&J)...");
     if (store::IsReceivedMailListId(id)) {
         menu.Separator()

@@ -8,6 +8,7 @@
 #include "frame/CommandTable.h"
 #include "mainwnd/ButtonEnabling.h"
 #include "mainwnd/EditCommands.h"
+#include "mainwnd/MailSaveCaptions.h"
 #include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MenuBarTable.h"
 #include "reading/ReadingIds.h"
@@ -28,8 +29,8 @@ struct CommandText {
 
 // Captions and keys of the commands whose owners give none of their own.
 const CommandText kTexts[] = {
-    {kCmdSaveAsHtml, "名前を付けてHTML保存(&H)..."},
-    {kCmdSaveAsText, "名前を付けてテキスト保存(&A)..."},
+    {kCmdSaveAsHtml, kSaveAsHtmlCaption},
+    {kCmdSaveAsText, kSaveAsTextCaption},
     {kCmdSaveAttachmentsOfRow, "添付ファイルを保存(&F)..."},
     {reading::kBtnPrint, "印刷する(&P)...", "Alt+P"},
     {store::kCmdFindAll, "全体を検索する(&S)...", "Alt+S"},

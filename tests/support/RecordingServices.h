@@ -63,13 +63,6 @@ public:
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
     }
 
-    bool GoToTypedUrl(frame::MainWindowPort&) override {
-        ++typedUrls;
-        return takeTypedUrls;
-    }
-    int typedUrls = 0;          // the typed addresses asked for
-    bool takeTypedUrls = false; // whether the web tabs take them
-
     void EditContentView(frame::MainWindowPort&, ContentEdit edit) override { contentEdits.push_back(edit); }
 
     void ShowSaveAttachments(frame::MainWindowPort&,

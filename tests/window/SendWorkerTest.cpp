@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <vector>
+
 #include "compose/widgets/SendWorker.h"
 #include "support/FakeConnection.h"
 #include "support/QtApp.h"
@@ -94,4 +96,34 @@ TEST(SendWorker, CancelEndsAWaitingSession) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return seen.done; }));
     EXPECT_FALSE(seen.success);
     EXPECT_EQ(seen.error, QStringLiteral("ﾒｰﾙ送信をキャンセルしました"));
+}
+
+// The compose window keeps one worker: a send asked for as the last one's end is reported starts
+// at once, with nothing waiting for the last one's thread.
+TEST(SendWorker, SendsAgainFromTheEndOfTheLastSend) {
+    testsupport::EnsureQtApp();
+    testsupport::FakeServer refusing;
+    refusing.Reply("554 no service\r\n");
+    testsupport::FakeServer accepting;
+    accepting.Reply("220 ready\r\n")
+        .Reply("250 hello\r\n")
+        .Reply("250 ok\r\n")
+        .Reply("250 ok\r\n")
+        .Reply("354 go\r\n")
+        .Reply("250 queued\r\n")
+        .Reply("221 bye\r\n");
+    NoPromptHost host;
+    compose::SendWorker worker;
+    std::vector<bool> results;
+    bool restarted = false;
+    QObject::connect(&worker, &compose::SendWorker::finished, [&](bool ok, const QString&) {
+        results.push_back(ok);
+        if (results.size() == 1)
+            restarted = worker.Start(Record(), Env(accepting), host);
+    });
+    ASSERT_TRUE(worker.Start(Record(), Env(refusing), host));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return results.size() == 2; }));
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_NE(accepting.Written().find("DATA\r\n"), std::string::npos);
 }

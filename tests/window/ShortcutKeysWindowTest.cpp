@@ -145,9 +145,9 @@ TEST_F(ShortcutKeysWindowTest, TheQuickSearchFieldTakesItsKeysAndEnterSearches) 
     EXPECT_EQ(Focused(), search);
 }
 
-// Enter in the web view's address combo goes to the web tabs; where nothing takes the address,
-// the key goes on to the combo's own edit.
-TEST_F(ShortcutKeysWindowTest, EnterInTheAddressComboGoesToTheWebTabsOrOnToTheCombo) {
+// Enter in the web view's address combo goes to the web tabs (the web-mail window's tests type
+// an address there); in a window without them, the key goes on to the combo's own edit.
+TEST_F(ShortcutKeysWindowTest, EnterInTheAddressComboWithoutWebTabsGoesOnToTheCombo) {
     folder.Account(0, "home");
     Start();
     main->SwitchToList(store::kViewWebMail, true, false);
@@ -160,12 +160,7 @@ TEST_F(ShortcutKeysWindowTest, EnterInTheAddressComboGoesToTheWebTabsOrOnToTheCo
     ASSERT_TRUE(combo->isAncestorOf(Focused()) || Focused() == combo);
 
     Type(Qt::Key_Return);
-    EXPECT_EQ(services.typedUrls, 1);
     EXPECT_EQ(returns, 1);
-    services.takeTypedUrls = true;
-    Type(Qt::Key_Return);
-    EXPECT_EQ(services.typedUrls, 2);
-    EXPECT_EQ(returns, 1) << "taken by the web tabs";
 }
 
 TEST_F(ShortcutKeysWindowTest, TabMovesBetweenTheTreeAndTheList) {

@@ -174,20 +174,24 @@ void ComposeSendController::OnSendNow() {
         const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
         if ((keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier))
             env.logFolder = run.dataFolder;
-        if (m_sendWorker)
-            m_sendWorker->Wait();
-        m_sendWorker = std::make_unique<SendWorker>();
-        QLabel* status = m_context.controls.status;
-        connect(m_sendWorker.get(), &SendWorker::statusText, this,
-                [status](const QString& text) { status->setText(text); });
-        // The log the send wrote is shown when it ends, before anything else happens.
-        const fs::path log = env.logFolder.empty() ? fs::path() : env.logFolder / common::kCommLogFileName;
-        connect(m_sendWorker.get(), &SendWorker::finished, this,
-                [this, record, log](bool success, const QString& error) {
-                    if (!log.empty() && !frame::IsHeadless())
-                        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
-                    OnSendFinished(record, success, error);
-                });
+        // One worker for every send of this window: a send begins only after the last one's end
+        // was reported, so nothing waits for a thread here.
+        if (!m_sendWorker) {
+            m_sendWorker = std::make_unique<SendWorker>();
+            QLabel* status = m_context.controls.status;
+            connect(m_sendWorker.get(), &SendWorker::statusText, this,
+                    [status](const QString& text) { status->setText(text); });
+            // The log the send wrote is shown when it ends, before anything else happens.
+            connect(m_sendWorker.get(), &SendWorker::finished, this,
+                    [this](bool success, const QString& error) {
+                        if (!m_sendLog.empty() && !frame::IsHeadless())
+                            QDesktopServices::openUrl(
+                                QUrl::fromLocalFile(QString::fromStdString(m_sendLog.string())));
+                        OnSendFinished(m_sentRecord, success, error);
+                    });
+        }
+        m_sentRecord = record;
+        m_sendLog = env.logFolder.empty() ? fs::path() : env.logFolder / common::kCommLogFileName;
         m_sending = true;
         m_context.window.setEnabled(false);
         if (!m_sendWorker->Start(record, env, m_context.host.sendServerHost())) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,8 @@ private:
     ComposeContext& m_context;
     ComposeHtmlController& m_html;
     std::unique_ptr<SendWorker> m_sendWorker;
+    common::SendItemRecord m_sentRecord; // what the running send sends
+    std::filesystem::path m_sendLog;     // the log it writes; empty when none
     bool m_makingPhoneText = false;
     bool m_sending = false;
 };

@@ -13,10 +13,6 @@ bool SendWorker::IsRunning() const {
     return m_job.IsRunning();
 }
 
-void SendWorker::Wait() {
-    m_job.Wait();
-}
-
 void SendWorker::Cancel() {
     if (m_cancel)
         m_cancel->Cancel();

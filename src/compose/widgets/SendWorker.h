@@ -2,7 +2,7 @@
 // Sends one send item as a background job so the window keeps answering: the status texts and the
 // result come back as signals on this object's thread, and Cancel() stops the session at its next
 // wait. The password prompt of the host runs on the user-interface thread (the main window's send
-// host asks through the job, so a Wait here answers it).
+// host asks through the job). Once its end was reported, the same worker can send again.
 
 #include <QObject>
 #include <QString>
@@ -27,8 +27,6 @@ public:
     void Cancel();
     // Until the end of the send was reported.
     bool IsRunning() const;
-    // Waits for the send to end; its reports and its end are made before this returns.
-    void Wait();
 
 signals:
     void statusText(const QString& text);

@@ -88,11 +88,8 @@ public:
     enum class ContentEdit { kCopy, kSelectAll };
     virtual void EditContentView(MainWindowPort& /*main*/, ContentEdit /*edit*/) {}
 
-    // The web-mail tabs as the window's keys reach them.
-    // The selected tab goes to the address typed into the address combo; false when nothing
-    // took the address here, so the Enter key goes on to the combo itself.
-    virtual bool GoToTypedUrl(MainWindowPort& /*main*/) { return false; }
-    // The selected tab's browser; null when no tab is selected or its browser was never made.
+    // The selected web tab's browser, as the window's keys reach it; null when no tab is
+    // selected or its browser was never made.
     virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
 };
 

@@ -12,6 +12,7 @@
 #include "frame/UserPrompts.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "frame/widgets/Services.h"
+#include "mainwnd/MailSaveCaptions.h"
 #include "parser/MailParser.h"
 #include "reading/AttachmentSaving.h"
 #include "reading/MailTextSave.h"
@@ -49,10 +50,9 @@ void MailSaveController::RegisterCommands(frame::CommandTable& table) {
         row.handler = [this, handler](int) { (this->*handler)(); };
         table.Add(std::move(row));
     };
-    add(kCmdSaveAsHtml, "名前を付けてHTML保存(&H)...", &MailSaveController::OnSaveAsHtml);
-    add(kCmdSaveAsText, "名前を付けてテキスト保存(&A)...", &MailSaveController::OnSaveAsText);
-    add(kCmdSaveEmlToDesktop, "このメールをデスクトップにエクスポートする(&V)",
-        &MailSaveController::OnSaveEmlToDesktop);
+    add(kCmdSaveAsHtml, kSaveAsHtmlCaption, &MailSaveController::OnSaveAsHtml);
+    add(kCmdSaveAsText, kSaveAsTextCaption, &MailSaveController::OnSaveAsText);
+    add(kCmdSaveEmlToDesktop, kSaveEmlToDesktopCaption, &MailSaveController::OnSaveEmlToDesktop);
 }
 
 std::string MailSaveController::RowSubject(int listId, int row) {

@@ -77,35 +77,66 @@ bool ReceiveController::StartReceive(int accountPlusOne) {
     // While the mail environment is copied out, new mails would change the folders being copied.
     if (!m_receiveRunner || m_run.flags.takeOutBusy || !transport::ClaimReceive(m_run.flags.receiveBusy))
         return false;
-    JoinReceiveWorker();
+    // The last run's final steps may still be on their way to the window: this run starts at that
+    // run's end instead of the window waiting for it.
+    if (m_receiveJob.IsRunning()) {
+        m_deferredStart = DeferredStart{accountPlusOne, m_run.flags.receiveStartedByTimer != 0};
+        return true;
+    }
+    LaunchReceive(accountPlusOne);
+    return true;
+}
+
+void ReceiveController::LaunchReceive(int accountPlusOne) {
     m_receiveSeams->SetRules(MakeRuleSeams());
     frame::ComposeServices* compose = m_window.services().compose;
     m_receiveSeams->SetForwarder(compose ? compose->MakeForwardBuilder(m_compose)
                                          : frame::ComposeServices::ForwardBuilder());
-    m_receiveJob.Start(*m_window.DialogParent(), [this, accountPlusOne](platform::BackgroundJob::Context&) {
-        // The run is background work: it gives way to everything else.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-        m_receiveRunner->RunReceive(accountPlusOne);
-    });
+    m_receiveJob.Start(
+        *m_window.DialogParent(),
+        [this, accountPlusOne](platform::BackgroundJob::Context&) {
+            // The run is background work: it gives way to everything else.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+            m_receiveRunner->RunReceive(accountPlusOne);
+        },
+        [this] { OnReceiveJobEnded(); });
+}
+
+void ReceiveController::OnReceiveJobEnded() {
+    if (!m_deferredStart)
+        return;
+    const DeferredStart next = *m_deferredStart;
+    m_deferredStart.reset();
+    // The last run cleared the timer's mark on its way out.
+    m_run.flags.receiveStartedByTimer = next.byTimer ? 1 : 0;
+    LaunchReceive(next.accountPlusOne);
+}
+
+bool ReceiveController::DropDeferredStart() {
+    if (!m_deferredStart)
+        return false;
+    m_deferredStart.reset();
+    m_run.flags.receiveStartedByTimer = 0;
+    m_run.flags.receiveBusy = 0;
     return true;
 }
 
 void ReceiveController::StopReceiveWorker() {
+    DropDeferredStart();
     if (m_receiveJob.IsRunning() && m_run.flags.receiveBusy) {
         m_run.flags.receiveCancelState = 1;
         m_receiveRunner->RequestCancel();
         m_receiveRunner->RequestCancel(); // the second cancel breaks off the server wait
     }
-    JoinReceiveWorker();
-}
-
-void ReceiveController::JoinReceiveWorker() {
     // The last steps of a run may still ask the window: the wait answers them until the run ended.
     m_receiveJob.Wait();
 }
 
 void ReceiveController::OnReceive() {
     if (m_run.flags.receiveBusy) {
+        // A run that has not begun yet is stopped by not beginning it.
+        if (DropDeferredStart())
+            return;
         if (m_receiveRunner && m_receiveRunner->RequestCancel())
             m_window.ShowReceiveProgress(-1);
         m_window.SetStatusLine(transport::kReceiveCancellingText);
@@ -116,6 +147,8 @@ void ReceiveController::OnReceive() {
 
 void ReceiveController::ReceiveFromAccount(int account) {
     if (m_run.flags.receiveBusy) {
+        if (DropDeferredStart())
+            return;
         m_run.flags.receiveCancelState = 1;
         m_window.SetStatusLine(transport::kReceiveCancellingText);
         return;
@@ -130,6 +163,8 @@ void ReceiveController::ReceiveFromAccount(int account) {
 }
 
 void ReceiveController::CancelReceive() {
+    if (DropDeferredStart())
+        return;
     m_run.flags.receiveCancelState = 1;
     if (m_receiveRunner)
         m_receiveRunner->RequestCancel();

@@ -101,8 +101,13 @@ public:
 private:
     void OnReceiveTimer();
     void ApplyReceiveTimerStep(const ReceiveTimerStep& step);
+    // Claims the receive and starts its run, at once or, while the last run's end is still on its
+    // way to the window, from that end.
     bool StartReceive(int accountPlusOne);
-    void JoinReceiveWorker();
+    void LaunchReceive(int accountPlusOne);
+    void OnReceiveJobEnded();
+    // A claimed run that waits for the last one's end is given up; false when none waits.
+    bool DropDeferredStart();
 
     frame::RunContext& m_run;
     frame::MainWindowPort& m_window;
@@ -113,7 +118,12 @@ private:
     std::unique_ptr<MainReceiveSeams> m_receiveSeams;
     std::unique_ptr<transport::ReceiveRunner> m_receiveRunner;
     platform::BackgroundJob m_receiveJob; // the receive run; its calls to the window go through it
-    QTimer m_receiveTimer;                // timer 2: automatic receiving
+    struct DeferredStart {
+        int accountPlusOne = 0;
+        bool byTimer = false;
+    };
+    std::optional<DeferredStart> m_deferredStart; // claimed while the last run still ended
+    QTimer m_receiveTimer;                        // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     std::string m_receiveButtonCaption = "受信&R";
     std::function<void(bool receiving)> m_lookObserver;

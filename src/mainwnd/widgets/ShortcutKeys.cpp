@@ -35,14 +35,6 @@ void ShortcutKeys::RegisterCommands(frame::CommandTable& table) {
     table.Add(kKeyFocusWebBrowser, "keys", web([this, focus](frame::ReadingServices& reading) {
                   focus(reading.GetCurrentWebBrowser(m_window));
               }));
-    frame::CommandRow typedUrl;
-    typedUrl.id = kKeyGoToTypedUrl;
-    typedUrl.owner = "keys";
-    typedUrl.keyHandler = [this](int) {
-        frame::ReadingServices* reading = m_window.services().reading;
-        return reading && reading->GoToTypedUrl(m_window);
-    };
-    table.Add(std::move(typedUrl));
     table.Add(kKeyFocusQuickSearch, "keys", [this, focus] { focus(m_window.Control(kQuickSearchEdit)); });
     table.Add(kKeyFocusCurrentList, "keys",
               [this, focus] { focus(m_window.ListControl(m_window.GetCurrentListId())); });

@@ -234,13 +234,6 @@ void ReadingService::NavigateFirstWebTab(frame::MainWindowPort&, const std::stri
     m_webTabs->NavigateCurrentTab(url);
 }
 
-bool ReadingService::GoToTypedUrl(frame::MainWindowPort&) {
-    if (!m_webTabs)
-        return false;
-    m_webTabs->GoToTypedUrl();
-    return true;
-}
-
 QWidget* ReadingService::GetCurrentWebBrowser(frame::MainWindowPort&) {
     if (!m_webTabs || m_webTabs->SelectedTab() < 0)
         return nullptr;

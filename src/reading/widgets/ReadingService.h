@@ -42,7 +42,6 @@ public:
     std::optional<store::WebEntryFacts> WebTabEntry(int tab) const override;
     // The tabs as the keys, menus and favourites reach them; nothing before web mail started.
     void NavigateFirstWebTab(frame::MainWindowPort& main, const std::string& url) override;
-    bool GoToTypedUrl(frame::MainWindowPort& main) override;
     QWidget* GetCurrentWebBrowser(frame::MainWindowPort& main) override;
     // What the web controls' and the content view's menus chose.
     void OnWebMenuChoice(const reading::WebMenuChoice& choice) override;

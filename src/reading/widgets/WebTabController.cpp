@@ -60,6 +60,18 @@ void WebTabController::RegisterCommands(frame::CommandTable& table) {
         if (WebTabStrip* strip = Strip())
             strip->DeleteWebTab(-1);
     });
+    // Enter in the address combo takes the selected tab to the typed address; without the tabs
+    // the key goes on to the combo itself.
+    frame::CommandRow typedUrl;
+    typedUrl.id = mainwnd::kKeyGoToTypedUrl;
+    typedUrl.owner = "WebTabController";
+    typedUrl.keyHandler = [this](int) {
+        WebTabStrip* strip = Strip();
+        if (strip)
+            strip->GoToTypedUrl();
+        return strip != nullptr;
+    };
+    table.Add(std::move(typedUrl));
 }
 
 } // namespace reading

@@ -1,6 +1,7 @@
 #pragma once
 // The web-mail view's own commands: home, back, forward, reload, registering the page as a tab and
-// the history editor, and the keys that choose, delete and re-home the tabs.
+// the history editor, and the keys that choose, delete and re-home the tabs and go to the address
+// typed into the address combo.
 // They work on the reading side's tab strip, made when the run starts web mail.
 
 #include <memory>

@@ -13,6 +13,7 @@
 #include "frame/widgets/DialogRunner.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "mainwnd/MenuBarTable.h"
+#include "settings/BackupCaptions.h"
 #include "settings/SettingsCommandIds.h"
 #include "settings/widgets/CBackupDlg.h"
 #include "settings/widgets/CBackupOpt.h"
@@ -52,13 +53,13 @@ void BackupController::RegisterCommands(frame::CommandTable& table) {
     frame::CommandRow other;
     other.id = kCmdBackupOtherList;
     other.owner = "backup";
-    other.caption = "フォルダをバックアップする(&V)...";
+    other.caption = kBackupOtherListCaption;
     other.handler = [this](int) { OnBackupOtherList(); };
     table.Add(std::move(other));
     frame::CommandRow open;
     open.id = kCmdOpenBackupFolder;
     open.owner = "backup";
-    open.caption = "バックアップフォルダをエクスプローラ表示する(&E)...";
+    open.caption = kOpenBackupFolderCaption;
     open.handler = [this](int) { OnOpenBackupFolder(); };
     table.Add(std::move(open));
 }

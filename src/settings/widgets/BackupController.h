@@ -26,9 +26,9 @@ struct RunContext;
 namespace settings {
 
 inline constexpr int kCmdBackupCurrentList =
-    settings::kBtnBackupList;                     // the button bar's backup of the shown list
-inline constexpr int kCmdBackupOtherList = 32895; // "フォルダをバックアップする(&V)..."
-inline constexpr int kCmdOpenBackupFolder = 60000; // "バックアップフォルダをエクスプローラ表示する(&E)..."
+    settings::kBtnBackupList;                      // the button bar's backup of the shown list
+inline constexpr int kCmdBackupOtherList = 32895;  // the folder tree row's backup
+inline constexpr int kCmdOpenBackupFolder = 60000; // the backup folder in the file manager
 
 inline constexpr const char* kBackupDisabledText =
     "バックアップフォルダが無効になっているため実行できません。";

@@ -10,6 +10,7 @@
 #include "frame/widgets/MainWindowPort.h"
 #include "store/ListIds.h"
 #include "store/MailExport.h"
+#include "store/MailExportCaptions.h"
 #include "store/MailExportRun.h"
 #include "store/MailRowBuilder.h"
 #include "store/RowFiles.h"
@@ -43,12 +44,10 @@ void MailExportController::RegisterCommands(frame::CommandTable& table) {
             };
         table.Add(std::move(row));
     };
-    add(kCmdExportSelected, "このメールをエクスポートする(&E)...", &MailExportController::OnExportSelected);
-    add(kCmdImportMailFiles, "メールファイルをインポートする(&I)...",
-        &MailExportController::OnImportMailFiles);
-    add(kCmdCopyToCopyList, "このメールをクリップボードにコピーする(&C)",
-        &MailExportController::OnCopyToCopyList);
-    add(kCmdPasteCopyList, "クリップボードを貼り付ける(&P)", &MailExportController::OnPasteCopyList);
+    add(kCmdExportSelected, kExportSelectedCaption, &MailExportController::OnExportSelected);
+    add(kCmdImportMailFiles, kImportMailFilesCaption, &MailExportController::OnImportMailFiles);
+    add(kCmdCopyToCopyList, kCopyToCopyListCaption, &MailExportController::OnCopyToCopyList);
+    add(kCmdPasteCopyList, kPasteCopyListCaption, &MailExportController::OnPasteCopyList);
 }
 
 std::function<void(int)> MailExportController::ProgressOf(int count) {

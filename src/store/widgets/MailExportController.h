@@ -26,10 +26,11 @@ struct RunContext;
 
 namespace store {
 
-inline constexpr int kCmdImportMailFiles = 1626; // "メールファイルをインポートする(&I)..."
-inline constexpr int kCmdExportSelected = 1627; // "このメールをエクスポートする(&E)..." and kin
-inline constexpr int kCmdCopyToCopyList = 1819; // "このメールをクリップボードにコピーする(&C)"
-inline constexpr int kCmdPasteCopyList = 1820; // "クリップボードを貼り付ける(&P)"
+// The commands; their captions are in store/MailExportCaptions.h.
+inline constexpr int kCmdImportMailFiles = 1626;
+inline constexpr int kCmdExportSelected = 1627;
+inline constexpr int kCmdCopyToCopyList = 1819;
+inline constexpr int kCmdPasteCopyList = 1820;
 
 inline constexpr const char* kExportFolderCaption = "エクスポートするフォルダを指定する";
 inline constexpr const char* kImportFilesCaption = "メールファイルの選択";

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <QAbstractButton>
+#include <QEvent>
 
 #include "common/AppSettings.h"
 #include "common/OptionBits.h"
 #include "mainwnd/MainCommandIds.h"
+#include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
@@ -149,6 +152,52 @@ TEST_F(ReceiveControllerTest, TheReceiveCommandStoresTheNewMailsAndListsThem) {
     ASSERT_TRUE(receive(*main));
     EXPECT_EQ(inbox->rows.Count(), 2) << "a second run fetches nothing";
     EXPECT_EQ(main->statusLine(), "新しく到着したメールはありません");
+}
+
+namespace {
+
+// Calls `step` each time the watched widget is hidden.
+class ReceiveProgressHideWatch : public QObject {
+public:
+    explicit ReceiveProgressHideWatch(std::function<void()> step) : m_step(std::move(step)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::HideToParent)
+            m_step();
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+} // namespace
+
+// The progress bar goes at the run's last step, which the run waits on: a receive asked for right
+// then finds the last run not ended yet. It is claimed at once and starts from that run's end;
+// the window never waits for the run, which waits for the window in turn.
+TEST_F(ReceiveControllerTest, AReceiveAskedAsTheLastRunEndsStartsFromItsEnd) {
+    auto main = start();
+    QWidget* bar = main->Control(mainwnd::kProgressBar);
+    ASSERT_NE(bar, nullptr);
+    int asked = 0;
+    int claimed = 0;
+    ReceiveProgressHideWatch watch([&] {
+        if (asked > 0 || main->run().flags.receiveBusy != 0)
+            return;
+        ++asked;
+        main->areas().receiving.OnReceive();
+        claimed = main->run().flags.receiveBusy;
+    });
+    bar->installEventFilter(&watch);
+    main->areas().receiving.OnReceive();
+    ASSERT_TRUE(WaitFor([&] {
+        return asked == 1 && main->run().flags.receiveBusy == 0 &&
+               main->statusLine() == "新しく到着したメールはありません";
+    })) << main->statusLine();
+    EXPECT_EQ(claimed, 1);
+    EXPECT_EQ(main->run().lists.folders().FindReceiveFolderByAccount(0)->rows.Count(), 2);
+    EXPECT_EQ(main->areas().receiving.receiveButtonCaption(), "受信&R");
+    bar->removeEventFilter(&watch);
 }
 
 TEST_F(ReceiveControllerTest, ANewStartFindsTheMailsItReceivedBefore) {
