@@ -45,6 +45,30 @@ private:
     std::unordered_map<std::string, Queue> m_byKey;
 };
 
+// Points `result` at the pane's full list file; false, with its status, when the pane has none.
+bool TargetFullListFile(const ListSet& lists, const ListPane& pane, ListFileResult& result) {
+    result.listId = pane.listId;
+    if (!IsFolderOrJunkListId(pane.listId)) {
+        result.status = ListFileStatus::kUnknownList;
+        return false;
+    }
+    result.path = FullListFilePath(lists, pane);
+    if (result.path.empty()) {
+        result.status = ListFileStatus::kNoPath;
+        return false;
+    }
+    return true;
+}
+
+// Writes `bytes` as the list file `result` points at; false, with its status, when it failed.
+bool WriteFullListFile(ListFileResult& result, const std::string& bytes) {
+    if (common::WriteFileAtomically(result.path, bytes))
+        return true;
+    result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
+                                                                       : ListFileStatus::kFolderMissing;
+    return false;
+}
+
 } // namespace
 
 ListFileResult SaveListFileSafely(ListSet& lists, int listId) {
@@ -64,16 +88,8 @@ ListFileResult SaveListFileSafely(ListSet& lists, int listId) {
 
 ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane) {
     ListFileResult result;
-    result.listId = pane.listId;
-    if (!IsFolderOrJunkListId(pane.listId)) {
-        result.status = ListFileStatus::kUnknownList;
+    if (!TargetFullListFile(lists, pane, result))
         return result;
-    }
-    result.path = FullListFilePath(lists, pane);
-    if (result.path.empty()) {
-        result.status = ListFileStatus::kNoPath;
-        return result;
-    }
     const std::optional<std::string> old = common::ReadFileBytes(result.path);
     if (!old) {
         result.status = ListFileStatus::kNoOldFile;
@@ -109,34 +125,21 @@ ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane
         if (!written[static_cast<size_t>(row)])
             bytes += FormatListRow(pane, row);
 
-    if (!common::WriteFileAtomically(result.path, bytes))
-        result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
-                                                                           : ListFileStatus::kFolderMissing;
+    WriteFullListFile(result, bytes);
     return result;
 }
 
 ListFileResult SaveHeldAndShownRows(const ListSet& lists, ListPane& pane) {
     ListFileResult result;
-    result.listId = pane.listId;
-    if (!IsFolderOrJunkListId(pane.listId)) {
-        result.status = ListFileStatus::kUnknownList;
+    if (!TargetFullListFile(lists, pane, result))
         return result;
-    }
-    result.path = FullListFilePath(lists, pane);
-    if (result.path.empty()) {
-        result.status = ListFileStatus::kNoPath;
-        return result;
-    }
     std::string bytes;
     for (const ListRow& row : pane.filterHeld.rows)
         bytes += FormatListFileRow(pane, row, false);
     for (int row = 0; row < pane.rows.Count(); ++row)
         bytes += FormatListRow(pane, row);
-    if (!common::WriteFileAtomically(result.path, bytes)) {
-        result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
-                                                                           : ListFileStatus::kFolderMissing;
+    if (!WriteFullListFile(result, bytes))
         return result;
-    }
     pane.filterHeld.unsaved = false;
     pane.filterHeld.listFile = ReadFileVersion(result.path);
     return result;
