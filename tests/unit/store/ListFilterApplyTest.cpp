@@ -326,7 +326,7 @@ TEST_F(ListFilterApplyTest, ReadingForAFilterPassesOverOnlyTheLinesItDrops) {
     for (const bool unsettled : {false, true}) {
         SCOPED_TRACE(unsettled ? "unsettled" : "settled");
         if (unsettled) {
-            ASSERT_TRUE(store::MarkListUnsettled(inbox()));
+            ASSERT_TRUE(store::MarkListsUnsettled({inbox()}));
         }
         const store::FilterRowTest test(pane, store::kFilterUnread, kNow);
         ASSERT_TRUE(store::LoadPaneListFile(m_lists, pane, m_accounts, m_box, &test).read());
