@@ -14,7 +14,10 @@
 #      least 10x faster. Left out, with a note, when getmail is not installed.
 #   4. A receive with nothing new over 20,000 mails, all fetched by a receive before, which left
 #      the folder's list file: the stored mails are known by its rows and none is opened (with
-#      strace installed, one more run counts the stored mails it opens). Goal: under 0.3 s.
+#      strace installed, one more run counts the stored mails it opens). Goal: under 0.3 s. In
+#      pairs with the python poplib loop over a folder that holds the same mails (it reads the
+#      folder's names and only lists the mailbox), which pays the server's part alike: its login
+#      (a login process and a mail process started for the session) and its listing.
 #
 # Usage: bench/receive.sh [VELM_TOOL]
 #   VELM_TOOL     a release velm-tool (default: build-rel, configured and built as needed, with
@@ -26,7 +29,8 @@
 #                 reachable by the users nobody and velmbench)
 # Needs root (a private dovecot as the integration tests run it, useradd) and the Debian packages
 # dovecot-core, dovecot-pop3d and python3; getmail6 for comparison 3; hyperfine when installed,
-# else timed loops.
+# else timed loops. The python peer runs on the interpreter itself, not through a version
+# manager's wrapper script, whose start would be counted as the peer's.
 #
 # The mails come from scripts/make-bench-mails.py with every line end made CR LF. The server keeps
 # no flags, and the account keeps its mails on the server (SrvFlag 1), so every run of every client
@@ -55,6 +59,7 @@ for program in /usr/sbin/dovecot python3; do
         exit 1
     fi
 done
+python=$(python3 -c 'import sys; print(sys.executable)')
 with_getmail=""
 if [ -z "$idle_only" ] && command -v getmail >/dev/null && command -v runuser >/dev/null; then
     with_getmail=1
@@ -154,11 +159,12 @@ velm_command="'$tool' receive '$work/velm' >/dev/null"
 floor_prepare="$(aside "$work/floor")mkdir '$work/floor' && sync"
 floor_command="'$floor' 127.0.0.1 $port fetch pw-fetch '$work/floor'"
 poplib_prepare="$(aside "$work/poplib")mkdir '$work/poplib' && sync"
-poplib_command="python3 '$top/bench/pop3_poplib.py' 127.0.0.1 $port fetch pw-fetch '$work/poplib'"
+poplib_command="'$python' '$top/bench/pop3_poplib.py' 127.0.0.1 $port fetch pw-fetch '$work/poplib'"
 getmail_prepare="$(aside "$work/getmail/maildir" "$work/getmail/oldmail-127.0.0.1-$port-fetch")\
 runuser -u velmbench -- mkdir -p '$work/getmail/maildir/cur' '$work/getmail/maildir/new' '$work/getmail/maildir/tmp' && sync"
 getmail_command="runuser -u velmbench -- getmail --getmaildir='$work/getmail' --rcfile=getmailrc --quiet"
 idle_command="'$tool' receive '$work/idle' >/dev/null"
+idle_poplib_command="'$python' '$top/bench/pop3_poplib.py' 127.0.0.1 $port idle pw-idle '$work/poplib-idle'"
 
 # One untimed run of each: every client must get every mail (and the server builds its indexes).
 check_count() { # WHAT FOUND
@@ -192,6 +198,13 @@ fi
 idle_line=$("$tool" receive "$work/idle")
 if [ "$(echo "$idle_line" | cut -f2)" -ne 0 ]; then
     echo "a receive with nothing new got: $idle_line" >&2
+    exit 1
+fi
+# The peer's folder of the idle account: everything fetched once (kept with WORK).
+mkdir -p "$work/poplib-idle"
+eval "$idle_poplib_command"
+if [ "$(find "$work/poplib-idle" -name '*.eml' | wc -l)" -ne "$idle_count" ]; then
+    echo "python poplib did not fetch the $idle_count mails of the idle account" >&2
     exit 1
 fi
 if [ -z "$idle_only" ]; then
@@ -273,9 +286,11 @@ if [ -z "$idle_only" ]; then
     fi
 fi
 echo
-echo "== 4. velm-tool receive with nothing new, $idle_count mails on the server"
+echo "== 4. velm-tool receive with nothing new against a python poplib loop, $idle_count mails on the server, in pairs"
 settle
-time_commands idle 10 2 "velm-tool receive" "true" "$idle_command"
+python3 "$top/bench/paired_times.py" --runs 10 --warmup 2 --json "$work/idle.json" \
+    "velm-tool receive" "true" "$idle_command" \
+    "python poplib" "true" "$idle_poplib_command"
 if command -v strace >/dev/null; then
     opened=$(strace -f -e trace=openat,open -o /dev/stdout "$tool" receive "$work/idle" 2>/dev/null |
         grep -c 'Recv/main/[^"]*\.eml"' || true)
@@ -285,11 +300,11 @@ fi
 echo
 echo "== results (medians)"
 python3 - "${median[floor/velm-tool_receive]:-0}" "${median[floor/pop3-floor]:-0}" \
-    "${median[getmail/velm-tool_receive]:-0}" "${median[getmail/getmail]:-0}" "${median[idle/velm-tool_receive]}" \
-    "$count" "$idle_count" "$work/poplib.json" <<'EOF'
+    "${median[getmail/velm-tool_receive]:-0}" "${median[getmail/getmail]:-0}" \
+    "$count" "$idle_count" "$work/poplib.json" "$work/idle.json" <<'EOF'
 import json, os, sys
-velm, floor, velm2, getmail, idle = map(float, sys.argv[1:6])
-count, idle_count, poplib_json = sys.argv[6:9]
+velm, floor, velm2, getmail = map(float, sys.argv[1:5])
+count, idle_count, poplib_json, idle_json = sys.argv[5:9]
 def verdict(ok):
     return "met" if ok else "MISSED"
 if os.path.exists(poplib_json):
@@ -311,6 +326,13 @@ if velm2:
     print("3. %s mails: velm-tool receive %.0f ms, getmail %.0f ms; getmail / velm-tool = %.1f "
           "(goal: at least 10, %s)" % (count, velm2 * 1000, getmail * 1000, getmail / velm2,
                                        verdict(getmail / velm2 >= 10)))
-print("4. nothing new over %s mails: velm-tool receive %.0f ms (goal: under 300 ms, %s)"
-      % (idle_count, idle * 1000, verdict(idle < 0.3)))
+idle_pairs = json.load(open(idle_json))
+ours, peer = (idle_pairs["medians"][name] for name in idle_pairs["names"])
+wall = idle_pairs["ratios"]["wall"]
+print("4. nothing new over %s mails: velm-tool receive %.0f ms (CPU %.0f ms), python poplib %.0f ms "
+      "(CPU %.0f ms); velm-tool / poplib, median of pairs: wall %.2f (%.2f-%.2f), CPU %.2f "
+      "(goal: velm-tool under 300 ms, %s)"
+      % (idle_count, ours["wall"] * 1000, ours["cpu"] * 1000, peer["wall"] * 1000, peer["cpu"] * 1000,
+         wall["median"], wall["min"], wall["max"], idle_pairs["ratios"]["cpu"]["median"],
+         verdict(ours["wall"] < 0.3)))
 EOF

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/DataFolder.h"
@@ -558,16 +559,21 @@ void MarkServerDeletions(ReceiveHost& host, std::vector<ServerDeletion>& deletio
 }
 
 void RunPop3Session(Pop3SessionContext& context, int total) {
-    const ReceivedMailSnapshot snapshot = context.host.TakeReceivedMailSnapshot(context.account);
+    // The server lists its mails while the mails stored here are gathered: the reply is read after.
+    const bool uidlSent = context.pop.SendCommandOnly("UIDL\r\n");
+    ReceivedMailSnapshot snapshot = context.host.TakeReceivedMailSnapshot(context.account);
+    std::string reply;
     // An account without its receive list or folder fails: "no new mail" would hide its mail.
     if (snapshot.receiveListId == 0 || !common::DirectoryExists(snapshot.receiveFolder)) {
         context.reportError(kFolderMissingText + snapshot.receiveFolder);
+        // The listing is read all the same, so that QUIT gets its own reply.
+        if (uidlSent)
+            context.pop.SendCommand({}, reply, CPOP3::kMultiLine);
         return;
     }
     RemoveLeftoverReceiveFiles(snapshot.receiveFolder);
-    ReceivedMailIndex index(snapshot.rows, context.account);
-    std::string reply;
-    if (!context.pop.SendCommand("UIDL\r\n", reply, CPOP3::kMultiLine)) {
+    ReceivedMailIndex index(std::move(snapshot.rows), context.account);
+    if (!uidlSent || !context.pop.SendCommand({}, reply, CPOP3::kMultiLine)) {
         context.reportError("UIDL Error\n" + context.pop.GetErrorText());
         return;
     }

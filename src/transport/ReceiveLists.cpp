@@ -76,6 +76,7 @@ void AddPaneRows(const store::ListSet& lists, const common::AccountTable& accoun
     const bool trashTable = pane.listId == store::kTrashListId || pane.listId == store::kJunkListId;
     const int dateColumn = store::MailColumnOf(pane.columns, trashTable ? store::MailDatum::kDeletedDate
                                                                         : store::MailDatum::kSentDate);
+    out.reserve(out.size() + static_cast<std::size_t>(pane.rows.Count()));
     for (int row = 0; row < pane.rows.Count(); ++row) {
         StoredMailRow stored;
         stored.filePath = store::GetListRowFilePath(lists, accounts, pane, row);

@@ -1,6 +1,7 @@
 #include "transport/ReceivedMailIndex.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "common/MailDate.h"
 #include "common/MailItem.h"
@@ -39,10 +40,9 @@ bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view 
            static_cast<long long>(account.serverDeleteDays) * 1440;
 }
 
-ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows, int account)
-    : m_account(account) {
+ReceivedMailIndex::ReceivedMailIndex(std::vector<StoredMailRow> rows, int account) : m_account(account) {
     m_exact.reserve(rows.size());
-    for (const StoredMailRow& row : rows) {
+    for (StoredMailRow& row : rows) {
         if (row.flags & common::kMailFlagDeletedOnServer)
             continue;
         if (row.listId == store::kTrashListId && (row.flags & kTrashItemOrigins))
@@ -51,7 +51,7 @@ ReceivedMailIndex::ReceivedMailIndex(const std::vector<StoredMailRow>& rows, int
             continue;
         if (row.account != kUnknownMailAccount && row.account != account)
             continue;
-        Insert(row);
+        Insert(std::move(row));
     }
 }
 

@@ -36,7 +36,7 @@ bool IsPastServerKeepDays(const common::CMailAccount& account, std::string_view 
 // never the account's own (so never deleted on the server for it).
 class ReceivedMailIndex {
 public:
-    ReceivedMailIndex(const std::vector<StoredMailRow>& rows, int account);
+    ReceivedMailIndex(std::vector<StoredMailRow> rows, int account);
     // Its keys point into its own rows.
     ReceivedMailIndex(const ReceivedMailIndex&) = delete;
     ReceivedMailIndex& operator=(const ReceivedMailIndex&) = delete;

@@ -1,8 +1,8 @@
 // velm-tool receive: the receive run of the program over a data folder, without a window. The
 // lists are read from their list files as the program reads them at start (from the mail files
-// where a list has none), and the list files of the lists the run changed are written at its end,
-// so a receive with nothing new opens no stored mail; a missing password is
-// read from standard input, one line, in place of the prompt. Options for tests come before the
+// where a list has none) while the run connects and logs in, and the list files of the lists the
+// run changed are written at its end, so a receive with nothing new opens no stored mail; a missing
+// password is read from standard input, one line, in place of the prompt. Options for tests come before the
 // positional arguments: the port that means TLS, the connection time-out and the communication log.
 // Mails stored in a forwarding folder are queued as forwards and sent when the run is over, as the
 // program does.
@@ -11,8 +11,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -30,6 +35,7 @@
 #include "compose/ForwardQueue.h"
 #include "compose/ForwardReceive.h"
 #include "compose/OutgoingMail.h"
+#include "platform/WorkerThreads.h"
 #include "store/ListFileResult.h"
 #include "store/ListFileSave.h"
 #include "store/ListIds.h"
@@ -81,18 +87,37 @@ bool ParseReceiveOptions(const Arguments& args, ReceiveOptions& options) {
     return true;
 }
 
-// The program's lists as its start builds them: the folder table with each folder's settings,
-// the junk senders, then each folder's rows and the trash and junk rows from their list files.
+// The program's lists as its start builds them: the folder table, then on a worker each folder's
+// settings, the junk senders and each folder's rows and the trash and junk rows from their list
+// files, so that they are read while the run connects and logs in. Until the lists are asked for
+// whole, the run reads only the folder table's places, paths, kinds and accounts and the store's
+// paths, which the worker leaves as they are.
 class ToolLists {
 public:
-    explicit ToolLists(DataStore& store)
-        : m_store(store), m_fromMails(LoadStartListsFromListFiles(store, m_lists)) {}
+    explicit ToolLists(DataStore& store) : m_store(store) {
+        PrepareLists(store, m_lists);
+        try {
+            m_loader.Run([this] { Fill(); });
+        } catch (const std::system_error&) {
+            Fill(); // no thread to be had: read them now
+        }
+    }
 
-    store::ListSet& lists() { return m_lists; }
+    // The folder table and the store's paths, while the rest may still be read.
+    const store::ListSet& table() const { return m_lists; }
+
+    // The lists whole, once the worker is done.
+    store::ListSet& lists() {
+        m_loader.Wait();
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        return m_lists;
+    }
 
     // Writes the list files of the lists the run changed and of those read from their mail files,
     // as the program writes them at its end; a failure is told on standard error.
     void SaveChangedLists() {
+        lists();
         std::vector<int> due = m_fromMails;
         for (int listId : {store::kTrashListId, store::kJunkListId})
             if (m_lists.FindList(listId)->rows.modified)
@@ -113,23 +138,84 @@ public:
     }
 
 private:
+    void Fill() {
+        try {
+            m_fromMails = FillListsFromListFiles(m_store, m_lists);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
     DataStore& m_store;
     store::ListSet m_lists;
     std::vector<int> m_fromMails;
+    std::exception_ptr m_failure;
+    platform::WorkerGroup m_loader; // last: it waits for the worker before the lists go
+};
+
+// The incoming rules, made when the run first asks them, from the lists read whole.
+class DeferredRuleSeams : public transport::ReceiveSeams {
+public:
+    explicit DeferredRuleSeams(std::function<std::unique_ptr<transport::ReceiveSeams>()> make)
+        : m_make(std::move(make)) {}
+
+    bool IsServerDeletionMode() override { return Rules().IsServerDeletionMode(); }
+    bool TakeFromDeletionQueue(int account, const std::string& storedId) override {
+        return Rules().TakeFromDeletionQueue(account, storedId);
+    }
+    bool HasQueuedDeletions(int account) override { return Rules().HasQueuedDeletions(account); }
+    void ServerDeletionAnswered(int account, const std::string& storedId, bool accepted) override {
+        Rules().ServerDeletionAnswered(account, storedId, accepted);
+    }
+    void ServerListingWalked(int account) override { Rules().ServerListingWalked(account); }
+    void ServerDeletionSessionEnded(int account, bool committed) override {
+        Rules().ServerDeletionSessionEnded(account, committed);
+    }
+    bool IsHeldOnServer(int account, const std::string& storedId) override {
+        return Rules().IsHeldOnServer(account, storedId);
+    }
+    bool ApplyRemoteSwitching(common::CMailHeader& header, int targetListId) override {
+        return Rules().ApplyRemoteSwitching(header, targetListId);
+    }
+    std::optional<transport::SortTarget> FindSortFolder(const common::CMailHeader& header,
+                                                        int account) override {
+        return Rules().FindSortFolder(header, account);
+    }
+    int TestJunkMail(const common::CMailHeader& header, const std::string& body) override {
+        return Rules().TestJunkMail(header, body);
+    }
+    void MarkOwnAddressRecipients(common::CMailHeader& header, int targetListId) override {
+        Rules().MarkOwnAddressRecipients(header, targetListId);
+    }
+    void QueueForward(const common::CMailHeader& header, int targetListId) override {
+        Rules().QueueForward(header, targetListId);
+    }
+
+private:
+    // The run may ask from the batch's threads as well.
+    transport::ReceiveSeams& Rules() {
+        std::call_once(m_made, [this] { m_rules = m_make(); });
+        return *m_rules;
+    }
+
+    std::function<std::unique_ptr<transport::ReceiveSeams>()> m_make;
+    std::once_flag m_made;
+    std::unique_ptr<transport::ReceiveSeams> m_rules;
 };
 
 // The host of the run in this one thread: texts go to standard error, the question is answered
 // with OK, and each account's result is kept for the summary.
 class ToolReceiveHost : public transport::ReceiveHost {
 public:
-    ToolReceiveHost(DataStore& store, ToolLists& lists) : m_store(store), m_lists(lists.lists()) {}
+    ToolReceiveHost(DataStore& store, ToolLists& lists) : m_store(store), m_lists(lists) {}
 
     transport::ReceiveRunSettings GetRunSettings() override {
         transport::ReceiveRunSettings settings;
         settings.accounts = m_store.settings.accounts;
-        settings.receiveOrder = transport::ListReceiveAccounts(m_lists.folders(), m_store.settings.accounts);
+        settings.receiveOrder =
+            transport::ListReceiveAccounts(m_lists.table().folders(), m_store.settings.accounts);
         settings.junkFlagWord = m_store.settings.spamRules.flagWord;
-        settings.mailRoot = m_lists.paths().mailRoot;
+        settings.mailRoot = m_lists.table().paths().mailRoot;
         if (m_store.settings.optionsWord & common::kOptionScrambleMailFiles)
             settings.sealWith = &m_store.secrets;
         return settings;
@@ -164,7 +250,7 @@ public:
         m_store.Save();
     }
     transport::ReceivedMailSnapshot TakeReceivedMailSnapshot(int account) override {
-        return transport::BuildReceivedMailSnapshot(m_lists, m_store.settings.accounts, account, true,
+        return transport::BuildReceivedMailSnapshot(m_lists.lists(), m_store.settings.accounts, account, true,
                                                     [](const std::string& path) {
                                                         common::CMailHeader header;
                                                         transport::ReadStoredMailHeader(path, header);
@@ -172,14 +258,15 @@ public:
                                                     });
     }
     int AddReceivedMailRow(common::CMailHeader& header, int listId) override {
-        return transport::AddReceivedMailRow(m_lists, m_store.settings.accounts, header, listId);
+        return transport::AddReceivedMailRow(m_lists.lists(), m_store.settings.accounts, header, listId);
     }
     bool RenameMailFlags(common::CMailHeader& header, int listId, int row, uint32_t mask) override {
-        return transport::RenameReceivedMailFlags(m_lists, m_store.settings.accounts, header, listId, row,
-                                                  mask, FlagsContext());
+        return transport::RenameReceivedMailFlags(m_lists.lists(), m_store.settings.accounts, header, listId,
+                                                  row, mask, FlagsContext());
     }
     bool MarkDeletedOnServer(const transport::StoredMailRow& row) override {
-        return transport::MarkRowDeletedOnServer(m_lists, m_store.settings.accounts, row, FlagsContext());
+        return transport::MarkRowDeletedOnServer(m_lists.lists(), m_store.settings.accounts, row,
+                                                 FlagsContext());
     }
     void AccountFinished(int account, const transport::AccountOutcome& outcome) override {
         m_outcomes.emplace_back(account, outcome);
@@ -195,7 +282,7 @@ private:
     }
 
     DataStore& m_store;
-    store::ListSet& m_lists;
+    ToolLists& m_lists;
     std::vector<std::pair<int, transport::AccountOutcome>> m_outcomes;
 };
 
@@ -324,8 +411,11 @@ int RunReceive(const Arguments& arguments) {
     forwarding.accounts = store.settings.accounts;
     forwarding.optionsWord = store.settings.optionsWord;
     forwarding.secrets = &store.secrets;
-    ForwardingRuleSeams rules(lists.lists(), store.settings, store.secrets,
-                              compose::MakeReceiveForwarder(lists.lists(), forwarding));
+    DeferredRuleSeams rules([&] {
+        return std::make_unique<ForwardingRuleSeams>(
+            lists.lists(), store.settings, store.secrets,
+            compose::MakeReceiveForwarder(lists.lists(), forwarding));
+    });
     runnerOptions.seams = &rules;
     transport::ReceiveRunner runner(host, {busy, cancel, timer, hidden}, runnerOptions);
     runner.RunReceive(accountPlusOne);

@@ -69,10 +69,14 @@ void LoadStartLists(DataStore& data, store::ListSet& lists) {
     store::FillStartLists(lists, data.settings.accounts);
 }
 
-std::vector<int> LoadStartListsFromListFiles(DataStore& data, store::ListSet& lists) {
-    PrepareLists(data, lists);
+std::vector<int> FillListsFromListFiles(DataStore& data, store::ListSet& lists) {
     store::LoadListFile(lists, store::kJunkSenderListId, data.settings.accounts, data.secrets);
     return store::FillStartListsFromListFiles(lists, data.settings.accounts, data.secrets);
+}
+
+std::vector<int> LoadStartListsFromListFiles(DataStore& data, store::ListSet& lists) {
+    PrepareLists(data, lists);
+    return FillListsFromListFiles(data, lists);
 }
 
 namespace fs = std::filesystem;

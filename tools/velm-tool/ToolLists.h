@@ -28,6 +28,9 @@ void LoadStartLists(DataStore& data, store::ListSet& lists);
 // files where they have one (FillStartListsFromListFiles). Answers the lists read from their mail
 // files.
 std::vector<int> LoadStartListsFromListFiles(DataStore& data, store::ListSet& lists);
+// Its second half, after PrepareLists: the settings files, the junk-sender list and the rows. It
+// changes no folder's place, path, kind or account in the folder table.
+std::vector<int> FillListsFromListFiles(DataStore& data, store::ListSet& lists);
 
 // A path as the folder table keeps it: absolute, without "." or ".." and without a closing "/".
 std::filesystem::path NormalFolderPath(const std::filesystem::path& path);

@@ -197,13 +197,17 @@ TEST_F(RunTest, AStatFailureDoesNotStopTheNextAccount) {
 TEST_F(RunTest, AnAccountWithoutItsReceiveListFailsInsteadOfFindingNoMail) {
     m_host.AddAccount(0, "main");
     m_host.ReceiveList(0).accountIndex = store::kNoAccount; // the table lost the account's list
-    ScriptLogin(m_server).Reply("+OK 1 100\r\n").Reply("+OK bye\r\n");
+    // The listing, asked for while the stored mails are gathered, is read and left unused, so that
+    // QUIT still meets its own reply.
+    ScriptLogin(m_server).Reply("+OK 1 100\r\n").Reply("+OK\r\n1 a\r\n.\r\n").Reply("+OK bye\r\n");
     Run(1);
     ASSERT_EQ(m_host.outcomes.size(), 1u);
     EXPECT_TRUE(m_host.outcomes[0].second.failed);
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].rfind("メール受信環境(1)のエラーです。", 0), 0u) << m_host.messages[0];
-    EXPECT_EQ(m_server.Written().find("UIDL"), std::string::npos);
+    const std::string written = m_server.Written();
+    EXPECT_EQ(written.find("RETR"), std::string::npos);
+    EXPECT_TRUE(written.ends_with("UIDL\r\nQUIT\r\n")) << written;
 }
 
 TEST_F(RunTest, MailsArrivingWhileTheWindowIsAwayCountAsUnseen) {
