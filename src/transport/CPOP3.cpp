@@ -18,8 +18,8 @@ constexpr int kStepQuit = 6;
 
 // How much one read asks for: replies are assembled from as many reads as they take.
 constexpr std::size_t kPieceSize = 10000;
-// A mail's body is read in larger pieces: a receive of many mails then asks the system for
-// fewer reads.
+// A mail's body and a long listing are read in larger pieces: a receive of many mails then asks
+// the system for fewer reads.
 constexpr std::size_t kMailReadSize = 64 * 1024;
 constexpr std::size_t kSmallPieceSize = 2000;
 // The slowest pace a RETR reply or a listing may keep beyond the command time, in bytes a
@@ -273,7 +273,8 @@ bool CPOP3::ReadReply(std::string& reply, int mode) {
                 return false;
             }
         }
-        if (!ReadMore(reply, pieceSize)) {
+        // A listing under way (UIDL over thousands of mails) is read in the pieces of a mail.
+        if (!ReadMore(reply, firstLineDone && mode == kMultiLine ? kMailReadSize : pieceSize)) {
             SetReadError();
             reply.clear();
             return false;

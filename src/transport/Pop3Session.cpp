@@ -316,7 +316,7 @@ private:
                 match = std::move(legacy);
         }
         if (match.found)
-            return match.deleteNow ? DeleteEarlierMail(number, match.row) : Next::kMail;
+            return match.deleteNow ? DeleteEarlierMail(number, *match.row) : Next::kMail;
         if (m_batch.Contains(storedId))
             return Next::kMail; // listed twice by the server: one copy is on its way to the folder
         if (m_c.seams.IsHeldOnServer(m_c.account, storedId)) {

@@ -96,7 +96,7 @@ ReceivedMailMatch FindReceivedMail(const ReceivedMailIndex& index, const std::st
     if (!match.row)
         return result;
     result.found = true;
-    result.row = *match.row;
+    result.row = match.row;
     // A delete on the server goes only for a mail this account stored.
     result.deleteNow = match.row->account == index.account() &&
                        ((match.row->listId == store::kJunkListId && (junkFlagWord & kJunkDeleteOnServer)) ||

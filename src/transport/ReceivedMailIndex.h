@@ -68,7 +68,7 @@ struct ReceivedMailMatch {
     bool caseTwin = false;
     // Delete it on the server now (junk rule or keep days); only for a mail the account stored.
     bool deleteNow = false;
-    StoredMailRow row;
+    const StoredMailRow* row = nullptr; // the index's own, valid as long as the index
 };
 
 // Searches the memory for `storedId` (an encoded id) of `account`, the index's account.

@@ -2,8 +2,9 @@
 // lists are read from their list files as the program reads them at start (from the mail files
 // where a list has none) while the run connects and logs in, and the list files of the lists the
 // run changed are written at its end, so a receive with nothing new opens no stored mail; a missing
-// password is read from standard input, one line, in place of the prompt. Options for tests come before the
-// positional arguments: the port that means TLS, the connection time-out and the communication log.
+// password is read from standard input, one line, in place of the prompt. Options for tests come
+// before the positional arguments: the port that means TLS, the connection time-out and the
+// communication log.
 // Mails stored in a forwarding folder are queued as forwards and sent when the run is over, as the
 // program does.
 

@@ -32,7 +32,7 @@ TEST(FindReceivedMail, SearchesTheRowsThatCount) {
         return FindReceivedMail(index, id, account, junkFlags, now);
     };
     EXPECT_TRUE(find("abc").found);
-    EXPECT_EQ(find("abc").row.filePath, "/m/abc00_00000000.eml");
+    EXPECT_EQ(find("abc").row->filePath, "/m/abc00_00000000.eml");
     EXPECT_FALSE(find("gone").found);
     EXPECT_FALSE(find("item").found) << "a deleted item in the trash is no received mail";
     EXPECT_TRUE(find("trashed").found);
@@ -49,7 +49,7 @@ TEST(FindReceivedMail, SearchesTheRowsThatCount) {
 
     index.Add({store::kFirstFolderListId, "/m/new00_00000000.eml", 0, "new", ""});
     EXPECT_TRUE(find("new").found);
-    EXPECT_EQ(find("new").row.account, kOwn) << "a mail of this session is the account's own";
+    EXPECT_EQ(find("new").row->account, kOwn) << "a mail of this session is the account's own";
     EXPECT_TRUE(find("new").deleteNow);
 }
 
@@ -74,7 +74,8 @@ TEST_P(ReceivedMailOwner, CountsOnlyTheAccountsOwnMailForADelete) {
     EXPECT_EQ(match.found, c.found);
     EXPECT_EQ(match.deleteNow, c.deleteNow);
     if (c.found) {
-        EXPECT_EQ(match.row.filePath, c.path);
+        ASSERT_NE(match.row, nullptr);
+        EXPECT_EQ(match.row->filePath, c.path);
     }
 }
 
