@@ -68,7 +68,7 @@ void ClampWindowSize(std::array<int, 10>& pos) {
 
 } // namespace
 
-bool CMain::OnInitDialog(std::function<void()> started) {
+bool CMain::OnInitDialog(std::function<void()> started, std::function<void()> windowReady) {
     m_starting = true;
     m_whenStarted = std::move(started);
     // Icons, locale and the themed look come with Qt; the list layout, view fields, catalogue and
@@ -127,7 +127,10 @@ bool CMain::OnInitDialog(std::function<void()> started) {
         return false;
     }
     addressbook::ConvertLegacyMeibo(m_run, [this] { LoadAddressList(); });
-    // A rebuild of the lists runs as a job: the start goes on when it ends.
+    LayOutStartWindow();
+    if (windowReady)
+        windowReady();
+    // A rebuild of the lists runs as a job over the shown window: the start goes on when it ends.
     LoadStartLists([this, remembered] { FinishStart(remembered); });
     return true;
 }
@@ -163,13 +166,6 @@ void CMain::FinishStart(const frame::ViewState& remembered) {
     std::error_code ec;
     std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 1), ec);
     std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 0), ec);
-    // The views the user chose not to show at start; the layout below hides them.
-    if (m_run.settings.optionsWord & common::kOptionHideToolView)
-        m_run.flags.toolViewHidden = 1;
-    if (m_run.settings.optionsWord2 & common::kOption2HideSearchView)
-        m_run.flags.searchViewHidden = 1;
-    if (m_run.settings.optionsWord2 & common::kOption2HideMainButtons)
-        m_run.flags.mainButtonsHidden = 1;
     LayoutWindow();
     UpdateStatusCounts();
     UpdateButtonBar();
@@ -181,6 +177,21 @@ void CMain::FinishStart(const frame::ViewState& remembered) {
     // An end asked for from outside while the start ran is carried out now that it is done.
     if (m_endRequested)
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
+}
+
+void CMain::LayOutStartWindow() {
+    // The views the user chose not to show at start; the layout hides them.
+    if (m_run.settings.optionsWord & common::kOptionHideToolView)
+        m_run.flags.toolViewHidden = 1;
+    if (m_run.settings.optionsWord2 & common::kOption2HideSearchView)
+        m_run.flags.searchViewHidden = 1;
+    if (m_run.settings.optionsWord2 & common::kOption2HideMainButtons)
+        m_run.flags.mainButtonsHidden = 1;
+    // The window may show before its lists are in: its panes get their places now, though the
+    // start is not done (which otherwise keeps the layout from running).
+    const int unfinished = m_run.flags.startupUnfinished.exchange(0);
+    LayoutWindow();
+    m_run.flags.startupUnfinished = unfinished;
 }
 
 void CMain::CheckEndMarker() {
