@@ -48,6 +48,7 @@ def lay_out(generated, work, folders, rows):
     for slot, name in enumerate(ACCOUNTS):
         lines += ["SrvIdent%02d=%s" % (slot, name), "SvrPopName%02d=127.0.0.1" % slot,
                   "SvrPopAcc%02d=%s" % (slot, name), "SvrPopPort%02d=1" % slot, "SrvFlag%02d=1" % slot]
+    lines.append("FirstStart=1")  # a data folder in use: no preset account, which would be a 51st folder
     with open(os.path.join(data, "IniFile.txt"), "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
     number = 0

@@ -137,14 +137,14 @@ int CVelmarquistApp::InitInstance() {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &widget,
                      [&main](QSessionManager&) { main.OnQueryEndSession(); });
 
-    // The window shows once the start is done; a rebuild of the lists runs before, behind its
-    // progress window, with the event loop running.
+    // The window shows as soon as it is laid out; its lists follow, a rebuild of them behind a
+    // progress window over it while the event loop runs.
     StartTimings timings(main);
-    main.OnInitDialog([&main, &widget, &timings, colorStyle] {
-        main.run().settings.colorStyle = colorStyle;
-        widget.show();
-        timings.StartFinished();
-    });
+    main.OnInitDialog([&timings] { timings.StartFinished(); },
+                      [&main, &widget, colorStyle] {
+                          main.run().settings.colorStyle = colorStyle;
+                          widget.show();
+                      });
     return QApplication::exec();
 }
 

@@ -46,9 +46,12 @@ StartTimings::StartTimings(frame::MainWindow& main) : m_main(main) {
 bool StartTimings::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show && event->type() != QEvent::Paint)
         return false;
-    if (watched == &m_main.widget() && event->type() == QEvent::Show && !m_mainShown) {
+    // The main window counts as shown once it or one of its parts painted: what the user sees.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && event->type() == QEvent::Paint && !m_mainShown && widget->window() == &m_main.widget()) {
         m_mainShown = true;
         std::fprintf(stderr, "window shown after %lld ms\n", MillisecondsSinceExec());
+        EndWhenSeen();
     } else if (watched->objectName() == QLatin1String("progressWindow")) {
         if (event->type() == QEvent::Paint)
             ++m_progressPaints;
@@ -63,10 +66,19 @@ bool StartTimings::eventFilter(QObject* watched, QEvent* event) {
 void StartTimings::StartFinished() {
     if (!m_enabled)
         return;
+    std::fprintf(stderr, "start finished after %lld ms\n", MillisecondsSinceExec());
+    if (m_progressShown)
+        std::fprintf(stderr, "progress window painted %d times\n", m_progressPaints);
+    m_finished = true;
+    EndWhenSeen();
+}
+
+void StartTimings::EndWhenSeen() {
+    // The run ends once the start is done and the window was painted, whichever comes last.
+    if (!m_finished || !m_mainShown || m_ending)
+        return;
+    m_ending = true;
     QTimer::singleShot(0, &m_main.widget(), [this] {
-        std::fprintf(stderr, "start finished after %lld ms\n", MillisecondsSinceExec());
-        if (m_progressShown)
-            std::fprintf(stderr, "progress window painted %d times\n", m_progressPaints);
         qApp->removeEventFilter(this);
         m_main.RequestEnd();
     });

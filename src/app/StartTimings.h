@@ -1,7 +1,7 @@
 #pragma once
 // For start-up benchmarks (VELMARQUIST_QUIT_AFTER_SHOW): tells on standard error how long after
-// the process began the first progress window and the main window were shown, how often the
-// progress window painted, and when the start was done, then ends the run.
+// the process began the first progress window was shown and the main window first painted, how
+// often the progress window painted, and when the start was done, then ends the run.
 
 #include <QObject>
 
@@ -23,9 +23,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void EndWhenSeen();
+
     frame::MainWindow& m_main;
     bool m_enabled = false;
     bool m_mainShown = false;
+    bool m_finished = false;
+    bool m_ending = false;
     bool m_progressShown = false;
     int m_progressPaints = 0;
 };

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -65,6 +67,36 @@ void ClampWindowSize(std::array<int, 10>& pos) {
     if (pos[3] < 150)
         pos[3] = 150;
 }
+
+// Runs `then` once the window was first exposed, and so painted, or after a short wait when the
+// desktop keeps it hidden (a start to the tray, a minimised start).
+class AfterFirstExpose : public QObject {
+public:
+    AfterFirstExpose(QWidget& window, std::function<void()> then)
+        : QObject(&window), m_then(std::move(then)) {
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(this);
+        QTimer::singleShot(kLongestWaitMs, this, [this] { Go(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The window paints while it handles the event: the start goes on right after.
+        if (event->type() == QEvent::Expose)
+            QTimer::singleShot(0, this, [this] { Go(); });
+        return false;
+    }
+
+private:
+    static constexpr int kLongestWaitMs = 300;
+    void Go() {
+        if (std::function<void()> then = std::exchange(m_then, {})) {
+            deleteLater();
+            then();
+        }
+    }
+    std::function<void()> m_then;
+};
 
 } // namespace
 
@@ -128,10 +160,15 @@ bool CMain::OnInitDialog(std::function<void()> started, std::function<void()> wi
     }
     addressbook::ConvertLegacyMeibo(m_run, [this] { LoadAddressList(); });
     LayOutStartWindow();
-    if (windowReady)
-        windowReady();
-    // A rebuild of the lists runs as a job over the shown window: the start goes on when it ends.
-    LoadStartLists([this, remembered] { FinishStart(remembered); });
+    // A rebuild of the lists runs as a job over the window: the start goes on when it ends.
+    auto lists = [this, remembered] { LoadStartLists([this, remembered] { FinishStart(remembered); }); };
+    if (!windowReady) {
+        lists();
+        return true;
+    }
+    // The window shows first: the lists come once it has painted.
+    windowReady();
+    new AfterFirstExpose(*this, std::move(lists));
     return true;
 }
 
