@@ -7,8 +7,10 @@
 # Maildirs folder by folder, the same wall, processor and memory figures; and the ratios:
 #   first start   no list files        vs neomutt without its header cache (goal: at most 0.3)
 #   second start  with the list files  vs neomutt with its header cache     (goal: at most 0.2)
-#   memory        peak RSS             (goal: at most 0.7)
-# The window should show within 1 s either way.
+#   memory        peak RSS             (goal: at most 0.7), against neomutt walking the folders
+#                 (one held at a time) and against neomutt holding every mail in one Maildir
+# The window should show within 1 s either way. "start finished" is the figure to compare: our
+# whole run also holds the end of the run, which writes the list files the first start made.
 #
 # Usage: bench/startup-vs-neomutt.sh [PROGRAM]
 #   PROGRAM     a release velmarquist (default: build-rel, configured and built when missing)

@@ -51,6 +51,11 @@ def lay_out(generated, work, folders, rows):
     lines.append("FirstStart=1")  # a data folder in use: no preset account, which would be a 51st folder
     with open(os.path.join(data, "IniFile.txt"), "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+    # Every mail in one Maildir as well: neomutt holding as many mails as our lists do.
+    everything = os.path.join(work, "maildir-all")
+    shutil.rmtree(everything, ignore_errors=True)
+    for sub in ("cur", "new", "tmp"):
+        os.makedirs(os.path.join(everything, sub))
     number = 0
     for name in folder_names(folders):
         ours = os.path.join(data, "Mail", "Recv", name)
@@ -63,7 +68,9 @@ def lay_out(generated, work, folders, rows):
             number += 1
             seen = number % 4 == 0  # every fourth mail read, in both stores
             os.link(source, os.path.join(ours, "fx%06d_%d0000000.eml" % (number, 1 if seen else 0)))
-            os.link(source, os.path.join(theirs, "cur", "1700000000.M%dP1.bench:2,%s" % (number, "S" if seen else "")))
+            name = "1700000000.M%dP1.bench:2,%s" % (number, "S" if seen else "")
+            os.link(source, os.path.join(theirs, "cur", name))
+            os.link(source, os.path.join(everything, "cur", name))
     open(ready, "w").close()
 
 
@@ -96,17 +103,18 @@ def run_ours(program, data, work):
             "paints": figure(r"progress window painted (\d+) times")}
 
 
-def write_muttrc(work, folders, cache):
+def write_muttrc(work, folders, cache, one_maildir=False):
     names = folder_names(folders)
-    rc = os.path.join(work, "muttrc-cache" if cache else "muttrc")
+    rc = os.path.join(work, "muttrc-all" if one_maildir else "muttrc-cache" if cache else "muttrc")
     with open(rc, "w") as out:
         out.write("set folder=%s\n" % os.path.join(work, "maildir"))
-        out.write("set spoolfile=+%s\nset mbox_type=Maildir\n" % names[0])
+        out.write("set spoolfile=%s\nset mbox_type=Maildir\n" % (
+            os.path.join(work, "maildir-all") if one_maildir else "+" + names[0]))
         out.write("set header_cache=%s\n" % (os.path.join(work, "hcache/") if cache else '""'))
         out.write("set quit=yes\nset wait_key=no\nset mail_check_stats=no\nset beep=no\n")
         out.write("set read_inc=0\nset move=no\nset mark_old=no\nset sort=date\n")
         out.write("set maildir_trash=no\nset check_new=no\nset timeout=0\n")
-    walk = "".join("<change-folder>=%s<enter>" % name for name in names[1:])
+    walk = "" if one_maildir else "".join("<change-folder>=%s<enter>" % name for name in names[1:])
     return rc, "push '%s<quit>'" % walk
 
 
@@ -192,10 +200,18 @@ def main():
         second_ours.append(run_ours(args.program, listed, work))
         second_theirs.append(run_neomutt(cache_rc, push, work))
     shutil.rmtree(fresh, ignore_errors=True)
+    # neomutt walking the folders holds one at a time; once more, holding every mail at once.
+    all_rc, all_push = write_muttrc(work, args.folders, False, one_maildir=True)
+    holding_all = run_neomutt(all_rc, all_push, work)
     mails = args.folders * args.rows
     print("%d mails in %d folders, load %.1f" % (mails, args.folders, os.getloadavg()[0]))
     report("first start, no list files / neomutt without header cache", first_ours, first_theirs)
     report("second start, list files / neomutt with header cache", second_ours, second_theirs)
+    print("neomutt holding all %d mails in one Maildir (no cache): whole run %.0f ms, peak %.0f MiB;"
+          " our peak memory / its: first start %.2f, second start %.2f"
+          % (mails, holding_all["wall"], holding_all["rss"] / 1024,
+             median([o["rss"] for o in first_ours]) / holding_all["rss"],
+             median([o["rss"] for o in second_ours]) / holding_all["rss"]))
     for name, runs in (("first", first_ours), ("second", second_ours)):
         print("  %s start runs (progress, shown, finished ms): %s" % (
             name, " ".join("%s/%s/%s" % (r["progress"], r["shown"], r["finished"]) for r in runs)))

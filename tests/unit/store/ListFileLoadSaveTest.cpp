@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "store/FolderSettings.h"
 #include "store/ListFileLoad.h"
@@ -261,6 +262,24 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+TEST_F(ListFileLoadSaveTest, AnUnchangedListLeavesItsFileInPlaceAndAChangedOneReplacesIt) {
+    WriteFile(inbox() / "list.txt", Fixture("folder-list.txt"));
+    const store::ListFileLoadResult loaded = Load(21000);
+    ASSERT_TRUE(loaded.read());
+    const auto inode = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat((inbox() / "list.txt").c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    EXPECT_EQ(Save(21000, loaded.selectedRows).status, ListFileStatus::kDone);
+    EXPECT_EQ(inode(), before) << "the same bytes: the file is not written again";
+
+    EXPECT_EQ(Save(21000, {}).status, ListFileStatus::kDone); // the marks go: the bytes differ
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(ReadFile(inbox() / "list.txt").find("F5"), std::string::npos);
+}
 
 TEST_F(ListFileLoadSaveTest, FailedWriteLeavesTheOldFile) {
     const std::string old = Fixture("folder-list.txt");
