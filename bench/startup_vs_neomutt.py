@@ -126,7 +126,7 @@ def run_neomutt(rc, push, work):
     if pid == 0:
         os.execvpe("neomutt", ["neomutt", "-n", "-F", rc, "-e", push], env)
     while True:  # the screen is read so neomutt never blocks on a full terminal
-        ready, _, _ = select.select([master], [], [], 60)
+        ready, _, _ = select.select([master], [], [], 600)
         if not ready:
             os.kill(pid, 9)
             raise SystemExit("neomutt did not end")
