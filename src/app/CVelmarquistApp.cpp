@@ -4,13 +4,9 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QSessionManager>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -19,6 +15,7 @@
 #include "addressbook/widgets/BroadcastWorkerSender.h"
 #include "app/ApplicationSetup.h"
 #include "app/StartHandOff.h"
+#include "app/StartTimings.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/SettingsFile.h"
@@ -39,27 +36,6 @@
 namespace app {
 
 namespace {
-
-// The time since this process was started, from its start time in /proc (clock ticks since boot)
-// and the boot clock; -1 when it cannot be read.
-long long MillisecondsSinceExec() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 1));
-    std::string field;
-    for (int index = 3; index <= 22 && fields >> field; ++index) {
-    }
-    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (field.empty() || ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return -1;
-    const long long started = std::stoll(field) * 1000 / ticksPerSecond;
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 - started;
-}
 
 // The data folder must exist and take files; false (with the reason shown) otherwise.
 bool prepareDataFolder(const std::filesystem::path& folder) {
@@ -161,18 +137,14 @@ int CVelmarquistApp::InitInstance() {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &widget,
                      [&main](QSessionManager&) { main.OnQueryEndSession(); });
 
-    // The window shows once the start is done; a rebuild of the lists runs before, behind its
-    // progress window, with the event loop running.
-    main.OnInitDialog([&main, &widget, colorStyle] {
-        main.run().settings.colorStyle = colorStyle;
-        widget.show();
-        // For start-up timings: tell when the window is up, and end the run then.
-        if (std::getenv("VELMARQUIST_QUIT_AFTER_SHOW"))
-            QTimer::singleShot(0, &widget, [&main] {
-                std::fprintf(stderr, "window shown after %lld ms\n", MillisecondsSinceExec());
-                main.RequestEnd();
-            });
-    });
+    // The window shows as soon as it is laid out; its lists follow, a rebuild of them behind a
+    // progress window over it while the event loop runs.
+    StartTimings timings(main);
+    main.OnInitDialog([&timings] { timings.StartFinished(); },
+                      [&main, &widget, colorStyle] {
+                          main.run().settings.colorStyle = colorStyle;
+                          widget.show();
+                      });
     return QApplication::exec();
 }
 

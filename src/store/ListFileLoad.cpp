@@ -70,27 +70,27 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
     return out;
 }
 
-ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
-                                    const common::SecretBox& box, const FilterRowTest* onlyKept) {
-    ListFileLoadResult result;
-    if (!HasListFile(pane.listId)) {
-        result.status = ListFileStatus::kUnknownList;
-        return result;
-    }
-    LoadPaneSettings(pane, lists, accounts, box);
-    pane.filterHeld.Forget(); // the rows are read again
-
-    ListFileRows read;
+ListFileRead ReadPaneListFile(const ListSet& lists, const ListPane& pane, const FilterRowTest* onlyKept) {
+    ListFileRead read;
     const std::filesystem::path path = PaneListFilePath(lists, pane);
     common::MappedFile file;
-    if (!path.empty() && file.Open(path)) {
-        // An unsettled file is put right against the mail files: every line counts there.
-        const bool unsettled = IsListUnsettled(path.parent_path());
-        read = ParseListFileRows(lists, pane, file.bytes(), unsettled ? nullptr : onlyKept);
+    if (path.empty() || !file.Open(path))
+        return read;
+    read.opened = true;
+    // An unsettled file is put right against the mail files: every line counts there.
+    read.unsettled = IsListUnsettled(path.parent_path());
+    read.rows = ParseListFileRows(lists, pane, file.bytes(), read.unsettled ? nullptr : onlyKept);
+    return read;
+}
+
+ListFileLoadResult TakeListFileRows(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
+                                    ListFileRead read) {
+    ListFileLoadResult result;
+    if (read.opened) {
         pane.rows.Clear();
-        pane.rows.AppendAll(std::move(read.rows));
-        result.droppedRows = read.dropped;
-        if (unsettled)
+        pane.rows.AppendAll(std::move(read.rows.rows));
+        result.droppedRows = read.rows.dropped;
+        if (read.unsettled)
             result.settled = SettleListRows(lists, pane, accounts);
     } else {
         result.status = ListFileStatus::kFailed;
@@ -108,16 +108,29 @@ ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common
     // Rows put right are written back with the list.
     pane.rows.modified = result.settled.dropped > 0 || result.settled.added > 0;
 
-    if (!read.selected.empty()) {
+    const std::vector<int>& selected = read.rows.selected;
+    if (!selected.empty()) {
         std::vector<int> placeOf(static_cast<size_t>(count), -1);
         for (int i = 0; i < count; ++i)
             placeOf[static_cast<size_t>(pane.rows.Row(i).itemData)] = i;
-        for (int fileRow : read.selected)
+        for (int fileRow : selected)
             result.selectedRows.push_back(placeOf[static_cast<size_t>(fileRow)]);
         result.scrollRow = result.selectedRows.front();
         std::sort(result.selectedRows.begin(), result.selectedRows.end());
     }
     return result;
+}
+
+ListFileLoadResult LoadPaneListFile(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
+                                    const common::SecretBox& box, const FilterRowTest* onlyKept) {
+    if (!HasListFile(pane.listId)) {
+        ListFileLoadResult result;
+        result.status = ListFileStatus::kUnknownList;
+        return result;
+    }
+    LoadPaneSettings(pane, lists, accounts, box);
+    pane.filterHeld.Forget(); // the rows are read again
+    return TakeListFileRows(lists, pane, accounts, ReadPaneListFile(lists, pane, onlyKept));
 }
 
 ListFileLoadResult LoadListFile(ListSet& lists, int listId, const common::AccountTable& accounts,

@@ -34,6 +34,20 @@ struct ListFileRows {
 ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes,
                                const FilterRowTest* onlyKept = nullptr);
 
+// A pane's list file as read, before its rows are taken into the pane.
+struct ListFileRead {
+    bool opened = false;    // the file opened; else the pane keeps its rows
+    bool unsettled = false; // the folder's list is marked unsettled: its rows get put right
+    ListFileRows rows;
+};
+// Reads the pane's list file for its columns as they are. It changes nothing, so the files of
+// many lists can be read at once on several threads.
+ListFileRead ReadPaneListFile(const ListSet& lists, const ListPane& pane,
+                              const FilterRowTest* onlyKept = nullptr);
+// Puts what ReadPaneListFile read into the pane, as LoadPaneListFile does after the read.
+ListFileLoadResult TakeListFileRows(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
+                                    ListFileRead read);
+
 // Fills the list of a list id from its list file: reads its settings file, then, when the list
 // file opens, replaces the rows with the file's rows (a row naming a file outside the list's
 // folders is dropped). A list file marked unsettled has its rows put right against the files

@@ -1,6 +1,7 @@
 #include "store/ListFileSave.h"
 
 #include "common/AtomicFile.h"
+#include "common/MappedFile.h"
 #include "common/PathUtil.h"
 #include "store/ListFileFormat.h"
 #include "store/ListFileMerge.h"
@@ -25,6 +26,11 @@ std::string FormatListFile(const ListPane& pane, const std::vector<int>& selecte
     return bytes;
 }
 
+bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    common::MappedFile file;
+    return !bytes.empty() && file.Open(path) && file.bytes() == bytes;
+}
+
 } // namespace
 
 ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vector<int>& selectedRows,
@@ -44,7 +50,10 @@ ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vecto
         result.status = ListFileStatus::kNotDue;
         return result;
     }
-    if (!common::WriteFileAtomically(result.path, FormatListFile(pane, selectedRows))) {
+    // A file that already says the same is left as it is: the end of a run saves every list,
+    // mostly unchanged, and each rewrite would be forced to disk again.
+    const std::string bytes = FormatListFile(pane, selectedRows);
+    if (!FileHolds(result.path, bytes) && !common::WriteFileAtomically(result.path, bytes)) {
         result.status = common::DirectoryExists(result.path.parent_path()) ? ListFileStatus::kFailed
                                                                            : ListFileStatus::kFolderMissing;
         return result;

@@ -155,6 +155,34 @@ TEST_F(ResponsiveRebuildTest, TheStartRebuildsWhileTheEventLoopRunsAndItsCloseBo
     EXPECT_EQ(Rows(store::kAddressListId), 0) << "the address list stays as it was, not half read";
 }
 
+TEST_F(ResponsiveRebuildTest, TheWindowShowsBeforeItsListsAndTheStartRebuildsBehindAProgressWindowOverIt) {
+    testsupport::WriteFile(group / "a.vcf", kCard);
+    HoldRebuild();
+    Make();
+    QWidget& window = main->widget();
+    bool started = false;
+    ASSERT_TRUE(main->OnInitDialog([&] { started = true; }, [&] { window.show(); }));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(main->run().flags.listBusy.load(), 0) << "the lists wait until the window could paint";
+    EXPECT_EQ(Folder().rows.Count(), 0);
+
+    ASSERT_TRUE(RebuildHeld());
+    QWidget* progress = ShownRebuildProgress();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->parentWidget(), &window) << "the progress window stands over the main window";
+    EXPECT_TRUE(main->Starting());
+    EXPECT_EQ(Folder().rows.Count(), kHeldMails);
+
+    progress->close();
+    ReleaseRebuild();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !main->Starting(); }));
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(main->areas().rebuild.lastRebuild().cancelled);
+    EXPECT_EQ(main->run().flags.startupUnfinished.load(), 0);
+    EXPECT_EQ(ShownRebuildProgress(), nullptr);
+    EXPECT_EQ(Folder().rows.Count(), kHeldMails) << "the folder rebuilt before the stop stays";
+}
+
 TEST_F(ResponsiveRebuildTest, TheRebuildAfterASettingsChangeRunsWhileTheEventLoopRunsAndItsCloseBoxStopsIt) {
     testsupport::WriteFile(group / "a.vcf", kCard);
     AddressColumnPages pages;

@@ -30,8 +30,9 @@ public:
     // The start of a run, in its fixed order. False when the run ends at once. The lists are read
     // from their files, or rebuilt by a background job while the event loop runs; the rest of
     // the start follows the lists, and `started` runs at its end (before the return when no list
-    // had to be rebuilt).
-    virtual bool OnInitDialog(std::function<void()> started = {}) = 0;
+    // had to be rebuilt). `windowReady` runs once the window is laid out, before its lists come:
+    // the window can show then, with a rebuild's progress window over it.
+    virtual bool OnInitDialog(std::function<void()> started = {}, std::function<void()> windowReady = {}) = 0;
     // From OnInitDialog until the start is done.
     virtual bool Starting() const = 0;
     // A request from outside (SIGTERM) to end the run the way the program's own exit does.

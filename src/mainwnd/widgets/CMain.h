@@ -125,7 +125,7 @@ public:
     const QFont* WindowFont() const override;
 
     // The start of a run, in its fixed order; see MainWindow.
-    bool OnInitDialog(std::function<void()> started = {}) override;
+    bool OnInitDialog(std::function<void()> started = {}, std::function<void()> windowReady = {}) override;
     bool Starting() const override { return m_starting; }
     // A close request: the window's close box, the tray menu, a signal. It may hide to the tray,
     // wait for workers (retried every 100 ms) or end the run.
@@ -296,6 +296,8 @@ private:
     bool RunStartupLogin();
     // The lists from their files or rebuilt; `next` runs once they are in.
     void LoadStartLists(std::function<void()> next);
+    // Lays out the window before its lists come, with the views hidden that the user chose.
+    void LayOutStartWindow();
     // The start after the lists: the remembered view, the timers, the command line, the layout.
     void FinishStart(const frame::ViewState& remembered);
     void ArmReceiveTimer() override;

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -66,9 +68,39 @@ void ClampWindowSize(std::array<int, 10>& pos) {
         pos[3] = 150;
 }
 
+// Runs `then` once the window was first exposed, and so painted, or after a short wait when the
+// desktop keeps it hidden (a start to the tray, a minimised start).
+class AfterFirstExpose : public QObject {
+public:
+    AfterFirstExpose(QWidget& window, std::function<void()> then)
+        : QObject(&window), m_then(std::move(then)) {
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(this);
+        QTimer::singleShot(kLongestWaitMs, this, [this] { Go(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The window paints while it handles the event: the start goes on right after.
+        if (event->type() == QEvent::Expose)
+            QTimer::singleShot(0, this, [this] { Go(); });
+        return false;
+    }
+
+private:
+    static constexpr int kLongestWaitMs = 300;
+    void Go() {
+        if (std::function<void()> then = std::exchange(m_then, {})) {
+            deleteLater();
+            then();
+        }
+    }
+    std::function<void()> m_then;
+};
+
 } // namespace
 
-bool CMain::OnInitDialog(std::function<void()> started) {
+bool CMain::OnInitDialog(std::function<void()> started, std::function<void()> windowReady) {
     m_starting = true;
     m_whenStarted = std::move(started);
     // Icons, locale and the themed look come with Qt; the list layout, view fields, catalogue and
@@ -127,8 +159,16 @@ bool CMain::OnInitDialog(std::function<void()> started) {
         return false;
     }
     addressbook::ConvertLegacyMeibo(m_run, [this] { LoadAddressList(); });
-    // A rebuild of the lists runs as a job: the start goes on when it ends.
-    LoadStartLists([this, remembered] { FinishStart(remembered); });
+    LayOutStartWindow();
+    // A rebuild of the lists runs as a job over the window: the start goes on when it ends.
+    auto lists = [this, remembered] { LoadStartLists([this, remembered] { FinishStart(remembered); }); };
+    if (!windowReady) {
+        lists();
+        return true;
+    }
+    // The window shows first: the lists come once it has painted.
+    windowReady();
+    new AfterFirstExpose(*this, std::move(lists));
     return true;
 }
 
@@ -163,13 +203,6 @@ void CMain::FinishStart(const frame::ViewState& remembered) {
     std::error_code ec;
     std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 1), ec);
     std::filesystem::remove(common::GetCopyListPath(m_run.dataFolder, 0), ec);
-    // The views the user chose not to show at start; the layout below hides them.
-    if (m_run.settings.optionsWord & common::kOptionHideToolView)
-        m_run.flags.toolViewHidden = 1;
-    if (m_run.settings.optionsWord2 & common::kOption2HideSearchView)
-        m_run.flags.searchViewHidden = 1;
-    if (m_run.settings.optionsWord2 & common::kOption2HideMainButtons)
-        m_run.flags.mainButtonsHidden = 1;
     LayoutWindow();
     UpdateStatusCounts();
     UpdateButtonBar();
@@ -181,6 +214,21 @@ void CMain::FinishStart(const frame::ViewState& remembered) {
     // An end asked for from outside while the start ran is carried out now that it is done.
     if (m_endRequested)
         QMetaObject::invokeMethod(this, &CMain::OnCancel, Qt::QueuedConnection);
+}
+
+void CMain::LayOutStartWindow() {
+    // The views the user chose not to show at start; the layout hides them.
+    if (m_run.settings.optionsWord & common::kOptionHideToolView)
+        m_run.flags.toolViewHidden = 1;
+    if (m_run.settings.optionsWord2 & common::kOption2HideSearchView)
+        m_run.flags.searchViewHidden = 1;
+    if (m_run.settings.optionsWord2 & common::kOption2HideMainButtons)
+        m_run.flags.mainButtonsHidden = 1;
+    // The window may show before its lists are in: its panes get their places now, though the
+    // start is not done (which otherwise keeps the layout from running).
+    const int unfinished = m_run.flags.startupUnfinished.exchange(0);
+    LayoutWindow();
+    m_run.flags.startupUnfinished = unfinished;
 }
 
 void CMain::CheckEndMarker() {

@@ -8,6 +8,7 @@
 #include "store/ListFileLoad.h"
 #include "store/ListFilePaths.h"
 #include "store/ListFileSave.h"
+#include "store/ListFilesReadTogether.h"
 #include "store/ListIds.h"
 #include "store/ListRebuildColumns.h"
 #include "store/ListRebuildScope.h"
@@ -78,6 +79,10 @@ void RebuildController::LoadFolderListsAtStart(std::vector<int> unread, std::fun
     const int count = m_run.settings.displayItems.IsTreeItemShown(kTreeFolderGroupId)
                           ? kFolderCount
                           : m_run.lists.folders().CountServerFolders();
+    // The folders' list files are read together, each taken into its list here in the folders'
+    // order; a folder without a path or a readable file joins the rebuild.
+    std::vector<ListPane*> folders;
+    std::vector<const ListPane*> reading;
     for (int ordinal = 0; ordinal < count; ++ordinal) {
         ListPane* entry = m_run.lists.folders().FindFolderByOrdinal(ordinal);
         if (!entry || !entry->inUse)
@@ -86,8 +91,23 @@ void RebuildController::LoadFolderListsAtStart(std::vector<int> unread, std::fun
         if (IsExternalFolder(entry, m_run.settings.accounts) &&
             !std::filesystem::is_directory(entry->folderPath, ec))
             continue;
-        if (entry->folderPath.empty() ||
-            !LoadPaneListFile(m_run.lists, *entry, m_run.settings.accounts, m_run.secrets).read())
+        folders.push_back(entry);
+        if (entry->folderPath.empty() || !HasListFile(entry->listId))
+            continue;
+        LoadPaneSettings(*entry, m_run.lists, m_run.settings.accounts, m_run.secrets);
+        entry->filterHeld.Forget(); // the rows are read again
+        reading.push_back(entry);
+    }
+    std::vector<ListFileRead> read = ReadPaneListFiles(m_run.lists, reading);
+    std::size_t next = 0;
+    for (ListPane* entry : folders) {
+        const bool wasRead = next < reading.size() && reading[next] == entry;
+        const bool taken =
+            wasRead &&
+            TakeListFileRows(m_run.lists, *entry, m_run.settings.accounts, std::move(read[next])).read();
+        if (wasRead)
+            ++next;
+        if (!taken)
             unread.push_back(entry->listId);
     }
     auto loaded = [this, savedBulk, done = std::move(done)](bool) {

@@ -2,10 +2,12 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "store/FolderSettings.h"
 #include "store/ListFileLoad.h"
 #include "store/ListFileSave.h"
+#include "store/ListFilesReadTogether.h"
 #include "store/ListIds.h"
 #include "unit/store/ListFileFixture.h"
 
@@ -66,6 +68,42 @@ TEST_F(ListFileLoadSaveTest, RowsComeInSortedAndTheFirstMarkedRowInTheFileIsScro
     EXPECT_EQ(pane.rows.Cell(2, 6), "a");
     EXPECT_EQ(loaded.selectedRows, (std::vector<int>{0, 2}));
     EXPECT_EQ(loaded.scrollRow, 2);
+}
+
+TEST_F(ListFileLoadSaveTest, ListFilesReadTogetherComeBackInTheirPanesOrderAsOneByOne) {
+    // Many folders, so several readers run; every third folder has no list file.
+    constexpr int kFolders = 24;
+    std::vector<const ListPane*> panes;
+    for (int i = 0; i < kFolders; ++i) {
+        const fs::path folder = root() / "Recv" / ("f" + std::to_string(i));
+        ListPane& pane = Folder(i, folder);
+        std::string bytes;
+        for (int row = 0; row <= i; ++row)
+            bytes += (row == 0 ? "F5" : " 5") + std::string("\t\t\t\t\t\tsubject ") + std::to_string(row) +
+                     "\t\tm" + std::to_string(row) + "_00000000.eml\t1\t\r\n";
+        if (i % 3 != 2)
+            WriteFile(folder / "list.txt", bytes);
+        panes.push_back(&pane);
+    }
+    std::vector<store::ListFileRead> read = store::ReadPaneListFiles(m_lists, panes);
+    ASSERT_EQ(read.size(), panes.size());
+    for (int i = 0; i < kFolders; ++i) {
+        SCOPED_TRACE(i);
+        ListPane& pane = m_lists.folders().Entry(i);
+        const bool hasFile = i % 3 != 2;
+        EXPECT_EQ(read[static_cast<size_t>(i)].opened, hasFile);
+        const store::ListFileLoadResult taken =
+            store::TakeListFileRows(m_lists, pane, m_accounts, std::move(read[static_cast<size_t>(i)]));
+        EXPECT_EQ(taken.read(), hasFile);
+        if (!hasFile)
+            continue;
+        EXPECT_EQ(pane.rows.Count(), i + 1);
+        EXPECT_EQ(taken.selectedRows.size(), 1u);
+        const std::vector<std::string> together = pane.rows.Row(0).cells;
+        ASSERT_TRUE(Load(pane.listId).read());
+        EXPECT_EQ(pane.rows.Count(), i + 1);
+        EXPECT_EQ(pane.rows.Row(0).cells, together);
+    }
 }
 
 TEST_F(ListFileLoadSaveTest, FilteredFolderUsesItsOwnListFile) {
@@ -224,6 +262,24 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+TEST_F(ListFileLoadSaveTest, AnUnchangedListLeavesItsFileInPlaceAndAChangedOneReplacesIt) {
+    WriteFile(inbox() / "list.txt", Fixture("folder-list.txt"));
+    const store::ListFileLoadResult loaded = Load(21000);
+    ASSERT_TRUE(loaded.read());
+    const auto inode = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat((inbox() / "list.txt").c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    EXPECT_EQ(Save(21000, loaded.selectedRows).status, ListFileStatus::kDone);
+    EXPECT_EQ(inode(), before) << "the same bytes: the file is not written again";
+
+    EXPECT_EQ(Save(21000, {}).status, ListFileStatus::kDone); // the marks go: the bytes differ
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(ReadFile(inbox() / "list.txt").find("F5"), std::string::npos);
+}
 
 TEST_F(ListFileLoadSaveTest, FailedWriteLeavesTheOldFile) {
     const std::string old = Fixture("folder-list.txt");
