@@ -17,6 +17,7 @@
 #include "mainwnd/widgets/HelpController.h"
 #include "mainwnd/widgets/MailSaveController.h"
 #include "mainwnd/widgets/ShellCommandsController.h"
+#include "reading/widgets/ContentViewCommands.h"
 #include "reading/widgets/MailDisplayController.h"
 #include "reading/widgets/PrintController.h"
 #include "reading/widgets/ReadingService.h"
@@ -95,6 +96,9 @@ inline std::vector<frame::ControllerFactory> WindowControllers(reading::ReadingS
     controllers.push_back(ForwardControllerFactory());
     controllers.push_back(ComposeLaunchControllerFactory());
     controllers.push_back(reading::MailDisplayController::Make);
+    controllers.push_back([reading](frame::RunContext&, frame::MainWindowPort&) {
+        return std::make_unique<reading::ContentViewCommands>(reading);
+    });
     controllers.push_back(reading::SmimeController::Make);
     controllers.push_back(reading::PrintController::Make);
     for (frame::ControllerFactory& factory : WebMailControllers(reading))

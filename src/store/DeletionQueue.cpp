@@ -72,6 +72,14 @@ bool DeletionQueue::Hold(const fs::path& mailPath, int account) {
     return true;
 }
 
+void DeletionQueue::BeginSession(int account) {
+    std::lock_guard lock(m_mutex);
+    for (QueuedDeletion& entry : m_entries) {
+        if (entry.account == account)
+            entry.inSession = true;
+    }
+}
+
 bool DeletionQueue::Take(int account, const std::string& key) {
     std::lock_guard lock(m_mutex);
     for (QueuedDeletion& entry : m_entries) {
@@ -111,12 +119,13 @@ void DeletionQueue::FinishSession(int account, bool committed, bool listingWalke
     std::lock_guard lock(m_mutex);
     std::vector<QueuedDeletion> kept;
     for (QueuedDeletion& entry : m_entries) {
-        if (entry.account == account && committed && (entry.accepted || (listingWalked && !entry.asked))) {
+        if (entry.account == account && committed &&
+            (entry.accepted || (listingWalked && entry.inSession && !entry.asked))) {
             RemoveHeldLocked(entry);
             continue;
         }
         if (entry.account == account)
-            entry.asked = entry.accepted = false;
+            entry.inSession = entry.asked = entry.accepted = false;
         kept.push_back(std::move(entry));
     }
     m_entries = std::move(kept);

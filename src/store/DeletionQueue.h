@@ -22,6 +22,7 @@ struct QueuedDeletion {
     int account = 0;
     std::string key;            // the server's id as the file name carries it
     std::filesystem::path held; // the mail file in the hold folder
+    bool inSession = false;     // queued before the session in hand began
     bool asked = false;         // the session in hand sent its DELE
     bool accepted = false;      // and the server answered it with +OK
 };
@@ -41,6 +42,8 @@ public:
     // untouched) when the name carries no key, the account is out of range or the move failed.
     bool Hold(const std::filesystem::path& mailPath, int account);
 
+    // The start of `account`'s session: only the mails queued by now can be judged by its listing.
+    void BeginSession(int account);
     // The session side. Take: true when a mail of `account` with that key waits and was not yet
     // asked for in this session (it is marked asked). Answered: the server's answer to its DELE.
     bool Take(int account, const std::string& key);
@@ -50,7 +53,8 @@ public:
 
     // The end of `account`'s session. Committed (the QUIT was confirmed): the accepted mails are
     // deleted for good; with `listingWalked` the ones the server did not list are too (the server
-    // has none of them). Not committed: every entry stays for the next run.
+    // has none of them), but only those queued before the session began: a mail held while the
+    // listing was read may have been passed over. Not committed: every entry stays for the next run.
     void FinishSession(int account, bool committed, bool listingWalked);
     // Deletes the held files of `account` and forgets them: the account is not to be contacted.
     void Drop(int account);

@@ -94,6 +94,13 @@ void ReceiveRunner::SetSwitches(bool status, bool error) {
     m_state.errorSwitch = error;
 }
 
+void ReceiveRunner::RunLoneSession(int account) {
+    m_breakOff = false;
+    SetSwitches(false, false);
+    ReceiveAccount(account, false);
+    SetSwitches(true, true);
+}
+
 bool ReceiveRunner::RequestCancel() {
     int none = 0;
     if (m_flags.receiveCancelState.compare_exchange_strong(none, 1))

@@ -75,6 +75,9 @@ public:
 
     // The status and error switches (the server-deletion queue clears both before ReceiveAccount).
     void SetSwitches(bool status, bool error);
+    // One account's session outside a run, as the server-deletion queue runs it: both switches
+    // off while it works, and no break-off left over from the cancel of an earlier run.
+    void RunLoneSession(int account);
 
 private:
     // (see ReceiveRun.cpp)

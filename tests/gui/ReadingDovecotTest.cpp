@@ -459,6 +459,7 @@ TEST_F(ReadingDovecotTest, OnlyAPurgedMailLeavesTheServerAndDeletingOnReceiptAsk
     Select(store::kTrashListId, {0});
     main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(trash->rows.Count(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !main->areas().trash.IsDeletingOnServers(); }));
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     const std::set<std::string> after = ServerUidls(port, "u1", "pwu1");
     ASSERT_EQ(after.size(), 2u);

@@ -53,11 +53,13 @@ public:
                         const std::string& note) override {
         fullScreens.push_back(address + "|" + note);
     }
-    void FindInContentView(frame::MainWindowPort&) override { ++finds; }
     std::string SelectedContentText(frame::MainWindowPort&) override { return selection; }
     void NavigateFirstWebTab(frame::MainWindowPort&, const std::string& url) override {
         webTabAddresses.push_back(url);
     }
+    // No web tab and no browser.
+    std::optional<store::WebEntryFacts> WebTabEntry(int) const override { return std::nullopt; }
+    QWidget* GetCurrentWebBrowser(frame::MainWindowPort&) override { return nullptr; }
     void MarkFoundText(frame::MainWindowPort&, const std::string& text, const std::string& lineStart,
                        bool caseSensitive) override {
         marks.push_back(lineStart + "[" + text + "]" + (caseSensitive ? " case" : ""));
@@ -75,9 +77,8 @@ public:
     QWidget* attachedPlace = nullptr;
     std::vector<std::string> pages;       // every page shown, in order
     std::vector<std::string> fullScreens; // "address|note" of each full-screen view
-    int finds = 0;
-    std::string selection;          // the text selected in the content view
-    std::vector<std::string> marks; // each hit's mark asked for: "line start[text]", " case" when so
+    std::string selection;                // the text selected in the content view
+    std::vector<std::string> marks;       // each hit's mark asked for: "line start[text]", " case" when so
     std::vector<std::string> webTabAddresses; // each address opened in the first web tab
     // Each edit command on the content view's page.
     std::vector<ContentEdit> contentEdits;
@@ -94,6 +95,13 @@ public:
         return false;
     }
     std::vector<std::string> forwardDialogAddresses;
+    // Nothing is forwarded; the held items asked to be sent are recorded.
+    ForwardBuilder MakeForwardBuilder(frame::ComposeHost&) override { return {}; }
+    void SendQueuedForwardMails(frame::ComposeHost&) override {}
+    void SendHeldMails(frame::ComposeHost&, const std::vector<std::string>& items) override {
+        heldSends.push_back(items);
+    }
+    std::vector<std::vector<std::string>> heldSends;
     bool HasComposeWindow() const override { return false; }
     void DestroyComposeWindow() override {}
 
@@ -103,12 +111,15 @@ public:
     // Address book: the broadcast page is never made.
     void InitBroadcastPage(frame::MainWindow&) override {}
     void StopBroadcast(frame::MainWindow&) override {}
+    void FillRosterCombo(frame::MainWindow&) override {}
 
     // Settings: the junk-mail pages are counted and answer `junkSettingsConfirmed`.
     bool OpenJunkSettings(frame::RunContext&, frame::MainWindowPort&) override {
         ++junkSettingsOpened;
         return junkSettingsConfirmed;
     }
+    // The settings dialog: never confirmed.
+    bool RunSetupSheet(frame::RunContext&, frame::MainWindowPort&, int) override { return false; }
 
     int junkSettingsOpened = 0;
     bool junkSettingsConfirmed = false;

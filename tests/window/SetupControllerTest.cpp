@@ -26,6 +26,8 @@ public:
         run.settings.spamRules.flags[0] = transport::kJunkRuleAnywhere;
         return confirm;
     }
+    // The settings dialog is never shown here.
+    bool RunSetupSheet(frame::RunContext&, frame::MainWindowPort&, int) override { return false; }
     bool confirm = false;
 };
 

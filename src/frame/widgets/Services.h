@@ -47,50 +47,46 @@ public:
     virtual void CloseAllViewers(MainWindowPort& main) = 0;
     // Opens a web address (a favourite link) in the first web-mail tab, which becomes the
     // selected tab and takes the address as its label.
-    virtual void NavigateFirstWebTab(MainWindowPort& /*main*/, const std::string& /*url*/) {}
+    virtual void NavigateFirstWebTab(MainWindowPort& main, const std::string& url) = 0;
     // True while a web-mail worker (favicon fetching, tab preloading) still runs.
     virtual bool AreWebWorkersRunning() const = 0;
     // The window closes: the web-mail workers stop at their next step and start nothing more.
     virtual void StopWebWorkers() = 0;
     // Opens a row's mail in a viewer window of its own (the content view is hidden).
-    virtual void OpenRowInViewer(RunContext& /*run*/, MainWindowPort& /*main*/, int /*listId*/, int /*row*/) {
-    }
+    virtual void OpenRowInViewer(RunContext& run, MainWindowPort& main, int listId, int row) = 0;
     // Closes the viewers that show a list, before the list goes away (a deleted folder).
-    virtual void CloseViewersOfList(MainWindowPort& /*main*/, int /*listId*/) {}
+    virtual void CloseViewersOfList(MainWindowPort& main, int listId) = 0;
     // Web tab `tab` (1 and up) as the folder properties tell it: its entry's URL, name and ID and
     // whether a password is stored; nothing when there is no such tab.
-    virtual std::optional<store::WebEntryFacts> WebTabEntry(int /*tab*/) const { return std::nullopt; }
+    virtual std::optional<store::WebEntryFacts> WebTabEntry(int tab) const = 0;
     // Shows the property sheet of an item.
-    virtual void ShowItemProperties(MainWindowPort& /*main*/, const reading::ItemProperties& /*properties*/) {
-    }
+    virtual void ShowItemProperties(MainWindowPort& main, const reading::ItemProperties& properties) = 0;
     // The attachments dialog of a mail or send item.
-    virtual void ShowSaveAttachments(MainWindowPort& /*main*/,
-                                     const reading::SaveAttachmentsRequest& /*request*/) {}
+    virtual void ShowSaveAttachments(MainWindowPort& main,
+                                     const reading::SaveAttachmentsRequest& request) = 0;
     // The content view: the window's empty place for it (control 10000), given before the first
     // page, with where the view reports the end of each load (a file path or URL); a page file to
-    // show; its address now; the shown page alone in a window that fills the screen; the find bar
-    // over the shown page.
+    // show; its address now; the shown page alone in a window that fills the screen.
     using PageLoaded = std::function<void(const std::string& location)>;
-    virtual void AttachContentView(MainWindowPort& /*main*/, QWidget* /*place*/, PageLoaded /*loaded*/) {}
-    virtual void ShowContentPage(MainWindowPort& /*main*/, const std::string& /*pagePath*/) {}
-    virtual std::string ContentViewAddress(MainWindowPort& /*main*/) { return {}; }
-    virtual void ShowFullScreen(MainWindowPort& /*main*/, const std::string& /*address*/,
-                                const std::string& /*note*/) {}
-    virtual void FindInContentView(MainWindowPort& /*main*/) {}
+    virtual void AttachContentView(MainWindowPort& main, QWidget* place, PageLoaded loaded) = 0;
+    virtual void ShowContentPage(MainWindowPort& main, const std::string& pagePath) = 0;
+    virtual std::string ContentViewAddress(MainWindowPort& main) = 0;
+    virtual void ShowFullScreen(MainWindowPort& main, const std::string& address,
+                                const std::string& note) = 0;
     // The text the user selected in the content view; empty when none.
-    virtual std::string SelectedContentText(MainWindowPort& /*main*/) { return {}; }
+    virtual std::string SelectedContentText(MainWindowPort& main) = 0;
     // A search hit's word marked in the page the content view shows next (the hit's mail):
     // `text` as the hit holds it, the hit's place the first one after `lineStart` + text.
-    virtual void MarkFoundText(MainWindowPort& /*main*/, const std::string& /*text*/,
-                               const std::string& /*lineStart*/, bool /*caseSensitive*/) {}
+    virtual void MarkFoundText(MainWindowPort& main, const std::string& text, const std::string& lineStart,
+                               bool caseSensitive) = 0;
     // The edit menu on the content view's page: the browser copies its selection to the
     // clipboard, or selects the whole page, without asking the user.
     enum class ContentEdit { kCopy, kSelectAll };
-    virtual void EditContentView(MainWindowPort& /*main*/, ContentEdit /*edit*/) {}
+    virtual void EditContentView(MainWindowPort& main, ContentEdit edit) = 0;
 
     // The selected web tab's browser, as the window's keys reach it; null when no tab is
     // selected or its browser was never made.
-    virtual QWidget* GetCurrentWebBrowser(MainWindowPort& /*main*/) { return nullptr; }
+    virtual QWidget* GetCurrentWebBrowser(MainWindowPort& main) = 0;
 };
 
 // The compose window.
@@ -114,16 +110,14 @@ public:
     // each stored mail (empty: nothing is forwarded). The sends run on a worker of their own;
     // the main window hears of their end through its lists and status line.
     using ForwardBuilder = std::function<void(const common::CMailHeader& header, int listId)>;
-    virtual ForwardBuilder MakeForwardBuilder(ComposeHost& /*host*/) { return {}; }
-    virtual void SendQueuedForwardMails(ComposeHost& /*host*/) {}
+    virtual ForwardBuilder MakeForwardBuilder(ComposeHost& host) = 0;
+    virtual void SendQueuedForwardMails(ComposeHost& host) = 0;
     // The held items ("A" names) of the unsent list, or the given items whatever their letter.
-    virtual void SendHeldMails(ComposeHost& /*host*/, const std::vector<std::string>& /*items*/) {}
+    virtual void SendHeldMails(ComposeHost& host, const std::vector<std::string>& items) = 0;
     // The forwarding dialog on a copy of a folder's settings (`accountAddress`: the mail address
     // of the folder's send account, shown); true on OK with the settings changed.
-    virtual bool EditForwardSettings(ComposeHost& /*host*/, common::CAutoForwardSettings& /*settings*/,
-                                     const std::string& /*accountAddress*/) {
-        return false;
-    }
+    virtual bool EditForwardSettings(ComposeHost& host, common::CAutoForwardSettings& settings,
+                                     const std::string& accountAddress) = 0;
 };
 
 // The address book and the broadcast page.
@@ -134,7 +128,7 @@ public:
     // Asks a running broadcast to stop.
     virtual void StopBroadcast(MainWindow& main) = 0;
     // The broadcast page's roster choice filled again (a folder became a roster or stopped).
-    virtual void FillRosterCombo(MainWindow& /*main*/) {}
+    virtual void FillRosterCombo(MainWindow& main) = 0;
 };
 
 // The settings dialog and its pages.
@@ -147,7 +141,7 @@ public:
     // Runs the settings dialog modally on the run's settings, opening at `page`; the page it
     // closes on is remembered in the run's view state, whichever button closed it.
     // True after OK, which has written the shown pages into the settings.
-    virtual bool RunSetupSheet(RunContext& /*run*/, MainWindowPort& /*port*/, int /*page*/) { return false; }
+    virtual bool RunSetupSheet(RunContext& run, MainWindowPort& port, int page) = 0;
 };
 
 // The transport's dialogs that the window's receive and send runs show.

@@ -57,9 +57,8 @@ void MainDeleteHost::ForgetShownSendItem() {
     m_main.m_sendItems->ForgetShownSendItem();
 }
 
-std::optional<store::DeletionReceipt> MainDeleteHost::ReceiveForDeletion(int account,
-                                                                         const std::string& statusText) {
-    return m_main.m_receive->ReceiveForDeletion(account, statusText);
+bool MainDeleteHost::StartDeletionSession(int account, const std::string& statusText, DeletionDone done) {
+    return m_main.m_receive->StartDeletionSession(account, statusText, std::move(done));
 }
 
 } // namespace mainwnd

@@ -23,8 +23,7 @@ public:
     void ShowSelectedSendItem(int listId, int row) override;
     void ForgetShownSendItem() override;
     std::string ChooseRestoreFolder(const std::vector<store::CopySourceRow>& mails) override;
-    std::optional<store::DeletionReceipt> ReceiveForDeletion(int account,
-                                                             const std::string& statusText) override;
+    bool StartDeletionSession(int account, const std::string& statusText, DeletionDone done) override;
 
 private:
     CMain& m_main;

@@ -6,6 +6,7 @@ void MainReceiveSeams::BeginDeletionSession(int account) {
     m_account = account;
     m_committed = false;
     m_listingWalked = false;
+    m_queue.BeginSession(account);
     m_deletionMode = true;
 }
 

@@ -80,7 +80,7 @@ bool ReceiveController::StartReceive(int accountPlusOne) {
     // The last run's final steps may still be on their way to the window: this run starts at that
     // run's end instead of the window waiting for it.
     if (m_receiveJob.IsRunning()) {
-        m_deferredStart = DeferredStart{accountPlusOne, m_run.flags.receiveStartedByTimer != 0};
+        m_deferredStart = DeferredStart{accountPlusOne, m_run.flags.receiveStartedByTimer != 0, std::nullopt};
         return true;
     }
     LaunchReceive(accountPlusOne);
@@ -105,8 +105,12 @@ void ReceiveController::LaunchReceive(int accountPlusOne) {
 void ReceiveController::OnReceiveJobEnded() {
     if (!m_deferredStart)
         return;
-    const DeferredStart next = *m_deferredStart;
+    DeferredStart next = std::move(*m_deferredStart);
     m_deferredStart.reset();
+    if (next.deletion) {
+        LaunchDeletion(std::move(*next.deletion));
+        return;
+    }
     // The last run cleared the timer's mark on its way out.
     m_run.flags.receiveStartedByTimer = next.byTimer ? 1 : 0;
     LaunchReceive(next.accountPlusOne);
@@ -115,13 +119,22 @@ void ReceiveController::OnReceiveJobEnded() {
 bool ReceiveController::DropDeferredStart() {
     if (!m_deferredStart)
         return false;
+    std::optional<DeletionStart> deletion = std::move(m_deferredStart->deletion);
     m_deferredStart.reset();
     m_run.flags.receiveStartedByTimer = 0;
     m_run.flags.receiveBusy = 0;
+    // A session stopped before it began leaves its mails queued, as a cancel does.
+    if (deletion && deletion->done) {
+        store::DeletionReceipt receipt;
+        receipt.cancelled = true;
+        deletion->done(receipt);
+    }
     return true;
 }
 
 void ReceiveController::StopReceiveWorker() {
+    // What the last run's end starts (the trash's next session) must not outlive the window.
+    m_workerStopped = true;
     DropDeferredStart();
     if (m_receiveJob.IsRunning() && m_run.flags.receiveBusy) {
         m_run.flags.receiveCancelState = 1;
@@ -251,23 +264,55 @@ bool ReceiveController::SaveRemoteSwitch(int listId, const std::filesystem::path
     });
 }
 
-std::optional<store::DeletionReceipt> ReceiveController::ReceiveForDeletion(int account,
-                                                                            const std::string& statusText) {
-    if (!m_receiveRunner || !transport::ClaimReceive(m_run.flags.receiveBusy))
-        return std::nullopt;
-    m_receiveRunner->SetSwitches(false, false);
-    m_receiveSeams->BeginDeletionSession(account);
-    m_window.SetStatusLine(statusText);
+bool ReceiveController::StartDeletionSession(int account, const std::string& statusText,
+                                             store::DeleteHost::DeletionDone done) {
+    if (m_workerStopped || !m_receiveRunner || !transport::ClaimReceive(m_run.flags.receiveBusy))
+        return false;
+    DeletionStart start{account, statusText, std::move(done)};
+    // The last run's final steps may still be on their way: the session starts at that run's end.
+    if (m_receiveJob.IsRunning()) {
+        m_deferredStart = DeferredStart{0, false, std::move(start)};
+        return true;
+    }
+    LaunchDeletion(std::move(start));
+    return true;
+}
+
+void ReceiveController::LaunchDeletion(DeletionStart start) {
+    m_receiveSeams->BeginDeletionSession(start.account);
     m_run.flags.receiveCancelState = 0;
-    m_receiveRunner->ReceiveAccount(account, false);
-    store::DeletionReceipt receipt;
-    receipt.committed = m_receiveSeams->committed();
-    receipt.listingWalked = m_receiveSeams->listingWalked();
-    m_receiveSeams->EndDeletionSession();
-    m_receiveRunner->SetSwitches(true, true);
+    m_window.SetStatusLine(start.statusText);
+    m_window.ShowReceiveProgress(0);
+    // The receive button stops the session as it stops a run.
+    SetReceivingLook(true);
+    const int account = start.account;
+    m_receiveJob.Start(
+        *m_window.DialogParent(),
+        [this, account](platform::BackgroundJob::Context&) {
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+            // The session speaks only through the trash's own messages.
+            m_receiveRunner->RunLoneSession(account);
+            store::DeletionReceipt receipt;
+            receipt.committed = m_receiveSeams->committed();
+            receipt.listingWalked = m_receiveSeams->listingWalked();
+            m_receiveSeams->EndDeletionSession();
+            return receipt;
+        },
+        [this, done = std::move(start.done)](store::DeletionReceipt receipt) {
+            OnDeletionEnded(done, receipt);
+        });
+}
+
+void ReceiveController::OnDeletionEnded(const store::DeleteHost::DeletionDone& done,
+                                        store::DeletionReceipt receipt) {
+    receipt.cancelled = m_run.flags.receiveCancelState != 0 || m_run.flags.closing != 0;
+    m_run.flags.receiveCancelState = 0;
     m_run.flags.receiveBusy = 0;
     m_window.SetStatusLine("");
-    return receipt;
+    m_window.ShowReceiveProgress(-1);
+    SetReceivingLook(false);
+    if (done)
+        done(receipt);
 }
 
 } // namespace mainwnd

@@ -2,7 +2,7 @@
 // The receive run of the window: command 1021 and one account's run on a worker, timer 2 of
 // automatic receiving, the cancel, the receive button's look, the passwords typed in this run and
 // the send server's host that shares them, the incoming rules each run is given, and the
-// server-deletion session the trash runs through the receiver.
+// server-deletion sessions the trash runs through the receiver on the same worker.
 
 #include <QTimer>
 
@@ -89,9 +89,11 @@ public:
     // written at once (from any thread). False when they could not be written.
     bool SaveRemoteSwitch(int listId, const std::filesystem::path& settingsFile, bool forwardingOn);
 
-    // One account's server-deletion session on this thread, with `statusText` shown while it
-    // works; none when a run is under way.
-    std::optional<store::DeletionReceipt> ReceiveForDeletion(int account, const std::string& statusText);
+    // One account's server-deletion session on the receive worker, with `statusText` shown while
+    // it works and the progress bar and stop button of a run; `done` gets what it left on this
+    // thread. False (done never called) when a run is under way or the worker was stopped.
+    bool StartDeletionSession(int account, const std::string& statusText,
+                              store::DeleteHost::DeletionDone done);
 
     // The end of a run: the new-mail sound (false when no player could play it) and the queued
     // automatic forwards.
@@ -105,6 +107,13 @@ private:
     // way to the window, from that end.
     bool StartReceive(int accountPlusOne);
     void LaunchReceive(int accountPlusOne);
+    struct DeletionStart {
+        int account = 0;
+        std::string statusText;
+        store::DeleteHost::DeletionDone done;
+    };
+    void LaunchDeletion(DeletionStart start);
+    void OnDeletionEnded(const store::DeleteHost::DeletionDone& done, store::DeletionReceipt receipt);
     void OnReceiveJobEnded();
     // A claimed run that waits for the last one's end is given up; false when none waits.
     bool DropDeferredStart();
@@ -121,8 +130,10 @@ private:
     struct DeferredStart {
         int accountPlusOne = 0;
         bool byTimer = false;
+        std::optional<DeletionStart> deletion; // a server-deletion session in place of a run
     };
     std::optional<DeferredStart> m_deferredStart; // claimed while the last run still ended
+    bool m_workerStopped = false;                 // the window ends: no session starts any more
     QTimer m_receiveTimer;                        // timer 2: automatic receiving
     ReceiveTimer m_receiveTimerPlan;
     std::string m_receiveButtonCaption = "受信&R";

@@ -1,6 +1,6 @@
 // The display's commands around the content view: the HTML/text switch (1016), the mail
 // information inside or above the page (1424), the content view on and off (1425), full screen
-// (1087), finding in the shown page (33128); and the read delay that marks the shown mail read.
+// (1087); and the read delay that marks the shown mail read.
 
 #include <QAbstractButton>
 
@@ -25,7 +25,6 @@ void MailDisplayController::RegisterCommands(frame::CommandTable& table) {
     table.Add(kShowItemAgain, "display", [this] { OnShowItemAgain(); });
     table.Add(kToggleContentView, "display", [this] { OnToggleContentView(); });
     table.Add(kBtnFullScreen, "display", [this] { OnFullScreen(); });
-    table.Add(kCmdFindInShownPage, "display", [this] { OnFindInShownPage(); });
 }
 
 void MailDisplayController::ArmReadTimer() {
@@ -117,11 +116,6 @@ void MailDisplayController::OnFullScreen() {
     }
     if (frame::ReadingServices* reading = Reading())
         reading->ShowFullScreen(m_port, reading->ContentViewAddress(m_port), m_infoLine);
-}
-
-void MailDisplayController::OnFindInShownPage() {
-    if (frame::ReadingServices* reading = Reading())
-        reading->FindInContentView(m_port);
 }
 
 } // namespace reading

@@ -71,7 +71,6 @@ public:
     void OnShowItemAgain();     // 1424
     void OnToggleContentView(); // 1425
     void OnFullScreen();        // 1087
-    void OnFindInShownPage();   // 33128
 
     // Timer 1: started when a mail whose read flag is clear is shown; on firing the shown mail
     // is marked read.

@@ -161,7 +161,7 @@ void ReadingService::ShowFullScreen(frame::MainWindowPort& main, const std::stri
     window.exec();
 }
 
-void ReadingService::FindInContentView(frame::MainWindowPort&) {
+void ReadingService::FindInContentView() {
     if (m_content)
         m_content->OpenFindBar();
 }

@@ -53,7 +53,8 @@ public:
     std::string ContentViewAddress(frame::MainWindowPort& main) override;
     void ShowFullScreen(frame::MainWindowPort& main, const std::string& address,
                         const std::string& note) override;
-    void FindInContentView(frame::MainWindowPort& main) override;
+    // The find bar over the shown page (the content view's own command).
+    void FindInContentView();
     std::string SelectedContentText(frame::MainWindowPort& main) override;
     void MarkFoundText(frame::MainWindowPort& main, const std::string& text, const std::string& lineStart,
                        bool caseSensitive) override;

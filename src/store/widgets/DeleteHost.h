@@ -3,7 +3,7 @@
 // group pane, the viewing history, the shown send item, and a server-deletion session of the
 // receive run.
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@ namespace store {
 struct DeletionReceipt {
     bool committed = false;     // the server took the deletions
     bool listingWalked = false; // the server's listing was read to its end
+    bool cancelled = false;     // the user stopped it (or the window closes)
 };
 
 class DeleteHost {
@@ -48,9 +49,11 @@ public:
     // empty when none was chosen.
     virtual std::string ChooseRestoreFolder(const std::vector<CopySourceRow>& mails) = 0;
 
-    // Runs a server-deletion session of `account` through the receive run with `statusText` on
-    // the status line; none when a receive is under way or cannot run.
-    virtual std::optional<DeletionReceipt> ReceiveForDeletion(int account, const std::string& statusText) = 0;
+    // Starts a server-deletion session of `account` on the receive worker, with `statusText` on
+    // the status line; `done` gets what it left, later, on the window's thread. False (and `done`
+    // never called) when a receive is under way or none can start any more.
+    using DeletionDone = std::function<void(const DeletionReceipt& receipt)>;
+    virtual bool StartDeletionSession(int account, const std::string& statusText, DeletionDone done) = 0;
 };
 
 } // namespace store

@@ -3,6 +3,8 @@
 
 #include "store/widgets/TrashController.h"
 
+#include <algorithm>
+
 #include "common/AccountRecords.h"
 #include "common/MailItem.h"
 #include "common/PathUtil.h"
@@ -24,7 +26,6 @@
 #include "store/TrashItemFiles.h"
 #include "store/TrashItemRow.h"
 #include "store/TrashPaths.h"
-#include "store/widgets/DeleteHost.h"
 #include "transport/ReceiveLists.h"
 
 namespace store {
@@ -287,42 +288,57 @@ bool TrashController::QueueServerDeletion(const std::string& path, int mode) {
         return std::filesystem::remove(path, ec);
     }
     case 2:
-        for (int account : m_deletionQueue->Accounts())
-            RunDeletionSession(account);
+        for (int account : m_deletionQueue->Accounts()) {
+            if (std::find(m_deletionAccounts.begin(), m_deletionAccounts.end(), account) ==
+                m_deletionAccounts.end())
+                m_deletionAccounts.push_back(account);
+        }
+        if (!m_deletionSessionRunning)
+            RunNextDeletionSession();
         return true;
     default:
         return true;
     }
 }
 
-void TrashController::RunDeletionSession(int account) {
-    if (account < 0 || account >= common::kAccountCount)
-        return;
-    const common::CMailAccount& record = m_run.settings.accounts[static_cast<size_t>(account)];
-    if (!(record.options & common::kAccountDeleteWithTrash) ||
-        (record.options & common::kAccountDeleteReceived) || record.popServer.empty()) {
-        m_deletionQueue->Drop(account); // not to be contacted: the mails simply go
-        return;
+void TrashController::RunNextDeletionSession() {
+    while (!m_deletionAccounts.empty()) {
+        const int account = m_deletionAccounts.front();
+        m_deletionAccounts.pop_front();
+        if (m_run.flags.closing)
+            continue; // the held mails wait for the next run
+        if (account < 0 || account >= common::kAccountCount)
+            continue;
+        const common::CMailAccount& record = m_run.settings.accounts[static_cast<size_t>(account)];
+        if (!(record.options & common::kAccountDeleteWithTrash) ||
+            (record.options & common::kAccountDeleteReceived) || record.popServer.empty()) {
+            m_deletionQueue->Drop(account); // not to be contacted: the mails simply go
+            continue;
+        }
+        // A receive in hand owns the server: the held mails wait for the next run.
+        if (m_host.StartDeletionSession(account, "サーバー(" + record.identName + ")から削除中...",
+                                        [this, account](const DeletionReceipt& receipt) {
+                                            OnDeletionSessionEnded(account, receipt);
+                                        })) {
+            m_deletionSessionRunning = true;
+            return;
+        }
     }
-    // A receive in hand owns the session: the held mails wait for the next run.
-    m_deletionAccount = account;
-    const std::optional<DeletionReceipt> receipt =
-        m_host.ReceiveForDeletion(account, "サーバー(" + record.identName + ")から削除中...");
-    m_deletionAccount = -1;
-    if (!receipt)
-        return;
-    m_deletionQueue->FinishSession(account, receipt->committed, receipt->listingWalked);
-    if (!receipt->committed)
-        ShowDeleteMessage("サーバーからの削除に失敗しました\n" + record.identName, true);
 }
 
-bool TrashController::TakeFromDeletionQueue(const std::string& uid, int& remaining) {
-    remaining = 0;
-    if (m_deletionAccount < 0)
-        return false;
-    const bool taken = m_deletionQueue->Take(m_deletionAccount, uid);
-    remaining = m_deletionQueue->CountWaiting(m_deletionAccount);
-    return taken;
+void TrashController::OnDeletionSessionEnded(int account, const DeletionReceipt& receipt) {
+    m_deletionSessionRunning = false;
+    m_deletionQueue->FinishSession(account, receipt.committed, receipt.listingWalked);
+    if (receipt.cancelled) {
+        // The user stopped the deletion: the other accounts' mails wait for the next run too.
+        m_deletionAccounts.clear();
+        return;
+    }
+    if (!receipt.committed) {
+        const std::string& name = m_run.settings.accounts[static_cast<size_t>(account)].identName;
+        ShowDeleteMessage("サーバーからの削除に失敗しました\n" + name, true);
+    }
+    RunNextDeletionSession();
 }
 
 } // namespace store

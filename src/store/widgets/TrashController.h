@@ -2,6 +2,7 @@
 // The trash: mails moved into it, rows of deleted items, restoring rows, the queue of mails to
 // delete on their servers and the start's clean-up of old trash, junk and mail.
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/BackgroundJob.h"
 #include "store/DeletionQueue.h"
 #include "store/SendItemRecordFile.h"
+#include "store/widgets/DeleteHost.h"
 #include "transport/StartupSeams.h"
 
 class QObject;
@@ -30,8 +32,6 @@ struct RunContext;
 } // namespace frame
 
 namespace store {
-
-class DeleteHost;
 
 class TrashController : public frame::CommandOwner {
 public:
@@ -60,12 +60,12 @@ public:
 
     // Mode 0 starts a deletion (held mails of earlier runs stay queued); mode 1 deletes a trash
     // mail for good, holding it until its server deleted it when its account asks for that;
-    // mode 2 runs the queue, one session per account. Mode 1 answers whether the mail left the
-    // trash, the others true.
+    // mode 2 runs the queue, one session per account on the receive worker, one after another
+    // (the accounts not yet visited join a run in hand). Mode 1 answers whether the mail left
+    // the trash, the others true.
     bool QueueServerDeletion(const std::string& path, int mode);
-    // In a server-deletion session: takes the current account's queued mail of `uid` (true when
-    // there was one); `remaining` the account's mails still waiting.
-    bool TakeFromDeletionQueue(const std::string& uid, int& remaining);
+    // True while the queue's sessions run.
+    bool IsDeletingOnServers() const { return m_deletionSessionRunning; }
     // Reads the queue an earlier run left in the data folder; once, before a receive can run.
     DeletionQueue& LoadDeletionQueue();
     DeletionQueue& deletionQueue() { return *m_deletionQueue; }
@@ -89,7 +89,9 @@ private:
     // A trash or junk row of a mail whose own folder no longer exists, so that its restore needs
     // a folder chosen by the user.
     bool IsHomelessMail(const std::string& path, uint32_t flags) const;
-    void RunDeletionSession(int account);
+    // Starts the next waiting account's session; none left, or none could start: the run ends.
+    void RunNextDeletionSession();
+    void OnDeletionSessionEnded(int account, const DeletionReceipt& receipt);
     transport::CleanupList CleanupListOf(int listId, bool trashOrJunk) const;
     void FinishStartupCleanup(const transport::CleanupOutcome& outcome);
 
@@ -101,7 +103,8 @@ private:
     QObject& m_jobOwner;
     DeleteHost& m_host;
     std::unique_ptr<DeletionQueue> m_deletionQueue;
-    int m_deletionAccount = -1; // the account of the server-deletion session in hand
+    std::deque<int> m_deletionAccounts; // the accounts the queue's run has still to visit
+    bool m_deletionSessionRunning = false;
     bool m_deleteProgressOn = false;
     platform::BackgroundJob m_cleanupJob; // stopped with the controller: a cancelled clean-up reports nothing
 };

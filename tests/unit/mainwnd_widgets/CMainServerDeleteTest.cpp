@@ -1,7 +1,8 @@
 // Deleting from the trash deletes on the server, against a private dovecot: a purged mail waits
 // until its server confirmed the DELE and the QUIT, a failed session keeps it for the next try
 // (and a receive meanwhile does not fetch it again), and an account that deletes on receipt is
-// not contacted.
+// not contacted. The session runs on the receive worker: a silent server leaves the window
+// answering, and the receive button stops the session with the mail still queued.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "support/QtApp.h"
 #include "support/RecordingPrompts.h"
 #include "support/RunStart.h"
+#include "support/SilentServer.h"
 #include "support/TempDir.h"
 #include "support/TestCa.h"
 
@@ -89,6 +91,11 @@ protected:
 
     int trashRows() { return main->FindList(store::kTrashListId)->rows.Count(); }
 
+    // The queue's sessions have ended (their end delivered to the window).
+    bool deletionEnded() {
+        return WaitFor([&] { return !main->areas().trash.IsDeletingOnServers(); });
+    }
+
     testsupport::TempDir m_dir;
     testsupport::RecordingPrompts prompts;
     std::unique_ptr<CMain> main;
@@ -120,6 +127,7 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     showAndSelect(kViewTrash, store::kTrashListId, {0});
     main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
+    ASSERT_TRUE(deletionEnded());
     EXPECT_EQ(prompts.LastMessage(), "サーバーからの削除に失敗しました\nmain");
     ASSERT_EQ(main->areas().trash.deletionQueue().Entries().size(), 1u);
     EXPECT_EQ(m_server->CountMails("u1"), 3);
@@ -135,6 +143,7 @@ TEST_F(CMainServerDeleteTest, APurgedMailGoesFromTheServerOnlyOnceItConfirmed) {
     ASSERT_EQ(main->areas().trash.deletionQueue().Entries().size(), 1u);
     prompts.messages.clear();
     main->areas().trash.QueueServerDeletion({}, 2);
+    ASSERT_TRUE(deletionEnded());
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
     EXPECT_EQ(m_server->CountMails("u1"), 2) << "one mail fewer on the server";
     EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());
@@ -158,5 +167,61 @@ TEST_F(CMainServerDeleteTest, AnAccountThatDeletesOnReceiptIsNotContacted) {
     main->OnCommand(store::kBtnDelete);
     EXPECT_EQ(trashRows(), 0);
     EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
+    EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());
+}
+
+TEST_F(CMainServerDeleteTest, ASilentServerLeavesTheWindowAnsweringAndAStopKeepsTheMailQueued) {
+    start(kReceiveFlag | common::kAccountDeleteWithTrash);
+    ASSERT_TRUE(receive());
+    ASSERT_EQ(inbox->rows.Count(), 3);
+    showAndSelect(kViewMailFolder, inbox->listId, {0});
+    main->OnCommand(store::kBtnDelete);
+    ASSERT_EQ(trashRows(), 1);
+    const std::string idleCaption = main->areas().receiving.receiveButtonCaption();
+
+    // The server takes the connection and never says a word: the window goes on answering.
+    const int goodPort = main->run().settings.accounts[0].popPort;
+    testsupport::SilentServer silent;
+    main->run().settings.accounts[0].popPort = silent.port();
+    showAndSelect(kViewTrash, store::kTrashListId, {0});
+    main->OnCommand(store::kBtnDelete);
+    EXPECT_EQ(trashRows(), 0) << "the mail waits in the queue, not in the trash";
+    ASSERT_TRUE(main->areas().trash.IsDeletingOnServers());
+    // The session may start only once the receive's end has reached the window.
+    ASSERT_TRUE(WaitFor([&] { return silent.ClientCame(0); }));
+    EXPECT_EQ(main->statusLine(), "サーバー(main)から削除中...");
+    EXPECT_NE(main->areas().receiving.receiveButtonCaption(), idleCaption) << "the button stops it";
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        &main->widget(), [&] { answered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitFor([&] { return answered; }));
+    EXPECT_TRUE(main->areas().trash.IsDeletingOnServers()) << "while the session still waits";
+
+    // The receive button stops it as it stops a run: nothing said, the mail still queued.
+    main->areas().receiving.OnReceive();
+    main->areas().receiving.OnReceive();
+    ASSERT_TRUE(deletionEnded());
+    EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
+    EXPECT_EQ(main->run().flags.receiveBusy, 0);
+    EXPECT_EQ(main->areas().receiving.receiveButtonCaption(), idleCaption);
+    ASSERT_EQ(main->areas().trash.deletionQueue().Entries().size(), 1u);
+    EXPECT_EQ(m_server->CountMails("u1"), 3);
+
+    // A refused login keeps it too, and says so.
+    main->run().settings.accounts[0].popPort = goodPort;
+    main->run().settings.accounts[0].popPassword = "wrong";
+    main->areas().trash.QueueServerDeletion({}, 2);
+    ASSERT_TRUE(deletionEnded());
+    EXPECT_EQ(prompts.LastMessage(), "サーバーからの削除に失敗しました\nmain");
+    ASSERT_EQ(main->areas().trash.deletionQueue().Entries().size(), 1u);
+    EXPECT_EQ(m_server->CountMails("u1"), 3);
+
+    // The next run deletes it.
+    prompts.messages.clear();
+    main->run().settings.accounts[0].popPassword = "pw1";
+    main->areas().trash.QueueServerDeletion({}, 2);
+    ASSERT_TRUE(deletionEnded());
+    EXPECT_TRUE(prompts.LastMessage().empty()) << prompts.LastMessage();
+    EXPECT_EQ(m_server->CountMails("u1"), 2);
     EXPECT_TRUE(main->areas().trash.deletionQueue().Empty());
 }

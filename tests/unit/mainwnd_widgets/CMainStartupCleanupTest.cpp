@@ -91,8 +91,11 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
 
     main.run().settings.autoDeleteTrashDays = 7;
     main.areas().trash.AutoDeleteTrashAndJunk();
-    ASSERT_TRUE(WaitFor([&] { return trash->rows.Count() == 1 && server.CountMails("u1") == 2; }))
-        << trash->rows.Count() << " " << server.CountMails("u1");
+    ASSERT_TRUE(WaitFor([&] {
+        return trash->rows.Count() == 1 && server.CountMails("u1") == 2 &&
+               !main.areas().trash.IsDeletingOnServers();
+    })) << trash->rows.Count()
+        << " " << server.CountMails("u1");
     EXPECT_NE(main.GetRowFilePath(store::kTrashListId, 0), oldPath);
     EXPECT_FALSE(fs::exists(oldPath));
     EXPECT_TRUE(main.areas().trash.deletionQueue().Empty());

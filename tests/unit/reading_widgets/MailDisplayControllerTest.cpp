@@ -257,7 +257,7 @@ TEST_F(MailDisplayControllerTest, ASentItemIsShownAsAPageWithItsKindNote) {
     EXPECT_FALSE(display->infoLine().empty());
 }
 
-TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) {
+TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoad) {
     Select("a00");
     Settle();
     main->OnCommand(reading::kBtnFullScreen);
@@ -270,9 +270,6 @@ TEST_F(MailDisplayControllerTest, FullScreenFollowsTheLoadAndFindGoesToTheView) 
     EXPECT_EQ(reading.fullScreens[0], "file://" + reading.pages.back() + "|");
     main->OnCommand(reading::kBtnFullScreen);
     EXPECT_EQ(reading.fullScreens.size(), 2u) << "loaded: at once";
-
-    main->OnCommand(reading::kCmdFindInShownPage);
-    EXPECT_EQ(reading.finds, 1);
 }
 
 TEST_F(MailDisplayControllerTest, TheReadDelayMarksTheShownMailReadAfterItsDisplay) {

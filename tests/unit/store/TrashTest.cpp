@@ -246,7 +246,17 @@ TEST(DeletionQueue, HeldMailsGoOnlyAfterTheServerCommitted) {
     EXPECT_EQ(FileNamesIn(queue.holdFolder()),
               (std::vector<std::string>{"BBB00_10000000.eml", "CCC00_10000000.eml"}));
 
-    // A listing walked to its end without the mail: the server has none, so it goes.
+    // A listing walked to its end without the mail: the server has none, so it goes; a mail held
+    // after the session began may have been passed over by the listing, so it stays.
+    queue.BeginSession(0);
+    WriteFile(dust / "DDD00_10000000.eml", "DDD");
+    ASSERT_TRUE(queue.Hold(dust / "DDD00_10000000.eml", 0));
+    queue.FinishSession(0, true, true);
+    keys.clear();
+    for (const store::QueuedDeletion& entry : queue.Entries())
+        keys.push_back(entry.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"CCC", "DDD"}));
+    queue.BeginSession(0);
     queue.FinishSession(0, true, true);
     queue.Drop(3);
     EXPECT_TRUE(queue.Empty());
