@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a program that shows no window links Qt's widget, GUI or browser libraries. velm-tool
-# may link Qt GUI (print-text draws a page into a PDF file offscreen), never widgets or the browser.
+# links none of them: print-text draws its PDF pages with Qt GUI in the module velm-tool-pdf, which
+# it loads when it runs.
 # Usage: check-links.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -12,7 +13,7 @@ check() { # PROGRAM PATTERN
         status=1
     fi
 }
-check "$build/tools/velm-tool/velm-tool" 'Widgets|WebEngine'
+check "$build/tools/velm-tool/velm-tool" 'Widgets|Gui|WebEngine'
 for folder in platform common mime parser store transport compose; do
     [ -e "$build/tests/test_unit_$folder" ] && check "$build/tests/test_unit_$folder" 'Widgets|Gui|WebEngine'
 done

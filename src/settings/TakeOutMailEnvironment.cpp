@@ -324,6 +324,11 @@ bool TakeOutMailEnvironment::CopyProgram(RunState& run) {
          !CopyOptional(writer, m_options.toolFile, m_product / kTakeOutToolName, &TakeOutResult::otherFiles,
                        false, error)))
         return run.Fail(error);
+    const fs::path toolModule = m_options.toolFile.parent_path() / kTakeOutToolModuleName;
+    if (!m_options.toolFile.empty() && IsRealFile(toolModule) &&
+        !CopyOptional(writer, toolModule, m_product / kTakeOutToolModuleName, &TakeOutResult::otherFiles,
+                      false, error))
+        return run.Fail(error);
     platform::ShellPlaces places;
     places.program = program;
     places.driveRoot = m_product;

@@ -29,6 +29,8 @@ inline constexpr const char* kTakeOutManifestName = "takeout.lst";
 // The names of the program file and of velm-tool in the copy.
 inline constexpr const char* kTakeOutProgramName = "velmarquist";
 inline constexpr const char* kTakeOutToolName = "velm-tool";
+// The module beside velm-tool that its print-text draws PDF pages with; copied with it.
+inline constexpr const char* kTakeOutToolModuleName = "velm-tool-pdf.so";
 
 inline constexpr std::string_view kTakeOutFailedMessage = "指定されたリソースのコピーに失敗しました";
 inline constexpr std::string_view kTakeOutCancelledMessage = "メール環境の持ち出しをキャンセルしました";

@@ -38,6 +38,9 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
     const int last = ListFileLastColumn(pane);
     const bool iconCell = ListFileHasIconCell(pane.listId);
     const int fileColumn = pane.columns.fileColumn;
+    // Room for every line at once: growing the rows step by step would move them into fresh
+    // memory again and again.
+    out.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t pos = 0;
     std::string_view line;
     while (NextListFileLine(bytes, pos, line)) {

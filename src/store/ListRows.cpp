@@ -65,8 +65,11 @@ void ListRows::InsertAll(int position, std::vector<ListRow> rows) {
         m_unreadCount += UnreadUnderRule(row);
     if (m_observer)
         m_observer->BeginInsertRows(position, position + static_cast<int>(rows.size()) - 1);
-    m_rows.insert(m_rows.begin() + position, std::make_move_iterator(rows.begin()),
-                  std::make_move_iterator(rows.end()));
+    if (m_rows.empty())
+        m_rows = std::move(rows); // the rows' own storage is taken over, not copied
+    else
+        m_rows.insert(m_rows.begin() + position, std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
     modified = true;
     if (m_observer)
         m_observer->EndInsertRows();

@@ -1,5 +1,6 @@
 #include "store/StartLists.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -82,13 +83,20 @@ void FillStartLists(ListSet& lists, const common::AccountTable& accounts, const 
     }
 }
 
-std::vector<int> FillStartListsFromListFiles(ListSet& lists, const common::AccountTable& accounts,
-                                             const common::SecretBox& box, const StartListsOptions& options) {
+namespace {
+
+// FillStartListsFromListFiles for the lists `wanted` names; every list without it.
+std::vector<int> FillFromListFiles(ListSet& lists, const std::vector<int>* wanted,
+                                   const common::AccountTable& accounts, const common::SecretBox& box,
+                                   const StartListsOptions& options) {
+    const auto isWanted = [wanted](int listId) {
+        return !wanted || std::find(wanted->begin(), wanted->end(), listId) != wanted->end();
+    };
     const FolderListingOptions listing = StartListing(lists, accounts, options);
     std::vector<int> fromMails;
     for (int i = 0; i < kFolderCount; ++i) {
         ListPane& entry = lists.folders().Entry(i);
-        if (!entry.inUse)
+        if (!entry.inUse || !isWanted(entry.listId))
             continue;
         std::error_code ec;
         if (IsExternalFolder(&entry, accounts) && !fs::is_directory(entry.folderPath, ec)) {
@@ -101,6 +109,8 @@ std::vector<int> FillStartListsFromListFiles(ListSet& lists, const common::Accou
         fromMails.push_back(entry.listId);
     }
     for (int listId : {kTrashListId, kJunkListId}) {
+        if (!isWanted(listId))
+            continue;
         const fs::path tree = SpecialListTree(lists, listId);
         if (tree.empty() || LoadListFile(lists, listId, accounts, box).read())
             continue;
@@ -108,6 +118,19 @@ std::vector<int> FillStartListsFromListFiles(ListSet& lists, const common::Accou
         fromMails.push_back(listId);
     }
     return fromMails;
+}
+
+} // namespace
+
+std::vector<int> FillStartListsFromListFiles(ListSet& lists, const common::AccountTable& accounts,
+                                             const common::SecretBox& box, const StartListsOptions& options) {
+    return FillFromListFiles(lists, nullptr, accounts, box, options);
+}
+
+std::vector<int> FillListsFromListFiles(ListSet& lists, const std::vector<int>& listIds,
+                                        const common::AccountTable& accounts, const common::SecretBox& box,
+                                        const StartListsOptions& options) {
+    return FillFromListFiles(lists, &listIds, accounts, box, options);
 }
 
 } // namespace store

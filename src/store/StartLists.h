@@ -39,4 +39,10 @@ std::vector<int> FillStartListsFromListFiles(ListSet& lists, const common::Accou
                                              const common::SecretBox& box,
                                              const StartListsOptions& options = {});
 
+// The same for the lists `listIds` alone (in-use folders, the trash, the junk list; other ids are
+// passed over), for work that touches only those: the other lists keep the rows they had.
+std::vector<int> FillListsFromListFiles(ListSet& lists, const std::vector<int>& listIds,
+                                        const common::AccountTable& accounts, const common::SecretBox& box,
+                                        const StartListsOptions& options = {});
+
 } // namespace store

@@ -24,9 +24,17 @@ void AppendCell(std::string& line, std::string_view cell) {
 
 int PrintListRows(const store::ListPane& pane, bool icons) {
     const int flagColumn = pane.columns.flagColumn;
+    // Written in pieces: a buffer of the whole output would cost more in fresh memory than the
+    // rows themselves.
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string out;
-    out.reserve(static_cast<std::size_t>(pane.rows.Count()) * 200);
+    out.reserve(kPiece + 4096);
+    bool written = true;
     for (int row = 0; row < pane.rows.Count(); ++row) {
+        if (out.size() >= kPiece) {
+            written = written && std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+            out.clear();
+        }
         if (icons) {
             out += std::to_string(pane.rows.Row(row).image);
             out += '\t';
@@ -42,8 +50,8 @@ int PrintListRows(const store::ListPane& pane, bool icons) {
         }
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    written = written && std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
 
 } // namespace tool

@@ -1,20 +1,15 @@
 // velm-tool print-text: prints a text file as the drafts view prints a plain draft, with the same
 // page layout, header and face, into a PDF file instead of on a printer.
 
-#include <QGuiApplication>
-#include <QPageSize>
-#include <QPdfWriter>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "Commands.h"
+#include "PdfPrintTarget.h"
 #include "common/AppSettings.h"
 #include "common/PathUtil.h"
-#include "platform/JapaneseMonospaceFont.h"
-#include "platform/QtPrintSurface.h"
 #include "reading/TextPrintRun.h"
 #include "store/SendItemRecordFile.h"
 
@@ -56,20 +51,10 @@ int RunPrintText(const Arguments& args) {
         std::fprintf(stderr, "print-text: the page size is WIDTHxHEIGHT in millimetres\n");
         return 2;
     }
-    // Fonts and the PDF writer need the application; it never shows a window.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "velm-tool";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    QPdfWriter writer(QString::fromStdString(pdf));
-    writer.setCreator(QStringLiteral("Velmarquist"));
-    writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    platform::QtPrintSurface surface(writer);
-    if (!surface.Begin()) {
-        std::fprintf(stderr, "print-text: cannot write %s\n", pdf.c_str());
+    std::string error;
+    const std::unique_ptr<PdfPrintTarget> target = OpenPdfTarget(pdf, width, height, error);
+    if (!target) {
+        std::fprintf(stderr, "print-text: %s\n", error.c_str());
         return 1;
     }
     reading::TextPrintJob job;
@@ -78,11 +63,11 @@ int RunPrintText(const Arguments& args) {
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &job.header.now);
     job.header.fileName = input;
-    const std::string family = platform::JapaneseMonospaceFamily();
+    const std::string family = target->MonospaceFamily();
     job.headerFont = reading::PrintHeaderFont(family);
     job.bodyFont = reading::PrintBodyFont(family, common::AppSettings().windowFont);
-    const int pages = reading::PrintTextPages(surface, job);
-    if (!surface.End()) {
+    const int pages = reading::PrintTextPages(target->Surface(), job);
+    if (!target->End()) {
         std::fprintf(stderr, "print-text: cannot write %s\n", pdf.c_str());
         return 1;
     }

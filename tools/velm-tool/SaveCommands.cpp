@@ -29,6 +29,7 @@
 #include "store/RowTransfer.h"
 #include "store/SendItemList.h"
 #include "store/SendItemRecordFile.h"
+#include "store/StartLists.h"
 #include "store/TrashItemFiles.h"
 
 namespace tool {
@@ -93,8 +94,7 @@ int RunTransfer(const Arguments& arguments) {
         return 1;
     DataStore data(NormalFolderPath(args[0]));
     store::ListSet lists;
-    // The window moves rows of the lists it started with, read from their list files.
-    LoadStartListsFromListFiles(data, lists);
+    PrepareLists(data, lists);
     const fs::path mailRoot = common::MailRoot(data.folder);
     store::SendItemFileEnv env;
     env.mailRoot = mailRoot;
@@ -114,6 +114,10 @@ int RunTransfer(const Arguments& arguments) {
         std::fprintf(stderr, "no mail folder %s\n", args[2].c_str());
         return 2;
     }
+    // The window moves rows of the lists it started with, read from their list files: only the
+    // two lists the move touches are read here.
+    store::FillListsFromListFiles(lists, {source->listId, target->listId}, data.settings.accounts,
+                                  data.secrets);
     // A mail folder's rows are numbered as `velm-tool list` prints them; other lists as loaded.
     std::vector<int> rows;
     if (store::IsFolderListId(source->listId)) {

@@ -144,7 +144,7 @@ TEST(TakeOutMailEnvironmentTest, CopyLeavesPasswordsOutAndHomeUntouched) {
 // A data folder with a file of every kind, each put where the code that writes it puts it, comes
 // out as the same tree: every file under its own name with its own bytes, but for the documented
 // differences (no password in any file, the folders only this machine needs left behind). The
-// copy gets the program, velm-tool and a launcher beside them, and the help.
+// copy gets the program, velm-tool with its print module and a launcher beside them, and the help.
 TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
     HomeFixture home;
     const fs::path& data = home.data;
@@ -198,6 +198,7 @@ TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
     const fs::path program = home.dir / "program";
     WriteFile(program / "velmarquist", "#!/bin/sh\n");
     WriteFile(program / "velm-tool", "#!/bin/sh\n");
+    WriteFile(program / settings::kTakeOutToolModuleName, "module");
     fs::permissions(program / "velmarquist", fs::perms::owner_all);
     WriteFile(common::GetHelpFolder(program) / "fnc_top.htm", "<p>help");
     WriteFile(program / "help.htm", "<p>start");
@@ -217,8 +218,8 @@ TEST(TakeOutMailEnvironmentTest, EveryKindOfFileComesOutUnderItsWritersName) {
     for (const fs::path& file : leftBehind)
         EXPECT_EQ(copy.count(file.lexically_relative(data).string()), 0u) << file;
     for (const char* beside :
-         {"velmarquist", "velm-tool", "velmarquist へのショートカット.sh", "help/fnc_top.htm", "help.htm",
-          kTakeOutManifestName, platform::DataFolderLock::kFileName})
+         {"velmarquist", "velm-tool", settings::kTakeOutToolModuleName, "velmarquist へのショートカット.sh",
+          "help/fnc_top.htm", "help.htm", kTakeOutManifestName, platform::DataFolderLock::kFileName})
         EXPECT_EQ(copy.erase(beside), 1u) << beside;
     std::erase_if(original, [&](const auto& file) {
         return file.first.starts_with("Mail/Dust/") || file.first.starts_with("Mail/Spam/") ||

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/DataFolder.h"
+#include "common/SecretBox.h"
 #include "store/FolderTable.h"
 #include "store/ListIds.h"
 #include "store/RowCompare.h"
@@ -118,6 +120,27 @@ TEST_F(StartListsTest, AFillAgainReplacesTheRowsAndTheTrashEndsInItsSortOrder) {
     for (int row = 0; row + 1 < trash.rows.Count(); ++row)
         EXPECT_EQ(store::CompareRows(trash, row, row + 1), 0) << "rows " << row << " and " << row + 1;
     EXPECT_EQ(FilesOf(Folder(mailRoot() / common::kRecvFolder / "acct")).size(), 0u);
+}
+
+TEST_F(StartListsTest, FillingNamedListsLeavesEveryOtherListAsItWas) {
+    const fs::path recv = mailRoot() / common::kRecvFolder / "acct";
+    WriteFile(recv / "a00_00000000.eml", Mail("first"));
+    WriteFile(outside() / "o1_00000000.eml", Mail("outside"));
+    WriteFile(mailRoot() / common::kDustFolder / "d1_00000000.eml", Mail("trash"));
+    Build();
+    // Mails that came after the start: only the list named sees its new one.
+    WriteFile(recv / "b00_10000000.eml", Mail("second"));
+    WriteFile(outside() / "o2_00000000.eml", Mail("outside, later"));
+    WriteFile(mailRoot() / common::kDustFolder / "d2_00000000.eml", Mail("trash, later"));
+
+    const common::SecretBox box(m_dir / "data");
+    const int recvId = Folder(recv).listId;
+    EXPECT_EQ(store::FillListsFromListFiles(m_lists, {recvId}, m_accounts, box), std::vector<int>{recvId})
+        << "without a list file the folder is read from its mail files";
+
+    EXPECT_EQ(FilesOf(Folder(recv)), (std::set<std::string>{"a00_00000000.eml", "b00_10000000.eml"}));
+    EXPECT_EQ(FilesOf(Folder(outside())), std::set<std::string>{"o1_00000000.eml"});
+    EXPECT_EQ(FilesOf(*m_lists.FindList(store::kTrashListId)), std::set<std::string>{"d1_00000000.eml"});
 }
 
 } // namespace
