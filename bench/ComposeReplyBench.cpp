@@ -23,6 +23,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "common/Base64.h"
 #include "common/JisConvert.h"
@@ -169,7 +170,7 @@ struct ReplySetup {
         options.dataFolder = data;
         options.services.compose = &compose;
         options.controllers = app::WindowControllers();
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = app::MakeMainWindow(options);
         main->OnInitDialog();
         store::ListPane* pane = main->run().lists.folders().FindFolderByPath(mail.parent_path().string());
         main->run().view.currentFolderListId = pane->listId;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "common/MailItem.h"
 #include "mainwnd/widgets/CMain.h"
@@ -73,7 +74,7 @@ struct Setup {
         options.dataFolder = root / "data";
         options.services.reading = &service;
         options.controllers = app::WindowControllers();
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = app::MakeMainWindow(options);
         main->OnInitDialog();
         main->resize(1000, 700);
         main->show();

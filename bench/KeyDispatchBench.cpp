@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/MainWindowMaker.h"
 #include "frame/CommandTable.h"
 #include "mainwnd/MainCommandIds.h"
 #include "mainwnd/MainKeys.h"
@@ -72,7 +73,7 @@ void BM_KeyThroughTheWindow(benchmark::State& state) {
     QTemporaryDir data;
     frame::StartOptions options;
     options.dataFolder = data.path().toStdString();
-    auto main = std::make_unique<mainwnd::CMain>(options);
+    auto main = app::MakeMainWindow(options);
     main->OnInitDialog();
     main->show();
     QApplication::processEvents();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MainWindowMaker.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/NavigationController.h"
 #include "store/CurrentFolder.h"
@@ -74,7 +75,7 @@ void BM_MarkAllRead(benchmark::State& state) {
     const fs::path root = MakeFolders();
     frame::StartOptions options;
     options.dataFolder = root / "data";
-    auto main = std::make_unique<mainwnd::CMain>(options);
+    auto main = app::MakeMainWindow(options);
     main->OnInitDialog();
     const store::ListPane* folder =
         main->run().lists.folders().FindFolderByPath((root / "data/Mail/Recv/Bench").string());

@@ -37,6 +37,7 @@
 
 #include "AgreeingPrompts.h"
 #include "ProcessMemory.h"
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
@@ -359,7 +360,8 @@ void BM_WindowSend25MBUiGap(benchmark::State& state) {
     options.dataFolder = bench.data;
     options.services.compose = &service;
     options.controllers = app::WindowControllers();
-    mainwnd::CMain main(options);
+    auto made = app::MakeMainWindow(options);
+    mainwnd::CMain& main = *made;
     main.OnInitDialog();
     double longestGap = 0, sendingGap = 0, totalMs = 0;
     for (auto _ : state) {

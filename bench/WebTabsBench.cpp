@@ -21,6 +21,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "frame/UserPrompts.h"
 #include "mainwnd/widgets/CMain.h"
@@ -81,7 +82,7 @@ double TimeStart(const fs::path& data) {
     options.controllers = app::WindowControllers();
     QElapsedTimer timer;
     timer.start();
-    auto main = std::make_unique<mainwnd::CMain>(options);
+    auto main = app::MakeMainWindow(options);
     main->OnInitDialog();
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!service.webTabs() || service.webTabs()->Page(1))

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MainWindowMaker.h"
 #include "mainwnd/widgets/CMain.h"
 #include "store/FolderTreeRows.h"
 #include "store/widgets/CColorList.h"
@@ -49,7 +50,7 @@ void BM_SwitchBetweenTwoLargeFolders(benchmark::State& state) {
     }
     frame::StartOptions options;
     options.dataFolder = data;
-    auto main = std::make_unique<mainwnd::CMain>(options);
+    auto main = app::MakeMainWindow(options);
     main->OnInitDialog();
     main->show();
     QApplication::processEvents();

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "addressbook/AddressBookFolder.h"
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "common/SecretBox.h"
 #include "mainwnd/MainCommandIds.h"
@@ -77,7 +78,7 @@ struct SheetWindow {
         options.services.compose = &recording;
         options.services.addressBook = &recording;
         options.controllers = app::WindowControllers(&reading);
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = app::MakeMainWindow(options);
         started = testsupport::StartRun(*main);
     }
 

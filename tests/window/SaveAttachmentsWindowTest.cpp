@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "addressbook/AddressBookFolder.h"
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "mainwnd/MainCommandIds.h"
 #include "mainwnd/widgets/CMain.h"
@@ -82,7 +83,7 @@ struct Window {
         options.services.compose = &recording;
         options.services.addressBook = &recording;
         options.controllers = app::WindowControllers(&reading);
-        main = std::make_unique<mainwnd::CMain>(options);
+        main = app::MakeMainWindow(options);
         EXPECT_TRUE(testsupport::StartRun(*main));
         const store::ListPane* inbox =
             main->run().lists.folders().FindFolderByPath((data / "Mail/Recv/home").string());

@@ -11,6 +11,7 @@
 
 #include "frame/CommandTable.h"
 #include "frame/widgets/Services.h"
+#include "frame/widgets/StoreAreas.h"
 #include "frame/widgets/TrayIcon.h"
 
 namespace platform {
@@ -67,6 +68,9 @@ struct StartOptions {
     // The controllers of the subsystems above the window, made with the window; each puts its
     // commands into the command table.
     std::vector<ControllerFactory> controllers;
+    // Makes the store's controllers and the receive run; MakeMainWindow gives the program's maker
+    // when this is unset.
+    StoreAreasMaker storeAreas;
     // The tray icon; unset: the desktop's tray.
     TrayIconMaker trayIcon;
 };

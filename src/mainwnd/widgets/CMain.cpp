@@ -4,6 +4,7 @@
 #include "frame/widgets/CProgressWnd.h"
 #include "frame/widgets/DialogPrompts.h"
 #include "frame/widgets/MessageBox.h"
+#include "frame/widgets/StoreAreas.h"
 #include "mainwnd/ButtonEnabling.h"
 #include "mainwnd/MainControlIds.h"
 #include "mainwnd/MainKeys.h"
@@ -35,7 +36,6 @@
 #include "mainwnd/widgets/ListPaneWidgets.h"
 #include "mainwnd/widgets/MailHistoryController.h"
 #include "mainwnd/widgets/MainControls.h"
-#include "mainwnd/widgets/MainDeleteHost.h"
 #include "mainwnd/widgets/MenuBarController.h"
 #include "mainwnd/widgets/NavigationController.h"
 #include "mainwnd/widgets/ReceiveController.h"
@@ -81,69 +81,58 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
         m_run.prompts = m_dialogPrompts.get();
     }
     m_commands.SetDefaultDisabledRule(IsButtonCommandDisabled);
-    m_deleteHost = std::make_unique<MainDeleteHost>(*this);
-    m_trash =
-        std::make_unique<store::TrashController>(m_run, *this, *this, *this, *this, *m_deleteHost, *this);
-    m_delete = std::make_unique<store::DeleteController>(m_run, *this, *m_deleteHost, *m_trash);
-    m_deleteAll = std::make_unique<store::DeleteAllController>(
-        m_run, store::DeleteAllController::WindowPorts{*this, *this, *this, *this, *this}, *m_deleteHost,
-        *m_trash);
-    m_marks = std::make_unique<store::MarksController>(m_run, *this);
-    for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
-             m_trash.get(), m_delete.get(), m_deleteAll.get(), m_marks.get()})
-        owner->RegisterCommands(m_commands);
     m_composeSide = std::make_unique<ComposeSide>(*this);
-    RegisterWindowCommands();
-    m_listFiles = std::make_unique<store::ListFilesController>(m_run, *this);
-    m_sendItems = std::make_unique<store::SendItemsController>(m_run, *this);
-    store::RebuildController::AddressListSteps addressList;
-    addressList.load = [this] { LoadAddressList(); };
-    addressList.addHooks = [this](store::RebuildHooks& hooks) {
-        addressbook::AddAddressListHook(m_run, hooks, &m_rebuild->cancelFlag());
-    };
-    m_rebuild = std::make_unique<store::RebuildController>(m_run, *this, *m_listFiles, *m_sendItems,
-                                                           std::move(addressList));
-    m_rebuild->RegisterCommands(m_commands);
-    m_sendItems->RegisterCommands(m_commands);
-    m_transfer = std::make_unique<store::TransferController>(m_run, *this);
-    m_transfer->RegisterCommands(m_commands);
-    store::FolderTreeController::WindowSteps treeSteps;
-    treeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
-    treeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
-    treeSteps.showRowMenu = [this](int id, int level, const std::string& column4, const QPoint& at) {
+    // The store's controllers and the receive run come from the options' maker; the window's own
+    // parts they take go through these steps.
+    frame::StoreWindowSteps storeSteps;
+    storeSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
+    storeSteps.forgetListTotal = [this] { m_statusTotalText.clear(); };
+    storeSteps.showTreeRowMenu = [this](int id, int level, const std::string& column4, const QPoint& at) {
         return m_contextMenus->ShowFolderTreeMenu(id, level, column4, at);
     };
-    treeSteps.showNoRowMenu = [this](const QPoint& at) { m_contextMenus->ShowToolViewMenu(at); };
-    m_tree = std::make_unique<store::FolderTreeController>(m_run, *this, *m_delete, *m_sendItems, *m_transfer,
-                                                           std::move(treeSteps));
-    m_folderDialogs = std::make_unique<store::FolderDialogsController>(m_run, *this, *m_tree, *m_transfer);
-    m_folderDialogs->RegisterCommands(m_commands);
-    m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *m_tree, [this](int id) {
+    storeSteps.showTreeNoRowMenu = [this](const QPoint& at) { m_contextMenus->ShowToolViewMenu(at); };
+    storeSteps.loadAddressList = [this] { LoadAddressList(); };
+    storeSteps.removeViewHistory = [this](const std::string& path) { m_history->RemoveViewHistory(path); };
+    storeSteps.renameViewHistory = [this](const std::string& oldPath, const std::string& newPath,
+                                          int listId) {
+        m_history->RenameViewHistory(oldPath, newPath, listId);
+    };
+    frame::StoreAreaWiring storeWiring{
+        m_run, *this, *this, *m_composeSide, m_options.pop3TlsPort, std::move(storeSteps)};
+    m_store = m_options.storeAreas(storeWiring);
+    frame::StoreAreas& store = *m_store;
+    for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
+             store.trash.get(), store.deleting.get(), store.deleteAll.get(), store.marks.get()})
+        owner->RegisterCommands(m_commands);
+    RegisterWindowCommands();
+    for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
+             store.rebuild.get(), store.sendItems.get(), store.transfer.get(), store.folderDialogs.get()})
+        owner->RegisterCommands(m_commands);
+    m_windowLayout = std::make_unique<WindowLayout>(m_run, *this, *this, *store.tree, [this](int id) {
         const int tab = id == reading::kWebTabs ? TabUnderPointer(Control(id)) : -1;
         OnControlRightClick(id, tab, tab >= 0);
     });
     m_buttonBar = std::make_unique<ButtonBar>(m_run, *this, m_viewHistory, *m_windowLayout);
     m_navigation = std::make_unique<NavigationController>(m_run, *this);
     m_history = std::make_unique<MailHistoryController>(m_run, *this);
-    m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *m_sendItems);
+    m_windowCommands = std::make_unique<WindowCommandsController>(m_run, *this, *store.sendItems);
     m_controllers.push_back(std::make_unique<EditCommandsController>(m_run, *this));
     for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
              m_navigation.get(), m_history.get(), m_windowCommands.get(), m_controllers.back().get()})
         owner->RegisterCommands(m_commands);
     m_keys = std::make_unique<ShortcutKeys>(m_run, *this, m_commands);
     m_keys->RegisterCommands(m_commands);
-    m_tree->RegisterCommands(m_commands);
-    m_receive =
-        std::make_unique<ReceiveController>(m_run, *this, *m_trash, *m_composeSide, m_options.pop3TlsPort);
+    store.tree->RegisterCommands(m_commands);
     ContextMenuController::Steps popupSteps;
     popupSteps.receiveAccount = [this](int account) { PostEditResult(kEditResultReceiveAccount, account); };
     popupSteps.refreshToolView = [this] { RefreshToolView(); };
-    popupSteps.moveFolder = [this](int direction) { m_tree->MoveFolder(direction); };
+    popupSteps.moveFolder = [tree = store.tree.get()](int direction) { tree->MoveFolder(direction); };
     m_contextMenus = std::make_unique<ContextMenuController>(m_run, *this, std::move(popupSteps));
     m_contextMenus->RegisterCommands(m_commands);
-    m_areas.reset(new frame::WindowAreas{*m_receive, *m_rebuild, *m_listFiles, *m_sendItems, *m_tree,
-                                         *m_transfer, *m_folderDialogs, *m_trash, *m_delete, *m_marks,
-                                         *m_navigation, *m_windowLayout, *m_composeSide});
+    m_areas.reset(new frame::WindowAreas{*store.receiving, *store.rebuild, *store.listFiles, *store.sendItems,
+                                         *store.tree, *store.transfer, *store.folderDialogs, *store.trash,
+                                         *store.deleting, *store.marks, *m_navigation, *m_windowLayout,
+                                         *m_composeSide});
     m_areas->contextMenus = m_contextMenus.get();
     frame::ControllerWiring wiring{m_run, *this, *m_areas};
     for (const frame::ControllerFactory& make : m_options.controllers) {
@@ -156,7 +145,7 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
             [events](int command) { events->OnGroupMemberCommand(command); });
     m_closeTimer.setInterval(100);
     connect(&m_closeTimer, &QTimer::timeout, this, &CMain::OnCancel);
-    m_receive->RegisterCommands(m_commands);
+    store.receiving->RegisterCommands(m_commands);
     // The tray menu's exit ends the run as the program's own exit does, never hiding again.
     m_tray = std::make_unique<TrayController>(
         m_run, *this, m_options.trayIcon ? m_options.trayIcon(this) : frame::MakeSystemTrayIcon(this),
@@ -165,7 +154,7 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
             OnCancel();
         });
     m_tray->RegisterCommands(m_commands);
-    m_receive->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
+    store.receiving->SetLookObserver([this](bool receiving) { m_tray->OnReceivingLook(receiving); });
     // The menu bar shows the commands of every area, in the states the button bar knows.
     DescribeMenuBarCommands(m_commands);
     DescribeMainKeys(m_commands);
@@ -178,10 +167,10 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
 CMain::~CMain() {
     m_areas->display = nullptr;
     m_controllers.clear(); // they act on the lists and controls below; the display's worker ends first
-    m_receive->StopReceiveWorker();
+    m_store->receiving->StopReceiveWorker();
     // The jobs read this window's lists: they stop before anything of it goes.
-    m_rebuild->Stop();
-    m_trash->StopCleanup();
+    m_store->rebuild->Stop();
+    m_store->trash->StopCleanup();
     // The controls show the lists and the tree that this window keeps, so they go first.
     qApp->removeEventFilter(this);
     m_windowLayout->DestroyControls();
@@ -233,55 +222,55 @@ void CMain::MarkFoundText(const std::string& text, const std::string& lineStart,
 }
 
 void CMain::RearmReceiveTimer() {
-    m_receive->RearmReceiveTimer();
+    m_store->receiving->RearmReceiveTimer();
 }
 
 void CMain::StopReceiveTimer() {
-    m_receive->StopReceiveTimer();
+    m_store->receiving->StopReceiveTimer();
 }
 
 transport::ReceivedMailSnapshot CMain::ReceivedMailSnapshotFor(int account) {
-    return m_receive->ReceivedMailSnapshotFor(account);
+    return m_store->receiving->ReceivedMailSnapshotFor(account);
 }
 
 transport::TypedPasswords& CMain::serverTypedPasswords() {
-    return m_receive->TypedPasswordStore();
+    return m_store->receiving->TypedPasswordStore();
 }
 
 bool CMain::MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) {
-    return m_trash->MoveMailFileToTrash(path, header);
+    return m_store->trash->MoveMailFileToTrash(path, header);
 }
 
 void CMain::RebuildFolderTree(bool keepState) {
-    m_tree->RebuildFolderTree(keepState, m_listRebuildReason, m_windowLayout->ListFont(font()));
+    m_store->tree->RebuildFolderTree(keepState, m_listRebuildReason, m_windowLayout->ListFont(font()));
 }
 
 void CMain::SelectTreeRowForList(int listId) {
-    m_tree->SelectTreeRowForList(listId);
+    m_store->tree->SelectTreeRowForList(listId);
 }
 
 void CMain::RefreshTreeCounts() {
-    m_tree->RefreshTreeCounts();
+    m_store->tree->RefreshTreeCounts();
 }
 
 store::CTreeListCtrl* CMain::folderTree() const {
-    return m_tree->control();
+    return m_store->tree->control();
 }
 
 void CMain::SetTreeRowCount(int listId, int count) {
-    m_tree->SetTreeRowCount(listId, count);
+    m_store->tree->SetTreeRowCount(listId, count);
 }
 
 void CMain::SetBackupTreeRowCount(int year, int month, int count) {
-    m_tree->SetBackupTreeRowCount(year, month, count);
+    m_store->tree->SetBackupTreeRowCount(year, month, count);
 }
 
 std::string CMain::GetSelectedTreeName() const {
-    return m_tree->GetSelectedTreeName();
+    return m_store->tree->GetSelectedTreeName();
 }
 
 store::SendItemFileEnv CMain::SendItemEnv() const {
-    return m_sendItems->SendItemEnv();
+    return m_store->sendItems->SendItemEnv();
 }
 
 namespace {
@@ -336,7 +325,3 @@ void CMain::closeEvent(QCloseEvent* event) {
 }
 
 } // namespace mainwnd
-
-std::unique_ptr<frame::MainWindow> frame::MakeMainWindow(frame::StartOptions options) {
-    return std::make_unique<mainwnd::CMain>(std::move(options));
-}

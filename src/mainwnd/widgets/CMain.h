@@ -63,16 +63,6 @@ class TypedPasswords;
 namespace store {
 class CColorList;
 class CTreeListCtrl;
-class ListFilesController;
-class RebuildController;
-class SendItemsController;
-class DeleteAllController;
-class DeleteController;
-class MarksController;
-class TrashController;
-class FolderDialogsController;
-class FolderTreeController;
-class TransferController;
 } // namespace store
 
 namespace mainwnd {
@@ -82,11 +72,9 @@ class CLogin;
 class CNext;
 class ListPaneWidgets;
 class MailHistoryController;
-class MainDeleteHost;
 class MainListEvents;
 class ContextMenuController;
 class NavigationController;
-class ReceiveController;
 class ShortcutKeys;
 class TrayController;
 class WindowCommandsController;
@@ -333,10 +321,9 @@ private:
     class ComposeSide; // the window as the compose side sees it (CMainComposeSide.h)
     std::unique_ptr<ComposeSide> m_composeSide;
     std::vector<std::unique_ptr<frame::CommandOwner>> m_controllers;
-    // The controllers below the window; the rebuild, which calls the other two, goes first.
-    std::unique_ptr<store::ListFilesController> m_listFiles;
-    std::unique_ptr<store::SendItemsController> m_sendItems;
-    std::unique_ptr<store::RebuildController> m_rebuild;
+    // The store's controllers and the receive run, made by the options' maker; they go after the
+    // window's own controllers and controls.
+    frame::StoreAreasPtr m_store{nullptr, nullptr};
     void RegisterWindowCommands();
     store::ListPane m_workList;
     int m_workListSelectedRow = -1;
@@ -347,10 +334,6 @@ private:
     std::string m_statusText;
     std::unique_ptr<WindowLayout> m_windowLayout;
     std::unique_ptr<ButtonBar> m_buttonBar;
-    std::unique_ptr<store::TransferController> m_transfer;
-    std::unique_ptr<store::FolderTreeController> m_tree;
-    std::unique_ptr<store::FolderDialogsController> m_folderDialogs;
-    std::unique_ptr<ReceiveController> m_receive;
     std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<frame::WindowAreas> m_areas;
     std::string m_statusTotalText;
@@ -378,7 +361,7 @@ private:
     std::unique_ptr<ShortcutKeys> m_keys; // the keyboard table
     void SelectOnlyRow(int listId, int row) override;
 
-    // Deleting, the trash and the marks: controllers of their own, made with the window.
+    // Deleting, the trash and the marks: store controllers of their own.
 public:
     // A folder's mail into the trash (the trash controller's step, for the transport windows).
     bool MoveMailFileToTrash(const std::string& path, common::CMailHeader& header) override;
@@ -386,14 +369,6 @@ public:
     // empty page.
     void SelectRow(int listId, int n) override;
     void StopReadTimer() override;
-
-private:
-    friend class MainDeleteHost;
-    std::unique_ptr<MainDeleteHost> m_deleteHost;
-    std::unique_ptr<store::TrashController> m_trash;
-    std::unique_ptr<store::DeleteController> m_delete;
-    std::unique_ptr<store::DeleteAllController> m_deleteAll;
-    std::unique_ptr<store::MarksController> m_marks;
 
     // The address list and the group pane: their rows and lookups are in
     // addressbook/widgets/AddressBookPanes.h, the commands in the address book's controllers.

@@ -28,7 +28,7 @@ void CMain::ComposeSide::ReloadSendItemList(int listId, const std::string& selec
         return;
     if (!selectFile.empty())
         pane->shownMailFile = selectFile;
-    m_main.m_sendItems->LoadSendItemList(listId);
+    m_main.m_store->sendItems->LoadSendItemList(listId);
     m_main.UpdateButtonBar();
     m_main.UpdateStatusCounts();
 }

@@ -31,7 +31,7 @@ public:
         return addressbook::AddressRowDisplayForm(m_main.m_run, m_main, row);
     }
     std::optional<int> GetSelectedFolderAccount() const override {
-        return m_main.m_tree->GetSelectedFolderAccount();
+        return m_main.m_store->tree->GetSelectedFolderAccount();
     }
     bool htmlShown() const override {
         return m_main.m_areas->display && m_main.m_areas->display->IsHtmlShown();
@@ -45,7 +45,9 @@ public:
     std::string SetFileFlagsByPath(int listId, const std::string& path, int sendKind) override {
         return m_main.SetFileFlagsByPath(listId, path, sendKind);
     }
-    transport::SendServerHost& sendServerHost() override { return m_main.m_receive->sendServerHost(); }
+    transport::SendServerHost& sendServerHost() override {
+        return m_main.m_store->receiving->sendServerHost();
+    }
 
     std::filesystem::path NextComposeWorkPage() override {
         return reading::NextWorkPage(m_main.m_run, "Temph%x.htm");

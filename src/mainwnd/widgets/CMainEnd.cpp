@@ -56,7 +56,7 @@ void CMain::OnCancel() {
     if (reading)
         reading->StopWebWorkers();
     m_run.settings.optionsWord2 &= ~common::kOption2ReallyEnd;
-    if (!m_endRequested && !m_sendItems->ConfirmDiscardDraftEdit())
+    if (!m_endRequested && !m_store->sendItems->ConfirmDiscardDraftEdit())
         return;
     // Workers write into this window: the run ends only after they stopped. A close from the user
     // asks them to stop and leaves the run going; an end requested from outside retries until they
@@ -64,7 +64,7 @@ void CMain::OnCancel() {
     bool waiting = false;
     if (m_run.flags.receiveBusy == 1) {
         if (m_run.flags.receiveCancelState == 0)
-            m_receive->CancelReceive();
+            m_store->receiving->CancelReceive();
         waiting = true;
     }
     if (m_run.flags.broadcastBusy == 1) {
@@ -77,7 +77,7 @@ void CMain::OnCancel() {
         waiting = true;
     }
     if (m_run.flags.listBusy == 1) {
-        m_rebuild->Cancel(); // the lists rebuilt so far stay
+        m_store->rebuild->Cancel(); // the lists rebuilt so far stay
         waiting = true;
     }
     if (waiting) {
@@ -142,7 +142,7 @@ void CMain::RemoveEndMarker() {
 }
 
 void CMain::SaveAtEnd() {
-    m_listFiles->SaveAllListFiles();
+    m_store->listFiles->SaveAllListFiles();
     if (m_options.services.reading)
         m_options.services.reading->UpdateUrlHistory(*this, 2, std::string());
     // A session end and the window's end that follows it are one run ending: count it once.

@@ -268,7 +268,7 @@ bool CMain::SwitchToList(int viewKind, bool force, bool selectTree) {
         UpdateItemView(listId, -1); // the no-items page
     }
     if (selectTree)
-        m_tree->SelectTreeRowForList(listId);
+        m_store->tree->SelectTreeRowForList(listId);
     UpdateStatusCounts();
     m_windowLayout->ShowPanePage(m_run.view.viewKind);
     m_windowLayout->OnSize();

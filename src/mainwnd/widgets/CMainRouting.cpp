@@ -55,7 +55,7 @@ void CMain::OnEditResult(int code, int value) {
                               frame::MessageIcon::Information);
         break;
     case kEditResultReceiveAccount:
-        m_receive->ReceiveFromAccount(value);
+        m_store->receiving->ReceiveFromAccount(value);
         break;
     default: // the content view's own results: it acts on them itself
         break;

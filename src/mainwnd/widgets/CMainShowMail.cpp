@@ -50,8 +50,8 @@ void CMain::UpdateItemView(int listId, int row) {
         const std::string path = GetRowFilePath(listId, row);
         if (!common::FileExists(path) && m_run.prompts->AskOkCancel(kListMismatchQuestion, "") &&
             listId == GetCurrentListId())
-            m_rebuild->OnRebuildCurrentList();
-        m_sendItems->ShowSelectedSendItem(listId, row);
+            m_store->rebuild->OnRebuildCurrentList();
+        m_store->sendItems->ShowSelectedSendItem(listId, row);
         pane->shownMailFile = path;
     } else if (listId == store::kAddressListId && rowSelected) {
         const std::string path = GetRowFilePath(listId, row);
@@ -60,13 +60,13 @@ void CMain::UpdateItemView(int listId, int row) {
         // A row whose card or group file is gone: the list no longer shows the address book.
         if (!path.empty() && !common::FileExists(path) &&
             m_run.prompts->AskOkCancel(kAddressMismatchQuestion, "") && listId == GetCurrentListId())
-            m_rebuild->OnRebuildCurrentList();
+            m_store->rebuild->OnRebuildCurrentList();
     }
     UpdateButtonBar();
 }
 
 void CMain::ShowSendItemPreview(const std::string& recordPath) {
-    m_sendItems->ShowSendItemPreview(recordPath);
+    m_store->sendItems->ShowSendItemPreview(recordPath);
 }
 
 } // namespace mainwnd

@@ -122,7 +122,7 @@ bool CMain::OnInitDialog(std::function<void()> started, std::function<void()> wi
         common::AddPresetAccount(m_run.settings.accounts);
     CreateListPanes();
     if (m_listWidgets)
-        m_listFiles->WatchListChanges(m_listStack);
+        m_store->listFiles->WatchListChanges(m_listStack);
     // The controls with the button captions, edit margins, drop targets and search box.
     m_windowLayout->CreateChildControls(true);
     m_history->ClearViewHistory();
@@ -149,7 +149,7 @@ bool CMain::OnInitDialog(std::function<void()> started, std::function<void()> wi
     LoadAllPaneSettings();
     // 1632: the web-mail view is in the tree.
     if (m_run.settings.displayItems.IsTreeItemShown(1632) && m_options.services.reading)
-        m_options.services.reading->StartWebMail(m_run, *this, *m_tree);
+        m_options.services.reading->StartWebMail(m_run, *this, *m_store->tree);
     RebuildFolderTree();
     if ((m_run.settings.optionsWord & common::kOptionStartupPassword) && !RunStartupLogin()) {
         // Ends the run without saving: startupUnfinished is still set.
@@ -178,7 +178,7 @@ void CMain::FinishStart(const frame::ViewState& remembered) {
         m_options.services.addressBook->InitBroadcastPage(*this);
     // The clean-up of old trash, junk and mail starts once the window is up.
     QMetaObject::invokeMethod(
-        this, [this] { m_trash->AutoDeleteTrashAndJunk(); }, Qt::QueuedConnection);
+        this, [this] { m_store->trash->AutoDeleteTrashAndJunk(); }, Qt::QueuedConnection);
     m_run.view.viewKind = remembered.viewKind;
     m_run.view.currentFolderIndex = remembered.currentFolderIndex;
     m_run.flags.bulkChange = 0;
@@ -249,17 +249,17 @@ void CMain::LoadStartLists(std::function<void()> next) {
         Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         if (!(held & Qt::ShiftModifier) || !(held & Qt::ControlModifier)) {
             m_requestedRebuildReason = m_previousRunAbnormal ? 2 : 1;
-            if (m_rebuild->RebuildMailLists(m_requestedRebuildReason, 0, [next](bool) { next(); }))
+            if (m_store->rebuild->RebuildMailLists(m_requestedRebuildReason, 0, [next](bool) { next(); }))
                 return;
         }
         next();
         return;
     }
-    m_rebuild->LoadListsFromListFiles(std::move(next));
+    m_store->rebuild->LoadListsFromListFiles(std::move(next));
 }
 
 void CMain::ArmReceiveTimer() {
-    m_receive->ArmReceiveTimer();
+    m_store->receiving->ArmReceiveTimer();
 }
 
 void CMain::HandleCommandLine() {

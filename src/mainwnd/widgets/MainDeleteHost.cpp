@@ -1,8 +1,8 @@
 #include "mainwnd/widgets/MainDeleteHost.h"
 
 #include "addressbook/widgets/AddressBookPanes.h"
-#include "mainwnd/widgets/CMain.h"
-#include "mainwnd/widgets/MailHistoryController.h"
+#include "frame/widgets/MainWindowPort.h"
+#include "frame/widgets/StoreAreas.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "store/ListIds.h"
 #include "store/widgets/CColorList.h"
@@ -12,53 +12,53 @@
 namespace mainwnd {
 
 bool MainDeleteHost::IsGroupPaneActive() {
-    store::CColorList* group = m_main.ListControl(store::kGroupListId);
+    store::CColorList* group = m_window.ListControl(store::kGroupListId);
     return group && group->isVisible() && group->hasFocus();
 }
 
 void MainDeleteHost::DeleteSelectedGroupMembers() {
-    addressbook::DeleteSelectedGroupMembers(m_main.m_run, m_main);
+    addressbook::DeleteSelectedGroupMembers(m_run, m_window);
 }
 
 bool MainDeleteHost::DescribeAddressItem(const std::string& path, common::SendItemRecord& record,
                                          int& entryKind) {
-    return addressbook::DescribeAddressItem(m_main.m_run, path, record, entryKind);
+    return addressbook::DescribeAddressItem(m_run, path, record, entryKind);
 }
 
 void MainDeleteHost::RestoreAddressItem(const std::string& path, bool groupList) {
-    addressbook::RestoreAddressItem(m_main.m_run, m_main, path, groupList);
+    addressbook::RestoreAddressItem(m_run, m_window, path, groupList);
 }
 
 void MainDeleteHost::ClearGroupPane() {
-    addressbook::LoadGroupListFile(m_main.m_run, m_main, std::string(), false);
+    addressbook::LoadGroupListFile(m_run, m_window, std::string(), false);
 }
 
 std::string MainDeleteHost::ChooseRestoreFolder(const std::vector<store::CopySourceRow>& mails) {
-    return m_main.areas().folderDialogs.ChooseRestoreFolder(mails);
+    return m_areas.folderDialogs->ChooseRestoreFolder(mails);
 }
 
 void MainDeleteHost::RemoveViewHistory(const std::string& path) {
-    m_main.m_history->RemoveViewHistory(path);
+    m_history.remove(path);
 }
 
 void MainDeleteHost::RenameViewHistory(const std::string& oldPath, const std::string& newPath, int listId) {
-    m_main.m_history->RenameViewHistory(oldPath, newPath, listId);
+    m_history.rename(oldPath, newPath, listId);
 }
 
 void MainDeleteHost::ClearViewHistory() {
-    m_main.m_history->ClearViewHistory();
+    m_window.ClearViewHistory();
 }
 
 void MainDeleteHost::ShowSelectedSendItem(int listId, int row) {
-    m_main.m_sendItems->ShowSelectedSendItem(listId, row);
+    m_areas.sendItems->ShowSelectedSendItem(listId, row);
 }
 
 void MainDeleteHost::ForgetShownSendItem() {
-    m_main.m_sendItems->ForgetShownSendItem();
+    m_areas.sendItems->ForgetShownSendItem();
 }
 
 bool MainDeleteHost::StartDeletionSession(int account, const std::string& statusText, DeletionDone done) {
-    return m_main.m_receive->StartDeletionSession(account, statusText, std::move(done));
+    return m_areas.receiving->StartDeletionSession(account, statusText, std::move(done));
 }
 
 } // namespace mainwnd

@@ -1,15 +1,32 @@
 #pragma once
 // The main window's answers to what deleting and the trash need of its other areas.
 
+#include <functional>
+#include <string>
+
 #include "store/widgets/DeleteHost.h"
+
+namespace frame {
+class MainWindowPort;
+struct RunContext;
+struct StoreAreas;
+} // namespace frame
 
 namespace mainwnd {
 
-class CMain;
-
 class MainDeleteHost : public store::DeleteHost {
 public:
-    explicit MainDeleteHost(CMain& main) : m_main(main) {}
+    // The viewing history's steps of the window.
+    struct HistorySteps {
+        std::function<void(const std::string& path)> remove;
+        std::function<void(const std::string& oldPath, const std::string& newPath, int listId)> rename;
+    };
+
+    // `areas` is the set the host belongs to: the send items, the folder dialogs and the receive
+    // run are reached through it once it is whole.
+    MainDeleteHost(frame::RunContext& run, frame::MainWindowPort& window, const frame::StoreAreas& areas,
+                   HistorySteps history)
+        : m_run(run), m_window(window), m_areas(areas), m_history(std::move(history)) {}
 
     bool IsGroupPaneActive() override;
     void DeleteSelectedGroupMembers() override;
@@ -26,7 +43,10 @@ public:
     bool StartDeletionSession(int account, const std::string& statusText, DeletionDone done) override;
 
 private:
-    CMain& m_main;
+    frame::RunContext& m_run;
+    frame::MainWindowPort& m_window;
+    const frame::StoreAreas& m_areas;
+    HistorySteps m_history;
 };
 
 } // namespace mainwnd

@@ -12,6 +12,7 @@
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/AddressCommandIds.h"
 #include "addressbook/VCardFile.h"
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "common/OptionBits.h"
 #include "mainwnd/MainCommandIds.h"
@@ -78,7 +79,7 @@ protected:
         options.services.reading = &m_services;
         options.services.addressBook = &m_services;
         options.controllers = app::WindowControllers();
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);

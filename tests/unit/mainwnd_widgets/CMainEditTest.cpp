@@ -11,6 +11,7 @@
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/AddressEntry.h"
 #include "addressbook/VCardFile.h"
+#include "app/MainWindowMaker.h"
 #include "app/WindowControllers.h"
 #include "mainwnd/EditCommands.h"
 #include "mainwnd/MainControlIds.h"
@@ -76,7 +77,7 @@ protected:
         options.services.compose = &services;
         options.services.addressBook = &services;
         options.controllers = app::WindowControllers();
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         return main;
     }

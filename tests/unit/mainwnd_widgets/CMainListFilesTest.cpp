@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/MainWindowMaker.h"
 #include "common/OptionBits.h"
 #include "frame/RunSettings.h"
 #include "mainwnd/widgets/CMain.h"
@@ -47,7 +48,7 @@ protected:
         frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         prompts.answerQuestion = [](const std::string&) { return true; };
         testsupport::StartRun(*main);
         return main;

@@ -7,6 +7,7 @@
 
 #include <QItemSelectionModel>
 
+#include "app/MainWindowMaker.h"
 #include "common/MailItem.h"
 #include "mainwnd/widgets/CMain.h"
 #include "store/ListColumns.h"
@@ -51,7 +52,7 @@ protected:
         options.prompts = &prompts;
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         return main;
     }

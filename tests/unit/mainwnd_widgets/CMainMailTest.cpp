@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/MainWindowMaker.h"
 #include "common/MailItem.h"
 #include "common/MailRecords.h"
 #include "mainwnd/widgets/CMain.h"
@@ -23,7 +24,7 @@ TEST(CMainMail, LoadMailFileParsesPlainAndSealedMails) {
     frame::StartOptions options;
     options.dataFolder = dir / "data";
     fs::create_directories(options.dataFolder);
-    auto main = std::make_unique<mainwnd::CMain>(options);
+    auto main = app::MakeMainWindow(options);
     const std::string attf = (dir / "Attf").string();
     const std::string text = (dir / "Temp.txt").string();
 

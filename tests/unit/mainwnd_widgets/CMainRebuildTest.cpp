@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "app/MainWindowMaker.h"
 #include "common/DataFolder.h"
 #include "common/MailRecords.h"
 #include "mainwnd/widgets/CMain.h"
@@ -52,7 +53,7 @@ protected:
         options.prompts = &prompts;
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         prompts.answerQuestion = [](const std::string&) { return true; };
         testsupport::StartRun(*main);
         return main;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "app/MainWindowMaker.h"
 #include "common/MailItem.h"
 #include "frame/widgets/WindowAreas.h"
 #include "mainwnd/MainCommandIds.h"
@@ -40,7 +41,7 @@ protected:
         fs::create_directories(m_dir / "data/Mail/Recv/Archive");
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
-        main = std::make_unique<CMain>(options);
+        main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         main->run().view.currentFolderListId = boxPane->listId;

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include "app/MainWindowMaker.h"
 #include "common/MailRecords.h"
 #include "mainwnd/widgets/CMain.h"
 #include "platform/Codepage.h"
@@ -67,7 +68,7 @@ protected:
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
         options.services.compose = &m_services;
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         return main;
     }

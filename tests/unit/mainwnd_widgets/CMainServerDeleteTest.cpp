@@ -8,6 +8,7 @@
 
 #include <QItemSelectionModel>
 
+#include "app/MainWindowMaker.h"
 #include "common/AccountRecords.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
@@ -65,7 +66,7 @@ protected:
         frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
-        main = std::make_unique<CMain>(options);
+        main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         prompts.answerQuestion = [](const std::string&) { return true; };
         prompts.answerShift = [] { return false; };

@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include "app/MainWindowMaker.h"
 #include "common/AccountRecords.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
@@ -62,7 +63,8 @@ TEST_F(CMainStartupCleanupTest, OldTrashMailGoesFromTheTrashAndItsServer) {
     frame::StartOptions options;
     options.prompts = &prompts;
     options.dataFolder = dir / "data";
-    CMain main(options);
+    auto made = app::MakeMainWindow(options);
+    CMain& main = *made;
     testsupport::StartRun(main);
     prompts.answerQuestion = [](const std::string&) { return true; };
     prompts.answerShift = [] { return false; };

@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "app/MainWindowMaker.h"
 #include "common/SettingsFile.h"
 #include "mainwnd/widgets/CLogin.h"
 #include "platform/Profile.h"
@@ -53,7 +54,7 @@ protected:
             return login.exec();
         };
         options.prompts = &m_prompts;
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         m_started = testsupport::StartRun(*main);
         return main;
     }

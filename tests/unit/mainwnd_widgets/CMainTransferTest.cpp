@@ -9,6 +9,7 @@
 #include "addressbook/AddressBookFolder.h"
 #include "addressbook/AddressEntry.h"
 #include "addressbook/VCardFile.h"
+#include "app/MainWindowMaker.h"
 #include "common/MailRecords.h"
 #include "mainwnd/widgets/CMain.h"
 #include "store/ListIds.h"
@@ -58,7 +59,7 @@ protected:
         options.prompts = &prompts;
         options.offerPresetAccount = false;
         options.dataFolder = data();
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         return main;
     }

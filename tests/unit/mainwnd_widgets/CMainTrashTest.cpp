@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+#include "app/MainWindowMaker.h"
 #include "common/OptionBits.h"
 #include "mainwnd/MainControlIds.h"
 #include "mainwnd/widgets/CMain.h"
@@ -59,7 +60,7 @@ protected:
         frame::StartOptions options;
         options.prompts = &prompts;
         options.dataFolder = m_dir / "data";
-        main = std::make_unique<CMain>(options);
+        main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         prompts.answerQuestion = [this](const std::string& text) {
             questions.push_back(text);

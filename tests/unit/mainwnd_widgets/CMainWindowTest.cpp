@@ -11,6 +11,7 @@
 #include <set>
 
 #include "addressbook/AddressCommandIds.h"
+#include "app/MainWindowMaker.h"
 #include "common/OptionBits.h"
 #include "compose/ComposeLaunchIds.h"
 #include "mainwnd/ButtonTable.h"
@@ -47,7 +48,7 @@ protected:
         frame::StartOptions options;
         options.offerPresetAccount = false;
         options.dataFolder = m_dir / "data";
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         main->show();
         QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "app/MainWindowMaker.h"
 #include "common/Signatures.h"
 #include "frame/widgets/WindowAreas.h"
 #include "mainwnd/MainControlIds.h"
@@ -111,7 +112,7 @@ protected:
         fs::create_directories(m_dir / "data/Mail/Recv/Archive");
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
-        main = std::make_unique<CMain>(options);
+        main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         boxPane = main->run().lists.folders().FindFolderByPath(box.string());
         archivePane =
@@ -235,7 +236,8 @@ TEST(ContextMenusOrderTest, TheFolderMenuMovesItsAccountToTheTop) {
     fs::create_directories(dir / "data/Mail/Recv/home");
     frame::StartOptions options;
     options.dataFolder = dir / "data";
-    CMain main(options);
+    auto made = app::MakeMainWindow(options);
+    CMain& main = *made;
     testsupport::StartRun(main);
     const store::ListPane* home = main.run().lists.folders().FindServerFolderByName("home");
     ASSERT_NE(home, nullptr);

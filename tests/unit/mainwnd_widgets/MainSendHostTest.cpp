@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/MainWindowMaker.h"
 #include "mainwnd/widgets/CMain.h"
 #include "mainwnd/widgets/ReceiveController.h"
 #include "platform/Codepage.h"
@@ -36,7 +37,7 @@ protected:
         folder.WriteSettings();
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
-        m_main = std::make_unique<CMain>(options);
+        m_main = app::MakeMainWindow(options);
         testsupport::StartRun(*m_main);
     }
 

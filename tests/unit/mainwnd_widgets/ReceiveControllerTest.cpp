@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 
+#include "app/MainWindowMaker.h"
 #include "common/AppSettings.h"
 #include "common/OptionBits.h"
 #include "mainwnd/MainCommandIds.h"
@@ -70,7 +71,7 @@ protected:
     std::unique_ptr<CMain> start() {
         frame::StartOptions options;
         options.dataFolder = m_dir / "data";
-        auto main = std::make_unique<CMain>(options);
+        auto main = app::MakeMainWindow(options);
         testsupport::StartRun(*main);
         return main;
     }
