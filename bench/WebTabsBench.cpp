@@ -30,6 +30,7 @@
 #include "reading/widgets/WebTabView.h"
 
 #include "AgreeingPrompts.h"
+#include "BenchApplication.h"
 #include "ProcessMemory.h"
 
 namespace fs = std::filesystem;
@@ -42,19 +43,6 @@ bool WaitFor(const std::function<bool()>& done) {
     while (!done() && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
-}
-
-QApplication& App() {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
 }
 
 fs::path TempFolder(const char* stem) {
@@ -92,7 +80,6 @@ double TimeStart(const fs::path& data) {
 }
 
 void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
-    App();
     const fs::path none = MakeDataFolder(0);
     const fs::path thirty = MakeDataFolder(30);
     TimeStart(none); // the first start pays for the fonts and the profile
@@ -124,7 +111,6 @@ void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
 BENCHMARK(BM_StartWithThirtyTabsAgainstNone)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchBetweenTwoLoadedTabs(benchmark::State& state) {
-    App();
     const fs::path data = TempFolder("velm-webtabs-switch");
     std::string body;
     for (int i = 0; i < 2000; ++i)
@@ -177,3 +163,7 @@ void BM_SwitchBetweenTwoLoadedTabs(benchmark::State& state) {
 BENCHMARK(BM_SwitchBetweenTwoLoadedTabs)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunUnderApplication(argc, argv);
+}
