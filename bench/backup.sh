@@ -15,6 +15,7 @@
 #   COUNT=N    mails (default 100000)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 count=${COUNT:-100000}
 fixture=$top/tests/integration/backup_fixture.py
 
@@ -26,8 +27,7 @@ if [ ! -x "$tool" ]; then
 fi
 command -v rsync >/dev/null || { echo "rsync not found: install the Debian package rsync" >&2; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_temporary_folder
 data=$work/data
 "$tool" mkstore "$data" >/dev/null
 folders=()

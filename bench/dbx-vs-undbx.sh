@@ -14,6 +14,7 @@
 # folder (undbx skips messages it finds already taken out). Listings go to /dev/null.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 count=${COUNT:-100000}
 runs=${RUNS:-3}
 
@@ -28,13 +29,7 @@ if ! command -v undbx >/dev/null; then
     exit 1
 fi
 
-if [ -n "${WORK:-}" ]; then
-    work=$WORK
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 
 if [ ! -f "$work/ready-$count" ]; then
     mkdir -p "$work/store"

@@ -18,6 +18,7 @@
 #   COUNT=N    mails (default 10000)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 count=${COUNT:-10000}
 
 tool=${1:-$top/build-rel/tools/velm-tool/velm-tool}
@@ -31,8 +32,7 @@ if ! command -v mrefile >/dev/null; then
     exit 1
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_temporary_folder
 python3 "$top/scripts/make-bench-mails.py" "$work/gen" --count "$count" --real-headers 0.3 \
     --accented-names 0.2 >/dev/null
 

@@ -17,6 +17,7 @@
 # without hyperfine a loop of timed runs is used.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 count=${COUNT:-100000}
 distinct=${DISTINCT:-2000}
 
@@ -33,13 +34,7 @@ for program in mpick mlist; do
     fi
 done
 
-if [ -n "${WORK:-}" ]; then
-    work=$WORK
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 
 if [ ! -f "$work/ready-$count-$distinct" ]; then
     rm -rf "$work/gen" "$work/data" "$work/maildir" "$work/mblaze" "$work"/ready-*

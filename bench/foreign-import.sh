@@ -15,6 +15,7 @@
 #   COUNT=N ROWS=N CARDS=N   (defaults 10000, 50000, 5000)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 count=${COUNT:-10000}
 rows=${ROWS:-50000}
 cards=${CARDS:-5000}
@@ -36,8 +37,7 @@ done
     exit 1
 }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_temporary_folder
 python3 "$top/scripts/make-bench-mails.py" "$work/Inbox" --count "$count" --real-headers 0.3 \
     --accented-names 0.2 >/dev/null
 cat "$work"/Inbox/* >/dev/null

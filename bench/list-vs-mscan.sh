@@ -19,6 +19,7 @@
 # bench/paired_times.py runs the two in turn after warm-up runs and prints the median ratios.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 count=${COUNT:-20000}
 real=${REAL:-0.3}
 accented=${ACCENTED:-0.2}
@@ -36,13 +37,7 @@ for program in mscan mlist; do
     fi
 done
 
-if [ -n "${WORK:-}" ]; then
-    work=$WORK
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 
 ready="$work/ready-$count-$real-$accented"
 if [ ! -f "$ready" ]; then

@@ -6,13 +6,13 @@
 # peak memory of the start at 25k, 50k and 100k mails. Uses the release build of scripts/run.sh.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 program="$top/build/src/app/velmarquist"
 if [ ! -x "$program" ]; then
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELM_TESTS=OFF >/dev/null
     cmake --build "$top/build" --target velmarquist >/dev/null
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_temporary_folder
 mkdir -m 700 "$work/runtime"
 
 # start DATA: one start; prints "<shown ms> <peak KiB>".

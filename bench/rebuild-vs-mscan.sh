@@ -23,6 +23,7 @@
 # ones find nothing to rename.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 folders=${FOLDERS:-50}
 per=${PER:-2000}
 real=${REAL:-0.3}
@@ -39,13 +40,7 @@ for program in mscan mlist; do
     command -v "$program" >/dev/null || have_mblaze=0
 done
 
-if [ -n "${WORK:-}" ]; then
-    work=$WORK
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 
 ready="$work/ready2-$folders-$per-$real"
 if [ ! -f "$ready" ]; then

@@ -11,6 +11,7 @@
 #   WORK=DIR   keeps the data folder there between runs
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 folders=${FOLDERS:-50}
 per=${PER:-2000}
 word=${WORD:-quarterly}
@@ -22,13 +23,7 @@ if [ ! -x "$tool" ]; then
     tool=$top/build-rel/tools/velm-tool/velm-tool
 fi
 
-if [ -n "${WORK:-}" ]; then
-    work=$WORK
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 
 # PER different mails, each hard-linked into every folder, so all three read the same bytes.
 ready="$work/ready-search-$folders-$per"

@@ -18,6 +18,7 @@
 #   WORK=DIR    keeps the mails there between runs (default: a temporary folder, removed)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 folders=${FOLDERS:-50}
 rows=${ROWS:-2000}
 count=$((folders * rows))
@@ -33,13 +34,7 @@ if ! command -v neomutt >/dev/null; then
     apt-get install -y neomutt >/dev/null
 fi
 
-if [ -n "${WORK:-}" ]; then
-    work=$WORK
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 if [ ! -f "$work/gen-ready-$count" ]; then
     rm -rf "$work/gen" "$work"/gen-ready-* "$work"/ready-*
     /usr/bin/python3 "$top/scripts/make-bench-mails.py" "$work/gen" --count "$count" --real-headers 0.3 \

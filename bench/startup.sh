@@ -5,13 +5,13 @@
 # once shown. FOLDERS and ROWS change the size of the full data folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 program="$top/build/src/app/velmarquist"
 if [ ! -x "$program" ]; then
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELM_TESTS=OFF >/dev/null
     cmake --build "$top/build" --target velmarquist >/dev/null
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_temporary_folder
 mkdir -m 700 "$work/runtime"
 /usr/bin/python3 "$top/scripts/make-window-folder.py" --folders "${FOLDERS:-50}" --rows "${ROWS:-2000}" \
     "$work/full" >/dev/null

@@ -16,6 +16,7 @@
 #              script names them) instead of writing COUNT new ones
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/bench/lib.sh"
 count=${COUNT:-10000}
 pairs=${PAIRS:-5}
 
@@ -26,8 +27,7 @@ if [ ! -x "$tool" ]; then
     tool=$top/build-rel/tools/velm-tool/velm-tool
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_temporary_folder
 if [ -n "${MAILS:-}" ]; then
     cp -r "$MAILS" "$work/gen"
     count=$(find "$work/gen" -name '*.eml' | wc -l)
