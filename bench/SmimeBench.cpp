@@ -40,7 +40,39 @@ bool Shell(const std::string& command) {
     return std::system(command.c_str()) == 0;
 }
 
+// Stores a mail as a receive does: every bare LF made CR LF.
+bool StoreWithCrlf(const fs::path& from, const fs::path& to) {
+    const std::optional<std::string> bytes = common::ReadFileBytes(from);
+    if (!bytes)
+        return false;
+    std::string out;
+    out.reserve(bytes->size() + bytes->size() / 32);
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        const char c = (*bytes)[i];
+        if (c == '\n' && (i == 0 || (*bytes)[i - 1] != '\r'))
+            out += '\r';
+        out += c;
+    }
+    std::ofstream file(to, std::ios::binary);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file.flush());
+}
+
+// A text entity of `size` bytes or more of plain lines.
+bool WriteTextEntity(const fs::path& path, std::size_t size) {
+    const std::string line = "0123456789 the quick brown fox jumps over the lazy dog 0123456789\r\n";
+    std::string text = "Content-Type: text/plain\r\n\r\n";
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(file.flush());
+}
+
 // The certificates, 1,000 small signed mails, one of 50 MB and one encrypted one of 20 MB; once.
+// Only the signing and encrypting run the openssl command; the rest is done here, since a
+// script interpreter started per mail would take most of the time.
 bool MakeMails(const fs::path& root) {
     if (fs::exists(root / "done"))
         return true;
@@ -52,25 +84,32 @@ bool MakeMails(const fs::path& root) {
     dir += "'";
     if (!Shell(std::string("/bin/sh '") + VELM_MAKE_SMIME_MAILS + "' " + dir + " > /dev/null"))
         return false;
-    const std::string crlf = "python3 -c 'import re,sys; d=open(sys.argv[1],\"rb\").read(); "
-                             "open(sys.argv[2],\"wb\").write(re.sub(rb\"(?<!\\r)\\n\", b\"\\r\\n\", d))'";
     const std::string sign = "openssl cms -sign -signer alice.pem -inkey alice.key -from alice@example.com "
                              "-to bob@example.com -subject Bench";
-    const std::string script =
-        "cd " + dir + " && for i in $(seq 1 " + std::to_string(kMails) +
-        "); do printf 'Content-Type: text/plain\\r\\n\\r\\nMail %s, a few lines of text.\\r\\n' $i > "
-        "c.txt; " +
-        sign + " -in c.txt -out s.lf && " + crlf + " s.lf many/$i.eml || exit 1; done && " +
-        "python3 -c 'import sys; line=b\"0123456789 the quick brown fox jumps over the lazy dog "
-        "0123456789\\r\\n\"; "
-        "sys.stdout.buffer.write(b\"Content-Type: text/plain\\r\\n\\r\\n\" + line * (50 * 1024 * 1024 // "
-        "len(line)))' "
-        "> big.txt && " +
-        sign + " -binary -in big.txt -out big-signed.lf && " + crlf + " big-signed.lf big-signed.eml && " +
-        "head -c 20971520 big.txt > big20.txt && openssl cms -encrypt -aes256 -binary -in big20.txt "
-        "-from alice@example.com -to bob@example.com -subject Bench -out big-encrypted.lf bob.pem && " +
-        crlf + " big-encrypted.lf big-encrypted.eml && printf 'secret\\n' > password.txt && touch done";
-    return Shell(script);
+    const std::string many = "cd " + dir + " && for i in $(seq 1 " + std::to_string(kMails) +
+                             "); do printf 'Content-Type: text/plain\\r\\n\\r\\nMail %s, a few lines of "
+                             "text.\\r\\n' $i > c.txt; " +
+                             sign + " -in c.txt -out many/$i.lf || exit 1; done";
+    if (!Shell(many))
+        return false;
+    for (int i = 1; i <= kMails; ++i) {
+        const fs::path lf = root / "many" / (std::to_string(i) + ".lf");
+        if (!StoreWithCrlf(lf, root / "many" / (std::to_string(i) + ".eml")))
+            return false;
+        fs::remove(lf);
+    }
+    if (!WriteTextEntity(root / "big.txt", 50 * 1024 * 1024) ||
+        !WriteTextEntity(root / "big20.txt", 20 * 1024 * 1024))
+        return false;
+    const std::string big = "cd " + dir + " && " + sign + " -binary -in big.txt -out big-signed.lf && " +
+                            "openssl cms -encrypt -aes256 -binary -in big20.txt -from alice@example.com "
+                            "-to bob@example.com -subject Bench -out big-encrypted.lf bob.pem";
+    if (!Shell(big) || !StoreWithCrlf(root / "big-signed.lf", root / "big-signed.eml") ||
+        !StoreWithCrlf(root / "big-encrypted.lf", root / "big-encrypted.eml"))
+        return false;
+    std::ofstream(root / "password.txt") << "secret\n";
+    std::ofstream(root / "done") << "";
+    return true;
 }
 
 // Runs a program to its end, standard input from a file (or /dev/null), its output dropped.

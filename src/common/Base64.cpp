@@ -68,15 +68,33 @@ void AppendBase64Lines(std::string& out, std::string_view bytes, size_t lineChar
 }
 
 std::string Base64DecodeText(std::string_view text, bool fromJis) {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3 + 3);
+    // Room for every byte the digits can make, written through a pointer: a mail part of many
+    // megabytes is decoded in one pass, without a bounds check and a length update per group.
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    char* out = bytes.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
     size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < size) {
+        // Four digits in a row, as nearly every group inside a line is: nothing to skip or stop at.
+        if (pos + 4 <= size) {
+            const uint32_t a = kBase64DigitTable[in[pos]], b = kBase64DigitTable[in[pos + 1]],
+                           c = kBase64DigitTable[in[pos + 2]], d = kBase64DigitTable[in[pos + 3]];
+            if ((a | b | c | d) < 64) {
+                const uint32_t group = a << 18 | b << 12 | c << 6 | d;
+                out[0] = static_cast<char>(group >> 16);
+                out[1] = static_cast<char>((group >> 8) & 0xFF);
+                out[2] = static_cast<char>(group & 0xFF);
+                out += 3;
+                pos += 4;
+                continue;
+            }
+        }
         // Gather the next four digits; the end of the text fills the group with bad ones.
         uint8_t digits[4] = {kBase64Bad, kBase64Bad, kBase64Bad, kBase64Bad};
         int count = 0;
-        while (count < 4 && pos < text.size()) {
-            uint8_t value = kBase64DigitTable[static_cast<unsigned char>(text[pos++])];
+        while (count < 4 && pos < size) {
+            uint8_t value = kBase64DigitTable[in[pos++]];
             if (value != kBase64Skip)
                 digits[count++] = value;
         }
@@ -90,10 +108,12 @@ std::string Base64DecodeText(std::string_view text, bool fromJis) {
         uint32_t group = 0;
         for (int i = 0; i < good; ++i)
             group |= static_cast<uint32_t>(digits[i]) << (18 - 6 * i);
-        char out[3] = {static_cast<char>(group >> 16), static_cast<char>((group >> 8) & 0xFF),
-                       static_cast<char>(group & 0xFF)};
-        bytes.append(out, static_cast<size_t>(good - 1));
+        const char decoded[3] = {static_cast<char>(group >> 16), static_cast<char>((group >> 8) & 0xFF),
+                                 static_cast<char>(group & 0xFF)};
+        for (int i = 0; i < good - 1; ++i)
+            *out++ = decoded[i];
     }
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
     if (fromJis)
         return JisToSjis(bytes);
     return bytes; // moved, not copied

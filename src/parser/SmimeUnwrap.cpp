@@ -116,11 +116,11 @@ SmimeUnwrapResult UnwrapSmime(std::string_view mail, platform::CertStore& store)
             layerBytes = std::move(next);
         } else if (entity.kind == SmimeEntity::Kind::kPkcs7) {
             const platform::CmsMessage message(entity.blob);
-            const std::size_t blobSize = entity.blob.size();
-            std::string().swap(entity.blob); // decoded: the bytes are not needed twice
             if (message.kind() == platform::CmsKind::kEnveloped) {
                 result.isSmime = result.encrypted = true;
-                platform::Decryption decryption = platform::DecryptEnvelopedMessage(message, store, blobSize);
+                // Decoded, the bytes are not needed twice: their memory takes the content.
+                platform::Decryption decryption =
+                    platform::DecryptEnvelopedMessage(message, store, std::move(entity.blob));
                 if (!decryption.decrypted) {
                     result.error = common::kCryptErrorDecryptFailed;
                     break;
@@ -128,6 +128,7 @@ SmimeUnwrapResult UnwrapSmime(std::string_view mail, platform::CertStore& store)
                 result.decrypted = true;
                 layerBytes = std::move(decryption.content);
             } else if (message.kind() == platform::CmsKind::kSigned) {
+                std::string().swap(entity.blob); // decoded: the bytes are not needed twice
                 result.isSmime = true;
                 platform::SignatureCheck check = platform::CheckSignedMessage(message, nullptr, store);
                 JudgeSignature(result, check);

@@ -15,8 +15,10 @@ CmsPtr ReadCms(std::string_view der) {
     // Every CMS message is a DER sequence; anything else is turned away before the decoder runs.
     if (der.size() < 2 || static_cast<unsigned char>(der[0]) != 0x30)
         return nullptr;
-    BioPtr bio = MemoryBio(der);
-    CmsPtr cms(d2i_CMS_bio(bio.get(), nullptr));
+    // Decoded from the bytes where they are: read through a BIO, the decoder would first copy
+    // the whole message into a buffer of its own, grown step by step.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+    CmsPtr cms(d2i_CMS_ContentInfo(nullptr, &bytes, static_cast<long>(der.size())));
     ERR_clear_error();
     return cms;
 }
@@ -232,14 +234,14 @@ SignatureCheck CheckSignedMessage(const CmsMessage& message, const std::string_v
     return check;
 }
 
-Decryption DecryptEnvelopedMessage(const CmsMessage& message, CertStore& store, std::size_t sizeHint) {
+Decryption DecryptEnvelopedMessage(const CmsMessage& message, CertStore& store, std::string room) {
     Decryption result;
     if (message.kind() != CmsKind::kEnveloped)
         return result;
     result.decoded = true;
+    result.content = std::move(room);
     result.decrypted = store.ForEachKey([&](EVP_PKEY* key, X509* certificate) {
-        result.content.clear();
-        result.content.reserve(sizeHint);
+        result.content.clear(); // the room is kept for the next key too
         BioPtr out = StringSink(result.content);
         const bool opened = CMS_decrypt(message.get(), key, certificate, nullptr, out.get(), 0) > 0;
         ERR_clear_error();

@@ -63,8 +63,10 @@ struct Decryption {
     std::string content;
 };
 
-// The decrypted bytes are written as they come into the content, which holds `sizeHint` first.
-Decryption DecryptEnvelopedMessage(const CmsMessage& message, CertStore& store, std::size_t sizeHint = 0);
+// The decrypted bytes are written as they come into the content, made from `room`: its bytes are
+// dropped and its memory kept, so a buffer already in use (the message's own encoded bytes, never
+// fewer than the content) takes the content without fresh memory being touched.
+Decryption DecryptEnvelopedMessage(const CmsMessage& message, CertStore& store, std::string room = {});
 
 // True when the bytes are a signed message that carries its first signer's certificate.
 bool HasSignerCertificate(std::string_view der);

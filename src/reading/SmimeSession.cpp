@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/DataFolder.h"
+#include "common/MappedFile.h"
 #include "common/TextUtil.h"
 #include "frame/RunContext.h"
 #include "frame/UserPrompts.h"
@@ -21,15 +22,23 @@ SmimeSession::SmimeSession(const std::filesystem::path& dataFolder, frame::UserP
 
 parser::SmimeUnwrapResult SmimeSession::Unwrap(const std::string& mailPath,
                                                const common::SecretBox* secrets) {
-    std::optional<std::string> bytes = common::ReadFileBytes(mailPath);
-    if (!bytes)
-        return {};
-    if (store::IsMailFileScrambled(mailPath) && common::SecretBox::IsScrambledText(*bytes)) {
-        bytes = secrets ? secrets->UnscrambleText(*bytes) : std::nullopt;
+    if (store::IsMailFileScrambled(mailPath)) {
+        std::optional<std::string> bytes = common::ReadFileBytes(mailPath);
         if (!bytes)
             return {};
+        if (common::SecretBox::IsScrambledText(*bytes)) {
+            bytes = secrets ? secrets->UnscrambleText(*bytes) : std::nullopt;
+            if (!bytes)
+                return {};
+        }
+        return parser::UnwrapSmime(*bytes, m_store);
     }
-    return parser::UnwrapSmime(*bytes, m_store);
+    // Unwrapped where the page cache holds it: an encrypted mail of many megabytes is neither
+    // copied nor zeroed in fresh memory first. The result owns all it keeps of the bytes.
+    common::MappedFile mail;
+    if (!mail.Open(mailPath))
+        return {};
+    return parser::UnwrapSmime(mail.bytes(), m_store);
 }
 
 SmimeSession& RunSmime(frame::RunContext& run) {

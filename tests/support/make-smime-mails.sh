@@ -27,7 +27,7 @@ openssl pkcs12 -export -inkey bob.key -in bob.pem -certfile ca.pem -passout pass
 cp ca.pem data/Certs/ca.pem
 
 printf 'Content-Type: text/plain; charset=us-ascii\r\n\r\nHello Bob,\r\nthe meeting is at ten.\r\n' > content.txt
-crlf() { python3 -c 'import re,sys; d=open(sys.argv[1],"rb").read(); open(sys.argv[2],"wb").write(re.sub(rb"(?<!\r)\n", b"\r\n", d))' "$1" "$2"; }
+crlf() { perl -pe 's/(?<!\r)\n/\r\n/g' "$1" > "$2"; }
 head_args="-to bob@example.com -subject Meeting"
 openssl cms -sign -nodetach -in content.txt -signer alice.pem -inkey alice.key -from alice@example.com $head_args -out opaque.lf
 openssl cms -sign -in content.txt -signer alice.pem -inkey alice.key -from alice@example.com $head_args -out detached.lf

@@ -12,6 +12,7 @@
 #include "common/CryptErrorText.h"
 #include "common/DataFolder.h"
 #include "parser/SmimeUnwrap.h"
+#include "reading/SmimeSession.h"
 
 namespace tool {
 
@@ -42,14 +43,14 @@ int RunSmime(const Arguments& args) {
         std::fprintf(stderr, "usage: smime DATA_DIR MAIL [--out FILE]\n");
         return 2;
     }
-    const std::optional<std::string> mail = common::ReadFileBytes(args[1]);
-    if (!mail) {
+    // The window's own session: the mail is read and unwrapped as the window does it.
+    reading::SmimeSession session(args[0], nullptr);
+    session.store().SetPasswordSource(PasswordFromInput);
+    const parser::SmimeUnwrapResult result = session.Unwrap(args[1], nullptr);
+    if (!result.isSmime && !result.error) { // what is no S/MIME mail has its error
         std::fprintf(stderr, "cannot read %s\n", args[1].c_str());
         return 1;
     }
-    platform::CertStore store(std::filesystem::path(args[0]) / common::kCertsFolder);
-    store.SetPasswordSource(PasswordFromInput);
-    const parser::SmimeUnwrapResult result = parser::UnwrapSmime(*mail, store);
     if (result.encrypted)
         std::printf("encrypted\n");
     if (result.isSigned) {

@@ -69,6 +69,7 @@ TEST(Base64, DecodeForgivesBrokenText) {
     };
     const Case cases[] = {
         {"blanks and line ends are skipped", " Zm9v\r\n YmFy\t", "foobar"},
+        {"a blank inside a group", "Zm9 vYmFy\r\nYmF6", "foobarbaz"},
         {"missing padding", "Zm9vYg", "foob"},
         {"missing padding, two bytes", "Zm9vYmE", "fooba"},
         {"a lone digit makes no byte", "Zm9vY", "foo"},
