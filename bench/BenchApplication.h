@@ -9,13 +9,16 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 namespace bench {
 
 // Runs the benchmarks named on the command line under one application on the offscreen
 // platform, web engine ready (as root with its sandbox off, which refuses to start as root).
-inline int RunUnderApplication(int argc, char** argv) {
+// `beforeEnd` ends what the benchmarks kept for the whole run (windows, pages) while the
+// application still runs.
+inline int RunUnderApplication(int argc, char** argv, const std::function<void()>& beforeEnd = {}) {
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
     if (!std::getenv("QT_QPA_PLATFORM"))
@@ -26,6 +29,8 @@ inline int RunUnderApplication(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    if (beforeEnd)
+        beforeEnd();
     benchmark::Shutdown();
     return 0;
 }

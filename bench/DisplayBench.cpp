@@ -21,6 +21,8 @@
 #include "reading/widgets/MailDisplayController.h"
 #include "reading/widgets/ReadingService.h"
 
+#include "BenchApplication.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,15 +45,6 @@ struct Setup {
     store::ListPane* pane = nullptr;
 
     Setup() {
-        if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-            ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
         char pattern[] = "/tmp/velm-display-bench-XXXXXX";
         root = ::mkdtemp(pattern);
         const fs::path box = root / "data/Mail/Recv/Box";
@@ -106,9 +99,13 @@ struct Setup {
 
 double g_rapidSeconds = 0; // mean of the first benchmark, for the ratio
 
+// Made by the first benchmark, ended before the application is.
+std::unique_ptr<Setup> g_setup;
+
 Setup& TheSetup() {
-    static Setup setup;
-    return setup;
+    if (!g_setup)
+        g_setup = std::make_unique<Setup>();
+    return *g_setup;
 }
 
 void BM_LastOfRapidSelectionsToPageLoaded(benchmark::State& state) {
@@ -162,3 +159,7 @@ void BM_SamePageLoadedDirectly(benchmark::State& state) {
 BENCHMARK(BM_SamePageLoadedDirectly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunUnderApplication(argc, argv, [] { g_setup.reset(); });
+}
