@@ -30,6 +30,10 @@ if [ -z "${1:-}" ]; then
     cmake --build "$build" --target velm-tool >/dev/null
 fi
 
+# The peer runs on the interpreter itself: a version manager's wrapper named python3 can add a
+# second to every start, which would be counted against the loop.
+python=$(python3 -c 'import sys; print(sys.executable)')
+
 work=$(mktemp -d)
 sink_pid=""
 cleanup() {
@@ -119,10 +123,10 @@ for ((i = 0; i < runs; i++)); do
     velm_times+=("$(seconds broadcast --interval-ms 0 --timing)")
     check_count "velm-tool broadcast" "$count"
     : >"$work/counts"
-    python_times+=("$(seconds python3 "$work/smtplib_loop.py" "$work/mails" "$port" "$work/data/loop.journal")")
+    python_times+=("$(seconds "$python" "$work/smtplib_loop.py" "$work/mails" "$port" "$work/data/loop.journal")")
     check_count "smtplib" "$count"
     : >"$work/counts"
-    bare_times+=("$(seconds python3 "$work/smtplib_loop.py" "$work/mails" "$port" -)")
+    bare_times+=("$(seconds "$python" "$work/smtplib_loop.py" "$work/mails" "$port" -)")
     check_count "smtplib without a journal" "$count"
 done
 : >"$work/counts"
@@ -130,24 +134,27 @@ fill_box 50
 paced=$(seconds broadcast)
 check_count "velm-tool broadcast (paced)" 50
 
-echo "== results (medians of $runs runs; sink on 127.0.0.1:$port)"
-python3 - "$(median "${velm_times[@]}")" "$(median "${python_times[@]}")" "$(median "${bare_times[@]}")" \
-    "$count" "$paced" "$work/timing" <<'EOF'
+echo "== results ($runs alternated runs; sink on 127.0.0.1:$port)"
+python3 - "$count" "$paced" "$work/timing" "${velm_times[*]}" "${python_times[*]}" "${bare_times[*]}" <<'EOF'
 import statistics, sys
-velm, python, bare = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3])
-count, paced = sys.argv[4], float(sys.argv[5])
+count, paced = sys.argv[1], float(sys.argv[2])
+velm, python, bare = ([float(t) for t in times.split()] for times in sys.argv[4:7])
 parts = {}
-for line in open(sys.argv[6]):
+for line in open(sys.argv[3]):
     name, _, value = line.strip().partition("\t")
     if name.endswith("-ms"):
         parts.setdefault(name, []).append(float(value))
 part = {name: statistics.median(values) for name, values in parts.items()}
-print("%s mails: velm-tool broadcast --interval-ms 0 %.0f ms, python3 smtplib loop with the journal %.0f ms; "
-      "velm-tool / smtplib = %.2f (goal: at most 1)" % (count, velm * 1000, python * 1000, velm / python))
+# Each run of ours against the loop's run beside it, so a load that changes moves both alike.
+ratios = [v / p for v, p in zip(velm, python)]
+print("%s mails: velm-tool broadcast --interval-ms 0 %.0f ms, python smtplib loop with the journal %.0f ms "
+      "(medians); velm-tool / smtplib = %.2f (median of the pairs, %.2f-%.2f; goal: at most 1)"
+      % (count, statistics.median(velm) * 1000, statistics.median(python) * 1000, statistics.median(ratios),
+         min(ratios), max(ratios)))
 print("  velm-tool: building the mails %.0f ms, journal syncs %.0f ms, the rest of the session %.0f ms, "
       "start and end %.0f ms" % (part.get("format-ms", 0), part.get("journal-ms", 0), part.get("session-ms", 0),
-                                 velm * 1000 - sum(part.values())))
-print("  smtplib loop: %.0f ms without its journal (its journal syncs: %.0f ms)" % (bare * 1000,
-                                                                                   (python - bare) * 1000))
+                                 statistics.median(velm) * 1000 - sum(part.values())))
+print("  smtplib loop: %.0f ms without its journal (its journal syncs: %.0f ms)"
+      % (statistics.median(bare) * 1000, (statistics.median(python) - statistics.median(bare)) * 1000))
 print("50 mails at interval 0 (100 ms from start to start): %.2f s (goal: 4.9-5.5 s)" % paced)
 EOF
