@@ -6,20 +6,21 @@
 #                                         one session by a plain loop that keeps a journal the same
 #                                         way: "sending N" forced to disk (fdatasync) before each
 #                                         mail goes, "sent N" written after it
-# and prints both times and their ratio (velm-tool / smtplib: at most 1 is the goal), with where
+# and prints both times and their ratio (velm-tool / smtplib, the median of the ratios of the runs
+# made side by side, each tool's run next to the loop's: at most 1 is the goal), with where
 # velm-tool's time went (its --timing: building the mails, the journal's syncs, the rest of the
 # session) and the loop's time without its journal; then 50 mails at the data folder's interval 0,
 # which paces one mail's start to the next by 100 ms (goal: 4.9-5.5 s).
 #
 # Usage: bench/broadcast.sh [VELM_TOOL]
 #   VELM_TOOL   a release velm-tool (default: build-rel, configured and built as needed)
-#   COUNT=N     mails of the first comparison (default 2000); RUNS=N timed runs (default 3)
+#   COUNT=N     mails of the first comparison (default 2000); RUNS=N timed runs (default 7)
 # Needs python3. The sink is bench/smtp_count_sink.py: it keeps only counts, so that it costs
 # both clients little and the same.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${COUNT:-2000}
-runs=${RUNS:-3}
+runs=${RUNS:-7}
 
 build=$top/build-rel
 tool=${1:-$build/tools/velm-tool/velm-tool}

@@ -94,16 +94,28 @@ public:
     }
 
     // Waits until every submission session that logged in has ended, so that nothing it sent is
-    // still on its way to the sink.
+    // still on its way to the sink. Each session runs in a process of its own (the "mpid" of its
+    // login line), which ends with it: a session has ended once its process logged that it
+    // disconnected, whatever the words, or once that process is gone, since a process can end
+    // without a word (killed, or failed before the session began).
     bool WaitUntilSessionsEnded() const {
         return Eventually([this] {
-            std::size_t logins = 0, ends = 0;
-            for (const std::string& line : Lines(DovecotLog())) {
-                logins += line.find(" submission-login: Info: Login: ") != std::string::npos;
-                ends += line.find(" submission(") != std::string::npos &&
-                        line.find(": Info: Disconnected") != std::string::npos;
+            static const std::regex kLogin(
+                " submission-login: Info: Login: .*mpid=([0-9]+).*session=<([^>]*)>");
+            const std::vector<std::string> lines = Lines(DovecotLog());
+            for (const std::string& line : lines) {
+                std::smatch login;
+                if (!std::regex_search(line, login, kLogin))
+                    continue;
+                const std::string process = "<" + login[1].str() + "><" + login[2].str() + ">: ";
+                const bool logged = std::any_of(lines.begin(), lines.end(), [&](const std::string& other) {
+                    const std::size_t at = other.find(process);
+                    return at != std::string::npos && other.find("Disconnected", at) != std::string::npos;
+                });
+                if (!logged && SessionProcessRuns(std::stoi(login[1].str())))
+                    return false;
             }
-            return logins == ends;
+            return true;
         });
     }
 
@@ -166,6 +178,15 @@ private:
             << "\n  }\n  inet_listener submissions {\n    port = " << ports[1] << "\n    ssl = yes\n  }\n}\n"
             << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << ports[2]
             << "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n";
+    }
+
+    // Whether the submission process `pid` still runs (a zombie has ended; a number the system
+    // gave to another program since is no session's).
+    static bool SessionProcessRuns(int pid) {
+        std::error_code ec;
+        const std::filesystem::path program =
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+        return !ec && program.filename() == "submission";
     }
 
     // One SMTP reply, all its lines (up to the line with a blank after the code).
