@@ -1,8 +1,10 @@
 #include "addressbook/BroadcastJournal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -65,12 +67,18 @@ std::string FormatBox(const std::vector<BoxLine>& lines) {
     return bytes;
 }
 
-// Whole lines only: a line cut off by a kill is no entry.
+// Whole lines only: a line cut off by a kill is no entry. A run writes into room it zeroed ahead
+// of its entries; what a later writer appended after the zeros a killed run left begins after
+// the last zero byte of its line.
 std::vector<std::string> JournalLines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', pos)) {
-        lines.emplace_back(bytes.substr(pos, lf - pos));
+        std::string_view line = bytes.substr(pos, lf - pos);
+        const std::size_t zero = line.rfind('\0');
+        if (zero != std::string_view::npos)
+            line.remove_prefix(zero + 1);
+        lines.emplace_back(line);
         pos = lf + 1;
     }
     return lines;
@@ -98,7 +106,11 @@ std::optional<std::pair<Entry, int>> ParseEntry(const std::string& line, bool& c
         const auto [end, error] = std::from_chars(first, last, id);
         if (error != std::errc() || id < 0)
             return std::nullopt;
-        copies = std::string_view(end, static_cast<std::size_t>(last - end)) == " copies";
+        const std::string_view rest(end, static_cast<std::size_t>(last - end));
+        // A line that ran into another (a cut entry, then a later one) is no entry.
+        if (!rest.empty() && rest != " copies")
+            return std::nullopt;
+        copies = !rest.empty();
         return std::make_pair(entry, id);
     }
     return std::nullopt;
@@ -153,6 +165,22 @@ std::string NewBroadcastId() {
     char text[32];
     std::snprintf(text, sizeof text, "%08x%08x", random(), random());
     return text;
+}
+
+// The journal grows by this much zeroed room at a time.
+constexpr std::size_t kJournalRoom = 64 * 1024;
+
+bool WriteAt(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
 }
 
 bool AppendDurably(const fs::path& path, const std::string& bytes) {
@@ -282,19 +310,44 @@ std::vector<std::string> BroadcastMessageIds(std::string_view broadcastId,
 
 BroadcastJournal::~BroadcastJournal() {
     if (m_fd >= 0) {
+        // The zeroed room goes; should the machine lose the cut, the reader passes over zeros.
+        if (m_room > m_end)
+            (void)!::ftruncate(m_fd, m_end);
         ::fdatasync(m_fd);
         ::close(m_fd);
     }
 }
 
 bool BroadcastJournal::Open() {
-    if (m_fd < 0)
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd >= 0)
+        return true;
+    m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct stat status {};
+    if (m_fd >= 0 && ::fstat(m_fd, &status) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_end = m_room = m_fd >= 0 ? status.st_size : 0;
     return m_fd >= 0;
 }
 
 bool BroadcastJournal::Append(const std::string& line, bool durable) {
-    return m_fd >= 0 && platform::WriteAll(m_fd, line + "\n") && (!durable || ::fdatasync(m_fd) == 0);
+    if (m_fd < 0)
+        return false;
+    const std::string bytes = line + "\n";
+    // Entries are written into room zeroed ahead of them: forcing an entry to disk then writes a
+    // block in place, where an entry that grew the file would wait for the file system's own
+    // journal as well.
+    if (m_end + static_cast<off_t>(bytes.size()) > m_room) {
+        const std::string zeros(kJournalRoom, '\0');
+        if (!WriteAt(m_fd, zeros, m_room))
+            return false;
+        m_room += static_cast<off_t>(zeros.size());
+    }
+    if (!WriteAt(m_fd, bytes, m_end))
+        return false;
+    m_end += static_cast<off_t>(bytes.size());
+    return !durable || ::fdatasync(m_fd) == 0;
 }
 
 bool BroadcastJournal::Sending(int id, bool withCopies) {

@@ -4,13 +4,16 @@
 // "failed"), so that a run killed at any moment never mails anyone twice. Only the "sending" entry
 // must be on disk before the "." goes; an outcome is written at once (a killed process leaves it
 // to the system) and reaches the disk with the next mail's "sending" entry: should the machine
-// lose it, the row is taken for unsure, never mailed again. Its entries name rows by
+// lose it, the row is taken for unsure, never mailed again. A run writes its entries into room it
+// zeroed ahead of them, so forcing one to disk rewrites a block in place. Its entries name rows by
 // their position in the box as it was when they were written, and each group of entries is bound
 // to that box by a digest of the box's bytes: entries meant for another box never apply. Resuming
 // applies them: sent rows leave the box, and a row whose "." went unanswered is "unsure" and
 // leaves it too unless the user asks to send it again. The box is rewritten through a temporary
 // file and a rename, and the journal notes the new box before the rename, so a kill in between
 // finds either box with its right entries.
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -76,6 +79,8 @@ private:
 
     std::filesystem::path m_path;
     int m_fd = -1;
+    off_t m_end = 0;  // where the next entry goes
+    off_t m_room = 0; // the end of the zeroed room ahead of it
 };
 
 } // namespace addressbook

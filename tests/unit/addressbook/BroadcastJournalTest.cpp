@@ -90,6 +90,19 @@ TEST(BroadcastJournal, EntriesDecideWhatLeavesTheBox) {
          {"a@example.jp", "b@example.jp", "c@example.jp", "d@example.jp"},
          {},
          {}},
+        {"a killed run's zeroed room is passed over, and what came after it read",
+         "sending 1\nsent 1\nsen" + std::string(40, '\0') + "box 0123\nsending 0\nsent 0\n" +
+             std::string(40, '\0'),
+         false,
+         {"a@example.jp", "c@example.jp", "d@example.jp"},
+         {"b@example.jp"},
+         {}},
+        {"an entry run into the next is none",
+         "sending 1\nsending 2sent 2\nsent 1\nsent 3sent 0\n",
+         false,
+         {"a@example.jp", "c@example.jp", "d@example.jp"},
+         {"b@example.jp"},
+         {}},
         {"rows the box never had are passed over",
          "sending 9\nsent 9\nsent x\n",
          false,
@@ -136,6 +149,8 @@ TEST(BroadcastJournal, RunEntriesGoToDiskAndIdsFollowTheRewrittenBox) {
         EXPECT_TRUE(journal.Sending(0, false) && journal.Sent(0, false));
         EXPECT_TRUE(journal.Sending(1, false) && journal.Failed(1));
     }
+    // The room the run zeroed ahead of its entries is gone once it closes.
+    EXPECT_EQ(ReadFile(addressbook::BroadcastJournalPath(box)).find('\0'), std::string::npos);
     auto resume = ResumeBroadcastBox(box);
     ASSERT_EQ(Addresses(resume.rows),
               (std::vector<std::string>{"b@example.jp", "c@example.jp", "d@example.jp"}));
