@@ -77,12 +77,19 @@ bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::Accoun
 }
 
 bool SavePaneSettings(const ListPane& pane, const ListSet& lists, const common::SecretBox& box) {
-    if (pane.columns.Count() == 0)
-        return SaveFolderSettings(PaneSettingsFile(lists, pane), pane.settings, box);
+    return WritePaneSettings(TakePaneSettings(pane, lists), box);
+}
+
+PaneSettingsWrite TakePaneSettings(const ListPane& pane, const ListSet& lists) {
+    PaneSettingsWrite taken{PaneSettingsFile(lists, pane), pane.settings};
     // The widths as the list shows them now.
-    FolderSettings settings = pane.settings;
-    CaptureColumnWidths(pane, settings);
-    return SaveFolderSettings(PaneSettingsFile(lists, pane), settings, box);
+    if (pane.columns.Count() != 0)
+        CaptureColumnWidths(pane, taken.settings);
+    return taken;
+}
+
+bool WritePaneSettings(const PaneSettingsWrite& taken, const common::SecretBox& box) {
+    return SaveFolderSettings(taken.file, taken.settings, box);
 }
 
 } // namespace store

@@ -6,6 +6,7 @@
 
 #include "common/AccountRecords.h"
 #include "common/SecretBox.h"
+#include "store/FolderSettings.h"
 #include "store/ListSet.h"
 
 namespace store {
@@ -36,5 +37,15 @@ bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::Accoun
 // Writes the pane's settings to its own file, with its columns' present widths. False when it has none or it
 // cannot be written.
 bool SavePaneSettings(const ListPane& pane, const ListSet& lists, const common::SecretBox& box);
+
+// A pane's settings as SavePaneSettings writes them, taken now and written later (by another
+// thread): the file and the settings with the columns' present widths.
+struct PaneSettingsWrite {
+    std::filesystem::path file;
+    FolderSettings settings;
+};
+PaneSettingsWrite TakePaneSettings(const ListPane& pane, const ListSet& lists);
+// Writes what TakePaneSettings took; false when there is no file or it cannot be written.
+bool WritePaneSettings(const PaneSettingsWrite& taken, const common::SecretBox& box);
 
 } // namespace store

@@ -172,6 +172,10 @@ TEST_F(ResponsiveRebuildTest, TheWindowShowsBeforeItsListsAndTheStartRebuildsBeh
     EXPECT_EQ(progress->parentWidget(), &window) << "the progress window stands over the main window";
     EXPECT_TRUE(main->Starting());
     EXPECT_EQ(Folder().rows.Count(), kHeldMails);
+    // The folder's settings file, with its widened subject column, is written by the job ahead of
+    // its rows, not by the window before the progress window could show.
+    const std::string settings = testsupport::ReadFile(box / "custom.txt");
+    EXPECT_NE(settings.find("ListCol="), std::string::npos) << settings;
 
     progress->close();
     ReleaseRebuild();

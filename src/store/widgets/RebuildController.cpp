@@ -1,5 +1,6 @@
 #include "store/widgets/RebuildController.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/AppSettings.h"
@@ -165,7 +166,8 @@ bool RebuildController::RunRebuild(RebuildRequest request, RebuildDone done) {
     std::vector<int> settingsLists = request.listIds;
     if (settingsLists.empty() && request.listId != 0)
         settingsLists.push_back(request.listId);
-    PrepareRebuildColumns(mode, settingsLists);
+    auto settingsWrites =
+        std::make_shared<const std::vector<PaneSettingsWrite>>(PrepareRebuildColumns(mode, settingsLists));
 
     m_cancel = false;
     m_fileTextShown = false;
@@ -183,15 +185,21 @@ bool RebuildController::RunRebuild(RebuildRequest request, RebuildDone done) {
         MakeRebuildHooks([job](std::function<void()> step) { (*job)->Post(std::move(step)); });
     const bool started = m_job.Start(
         *this, RebuildCaption(mode, m_run.upgradeRun),
-        [this, job, request = std::move(request),
-         hooks = std::move(hooks)](platform::BackgroundJob::Context& context) {
+        [this, job, request = std::move(request), hooks = std::move(hooks),
+         settingsWrites](platform::BackgroundJob::Context& context) {
             *job = &context;
+            // A first start writes some fifty folders' settings files, each synced: not on the
+            // window's thread, which shows the progress window meanwhile.
+            for (const PaneSettingsWrite& write : *settingsWrites)
+                WritePaneSettings(write, m_run.secrets);
             return store::RebuildMailLists(m_run.lists, m_run.settings.accounts, request, hooks);
         },
         [this, restore, done = std::move(done)](const RebuildResult& result) {
             FinishRebuild(result, restore, done);
         });
     if (!started) { // the last rebuild's end is still on its way
+        for (const PaneSettingsWrite& write : *settingsWrites)
+            WritePaneSettings(write, m_run.secrets);
         RebuildResult refused;
         refused.refused = true;
         FinishRebuild(refused, restore, {});
@@ -255,10 +263,22 @@ bool RebuildController::FinishRebuild(const RebuildResult& result, const Rebuild
     return finished;
 }
 
-void RebuildController::PrepareRebuildColumns(int mode, const std::vector<int>& listIds) {
+std::vector<PaneSettingsWrite> RebuildController::PrepareRebuildColumns(int mode,
+                                                                        const std::vector<int>& listIds) {
+    std::vector<PaneSettingsWrite> writes;
+    // A later write of the same file replaces an earlier one: the file ends as the last said.
+    auto write = [this, &writes](const ListPane& pane) {
+        PaneSettingsWrite taken = TakePaneSettings(pane, m_run.lists);
+        auto same = std::find_if(writes.begin(), writes.end(),
+                                 [&taken](const PaneSettingsWrite& made) { return made.file == taken.file; });
+        if (same != writes.end())
+            *same = std::move(taken);
+        else
+            writes.push_back(std::move(taken));
+    };
     for (ListPane* pane : RebuildSettingsLists(m_run.lists, listIds)) {
         if (mode == kRebuildByUser)
-            SavePaneSettings(*pane, m_run.lists, m_run.secrets);
+            write(*pane);
         else
             LoadPaneSettings(*pane, m_run.lists, m_run.settings.accounts, m_run.secrets);
         ApplySavedColumnWidths(*pane);
@@ -266,9 +286,10 @@ void RebuildController::PrepareRebuildColumns(int mode, const std::vector<int>& 
             control->ApplyPaneLook();
         if (IsFolderListId(pane->listId)) {
             StretchListColumnById(pane->listId);
-            SavePaneSettings(*pane, m_run.lists, m_run.secrets);
+            write(*pane);
         }
     }
+    return writes;
 }
 
 void RebuildController::StretchListColumnById(int listId) {

@@ -15,6 +15,7 @@
 #include "frame/RunContext.h"
 #include "frame/widgets/MainWindowPort.h"
 #include "store/ListRebuild.h"
+#include "store/PaneSettings.h"
 
 namespace store {
 
@@ -78,7 +79,8 @@ private:
     bool FinishRebuild(const RebuildResult& result, const RebuildRestore& restore, const RebuildDone& done);
     // The column step of a rebuild: the user's rebuild (mode 0) writes each list's settings file,
     // the others read it again; the saved widths applied, a folder's subject column widened.
-    void PrepareRebuildColumns(int mode, const std::vector<int>& listIds);
+    // The settings files to write come back: the job writes them off the window's thread.
+    std::vector<PaneSettingsWrite> PrepareRebuildColumns(int mode, const std::vector<int>& listIds);
     void AdoptRebuiltList(int listId, ListPane& rebuilt);
     void AdoptRebuiltBackupMonth(const std::filesystem::path& monthFolder, ListPane& rebuilt);
     void LoadFolderListsAtStart(std::vector<int> unread, std::function<void()> done);
