@@ -28,11 +28,11 @@ const store::ListPane& AddressList() {
         std::vector<store::ListRow> rows;
         for (int i = 0; i < kEntries; ++i) {
             store::ListRow row;
-            row.cells.resize(static_cast<size_t>(c.Count()));
+            row.ResizeCells(c.Count());
             auto set = [&](int item, std::string text) {
                 const int column = c.ColumnOf(item);
                 if (column >= 0)
-                    row.cells[static_cast<size_t>(column)] = std::move(text);
+                    row.SetCell(column, std::move(text));
             };
             set(store::address::kIdentName, NameOf(i) + " 太郎");
             set(store::address::kIdentNameReversed, "太郎 " + NameOf(i));

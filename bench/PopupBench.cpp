@@ -54,8 +54,9 @@ public:
             pane.folderPath = (m_root / "Mail/Recv" / pane.displayName).string();
             fs::create_directories(pane.folderPath);
             std::vector<store::ListRow> rows(kRowsPerFolder);
+            const std::vector<std::string> cells(static_cast<size_t>(pane.columns.Count()), "x");
             for (int i = 0; i < kRowsPerFolder; ++i)
-                rows[static_cast<size_t>(i)].cells.assign(static_cast<size_t>(pane.columns.Count()), "x");
+                rows[static_cast<size_t>(i)] = store::ListRow(cells);
             pane.rows.AppendAll(std::move(rows));
         }
         for (int n = 0; n < kAccounts; ++n)

@@ -109,9 +109,9 @@ void FillMailList(store::ListPane& pane, const fs::path& folder, int rows, bool 
                 << "\r\n\r\nThe quarterly figures are attached.\r\nRegards\r\n";
         }
         store::ListRow row;
-        row.cells.resize(static_cast<std::size_t>(pane.columns.Count()));
-        row.cells[static_cast<std::size_t>(subject)] = "report " + std::to_string(n);
-        row.cells[static_cast<std::size_t>(pane.columns.fileColumn)] = name;
+        row.ResizeCells(pane.columns.Count());
+        row.SetCell(subject, "report " + std::to_string(n));
+        row.SetCell(pane.columns.fileColumn, name);
         pane.rows.Append(std::move(row));
     }
 }

@@ -51,7 +51,8 @@ std::vector<CAddressEntry> AddRecipientsToAddressBook(store::ListSet& lists,
                 const std::string path = store::GetRowFilePath(lists, accounts, store::kAddressListId, found);
                 if (IsGroupListFile(path))
                     continue;
-                const int uses = std::atoi(pane->rows.Cell(found, countColumn).c_str()) + (count ? 1 : 0);
+                const int uses =
+                    std::atoi(std::string(pane->rows.Cell(found, countColumn)).c_str()) + (count ? 1 : 0);
                 pane->rows.SetCell(found, countColumn, std::to_string(uses));
                 if (!name.empty())
                     pane->rows.SetCell(found, nameColumn, QuoteDisplayName(name));

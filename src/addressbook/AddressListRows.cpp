@@ -17,18 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void SetCell(store::ListRow& row, const store::ColumnLayout& columns, int item, std::string text) {
+void SetCell(store::ListRow& row, const store::ColumnLayout& columns, int item, std::string_view text) {
     const int column = columns.ColumnOf(item);
-    if (column < 0)
-        return;
-    if (row.cells.size() <= static_cast<size_t>(column))
-        row.cells.resize(static_cast<size_t>(column) + 1);
-    row.cells[static_cast<size_t>(column)] = std::move(text);
+    if (column >= 0)
+        row.SetCell(column, text);
 }
 
 store::ListRow EmptyRow(const store::ColumnLayout& columns, int image) {
     store::ListRow row;
-    row.cells.resize(static_cast<size_t>(columns.Count()));
+    row.ResizeCells(columns.Count());
     row.image = image;
     return row;
 }
@@ -92,8 +89,8 @@ void ReplaceRow(store::ListRows& rows, int row, const store::ListRow& made) {
     if (row < 0 || row >= rows.Count())
         return;
     rows.SetImage(row, made.image);
-    for (size_t column = 0; column < made.cells.size(); ++column)
-        rows.SetCell(row, static_cast<int>(column), made.cells[column]);
+    for (int column = 0; column < made.CellCount(); ++column)
+        rows.SetCell(row, column, made.Cell(column));
 }
 
 void SortAddressPane(store::ListPane& pane) {
@@ -139,10 +136,7 @@ void FillGroupPane(store::ListPane& groupPane, const std::vector<GroupMember>& m
     std::vector<store::ListRow> rows;
     rows.reserve(members.size());
     for (const GroupMember& member : members) {
-        store::ListRow row;
-        row.image = kGroupMemberRowImage;
-        row.cells = GroupMemberCells(member);
-        rows.push_back(std::move(row));
+        rows.emplace_back(GroupMemberCells(member), kGroupMemberRowImage);
     }
     groupPane.rows.AppendAll(std::move(rows));
 }
@@ -158,9 +152,9 @@ std::vector<std::string> GroupMemberCells(const GroupMember& member) {
 std::vector<GroupMember> MembersOfGroupPane(const store::ListPane& groupPane) {
     std::vector<GroupMember> members;
     for (int row = 0; row < groupPane.rows.Count(); ++row)
-        members.push_back({groupPane.rows.Cell(row, kGroupColumnMark),
-                           groupPane.rows.Cell(row, kGroupColumnAddress),
-                           groupPane.rows.Cell(row, kGroupColumnRecipient)});
+        members.push_back({std::string(groupPane.rows.Cell(row, kGroupColumnMark)),
+                           std::string(groupPane.rows.Cell(row, kGroupColumnAddress)),
+                           std::string(groupPane.rows.Cell(row, kGroupColumnRecipient))});
     return members;
 }
 
@@ -189,14 +183,14 @@ std::string FindAddressBookEntry(const store::ListPane& pane, std::string_view p
         const bool group = isGroupRow && isGroupRow(row);
         if ((kind == CompletionKind::kGroup) != group)
             continue;
-        const std::string& address = pane.rows.Cell(row, addressColumn);
-        const std::string& name = pane.rows.Cell(row, nameColumn);
+        const std::string_view address = pane.rows.Cell(row, addressColumn);
+        const std::string_view name = pane.rows.Cell(row, nameColumn);
         if (kind == CompletionKind::kGroup) {
             const std::string groupName = fs::path(pane.rows.Cell(row, fileColumn)).stem().string();
             if (!common::StartsWithNoCase(groupName, prefix))
                 continue;
             cursor = row + 1;
-            return name + " " + groupName;
+            return std::string(name) + " " + groupName;
         }
         const std::string_view compared =
             kind == CompletionKind::kAddress ? std::string_view(address) : store::SkipLeadingQuote(name);

@@ -170,7 +170,7 @@ int AddressPanes::AppendGroupListRow() {
     if (!m_address)
         return -1;
     store::ListRow row;
-    row.cells.resize(static_cast<size_t>(m_address->columns.Count()));
+    row.ResizeCells(m_address->columns.Count());
     row.image = kAddressRowImageGroup;
     return m_address->rows.Append(std::move(row));
 }

@@ -21,7 +21,7 @@ bool IsGroupListPath(const fs::path& path) {
     return common::MatchPrefixNoCase(extension, ".txt") == 4;
 }
 
-void AddLine(std::vector<std::string>& lines, const std::string& name, const std::string& address) {
+void AddLine(std::vector<std::string>& lines, std::string_view name, std::string_view address) {
     std::string line = common::FormatDisplayAddress(name, address);
     if (!line.empty())
         lines.push_back(std::move(line));
@@ -61,9 +61,8 @@ std::vector<store::ListRow> PickerRows(const store::ListPane& addressList, std::
                 continue;
         }
         store::ListRow copy = addressList.rows.Row(row);
-        if (fileColumn >= 0 && static_cast<size_t>(fileColumn) < copy.cells.size())
-            copy.cells[static_cast<size_t>(fileColumn)] =
-                fs::path(copy.cells[static_cast<size_t>(fileColumn)]).filename().string();
+        if (fileColumn >= 0 && fileColumn < copy.CellCount())
+            copy.SetCell(fileColumn, fs::path(copy.Cell(fileColumn)).filename().string());
         rows.push_back(std::move(copy));
     }
     return rows;
@@ -82,7 +81,7 @@ std::vector<std::string> PickerRowRecipients(const store::ListPane& picker, int 
     if (row < 0 || row >= picker.rows.Count())
         return lines;
     const store::ColumnLayout& columns = picker.columns;
-    const std::string& fileName = picker.rows.Cell(row, columns.fileColumn);
+    const std::string_view fileName = picker.rows.Cell(row, columns.fileColumn);
     if (!fileName.empty()) {
         const fs::path path = bookFolder / fs::path(fileName).filename();
         std::error_code ec;

@@ -16,7 +16,7 @@ std::string AddressRowRecipients(const store::ListPane& list, int row, const fs:
                                  const AddressEntryDefaults& defaults) {
     if (row < 0 || row >= list.rows.Count())
         return {};
-    const std::string& fileName = list.rows.Cell(row, list.columns.fileColumn);
+    const std::string_view fileName = list.rows.Cell(row, list.columns.fileColumn);
     if (!fileName.empty()) {
         // Only the name: a row's text never leads out of the address-book folder.
         const fs::path path = bookFolder / fs::path(fileName).filename();

@@ -69,7 +69,7 @@ std::vector<RosterMember> LoadAddressListRoster(const store::ListPane& addressPa
     if (fileColumn < 0)
         return members;
     for (int row = 0; row < addressPane.rows.Count(); ++row) {
-        const std::string& file = addressPane.rows.Cell(row, fileColumn);
+        const std::string_view file = addressPane.rows.Cell(row, fileColumn);
         if (file.empty())
             continue;
         CAddressEntry entry;
@@ -104,7 +104,8 @@ std::vector<RosterMember> LoadFolderRoster(const store::ListPane& folder, bool k
     const int nameColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromName);
     const int fileColumn = folder.columns.fileColumn;
     for (int row = 0; row < folder.rows.Count(); ++row) {
-        const std::string fileText = fileColumn >= 0 ? folder.rows.Cell(row, fileColumn) : std::string();
+        const std::string_view fileText =
+            fileColumn >= 0 ? folder.rows.Cell(row, fileColumn) : std::string_view();
         const fs::path mailFile = fileText.empty() ? fs::path() : fs::path(folder.folderPath) / fileText;
         std::string name, address;
         if (addressColumn >= 0) {
@@ -142,7 +143,7 @@ bool SetFolderMemberSender(store::ListPane& folder, const fs::path& mailFile, co
     const int addressColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromAddress);
     const int nameColumn = store::MailColumnOf(folder.columns, store::MailDatum::kFromName);
     for (int row = 0; row < folder.rows.Count(); ++row) {
-        const std::string fileText = folder.rows.Cell(row, fileColumn);
+        const std::string_view fileText = folder.rows.Cell(row, fileColumn);
         if (fileText.empty() || fs::path(folder.folderPath) / fileText != mailFile)
             continue;
         if (addressColumn >= 0)

@@ -76,7 +76,7 @@ std::string BackupRowDate(const store::ListPane& pane, int row) {
     int column = pane.columns.ColumnOf(first);
     if (column < 0)
         column = pane.columns.ColumnOf(other);
-    return column < 0 ? std::string() : pane.rows.Cell(row, column);
+    return column < 0 ? std::string() : std::string(pane.rows.Cell(row, column));
 }
 
 BackupListSource SnapshotBackupList(const store::ListSet& lists, const common::AccountTable& accounts,

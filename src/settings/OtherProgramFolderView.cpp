@@ -192,8 +192,8 @@ std::string RecordTakenOutMessage(store::ListSet& lists, const DbxTakeOut& takeO
         return message.path;
     common::CMailHeader header;
     header.filePath = message.path;
-    header.flags = static_cast<uint32_t>(
-                       std::strtoul(pane.rows.Cell(row, pane.columns.flagColumn).c_str(), nullptr, 10)) |
+    header.flags = static_cast<uint32_t>(std::strtoul(
+                       std::string(pane.rows.Cell(row, pane.columns.flagColumn)).c_str(), nullptr, 10)) |
                    message.contentFlags;
     bool failed = false;
     store::RenameMailFileFlags(header, &pane, row, common::kDigitHtml | common::kDigitAttachment, {},

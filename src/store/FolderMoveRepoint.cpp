@@ -78,7 +78,7 @@ void RepointItemsAfterFolderMove(ListSet& lists, const common::AccountTable& acc
         for (int row = 0; row < pane->rows.Count(); ++row) {
             // A full path is taken as it stands: the folder table may already hold the new
             // paths, by which an outside folder's row would no longer be recognised.
-            const std::string& text = pane->rows.Cell(row, pane->columns.fileColumn);
+            const std::string text(pane->rows.Cell(row, pane->columns.fileColumn));
             const std::string file =
                 common::IsDriveLetterPath(text) ? common::MapStoredPath(text, lists.paths().dataFolder)
                 : text.starts_with('/')         ? text

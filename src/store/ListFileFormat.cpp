@@ -84,10 +84,7 @@ std::string FormatListFileLine(const ListPane& pane, int row, bool selected) {
 
 std::string FormatListFileRow(const ListPane& pane, const ListRow& row, bool selected) {
     const int last = ListFileLastColumn(pane);
-    auto cell = [&row](int column) -> std::string_view {
-        return static_cast<std::size_t>(column) < row.cells.size() ? std::string_view(row.cells[column])
-                                                                   : std::string_view();
-    };
+    auto cell = [&row](int column) { return row.Cell(column); };
     std::string line;
     LineCells cells(line);
     if (ListFileHasIconCell(pane.listId)) {
@@ -122,23 +119,25 @@ bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view
 }
 
 std::vector<std::string> SplitListFileLine(std::string_view line) {
+    ListRow row;
+    SplitListFileLine(line, row);
+    return row.Cells();
+}
+
+void SplitListFileLine(std::string_view line, ListRow& row) {
     // A tab is never the second byte of a double-byte character, so the raw line splits at its
     // tabs and each cell converts by itself.
-    std::vector<std::string> cells;
-    cells.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '\t')));
     std::size_t pos = 0;
     for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', pos)) {
         const std::string_view cell = line.substr(pos, tab - pos);
-        if (IsAscii(cell)) {
-            cells.emplace_back(cell);
-        } else {
-            std::string& text = cells.emplace_back();
-            text.reserve(cell.size() + cell.size() / 2);
-            platform::AppendCp932AsUtf8(cell, text);
+        if (IsAscii(cell))
+            row.AppendCell(cell);
+        else {
+            platform::AppendCp932AsUtf8(cell, row.OpenCell());
+            row.CloseCell();
         }
         pos = tab + 1;
     }
-    return cells;
 }
 
 std::optional<std::string_view> PlainListFileCell(std::string_view line, int index) {

@@ -47,6 +47,8 @@ bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view
 // The cells of one line (without its line end) as UTF-8: the texts before each tab; what follows
 // the last tab is no cell.
 std::vector<std::string> SplitListFileLine(std::string_view line);
+// The same cells appended to `row`.
+void SplitListFileLine(std::string_view line, ListRow& row);
 
 // Cell `index` of one line as its bytes when they are the cell's text as it is: plain ASCII without
 // a "?" (which may stand for a character the row's UTF-8 cell holds). Nothing when the line has no

@@ -43,32 +43,38 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
     out.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t pos = 0;
     std::string_view line;
+    const int kept = std::max(last + 1, pane.columns.Count());
+    // Each line is taken apart in this row, whose room is reused, and copied out at its exact
+    // size, so a row holds no more memory than its texts need.
+    ListRow scratch;
+    std::string iconText;
     while (NextListFileLine(bytes, pos, line)) {
         if (onlyKept && !MayKeepLine(line, *onlyKept))
             continue;
-        std::vector<std::string> cells = SplitListFileLine(line);
-        if (cells.empty())
+        scratch.ClearCells();
+        SplitListFileLine(line, scratch);
+        if (scratch.CellCount() == 0)
             continue;
-        RestoreUtf8Texts(cells, iconCell ? 1 : 0, last);
-        const auto kept = static_cast<std::size_t>(std::max(last + 1, pane.columns.Count()));
-        if (cells.size() > kept)
-            cells.resize(kept);
-        ListRow row;
+        RestoreUtf8Texts(scratch, iconCell ? 1 : 0, last);
+        if (scratch.CellCount() > kept)
+            scratch.ResizeCells(kept);
         bool selected = false;
+        int image = 0;
         if (iconCell) {
-            selected = !cells[0].empty() && cells[0][0] == 'F';
-            row.image = cells[0].empty() ? 0 : std::atoi(cells[0].c_str() + 1);
-            cells[0].clear();
+            iconText = scratch.Cell(0);
+            selected = !iconText.empty() && iconText[0] == 'F';
+            image = iconText.empty() ? 0 : std::atoi(iconText.c_str() + 1);
+            scratch.SetCell(0, {});
         }
-        if (fileColumn >= 0 && static_cast<std::size_t>(fileColumn) < cells.size() &&
-            !KeepListFileName(lists, pane, cells[static_cast<size_t>(fileColumn)])) {
+        if (fileColumn >= 0 && fileColumn < scratch.CellCount() &&
+            !KeepListFileName(lists, pane, scratch, fileColumn)) {
             ++out.dropped;
             continue;
         }
-        row.cells = std::move(cells);
         if (selected)
             out.selected.push_back(static_cast<int>(out.rows.size()));
-        out.rows.push_back(std::move(row));
+        ListRow& row = out.rows.emplace_back(scratch);
+        row.image = image;
     }
     return out;
 }

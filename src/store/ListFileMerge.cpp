@@ -24,7 +24,7 @@ class ShownRows {
 public:
     explicit ShownRows(const ListPane& pane) {
         for (int row = 0; row < pane.rows.Count(); ++row) {
-            const std::string& name = pane.rows.Cell(row, pane.columns.fileColumn);
+            const std::string_view name = pane.rows.Cell(row, pane.columns.fileColumn);
             if (!name.empty())
                 m_byKey[std::string(MailFileMatchKey(name))].rows.push_back(row);
         }
@@ -103,13 +103,14 @@ ListFileResult SavePaneListFileSafely(const ListSet& lists, const ListPane& pane
     std::string bytes;
     std::size_t pos = 0;
     std::string_view line;
+    ListRow cells; // reused for every line
     while (NextListFileLine(*old, pos, line)) {
-        std::vector<std::string> cells = SplitListFileLine(line);
+        cells.ClearCells();
+        SplitListFileLine(line, cells);
         RestoreUtf8Texts(cells, 1, ListFileLastColumn(pane));
-        if (fileColumn < 0 || static_cast<std::size_t>(fileColumn) >= cells.size())
+        if (fileColumn < 0 || fileColumn >= cells.CellCount())
             continue;
-        const std::optional<std::string> name =
-            CheckListFileName(lists, pane, cells[static_cast<size_t>(fileColumn)]);
+        const std::optional<std::string> name = CheckListFileName(lists, pane, cells.Cell(fileColumn));
         if (!name || name->empty())
             continue;
         const int row = shown.Take(std::string(MailFileMatchKey(*name)));

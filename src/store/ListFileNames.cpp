@@ -69,7 +69,8 @@ std::optional<std::string> CheckListFileName(const ListSet& lists, const ListPan
     return std::string(text);
 }
 
-bool KeepListFileName(const ListSet& lists, const ListPane& pane, std::string& text) {
+bool KeepListFileName(const ListSet& lists, const ListPane& pane, ListRow& row, int column) {
+    const std::string_view text = row.Cell(column);
     if (text.empty())
         return true;
     if (!IsTrashLike(pane.listId))
@@ -77,7 +78,8 @@ bool KeepListFileName(const ListSet& lists, const ListPane& pane, std::string& t
     std::optional<std::string> path = CheckTrashPath(lists, text);
     if (!path)
         return false;
-    text = std::move(*path);
+    if (*path != text)
+        row.SetCell(column, *path);
     return true;
 }
 

@@ -21,9 +21,9 @@ namespace store {
 std::optional<std::string> CheckListFileName(const ListSet& lists, const ListPane& pane,
                                              std::string_view text);
 
-// The same check on a cell read from the file, which becomes the text to keep; false when the
-// row is to be dropped. Most names are kept as they are, without a copy.
-bool KeepListFileName(const ListSet& lists, const ListPane& pane, std::string& text);
+// The same check on cell `column` of a row read from the file, which becomes the text to keep;
+// false when the row is to be dropped. Most names are kept as they are, without a copy.
+bool KeepListFileName(const ListSet& lists, const ListPane& pane, ListRow& row, int column);
 
 // "<base>_<8 digits>.eml" (the extension in any case) gives "<base>"; nothing for another name.
 std::optional<std::string_view> MailFileNameBase(std::string_view name);

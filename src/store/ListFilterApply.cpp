@@ -114,9 +114,9 @@ ListFileStatus RefreshFolderList(ListSet& lists, int listId) {
     std::vector<ListRow> hidden;
     MailFilesPresent present;
     for (ListRow& row : read.rows) {
-        if (fileColumn < 0 || static_cast<size_t>(fileColumn) >= row.cells.size())
+        if (fileColumn < 0 || fileColumn >= row.CellCount())
             continue;
-        const std::string& name = row.cells[static_cast<size_t>(fileColumn)];
+        const std::string_view name = row.Cell(fileColumn);
         if (name.empty() || shown.contains(MailFileMatchKey(name)))
             continue;
         if (ListFileMailExists(lists, *pane, name, present))

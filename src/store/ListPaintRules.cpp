@@ -30,7 +30,7 @@ int RowMark(const ListPane& pane, int row) {
 
 // Text colour of a cell of a mail list row that carries no mark.
 uint32_t MailCellText(const ListPane& pane, int row, int column, uint32_t text, uint32_t optionsWord) {
-    const std::string& cell = pane.rows.Cell(row, column);
+    const std::string_view cell = pane.rows.Cell(row, column);
     if (column == MailColumnOf(pane.columns, MailDatum::kReply)) {
         if (IsAnyOf(cell, {"→", "⇒"}))
             text = kReplySymbolColor;
@@ -103,7 +103,7 @@ uint32_t RowFlagsWord(const ListPane& pane, int row) {
     if (pane.columns.flagColumn < 0)
         return 0;
     // The word is written in decimal, and as a signed number when its top bit is set.
-    const std::string& text = pane.rows.Cell(row, pane.columns.flagColumn);
+    const std::string text(pane.rows.Cell(row, pane.columns.flagColumn));
     return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 

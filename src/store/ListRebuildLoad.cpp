@@ -46,13 +46,13 @@ bool SameFileBytes(const fs::path& a, const fs::path& b, std::uintmax_t size) {
 }
 
 // A file-column text with its file name replaced; whatever folder part it had stays.
-std::string WithFileName(const std::string& cellText, const std::string& name) {
+std::string WithFileName(std::string_view cellText, const std::string& name) {
     const std::size_t slash = cellText.find_last_of('/');
-    return slash == std::string::npos ? name : cellText.substr(0, slash + 1) + name;
+    return slash == std::string_view::npos ? name : std::string(cellText.substr(0, slash + 1)) + name;
 }
 
 uint32_t ListedRowFlags(const ListPane& pane, int row) {
-    const std::string& text = pane.rows.Cell(row, pane.columns.flagColumn);
+    const std::string text(pane.rows.Cell(row, pane.columns.flagColumn));
     try {
         return text.empty() ? 0 : static_cast<uint32_t>(std::stoul(text));
     } catch (const std::exception&) {

@@ -8,19 +8,12 @@
 
 namespace store {
 
-namespace {
-const std::string kEmpty;
-}
-
 int ListRows::UnreadUnderRule(const ListRow& row) const {
     if (m_unreadFlagColumn < 0)
         return 0;
-    const auto column = static_cast<size_t>(m_unreadFlagColumn);
     int64_t value = 0; // decimal, signed when the top bit is set; empty reads as 0
-    if (column < row.cells.size()) {
-        const std::string& text = row.cells[column];
-        std::from_chars(text.data(), text.data() + text.size(), value);
-    }
+    const std::string_view text = row.Cell(m_unreadFlagColumn);
+    std::from_chars(text.data(), text.data() + text.size(), value);
     const auto flags = static_cast<uint32_t>(value);
     if (flags & common::kMailFlagRead)
         return 0;
@@ -38,11 +31,10 @@ int ListRows::UnreadCount(int flagColumn, bool trashRule) const {
     return m_unreadCount;
 }
 
-const std::string& ListRows::Cell(int row, int column) const {
-    if (row < 0 || row >= Count() || column < 0)
-        return kEmpty;
-    const std::vector<std::string>& cells = m_rows[static_cast<size_t>(row)].cells;
-    return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : kEmpty;
+std::string_view ListRows::Cell(int row, int column) const {
+    if (row < 0 || row >= Count())
+        return {};
+    return m_rows[static_cast<size_t>(row)].Cell(column);
 }
 
 int ListRows::Insert(int position, ListRow row) {
@@ -103,17 +95,14 @@ std::vector<ListRow> ListRows::KeepOnly(const std::vector<int>& rows) {
     return dropped;
 }
 
-void ListRows::SetCell(int row, int column, std::string text) {
+void ListRows::SetCell(int row, int column, std::string_view text) {
     if (row < 0 || row >= Count() || column < 0)
         return;
     ListRow& changed = m_rows[static_cast<size_t>(row)];
     const bool flagsChange = column == m_unreadFlagColumn;
     if (flagsChange)
         m_unreadCount -= UnreadUnderRule(changed);
-    std::vector<std::string>& cells = changed.cells;
-    if (static_cast<size_t>(column) >= cells.size())
-        cells.resize(static_cast<size_t>(column) + 1);
-    cells[static_cast<size_t>(column)] = std::move(text);
+    changed.SetCell(column, text);
     if (flagsChange)
         m_unreadCount += UnreadUnderRule(changed);
     modified = true;

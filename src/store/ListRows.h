@@ -6,15 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace store {
+#include "store/ListRow.h"
 
-struct ListRow {
-    std::vector<std::string> cells; // one text per column; missing cells read as empty
-    int image = 0;                  // index into the row image list
-    int64_t itemData = 0;           // the caller's number (the sort uses it to find rows again)
-};
+namespace store {
 
 // Told about every change, so a view can follow (Qt's begin/end model signals map onto these).
 class ListRowsObserver {
@@ -38,8 +35,9 @@ class ListRows {
 public:
     int Count() const { return static_cast<int>(m_rows.size()); }
     const ListRow& Row(int row) const { return m_rows.at(static_cast<size_t>(row)); }
-    // The text of a cell; an empty text for a row or column that does not exist.
-    const std::string& Cell(int row, int column) const;
+    // The text of a cell; an empty text for a row or column that does not exist. Valid until
+    // that row changes.
+    std::string_view Cell(int row, int column) const;
 
     // Inserts at `position` (clamped to 0..Count()); answers the new row's index.
     int Insert(int position, ListRow row);
@@ -53,7 +51,7 @@ public:
     // their order.
     std::vector<ListRow> KeepOnly(const std::vector<int>& rows);
     // Each of these does nothing for a row that does not exist.
-    void SetCell(int row, int column, std::string text);
+    void SetCell(int row, int column, std::string_view text);
     void SetImage(int row, int image);
     void SetItemData(int row, int64_t data);
     void Remove(int row);

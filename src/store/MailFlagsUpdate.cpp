@@ -28,9 +28,9 @@ constexpr uint32_t kIconDigits = kDigitRead | kDigitHtml | kDigitAttachment;
 constexpr uint32_t kFlagColumnDigits = kIconDigits | kDigitBackedUp | kDigitDeletedOnServer | kDigitScrambled;
 
 // A file-column text with its file name replaced; whatever folder part it had stays.
-std::string WithFileName(const std::string& cellText, const std::string& name) {
+std::string WithFileName(std::string_view cellText, const std::string& name) {
     size_t slash = cellText.find_last_of("/\\");
-    return slash == std::string::npos ? name : cellText.substr(0, slash + 1) + name;
+    return slash == std::string_view::npos ? name : std::string(cellText.substr(0, slash + 1)) + name;
 }
 
 bool RowExists(const ListPane* pane, int row) {

@@ -87,66 +87,69 @@ ListRow MakeRow(const ListPane& pane, common::CMailHeader& header, const MailRow
             header.date = FormatFileTime(*time);
     }
 
-    ListRow row;
-    row.image = MailIconIndex(header, context.signedIcon);
-    row.cells.resize(static_cast<std::size_t>(layout.Count()));
+    // The cells are put together in a row whose room is reused and copied out at their exact
+    // size: one allocation a row.
+    const int image = MailIconIndex(header, context.signedIcon);
+    thread_local ListRow scratch;
+    scratch.ClearCells();
+    std::string cell;
     const bool addressShown = MailColumnOf(layout, MailDatum::kFromAddress) >= 0;
     for (int column = 0; column < layout.Count(); ++column) {
-        std::string& cell = row.cells[static_cast<std::size_t>(column)];
+        cell.clear();
         const int item = layout.ItemAt(column);
-        if (item == kFileColumnItem) {
+        if (item == kFileColumnItem)
             cell = MailRowFileText(pane.listId, header.filePath, context);
-            continue;
-        }
-        if (item == kFlagColumnItem) {
+        else if (item == kFlagColumnItem)
             cell = std::to_string(header.flags);
-            continue;
-        }
-        switch (MailDatumAt(layout, column)) {
-        case MailDatum::kReply:
-            cell = ReplyStateSymbol(header.replyState).symbol;
-            break;
-        case MailDatum::kMark:
-            cell = BuildMarkColumnText(header);
-            break;
-        case MailDatum::kSentDate:
-            cell = header.date;
-            break;
-        case MailDatum::kDeletedDate:
-            if (auto time = fileTimeNow())
-                cell = FormatDeletedTime(*time);
-            break;
-        case MailDatum::kReceivedDate:
-            cell = header.receivedDate;
-            break;
-        case MailDatum::kFromAddress:
-            cell = header.fromAddress;
-            break;
-        case MailDatum::kFromName:
-            // A folder list without the address column shows the address of a mail without a name.
-            cell = !trashLike && header.fromName.empty() && !addressShown ? header.fromAddress
-                                                                          : Text<kTake>(header.fromName);
-            break;
-        case MailDatum::kTo:
-            cell = RecipientText(header.toLine);
-            break;
-        case MailDatum::kSubject:
-            cell = Text<kTake>(header.subject);
-            break;
-        case MailDatum::kSize:
-            cell = std::to_string(header.size);
-            break;
-        case MailDatum::kMailer:
-            cell = Text<kTake>(header.mailer);
-            break;
-        case MailDatum::kFolder:
-            cell = FolderColumnText(fs::path(header.filePath), context);
-            break;
-        case MailDatum::kState:
-        case MailDatum::kNone:
-            break; // the icon says it
-        }
+        else
+            switch (MailDatumAt(layout, column)) {
+            case MailDatum::kReply:
+                cell = ReplyStateSymbol(header.replyState).symbol;
+                break;
+            case MailDatum::kMark:
+                cell = BuildMarkColumnText(header);
+                break;
+            case MailDatum::kSentDate:
+                cell = header.date;
+                break;
+            case MailDatum::kDeletedDate:
+                if (auto time = fileTimeNow())
+                    cell = FormatDeletedTime(*time);
+                break;
+            case MailDatum::kReceivedDate:
+                cell = header.receivedDate;
+                break;
+            case MailDatum::kFromAddress:
+                cell = header.fromAddress;
+                break;
+            case MailDatum::kFromName:
+                // A folder list without the address column shows the address of a mail without a name.
+                cell = !trashLike && header.fromName.empty() && !addressShown ? header.fromAddress
+                                                                              : Text<kTake>(header.fromName);
+                break;
+            case MailDatum::kTo:
+                cell = RecipientText(header.toLine);
+                break;
+            case MailDatum::kSubject:
+                cell = Text<kTake>(header.subject);
+                break;
+            case MailDatum::kSize:
+                cell = std::to_string(header.size);
+                break;
+            case MailDatum::kMailer:
+                cell = Text<kTake>(header.mailer);
+                break;
+            case MailDatum::kFolder:
+                cell = FolderColumnText(fs::path(header.filePath), context);
+                break;
+            case MailDatum::kState:
+            case MailDatum::kNone:
+                break; // the icon says it
+            }
+        scratch.AppendCell(cell);
     }
+    ListRow row(scratch);
+    row.image = image;
     return row;
 }
 

@@ -61,7 +61,7 @@ void SearchRow(const SearchListSnapshot& list, int rowIndex, const SearchRequest
                const SearchMatcher& matcher, const std::atomic<bool>* cancel,
                const std::function<void(SearchHit)>& add) {
     const SearchRowSnapshot& row = list.rows[static_cast<std::size_t>(rowIndex)];
-    const int columns = std::max<int>(static_cast<int>(row.cells.size()), list.fileColumn + 1);
+    const int columns = std::max<int>(row.cells.CellCount(), list.fileColumn + 1);
     for (int column = 0; column < columns; ++column) {
         if (column == list.fileColumn) {
             if (row.filePath.empty() || list.fileKind == SearchFileKind::kNone)
@@ -76,9 +76,9 @@ void SearchRow(const SearchListSnapshot& list, int rowIndex, const SearchRequest
             }
             continue;
         }
-        if (column == list.flagColumn || column >= static_cast<int>(row.cells.size()))
+        if (column == list.flagColumn || column >= row.cells.CellCount())
             continue;
-        const std::string& cell = row.cells[static_cast<std::size_t>(column)];
+        const std::string_view cell = row.cells.Cell(column);
         if (cell.empty() || !matcher.Matches(cell))
             continue;
         SearchHit hit;

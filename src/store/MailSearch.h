@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/SecretBox.h"
+#include "store/ListRow.h"
 #include "store/SearchMatcher.h"
 #include "store/SendItemRecordFile.h"
 
@@ -48,7 +49,7 @@ struct SearchHit {
 enum class SearchFileKind { kNone, kMail, kSendItem };
 
 struct SearchRowSnapshot {
-    std::vector<std::string> cells;
+    ListRow cells;
     std::string filePath; // full path; empty when the row has none
 };
 

@@ -61,7 +61,7 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
         steps, rowOf, matcher, files.threads,
         [&](int row, const SearchMatcher& own) -> std::vector<SearchHit> {
             const ListRow& cells = pane.rows.Row(row);
-            const int columns = std::max<int>(static_cast<int>(cells.cells.size()), fileColumn + 1);
+            const int columns = std::max<int>(cells.CellCount(), fileColumn + 1);
             for (int column = 0; column < columns; ++column) {
                 if (column == fileColumn) {
                     const RowFile& file =
@@ -81,9 +81,9 @@ std::optional<QuickFindHit> QuickFindRows(const ListPane& pane, const RowFileFn&
                     }
                     continue;
                 }
-                if (column == flagColumn || column >= static_cast<int>(cells.cells.size()))
+                if (column == flagColumn || column >= cells.CellCount())
                     continue;
-                const std::string& cell = cells.cells[static_cast<std::size_t>(column)];
+                const std::string_view cell = cells.Cell(column);
                 if (cell.empty() || !own.Matches(cell))
                     continue;
                 SearchHit hit;

@@ -52,9 +52,7 @@ int SubjectDateColumn(const ColumnLayout& columns) {
 
 // A missing cell reads as empty.
 std::string_view CellOf(const ListRow& row, int column) {
-    if (column < 0 || static_cast<size_t>(column) >= row.cells.size())
-        return {};
-    return row.cells[static_cast<size_t>(column)];
+    return row.Cell(column);
 }
 
 // Leading blanks, an optional sign and digits; 0 without digits. Saturates instead of overflowing.

@@ -80,7 +80,7 @@ std::string JoinStorePath(std::string_view base, std::string_view text) {
 
 std::string GetListRowFilePath(const ListSet& lists, const common::AccountTable& accounts,
                                const ListPane& pane, int row, const ExtractStoreMessageFn& extract) {
-    const std::string& text = pane.rows.Cell(row, pane.columns.fileColumn);
+    const std::string text(pane.rows.Cell(row, pane.columns.fileColumn));
     if (text.empty())
         return {};
     const fs::path& mailRoot = lists.paths().mailRoot;
@@ -134,7 +134,7 @@ uint32_t GetRowFlags(const ListSet& lists, int listId, int row) {
 }
 
 uint32_t GetPaneRowFlags(const ListPane& pane, int row) {
-    const std::string& text = pane.rows.Cell(row, pane.columns.flagColumn);
+    const std::string text(pane.rows.Cell(row, pane.columns.flagColumn));
     return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 

@@ -191,11 +191,8 @@ private:
         if (m_sameLayout) {
             ListRow copied = m_source.rows.Row(row);
             const int fileColumn = m_target.columns.fileColumn;
-            if (fileColumn >= 0) {
-                copied.cells.resize(std::max<std::size_t>(copied.cells.size(), fileColumn + 1));
-                copied.cells[static_cast<std::size_t>(fileColumn)] =
-                    MailRowFileText(m_target.listId, moved.target, m_context);
-            }
+            if (fileColumn >= 0)
+                copied.SetCell(fileColumn, MailRowFileText(m_target.listId, moved.target, m_context));
             m_added.push_back(std::move(copied));
         } else {
             AddParsedRow(moved.target, flags);
@@ -223,9 +220,8 @@ private:
     void ForgetTargetRow(const std::string& path) {
         for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) {
             const int fileColumn = m_target.columns.fileColumn;
-            if (fileColumn >= 0 && static_cast<std::size_t>(fileColumn) < it->cells.size() &&
-                it->cells[static_cast<std::size_t>(fileColumn)] ==
-                    MailRowFileText(m_target.listId, path, m_context)) {
+            if (fileColumn >= 0 && fileColumn < it->CellCount() &&
+                it->Cell(fileColumn) == MailRowFileText(m_target.listId, path, m_context)) {
                 m_added.erase(std::next(it).base());
                 return;
             }

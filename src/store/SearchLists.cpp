@@ -19,7 +19,7 @@ SearchListSnapshot TakeListSnapshot(const ListSet& lists, const common::AccountT
     list.rows.reserve(static_cast<std::size_t>(pane.rows.Count()));
     for (int row = 0; row < pane.rows.Count(); ++row) {
         SearchRowSnapshot snapshot;
-        snapshot.cells = pane.rows.Row(row).cells;
+        snapshot.cells = pane.rows.Row(row);
         if (list.fileKind != SearchFileKind::kNone)
             snapshot.filePath = GetListRowFilePath(lists, accounts, pane, row);
         list.rows.push_back(std::move(snapshot));

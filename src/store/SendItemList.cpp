@@ -119,13 +119,10 @@ int AddSendItemRow(ListPane& pane, const common::SendItemRecord& record, bool ap
     const std::string name = common::GetFileNameOfPath(record.recordPath);
     ListRow row;
     row.image = SendItemRowIcon(pane.listId, name);
-    auto set = [&row, &pane](int item, std::string text) {
+    auto set = [&row, &pane](int item, std::string_view text) {
         const int column = pane.columns.ColumnOf(item);
-        if (column < 0)
-            return;
-        if (row.cells.size() <= static_cast<std::size_t>(column))
-            row.cells.resize(static_cast<std::size_t>(column) + 1);
-        row.cells[static_cast<std::size_t>(column)] = std::move(text);
+        if (column >= 0)
+            row.SetCell(column, text);
     };
     set(drafts::kKind, "");
     set(drafts::kExtra, !record.attachments.empty() ? "A" : common::IsHtmlDocument(record.body) ? "H" : "");
@@ -143,8 +140,8 @@ int AddSendItemRow(ListPane& pane, const common::SendItemRecord& record, bool ap
         for (int r = 0; r < pane.rows.Count(); ++r) {
             if (pane.rows.Cell(r, fileColumn) != name)
                 continue;
-            for (std::size_t c = 0; c < row.cells.size(); ++c)
-                pane.rows.SetCell(r, static_cast<int>(c), row.cells[c]);
+            for (int c = 0; c < row.CellCount(); ++c)
+                pane.rows.SetCell(r, c, row.Cell(c));
             pane.rows.SetImage(r, row.image);
             return r;
         }

@@ -10,7 +10,7 @@ namespace store {
 namespace {
 
 // The decimal number (optionally negative) at the start of a cell; 0 when there is none.
-template <typename Number> Number CellNumber(const std::string& cell) {
+template <typename Number> Number CellNumber(std::string_view cell) {
     Number value = 0;
     std::from_chars(cell.data(), cell.data() + cell.size(), value);
     return value;

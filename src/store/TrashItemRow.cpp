@@ -84,15 +84,13 @@ ListRow BuildTrashItemRow(const ListPane& trash, const common::SendItemRecord& r
     if (name.empty())
         return row;
     row.image = TrashItemIcon(source.originListId, name, source.entryKind);
-    row.cells.resize(static_cast<std::size_t>(std::max(0, trash.columns.Count())));
-    auto set = [&](MailDatum datum, std::string text) {
-        const int column = MailColumnOf(trash.columns, datum);
-        if (column >= 0 && static_cast<std::size_t>(column) < row.cells.size())
-            row.cells[static_cast<std::size_t>(column)] = std::move(text);
+    row.ResizeCells(trash.columns.Count());
+    auto setColumn = [&](int column, std::string_view text) {
+        if (column >= 0 && column < row.CellCount())
+            row.SetCell(column, text);
     };
-    auto setColumn = [&](int column, std::string text) {
-        if (column >= 0 && static_cast<std::size_t>(column) < row.cells.size())
-            row.cells[static_cast<std::size_t>(column)] = std::move(text);
+    auto set = [&](MailDatum datum, std::string_view text) {
+        setColumn(MailColumnOf(trash.columns, datum), text);
     };
     set(MailDatum::kReply, "");
     set(MailDatum::kMark, MarkSymbol(record.mark).symbol);
@@ -114,7 +112,7 @@ ListRow BuildTrashItemRow(const ListPane& trash, const common::SendItemRecord& r
 int AddTrashItemRow(ListPane& trash, const common::SendItemRecord& record, const TrashItemSource& source,
                     bool sorted) {
     ListRow row = BuildTrashItemRow(trash, record, source);
-    if (row.cells.empty())
+    if (row.CellCount() == 0)
         return -1;
     const int position = sorted ? FindSortedInsertPos(trash, row) : trash.rows.Count();
     const int index = trash.rows.Insert(position, std::move(row));

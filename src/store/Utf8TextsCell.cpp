@@ -36,11 +36,11 @@ void AddUtf8TextEntry(std::string& extraCell, int column, std::string_view utf8)
     }
 }
 
-void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last) {
-    const auto at = static_cast<std::size_t>(last) + 1;
-    if (last < 0 || cells.size() <= at)
-        return;
-    std::string_view extra = cells[at];
+namespace {
+
+// Calls `put(column, text)` for each entry of the extra cell for a column `first`..`last` that
+// decodes.
+template <typename Put> void ForEachUtf8Text(std::string_view extra, int first, int last, Put put) {
     if (!extra.starts_with(kMarker) || (extra.size() > kMarker.size() && extra[kMarker.size()] != ' '))
         return;
     extra.remove_prefix(kMarker.size());
@@ -56,8 +56,32 @@ void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last) {
             continue;
         const std::size_t valueAt = static_cast<std::size_t>(colon - entry.data()) + 1;
         if (std::optional<std::string> text = common::DecodePercentEscapesStrict(entry.substr(valueAt)))
-            cells[static_cast<std::size_t>(column)] = std::move(*text);
+            put(column, std::move(*text));
     }
+}
+
+} // namespace
+
+void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last) {
+    const auto at = static_cast<std::size_t>(last) + 1;
+    if (last < 0 || cells.size() <= at)
+        return;
+    // The extra cell stays where it is while the cells before it change.
+    const std::string_view extra = cells[at];
+    ForEachUtf8Text(extra, first, last, [&cells](int column, std::string text) {
+        cells[static_cast<std::size_t>(column)] = std::move(text);
+    });
+}
+
+void RestoreUtf8Texts(ListRow& row, int first, int last) {
+    if (last < 0 || row.CellCount() <= last + 1)
+        return;
+    const std::string_view cell = row.Cell(last + 1);
+    if (!cell.starts_with(kMarker))
+        return;                    // the usual row: nothing to copy
+    const std::string extra(cell); // the row's buffer changes as cells are put back
+    ForEachUtf8Text(extra, first, last,
+                    [&row](int column, const std::string& text) { row.SetCell(column, text); });
 }
 
 } // namespace store

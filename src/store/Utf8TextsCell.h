@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/ListRow.h"
+
 namespace store {
 
 // Adds the UTF-8 text of cell `column` to the extra cell (started when empty).
@@ -19,5 +21,6 @@ void AddUtf8TextEntry(std::string& extraCell, int column, std::string_view utf8)
 // `first`..`last`; an entry for another column, or one that does not decode, is left out and its
 // cell keeps its CP932 text. The extra cell itself stays for the caller to drop.
 void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last);
+void RestoreUtf8Texts(ListRow& row, int first, int last);
 
 } // namespace store

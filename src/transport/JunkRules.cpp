@@ -141,7 +141,7 @@ std::vector<std::string> JunkSenderAddresses(const store::ListRows& rows) {
     std::vector<std::string> addresses;
     addresses.reserve(static_cast<std::size_t>(rows.Count()));
     for (int row = 0; row < rows.Count(); ++row)
-        addresses.push_back(rows.Cell(row, 0));
+        addresses.emplace_back(rows.Cell(row, 0));
     return addresses;
 }
 

@@ -29,7 +29,7 @@ bool IsTopLevelReceiveFolder(const store::ListPane& pane) {
 
 uint32_t RowFlags(const store::ListPane& pane, int row) {
     return static_cast<uint32_t>(
-        std::strtoll(pane.rows.Cell(row, pane.columns.flagColumn).c_str(), nullptr, 10));
+        std::strtoll(std::string(pane.rows.Cell(row, pane.columns.flagColumn)).c_str(), nullptr, 10));
 }
 
 // The account whose mails a folder holds: an account's receive folder and its subfolders.

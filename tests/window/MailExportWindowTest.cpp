@@ -135,7 +135,7 @@ TEST_F(MailExportWindowTest, ImportAddsRowsUntilAFileFails) {
     ASSERT_EQ(archive->rows.Count(), 2);
     std::set<std::string> names;
     for (int row = 0; row < archive->rows.Count(); ++row)
-        names.insert(archive->rows.Cell(row, archive->columns.fileColumn));
+        names.insert(std::string(archive->rows.Cell(row, archive->columns.fileColumn)));
     ASSERT_EQ(FileCount(recv() / "Archive"), 2u) << "nothing after the failed file";
     for (const std::string& name : names)
         EXPECT_TRUE(std::regex_match(name, std::regex(".+_[0-9]{8}\\.eml"))) << name;

@@ -286,7 +286,7 @@ TEST(FolderTreeView, RebuildKeepsStatesLoadsFaviconsAndSelectsTheCurrentFolder) 
         pane.folderPath = (dir / pane.displayName).string();
     }
     store::ListRow unread;
-    unread.cells.resize(static_cast<size_t>(lists.folders().Entry(1).columns.Count()));
+    unread.ResizeCells(lists.folders().Entry(1).columns.Count());
     lists.folders().Entry(1).rows.Append(unread);
 
     CTreeListCtrl control;

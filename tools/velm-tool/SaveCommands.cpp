@@ -227,7 +227,7 @@ int RunExportEml(const Arguments& arguments) {
     const int subjectColumn = store::MailColumnOf(source->columns, store::MailDatum::kSubject);
     for (int row = 0; row < source->rows.Count(); ++row) {
         paths.push_back(store::GetListRowFilePath(lists, data.settings.accounts, *source, row));
-        subjects.push_back(subjectColumn >= 0 ? source->rows.Cell(row, subjectColumn) : std::string());
+        subjects.emplace_back(subjectColumn >= 0 ? source->rows.Cell(row, subjectColumn) : std::string());
     }
     const store::MailExportRun run = store::ExportMailsToFolder(paths, subjects, args[2], data.secrets, {});
     if (timing)

@@ -148,7 +148,7 @@ std::optional<std::vector<int>> ListOrderFromHeldRows(const store::ListPane& pan
     std::unordered_map<std::string_view, int> rowOfName;
     rowOfName.reserve(names->size());
     for (int row = 0; row < pane.rows.Count(); ++row) {
-        const std::string& name = pane.rows.Cell(row, fileColumn);
+        const std::string_view name = pane.rows.Cell(row, fileColumn);
         if (name.empty() || name.find('/') != std::string::npos || !rowOfName.emplace(name, row).second)
             return std::nullopt;
     }

@@ -351,7 +351,7 @@ void AddressBookController::OnCopyAddressCell() {
     if (selected.empty() || !pane)
         return;
     const std::string& text =
-        pane->rows.Cell(selected.front(), pane->columns.ColumnOf(store::address::kMailAddress));
+        std::string(pane->rows.Cell(selected.front(), pane->columns.ColumnOf(store::address::kMailAddress)));
     if (!text.empty())
         QApplication::clipboard()->setText(QString::fromStdString(text));
 }
@@ -430,7 +430,7 @@ void AddressBookController::OnMakeGroupFromMail() {
     common::CMailHeader header;
     m_window.LoadMailHeader(m_port.GetRowFilePath(listId, row), header);
     const std::string subject =
-        pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
+        std::string(pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject)));
     AddressBookWindow::GroupEditRequest request;
     request.mode = AddressBookWindow::GroupEditMode::kFromMail;
     request.mail = &header;

@@ -54,7 +54,7 @@ void BroadcastPage::OnEditRosterItem() {
     if (!roster || rows.empty() || !IsFolderRoster())
         return;
     const int row = rows.front();
-    const std::string mailPath = roster->rows.Cell(row, 2);
+    const std::string mailPath(roster->rows.Cell(row, 2));
     if (mailPath.empty())
         return;
     common::CMailHeader header;
@@ -103,7 +103,7 @@ void BroadcastPage::OnAddFolderRosterItem() {
     if (!written)
         return;
     store::ListRow row;
-    row.cells = {fields.address, fields.name, written->string(), ""};
+    row.AssignCells({fields.address, fields.name, written->string(), ""});
     roster->rows.Append(std::move(row));
     common::CMailHeader header;
     if (store::ReadMailFileHeader(*written, header, false))
@@ -118,7 +118,7 @@ void BroadcastPage::OnPreviewRosterItem() {
     frame::ReadingServices* reading = m_port.services().reading;
     if (!roster || rows.empty() || !IsFolderRoster() || !reading)
         return;
-    const std::string mailPath = roster->rows.Cell(rows.front(), 2);
+    const std::string mailPath(roster->rows.Cell(rows.front(), 2));
     const int listId = CurrentRoster().listId;
     const store::ListPane* folder = m_run.lists.folders().FindInUseByListId(listId);
     if (mailPath.empty() || !folder)
@@ -144,7 +144,7 @@ void BroadcastPage::OnDeleteRosterMails() {
     const store::ListPane* folder = m_run.lists.folders().FindInUseByListId(choice.listId);
     std::sort(rows.rbegin(), rows.rend());
     for (int row : rows) {
-        const std::string mailPath = roster->rows.Cell(row, 2);
+        const std::string mailPath(roster->rows.Cell(row, 2));
         roster->rows.Remove(row);
         if (!folder || !m_deleteMailRow || mailPath.empty())
             continue;

@@ -46,7 +46,7 @@ using frame::Q;
 
 store::ListRow RosterListRow(const RosterMember& member) {
     store::ListRow row;
-    row.cells = {member.row.address, member.row.name, member.mailFile.string(), member.mark};
+    row.AssignCells({member.row.address, member.row.name, member.mailFile.string(), member.mark});
     return row;
 }
 
@@ -439,7 +439,7 @@ void BroadcastPage::AppendToSendBox(const std::vector<BroadcastRow>& rows) {
     added.reserve(rows.size());
     for (const BroadcastRow& row : rows) {
         store::ListRow listRow;
-        listRow.cells = {row.address, row.name, "", ""};
+        listRow.AssignCells({row.address, row.name, "", ""});
         listRow.itemData = static_cast<int64_t>(m_nextRowId++);
         added.push_back(std::move(listRow));
     }
@@ -450,7 +450,7 @@ std::vector<BroadcastRow> BroadcastPage::SendBoxRows() const {
     std::vector<BroadcastRow> rows;
     if (const store::ListPane* box = SendBox())
         for (int row = 0; row < box->rows.Count(); ++row)
-            rows.push_back({box->rows.Cell(row, 0), box->rows.Cell(row, 1)});
+            rows.push_back({std::string(box->rows.Cell(row, 0)), std::string(box->rows.Cell(row, 1))});
     return rows;
 }
 
@@ -468,7 +468,7 @@ void BroadcastPage::OnAddSelectionToSendBox() {
         return;
     std::vector<BroadcastRow> rows;
     for (int row : Selected(store::kBroadcastRosterListId))
-        rows.push_back({roster->rows.Cell(row, 0), roster->rows.Cell(row, 1)});
+        rows.push_back({std::string(roster->rows.Cell(row, 0)), std::string(roster->rows.Cell(row, 1))});
     if (rows.empty())
         return;
     AppendToSendBox(rows);
@@ -489,7 +489,7 @@ void BroadcastPage::OnAddRosterToSendBox() {
     box->rows.Clear();
     std::vector<BroadcastRow> rows;
     for (int row = 0; row < roster->rows.Count(); ++row)
-        rows.push_back({roster->rows.Cell(row, 0), roster->rows.Cell(row, 1)});
+        rows.push_back({std::string(roster->rows.Cell(row, 0)), std::string(roster->rows.Cell(row, 1))});
     AppendToSendBox(rows);
     SaveSendBoxRows();
     UpdateBroadcastControls();
@@ -575,7 +575,7 @@ void BroadcastPage::OnColumnclickBroadcastList(int listId, int column) {
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
     const auto rowAt = [&pane](int row) {
-        return BroadcastRow{pane.rows.Cell(row, 0), pane.rows.Cell(row, 1)};
+        return BroadcastRow{std::string(pane.rows.Cell(row, 0)), std::string(pane.rows.Cell(row, 1))};
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return CompareBroadcastRows(rowAt(a), rowAt(b), ascending); });

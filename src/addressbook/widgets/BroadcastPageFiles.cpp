@@ -110,7 +110,7 @@ void BroadcastPage::OnExportRosterCsv() {
         return;
     std::vector<BroadcastRow> rows;
     for (int row = 0; row < roster->rows.Count(); ++row)
-        rows.push_back({roster->rows.Cell(row, 0), roster->rows.Cell(row, 1)});
+        rows.push_back({std::string(roster->rows.Cell(row, 0)), std::string(roster->rows.Cell(row, 1))});
     if (!ExportRosterCsv(path, rows)) {
         m_run.prompts->ShowMessage("書き込みモードでオープンできません\n" + path,
                                    frame::MessageIcon::Information);

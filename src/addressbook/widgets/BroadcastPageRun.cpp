@@ -52,7 +52,8 @@ void BroadcastPage::OnPreviewBroadcast() {
     if (choice.list == PreviewChoice::List::None)
         return;
     const store::ListPane& pane = choice.list == PreviewChoice::List::SendBox ? *box : *roster;
-    const BroadcastRow row{pane.rows.Cell(choice.row, 0), pane.rows.Cell(choice.row, 1)};
+    const BroadcastRow row{std::string(pane.rows.Cell(choice.row, 0)),
+                           std::string(pane.rows.Cell(choice.row, 1))};
 
     const std::filesystem::path bodyPath = BodyPath();
     const std::optional<compose::BroadcastTemplate> body =
@@ -89,7 +90,7 @@ void BroadcastPage::OnSendBroadcast() {
     BroadcastRunRequest request;
     for (int row = 0; row < box->rows.Count(); ++row)
         request.rows.push_back({static_cast<uint64_t>(box->rows.Row(row).itemData),
-                                {box->rows.Cell(row, 0), box->rows.Cell(row, 1)}});
+                                {std::string(box->rows.Cell(row, 0)), std::string(box->rows.Cell(row, 1))}});
     request.sendBoxPath = m_sendBoxPath;
     request.bodyPath = BodyPath();
     request.rosterName = CurrentRoster().name;

@@ -215,7 +215,8 @@ void CToumeiMeibo::OnClickGroupList() {
     const std::vector<int> rows = ChosenRows(kAddressList);
     std::string path;
     if (!rows.empty()) {
-        const std::string& fileName = m_addressPane.rows.Cell(rows.front(), m_addressPane.columns.fileColumn);
+        const std::string_view fileName =
+            m_addressPane.rows.Cell(rows.front(), m_addressPane.columns.fileColumn);
         if (!fileName.empty())
             path =
                 (addressbook::AddressBookPath(m_run) / std::filesystem::path(fileName).filename()).string();

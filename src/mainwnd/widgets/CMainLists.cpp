@@ -289,7 +289,7 @@ std::string CMain::PrepareDragFile(int listId, int row) {
     if (!pane || source.empty())
         return {};
     std::string subject =
-        pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject));
+        std::string(pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kSubject)));
     // A mail stored sealed goes out as the plain mail the user sees.
     const store::ExportedMail copy = store::CopyMailForExport(
         source, common::GetDragDropTempFolder(m_run.dataFolder), subject, m_run.secrets);

@@ -60,7 +60,7 @@ std::string MailSaveController::RowSubject(int listId, int row) {
     if (!pane)
         return {};
     const int column = store::MailColumnOf(pane->columns, store::MailDatum::kSubject);
-    return column >= 0 ? pane->rows.Cell(row, column) : std::string();
+    return column >= 0 ? std::string(pane->rows.Cell(row, column)) : std::string();
 }
 
 void MailSaveController::ReportFailure(const std::string& text) {

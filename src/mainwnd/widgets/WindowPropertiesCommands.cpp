@@ -132,9 +132,9 @@ void WindowCommandsController::ShowItemProperties(int listId) {
             properties.filePath, {m_run.lists.folders(), m_run.settings.optionsWord, &m_run.secrets});
         const store::ListPane* pane = m_window.FindList(listId);
         const std::string& replyCell =
-            pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kReply));
+            std::string(pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kReply)));
         const std::string& markCell =
-            pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kMark));
+            std::string(pane->rows.Cell(row, store::MailColumnOf(pane->columns, store::MailDatum::kMark)));
         input.replyState = store::ReplyStateFromSymbol(replyCell);
         input.mark = store::MarkIndexFromSymbol(markCell);
         input.flags = flags;

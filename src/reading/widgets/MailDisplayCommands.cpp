@@ -67,7 +67,7 @@ int MailDisplayController::FindShownRow(int listId, const std::string& path) con
     for (int row = 0; row < pane->rows.Count(); ++row) {
         if (column >= 0) {
             // The file column holds the file's name, or a path that ends in it.
-            const std::string& cell = pane->rows.Cell(row, column);
+            const std::string_view cell = pane->rows.Cell(row, column);
             if (cell != name && !(cell.ends_with(name) && cell[cell.size() - name.size() - 1] == '/'))
                 continue;
         }

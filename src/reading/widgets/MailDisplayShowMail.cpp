@@ -142,7 +142,7 @@ void MailDisplayController::ShowTrashItem(int row, uint32_t flags, const std::st
     if (const store::ListPane* pane = m_port.FindList(store::kTrashListId)) {
         const int column = store::MailColumnOf(pane->columns, store::MailDatum::kFolder);
         if (column >= 0 && row < pane->rows.Count())
-            note = pane->rows.Cell(row, column) + " から削除されたアイテムです";
+            note = std::string(pane->rows.Cell(row, column)) + " から削除されたアイテムです";
     }
     SetInfoLine(note);
 }

@@ -213,8 +213,9 @@ void FolderDialogsController::OnCopyToFolder() {
     const int subjectColumn = MailColumnOf(source->columns, MailDatum::kSubject);
     std::vector<CopySourceRow> rows;
     for (int row : m_window.SelectedRows(current))
-        rows.push_back({subjectColumn >= 0 ? source->rows.Cell(row, subjectColumn) : std::string(),
-                        m_window.GetRowFilePath(current, row)});
+        rows.push_back(
+            {subjectColumn >= 0 ? std::string(source->rows.Cell(row, subjectColumn)) : std::string(),
+             m_window.GetRowFilePath(current, row)});
     CFolder dialog(*m_run.prompts, rows,
                    CopyTargetRows(m_run.lists.folders(), m_run.settings.accounts, current),
                    source->displayName, m_run.settings.colorStyle, m_window.DialogParent());

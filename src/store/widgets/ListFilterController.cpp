@@ -70,7 +70,7 @@ std::string ListFilterController::SelectedFileText(int listId) const {
     const std::vector<int> selected = m_window.SelectedRows(listId);
     if (!pane || selected.empty())
         return {};
-    return pane->rows.Cell(selected.front(), pane->columns.fileColumn);
+    return std::string(pane->rows.Cell(selected.front(), pane->columns.fileColumn));
 }
 
 int ListFilterController::FindRowOfFile(int listId, const std::string& fileText) const {

@@ -6,6 +6,15 @@
 
 namespace store {
 
+namespace {
+
+QString CellText(const ListPane& pane, const QModelIndex& index) {
+    const std::string_view text = pane.rows.Cell(index.row(), index.column());
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 ListPaneModel::ListPaneModel(ListPane& pane, QObject* parent) : QAbstractTableModel(parent), m_pane(pane) {
     m_pane.rows.SetObserver(this);
 }
@@ -39,11 +48,11 @@ QVariant ListPaneModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(m_pane.rows.Cell(index.row(), index.column()));
+        return CellText(m_pane, index);
     case Qt::AccessibleTextRole:
         // A cell may hold a line break (a subject decoded from another program's mail); a screen
         // reader reads a row's name as one line.
-        return frame::OneLine(QString::fromStdString(m_pane.rows.Cell(index.row(), index.column())));
+        return frame::OneLine(CellText(m_pane, index));
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return {};

@@ -170,7 +170,8 @@ void TrashController::OnRestoreFromTrash() {
         const std::string path = m_rows.GetRowFilePath(listId, row);
         if (IsHomelessMail(path, m_rows.GetRowFlags(listId, row)))
             homeless.push_back(
-                {subjectColumn >= 0 ? pane->rows.Cell(row, subjectColumn) : std::string(), path});
+                {subjectColumn >= 0 ? std::string(pane->rows.Cell(row, subjectColumn)) : std::string(),
+                 path});
     }
     const std::string chosenFolder = homeless.empty() ? std::string() : m_host.ChooseRestoreFolder(homeless);
     const int chosenId = chosenFolder.empty() ? 0 : m_rows.FindFolderIdByPath(chosenFolder);

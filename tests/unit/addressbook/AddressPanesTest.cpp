@@ -36,7 +36,7 @@ protected:
         return addressbook::AddressPanes(
             &m_address, &m_group,
             [this](int row) {
-                const std::string name = m_address.rows.Cell(row, m_address.columns.fileColumn);
+                const std::string name(m_address.rows.Cell(row, m_address.columns.fileColumn));
                 return name.empty() ? std::string() : (m_book / name).string();
             },
             kDefaults);
@@ -58,7 +58,7 @@ protected:
     }
 
     std::string AddressCell(int row, int item) const {
-        return m_address.rows.Cell(row, m_address.columns.ColumnOf(item));
+        return std::string(m_address.rows.Cell(row, m_address.columns.ColumnOf(item)));
     }
 
     TempDir m_book;
@@ -171,7 +171,7 @@ TEST(AddressPanesDrag, RowsDraggedIntoAnAddressFieldGiveTheirRecipients) {
     addressbook::AddressPanes panes(
         &address, nullptr,
         [&](int row) {
-            const std::string name = address.rows.Cell(row, address.columns.fileColumn);
+            const std::string name(address.rows.Cell(row, address.columns.fileColumn));
             return name.empty() ? std::string() : (book / name).string();
         },
         kDefaults);

@@ -35,11 +35,11 @@ protected:
     void AddRow(const RowTexts& texts) {
         const store::ColumnLayout& c = m_list.columns;
         store::ListRow row;
-        row.cells.resize(static_cast<size_t>(c.Count()));
+        row.ResizeCells(c.Count());
         row.image = texts.image;
         auto set = [&](int column, const std::string& text) {
             if (column >= 0)
-                row.cells[static_cast<size_t>(column)] = text;
+                row.SetCell(column, text);
         };
         set(c.ColumnOf(address::kIdentName), texts.ident);
         set(c.ColumnOf(address::kIdentNameReversed), texts.ident2);
@@ -53,7 +53,7 @@ protected:
         std::vector<std::string> mails;
         const auto column = static_cast<size_t>(m_list.columns.ColumnOf(address::kMailAddress));
         for (const store::ListRow& row : rows)
-            mails.push_back(row.cells.at(column));
+            mails.emplace_back(row.Cell(column));
         return mails;
     }
 

@@ -281,14 +281,14 @@ store::ListPane FolderPane(const std::string& folderPath) {
 void AddMail(store::ListPane& pane, const std::string& file, const std::string& name,
              const std::string& address) {
     store::ListRow row;
-    row.cells.resize(static_cast<std::size_t>(pane.columns.Count()));
-    row.cells[static_cast<std::size_t>(pane.columns.fileColumn)] = file;
+    row.ResizeCells(pane.columns.Count());
+    row.SetCell(pane.columns.fileColumn, file);
     const int nameColumn = store::MailColumnOf(pane.columns, store::MailDatum::kFromName);
     const int addressColumn = store::MailColumnOf(pane.columns, store::MailDatum::kFromAddress);
     if (nameColumn >= 0)
-        row.cells[static_cast<std::size_t>(nameColumn)] = name;
+        row.SetCell(nameColumn, name);
     if (addressColumn >= 0)
-        row.cells[static_cast<std::size_t>(addressColumn)] = address;
+        row.SetCell(addressColumn, address);
     pane.rows.Append(std::move(row));
 }
 
@@ -349,10 +349,10 @@ TEST(ListRoster, AddressListEntriesAndGroupMembersWithTheirMarks) {
     ASSERT_GE(pane.columns.fileColumn, 0);
     for (const char* file : {"V00000001.vcf", "友人.txt", "V00000009.vcf", "V00000002.vcf"}) {
         store::ListRow row;
-        row.cells.resize(static_cast<std::size_t>(pane.columns.Count()));
-        row.cells[static_cast<std::size_t>(pane.columns.fileColumn)] = file;
+        row.ResizeCells(pane.columns.Count());
+        row.SetCell(pane.columns.fileColumn, file);
         if (pane.markColumn >= 0)
-            row.cells[static_cast<std::size_t>(pane.markColumn)] = "◎";
+            row.SetCell(pane.markColumn, "◎");
         pane.rows.Append(std::move(row));
     }
     const std::vector<addressbook::RosterMember> all = addressbook::LoadAddressListRoster(pane, book.path());

@@ -285,7 +285,7 @@ TEST_F(AddressBookControllerTest, AColumnClickSortsTheListBothWaysAndTheSelected
     const auto names = [&] {
         std::vector<std::string> shown;
         for (int row = 0; row < pane->rows.Count(); ++row)
-            shown.push_back(pane->rows.Cell(row, name));
+            shown.emplace_back(pane->rows.Cell(row, name));
         return shown;
     };
 

@@ -117,7 +117,7 @@ protected:
         store::ListPane* folder = main->FindList(listId);
         ASSERT_NE(folder, nullptr);
         store::ListRow row;
-        row.cells.resize(static_cast<size_t>(folder->columns.Count()));
+        row.ResizeCells(folder->columns.Count());
         folder->rows.Append(std::move(row));
         if (chosen)
             main->SelectOnlyRow(listId, 0);
@@ -315,7 +315,7 @@ TEST_F(AddressListWindowTest, AColumnClickSortsOnlyTheWindowsListBothWaysAndTheC
     const auto mails = [&] {
         std::vector<std::string> texts;
         for (int row = 0; row < pane.rows.Count(); ++row)
-            texts.push_back(pane.rows.Cell(row, mailColumn));
+            texts.emplace_back(pane.rows.Cell(row, mailColumn));
         return texts;
     };
     const auto chosenMail = [&] {

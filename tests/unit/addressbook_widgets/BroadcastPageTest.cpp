@@ -269,7 +269,7 @@ TEST_F(BroadcastPageTest, ARunWorksOnRowIdsAndGivesThePageBackAtItsEnd) {
     // Sorted by address under the run, the rows keep their ids: the worker reports the last row
     // sent by its id, whatever position it has now.
     emit page->sendBoxList()->header()->sectionClicked(0);
-    const std::string first = Box().rows.Cell(0, 0);
+    const std::string first = std::string(Box().rows.Cell(0, 0));
     emit page->sendBoxList()->header()->sectionClicked(0);
     ASSERT_EQ(Box().rows.Cell(1, 0), first) << "a second click turns the order round";
     emit sender->rowDone(run.rows[2].id, true);

@@ -81,7 +81,8 @@ TEST(BroadcastRosterFollowsTheBook, TheNextVisitShowsNewEntriesAndOffersNewGroup
     EXPECT_GE(combo->findText(QStringLiteral("友人")), 0) << "the group list is a roster too";
     const store::ListPane& roster = *main->FindList(store::kBroadcastRosterListId);
     ASSERT_EQ(roster.rows.Count(), 2) << "every entry, no group list";
-    std::vector<std::string> addresses{roster.rows.Cell(0, 0), roster.rows.Cell(1, 0)};
+    std::vector<std::string> addresses{std::string(roster.rows.Cell(0, 0)),
+                                       std::string(roster.rows.Cell(1, 0))};
     std::sort(addresses.begin(), addresses.end());
     EXPECT_EQ(addresses, (std::vector<std::string>{"hanako@example.jp", "ichiro@example.jp"}));
     EXPECT_EQ(page->rosterList()->model()->rowCount(), 2) << "the list on screen shows them";

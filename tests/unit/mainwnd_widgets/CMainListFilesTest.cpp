@@ -62,10 +62,10 @@ protected:
         store::ListPane& pane = boxPane(main);
         std::vector<std::string> texts;
         for (int row = 0; row < pane.rows.Count(); ++row)
-            for (int column = 0; column < static_cast<int>(pane.rows.Row(row).cells.size()); ++column)
+            for (int column = 0; column < pane.rows.Row(row).CellCount(); ++column)
                 if (pane.rows.Cell(row, column) == "first" || pane.rows.Cell(row, column) == "second" ||
                     pane.rows.Cell(row, column) == "edited")
-                    texts.push_back(pane.rows.Cell(row, column));
+                    texts.emplace_back(pane.rows.Cell(row, column));
         std::sort(texts.begin(), texts.end());
         return texts;
     }

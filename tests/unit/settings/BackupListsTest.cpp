@@ -45,7 +45,7 @@ protected:
     std::vector<std::string> RowFiles(const store::ListPane& pane) {
         std::vector<std::string> names;
         for (int row = 0; row < pane.rows.Count(); ++row)
-            names.push_back(pane.rows.Cell(row, pane.columns.fileColumn));
+            names.emplace_back(pane.rows.Cell(row, pane.columns.fileColumn));
         return names;
     }
     settings::BackupOutcome Run(const std::vector<int>& ids, bool deleteAfter, int batch = 512) {

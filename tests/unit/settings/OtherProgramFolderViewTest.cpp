@@ -78,7 +78,7 @@ protected:
         return settings::OpenOtherProgramFolder(m_lists, m_accounts, m_box, folder(relative), m_view);
     }
     std::string Subject(int row) {
-        return other().rows.Cell(row, other().columns.ColumnOf(received::kSubject));
+        return std::string(other().rows.Cell(row, other().columns.ColumnOf(received::kSubject)));
     }
 
     TempDir m_dir;
@@ -174,7 +174,7 @@ TEST_F(OtherProgramFolderViewTest, ARowsMessageIsTakenOutWhenItsFileIsNeeded) {
     const ExtractStoreMessageFn extract = [this](const std::string& folderPath, const std::string& text) {
         return settings::ExtractDbxRowMessage(m_lists, folderPath, text);
     };
-    const std::string offset = other().rows.Cell(1, other().columns.fileColumn);
+    const std::string offset(other().rows.Cell(1, other().columns.fileColumn));
     const std::string path = GetRowFilePath(m_lists, m_accounts, kOtherProgramsListId, 1, extract);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(fs::path(path).parent_path(), mirror() / "受信トレイ");

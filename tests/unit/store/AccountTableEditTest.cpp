@@ -240,9 +240,9 @@ TEST(RenameSendAccountInRows, OnlyCellsHoldingTheOldNameInTheAccountColumnChange
     ASSERT_GE(name, 0);
     for (const char* account : {"home", "homework", "", "home"}) {
         store::ListRow row;
-        row.cells.resize(static_cast<size_t>(pane.columns.Count()));
-        row.cells[static_cast<size_t>(server)] = account;
-        row.cells[static_cast<size_t>(name)] = "home"; // a person's name that happens to match
+        row.ResizeCells(pane.columns.Count());
+        row.SetCell(server, account);
+        row.SetCell(name, "home"); // a person's name that happens to match
         pane.rows.Append(row);
     }
     EXPECT_EQ(store::RenameSendAccountInRows(pane, "home", "house"), 2);

@@ -44,7 +44,7 @@ std::string Mail(const std::string& date, const std::string& subject, const std:
 }
 
 std::string Cell(const ListPane& pane, int row, int item) {
-    return pane.rows.Cell(row, pane.columns.ColumnOf(item));
+    return std::string(pane.rows.Cell(row, pane.columns.ColumnOf(item)));
 }
 
 TEST(FolderListingTest, ListsEveryMailFileWithItsStateFromTheName) {
@@ -218,7 +218,7 @@ TEST(FolderListingTest, RowsAreTheSameWhateverTheThreadCount) {
         EXPECT_EQ(ListFolderMails(dir.path(), pane, options).added, 500);
         std::vector<std::vector<std::string>> rows;
         for (int row = 0; row < pane.rows.Count(); ++row)
-            rows.push_back(pane.rows.Row(row).cells);
+            rows.push_back(pane.rows.Row(row).Cells());
         return rows;
     };
     EXPECT_EQ(list(1, false), list(8, false)); // the folder's order, not the threads'

@@ -51,7 +51,7 @@ protected:
         const store::ListPane& pane = *m_lists.FindList(listId);
         std::vector<std::string> texts;
         for (int row = 0; row < pane.rows.Count(); ++row)
-            texts.push_back(pane.rows.Cell(row, 0));
+            texts.emplace_back(pane.rows.Cell(row, 0));
         return texts;
     }
 

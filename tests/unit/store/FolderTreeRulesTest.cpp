@@ -64,8 +64,8 @@ protected:
     void AddMail(int listId, uint32_t flags) {
         store::ListPane& pane = Pane(listId);
         store::ListRow row;
-        row.cells.resize(static_cast<size_t>(pane.columns.Count()));
-        row.cells.at(static_cast<size_t>(pane.columns.flagColumn)) = std::to_string(flags);
+        row.ResizeCells(pane.columns.Count());
+        row.SetCell(pane.columns.flagColumn, std::to_string(flags));
         pane.rows.Append(std::move(row));
     }
 

@@ -99,10 +99,10 @@ TEST_F(ListFileLoadSaveTest, ListFilesReadTogetherComeBackInTheirPanesOrderAsOne
             continue;
         EXPECT_EQ(pane.rows.Count(), i + 1);
         EXPECT_EQ(taken.selectedRows.size(), 1u);
-        const std::vector<std::string> together = pane.rows.Row(0).cells;
+        const std::vector<std::string> together = pane.rows.Row(0).Cells();
         ASSERT_TRUE(Load(pane.listId).read());
         EXPECT_EQ(pane.rows.Count(), i + 1);
-        EXPECT_EQ(pane.rows.Row(0).cells, together);
+        EXPECT_EQ(pane.rows.Row(0).Cells(), together);
     }
 }
 

@@ -38,7 +38,7 @@ protected:
     static std::map<std::string, std::vector<std::string>> RowsByFile(const ListPane& pane) {
         std::map<std::string, std::vector<std::string>> rows;
         for (int row = 0; row < pane.rows.Count(); ++row)
-            rows[pane.rows.Cell(row, pane.columns.fileColumn)] = pane.rows.Row(row).cells;
+            rows[std::string(pane.rows.Cell(row, pane.columns.fileColumn))] = pane.rows.Row(row).Cells();
         return rows;
     }
     // The list file's line of a mail file.
@@ -158,7 +158,7 @@ TEST_F(ListFileMailTextsTest, TheExtraCellIsTrustedOnlyWhereItFits) {
         EXPECT_EQ(pane.rows.Cell(0, 5), c.from);
         EXPECT_EQ(pane.rows.Row(0).image, 5);
         EXPECT_EQ(pane.rows.Cell(0, pane.columns.fileColumn), "m_00000000.eml");
-        EXPECT_EQ(pane.rows.Row(0).cells.size(), static_cast<size_t>(pane.columns.Count()));
+        EXPECT_EQ(pane.rows.Row(0).CellCount(), pane.columns.Count());
     }
 }
 
@@ -176,8 +176,8 @@ TEST_F(ListFileMailTextsTest, JunkSenderSentAndTrashListsKeepTheirTextsToo) {
     cells[static_cast<size_t>(trash.columns.fileColumn)] = "Recv/Müller/a_00000000.eml";
     cells[static_cast<size_t>(trash.columns.flagColumn)] = "0";
     AddRow(trash, cells);
-    const std::vector<std::vector<std::string>> before = {junk.rows.Row(0).cells, sent.rows.Row(0).cells,
-                                                          trash.rows.Row(0).cells};
+    const std::vector<std::vector<std::string>> before = {junk.rows.Row(0).Cells(), sent.rows.Row(0).Cells(),
+                                                          trash.rows.Row(0).Cells()};
 
     fs::create_directories(root() / "Send");
     fs::create_directories(root() / "Dust");
@@ -188,9 +188,9 @@ TEST_F(ListFileMailTextsTest, JunkSenderSentAndTrashListsKeepTheirTextsToo) {
         ASSERT_TRUE(store::LoadListFile(m_lists, listId, m_accounts, m_box).read());
         ASSERT_EQ(Pane(listId).rows.Count(), 1);
     }
-    EXPECT_EQ(junk.rows.Row(0).cells, before[0]);
-    EXPECT_EQ(sent.rows.Row(0).cells, before[1]);
-    EXPECT_EQ(trash.rows.Row(0).cells, before[2]);
+    EXPECT_EQ(junk.rows.Row(0).Cells(), before[0]);
+    EXPECT_EQ(sent.rows.Row(0).Cells(), before[1]);
+    EXPECT_EQ(trash.rows.Row(0).Cells(), before[2]);
     EXPECT_EQ(sent.rows.Row(0).image, 15);
 }
 

@@ -51,7 +51,7 @@ protected:
     void MarkRead(const std::string& base) {
         store::ListPane& pane = inboxPane();
         for (int row = 0; row < pane.rows.Count(); ++row) {
-            const std::string& name = pane.rows.Cell(row, pane.columns.fileColumn);
+            const std::string_view name = pane.rows.Cell(row, pane.columns.fileColumn);
             if (store::MailFileMatchKey(name) != base)
                 continue;
             const std::string renamed = base + "_10000000.eml";
@@ -70,7 +70,7 @@ protected:
             return {};
         std::vector<std::string> names;
         for (const store::ListRow& row : store::ParseListFileRows(m_lists, inboxPane(), *bytes).rows)
-            names.push_back(row.cells[static_cast<size_t>(inboxPane().columns.fileColumn)]);
+            names.emplace_back(row.Cell(inboxPane().columns.fileColumn));
         return names;
     }
     std::set<std::string> Sorted(const std::vector<std::string>& names) {
@@ -80,7 +80,7 @@ protected:
         std::set<std::string> names;
         const store::ListPane& pane = inboxPane();
         for (int row = 0; row < pane.rows.Count(); ++row)
-            names.insert(pane.rows.Cell(row, pane.columns.fileColumn));
+            names.emplace(pane.rows.Cell(row, pane.columns.fileColumn));
         return names;
     }
     // Every mail file of the inbox.
@@ -210,13 +210,13 @@ TEST_F(ListFilterApplyTest, RowsBroughtBackComeInFileOrderBeforeTheShownOnesUnso
     ASSERT_TRUE(Apply(store::kFilterUnread).applied);
     std::vector<std::string> shown;
     for (int row = 0; row < pane.rows.Count(); ++row)
-        shown.push_back(pane.rows.Cell(row, pane.columns.fileColumn));
+        shown.emplace_back(pane.rows.Cell(row, pane.columns.fileColumn));
     ASSERT_TRUE(store::ClearFilterOfList(m_lists, 21000, m_box));
     std::vector<std::string> expected = {"old-read_10000000.eml", "today-read_10000000.eml"};
     expected.insert(expected.end(), shown.begin(), shown.end());
     std::vector<std::string> order;
     for (int row = 0; row < pane.rows.Count(); ++row)
-        order.push_back(pane.rows.Cell(row, pane.columns.fileColumn));
+        order.emplace_back(pane.rows.Cell(row, pane.columns.fileColumn));
     EXPECT_EQ(order, expected);
 }
 
@@ -248,7 +248,7 @@ TEST_F(ListFilterApplyTest, KeepingFilteredRowsStartsFromTheFullListAndWritesNot
     const auto rowsOf = [this] {
         std::vector<std::string> names;
         for (int row = 0; row < inboxPane().rows.Count(); ++row)
-            names.push_back(inboxPane().rows.Cell(row, inboxPane().columns.fileColumn));
+            names.emplace_back(inboxPane().rows.Cell(row, inboxPane().columns.fileColumn));
         return names;
     };
     const std::vector<store::ListRow> full = [this] {

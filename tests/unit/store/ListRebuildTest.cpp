@@ -393,7 +393,8 @@ TEST_F(ListRebuildTest, MailsToTheAccountsOwnAddressAreMarkedWhenTheAccountAsksF
                 return;
             for (int row = 0; row < pane->rows.Count(); ++row)
                 flags[fs::path(store::GetListRowFilePath(m_lists, m_accounts, *pane, row)).filename()] =
-                    static_cast<uint32_t>(std::stoul(pane->rows.Cell(row, pane->columns.flagColumn)));
+                    static_cast<uint32_t>(
+                        std::stoul(std::string(pane->rows.Cell(row, pane->columns.flagColumn))));
         };
         store::RebuildMailLists(m_lists, m_accounts, {}, m_hooks);
     };

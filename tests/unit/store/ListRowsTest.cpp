@@ -33,7 +33,7 @@ private:
 
 ListRow Row(std::string text) {
     ListRow row;
-    row.cells = {std::move(text)};
+    row.AssignCells({std::move(text)});
     return row;
 }
 
@@ -74,7 +74,7 @@ TEST(ListRows, ManyRowsGoInAsOneInsertionAndOutAsOneReset) {
     EXPECT_EQ(rows.Cell(1, 0), "c");
     EXPECT_EQ(rows.Cell(2, 0), "d");
     ASSERT_EQ(dropped.size(), 1u);
-    EXPECT_EQ(dropped[0].cells, std::vector<std::string>{"b"});
+    EXPECT_EQ(dropped[0].Cells(), std::vector<std::string>{"b"});
 }
 
 // Every row is kept or answered as dropped, once, in order; duplicates and rows past the end keep
@@ -88,7 +88,7 @@ TEST(ListRows, KeepingSomeRowsAnswersTheOthersInOrder) {
     EXPECT_EQ(rows.Cell(1, 0), "d");
     std::vector<std::string> names;
     for (const store::ListRow& row : dropped)
-        names.push_back(row.cells.at(0));
+        names.emplace_back(row.Cell(0));
     EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "e"}));
 }
 
@@ -115,7 +115,7 @@ namespace {
 // A row whose flags word (column 1) is `flags`.
 ListRow FlagRow(const std::string& flags) {
     ListRow row;
-    row.cells = {"mail", flags};
+    row.AssignCells({"mail", flags});
     return row;
 }
 
@@ -123,8 +123,8 @@ ListRow FlagRow(const std::string& flags) {
 int Recount(const ListRows& rows, bool trashRule) {
     int unread = 0;
     for (int row = 0; row < rows.Count(); ++row) {
-        const std::string& text = rows.Cell(row, 1);
-        const auto flags = static_cast<uint32_t>(text.empty() ? 0 : std::stoll(text));
+        const std::string_view text = rows.Cell(row, 1);
+        const auto flags = static_cast<uint32_t>(text.empty() ? 0 : std::stoll(std::string(text)));
         unread += (flags & 0x1) == 0 && !(trashRule && (flags & 0x730000)) ? 1 : 0;
     }
     return unread;

@@ -57,9 +57,9 @@ ListPane FolderPane() {
 
 int AddRow(ListPane& pane, const std::string& fileText, const std::string& flagText) {
     ListRow row;
-    row.cells.resize(static_cast<size_t>(pane.columns.Count()));
-    row.cells[static_cast<size_t>(pane.columns.fileColumn)] = fileText;
-    row.cells[static_cast<size_t>(pane.columns.flagColumn)] = flagText;
+    row.ResizeCells(pane.columns.Count());
+    row.SetCell(pane.columns.fileColumn, fileText);
+    row.SetCell(pane.columns.flagColumn, flagText);
     row.image = 5;
     return pane.rows.Append(row);
 }

@@ -53,10 +53,9 @@ ListPane MakePane(int listId, bool showAll, int hiddenItem = -1) {
     return pane;
 }
 
-const std::string& CellOf(const ListPane& pane, const ListRow& row, int item) {
-    static const std::string kMissing = "<no column>";
+std::string_view CellOf(const ListPane& pane, const ListRow& row, int item) {
     int column = pane.columns.ColumnOf(item);
-    return column >= 0 && column < static_cast<int>(row.cells.size()) ? row.cells[column] : kMissing;
+    return column >= 0 && column < row.CellCount() ? row.Cell(column) : std::string_view("<no column>");
 }
 
 class MailRowBuilderTest : public ::testing::Test {
@@ -98,12 +97,12 @@ TEST_F(MailRowBuilderTest, FolderRowFillsEveryShownColumnFromTheHeader) {
     EXPECT_EQ(CellOf(pane, row, received::kMailer), "Mutt");
     EXPECT_EQ(CellOf(pane, row, kFileColumnItem), "abc_12000000.eml");
     EXPECT_EQ(CellOf(pane, row, kFlagColumnItem), "16401");
-    EXPECT_EQ(row.cells.size(), static_cast<size_t>(pane.columns.Count()));
+    EXPECT_EQ(row.CellCount(), pane.columns.Count());
 
     // Moving the texts out gives the same row.
     common::CMailHeader copy = header;
     ListRow taken = TakeMailRow(pane, std::move(copy), {});
-    EXPECT_EQ(taken.cells, row.cells);
+    EXPECT_EQ(taken.Cells(), row.Cells());
     EXPECT_EQ(taken.image, row.image);
 }
 
@@ -277,7 +276,7 @@ TEST_F(MailRowBuilderTest, AddMailRowInsertsInSortOrderOrAppends) {
         std::vector<std::string> out;
         int column = pane.columns.ColumnOf(received::kSubject);
         for (int row = 0; row < pane.rows.Count(); ++row)
-            out.push_back(pane.rows.Cell(row, column));
+            out.emplace_back(pane.rows.Cell(row, column));
         return out;
     };
     for (bool ascending : {true, false}) {

@@ -233,7 +233,7 @@ protected:
         list.flagColumn = 2;
         for (std::size_t i = 0; i < subjects.size(); ++i) {
             const std::string file = (m_dir / (i % 2 == 0 ? "a.eml" : "b.eml")).string();
-            list.rows.push_back({{subjects[i], file, "1234"}, file});
+            list.rows.push_back({store::ListRow({subjects[i], file, "1234"}), file});
         }
         return list;
     }
@@ -248,7 +248,7 @@ TEST_F(RunSearchTest, WalksTheListsInOrderAndACellEndsItsRow) {
     store::SearchListSnapshot address;
     address.listId = 1260;
     address.label = "宛先リスト";
-    address.rows.push_back({{"", "Kiwi Farmer", "farmer@example.jp"}, ""});
+    address.rows.push_back({store::ListRow({"", "Kiwi Farmer", "farmer@example.jp"}), ""});
     request.lists.push_back(address);
     request.backupMonths.push_back({"month", "2023年", "01月", 2023, 1});
     request.loadBackupMonth = [&](const store::BackupMonthRef&) {

@@ -49,9 +49,9 @@ protected:
             WriteFile(dir / name,
                       n == 2 ? "Subject: s\r\n\r\nx\r\nthe kiwi line\r\n" : "Subject: s\r\n\r\nnone\r\n");
             store::ListRow row;
-            row.cells.resize(static_cast<std::size_t>(pane.columns.Count()));
-            row.cells[static_cast<std::size_t>(subject)] = subjects[n];
-            row.cells[static_cast<std::size_t>(pane.columns.fileColumn)] = name;
+            row.ResizeCells(pane.columns.Count());
+            row.SetCell(subject, subjects[n]);
+            row.SetCell(pane.columns.fileColumn, name);
             pane.rows.Append(std::move(row));
         }
     }

@@ -30,9 +30,9 @@ ListPane MakePane(int listId, const DisplayItemCatalogue& catalogue = DisplayIte
 ListRow MakeRow(const ListPane& pane, std::vector<std::pair<int, std::string>> cells, int image = 0,
                 int64_t itemData = 0) {
     ListRow row;
-    row.cells.resize(static_cast<size_t>(pane.columns.Count()));
+    row.ResizeCells(pane.columns.Count());
     for (auto& [item, text] : cells)
-        row.cells.at(static_cast<size_t>(pane.columns.ColumnOf(item))) = std::move(text);
+        row.SetCell(pane.columns.ColumnOf(item), std::move(text));
     row.image = image;
     row.itemData = itemData;
     return row;
@@ -48,7 +48,7 @@ std::vector<int64_t> ItemDataInOrder(const ListPane& pane) {
 std::vector<std::string> ColumnTexts(const ListPane& pane, int column) {
     std::vector<std::string> texts;
     for (int i = 0; i < pane.rows.Count(); ++i)
-        texts.push_back(pane.rows.Cell(i, column));
+        texts.emplace_back(pane.rows.Cell(i, column));
     return texts;
 }
 

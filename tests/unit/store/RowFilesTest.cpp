@@ -65,7 +65,7 @@ protected:
         pane.rows.Clear();
         pane.rows.Append(store::ListRow{{"", ""}});
         store::SetRowFilePath(m_lists, m_accounts, 0, listId, path);
-        return pane.rows.Cell(0, 0);
+        return std::string(pane.rows.Cell(0, 0));
     }
 
     TempDir m_dir;

@@ -30,7 +30,7 @@ protected:
         return pane;
     }
     std::string Cell(const store::ListPane& pane, int row, int item) {
-        return pane.rows.Cell(row, pane.columns.ColumnOf(item));
+        return std::string(pane.rows.Cell(row, pane.columns.ColumnOf(item)));
     }
 
     testsupport::TempDir dir;

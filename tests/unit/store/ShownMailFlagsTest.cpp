@@ -49,14 +49,14 @@ protected:
         const fs::path path = folder / (base + "_" + common::EncodeMailFileNameFlags(flags, 0, 0) + ".eml");
         WriteFile(path, bytes);
         store::ListRow row;
-        row.cells = {base, path.filename().string(), std::to_string(flags)};
+        row.AssignCells({base, path.filename().string(), std::to_string(flags)});
         pane.rows.Append(row);
         return path;
     }
 
-    std::string FileOfRow(int row) const { return pane.rows.Cell(row, pane.columns.fileColumn); }
+    std::string FileOfRow(int row) const { return std::string(pane.rows.Cell(row, pane.columns.fileColumn)); }
     uint32_t FlagsOfRow(int row) const {
-        return static_cast<uint32_t>(std::stoul(pane.rows.Cell(row, pane.columns.flagColumn)));
+        return static_cast<uint32_t>(std::stoul(std::string(pane.rows.Cell(row, pane.columns.flagColumn))));
     }
 
     void Correct(int mode, const common::CMailHeader& shown) {

@@ -25,11 +25,11 @@ ListPane PaneWithRows(int listId, std::initializer_list<std::pair<const char*, c
                              : int(store::received::kSize);
     for (auto [flags, size] : rows) {
         store::ListRow row;
-        row.cells.resize(static_cast<size_t>(pane.columns.Count()));
+        row.ResizeCells(pane.columns.Count());
         if (pane.columns.flagColumn >= 0)
-            row.cells[static_cast<size_t>(pane.columns.flagColumn)] = flags;
+            row.SetCell(pane.columns.flagColumn, flags);
         if (pane.columns.ColumnOf(sizeItem) >= 0)
-            row.cells[static_cast<size_t>(pane.columns.ColumnOf(sizeItem))] = size;
+            row.SetCell(pane.columns.ColumnOf(sizeItem), size);
         pane.rows.Append(std::move(row));
     }
     return pane;

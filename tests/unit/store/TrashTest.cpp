@@ -115,7 +115,7 @@ TEST(TrashItemRows, RowCarriesTheRecordTheOriginBitAndItsFile) {
 
     ASSERT_EQ(store::AddTrashItemRow(trash, item, source, true), 0);
     const auto cell = [&](store::MailDatum datum) {
-        return trash.rows.Cell(0, store::MailColumnOf(trash.columns, datum));
+        return std::string(trash.rows.Cell(0, store::MailColumnOf(trash.columns, datum)));
     };
     EXPECT_EQ(trash.rows.Row(0).image, 25);
     EXPECT_EQ(cell(store::MailDatum::kSubject), "held back");

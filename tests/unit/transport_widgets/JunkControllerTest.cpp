@@ -101,7 +101,7 @@ protected:
         std::vector<std::string> texts;
         const store::ListRows& rows = main->FindList(store::kJunkSenderListId)->rows;
         for (int row = 0; row < rows.Count(); ++row)
-            texts.push_back(rows.Cell(row, 0));
+            texts.emplace_back(rows.Cell(row, 0));
         return texts;
     }
 
