@@ -19,9 +19,10 @@ void ProgressJob::Stop() {
 }
 
 void ProgressJob::Cancel() {
+    // The job's own token first: a work that ends on its flag then answers that it was cancelled.
+    m_job.Cancel();
     if (m_cancel)
         *m_cancel = true;
-    m_job.Cancel();
 }
 
 void ProgressJob::Open(Shown shown, const std::string& caption) {
