@@ -10,7 +10,7 @@
 #include "common/StoredPath.h"
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
-#include "platform/Profile.h"
+#include "platform/ProfileValues.h"
 
 namespace common {
 namespace {
@@ -462,7 +462,7 @@ std::string FormatIniFilev(const AppSettings& settings) {
 
 SettingsSaveResult SaveSettings(const std::filesystem::path& dataFolder, const AppSettings& settings,
                                 const SecretBox& secrets, bool withPasswords, const std::string& computerName,
-                                platform::Profile* profile) {
+                                platform::ProfileValues* profile) {
     if (settings.accounts[0].guardWord != kAccountGuardWord)
         return SettingsSaveResult::DataDamaged;
     std::string ini = FormatIniFile(settings, secrets, withPasswords, computerName);

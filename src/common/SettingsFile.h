@@ -8,7 +8,7 @@
 #include "common/AppSettings.h"
 
 namespace platform {
-class Profile;
+class ProfileValues;
 }
 
 namespace common {
@@ -44,7 +44,7 @@ enum class SettingsSaveResult {
 // profile is given, the colour style, the data folder and the version are written into it last.
 SettingsSaveResult SaveSettings(const std::filesystem::path& dataFolder, const AppSettings& settings,
                                 const SecretBox& secrets, bool withPasswords, const std::string& computerName,
-                                platform::Profile* profile = nullptr);
+                                platform::ProfileValues* profile = nullptr);
 
 // The profile section that holds "Style", "Start" and "Version".
 constexpr const char* kProfileSection = "Velmarquist";

@@ -14,6 +14,7 @@
 #include "mainwnd/widgets/TrayController.h"
 #include "mainwnd/widgets/WindowLayout.h"
 #include "platform/EventLoopState.h"
+#include "platform/Profile.h"
 #include "platform/ProgramPath.h"
 #include "store/widgets/ListFilesController.h"
 #include "store/widgets/RebuildController.h"
