@@ -19,7 +19,7 @@ namespace transport {
 
 namespace {
 
-std::string Format(const char* pattern, int value) {
+std::string StatusText(const char* pattern, int value) {
     char text[160];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
@@ -131,7 +131,7 @@ int ServerOperations::RunAccountOperation(int account, bool askToContinue, Serve
         return 0;
     if (operation == ServerOperation::kList) {
         const int rows = static_cast<int>(Rows().size());
-        m_host.SetStatusText(rows > 0 ? Format("サーバーに %d 件のメールがあります", rows)
+        m_host.SetStatusText(rows > 0 ? StatusText("サーバーに %d 件のメールがあります", rows)
                                       : std::string("サーバーにメールがありません"));
     } else if (operation != ServerOperation::kHeaders) {
         m_host.SetStatusText("");
@@ -175,7 +175,7 @@ bool ServerOperations::FetchList(CPOP3& pop, int account, int total) {
     int seen = 0;
     for (const UidLine& line : lines) {
         ++seen;
-        m_host.SetStatusText(Format("%d/", seen) + Format("%d を受信中...", total));
+        m_host.SetStatusText(StatusText("%d/", seen) + StatusText("%d を受信中...", total));
         if (Stopping())
             return false;
         ServerRow row;
@@ -403,7 +403,7 @@ bool ServerOperations::DeleteOnServer(CPOP3& pop, int account) {
             }
             m_selected.erase(it->number);
             m_deletedAny = true;
-            m_host.SetStatusText(Format("残り %d件", selected));
+            m_host.SetStatusText(StatusText("残り %d件", selected));
             --selected;
             Changed();
             break;

@@ -1,13 +1,18 @@
 // velm-tool: runs the program's own logic without a window, one subcommand per job, for tests,
 // benchmarks and checks by hand.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <string>
 
 #include "Commands.h"
 #include "platform/CoreDumps.h"
+#include "platform/ProgramPath.h"
 
 namespace tool {
 namespace {
@@ -49,11 +54,17 @@ int usage() {
 int main(int argc, char** argv) {
     // Receives and sends hold account passwords: no core file may carry them.
     platform::ForbidCoreDumps();
-    if (argc < 2)
-        return usage();
-    for (const tool::Command* command : tool::AllCommands()) {
-        if (std::strcmp(argv[1], command->name) == 0)
-            return command->run(tool::Arguments(argv + 2, argv + argc));
+    if (argc >= 2) {
+        for (const tool::Command* command : tool::AllCommands()) {
+            if (std::strcmp(argv[1], command->name) == 0)
+                return command->run(tool::Arguments(argv + 2, argv + argc));
+        }
     }
+#ifdef VELM_TOOL_ALL_NAME
+    // A command this tool leaves out, or none: the tool with every command runs in its place.
+    const std::string all = (platform::GetProgramFolder() / VELM_TOOL_ALL_NAME).string();
+    ::execv(all.c_str(), argv);
+    std::fprintf(stderr, "cannot start %s: %s\n", all.c_str(), std::strerror(errno));
+#endif
     return usage();
 }
