@@ -16,6 +16,13 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// ASCII without a tab, CR or LF: a cell's text needs no change.
+bool IsPlainCell(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\t' && c != '\r' && c != '\n';
+    });
+}
+
 // Tab, CR and LF become blanks: a cell is one field of one line.
 std::string OneLineText(std::string_view utf8) {
     std::string text(utf8);
@@ -38,6 +45,13 @@ class LineCells {
 public:
     explicit LineCells(std::string& line) : m_line(line) {}
     void Add(int column, std::string_view utf8) {
+        // Most cells (dates, addresses, numbers, file names) are short ASCII of one line: they
+        // are the cell as they stand.
+        if (utf8.size() <= kListFileCellBytes && IsPlainCell(utf8)) {
+            m_line += utf8;
+            m_line += '\t';
+            return;
+        }
         std::string text = OneLineText(utf8);
         bool lossless = true;
         m_line += TakeCp932Cell(text, lossless);
@@ -83,9 +97,14 @@ std::string FormatListFileLine(const ListPane& pane, int row, bool selected) {
 }
 
 std::string FormatListFileRow(const ListPane& pane, const ListRow& row, bool selected) {
+    std::string line;
+    AppendListFileRow(line, pane, row, selected);
+    return line;
+}
+
+void AppendListFileRow(std::string& line, const ListPane& pane, const ListRow& row, bool selected) {
     const int last = ListFileLastColumn(pane);
     auto cell = [&row](int column) { return row.Cell(column); };
-    std::string line;
     LineCells cells(line);
     if (ListFileHasIconCell(pane.listId)) {
         line += selected ? 'F' : ' ';
@@ -97,7 +116,6 @@ std::string FormatListFileRow(const ListPane& pane, const ListRow& row, bool sel
     for (int column = 1; column <= last; ++column)
         cells.Add(column, cell(column));
     cells.Finish();
-    return line;
 }
 
 std::string FormatListRow(const ListPane& pane, int row) {

@@ -36,6 +36,8 @@ std::string FormatListFileLine(const ListPane& pane, int row, bool selected);
 
 // The same line for a row the pane does not hold (a row a filter set aside).
 std::string FormatListFileRow(const ListPane& pane, const ListRow& row, bool selected);
+// The same line appended to `out`, so a whole file's lines are written into one text.
+void AppendListFileRow(std::string& out, const ListPane& pane, const ListRow& row, bool selected);
 
 // The same line as the merging writer writes it: never selected.
 std::string FormatListRow(const ListPane& pane, int row);

@@ -22,7 +22,7 @@ std::string FormatListFile(const ListPane& pane, const std::vector<int>& selecte
             selected[static_cast<size_t>(row)] = true;
     std::string bytes;
     for (int row = 0; row < count; ++row)
-        bytes += FormatListFileLine(pane, row, selected[static_cast<size_t>(row)]);
+        AppendListFileRow(bytes, pane, pane.rows.Row(row), selected[static_cast<size_t>(row)]);
     return bytes;
 }
 

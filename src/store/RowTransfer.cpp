@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "common/MailRecords.h"
@@ -49,6 +50,23 @@ bool SameLayout(const ListPane& a, const ListPane& b) {
 
 int OpenFolderFd(const fs::path& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The folder part of a mail file's path, as parent_path() gives it, and its file name; taken
+// apart as text, since a path object parses every component of each of thousands of paths.
+struct FilePathParts {
+    std::string_view folder;
+    std::string_view name;
+};
+
+FilePathParts SplitFilePath(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {{}, path};
+    std::size_t end = slash;
+    while (end > 0 && path[end - 1] == '/')
+        --end;
+    return {path.substr(0, end == 0 ? 1 : end), path.substr(slash + 1)};
 }
 
 class Transfer {
@@ -127,15 +145,15 @@ private:
             result.outcome = TransferOutcome::kNoTargetFolder;
             return result;
         }
-        const fs::path file(path);
-        SourceFolder& source = SourceOf(file.parent_path());
+        const FilePathParts parts = SplitFilePath(path);
+        SourceFolder& source = SourceOf(parts.folder);
         if (source.isTarget) {
             result.outcome = TransferOutcome::kSameFolder;
             return result;
         }
-        if (m_copy || source.fd->get() < 0)
-            return TransferMailFileChecked(file, m_folder, !m_copy, replace);
-        const std::string name = file.filename().string();
+        if (m_copy || source.fd->get() < 0 || parts.name.empty())
+            return TransferMailFileChecked(path, m_folder, !m_copy, replace);
+        const std::string name(parts.name);
         result.target = m_folder / name;
         const platform::MoveResult moved =
             replace ? (::renameat(source.fd->get(), name.c_str(), m_targetFolder.get(), name.c_str()) == 0
@@ -152,7 +170,7 @@ private:
             return result;
         }
         if (errno == EXDEV)
-            return TransferMailFileChecked(file, m_folder, true, replace);
+            return TransferMailFileChecked(path, m_folder, true, replace);
         result.error = std::strerror(errno);
         return result;
     }
@@ -199,7 +217,9 @@ private:
         }
         if (!m_copy && !moved.sourceKept) {
             m_removed.push_back(row);
-            m_sourceFolders.insert(fs::path(path).parent_path());
+            const std::string_view folder = SplitFilePath(path).folder;
+            if (m_sourceFolders.empty() || *m_lastSourceFolder != folder)
+                m_lastSourceFolder = m_sourceFolders.emplace(folder).first;
         }
         ++m_result.handled;
     }
@@ -258,7 +278,7 @@ private:
             return;
         if (m_syncTarget)
             SyncFolder(m_folder);
-        for (const fs::path& folder : m_sourceFolders)
+        for (const std::string& folder : m_sourceFolders)
             SyncFolder(folder);
     }
 
@@ -275,22 +295,28 @@ private:
         std::unique_ptr<platform::FileDescriptor> fd;
         bool isTarget = false;
     };
-    SourceFolder& SourceOf(const fs::path& folder) {
-        auto [it, added] = m_sources.try_emplace(folder);
+    // The rows of a list mostly lie in one folder: the last one asked for is kept at hand.
+    SourceFolder& SourceOf(std::string_view folder) {
+        if (m_lastSource != m_sources.end() && m_lastSource->first == folder)
+            return m_lastSource->second;
+        auto [it, added] = m_sources.try_emplace(std::string(folder));
         if (added) {
             std::error_code ec;
-            it->second.isTarget = fs::equivalent(folder, m_folder, ec);
-            it->second.fd = std::make_unique<platform::FileDescriptor>(OpenFolderFd(folder));
+            it->second.isTarget = fs::equivalent(it->first, m_folder, ec);
+            it->second.fd = std::make_unique<platform::FileDescriptor>(OpenFolderFd(it->first));
         }
+        m_lastSource = it;
         return it->second;
     }
     platform::FileDescriptor m_targetFolder{OpenFolderFd(m_folder)};
-    std::map<fs::path, SourceFolder> m_sources; // the folders the sources lie in
+    std::map<std::string, SourceFolder, std::less<>> m_sources; // the folders the sources lie in
+    std::map<std::string, SourceFolder, std::less<>>::iterator m_lastSource = m_sources.end();
     RowTransferResult m_result;
     std::vector<int> m_removed;
     std::vector<ListRow> m_added;
     bool m_syncTarget = false;
-    std::set<fs::path> m_sourceFolders; // the folders moved mails left
+    std::set<std::string, std::less<>> m_sourceFolders; // the folders moved mails left
+    std::set<std::string, std::less<>>::iterator m_lastSourceFolder = m_sourceFolders.end();
 };
 
 } // namespace

@@ -121,7 +121,9 @@ int RunTransfer(const Arguments& arguments) {
     // A mail folder's rows are numbered as `velm-tool list` prints them; other lists as loaded.
     std::vector<int> rows;
     if (store::IsFolderListId(source->listId)) {
-        rows = RowsInListOrder(lists, data.settings.accounts, *source, numbers);
+        // Rows are moved as a set: every row asked for needs no list order to find them.
+        std::optional<std::vector<int>> every = EveryRowNumbered(*source, numbers);
+        rows = every ? std::move(*every) : RowsInListOrder(lists, data.settings.accounts, *source, numbers);
     } else {
         for (int number : numbers)
             rows.push_back(number <= source->rows.Count() ? number - 1 : -1);

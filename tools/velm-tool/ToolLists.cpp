@@ -132,11 +132,9 @@ int SameDatumColumn(const store::ListPane& to, int column, const store::ListPane
     return datum == store::MailDatum::kNone ? -1 : store::MailColumnOf(from.columns, datum);
 }
 
-// The rows of `pane`, a mail folder's list, in the order `velm-tool list` prints its folder,
-// sorted by the keys of the cells the pane already holds, so no mail is opened. Nothing when that
-// cannot be told from them: when its rows do not name exactly the mail files the folder lists, or
-// the pane lacks the column that order sorts by.
-std::optional<std::vector<int>> ListOrderFromHeldRows(const store::ListPane& pane) {
+// The rows of `pane`, a mail folder's list, in the order the folder lists their files; nothing
+// when its rows do not name exactly the mail files the folder lists.
+std::optional<std::vector<int>> HeldRowsInFolderOrder(const store::ListPane& pane) {
     bool allRegular = false;
     const std::optional<std::vector<std::string>> names =
         store::ReadMailFileNames(pane.folderPath, allRegular);
@@ -153,6 +151,22 @@ std::optional<std::vector<int>> ListOrderFromHeldRows(const store::ListPane& pan
             return std::nullopt;
     }
 
+    std::vector<int> rows;
+    rows.reserve(names->size());
+    for (const std::string& name : *names) {
+        const auto it = rowOfName.find(name);
+        if (it == rowOfName.end())
+            return std::nullopt;
+        rows.push_back(it->second);
+    }
+    return rows;
+}
+
+// The rows of `pane`, a mail folder's list, in the order `velm-tool list` prints its folder,
+// sorted by the keys of the cells the pane already holds, so no mail is opened. Nothing when that
+// cannot be told from them: when its rows do not name exactly the mail files the folder lists, or
+// the pane lacks the column that order sorts by.
+std::optional<std::vector<int>> ListOrderFromHeldRows(const store::ListPane& pane) {
     store::ListPane listed;
     InitListedPane(listed, pane.folderPath);
     const int sortColumn = listed.sortColumn();
@@ -169,18 +183,15 @@ std::optional<std::vector<int>> ListOrderFromHeldRows(const store::ListPane& pan
 
     // The rows in the order the folder lists their files, then sorted as the list sorts them:
     // rows of equal keys keep the folder's order.
+    const std::optional<std::vector<int>> held = HeldRowsInFolderOrder(pane);
+    if (!held)
+        return std::nullopt;
+    const std::vector<int>& rows = *held;
     const store::RowKeyMaker maker(pane, heldColumn);
-    std::vector<int> rows;
     std::vector<store::RowSortKey> keys;
-    rows.reserve(names->size());
-    keys.reserve(names->size());
-    for (const std::string& name : *names) {
-        const auto it = rowOfName.find(name);
-        if (it == rowOfName.end())
-            return std::nullopt;
-        rows.push_back(it->second);
-        keys.push_back(maker.KeyOf(pane.rows.Row(it->second)));
-    }
+    keys.reserve(rows.size());
+    for (int row : rows)
+        keys.push_back(maker.KeyOf(pane.rows.Row(row)));
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     const bool ascending = listed.sortAscending();
@@ -195,6 +206,25 @@ std::optional<std::vector<int>> ListOrderFromHeldRows(const store::ListPane& pan
 }
 
 } // namespace
+
+std::optional<std::vector<int>> EveryRowNumbered(const store::ListPane& pane,
+                                                 const std::vector<int>& numbers) {
+    const std::size_t count = static_cast<std::size_t>(pane.rows.Count());
+    if (numbers.size() != count)
+        return std::nullopt;
+    std::vector<bool> named(count, false);
+    for (int number : numbers) {
+        if (number < 1 || static_cast<std::size_t>(number) > count ||
+            named[static_cast<std::size_t>(number - 1)])
+            return std::nullopt;
+        named[static_cast<std::size_t>(number - 1)] = true;
+    }
+    if (!HeldRowsInFolderOrder(pane))
+        return std::nullopt;
+    std::vector<int> rows(count);
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
 
 std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTable& accounts,
                                  const store::ListPane& pane, const std::vector<int>& numbers) {

@@ -45,6 +45,12 @@ store::ListPane* PaneOfFolder(store::ListSet& lists, const std::filesystem::path
 std::vector<int> RowsInListOrder(store::ListSet& lists, const common::AccountTable& accounts,
                                  const store::ListPane& pane, const std::vector<int>& numbers);
 
+// Every row of `pane`, a mail folder's list, in the pane's order, when `numbers` name each of its
+// rows once and its rows name exactly the folder's mail files: a caller that takes the rows as a
+// set (a transfer) then needs no list order. Nothing otherwise.
+std::optional<std::vector<int>> EveryRowNumbered(const store::ListPane& pane,
+                                                 const std::vector<int>& numbers);
+
 // Row numbers (from 1) given from `args[first]` on; nothing, after saying which on standard error,
 // when one is not a number of a row.
 std::optional<std::vector<int>> ParseRowNumbers(const std::vector<std::string>& args, std::size_t first);

@@ -135,6 +135,29 @@ TEST_F(VelmToolTransferTest, AMovedMailKeepsItsFileTimeAndTheRowARebuildMakes) {
     EXPECT_EQ(tool({"list", "--from-list-file", to().string()}).out, tool({"list", to().string()}).out);
 }
 
+TEST_F(VelmToolTransferTest, EveryRowInAnyOrderMovesTheWholeFolderOnlyWhileItsListHoldsItsFiles) {
+    ASSERT_EQ(tool({"rebuild", data().string()}).exitCode, 0);
+    // A mail gone behind the list's back: the list's rows are no longer the folder's files, so
+    // the numbers are those `velm-tool list` prints from the files, and row 3 is none.
+    const fs::path gone = from() / "m10_00000000.eml";
+    const std::string kept = ReadFile(gone);
+    fs::remove(gone);
+    testsupport::ProcessRun run =
+        tool({"transfer", data().string(), from().string(), to().string(), "--move", "3", "1", "2"});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(testsupport::MailFileNamesIn(from()).size(), 2u) << "nothing moved";
+
+    WriteFile(gone, kept);
+    run = tool(
+        {"transfer", "--replace", data().string(), from().string(), to().string(), "--move", "3", "1", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "3 件移動しました\n");
+    EXPECT_TRUE(testsupport::MailFileNamesIn(from()).empty());
+    EXPECT_TRUE(listed(from()).empty());
+    EXPECT_EQ(listed(to()), testsupport::MailFileNamesIn(to()));
+    EXPECT_EQ(listed(to()).size(), 3u);
+}
+
 TEST_F(VelmToolTransferTest, SaveTextWritesTheWindowsTextFile) {
     const fs::path fixtures = fs::path(VELM_FIXTURES) / "save";
     const fs::path out = m_dir.path() / "out.txt";
