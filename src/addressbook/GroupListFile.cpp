@@ -7,6 +7,8 @@
 #include "common/ShiftJis.h"
 #include "common/TextUtil.h"
 #include "platform/Codepage.h"
+#include "store/ListFileFormat.h"
+#include "store/ListRow.h"
 #include "store/Utf8TextsCell.h"
 
 namespace addressbook {
@@ -27,17 +29,6 @@ std::string_view LineAt(std::string_view bytes, size_t pos, size_t& next) {
     if (const size_t cr = line.find('\r'); cr != std::string_view::npos)
         line = line.substr(0, cr);
     return common::CutSjisBytes(line, kGroupListMaxLineBytes);
-}
-
-std::string_view Field(std::string_view line, size_t& pos) {
-    if (pos > line.size())
-        return {};
-    size_t tab = line.find('\t', pos);
-    if (tab == std::string_view::npos)
-        tab = line.size();
-    const std::string_view field = line.substr(pos, tab - pos);
-    pos = tab + 1;
-    return field;
 }
 
 void ParseHeader(std::string_view line, CAddressEntry& entry) {
@@ -68,6 +59,8 @@ void ParseGroupList(std::string_view bytes, CAddressEntry& entry, bool withMembe
     entry.memberCount = 0;
     entry.members.clear();
     size_t pos = next;
+    std::string terminated;
+    store::ListRow cells;
     while (pos < bytes.size()) {
         const std::string_view line = LineAt(bytes, pos, next);
         pos = next;
@@ -76,16 +69,15 @@ void ParseGroupList(std::string_view bytes, CAddressEntry& entry, bool withMembe
         ++entry.memberCount;
         if (!withMembers)
             continue;
-        size_t field = 0;
-        std::vector<std::string> cells;
-        for (int i = 0; i < kMemberFields; ++i)
-            cells.push_back(platform::Cp932ToUtf8(Field(line, field)));
-        cells.emplace_back(Field(line, field));
+        // A member line is a list file's line whose last field ends at the line's end, not at a tab.
+        terminated.assign(line).push_back('\t');
+        cells.ClearCells();
+        store::SplitListFileLine(terminated, cells);
         store::RestoreUtf8Texts(cells, 0, kMemberFields - 1);
         GroupMember member;
-        member.markSymbol = common::TrimSpaces(cells[0]);
-        member.address = std::move(cells[1]);
-        member.recipientName = std::move(cells[2]);
+        member.markSymbol = common::TrimSpaces(cells.Cell(0));
+        member.address = cells.Cell(1);
+        member.recipientName = cells.Cell(2);
         entry.members.push_back(std::move(member));
     }
     entry.note = platform::Cp932ToUtf8(bytes.substr(pos));

@@ -136,12 +136,6 @@ bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view
     return true;
 }
 
-std::vector<std::string> SplitListFileLine(std::string_view line) {
-    ListRow row;
-    SplitListFileLine(line, row);
-    return row.Cells();
-}
-
 void SplitListFileLine(std::string_view line, ListRow& row) {
     // A tab is never the second byte of a double-byte character, so the raw line splits at its
     // tabs and each cell converts by itself.

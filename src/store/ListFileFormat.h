@@ -46,10 +46,8 @@ std::string FormatListRow(const ListPane& pane, int row);
 // its LF and a CR before it. False at the end of the bytes.
 bool NextListFileLine(std::string_view bytes, std::size_t& pos, std::string_view& line);
 
-// The cells of one line (without its line end) as UTF-8: the texts before each tab; what follows
-// the last tab is no cell.
-std::vector<std::string> SplitListFileLine(std::string_view line);
-// The same cells appended to `row`.
+// Appends the cells of one line (without its line end) to `row` as UTF-8: the texts before each
+// tab; what follows the last tab is no cell.
 void SplitListFileLine(std::string_view line, ListRow& row);
 
 // Cell `index` of one line as its bytes when they are the cell's text as it is: plain ASCII without

@@ -62,17 +62,6 @@ template <typename Put> void ForEachUtf8Text(std::string_view extra, int first, 
 
 } // namespace
 
-void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last) {
-    const auto at = static_cast<std::size_t>(last) + 1;
-    if (last < 0 || cells.size() <= at)
-        return;
-    // The extra cell stays where it is while the cells before it change.
-    const std::string_view extra = cells[at];
-    ForEachUtf8Text(extra, first, last, [&cells](int column, std::string text) {
-        cells[static_cast<std::size_t>(column)] = std::move(text);
-    });
-}
-
 void RestoreUtf8Texts(ListRow& row, int first, int last) {
     if (last < 0 || row.CellCount() <= last + 1)
         return;

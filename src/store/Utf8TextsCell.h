@@ -8,7 +8,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "store/ListRow.h"
 
@@ -17,10 +16,9 @@ namespace store {
 // Adds the UTF-8 text of cell `column` to the extra cell (started when empty).
 void AddUtf8TextEntry(std::string& extraCell, int column, std::string_view utf8);
 
-// Puts the texts of the extra cell at `cells[last + 1]` (when there is one) into cells
+// Puts the texts of the extra cell at `row.Cell(last + 1)` (when there is one) into cells
 // `first`..`last`; an entry for another column, or one that does not decode, is left out and its
 // cell keeps its CP932 text. The extra cell itself stays for the caller to drop.
-void RestoreUtf8Texts(std::vector<std::string>& cells, int first, int last);
 void RestoreUtf8Texts(ListRow& row, int first, int last);
 
 } // namespace store

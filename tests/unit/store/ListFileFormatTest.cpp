@@ -88,15 +88,20 @@ TEST(ListFileLineTest, LinesOfAnyLengthAndTheirCells) {
     std::size_t pos = 0;
     std::string_view line;
     std::vector<std::vector<std::string>> lines;
+    auto split = [](std::string_view text) {
+        store::ListRow row;
+        store::SplitListFileLine(text, row);
+        return row.Cells();
+    };
     while (store::NextListFileLine(bytes, pos, line))
-        lines.push_back(store::SplitListFileLine(line));
+        lines.push_back(split(line));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(lines[1], (std::vector<std::string>{longCell, "end"}));
     EXPECT_TRUE(lines[2].empty());
     EXPECT_EQ(lines[3], (std::vector<std::string>{"last"}));
     // "表" ends in the byte of "\": the cell stays whole.
-    EXPECT_EQ(store::SplitListFileLine(platform::Utf8ToCp932("表示\t")), (std::vector<std::string>{"表示"}));
+    EXPECT_EQ(split(platform::Utf8ToCp932("表示\t")), (std::vector<std::string>{"表示"}));
 }
 
 TEST_F(ListFileTest, ListFilePathOfEveryList) {
