@@ -8,6 +8,7 @@
 #include "common/AtomicFile.h"
 #include "common/SettingLine.h"
 #include "platform/Codepage.h"
+#include "store/SettingsFileGenerations.h"
 
 namespace store {
 
@@ -251,10 +252,9 @@ std::string FormatFolderSettings(const FolderSettings& s, const common::SecretBo
     return FormatWithSealedPassword(s, box.ScramblePassword(s.forwarding.ftp.password, 1));
 }
 
-bool SaveFolderSettings(const fs::path& path, const FolderSettings& settings, const common::SecretBox& box) {
-    fs::path file = FolderSettingsFile(path);
-    if (file.empty())
-        return false;
+namespace {
+
+bool WriteSettingsFile(const fs::path& file, const FolderSettings& settings, const common::SecretBox& box) {
     // A seal comes out different each time: the file's own seal is kept while it still opens to
     // the password, and a file that already says the same is left as it is, byte for byte.
     const std::optional<std::string> old = common::ReadFileBytes(file);
@@ -264,6 +264,32 @@ bool SaveFolderSettings(const fs::path& path, const FolderSettings& settings, co
         sealed = box.ScramblePassword(password, 1);
     const std::string bytes = FormatWithSealedPassword(settings, sealed);
     return (old && *old == bytes) || common::WriteFileAtomically(file, bytes);
+}
+
+} // namespace
+
+bool SaveFolderSettings(const fs::path& path, const FolderSettings& settings, const common::SecretBox& box) {
+    fs::path file = FolderSettingsFile(path);
+    if (file.empty())
+        return false;
+    // Counted before the rename: a write taken earlier and not yet made now leaves this one be.
+    SettingsFileGenerations::Shared().Advance(file);
+    return WriteSettingsFile(file, settings, box);
+}
+
+uint64_t FolderSettingsGeneration(const fs::path& path) {
+    const fs::path file = FolderSettingsFile(path);
+    return file.empty() ? 0 : SettingsFileGenerations::Shared().Current(file);
+}
+
+bool SaveFolderSettingsTakenAt(const fs::path& path, const FolderSettings& settings,
+                               const common::SecretBox& box, uint64_t generation) {
+    fs::path file = FolderSettingsFile(path);
+    if (file.empty())
+        return false;
+    return SettingsFileGenerations::Shared()
+        .WriteIfCurrent(file, generation, [&] { return WriteSettingsFile(file, settings, box); })
+        .value_or(true);
 }
 
 } // namespace store

@@ -64,4 +64,12 @@ std::string FormatFolderSettings(const FolderSettings& settings, const common::S
 bool SaveFolderSettings(const std::filesystem::path& path, const FolderSettings& settings,
                         const common::SecretBox& box);
 
+// How often the settings file at `path` was written by this program so far: taken with the
+// settings for a write made later, by SaveFolderSettingsTakenAt.
+uint64_t FolderSettingsGeneration(const std::filesystem::path& path);
+// SaveFolderSettings for settings taken when the file was at `generation`: a file written since
+// then holds newer settings and is left as it is (true). False as SaveFolderSettings.
+bool SaveFolderSettingsTakenAt(const std::filesystem::path& path, const FolderSettings& settings,
+                               const common::SecretBox& box, uint64_t generation);
+
 } // namespace store

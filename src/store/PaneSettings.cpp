@@ -77,11 +77,13 @@ bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::Accoun
 }
 
 bool SavePaneSettings(const ListPane& pane, const ListSet& lists, const common::SecretBox& box) {
-    return WritePaneSettings(TakePaneSettings(pane, lists), box);
+    const PaneSettingsWrite now = TakePaneSettings(pane, lists);
+    return SaveFolderSettings(now.file, now.settings, box);
 }
 
 PaneSettingsWrite TakePaneSettings(const ListPane& pane, const ListSet& lists) {
-    PaneSettingsWrite taken{PaneSettingsFile(lists, pane), pane.settings};
+    PaneSettingsWrite taken{PaneSettingsFile(lists, pane), pane.settings, 0};
+    taken.generation = FolderSettingsGeneration(taken.file);
     // The widths as the list shows them now.
     if (pane.columns.Count() != 0)
         CaptureColumnWidths(pane, taken.settings);
@@ -89,7 +91,7 @@ PaneSettingsWrite TakePaneSettings(const ListPane& pane, const ListSet& lists) {
 }
 
 bool WritePaneSettings(const PaneSettingsWrite& taken, const common::SecretBox& box) {
-    return SaveFolderSettings(taken.file, taken.settings, box);
+    return SaveFolderSettingsTakenAt(taken.file, taken.settings, box, taken.generation);
 }
 
 } // namespace store

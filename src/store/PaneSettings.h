@@ -39,13 +39,16 @@ bool LoadPaneSettings(ListPane& pane, const ListSet& lists, const common::Accoun
 bool SavePaneSettings(const ListPane& pane, const ListSet& lists, const common::SecretBox& box);
 
 // A pane's settings as SavePaneSettings writes them, taken now and written later (by another
-// thread): the file and the settings with the columns' present widths.
+// thread): the file, the settings with the columns' present widths, and how often the file had
+// been written when they were taken.
 struct PaneSettingsWrite {
     std::filesystem::path file;
     FolderSettings settings;
+    uint64_t generation = 0;
 };
 PaneSettingsWrite TakePaneSettings(const ListPane& pane, const ListSet& lists);
-// Writes what TakePaneSettings took; false when there is no file or it cannot be written.
+// Writes what TakePaneSettings took, unless the file was saved since (by SavePaneSettings or any
+// other settings write): that newer file stays. False when there is no file or it cannot be written.
 bool WritePaneSettings(const PaneSettingsWrite& taken, const common::SecretBox& box);
 
 } // namespace store

@@ -189,7 +189,8 @@ bool RebuildController::RunRebuild(RebuildRequest request, RebuildDone done) {
          settingsWrites](platform::BackgroundJob::Context& context) {
             *job = &context;
             // A first start writes some fifty folders' settings files, each synced: not on the
-            // window's thread, which shows the progress window meanwhile.
+            // window's thread, which shows the progress window meanwhile. A file the window saves
+            // after taking these (a column widened meanwhile) keeps the window's newer settings.
             for (const PaneSettingsWrite& write : *settingsWrites)
                 WritePaneSettings(write, m_run.secrets);
             return store::RebuildMailLists(m_run.lists, m_run.settings.accounts, request, hooks);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +118,44 @@ TEST_F(PaneSettingsTest, FreeFolderEntryNeverWritesAnotherFoldersFile) {
     free.settings.gridLines = true;
     EXPECT_FALSE(store::SavePaneSettings(free, m_lists, m_box));
     EXPECT_EQ(ReadFile(recv() / "acct/custom.txt"), "Server=acct\r\n");
+}
+
+TEST_F(PaneSettingsTest, TakenSettingsNeverReplaceAFileSavedAfterThem) {
+    ListPane& work = m_lists.folders().Entry(2);
+    const fs::path file = recv() / "Work/custom.txt";
+    auto grid = [&file] { return ReadFile(file).find("Grid=1\r\n") != std::string::npos; };
+
+    // Nothing written since the take: the taken settings go to the file.
+    work.settings.gridLines = true;
+    const store::PaneSettingsWrite first = store::TakePaneSettings(work, m_lists);
+    ASSERT_TRUE(store::WritePaneSettings(first, m_box));
+    EXPECT_TRUE(grid());
+
+    // The window saves the pane (by the pane, or by the folder's path as other writers name it)
+    // while the older take waits: the window's file stays.
+    const struct {
+        const char* name;
+        std::function<bool(const ListPane&)> save;
+    } windowWrites[] = {
+        {"pane", [this](const ListPane& pane) { return store::SavePaneSettings(pane, m_lists, m_box); }},
+        {"folder",
+         [this](const ListPane& pane) {
+             return store::SaveFolderSettings(pane.folderPath, pane.settings, m_box);
+         }},
+    };
+    for (const auto& w : windowWrites) {
+        work.settings.gridLines = true;
+        const store::PaneSettingsWrite taken = store::TakePaneSettings(work, m_lists);
+        work.settings.gridLines = false;
+        ASSERT_TRUE(w.save(work)) << w.name;
+        EXPECT_TRUE(store::WritePaneSettings(taken, m_box)) << w.name;
+        EXPECT_FALSE(grid()) << w.name;
+    }
+
+    // A take after the window's write is newer again.
+    work.settings.gridLines = true;
+    ASSERT_TRUE(store::WritePaneSettings(store::TakePaneSettings(work, m_lists), m_box));
+    EXPECT_TRUE(grid());
 }
 
 } // namespace
