@@ -115,17 +115,23 @@ std::string NowAsListDate() {
 }
 
 // The received date: the date that ends a first line "Received: ...; <date>", else now.
+// One named result for every return, so it is made in the caller's string and never moved: GCC 12
+// (Release) warns -Warray-bounds on moving a string it knows has 16 characters, for the move's
+// branch that copies a short string's length + 1 bytes within its 16-byte inline buffer, which a
+// 16-character string never takes.
 std::string ReceivedDateOf(std::string_view firstLine) {
+    std::string date;
     if (std::size_t length = common::MatchPrefix(firstLine, "Received: ")) {
         std::string_view value = firstLine.substr(length);
         std::size_t semicolon = value.rfind(';');
         if (semicolon != std::string_view::npos)
             value.remove_prefix(semicolon + 1);
-        std::string date = common::ParseMailDate(common::TrimLeadingSpaces(value));
+        date = common::ParseMailDate(common::TrimLeadingSpaces(value));
         if (IsListDate(date))
             return date;
     }
-    return NowAsListDate();
+    date = NowAsListDate();
+    return date;
 }
 
 // A header line with its tabs as blanks, in a buffer kept across lines. The reader's lines never
