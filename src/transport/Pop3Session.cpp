@@ -106,6 +106,7 @@ public:
     // Walks the lines of the UIDL reply.
     void Run(std::string_view reply) {
         const bool deletionMode = m_c.seams.IsServerDeletionMode();
+        int deleted = 0;
         m_entries = ParseUidlReply(reply);
         // A line without a message number is no listing this session can act on.
         if (std::any_of(m_entries.begin(), m_entries.end(),
@@ -124,13 +125,15 @@ public:
                                      m_c.seams.TakeFromDeletionQueue(m_c.account, entry.legacyId)
                                  ? &entry.legacyId
                                  : nullptr;
+                const int remaining = m_c.seams.CountQueuedDeletions(m_c.account);
                 if (queued) {
                     std::string answer;
                     const bool read =
                         m_c.pop.SendCommand(Command("DELE", entry.number), answer, CPOP3::kSingleLine);
                     m_c.seams.ServerDeletionAnswered(m_c.account, *queued, read && IsOkReply(answer));
+                    ShowDeletionStep(++deleted, remaining);
                 }
-                if (!m_c.seams.HasQueuedDeletions(m_c.account))
+                if (remaining == 0)
                     break;
                 continue;
             }
@@ -160,6 +163,12 @@ public:
     }
 
 private:
+    // The bar moves with each mail deleted, over the mails this session was to delete; the status
+    // line keeps the deletion's own text.
+    void ShowDeletionStep(int deleted, int remaining) {
+        m_c.host.ShowProgressBar(static_cast<int>(deleted * 100LL / (deleted + remaining)));
+    }
+
     void ShowProgress(int n) {
         if (!m_c.state.statusSwitch)
             return;

@@ -128,6 +128,9 @@ public:
     // The progress text and bar (percent 0-100, -1: leave the bar); nothing while the window is
     // in the tray or shows web mail.
     virtual void ShowProgress(const std::string& text, int percent) = 0;
+    // The progress bar alone (percent 0-100): the status line keeps its text. Nothing while the
+    // window is in the tray or shows web mail.
+    virtual void ShowProgressBar(int /*percent*/) {}
     // A message box.
     virtual void ShowMessage(MessageKind kind, const std::string& text) = 0;
     // The OK/Cancel question after a failed connection; true for OK.

@@ -9,8 +9,8 @@ bool ReceiveSeams::IsServerDeletionMode() {
 bool ReceiveSeams::TakeFromDeletionQueue(int, const std::string&) {
     return false;
 }
-bool ReceiveSeams::HasQueuedDeletions(int) {
-    return false;
+int ReceiveSeams::CountQueuedDeletions(int) {
+    return 0;
 }
 void ReceiveSeams::ServerDeletionAnswered(int, const std::string&, bool) {}
 void ReceiveSeams::ServerListingWalked(int) {}

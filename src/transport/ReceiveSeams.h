@@ -32,8 +32,8 @@ public:
     // Takes `storedId` (the unique id as file names carry it) of `account` out of the deletion
     // queue; true when it was queued.
     virtual bool TakeFromDeletionQueue(int account, const std::string& storedId);
-    // True while mails of `account` remain queued.
-    virtual bool HasQueuedDeletions(int account);
+    // How many mails of `account` remain queued (and not yet asked for).
+    virtual int CountQueuedDeletions(int account);
     // The server's answer to the DELE of a queued mail: accepted on "+OK".
     virtual void ServerDeletionAnswered(int account, const std::string& storedId, bool accepted);
     // The server's whole listing was seen (or it holds no mail): a queued mail it did not list is

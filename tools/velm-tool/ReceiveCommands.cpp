@@ -164,7 +164,7 @@ public:
     bool TakeFromDeletionQueue(int account, const std::string& storedId) override {
         return Rules().TakeFromDeletionQueue(account, storedId);
     }
-    bool HasQueuedDeletions(int account) override { return Rules().HasQueuedDeletions(account); }
+    int CountQueuedDeletions(int account) override { return Rules().CountQueuedDeletions(account); }
     void ServerDeletionAnswered(int account, const std::string& storedId, bool accepted) override {
         Rules().ServerDeletionAnswered(account, storedId, accepted);
     }

@@ -105,6 +105,13 @@ void MainReceiveHost::ShowProgress(const std::string& text, int percent) {
     });
 }
 
+void MainReceiveHost::ShowProgressBar(int percent) {
+    OnUiThread([this, percent] {
+        if (!m_run.flags.inTray && m_run.view.viewKind != store::kViewWebMail)
+            m_window.ShowReceiveProgress(percent);
+    });
+}
+
 void MainReceiveHost::ShowMessage(transport::MessageKind kind, const std::string& text) {
     OnUiThread([this, kind, &text] {
         frame::MessageIcon icon = kind == transport::MessageKind::kInformation

@@ -31,6 +31,7 @@ public:
     void RunEnded() override;
     void SetStatusText(const std::string& text) override;
     void ShowProgress(const std::string& text, int percent) override;
+    void ShowProgressBar(int percent) override;
     void ShowMessage(transport::MessageKind kind, const std::string& text) override;
     bool AskToContinue(const std::string& text) override;
     transport::PasswordAnswer AskPassword(const std::string& server, bool iconic) override;

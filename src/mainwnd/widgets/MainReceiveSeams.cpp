@@ -14,8 +14,8 @@ bool MainReceiveSeams::TakeFromDeletionQueue(int account, const std::string& sto
     return m_deletionMode && account == m_account && m_queue.Take(account, storedId);
 }
 
-bool MainReceiveSeams::HasQueuedDeletions(int account) {
-    return m_deletionMode && account == m_account && m_queue.CountWaiting(account) > 0;
+int MainReceiveSeams::CountQueuedDeletions(int account) {
+    return m_deletionMode && account == m_account ? m_queue.CountWaiting(account) : 0;
 }
 
 void MainReceiveSeams::ServerDeletionAnswered(int account, const std::string& storedId, bool accepted) {

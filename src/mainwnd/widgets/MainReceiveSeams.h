@@ -27,7 +27,7 @@ public:
 
     bool IsServerDeletionMode() override { return m_deletionMode; }
     bool TakeFromDeletionQueue(int account, const std::string& storedId) override;
-    bool HasQueuedDeletions(int account) override;
+    int CountQueuedDeletions(int account) override;
     void ServerDeletionAnswered(int account, const std::string& storedId, bool accepted) override;
     void ServerListingWalked(int account) override;
     void ServerDeletionSessionEnded(int account, bool committed) override;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,17 @@ public:
         return header.subject == "junk" ? 6 : 0;
     }
     SortTarget sortTarget;
+};
+
+// The deletion queue of a server-deletion session: the ids the test names.
+class DeletionQueueSeams : public ReceiveSeams {
+public:
+    bool IsServerDeletionMode() override { return true; }
+    bool TakeFromDeletionQueue(int, const std::string& storedId) override {
+        return queued.erase(storedId) > 0;
+    }
+    int CountQueuedDeletions(int) override { return static_cast<int>(queued.size()); }
+    std::set<std::string> queued;
 };
 
 class SessionTest : public ::testing::Test {
@@ -315,6 +327,20 @@ TEST_F(SessionTest, EachDeleteWaitsForTheNamesOnDiskAndAFailedSyncDeletesNothing
     EXPECT_NE(m_host.messages[0].find(std::strerror(EIO)), std::string::npos) << m_host.messages[0];
     EXPECT_TRUE(m_host.outcomes.back().second.failed);
     EXPECT_EQ(ReceiveTestHost::FilesIn(inbox()).size(), 3u);
+}
+
+TEST_F(SessionTest, ServerDeletionMovesTheBarWithEachMailDeleted) {
+    DeletionQueueSeams seams;
+    seams.queued = {"b", "c", "e"};
+    m_options.seams = &seams;
+    ScriptListing(6, "1 a\r\n2 b\r\n3 c\r\n4 d\r\n5 e\r\n6 f\r\n");
+    m_server.Reply("+OK\r\n").Reply("+OK\r\n").Reply("+OK\r\n");
+    ScriptQuit();
+    ReceiveRunner(m_host, m_flags.flags(), m_options).RunLoneSession(0);
+    // The walk ends with the last queued mail; no text is written over the deletion's own.
+    EXPECT_EQ(Commands(), "STAT\r\nUIDL\r\nDELE 2\r\nDELE 3\r\nDELE 5\r\nQUIT\r\n");
+    EXPECT_EQ(m_host.progressBar, (std::vector<int>{33, 66, 100}));
+    EXPECT_TRUE(m_host.progress.empty());
 }
 
 TEST_F(SessionTest, DeletesMailsPastTheKeepDaysWithoutFetchingThem) {

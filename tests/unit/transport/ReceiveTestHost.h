@@ -138,6 +138,7 @@ public:
     void ShowProgress(const std::string& text, int percent) override {
         progress.push_back(text + " " + std::to_string(percent));
     }
+    void ShowProgressBar(int percent) override { progressBar.push_back(percent); }
     void ShowMessage(transport::MessageKind, const std::string& text) override { messages.push_back(text); }
     bool AskToContinue(const std::string& text) override {
         questions.push_back(text);
@@ -188,6 +189,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> statusTexts;
     std::vector<std::string> progress;
+    std::vector<int> progressBar;
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     std::vector<std::string> prompts;
