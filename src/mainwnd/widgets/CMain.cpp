@@ -25,6 +25,8 @@
 
 #include <strings.h>
 
+#include <stdexcept>
+
 #include "frame/widgets/CSeparator.h"
 #include "mainwnd/widgets/ContextMenuController.h"
 #include "reading/WebPopups.h"
@@ -72,6 +74,11 @@ int TabUnderPointer(QWidget* control) {
 CMain::CMain(frame::StartOptions options, QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options)),
       m_run(m_options.dataFolder, platform::GetProgramFolder(), m_options.commandLine) {
+    // The window has no store of its own: a window built without the maker could only fail later,
+    // deep inside, with nothing that names what was missing.
+    if (!m_options.storeAreas)
+        throw std::invalid_argument(
+            "CMain needs StartOptions::storeAreas (app::MakeMainWindow gives the program's)");
     setObjectName("mainWindow");
     m_run.profile = m_options.profile;
     if (m_options.prompts) {
@@ -100,6 +107,8 @@ CMain::CMain(frame::StartOptions options, QWidget* parent)
     frame::StoreAreaWiring storeWiring{
         m_run, *this, *this, *m_composeSide, m_options.pop3TlsPort, std::move(storeSteps)};
     m_store = m_options.storeAreas(storeWiring);
+    if (!m_store)
+        throw std::invalid_argument("StartOptions::storeAreas made no store areas");
     frame::StoreAreas& store = *m_store;
     for (frame::CommandOwner* owner : std::initializer_list<frame::CommandOwner*>{
              store.trash.get(), store.deleting.get(), store.deleteAll.get(), store.marks.get()})

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <map>
+#include <stdexcept>
 
 #include "app/MainWindowMaker.h"
 #include "common/SettingsFile.h"
@@ -71,6 +72,23 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CMainTest, AWindowWithoutItsStoreMakerSaysWhatIsMissing) {
+    frame::StartOptions options;
+    options.dataFolder = data();
+    options.prompts = &m_prompts;
+    auto failure = [&options]() -> std::string {
+        try {
+            CMain main(options);
+        } catch (const std::invalid_argument& error) {
+            return error.what();
+        }
+        return "built";
+    };
+    EXPECT_NE(failure().find("storeAreas"), std::string::npos);
+    options.storeAreas = [](frame::StoreAreaWiring&) { return frame::StoreAreasPtr(nullptr, nullptr); };
+    EXPECT_NE(failure().find("storeAreas"), std::string::npos);
+}
 
 TEST_F(CMainTest, AFirstStartTakesTheDefaultsAndAsksForAFullRebuild) {
     auto main = start();
