@@ -37,6 +37,8 @@
 #include "reading/widgets/WebIconKeeper.h"
 #include "reading/widgets/WebTabView.h"
 
+#include "BenchApplication.h"
+
 namespace fs = std::filesystem;
 using namespace reading;
 
@@ -53,22 +55,13 @@ bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
-QApplication& App() {
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
+// A data folder of its own; it goes when the run ends, since the engine writes into its profile
+// folder until then.
 fs::path TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "velm-webicons-bench-XXXXXX").string();
-    return ::mkdtemp(pattern.data());
+    const fs::path folder = ::mkdtemp(pattern.data());
+    bench::RemoveAtEnd(folder);
+    return folder;
 }
 
 QByteArray IcoBytes() {
@@ -243,8 +236,6 @@ LoadTimes LoadSites(const std::vector<std::unique_ptr<Site>>& sites, bool icons)
             times.keeperMs = keeperNs / 1e6;
         }
     }
-    std::error_code error;
-    fs::remove_all(data, error);
     return times;
 }
 
@@ -266,7 +257,6 @@ double Median(std::vector<double> values) {
 }
 
 void BM_WebIcons(benchmark::State& state) {
-    App();
     if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
         state.SkipWithError("curl is not installed");
         return;
@@ -312,3 +302,7 @@ void BM_WebIcons(benchmark::State& state) {
 BENCHMARK(BM_WebIcons)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunUnderApplication(argc, argv);
+}

@@ -82,6 +82,8 @@ double TimeStart(const fs::path& data) {
 void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
     const fs::path none = MakeDataFolder(0);
     const fs::path thirty = MakeDataFolder(30);
+    bench::RemoveAtEnd(none);
+    bench::RemoveAtEnd(thirty);
     TimeStart(none); // the first start pays for the fonts and the profile
     // Medians: the machine's other work lands on single starts, not on the middle of many.
     std::vector<double> withNone, withThirty;
@@ -105,13 +107,13 @@ void BM_StartWithThirtyTabsAgainstNone(benchmark::State& state) {
     state.counters["none_ms"] = median(withNone) * 1000;
     state.counters["thirty_ms"] = median(withThirty) * 1000;
     state.counters["ratio"] = median(withThirty) / median(withNone);
-    fs::remove_all(none);
-    fs::remove_all(thirty);
 }
 BENCHMARK(BM_StartWithThirtyTabsAgainstNone)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchBetweenTwoLoadedTabs(benchmark::State& state) {
     const fs::path data = TempFolder("velm-webtabs-switch");
+    // The web-mail profile keeps its storage in the folder and the engine writes there until it ends.
+    bench::RemoveAtEnd(data);
     std::string body;
     for (int i = 0; i < 2000; ++i)
         body += "<p>受信箱の行 " + std::to_string(i) + " of a web-mail page</p>";
@@ -158,7 +160,6 @@ void BM_SwitchBetweenTwoLoadedTabs(benchmark::State& state) {
         target = 1 - target;
     }
     state.counters["kb_per_loaded_tab"] = static_cast<double>(loaded - before) / 2;
-    fs::remove_all(data);
 }
 BENCHMARK(BM_SwitchBetweenTwoLoadedTabs)->Iterations(200)->Unit(benchmark::kMillisecond);
 
