@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/DovecotProcess.h"
+#include "support/DovecotSessionWatch.h"
 #include "support/DovecotSetup.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -95,28 +96,9 @@ public:
 
     // Waits until every submission session that logged in has ended, so that nothing it sent is
     // still on its way to the sink. Each session runs in a process of its own (the "mpid" of its
-    // login line), which ends with it: a session has ended once its process logged that it
-    // disconnected, whatever the words, or once that process is gone, since a process can end
-    // without a word (killed, or failed before the session began).
+    // login line), which ends with it.
     bool WaitUntilSessionsEnded() const {
-        return Eventually([this] {
-            static const std::regex kLogin(
-                " submission-login: Info: Login: .*mpid=([0-9]+).*session=<([^>]*)>");
-            const std::vector<std::string> lines = Lines(DovecotLog());
-            for (const std::string& line : lines) {
-                std::smatch login;
-                if (!std::regex_search(line, login, kLogin))
-                    continue;
-                const std::string process = "<" + login[1].str() + "><" + login[2].str() + ">: ";
-                const bool logged = std::any_of(lines.begin(), lines.end(), [&](const std::string& other) {
-                    const std::size_t at = other.find(process);
-                    return at != std::string::npos && other.find("Disconnected", at) != std::string::npos;
-                });
-                if (!logged && SessionProcessRuns(std::stoi(login[1].str())))
-                    return false;
-            }
-            return true;
-        });
+        return Eventually([this] { return m_sessions.AllEnded(); });
     }
 
     int plainPort() const { return m_dovecot.port(0); }
@@ -211,6 +193,8 @@ private:
 
     std::filesystem::path m_root;
     DovecotProcess m_dovecot{m_root, 3};
+    // Polled by a const wait: it only remembers how far the log was read.
+    mutable DovecotSessionWatch m_sessions{m_root / "dovecot.log", SessionProcessRuns};
     int m_sinkPort = 0;
     int m_mailCount = 0;
     std::string m_mechanisms;
