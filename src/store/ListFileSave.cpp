@@ -46,7 +46,8 @@ ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vecto
         result.status = pane.listId == kBackupListId ? ListFileStatus::kNoListFile : ListFileStatus::kNoPath;
         return result;
     }
-    if (!pane.rows.loaded && !pane.rows.modified) {
+    // Rows not read since their file was counted are the file's rows still.
+    if ((!pane.rows.loaded && !pane.rows.modified) || pane.rows.deferred()) {
         result.status = ListFileStatus::kNotDue;
         return result;
     }
