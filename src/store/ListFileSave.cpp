@@ -27,8 +27,11 @@ std::string FormatListFile(const ListPane& pane, const std::vector<int>& selecte
 }
 
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ec;
+    if (bytes.empty()) // an empty list: most special lists, each run
+        return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
     common::MappedFile file;
-    return !bytes.empty() && file.Open(path) && file.bytes() == bytes;
+    return file.Open(path) && file.bytes() == bytes;
 }
 
 } // namespace

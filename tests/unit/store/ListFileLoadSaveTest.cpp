@@ -340,6 +340,14 @@ TEST_F(ListFileLoadSaveTest, AnUnchangedListLeavesItsFileInPlaceAndAChangedOneRe
     EXPECT_EQ(Save(21000, {}).status, ListFileStatus::kDone); // the marks go: the bytes differ
     EXPECT_NE(inode(), before);
     EXPECT_EQ(ReadFile(inbox() / "list.txt").find("F5"), std::string::npos);
+
+    // An empty list over an empty file: nothing to write either.
+    Pane(21000).rows.Clear();
+    EXPECT_EQ(Save(21000).status, ListFileStatus::kDone);
+    EXPECT_EQ(ReadFile(inbox() / "list.txt"), "");
+    const auto empty = inode();
+    EXPECT_EQ(Save(21000).status, ListFileStatus::kDone);
+    EXPECT_EQ(inode(), empty);
 }
 
 TEST_F(ListFileLoadSaveTest, FailedWriteLeavesTheOldFile) {

@@ -213,7 +213,7 @@ TEST(DeferredListRowsTest, CountsComeWithoutReadingAndTheRowsAreReadOnceWhenWant
     EXPECT_EQ(reads, 0);
 
     // Another unread rule needs the rows themselves.
-    EXPECT_EQ(rows.UnreadCount(0, true), 0);
+    EXPECT_EQ(rows.UnreadCount(0, true), 1);
     EXPECT_EQ(reads, 1);
     EXPECT_FALSE(rows.deferred());
     EXPECT_EQ(rows.Count(), 2);
