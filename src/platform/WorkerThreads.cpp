@@ -12,6 +12,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -186,6 +187,18 @@ bool WorkerGroup::Busy() const {
 unsigned ProcessorCount() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
+
+void RunOnThreads(std::size_t threads, const std::function<void()>& work) {
+    WorkerGroup helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.Run(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+} // the helpers are waited for here
 
 void RunAtIdlePriority() {
     sched_param param{};

@@ -9,6 +9,7 @@
 // A WorkerGroup runs tasks on the pool and waits for them: the background jobs, the helpers of a
 // folder listing, the readers of a search, the workers of a receive batch.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,11 @@ private:
 
 // The processors this program may use, at least one.
 unsigned ProcessorCount();
+
+// Runs `work` on `threads` threads at once, the calling thread one of them, and returns when
+// every one has returned. Each `work` takes its share from state the caller shares between
+// them (a counter of items). When no more threads can be had, the ones running do the rest.
+void RunOnThreads(std::size_t threads, const std::function<void()>& work);
 
 // Lowers the calling thread's priority to the idle class for the rest of its task: everything
 // else the user does comes first.

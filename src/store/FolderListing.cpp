@@ -339,17 +339,7 @@ FolderListingResult ListFolderMails(const fs::path& folder, ListPane& pane,
     std::size_t threadCount = options.threads > 0 ? std::min<std::size_t>(options.threads, processors)
                                                   : std::min(processors, kDefaultReaders);
     threadCount = std::clamp<std::size_t>(names->size() / kFilesPerThread, 1, threadCount);
-    {
-        platform::WorkerGroup helpers;
-        for (std::size_t t = 1; t < threadCount; ++t) {
-            try {
-                helpers.Run(work);
-            } catch (const std::system_error&) {
-                break; // no more threads to be had: the ones running do the rest
-            }
-        }
-        work();
-    } // the helpers are waited for here
+    platform::RunOnThreads(threadCount, work);
     if (options.cancel && options.cancel->load()) {
         result.cancelled = true;
         return result;

@@ -58,7 +58,7 @@ void RefreshTreeCounts(TreeItemStore& tree, const ListSet& lists, const common::
         } else if (const ListPane* pane = lists.FindList(id);
                    pane && tree.GetItemInt(item, kTreeColumnKind) == kTreeKindPlain) {
             const bool missing = IsMissingOutsideFolder(*pane, accounts);
-            SetTreeItemCount(tree, item, missing ? -1 : pane->rows.Count());
+            SetTreeItemCount(tree, item, missing ? -1 : pane->rows.KnownCount());
             if (IsFolderListId(id))
                 tree.SetItemImage(item, FolderTreeImage(*pane, IsExternalFolder(pane, accounts),
                                                         pane->UnreadRowCount() > 0));

@@ -9,6 +9,7 @@
 #include "store/ListFileNames.h"
 #include "store/ListFilePaths.h"
 #include "store/ListFileUnsettled.h"
+#include "store/ListIds.h"
 #include "store/PaneSettings.h"
 #include "store/RowCompare.h"
 #include "store/Utf8TextsCell.h"
@@ -32,20 +33,20 @@ bool MayKeepLine(std::string_view line, const FilterRowTest& test) {
 
 } // namespace
 
-ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes,
-                               const FilterRowTest* onlyKept) {
-    ListFileRows out;
+namespace {
+
+// Takes every line of a list file apart in one row whose room is reused, and hands `visit` each
+// line that makes a row: the row as the list holds it, whether the file marks it "F", its icon.
+template <typename Visit>
+int ForEachListFileRow(const ListSet& lists, const ListPane& pane, std::string_view bytes,
+                       const FilterRowTest* onlyKept, Visit visit) {
+    int dropped = 0;
     const int last = ListFileLastColumn(pane);
     const bool iconCell = ListFileHasIconCell(pane.listId);
     const int fileColumn = pane.columns.fileColumn;
-    // Room for every line at once: growing the rows step by step would move them into fresh
-    // memory again and again.
-    out.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t pos = 0;
     std::string_view line;
     const int kept = std::max(last + 1, pane.columns.Count());
-    // Each line is taken apart in this row, whose room is reused, and copied out at its exact
-    // size, so a row holds no more memory than its texts need.
     ListRow scratch;
     std::string iconText;
     while (NextListFileLine(bytes, pos, line)) {
@@ -68,15 +69,75 @@ ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::
         }
         if (fileColumn >= 0 && fileColumn < scratch.CellCount() &&
             !KeepListFileName(lists, pane, scratch, fileColumn)) {
-            ++out.dropped;
+            ++dropped;
             continue;
         }
+        scratch.image = image;
+        visit(scratch, selected);
+    }
+    return dropped;
+}
+
+} // namespace
+
+ListFileRows ParseListFileRows(const ListSet& lists, const ListPane& pane, std::string_view bytes,
+                               const FilterRowTest* onlyKept) {
+    ListFileRows out;
+    // Room for every line at once: growing the rows step by step would move them into fresh
+    // memory again and again.
+    out.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    // Each row is copied out of the scratch row at its exact size, so a row holds no more memory
+    // than its texts need.
+    out.dropped = ForEachListFileRow(lists, pane, bytes, onlyKept, [&out](const ListRow& row, bool selected) {
         if (selected)
             out.selected.push_back(static_cast<int>(out.rows.size()));
-        ListRow& row = out.rows.emplace_back(scratch);
-        row.image = image;
-    }
+        out.rows.push_back(row);
+    });
     return out;
+}
+
+ListFileTally TallyPaneListFile(const ListSet& lists, const ListPane& pane) {
+    ListFileTally tally;
+    const std::filesystem::path path = PaneListFilePath(lists, pane);
+    common::MappedFile file;
+    if (path.empty() || !file.Open(path))
+        return tally;
+    tally.opened = true;
+    tally.unsettled = IsListUnsettled(path.parent_path());
+    const int flagColumn = pane.columns.flagColumn;
+    const bool trashRule = pane.listId == kTrashListId;
+    ForEachListFileRow(lists, pane, file.bytes(), nullptr, [&](const ListRow& row, bool) {
+        ++tally.rows;
+        tally.unread += UnreadUnderRule(row, flagColumn, trashRule);
+    });
+    return tally;
+}
+
+void DeferPaneListFile(const ListSet& lists, ListPane& pane, const ListFileTally& tally) {
+    ListRows::DeferredCounts counts;
+    counts.count = tally.rows;
+    counts.unread = tally.unread;
+    counts.flagColumn = pane.columns.flagColumn;
+    counts.trashRule = pane.listId == kTrashListId;
+    // The pane is read as it is when its rows are first wanted: a folder renamed meanwhile is
+    // read at its new place, with the columns and sort it has then.
+    pane.rows.Defer(counts, [&lists, &pane] {
+        ListFileRead read = ReadPaneListFile(lists, pane);
+        if (!read.opened) {
+            // Nothing was read, so nothing may be written back over the file at the end.
+            pane.rows.loaded = false;
+            return std::vector<ListRow>();
+        }
+        std::vector<ListRow> rows = std::move(read.rows.rows);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].itemData = static_cast<int64_t>(i);
+        const int column = pane.sortColumn();
+        if (column >= 0 && column < pane.columns.Count())
+            SortRowsOf(pane, rows, column, pane.sortAscending());
+        return rows;
+    });
+    pane.rows.loaded = true;
+    pane.rows.modified = false;
 }
 
 ListFileRead ReadPaneListFile(const ListSet& lists, const ListPane& pane, const FilterRowTest* onlyKept) {

@@ -44,6 +44,20 @@ struct ListFileRead {
 // many lists can be read at once on several threads.
 ListFileRead ReadPaneListFile(const ListSet& lists, const ListPane& pane,
                               const FilterRowTest* onlyKept = nullptr);
+// What a list file holds, counted without keeping its rows: the rows it makes and how many of
+// them are unread under the pane's unread rule (ListPane::UnreadRowCount).
+struct ListFileTally {
+    bool opened = false;
+    bool unsettled = false;
+    int rows = 0;
+    int unread = 0;
+};
+ListFileTally TallyPaneListFile(const ListSet& lists, const ListPane& pane);
+// Puts the pane's rows off (ListRows::Defer) with the counts of `tally`: its list file is read
+// the first time the rows are wanted, as LoadPaneListFile reads it. `lists` and the pane must
+// outlive the rows. Not for a list whose file is unsettled or filtered.
+void DeferPaneListFile(const ListSet& lists, ListPane& pane, const ListFileTally& tally);
+
 // Puts what ReadPaneListFile read into the pane, as LoadPaneListFile does after the read.
 ListFileLoadResult TakeListFileRows(ListSet& lists, ListPane& pane, const common::AccountTable& accounts,
                                     ListFileRead read);

@@ -27,8 +27,11 @@ std::string FormatListFile(const ListPane& pane, const std::vector<int>& selecte
 }
 
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ec;
+    if (bytes.empty()) // an empty list: most special lists, each run
+        return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
     common::MappedFile file;
-    return !bytes.empty() && file.Open(path) && file.bytes() == bytes;
+    return file.Open(path) && file.bytes() == bytes;
 }
 
 } // namespace
@@ -46,7 +49,8 @@ ListFileResult SavePaneListFile(ListSet& lists, ListPane& pane, const std::vecto
         result.status = pane.listId == kBackupListId ? ListFileStatus::kNoListFile : ListFileStatus::kNoPath;
         return result;
     }
-    if (!pane.rows.loaded && !pane.rows.modified) {
+    // Rows not read since their file was counted are the file's rows still.
+    if ((!pane.rows.loaded && !pane.rows.modified) || pane.rows.deferred()) {
         result.status = ListFileStatus::kNotDue;
         return result;
     }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <functional>
 
 #include "platform/WorkerThreads.h"
+#include "store/ListFilePaths.h"
 
 namespace store {
 
@@ -13,29 +14,40 @@ namespace {
 // More readers than this only fight over the memory allocator.
 constexpr unsigned kMostReaders = 8;
 
+// Calls `each` once for every index below `count`, on a few threads at once.
+void ForEachTogether(std::size_t count, const std::function<void(std::size_t)>& each) {
+    std::atomic<std::size_t> next{0};
+    const std::size_t readers = std::min<std::size_t>({count, platform::ProcessorCount(), kMostReaders});
+    platform::RunOnThreads(readers, [&] {
+        for (std::size_t at = next++; at < count; at = next++)
+            each(at);
+    });
+}
+
 } // namespace
 
 std::vector<ListFileRead> ReadPaneListFiles(const ListSet& lists, const std::vector<const ListPane*>& panes) {
     std::vector<ListFileRead> read(panes.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t at = next++; at < panes.size(); at = next++)
-            read[at] = ReadPaneListFile(lists, *panes[at]);
-    };
-    const std::size_t readers =
-        std::min<std::size_t>({panes.size(), platform::ProcessorCount(), kMostReaders});
-    {
-        platform::WorkerGroup helpers;
-        for (std::size_t t = 1; t < readers; ++t) {
-            try {
-                helpers.Run(work);
-            } catch (const std::system_error&) {
-                break; // no more threads to be had: the ones running read the rest
-            }
-        }
-        work();
-    }
+    ForEachTogether(panes.size(), [&](std::size_t at) { read[at] = ReadPaneListFile(lists, *panes[at]); });
     return read;
+}
+
+std::vector<StartListFile> ReadStartListFiles(const ListSet& lists, const std::vector<const ListPane*>& panes,
+                                              const std::vector<bool>& rowsWanted) {
+    std::vector<StartListFile> files(panes.size());
+    ForEachTogether(panes.size(), [&](std::size_t at) {
+        const ListPane& pane = *panes[at];
+        StartListFile& file = files[at];
+        if (!rowsWanted[at] && !IsListFiltered(pane)) {
+            file.tally = TallyPaneListFile(lists, pane);
+            // An unsettled file's rows are put right against the mail files at once.
+            file.tallied = file.tally.opened && !file.tally.unsettled;
+            if (file.tallied || !file.tally.opened)
+                return;
+        }
+        file.read = ReadPaneListFile(lists, pane);
+    });
+    return files;
 }
 
 } // namespace store

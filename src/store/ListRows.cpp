@@ -8,19 +8,118 @@
 
 namespace store {
 
-int ListRows::UnreadUnderRule(const ListRow& row) const {
-    if (m_unreadFlagColumn < 0)
+int UnreadUnderRule(const ListRow& row, int flagColumn, bool trashRule) {
+    if (flagColumn < 0)
         return 0;
     int64_t value = 0; // decimal, signed when the top bit is set; empty reads as 0
-    const std::string_view text = row.Cell(m_unreadFlagColumn);
+    const std::string_view text = row.Cell(flagColumn);
     std::from_chars(text.data(), text.data() + text.size(), value);
     const auto flags = static_cast<uint32_t>(value);
     if (flags & common::kMailFlagRead)
         return 0;
-    return m_unreadTrashRule && !HasNoMoveFlags(flags) ? 0 : 1;
+    return trashRule && !HasNoMoveFlags(flags) ? 0 : 1;
+}
+
+ListRows::ListRows(const ListRows& other) {
+    other.Settle();
+    *this = other;
+}
+
+ListRows::ListRows(ListRows&& other) noexcept {
+    TakeFrom(other);
+}
+
+ListRows& ListRows::operator=(const ListRows& other) {
+    if (this == &other)
+        return *this;
+    other.Settle();
+    DropDeferral();
+    m_rows = other.m_rows;
+    m_observer = other.m_observer;
+    m_unreadFlagColumn = other.m_unreadFlagColumn;
+    m_unreadTrashRule = other.m_unreadTrashRule;
+    m_unreadCount = other.m_unreadCount;
+    modified = other.modified;
+    loaded = other.loaded;
+    return *this;
+}
+
+ListRows& ListRows::operator=(ListRows&& other) noexcept {
+    if (this != &other)
+        TakeFrom(other);
+    return *this;
+}
+
+void ListRows::TakeFrom(ListRows& other) {
+    other.Settle();
+    DropDeferral();
+    m_rows = std::move(other.m_rows);
+    m_observer = other.m_observer;
+    m_unreadFlagColumn = other.m_unreadFlagColumn;
+    m_unreadTrashRule = other.m_unreadTrashRule;
+    m_unreadCount = other.m_unreadCount;
+    modified = other.modified;
+    loaded = other.loaded;
+}
+
+void ListRows::Defer(DeferredCounts counts, std::function<std::vector<ListRow>()> read) {
+    if (m_observer)
+        m_observer->BeginReset();
+    DropDeferral();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    auto deferral = std::make_shared<Deferral>();
+    deferral->counts = counts;
+    deferral->read = std::move(read);
+    m_deferral = std::move(deferral);
+    m_unreadFlagColumn = -2;
+    m_deferred.store(true, std::memory_order_release);
+    if (m_observer)
+        m_observer->EndReset();
+}
+
+void ListRows::DropDeferral() {
+    if (!m_deferral)
+        return;
+    std::lock_guard lock(m_deferral->mutex);
+    m_deferred.store(false, std::memory_order_release);
+    m_deferral->read = nullptr;
+}
+
+void ListRows::SettleDeferred() const {
+    const std::shared_ptr<Deferral> deferral = m_deferral;
+    std::lock_guard lock(deferral->mutex);
+    if (!m_deferred.load(std::memory_order_relaxed))
+        return; // another thread read them meanwhile
+    std::vector<ListRow> rows = deferral->read();
+    deferral->read = nullptr;
+    m_rows = std::move(rows);
+    m_unreadFlagColumn = -2; // counted again when asked
+    m_deferred.store(false, std::memory_order_release);
+}
+
+int ListRows::KnownCount() const {
+    if (deferred()) {
+        std::lock_guard lock(m_deferral->mutex);
+        if (m_deferred.load(std::memory_order_relaxed))
+            return m_deferral->counts.count;
+    }
+    return static_cast<int>(m_rows.size());
+}
+
+int ListRows::UnreadUnderRule(const ListRow& row) const {
+    return store::UnreadUnderRule(row, m_unreadFlagColumn, m_unreadTrashRule);
 }
 
 int ListRows::UnreadCount(int flagColumn, bool trashRule) const {
+    if (deferred()) {
+        std::lock_guard lock(m_deferral->mutex);
+        const DeferredCounts& counts = m_deferral->counts;
+        if (m_deferred.load(std::memory_order_relaxed) && counts.flagColumn == flagColumn &&
+            counts.trashRule == trashRule)
+            return counts.unread;
+    }
+    Settle();
     if (flagColumn != m_unreadFlagColumn || trashRule != m_unreadTrashRule) {
         m_unreadFlagColumn = flagColumn < 0 ? -1 : flagColumn;
         m_unreadTrashRule = trashRule;
@@ -32,12 +131,14 @@ int ListRows::UnreadCount(int flagColumn, bool trashRule) const {
 }
 
 std::string_view ListRows::Cell(int row, int column) const {
+    Settle();
     if (row < 0 || row >= Count())
         return {};
     return m_rows[static_cast<size_t>(row)].Cell(column);
 }
 
 int ListRows::Insert(int position, ListRow row) {
+    Settle();
     position = std::clamp(position, 0, Count());
     m_unreadCount += UnreadUnderRule(row);
     if (m_observer)
@@ -50,6 +151,7 @@ int ListRows::Insert(int position, ListRow row) {
 }
 
 void ListRows::InsertAll(int position, std::vector<ListRow> rows) {
+    Settle();
     if (rows.empty())
         return;
     position = std::clamp(position, 0, Count());
@@ -68,6 +170,7 @@ void ListRows::InsertAll(int position, std::vector<ListRow> rows) {
 }
 
 std::vector<ListRow> ListRows::KeepOnly(const std::vector<int>& rows) {
+    Settle();
     if (m_observer)
         m_observer->BeginReset();
     std::vector<ListRow> kept;
@@ -96,6 +199,7 @@ std::vector<ListRow> ListRows::KeepOnly(const std::vector<int>& rows) {
 }
 
 void ListRows::SetCell(int row, int column, std::string_view text) {
+    Settle();
     if (row < 0 || row >= Count() || column < 0)
         return;
     ListRow& changed = m_rows[static_cast<size_t>(row)];
@@ -111,6 +215,7 @@ void ListRows::SetCell(int row, int column, std::string_view text) {
 }
 
 void ListRows::SetImage(int row, int image) {
+    Settle();
     if (row < 0 || row >= Count())
         return;
     m_rows[static_cast<size_t>(row)].image = image;
@@ -119,12 +224,14 @@ void ListRows::SetImage(int row, int image) {
 }
 
 void ListRows::SetItemData(int row, int64_t data) {
+    Settle();
     if (row < 0 || row >= Count())
         return;
     m_rows[static_cast<size_t>(row)].itemData = data;
 }
 
 void ListRows::Remove(int row) {
+    Settle();
     if (row < 0 || row >= Count())
         return;
     m_unreadCount -= UnreadUnderRule(m_rows[static_cast<size_t>(row)]);
@@ -139,6 +246,7 @@ void ListRows::Remove(int row) {
 void ListRows::Clear() {
     if (m_observer)
         m_observer->BeginReset();
+    DropDeferral(); // put-off rows go unread
     m_rows.clear();
     m_unreadCount = 0;
     modified = true;
@@ -147,6 +255,7 @@ void ListRows::Clear() {
 }
 
 void ListRows::Reorder(const std::vector<int>& order) {
+    Settle();
     if (order.size() != m_rows.size())
         return;
     std::vector<bool> seen(order.size(), false);

@@ -3,8 +3,16 @@
 // included) and the row's icon. A list control that shows the rows listens through
 // ListRowsObserver; everything else changes rows only through this class, on one thread (the
 // user-interface thread once a window shows the list).
+//
+// The rows may be put off (Defer): only their number and unread count are known, and the rows
+// themselves are read the first time anything looks at them or changes them, on whichever thread
+// that is. A run starts with fifty folders of which the user looks at one or two.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +39,26 @@ public:
     virtual void EndReset() = 0;
 };
 
+// 1 when the row's mail is unread under ListRows::UnreadCount's rule, else 0.
+int UnreadUnderRule(const ListRow& row, int flagColumn, bool trashRule);
+
 class ListRows {
 public:
-    int Count() const { return static_cast<int>(m_rows.size()); }
-    const ListRow& Row(int row) const { return m_rows.at(static_cast<size_t>(row)); }
+    ListRows() = default;
+    // A copy or a move reads put-off rows first: the reading belongs to this list's pane.
+    ListRows(const ListRows& other);
+    ListRows(ListRows&& other) noexcept;
+    ListRows& operator=(const ListRows& other);
+    ListRows& operator=(ListRows&& other) noexcept;
+
+    int Count() const {
+        Settle();
+        return static_cast<int>(m_rows.size());
+    }
+    const ListRow& Row(int row) const {
+        Settle();
+        return m_rows.at(static_cast<size_t>(row));
+    }
     // The text of a cell; an empty text for a row or column that does not exist. Valid until
     // that row changes.
     std::string_view Cell(int row, int column) const;
@@ -61,6 +85,20 @@ public:
     // Tells the observer that everything changed (after the columns of the list were rebuilt).
     void NotifyReset();
 
+    // Puts the rows off: `read` answers them, in order, when first needed; until then the list
+    // counts `count` rows of which `unread` are unread under (`flagColumn`, `trashRule`). The
+    // rows held so far go; the observer hears of a reset. Clear() drops put-off rows unread.
+    struct DeferredCounts {
+        int count = 0;
+        int unread = 0;
+        int flagColumn = -1;
+        bool trashRule = false;
+    };
+    void Defer(DeferredCounts counts, std::function<std::vector<ListRow>()> read);
+    bool deferred() const { return m_deferred.load(std::memory_order_acquire); }
+    // The number of rows without reading put-off rows: for counts shown beside a folder.
+    int KnownCount() const;
+
     // The rows whose mail is unread: the read bit 0x1 of the row's flags word (in `flagColumn`)
     // is clear and, with `trashRule`, none of the item-origin bits 0x730000 is set (such a trash
     // row holds a deleted item, not a mail). No flag column (-1): none. The count is kept up to
@@ -80,8 +118,24 @@ public:
 private:
     // 1 when the row counts as unread under the rule the count follows, else 0.
     int UnreadUnderRule(const ListRow& row) const;
+    // Reads put-off rows, once.
+    void Settle() const {
+        if (m_deferred.load(std::memory_order_acquire))
+            SettleDeferred();
+    }
+    void SettleDeferred() const;
+    void DropDeferral();
+    void TakeFrom(ListRows& other);
 
-    std::vector<ListRow> m_rows;
+    struct Deferral {
+        std::mutex mutex;
+        DeferredCounts counts;
+        std::function<std::vector<ListRow>()> read;
+    };
+
+    mutable std::vector<ListRow> m_rows;
+    mutable std::atomic<bool> m_deferred{false};
+    std::shared_ptr<Deferral> m_deferral;
     ListRowsObserver* m_observer = nullptr;
     // The unread count and the rule it follows; no rule yet: column -2.
     mutable int m_unreadFlagColumn = -2;

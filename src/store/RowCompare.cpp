@@ -156,20 +156,46 @@ int CompareRows(const ListPane& pane, int rowA, int rowB) {
     return a <= b ? 1 : 0;
 }
 
-void SortRows(ListPane& pane, int column, bool ascending) {
-    const int count = pane.rows.Count();
+namespace {
+
+// The order of `count` rows that `rowAt` gives; empty when they are in it already.
+template <typename RowAt>
+std::vector<int> OrderOf(const ListPane& pane, int count, RowAt rowAt, int column, bool ascending) {
     const RowKeyMaker maker(pane, column);
     std::vector<RowSortKey> keys;
     keys.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        keys.push_back(maker.KeyOf(pane.rows.Row(i)));
+        keys.push_back(maker.KeyOf(rowAt(i)));
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     // A list read back from its file is mostly in order already: nothing moves then.
     if (std::is_sorted(order.begin(), order.end(), KeyLess{keys, ascending}))
-        return;
+        return {};
     std::stable_sort(order.begin(), order.end(), KeyLess{keys, ascending});
-    pane.rows.Reorder(order);
+    return order;
+}
+
+} // namespace
+
+void SortRows(ListPane& pane, int column, bool ascending) {
+    const std::vector<int> order = OrderOf(
+        pane, pane.rows.Count(), [&pane](int i) -> const ListRow& { return pane.rows.Row(i); }, column,
+        ascending);
+    if (!order.empty())
+        pane.rows.Reorder(order);
+}
+
+void SortRowsOf(const ListPane& pane, std::vector<ListRow>& rows, int column, bool ascending) {
+    const std::vector<int> order = OrderOf(
+        pane, static_cast<int>(rows.size()),
+        [&rows](int i) -> const ListRow& { return rows[static_cast<size_t>(i)]; }, column, ascending);
+    if (order.empty())
+        return;
+    std::vector<ListRow> sorted;
+    sorted.reserve(rows.size());
+    for (int old : order)
+        sorted.push_back(std::move(rows[static_cast<size_t>(old)]));
+    rows = std::move(sorted);
 }
 
 int FindSortedInsertPos(const ListPane& pane, const ListRow& row, int* keysMade) {

@@ -60,6 +60,8 @@ int CompareRows(const ListPane& pane, int rowA, int rowB);
 // their order. The sort state of the pane is not changed. Rows already in that order are left
 // as they are, without a reorder for the observer.
 void SortRows(ListPane& pane, int column, bool ascending);
+// The same for rows that are in no pane yet, sorted as `pane`'s columns sort them.
+void SortRowsOf(const ListPane& pane, std::vector<ListRow>& rows, int column, bool ascending);
 
 // Where a new row belongs in the pane's current sort order: ascending after the rows whose key
 // is equal, descending before the first row whose key is equal or smaller. Binary search, so the

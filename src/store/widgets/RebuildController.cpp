@@ -99,13 +99,23 @@ void RebuildController::LoadFolderListsAtStart(std::vector<int> unread, std::fun
         entry->filterHeld.Forget(); // the rows are read again
         reading.push_back(entry);
     }
-    std::vector<ListFileRead> read = ReadPaneListFiles(m_run.lists, reading);
+    // Only the folder the start shows is read into rows; the others are counted for the tree and
+    // read the first time they are wanted.
+    std::vector<bool> rowsWanted;
+    for (const ListPane* entry : reading)
+        rowsWanted.push_back(entry->listId == m_run.view.currentFolderListId);
+    std::vector<StartListFile> read = ReadStartListFiles(m_run.lists, reading, rowsWanted);
     std::size_t next = 0;
     for (ListPane* entry : folders) {
         const bool wasRead = next < reading.size() && reading[next] == entry;
-        const bool taken =
-            wasRead &&
-            TakeListFileRows(m_run.lists, *entry, m_run.settings.accounts, std::move(read[next])).read();
+        bool taken = false;
+        if (wasRead && read[next].tallied) {
+            DeferPaneListFile(m_run.lists, *entry, read[next].tally);
+            taken = true;
+        } else if (wasRead) {
+            taken = TakeListFileRows(m_run.lists, *entry, m_run.settings.accounts, std::move(read[next].read))
+                        .read();
+        }
         if (wasRead)
             ++next;
         if (!taken)

@@ -106,6 +106,67 @@ TEST_F(ListFileLoadSaveTest, ListFilesReadTogetherComeBackInTheirPanesOrderAsOne
     }
 }
 
+TEST_F(ListFileLoadSaveTest, FolderCountedAtStartReadsLaterAsALoadWouldAndIsNotWrittenUnread) {
+    // Four rows, one naming a file outside the folder (dropped), one unread of the three kept;
+    // sorted by subject ascending: the file's order is not the list's.
+    const std::string bytes = " 5\t\t\t\t\t\tc\t\tc_00000000.eml\t1\t\r\n"
+                              "F5\t\t\t\t\t\ta\t\ta_00000000.eml\t0\t\r\n"
+                              " 5\t\t\t\t\t\tx\t\t../x.eml\t1\t\r\n"
+                              " 5\t\t\t\t\t\tb\t\tb_00000000.eml\t1\t\r\n";
+    WriteFile(inbox() / "custom.txt", "ListView=6 1\r\n");
+    WriteFile(inbox() / "list.txt", bytes);
+    ASSERT_TRUE(Load(21000).read());
+    ListPane& pane = Pane(21000);
+    const int unread = pane.UnreadRowCount();
+    std::vector<std::vector<std::string>> loaded;
+    for (int i = 0; i < pane.rows.Count(); ++i)
+        loaded.push_back(pane.rows.Row(i).Cells());
+    ASSERT_EQ(loaded.size(), 3u);
+
+    const std::vector<store::StartListFile> read = store::ReadStartListFiles(m_lists, {&pane}, {false});
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_TRUE(read[0].tallied);
+    EXPECT_EQ(read[0].tally.rows, 3);
+    store::DeferPaneListFile(m_lists, pane, read[0].tally);
+    EXPECT_TRUE(pane.rows.deferred());
+    EXPECT_EQ(pane.rows.KnownCount(), 3);
+    EXPECT_EQ(pane.UnreadRowCount(), unread);
+
+    // The end of a run leaves the file as it is while its rows were never wanted.
+    WriteFile(inbox() / "list.txt", bytes + " 5\t\t\t\t\t\td\t\td_00000000.eml\t1\t\r\n");
+    EXPECT_EQ(Save(21000).status, ListFileStatus::kNotDue);
+    EXPECT_TRUE(pane.rows.deferred());
+    WriteFile(inbox() / "list.txt", bytes);
+
+    // Renamed before its rows are wanted: they are read at the folder's new place.
+    const fs::path moved = root() / "Recv/renamed";
+    fs::rename(inbox(), moved);
+    pane.folderPath = moved.string();
+    ASSERT_EQ(pane.rows.Count(), 3);
+    EXPECT_FALSE(pane.rows.deferred());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pane.rows.Row(i).Cells(), loaded[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(pane.rows.Cell(0, 6), "a");
+    EXPECT_EQ(pane.UnreadRowCount(), unread);
+    EXPECT_FALSE(pane.rows.modified);
+}
+
+TEST_F(ListFileLoadSaveTest, StartReadsTheRowsOfTheShownFolderAndOfAnUnsettledFileAtOnce) {
+    const fs::path work = root() / "Recv/work";
+    const std::string line = " 5\t\t\t\t\t\ts\t\tm_00000000.eml\t1\t\r\n";
+    WriteFile(inbox() / "list.txt", line);
+    WriteFile(work / "list.txt", line);
+    ASSERT_TRUE(store::MarkListsUnsettled({work}));
+    const std::vector<store::StartListFile> read =
+        store::ReadStartListFiles(m_lists, {&Pane(21000), &Pane(21001)}, {true, false});
+    for (const store::StartListFile& file : read) {
+        EXPECT_FALSE(file.tallied);
+        EXPECT_TRUE(file.read.opened);
+        EXPECT_EQ(file.read.rows.rows.size(), 1u);
+    }
+    EXPECT_TRUE(read[1].read.unsettled);
+}
+
 TEST_F(ListFileLoadSaveTest, FilteredFolderUsesItsOwnListFile) {
     WriteFile(inbox() / "custom.txt", "ViewMode=1\r\n");
     WriteFile(inbox() / "list.txt", " 5\t\t\t\t\t\tall\t\tall.eml\t1\t\r\n");
@@ -279,6 +340,14 @@ TEST_F(ListFileLoadSaveTest, AnUnchangedListLeavesItsFileInPlaceAndAChangedOneRe
     EXPECT_EQ(Save(21000, {}).status, ListFileStatus::kDone); // the marks go: the bytes differ
     EXPECT_NE(inode(), before);
     EXPECT_EQ(ReadFile(inbox() / "list.txt").find("F5"), std::string::npos);
+
+    // An empty list over an empty file: nothing to write either.
+    Pane(21000).rows.Clear();
+    EXPECT_EQ(Save(21000).status, ListFileStatus::kDone);
+    EXPECT_EQ(ReadFile(inbox() / "list.txt"), "");
+    const auto empty = inode();
+    EXPECT_EQ(Save(21000).status, ListFileStatus::kDone);
+    EXPECT_EQ(inode(), empty);
 }
 
 TEST_F(ListFileLoadSaveTest, FailedWriteLeavesTheOldFile) {

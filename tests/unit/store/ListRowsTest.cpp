@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using store::ListRow;
 using store::ListRows;
 
@@ -190,3 +192,94 @@ TEST(ListRows, AnotherRuleCountsAgain) {
     rows.Append(FlagRow("0"));
     EXPECT_EQ(rows.UnreadCount(0, false), 3) << "the text \"mail\" reads as no flags";
 }
+
+namespace {
+
+TEST(DeferredListRowsTest, CountsComeWithoutReadingAndTheRowsAreReadOnceWhenWanted) {
+    ListRows rows;
+    Recorder recorder;
+    rows.SetObserver(&recorder);
+    rows.Append(Row("held before"));
+    int reads = 0;
+    rows.Defer({2, 1, 0, false}, [&reads] {
+        ++reads;
+        return std::vector<ListRow>{Row("1"), Row("0")};
+    });
+    // The view hears of one reset: the rows held before are gone.
+    EXPECT_EQ(recorder.log.back(), "was reset");
+    EXPECT_TRUE(rows.deferred());
+    EXPECT_EQ(rows.KnownCount(), 2);
+    EXPECT_EQ(rows.UnreadCount(0, false), 1);
+    EXPECT_EQ(reads, 0);
+
+    // Another unread rule needs the rows themselves.
+    EXPECT_EQ(rows.UnreadCount(0, true), 1);
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(rows.deferred());
+    EXPECT_EQ(rows.Count(), 2);
+    EXPECT_EQ(rows.Cell(1, 0), "0");
+    EXPECT_EQ(rows.UnreadCount(0, false), 1);
+    EXPECT_EQ(reads, 1);
+}
+
+TEST(DeferredListRowsTest, EveryUseReadsTheRowsFirstAndClearDropsThemUnread) {
+    struct Case {
+        const char* name;
+        std::function<void(ListRows&)> use;
+        int countAfter;
+    };
+    const std::vector<Case> cases = {
+        {"insert", [](ListRows& r) { r.Insert(0, Row("new")); }, 3},
+        {"append all",
+         [](ListRows& r) {
+             r.AppendAll({Row("a"), Row("b")});
+         },
+         4},
+        {"remove", [](ListRows& r) { r.Remove(0); }, 1},
+        {"set cell", [](ListRows& r) { r.SetCell(1, 0, "1"); }, 2},
+        {"reorder",
+         [](ListRows& r) {
+             r.Reorder({1, 0});
+         },
+         2},
+        {"keep only", [](ListRows& r) { r.KeepOnly({1}); }, 1},
+        {"copy",
+         [](ListRows& r) {
+             ListRows copy(r);
+             EXPECT_EQ(copy.Count(), 2);
+         },
+         2},
+        {"move",
+         [](ListRows& r) {
+             ListRows moved(std::move(r));
+             EXPECT_EQ(moved.Count(), 2);
+             r = moved;
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListRows rows;
+        int reads = 0;
+        rows.Defer({2, 2, 0, false}, [&reads] {
+            ++reads;
+            return std::vector<ListRow>{Row("x"), Row("y")};
+        });
+        c.use(rows);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(rows.Count(), c.countAfter);
+    }
+
+    ListRows rows;
+    bool read = false;
+    rows.Defer({5, 5, 0, false}, [&read] {
+        read = true;
+        return std::vector<ListRow>(5);
+    });
+    rows.Clear();
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(rows.deferred());
+    EXPECT_EQ(rows.Count(), 0);
+}
+
+} // namespace
