@@ -173,22 +173,25 @@ std::vector<ListRow> ListRows::KeepOnly(const std::vector<int>& rows) {
     Settle();
     if (m_observer)
         m_observer->BeginReset();
-    std::vector<ListRow> kept;
-    kept.reserve(rows.size());
     std::vector<ListRow> dropped;
     dropped.reserve(m_rows.size() - std::min(m_rows.size(), rows.size()));
+    // The kept rows close up in place: a second list of a hundred thousand rows would cost its
+    // fresh memory, and keeping every row moves nothing.
+    size_t kept = 0;
     int next = 0; // the first row not yet kept or dropped
     for (int row : rows) {
         if (row < next || row >= Count())
             continue; // not ascending or past the end: each row is kept once at most
         for (; next < row; ++next)
             dropped.push_back(std::move(m_rows[static_cast<size_t>(next)]));
-        kept.push_back(std::move(m_rows[static_cast<size_t>(row)]));
+        if (kept != static_cast<size_t>(row))
+            m_rows[kept] = std::move(m_rows[static_cast<size_t>(row)]);
+        ++kept;
         next = row + 1;
     }
     for (; next < Count(); ++next)
         dropped.push_back(std::move(m_rows[static_cast<size_t>(next)]));
-    m_rows = std::move(kept);
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(kept), m_rows.end());
     m_unreadCount = 0;
     for (const ListRow& row : m_rows)
         m_unreadCount += UnreadUnderRule(row);

@@ -94,6 +94,25 @@ TEST(ListRows, KeepingSomeRowsAnswersTheOthersInOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "e"}));
 }
 
+// The kept rows close up in place over the dropped ones: texts too long for a string's own room
+// must arrive whole, whether rows move down or none does.
+TEST(ListRows, KeptRowsCloseUpWithTheirWholeTexts) {
+    const struct {
+        std::vector<int> keep;
+        std::vector<int> left;
+    } cases[] = {{{0, 1, 2, 3}, {0, 1, 2, 3}}, {{1, 3}, {1, 3}}, {{0, 2, 3}, {0, 2, 3}}, {{}, {}}};
+    auto text = [](int i) { return std::string(40, static_cast<char>('a' + i)) + std::to_string(i); };
+    for (const auto& c : cases) {
+        ListRows rows;
+        rows.AppendAll({Row(text(0)), Row(text(1)), Row(text(2)), Row(text(3))});
+        const std::vector<ListRow> dropped = rows.KeepOnly(c.keep);
+        ASSERT_EQ(rows.Count(), static_cast<int>(c.left.size()));
+        for (int i = 0; i < rows.Count(); ++i)
+            EXPECT_EQ(rows.Cell(i, 0), text(c.left[static_cast<size_t>(i)]));
+        EXPECT_EQ(dropped.size() + c.left.size(), 4u);
+    }
+}
+
 TEST(ListRows, ReorderTellsWhereEachRowWent) {
     ListRows rows;
     Recorder recorder;
