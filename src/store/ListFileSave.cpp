@@ -20,7 +20,15 @@ std::string FormatListFile(const ListPane& pane, const std::vector<int>& selecte
     for (int row : selectedRows)
         if (row >= 0 && row < count)
             selected[static_cast<size_t>(row)] = true;
+    // Room for the whole file at once: a text grown step by step to megabytes would be copied
+    // into fresh memory at every step. Each cell takes its tab, each line its icon and line end.
+    std::size_t estimate = 0;
+    for (int row = 0; row < count; ++row) {
+        const ListRow& held = pane.rows.Row(row);
+        estimate += held.TextBytes() + static_cast<std::size_t>(held.CellCount()) + 8;
+    }
     std::string bytes;
+    bytes.reserve(estimate);
     for (int row = 0; row < count; ++row)
         AppendListFileRow(bytes, pane, pane.rows.Row(row), selected[static_cast<size_t>(row)]);
     return bytes;

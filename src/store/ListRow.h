@@ -20,6 +20,8 @@ public:
     ListRow(const std::vector<std::string>& cells, int image = 0, int64_t itemData = 0);
 
     int CellCount() const { return static_cast<int>(m_count); }
+    // The bytes of every cell's text together.
+    std::size_t TextBytes() const { return m_text.size(); }
     // The text of a cell; empty for a cell the row does not have. Valid until the row changes.
     std::string_view Cell(int column) const;
     // Sets a cell, adding empty cells before it when the row is shorter; `text` may be a cell of
