@@ -8,16 +8,20 @@ namespace tool {
 
 namespace {
 
-// The cell's text with its tabs and line breaks as blanks, appended in runs between them.
+// The cell's text with its tabs and line breaks as blanks, appended in runs between them. The
+// bytes are tested one by one: a search for any of three bytes calls a search of the three for
+// every byte of the cell.
 void AppendCell(std::string& line, std::string_view cell) {
-    std::size_t pos = 0;
-    for (std::size_t stop = cell.find_first_of("\t\r\n"); stop != std::string_view::npos;
-         stop = cell.find_first_of("\t\r\n", pos)) {
-        line.append(cell.substr(pos, stop - pos));
-        line += ' ';
-        pos = stop + 1;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const char c = cell[i];
+        if (c == '\t' || c == '\r' || c == '\n') {
+            line.append(cell.substr(run, i - run));
+            line += ' ';
+            run = i + 1;
+        }
     }
-    line.append(cell.substr(pos));
+    line.append(cell.substr(run));
 }
 
 } // namespace
