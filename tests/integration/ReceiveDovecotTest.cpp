@@ -3,6 +3,7 @@
 // deletion rules; every way a connection can fail, each ending its account while the run goes
 // on with the next; and a communication log that holds the session but no password.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -190,7 +191,8 @@ TEST_F(DovecotTest, DeleteAfterDaysRemovesOnlyMailsOlderThanTheLimitOnALaterRun)
 
     const ProcessRun first = Receive();
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-    EXPECT_EQ(SortedContents(StoredMails(inbox())), (std::vector<std::string>{old, recent}));
+    // Compared as sets: sorted texts start with the weekday, so their order changes with the day.
+    EXPECT_THAT(SortedContents(StoredMails(inbox())), ::testing::UnorderedElementsAre(old, recent));
     EXPECT_EQ(m_server->CountMails("u1"), 2) << "the limit counts from a later run";
 
     const ProcessRun second = Receive();
