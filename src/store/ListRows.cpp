@@ -35,12 +35,7 @@ ListRows& ListRows::operator=(const ListRows& other) {
     other.Settle();
     DropDeferral();
     m_rows = other.m_rows;
-    m_observer = other.m_observer;
-    m_unreadFlagColumn = other.m_unreadFlagColumn;
-    m_unreadTrashRule = other.m_unreadTrashRule;
-    m_unreadCount = other.m_unreadCount;
-    modified = other.modified;
-    loaded = other.loaded;
+    CopyStateFrom(other);
     return *this;
 }
 
@@ -54,6 +49,10 @@ void ListRows::TakeFrom(ListRows& other) {
     other.Settle();
     DropDeferral();
     m_rows = std::move(other.m_rows);
+    CopyStateFrom(other);
+}
+
+void ListRows::CopyStateFrom(const ListRows& other) {
     m_observer = other.m_observer;
     m_unreadFlagColumn = other.m_unreadFlagColumn;
     m_unreadTrashRule = other.m_unreadTrashRule;

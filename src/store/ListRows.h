@@ -126,6 +126,8 @@ private:
     void SettleDeferred() const;
     void DropDeferral();
     void TakeFrom(ListRows& other);
+    // Everything but the rows and the deferral, shared by the copy and the move.
+    void CopyStateFrom(const ListRows& other);
 
     struct Deferral {
         std::mutex mutex;
