@@ -55,7 +55,7 @@ SettledRows SettleListRows(const ListSet& lists, ListPane& pane, const common::A
             named.insert(fs::path(path).filename().string());
     }
     if (settled.dropped > 0)
-        pane.rows.KeepOnly(keep);
+        pane.rows.DropAllBut(keep);
     if (!IsFolderListId(pane.listId) || IsListFiltered(pane) || pane.folderPath.empty())
         return settled;
 

@@ -170,26 +170,40 @@ void ListRows::InsertAll(int position, std::vector<ListRow> rows) {
 
 std::vector<ListRow> ListRows::KeepOnly(const std::vector<int>& rows) {
     Settle();
-    if (m_observer)
-        m_observer->BeginReset();
     std::vector<ListRow> dropped;
     dropped.reserve(m_rows.size() - std::min(m_rows.size(), rows.size()));
+    CloseUp(rows, &dropped);
+    return dropped;
+}
+
+void ListRows::DropAllBut(const std::vector<int>& rows) {
+    CloseUp(rows, nullptr);
+}
+
+void ListRows::CloseUp(const std::vector<int>& rows, std::vector<ListRow>* dropped) {
+    Settle();
+    if (m_observer)
+        m_observer->BeginReset();
     // The kept rows close up in place: a second list of a hundred thousand rows would cost its
     // fresh memory, and keeping every row moves nothing.
     size_t kept = 0;
     int next = 0; // the first row not yet kept or dropped
+    const auto drop = [&](int row) {
+        if (dropped)
+            dropped->push_back(std::move(m_rows[static_cast<size_t>(row)]));
+    };
     for (int row : rows) {
         if (row < next || row >= Count())
             continue; // not ascending or past the end: each row is kept once at most
         for (; next < row; ++next)
-            dropped.push_back(std::move(m_rows[static_cast<size_t>(next)]));
+            drop(next);
         if (kept != static_cast<size_t>(row))
             m_rows[kept] = std::move(m_rows[static_cast<size_t>(row)]);
         ++kept;
         next = row + 1;
     }
     for (; next < Count(); ++next)
-        dropped.push_back(std::move(m_rows[static_cast<size_t>(next)]));
+        drop(next);
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(kept), m_rows.end());
     m_unreadCount = 0;
     for (const ListRow& row : m_rows)
@@ -197,7 +211,6 @@ std::vector<ListRow> ListRows::KeepOnly(const std::vector<int>& rows) {
     modified = true;
     if (m_observer)
         m_observer->EndReset();
-    return dropped;
 }
 
 void ListRows::SetCell(int row, int column, std::string_view text) {
@@ -268,14 +281,27 @@ void ListRows::Reorder(const std::vector<int>& order) {
     }
     if (m_observer)
         m_observer->BeginReorder();
-    std::vector<ListRow> sorted;
-    sorted.reserve(m_rows.size());
     std::vector<int> newIndexOfOld(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
+    for (size_t i = 0; i < order.size(); ++i)
         newIndexOfOld[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    // The rows move round each cycle of the permutation in place: a second vector of a hundred
+    // thousand rows would cost more in fresh pages than the moves themselves.
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        ListRow held = std::move(m_rows[start]);
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const auto from = static_cast<size_t>(order[at]);
+            if (from == start)
+                break;
+            m_rows[at] = std::move(m_rows[from]);
+            at = from;
+        }
+        m_rows[at] = std::move(held);
     }
-    m_rows = std::move(sorted);
     if (m_observer)
         m_observer->EndReorder(newIndexOfOld);
 }

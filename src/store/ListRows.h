@@ -74,6 +74,8 @@ public:
     // it as one reset, since the dropped rows lie all over the list. Answers the dropped rows, in
     // their order.
     std::vector<ListRow> KeepOnly(const std::vector<int>& rows);
+    // KeepOnly for a caller that has no use for the dropped rows: they go at once.
+    void DropAllBut(const std::vector<int>& rows);
     // Each of these does nothing for a row that does not exist.
     void SetCell(int row, int column, std::string_view text);
     void SetImage(int row, int image);
@@ -128,6 +130,8 @@ private:
     void TakeFrom(ListRows& other);
     // Everything but the rows and the deferral, shared by the copy and the move.
     void CopyStateFrom(const ListRows& other);
+    // Keeps the rows at the ascending indices `rows`; the others go into `dropped`, when given.
+    void CloseUp(const std::vector<int>& rows, std::vector<ListRow>* dropped);
 
     struct Deferral {
         std::mutex mutex;

@@ -80,6 +80,7 @@ public:
     RowTransferResult Run(std::vector<int> rows) {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        m_added.reserve(rows.size());
         for (auto it = rows.rbegin(); it != rows.rend() && !m_result.cancelled; ++it)
             One(*it);
         Finish();
@@ -267,7 +268,7 @@ private:
                 else
                     keep.push_back(row);
             }
-            m_source.rows.KeepOnly(keep);
+            m_source.rows.DropAllBut(keep);
         }
         if (!m_added.empty()) {
             m_target.rows.AppendAll(std::move(m_added));

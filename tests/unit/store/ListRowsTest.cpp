@@ -94,8 +94,9 @@ TEST(ListRows, KeepingSomeRowsAnswersTheOthersInOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "e"}));
 }
 
-// The kept rows close up in place over the dropped ones: texts too long for a string's own room
-// must arrive whole, whether rows move down or none does.
+// The kept rows close up in place over the dropped ones, whether the dropped rows are answered
+// or not: texts too long for a string's own room must arrive whole, whether rows move down or
+// none does.
 TEST(ListRows, KeptRowsCloseUpWithTheirWholeTexts) {
     const struct {
         std::vector<int> keep;
@@ -103,13 +104,17 @@ TEST(ListRows, KeptRowsCloseUpWithTheirWholeTexts) {
     } cases[] = {{{0, 1, 2, 3}, {0, 1, 2, 3}}, {{1, 3}, {1, 3}}, {{0, 2, 3}, {0, 2, 3}}, {{}, {}}};
     auto text = [](int i) { return std::string(40, static_cast<char>('a' + i)) + std::to_string(i); };
     for (const auto& c : cases) {
-        ListRows rows;
-        rows.AppendAll({Row(text(0)), Row(text(1)), Row(text(2)), Row(text(3))});
-        const std::vector<ListRow> dropped = rows.KeepOnly(c.keep);
-        ASSERT_EQ(rows.Count(), static_cast<int>(c.left.size()));
-        for (int i = 0; i < rows.Count(); ++i)
-            EXPECT_EQ(rows.Cell(i, 0), text(c.left[static_cast<size_t>(i)]));
-        EXPECT_EQ(dropped.size() + c.left.size(), 4u);
+        for (const bool answerDropped : {true, false}) {
+            ListRows rows;
+            rows.AppendAll({Row(text(0)), Row(text(1)), Row(text(2)), Row(text(3))});
+            if (answerDropped)
+                EXPECT_EQ(rows.KeepOnly(c.keep).size() + c.left.size(), 4u);
+            else
+                rows.DropAllBut(c.keep);
+            ASSERT_EQ(rows.Count(), static_cast<int>(c.left.size()));
+            for (int i = 0; i < rows.Count(); ++i)
+                EXPECT_EQ(rows.Cell(i, 0), text(c.left[static_cast<size_t>(i)])) << answerDropped;
+        }
     }
 }
 
@@ -128,6 +133,30 @@ TEST(ListRows, ReorderTellsWhereEachRowWent) {
         EXPECT_EQ(rows.Cell(0, 0), "c");
         EXPECT_EQ(rows.Cell(1, 0), "a");
         EXPECT_EQ(rows.Cell(2, 0), "b");
+    }
+}
+
+// Rows are moved round the permutation's cycles in place: every cycle shape must land each row,
+// whole, where the order puts it.
+TEST(ListRows, ReorderPlacesEveryRowWhateverTheCycles) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6}, // nothing moves
+        {6, 5, 4, 3, 2, 1, 0}, // pairs and a fixed middle
+        {1, 2, 3, 4, 5, 6, 0}, // one cycle through all
+        {1, 0, 3, 4, 2, 5, 6}, // a pair, a three-cycle, fixed rows
+        {3, 6, 0, 1, 5, 4, 2}, // mixed
+    };
+    for (const std::vector<int>& order : orders) {
+        ListRows rows;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 7; ++i) {
+            // Longer than a string's inline room, so a moved-from row would show up empty.
+            texts.push_back(std::string(40, static_cast<char>('a' + i)));
+            rows.Append(Row(texts.back().c_str()));
+        }
+        rows.Reorder(order);
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(rows.Cell(static_cast<int>(i), 0), texts[static_cast<size_t>(order[i])]) << i;
     }
 }
 
