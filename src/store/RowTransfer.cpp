@@ -271,6 +271,9 @@ private:
             m_source.rows.DropAllBut(keep);
         }
         if (!m_added.empty()) {
+            // The rows were taken from the bottom up. Back in the source's order they often are
+            // in the target's order already, and the sort then moves nothing.
+            std::reverse(m_added.begin(), m_added.end());
             m_target.rows.AppendAll(std::move(m_added));
             SortRows(m_target, m_target.sortColumn(), m_target.sortAscending());
         }
